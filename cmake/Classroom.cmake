@@ -1,0 +1,34 @@
+# Shared build rules: one static library per folder, GoogleTest suites with labels.
+
+add_compile_options(-Wall -Wextra)
+if(CLASSROOM_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(CLASSROOM_SANITIZE)
+  add_compile_options(-fsanitize=${CLASSROOM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${CLASSROOM_SANITIZE})
+endif()
+
+# Source root for includes: headers are included as "Library/LibComm/Log.h".
+set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
+function(classroom_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
+# Each GoogleTest case becomes one ctest entry carrying the label.
+function(classroom_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT "TZ=UTC;LANG=C.UTF-8")
+endfunction()

@@ -1,0 +1,76 @@
+// The sandbox itself: tests may trust it only if it really isolates and really connects.
+#include "tests/support/NetSandbox.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+using sandbox::NetTest;
+using sandbox::SandboxNetwork;
+using sandbox::ScopedHostNetns;
+
+int BoundUdpSocket(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return -1;
+    }
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return fd;
+}
+
+TEST_F(NetTest, RunsInsidePrivateNamespace) { EXPECT_TRUE(sandbox::InsidePrivateNetns()); }
+
+TEST_F(NetTest, HostsReachEachOtherByUnicastAndMulticast) {
+    SandboxNetwork net;
+    const auto& sender = net.AddHost();
+    const auto& receiver = net.AddHost();
+
+    int in = -1;
+    {
+        ScopedHostNetns at(receiver);
+        in = BoundUdpSocket(4705);
+        ip_mreq join{};
+        inet_pton(AF_INET, "224.50.50.42", &join.imr_multiaddr);
+        join.imr_interface.s_addr = receiver.addressNetOrder;
+        ASSERT_EQ(0, setsockopt(in, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join));
+    }
+    ASSERT_GE(in, 0);
+
+    int out = -1;
+    {
+        ScopedHostNetns at(sender);
+        out = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    }
+    for (const char* target : {"224.50.50.42", receiver.address.c_str()}) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(4705);
+        inet_pton(AF_INET, target, &to.sin_addr);
+        ASSERT_EQ(4, sendto(out, "ping", 4, 0, reinterpret_cast<sockaddr*>(&to), sizeof to));
+
+        char got[16] = {};
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        ASSERT_EQ(4, recvfrom(in, got, sizeof got, 0, reinterpret_cast<sockaddr*>(&from),
+                              &fromLength))
+            << target;
+        EXPECT_EQ(0, std::memcmp(got, "ping", 4));
+        EXPECT_EQ(sender.addressNetOrder, from.sin_addr.s_addr);
+    }
+    close(in);
+    close(out);
+}
+
+}  // namespace
