@@ -23,6 +23,9 @@ endfunction()
 # classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
 # Each GoogleTest case becomes one ctest entry carrying the label.
 function(classroom_test name)
+  if(CLASSROOM_FUZZ)
+    return()  # the fuzz build runs fuzz targets only
+  endif()
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -31,4 +34,30 @@ function(classroom_test name)
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL}
     ENVIRONMENT "TZ=UTC;LANG=C.UTF-8")
+endfunction()
+
+# classroom_fuzzer(<name> SOURCES ... [LINKS ...] [SEEDS <folder>])
+# A libFuzzer target (LLVMFuzzerTestOneInput). Built only in the "fuzz" preset (clang,
+# address and undefined sanitizers); there it becomes a ctest entry labelled "fuzz" that
+# replays its seeds and then fuzzes for CLASSROOM_FUZZ_SECONDS.
+set(CLASSROOM_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
+function(classroom_fuzzer name)
+  if(NOT CLASSROOM_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SEEDS" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CLASSROOM_ROOT})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  set(seeds "")
+  if(ARG_SEEDS)
+    set(seeds ${ARG_SEEDS})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            ${CLASSROOM_ROOT}/tools/run-fuzzer $<TARGET_FILE:${name}> ${corpus} ${CLASSROOM_FUZZ_SECONDS} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -1,0 +1,38 @@
+// Log: the process-wide logger. A message prints on standard output only when its module's
+// flag is on and the global level admits it; flags and level are set once at start-up.
+// Any thread may log.
+#pragma once
+
+#include <cstdint>
+
+class Log {
+public:
+    static constexpr unsigned kModuleCount = 11;  // modules 0-10; others count as off
+
+    static void setLogLevel(unsigned level);
+    static void setModuleEnabled(unsigned module, bool enabled);
+    static bool ifPrint(unsigned level, unsigned module);
+    static void printLog(unsigned level, unsigned module, const char* file, const char* function,
+                         unsigned line, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
+    static void printDebugInfo(unsigned level, unsigned module, const char* file,
+                               const char* function, unsigned line);
+    static void printStr(const char* text);
+
+    static uint32_t s_modeEnable[kModuleCount];
+    static uint32_t s_logLevel;
+};
+
+// The view code's entry: the same test, a line without the file piece.
+class OCLog {
+public:
+    static void PrintLogWithLevelModeFileFunctionLineFormat(unsigned level, unsigned mode,
+                                                            const char* file,
+                                                            const char* function,
+                                                            unsigned line, const char* format,
+                                                            ...)
+        __attribute__((format(printf, 6, 7)));
+};
+
+#define ORV_LOG(level, module, ...) \
+    Log::printLog((level), (module), __FILE__, __func__, __LINE__, __VA_ARGS__)
