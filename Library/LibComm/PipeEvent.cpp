@@ -1,6 +1,7 @@
 #include "Library/LibComm/PipeEvent.h"
 
-#include <sys/select.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -11,9 +12,11 @@ CPipeEvent::~CPipeEvent() { DestroyEvent(); }
 
 bool CPipeEvent::InitEvent() {
     int fds[2] = {0, 0};
-    if (pipe(fds) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
     m_readFd = fds[0];
     m_writeFd = fds[1];
+    // A full pipe already wakes the reader; a blocking write there would stall the signaller.
+    fcntl(m_writeFd, F_SETFL, fcntl(m_writeFd, F_GETFL) | O_NONBLOCK);
     return m_readFd != 0 && m_writeFd != 0;
 }
 
@@ -31,11 +34,9 @@ void CPipeEvent::ResetEvent() {
 
 int CPipeEvent::UnlockResetEvent() {
     if (m_readFd == 0) return 0;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(m_readFd, &readable);
-    timeval noWait{0, 0};
-    if (select(m_readFd + 1, &readable, nullptr, nullptr, &noWait) <= 0) return 0;
+    // poll rather than select: a descriptor above FD_SETSIZE would overrun an fd_set.
+    pollfd readable{m_readFd, POLLIN, 0};
+    if (poll(&readable, 1, 0) <= 0 || (readable.revents & POLLIN) == 0) return 0;
     char drain[kDrainBytes];
     const ssize_t got = read(m_readFd, drain, sizeof drain);
     return got > 0 ? static_cast<int>(got) : 0;

@@ -10,7 +10,7 @@ public:
     CPipeEvent& operator=(const CPipeEvent&) = delete;
 
     bool InitEvent();
-    int SetEvent();          // writes "S"; bytes written, 0 without a pipe
+    int SetEvent();          // writes "S"; bytes written, 0 without a pipe or when full
     void ResetEvent();       // blocking drain; call only once the read end is readable
     int UnlockResetEvent();  // non-blocking drain; bytes read, 0 when nothing waits
     int GetReadEvent() const { return m_readFd; }
