@@ -1,5 +1,8 @@
 #include "Library/LibComm/ConvertUTF.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 
@@ -49,8 +52,105 @@ bool IsWellFormed(const unsigned char* sequence, int length) {
     return true;
 }
 
-constexpr uint64_t kAsciiMask16 = 0xFF80FF80FF80FF80ull;  // four units, any above 0x7F
-constexpr uint64_t kAsciiMask8 = 0x8080808080808080ull;   // eight bytes, any above 0x7F
+// The fast paths convert well-formed text a chunk at a time into a local buffer with whole
+// 4-byte (or 2-unit) stores and copy out only what they produced, so that nothing past the
+// returned cursor is touched. Anything else (surrogate trouble, malformed bytes, the last
+// bytes of either buffer) goes one character at a time through the exact path.
+static_assert(std::endian::native == std::endian::little, "the fast paths store little-endian");
+constexpr size_t kChunkCharacters = 64;
+
+struct Utf8LeadInfo {
+    uint8_t length;       // 0 for bytes that cannot lead
+    uint8_t secondFirst;  // allowed range of the second byte
+    uint8_t secondLast;
+};
+
+constexpr std::array<Utf8LeadInfo, 256> MakeLeadTable() {
+    std::array<Utf8LeadInfo, 256> table{};
+    for (int lead = 0; lead < 256; ++lead) {
+        Utf8LeadInfo info{0, 0x80, 0xBF};
+        if (lead < 0x80) info = {1, 0x00, 0xFF};
+        else if (lead >= 0xC2 && lead <= 0xDF) info.length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) info.length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4) info.length = 4;
+        if (lead == 0xE0) info.secondFirst = 0xA0;
+        if (lead == 0xED) info.secondLast = 0x9F;
+        if (lead == 0xF0) info.secondFirst = 0x90;
+        if (lead == 0xF4) info.secondLast = 0x8F;
+        table[static_cast<size_t>(lead)] = info;
+    }
+    return table;
+}
+constexpr std::array<Utf8LeadInfo, 256> kLeadTable = MakeLeadTable();
+// Which bits of the following bytes (in a little-endian word) must read 10xxxxxx, by length.
+constexpr uint32_t kFollowingMask[5] = {0, 0, 0x0000C000, 0x00C0C000, 0xC0C0C000};
+constexpr uint32_t kFollowingValue[5] = {1, 0, 0x00008000, 0x00808000, 0x80808000};
+
+// Converts whole characters from [source, sourceEnd) while they need no care, writing at
+// most 4 bytes per unit into out; returns the bytes written and advances source.
+size_t FastUtf16ToUtf8(const unsigned short*& source, const unsigned short* sourceEnd,
+                       unsigned char* out) {
+    const unsigned short* s = source;
+    const unsigned short* const chunkEnd =
+        s + std::min<size_t>(kChunkCharacters, static_cast<size_t>(sourceEnd - s));
+    unsigned char* o = out;
+    while (s < chunkEnd) {
+        const uint32_t c = *s;
+        if ((c & 0xF800) == 0xD800) {
+            if (c > kHighLast || s + 1 >= chunkEnd || (s[1] & 0xFC00) != kLowFirst) break;
+            const uint32_t cp = ((c - kHighFirst) << 10) + (s[1] - kLowFirst) + kFirstSupplementary;
+            const uint32_t four = 0x808080F0u | (cp >> 18) | ((cp >> 12) & 0x3F) << 8 |
+                                  ((cp >> 6) & 0x3F) << 16 | (cp & 0x3F) << 24;
+            std::memcpy(o, &four, 4);
+            o += 4;
+            s += 2;
+            continue;
+        }
+        // Without branches: mixed scripts would defeat the predictor on every word.
+        const uint32_t atLeast2 = (0x7Fu - c) >> 31;  // c >= 0x80
+        const uint32_t atLeast3 = (0x7FFu - c) >> 31;  // c >= 0x800
+        const uint32_t two = 0x80C0u | (c >> 6) | (c & 0x3F) << 8;
+        const uint32_t three = 0x8080E0u | (c >> 12) | ((c >> 6) & 0x3F) << 8 | (c & 0x3F) << 16;
+        uint32_t bytes = c ^ ((c ^ two) & (0u - atLeast2));
+        bytes ^= (bytes ^ three) & (0u - atLeast3);
+        std::memcpy(o, &bytes, 4);
+        o += 1 + atLeast2 + atLeast3;
+        ++s;
+    }
+    source = s;
+    return static_cast<size_t>(o - out);
+}
+
+// Converts well-formed characters while at least four source bytes remain, writing at most
+// two units per character into out; returns the units written and advances source.
+size_t FastUtf8ToUtf16(const unsigned char*& source, const unsigned char* sourceEnd,
+                       unsigned short* out) {
+    const unsigned char* s = source;
+    unsigned short* o = out;
+    for (size_t n = 0; n < kChunkCharacters && sourceEnd - s >= 4; ++n) {
+        uint32_t w;
+        std::memcpy(&w, s, 4);
+        const uint32_t lead = w & 0xFF;
+        const Utf8LeadInfo info = kLeadTable[lead];
+        const uint32_t second = (w >> 8) & 0xFF;
+        const bool wellFormed = (w & kFollowingMask[info.length]) == kFollowingValue[info.length] &&
+                                second >= info.secondFirst && second <= info.secondLast;
+        if (!wellFormed) break;
+        const uint32_t c1 = second & 0x3F, c2 = (w >> 16) & 0x3F, c3 = (w >> 24) & 0x3F;
+        const uint32_t v2 = (lead & 0x1F) << 6 | c1;
+        const uint32_t v3 = (lead & 0x0F) << 12 | c1 << 6 | c2;
+        const uint32_t v4 = (lead & 0x07) << 18 | c1 << 12 | c2 << 6 | c3;
+        const uint32_t v = info.length == 1 ? lead : info.length == 2 ? v2 : info.length == 3 ? v3 : v4;
+        const bool pair = v >= kFirstSupplementary;
+        const uint32_t offset = v - kFirstSupplementary;
+        o[0] = static_cast<unsigned short>(pair ? (offset >> 10) + kHighFirst : v);
+        o[1] = static_cast<unsigned short>((offset & 0x3FF) + kLowFirst);
+        o += 1 + pair;
+        s += info.length;
+    }
+    source = s;
+    return static_cast<size_t>(o - out);
+}
 
 }  // namespace
 
@@ -61,20 +161,17 @@ ConversionResult CConvertUTF::ConvertUTF16toUTF8(const unsigned short** sourceSt
     ConversionResult result = conversionOK;
     const unsigned short* source = *sourceStart;
     unsigned char* target = *targetStart;
+    unsigned char local[4 * kChunkCharacters];
     while (source < sourceEnd) {
-        // Runs of ASCII, four units at a time: the common case of names and paths.
-        while (sourceEnd - source >= 4 && targetEnd - target >= 4) {
-            uint64_t units;
-            std::memcpy(&units, source, sizeof units);
-            if ((units & kAsciiMask16) != 0) break;
-            target[0] = static_cast<unsigned char>(source[0]);
-            target[1] = static_cast<unsigned char>(source[1]);
-            target[2] = static_cast<unsigned char>(source[2]);
-            target[3] = static_cast<unsigned char>(source[3]);
-            source += 4;
-            target += 4;
+        if (targetEnd - target >= static_cast<ptrdiff_t>(sizeof local)) {
+            const size_t chunkStart = static_cast<size_t>(sourceEnd - source);
+            const size_t produced = FastUtf16ToUtf8(source, sourceEnd, local);
+            std::memcpy(target, local, produced);
+            target += produced;
+            const size_t consumed = chunkStart - static_cast<size_t>(sourceEnd - source);
+            if (consumed == std::min(kChunkCharacters, chunkStart) && consumed != 0) continue;
+            if (source >= sourceEnd) break;
         }
-        if (source >= sourceEnd) break;
 
         const unsigned short* const characterStart = source;
         uint32_t ch = *source++;
@@ -134,16 +231,16 @@ ConversionResult CConvertUTF::ConvertUTF8toUTF16(const unsigned char** sourceSta
     ConversionResult result = conversionOK;
     const unsigned char* source = *sourceStart;
     unsigned short* target = *targetStart;
+    unsigned short local[2 * kChunkCharacters];
     while (source < sourceEnd) {
-        while (sourceEnd - source >= 8 && targetEnd - target >= 8) {
-            uint64_t bytes;
-            std::memcpy(&bytes, source, sizeof bytes);
-            if ((bytes & kAsciiMask8) != 0) break;
-            for (int i = 0; i < 8; ++i) target[i] = source[i];
-            source += 8;
-            target += 8;
+        if (targetEnd - target >= static_cast<ptrdiff_t>(2 * kChunkCharacters)) {
+            const unsigned char* const chunkStart = source;
+            const size_t produced = FastUtf8ToUtf16(source, sourceEnd, local);
+            std::memcpy(target, local, produced * sizeof local[0]);
+            target += produced;
+            if (source != chunkStart && sourceEnd - source >= 4) continue;
+            if (source >= sourceEnd) break;
         }
-        if (source >= sourceEnd) break;
 
         const int following = FollowingBytes(*source);
         if (following >= sourceEnd - source) {
