@@ -1,0 +1,21 @@
+// Small helpers shared by the answer-sheet tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Library/LibAnswerSheetDataStruct/ByteBuffer.h"
+
+namespace astest {
+
+inline std::vector<uint8_t> Vec(std::span<const uint8_t> bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+inline std::vector<uint8_t> Vec(const CByteBuffer& buffer) { return Vec(buffer.GetBytes()); }
+
+inline std::vector<uint8_t> Vec(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace astest
