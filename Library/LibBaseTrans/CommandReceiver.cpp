@@ -1,0 +1,80 @@
+#include "Library/LibBaseTrans/CommandReceiver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Library/LibBaseTrans/EventCodes.h"
+#include "Library/LibBaseTrans/TransactionIO.h"
+
+CPassiveCommandTransaction::CPassiveCommandTransaction(ICommunicationLayer* layer,
+                                                       const _GUID* id, CReceiveTicket ticket)
+    : CTransactionHandler(layer, id), m_ticket(std::move(ticket)) {}
+
+void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command) {
+    CAutoLock hold(m_lock);
+    m_senderAddress = command.senderAddress;
+    SendCommandRet();
+    ReportCommandArrivedEvent(command);
+    m_pComLayer->RegisterTimeout(GetID(), std::min(command.timeoutMs, kMaxLingerMs),
+                                 kLingerTimer);
+}
+
+void CPassiveCommandTransaction::SendCommandRet() {
+    const uint32_t self = m_pComLayer->GetLocalAddress();
+    SendTransactionPacket(*m_pComLayer, *GetID(), m_senderAddress, [this, self](CByteWriter& out) {
+        return WriteCommandAckDatagram(out, *GetID(), self);
+    });
+}
+
+void CPassiveCommandTransaction::ReportCommandArrivedEvent(const tagPACKET_COMMAND& command) {
+    // u32 length, the command, and the spare byte of the one-element convention.
+    std::vector<uint8_t> payload(4 + command.command.size() + 1, 0);
+    CByteWriter out(payload);
+    out.WriteU32(static_cast<uint32_t>(command.command.size()));
+    out.WriteBytes(command.command.data(), command.command.size());
+    ReportTransactionEvent(*m_pComLayer, event_code::kCommandArrived, payload);
+}
+
+void CPassiveCommandTransaction::OnTimeout(uint32_t timerId) {
+    CAutoLock hold(m_lock);
+    if (timerId == kLingerTimer) DeleteFromTransactionManager();
+}
+
+void CPassiveCommandTransaction::OnReceiveComplete(const void* data, uint32_t length) {
+    tagPACKET_HEADER header;
+    std::span<const uint8_t> payload;
+    if (ReadPacketHeader({static_cast<const uint8_t*>(data), length}, header, payload) !=
+            HeaderCheck::Ok ||
+        header.type != packet_type::COMD) {
+        return;
+    }
+    CAutoLock hold(m_lock);
+    SendCommandRet();  // a repeat: the acknowledgement was lost, the report was not
+}
+
+CCommandPacketHandler::CCommandPacketHandler(ICommunicationLayer* layer,
+                                             std::shared_ptr<CReceiveBudget> budget)
+    : CPacketHandler(layer),
+      m_budget(budget ? std::move(budget) : std::make_shared<CReceiveBudget>()) {}
+
+uint32_t CCommandPacketHandler::GetPacketMagic() { return packet_type::COMD; }
+
+void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
+    tagPACKET_HEADER header;
+    std::span<const uint8_t> payload;
+    tagPACKET_COMMAND command;
+    if (ReadPacketHeader({static_cast<const uint8_t*>(data), length}, header, payload) !=
+            HeaderCheck::Ok ||
+        header.type != packet_type::COMD || !ReadCommandPayload(payload, command)) {
+        ++m_drops.malformed;
+        return;
+    }
+    CReceiveTicket ticket = CReceiveTicket::Acquire(m_budget, 0);
+    if (!ticket) {
+        ++m_drops.overBudget;
+        return;
+    }
+    auto* transaction = new CPassiveCommandTransaction(m_pComLayer, &header.guid, std::move(ticket));
+    if (transaction->AddToTransactionManager()) transaction->ProcessCommand(command);
+    transaction->Release();
+}

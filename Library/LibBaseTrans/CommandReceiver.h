@@ -1,0 +1,65 @@
+// The receiving side of acknowledged commands.
+//
+// CCommandPacketHandler (registered for COMD) creates a CPassiveCommandTransaction for each
+// command whose identifier matches no live transaction. That transaction acknowledges with
+// CMRT, reports 0x80002003 once, and stays alive to acknowledge the sender's repeats for the
+// time-out the sender asked for, clamped to 60 s, then deletes itself. New receivers beyond
+// the shared receive budget are dropped and counted.
+//
+// All callbacks on the layer's network thread; the transaction's entry points hold its lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Library/LibBaseTrans/CommandPackets.h"
+#include "Library/LibBaseTrans/ReceiveBudget.h"
+#include "Library/LibComm/CommunicationLayer.h"
+#include "Library/LibComm/CriticalSection.h"
+
+class CPassiveCommandTransaction final : public CTransactionHandler {
+public:
+    static constexpr uint32_t kLingerTimer = 0;
+    // A received command lives at most this long, whatever time-out its sender asks for.
+    static constexpr uint32_t kMaxLingerMs = 60000;
+
+    CPassiveCommandTransaction(ICommunicationLayer* layer, const _GUID* id,
+                               CReceiveTicket ticket);
+
+    void ProcessCommand(const tagPACKET_COMMAND& command);
+
+    void OnTimeout(uint32_t timerId) override;
+    void OnSendComplete(const void*, uint32_t) override {}
+    void OnReceiveComplete(const void* data, uint32_t length) override;
+
+private:
+    ~CPassiveCommandTransaction() override = default;
+    void SendCommandRet();
+    void ReportCommandArrivedEvent(const tagPACKET_COMMAND& command);
+
+    CCriticalSection m_lock;
+    uint32_t m_senderAddress = 0;
+    CReceiveTicket m_ticket;
+};
+
+struct CommandHandlerDrops {
+    std::atomic<uint64_t> malformed{0};  // not a COMD, or its command does not fit
+    std::atomic<uint64_t> overBudget{0};
+};
+
+class CCommandPacketHandler final : public CPacketHandler {
+public:
+    explicit CCommandPacketHandler(ICommunicationLayer* layer,
+                                   std::shared_ptr<CReceiveBudget> budget = nullptr);
+
+    uint32_t GetPacketMagic() override;
+    void ProcessPacket(const void* data, uint32_t length) override;
+
+    const CommandHandlerDrops& Drops() const { return m_drops; }
+
+private:
+    ~CCommandPacketHandler() override = default;
+    std::shared_ptr<CReceiveBudget> m_budget;
+    CommandHandlerDrops m_drops;
+};

@@ -1,0 +1,47 @@
+// CCommandTransaction: the sending side of an acknowledged command. It sends one COMD to each
+// listed member, repeats it every 1000 ms to those that have not acknowledged, reports
+// 0x80002001 for each CMRT and, 15000 ms after the start, 0x80002002 for each member still
+// silent; then it deletes itself from the transaction manager.
+//
+// Creation order: construct without an identifier, AddToTransactionManager, StartSendCommand,
+// then Release the creator's reference. StartSendCommand on the creator's thread; the
+// callbacks on the network thread; every entry point holds the transaction's own lock.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Library/LibComm/CommunicationLayer.h"
+#include "Library/LibComm/CriticalSection.h"
+
+class CCommandTransaction final : public CTransactionHandler {
+public:
+    static constexpr uint32_t kResendTimer = 0;
+    static constexpr uint32_t kGiveUpTimer = 1;
+    static constexpr uint32_t kResendMs = 1000;
+    static constexpr uint32_t kGiveUpMs = 15000;
+
+    explicit CCommandTransaction(ICommunicationLayer* layer, const _GUID* id = nullptr);
+
+    // members: count IPv4 addresses (network order); a member listed twice is sent to and
+    // reported twice. 0, sending nothing, for a command over 1399 bytes (it cannot fit one
+    // datagram) or a null list with a positive count.
+    int StartSendCommand(uint32_t senderAddress, const uint32_t* members, int count,
+                         const void* command, uint32_t length);
+
+    void OnTimeout(uint32_t timerId) override;
+    void OnSendComplete(const void*, uint32_t) override {}
+    void OnReceiveComplete(const void* data, uint32_t length) override;
+
+private:
+    ~CCommandTransaction() override = default;
+    void SendCommand(uint32_t member);
+    void ReportSuccessEvent(uint32_t member);
+    void ReportFailedEvent(uint32_t member);
+    void Finish();
+
+    CCriticalSection m_lock;
+    std::vector<uint32_t> m_pending;  // in list order
+    std::vector<uint8_t> m_command;
+    uint32_t m_senderAddress = 0;
+};

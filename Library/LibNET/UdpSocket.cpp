@@ -1,0 +1,221 @@
+#include "Library/LibNET/UdpSocket.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Library/LibComm/Log.h"
+
+namespace {
+
+bool SetOption(int fd, int level, int name, int value) {
+    return setsockopt(fd, level, name, &value, sizeof value) == 0;
+}
+
+bool BindTo(int fd, const CIpAddress& address) {
+    const sockaddr_in raw = address.ToSockaddr();
+    return bind(fd, reinterpret_cast<const sockaddr*>(&raw), sizeof raw) == 0;
+}
+
+bool ChangeMembership(int fd, int option, uint32_t group, uint32_t interfaceAddress) {
+    ip_mreq request{};
+    request.imr_multiaddr.s_addr = group;
+    request.imr_interface.s_addr = interfaceAddress;
+    return setsockopt(fd, IPPROTO_IP, option, &request, sizeof request) == 0;
+}
+
+bool SendDatagram(int fd, const void* data, size_t length, const CIpAddress& to, CLossInjector& loss,
+                  ssize_t& sent) {
+    if (loss.DropSend()) {
+        sent = static_cast<ssize_t>(length);  // lost on the wire, as far as the sender can tell
+        return true;
+    }
+    const sockaddr_in raw = to.ToSockaddr();
+    sent = sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&raw),
+                  sizeof raw);
+    return sent >= 0;
+}
+
+}  // namespace
+
+// ---- CUdpSocket ----
+
+CUdpSocket::~CUdpSocket() { Destroy(); }
+
+bool CUdpSocket::Open() {
+    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) return false;
+    m_loss.Rearm();
+    return true;
+}
+
+bool CUdpSocket::Fail(const char* function) {
+    const int error = errno;
+    Log::printLog(0, 0, __FILE__, function, __LINE__, "Network::%s.\n", std::strerror(error));
+    Destroy();
+    errno = error;
+    return false;
+}
+
+bool CUdpSocket::CreateSender(const CIpAddress& local, const CIpAddress& destination) {
+    if (IsOpen()) Destroy();
+    if (!Open()) return false;
+    if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1)) return Fail("CreateSender");
+    if (!BindTo(m_fd, local)) return Fail("CreateSender");
+    if (destination.IsMulticast()) {
+        if (!ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, destination.address(), local.address())) {
+            return Fail("CreateSender");
+        }
+        // Leave on the chosen interface, not wherever the routing table points.
+        if (local.address() != 0) {
+            in_addr outgoing{};
+            outgoing.s_addr = local.address();
+            if (setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &outgoing, sizeof outgoing) != 0) {
+                return Fail("CreateSender");
+            }
+        }
+    } else if (!SetOption(m_fd, SOL_SOCKET, SO_BROADCAST, 1)) {
+        return Fail("CreateSender");
+    }
+    if (!SetOption(m_fd, SOL_SOCKET, SO_SNDBUF, kSendBufferBytes)) return Fail("CreateSender");
+    m_local = local;
+    m_remote = destination;
+    return true;
+}
+
+bool CUdpSocket::Create(const CIpAddress& local, const CIpAddress& group) {
+    if (IsOpen()) Destroy();
+    if (!Open()) return false;
+    if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1)) return Fail("Create");
+    if (!BindTo(m_fd, CIpAddress(INADDR_ANY, group.port()))) return Fail("Create");
+    if (group.IsMulticast()) {
+        if (!ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, group.address(), local.address())) {
+            return Fail("Create");
+        }
+    } else if (!SetOption(m_fd, SOL_SOCKET, SO_BROADCAST, 1)) {
+        return Fail("Create");
+    }
+    if (!SetOption(m_fd, SOL_SOCKET, SO_RCVBUF, kReceiveBufferBytes) ||
+        !SetOption(m_fd, SOL_SOCKET, SO_SNDBUF, kSendBufferBytes)) {
+        return Fail("Create");
+    }
+    m_local = local;
+    m_remote = group;
+    return true;
+}
+
+bool CUdpSocket::Destroy() {
+    if (!IsOpen()) return false;
+    if (m_remote.IsMulticast()) {
+        ChangeMembership(m_fd, IP_DROP_MEMBERSHIP, m_remote.address(), m_local.address());
+    }
+    close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+bool CUdpSocket::Send(const void* data, unsigned long length) {
+    return SendTo(data, length, m_remote);
+}
+
+bool CUdpSocket::SendTo(const void* data, unsigned long length, const CIpAddress& address) {
+    if (!IsOpen()) return false;
+    ssize_t sent = 0;
+    return SendDatagram(m_fd, data, length, address, m_loss, sent) &&
+           static_cast<unsigned long>(sent) == length;
+}
+
+bool CUdpSocket::ReceiveFrom(void* buffer, unsigned long size, unsigned& received,
+                             unsigned& sourceIp) {
+    if (!IsOpen()) return false;
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t got =
+        recvfrom(m_fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (got < 0) return false;
+    if (m_loss.DropReceive()) {
+        errno = EAGAIN;
+        return false;
+    }
+    received = static_cast<unsigned>(got);
+    sourceIp = from.sin_addr.s_addr;
+    return true;
+}
+
+// ---- CUDPSocket ----
+
+CUDPSocket::~CUDPSocket() { Destroy(); }
+
+bool CUDPSocket::Create(const CIPAddress& local, const CIPAddress& bindAddress) {
+    if (m_fd >= 0) return false;
+    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0) return false;
+    if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1) ||
+        !BindTo(m_fd, CIpAddress(INADDR_ANY, bindAddress.port()))) {
+        const int error = errno;
+        close(m_fd);
+        m_fd = -1;
+        errno = error;
+        return false;
+    }
+    m_loss.Rearm();
+    m_local = local;
+    return true;
+}
+
+bool CUDPSocket::Destroy() {
+    if (m_fd < 0) return false;
+    close(m_fd);
+    m_fd = -1;
+    return true;
+}
+
+bool CUDPSocket::SetIntOption(int level, int name, int value) {
+    return m_fd >= 0 && SetOption(m_fd, level, name, value);
+}
+
+bool CUDPSocket::SetTTL(int ttl) { return SetIntOption(IPPROTO_IP, IP_TTL, ttl); }
+bool CUDPSocket::SetSendBufferSize(int bytes) { return SetIntOption(SOL_SOCKET, SO_SNDBUF, bytes); }
+bool CUDPSocket::SetRecvBufferSize(int bytes) { return SetIntOption(SOL_SOCKET, SO_RCVBUF, bytes); }
+bool CUDPSocket::EnableBroadcast() { return SetIntOption(SOL_SOCKET, SO_BROADCAST, 1); }
+bool CUDPSocket::DisableBroadcast() { return SetIntOption(SOL_SOCKET, SO_BROADCAST, 0); }
+
+bool CUDPSocket::JoinMulticastGroup(const CIPAddress& group, const CIPAddress& interfaceAddress) {
+    if (m_fd < 0 || !group.IsMulticast()) return false;
+    m_group = group;
+    m_interface = interfaceAddress;
+    return ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, group.address(), interfaceAddress.address());
+}
+
+bool CUDPSocket::LeaveMulticastGroup() {
+    if (m_fd < 0 || !m_group.IsMulticast()) return false;
+    return ChangeMembership(m_fd, IP_DROP_MEMBERSHIP, m_group.address(), m_interface.address());
+}
+
+bool CUDPSocket::Send(const void* data, unsigned length, unsigned& sent,
+                      const CIPAddress& address) {
+    if (m_fd < 0) return false;
+    ssize_t count = 0;
+    if (!SendDatagram(m_fd, data, length, address, m_loss, count)) return false;
+    sent = static_cast<unsigned>(count);
+    return true;
+}
+
+bool CUDPSocket::Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source) {
+    if (m_fd < 0) return false;
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    const ssize_t got =
+        recvfrom(m_fd, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    if (got < 0) return false;
+    if (m_loss.DropReceive()) {
+        errno = EAGAIN;
+        return false;
+    }
+    received = static_cast<unsigned>(got);
+    source = CIPAddress(CIpAddress::FromSockaddr(from));
+    return true;
+}

@@ -1,0 +1,90 @@
+// Thin IPv4 datagram sockets in two families.
+//
+// CUdpSocket (with CIpAddress): the sockets of the communication layer and the class group
+// session. Each is made for one purpose in one call: a sender towards a group or the broadcast
+// address, or a receiver on a group or port. Its two create calls log why they failed.
+//
+// CUDPSocket (with CIPAddress): the general-purpose socket: separate calls to open, join, set
+// options, send and receive, each answering with a success flag only.
+//
+// Neither has a lock: one thread receives (usually after select on GetDescriptor), another may
+// send; Destroy only after the receiving thread has stopped. Both carry the loss-injection test
+// hook of UdpLoss.h.
+#pragma once
+
+#include <cstdint>
+
+#include "Library/LibNET/IpAddress.h"
+#include "Library/LibNET/UdpLoss.h"
+
+class CUdpSocket {
+public:
+    static constexpr int kSendBufferBytes = 65536;
+    static constexpr int kReceiveBufferBytes = 524288;
+
+    CUdpSocket() = default;
+    virtual ~CUdpSocket();
+    CUdpSocket(const CUdpSocket&) = delete;
+    CUdpSocket& operator=(const CUdpSocket&) = delete;
+
+    // Binds local (address and port); joins a multicast destination on local's interface,
+    // otherwise turns broadcast on.
+    bool CreateSender(const CIpAddress& local, const CIpAddress& destination);
+    // Binds group's port on all interfaces; joins a multicast group on local's interface,
+    // otherwise turns broadcast on.
+    bool Create(const CIpAddress& local, const CIpAddress& group);
+    // Leaves a joined group, closes; false when already closed.
+    bool Destroy();
+
+    bool Send(const void* data, unsigned long length);
+    bool SendTo(const void* data, unsigned long length, const CIpAddress& address);
+    // One datagram (truncated to size); the sender's IPv4 address in network order.
+    bool ReceiveFrom(void* buffer, unsigned long size, unsigned& received, unsigned& sourceIp);
+
+    int GetDescriptor() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    const CIpAddress& LocalAddress() const { return m_local; }
+    const CIpAddress& RemoteAddress() const { return m_remote; }
+
+private:
+    bool Open();
+    bool Fail(const char* function);  // logs, closes, false
+
+    int m_fd = -1;
+    CIpAddress m_local;
+    CIpAddress m_remote;
+    CLossInjector m_loss;
+};
+
+class CUDPSocket {
+public:
+    CUDPSocket() = default;
+    virtual ~CUDPSocket();
+    CUDPSocket(const CUDPSocket&) = delete;
+    CUDPSocket& operator=(const CUDPSocket&) = delete;
+
+    // Reuse on, bound to bindAddress's port on all interfaces; false when already open.
+    bool Create(const CIPAddress& local, const CIPAddress& bindAddress);
+    bool Destroy();
+    bool SetTTL(int ttl);
+    bool SetSendBufferSize(int bytes);
+    bool SetRecvBufferSize(int bytes);
+    bool JoinMulticastGroup(const CIPAddress& group, const CIPAddress& interfaceAddress);
+    bool LeaveMulticastGroup();
+    bool EnableBroadcast();
+    bool DisableBroadcast();
+    bool Send(const void* data, unsigned length, unsigned& sent, const CIPAddress& address);
+    bool Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source);
+
+    int GetDescriptor() const { return m_fd; }
+    const CIPAddress& JoinedGroup() const { return m_group; }
+
+private:
+    bool SetIntOption(int level, int name, int value);
+
+    int m_fd = -1;
+    CIPAddress m_local;
+    CIPAddress m_group;
+    CIPAddress m_interface;
+    CLossInjector m_loss;
+};
