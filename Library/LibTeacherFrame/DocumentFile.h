@@ -1,0 +1,29 @@
+// Whole-file reads and crash-safe whole-file writes shared by the teacher's documents.
+// A document is never rewritten in place: its new bytes go to a temporary file beside it,
+// which is flushed and then renamed over the old one, so a crash leaves either the old or
+// the new file. Free functions; any thread, one writer per path at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Mode of documents anyone on the device may read, and of those holding secrets.
+inline constexpr mode_t kDocumentMode = 0644;
+inline constexpr mode_t kSecretDocumentMode = 0600;
+
+// Replaces the file at path with bytes; false (old file untouched) on any failure.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         mode_t mode = kDocumentMode);
+bool WriteFileAtomically(const std::string& path, const std::string& text,
+                         mode_t mode = kDocumentMode);
+
+// The file's bytes, or nothing when it cannot be read or is larger than maxBytes.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t maxBytes);
+
+// True when the file can be opened for reading.
+bool FileIsReadable(const std::string& path);

@@ -1,0 +1,40 @@
+// TinyXML helpers shared by the XML documents (config.xml, loginAccount.xml, class models):
+// a capped, crash-safe load and save, and null-safe reads of elements, texts and attributes.
+// Included by the documents' .cpp files only, so TinyXML stays out of public headers.
+// Free functions; any thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <tinyxml.h>
+
+// Documents are a few kilobytes; anything this large is not one of ours.
+inline constexpr size_t kMaxXmlDocumentBytes = 4u << 20;
+
+// Parses the file into doc, with new lines normalised as TinyXML's own loader does.
+// False when the file is missing, too large or not well-formed XML.
+bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path);
+
+// Prints doc and replaces the file with it (temporary file, then rename).
+bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, mode_t mode);
+
+// A declaration version "1.0", encoding "utf-8", standalone "yes", as every document starts.
+TiXmlDeclaration StandardDeclaration();
+
+// The first child element of that name, or null (also for a null parent).
+const TiXmlElement* ChildElement(const TiXmlNode* parent, const char* name);
+
+// The text of the first child element of that name, or null.
+const char* ChildText(const TiXmlNode* parent, const char* name);
+
+// A decimal integer as atoi reads it (leading blanks, sign, digits), saturating instead of
+// overflowing; nothing when the text is null.
+std::optional<int> DecimalValue(const char* text);
+
+// The attribute as an integer, or nothing when the element or the attribute is missing.
+std::optional<int> IntAttribute(const TiXmlElement* element, const char* name);
+
+// Appends <name>text</name> to parent; an empty text gives an empty element.
+void AppendTextElement(TiXmlNode& parent, const char* name, const std::string& text);

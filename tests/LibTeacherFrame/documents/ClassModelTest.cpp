@@ -1,0 +1,236 @@
+#include "Library/LibTeacherFrame/ClassModel.h"
+#include "Library/LibComm/ConvertUTF.h"
+#include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::ScratchFolder;
+
+std::string ClassFile(const std::string& head, const std::string& students,
+                      const std::string& groups = "") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n<classmodel " + head +
+           "><students>" + students + "</students>" + groups + "</classmodel>\n";
+}
+
+const std::string kStudentA =
+    "<student><name>Zo\xC3\xAB &amp; Co</name><ComputerName>PC-01</ComputerName>"
+    "<address mac=\"001a2B3C4d5E\" IP=\"10.200.0.7\" /><posThumb x=\"-3\" y=\"40\" />"
+    "<group id=\"16777218\" leader=\"1\" x=\"5\" y=\"6\" /><platform id=\"2\" /></student>";
+const std::string kStudentB =
+    "<student><name>Bo</name><address mac=\"AABBCCDDEEFF\" IP=\"10.200.0.8\" />"
+    "<group id=\"9\" leader=\"0\" x=\"0\" y=\"0\" /></student>";
+const std::string kGroups =
+    "<groups><group id=\"2\" function_mask=\"255\" arrange=\"0\" name=\"Red team\" cx=\"300\" "
+    "cy=\"200\" /><group id=\"3\" name=\"Blue\" /></groups>";
+
+std::string Name(const MemberName& field) { return MemberNameToUtf8(field); }
+
+std::vector<tagMEMBERINFO> Members(const CClassModelDocument& doc) {
+    std::vector<tagMEMBERINFO> members;
+    doc.GetMembers(members);
+    return members;
+}
+
+TEST(ClassModel, LoadsStudentsAndGroupsAndRoundTripsByteForByte) {
+    ScratchFolder folder;
+    doctest::WriteText(folder / "in.cls", ClassFile("version=\"2.0\" name=\"Class 7b\"",
+                                                    kStudentA + kStudentB, kGroups));
+    CClassModelDocument doc;
+    ASSERT_EQ(doc.LoadFile(folder / "in.cls"), 1);
+    EXPECT_EQ(doc.ClassModelName(), "Class 7b");
+
+    const auto members = Members(doc);
+    ASSERT_EQ(members.size(), 2u);
+    const tagMEMBERINFO& a = members[0];
+    EXPECT_EQ(Name(a.loginName), "Zo\xC3\xAB & Co");
+    EXPECT_EQ(Name(a.userName), "Zo\xC3\xAB & Co");
+    EXPECT_EQ(Name(a.defaultName), "Zo\xC3\xAB & Co");
+    EXPECT_EQ(Name(a.computerName), "PC-01");
+    EXPECT_EQ(a.macAddress, (std::array<uint8_t, 6>{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}));
+    EXPECT_EQ(a.ipAddress, inet_addr("10.200.0.7"));
+    EXPECT_EQ(a.thumbX, -3);
+    EXPECT_EQ(a.thumbY, 40);
+    EXPECT_EQ(a.groupWord, 2u);  // 16777218 keeps its low 24 bits
+    EXPECT_EQ(a.leader, 1u);
+    EXPECT_EQ(a.groupX, 5);
+    EXPECT_EQ(a.groupY, 6);
+    EXPECT_EQ(a.platForm, 2);
+    EXPECT_EQ(a.bLoggedIn, 0u);
+    EXPECT_EQ(Name(members[1].computerName), "");
+
+    std::vector<GROUPINFO> groups;
+    doc.GetGroups(groups);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].id, 2u);
+    EXPECT_EQ(groups[0].function_mask, 255);
+    EXPECT_EQ(groups[0].arrange, 0);
+    EXPECT_EQ(groups[0].cx, 300);
+    EXPECT_EQ(groups[0].cy, 200);
+    EXPECT_EQ(groups[1].function_mask, -1);  // defaults of a group without them
+    EXPECT_EQ(groups[1].arrange, 1);
+    EXPECT_EQ(groups[1].cx, 0);
+    EXPECT_EQ(CConvertUTF::UTF16SToUTF8S(doc.GetGroupName(2), kMemberNameUnits), "Red team");
+    EXPECT_EQ(doc.GetGroupName(9)[0], 0);
+
+    ASSERT_EQ(doc.SaveFile(folder / "Class.cls"), 1);
+    doctest::ExpectGolden(folder / "Class.cls", "Class.cls");
+
+    CClassModelDocument again;
+    ASSERT_EQ(again.LoadFile(doctest::GoldenPath("Class.cls")), 1);
+    ASSERT_EQ(again.SaveFile(folder / "again.cls"), 1);
+    EXPECT_EQ(doctest::ReadBytes(folder / "again.cls"), doctest::ReadBytes(folder / "Class.cls"));
+}
+
+TEST(ClassModel, SavedMembersComeBackWithTheirFields) {
+    tagMEMBERINFO m;
+    StoreMemberName(m.defaultName, "Dana");
+    StoreMemberName(m.loginName, "login is not saved");
+    StoreMemberName(m.computerName, "LAB-3");
+    m.macAddress = {1, 2, 3, 0xAB, 0xCD, 0xEF};
+    m.ipAddress = inet_addr("192.168.1.20");
+    m.thumbX = 11;
+    m.thumbY = -12;
+    m.groupWord = 0xAB000005;
+    m.leader = 1;
+    m.groupX = 7;
+    m.groupY = 8;
+    m.platForm = 3;
+    m.bLoggedIn = 1;
+    m.battery = 0x00500000;
+    ScratchFolder folder;
+    CClassModelDocument doc;
+    doc.SetMembers({m});
+    doc.SetClassModelName("Room 5");
+    ASSERT_EQ(doc.SaveFile(folder / "c.cls"), 1);
+    const std::string text = doctest::ReadText(folder / "c.cls");
+    EXPECT_NE(text.find("mac=\"010203ABCDEF\""), std::string::npos);
+    EXPECT_NE(text.find("<groups />"), std::string::npos);
+
+    CClassModelDocument loaded;
+    ASSERT_EQ(loaded.LoadFile(folder / "c.cls"), 1);
+    const auto members = Members(loaded);
+    ASSERT_EQ(members.size(), 1u);
+    const tagMEMBERINFO& r = members[0];
+    EXPECT_EQ(Name(r.loginName), "Dana");
+    EXPECT_EQ(Name(r.userName), "Dana");
+    EXPECT_EQ(Name(r.computerName), "LAB-3");
+    EXPECT_EQ(r.macAddress, m.macAddress);
+    EXPECT_EQ(r.ipAddress, m.ipAddress);
+    EXPECT_EQ(r.thumbX, 11);
+    EXPECT_EQ(r.thumbY, -12);
+    EXPECT_EQ(r.groupWord, 5u);
+    EXPECT_EQ(r.leader, 1u);
+    EXPECT_EQ(r.groupX, 7);
+    EXPECT_EQ(r.groupY, 8);
+    EXPECT_EQ(r.platForm, 3);
+    EXPECT_EQ(r.bLoggedIn, 0u);
+    EXPECT_EQ(r.battery, 0u);
+    EXPECT_EQ(loaded.ClassModelName(), "Room 5");
+}
+
+TEST(ClassModel, RefusedFilesLeaveTheDocumentAsItWas) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"not XML", "<classmodel version=\"2.0\"><students>"},
+        {"no classmodel", "<roster version=\"2.0\"><students>" + kStudentB + "</students></roster>"},
+        {"no version", ClassFile("name=\"x\"", kStudentB)},
+        {"version 2.1", ClassFile("version=\"2.1\"", kStudentB)},
+        {"version 3.0", ClassFile("version=\"3.0\"", kStudentB)},
+        {"version without dot", ClassFile("version=\"2\"", kStudentB)},
+        {"minor too wide", ClassFile("version=\"0.131072\"", kStudentB)},
+        {"major too wide", ClassFile("version=\"65538.0\"", kStudentB)},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        doctest::WriteText(folder / "x.cls", c.file);
+        CClassModelDocument doc;
+        doc.SetClassModelName("before");
+        EXPECT_EQ(doc.LoadFile(folder / "x.cls"), 0) << c.name;
+        EXPECT_TRUE(Members(doc).empty()) << c.name;
+        EXPECT_EQ(doc.ClassModelName(), "before") << c.name;
+    }
+    CClassModelDocument doc;
+    EXPECT_EQ(doc.LoadFile(""), 0);
+    EXPECT_EQ(doc.SaveFile(""), 0);
+    ScratchFolder folder;
+    EXPECT_EQ(doc.SaveFile(folder / "missing/x.cls"), 0);
+}
+
+TEST(ClassModel, DamagedStudentsAreSkippedOrDefaulted) {
+    struct Case {
+        const char* name;
+        std::string student;
+        size_t loaded;
+    };
+    const std::vector<Case> cases = {
+        {"mac of ten digits", "<student><name>x</name><address mac=\"0011223344\" /></student>", 0},
+        {"no mac", "<student><name>x</name><address IP=\"1.2.3.4\" /></student>", 0},
+        {"no address at all", "<student><name>x</name></student>", 1},
+        {"no IP", "<student><address mac=\"001122334455\" /></student>", 1},
+        {"empty student", "<student />", 1},
+        {"attributes missing",
+         "<student><posThumb /><group /><platform /><ComputerName /></student>", 1},
+        {"sibling of another name", "<pupil><name>y</name></pupil>", 1},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        doctest::WriteText(folder / "x.cls",
+                           ClassFile("version=\"2.0\"", kStudentB + c.student + kStudentB));
+        CClassModelDocument doc;
+        ASSERT_EQ(doc.LoadFile(folder / "x.cls"), 1) << c.name;
+        const auto members = Members(doc);
+        ASSERT_EQ(members.size(), 2 + c.loaded) << c.name;
+        EXPECT_EQ(Name(members.back().defaultName), "Bo") << c.name;
+        if (c.loaded) {
+            EXPECT_EQ(members[1].ipAddress, 0u) << c.name;
+            EXPECT_EQ(members[1].thumbX, 0) << c.name;
+            EXPECT_EQ(members[1].groupWord, 0u) << c.name;
+        }
+    }
+}
+
+TEST(ClassModel, ParseMacReadsPairsUntilOneCannotBeRead) {
+    struct Case {
+        const char* text;
+        int result;
+        std::array<uint8_t, 6> mac;
+    };
+    const std::vector<Case> cases = {
+        {"001A2B3C4D5E", 1, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+        {"001a2b3c4d5e", 1, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+        {"0011ZZ334455", 1, {0x00, 0x11, 0, 0, 0, 0}},
+        {"0011223344", 0, {}},
+        {"0011223344556", 0, {}},
+        {nullptr, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<uint8_t, 6> mac{};
+        EXPECT_EQ(CClassModelDocument::ParseMac(mac.data(), c.text), c.result)
+            << (c.text ? c.text : "null");
+        EXPECT_EQ(mac, c.mac) << (c.text ? c.text : "null");
+    }
+}
+
+TEST(ClassModel, LongNamesKeepTheirTerminator) {
+    ScratchFolder folder;
+    const std::string longName(40, 'n');
+    doctest::WriteText(folder / "x.cls",
+                       ClassFile("version=\"2.0\"",
+                                 "<student><name>" + longName + "</name></student>",
+                                 "<groups><group id=\"1\" name=\"" + longName + "\" /></groups>"));
+    CClassModelDocument doc;
+    ASSERT_EQ(doc.LoadFile(folder / "x.cls"), 1);
+    EXPECT_EQ(Name(Members(doc)[0].defaultName), std::string(31, 'n'));
+    std::vector<GROUPINFO> groups;
+    doc.GetGroups(groups);
+    EXPECT_EQ(MemberNameToUtf8(groups[0].name), std::string(31, 'n'));
+}
+
+}  // namespace
