@@ -40,8 +40,11 @@ void Visit(const CReadElement& element, int depth) {
         Visit(child, depth + 1);
         ++count;
     }
-    // The k-th lookup agrees with the walk.
-    if (count > 0 && element.FindChild(child.GetTag()).IsPresent() == false) __builtin_trap();
+    // A lookup finds what the walk found (tag 0 reads as absent by definition).
+    if (count > 0 && child.GetTag() != ElementTag::kAbsent &&
+        !element.FindChild(child.GetTag()).IsPresent()) {
+        __builtin_trap();
+    }
 }
 
 }  // namespace
