@@ -1,0 +1,121 @@
+// The mini media server's interface: the owner creates it with CreateMiniMediaServer, starts
+// it on a TCP port and hears about browser requests through IMiniMediaServerCallback.
+//
+// Paths: the server serves only what its owner maps. For each download, upload, directory
+// and delete request the owner's OnRequest must set the record's local path; a request left
+// unmapped is refused with the reply's failure result. Uploads, directory requests and deletes
+// must also name the mapped folder (local root) and are refused unless the normalised local
+// path lies inside it. JoinPeerPath (PathConfinement.h) builds such a path from peer text.
+//
+// Threads: Startup, Shutdown and Release on the owner's thread; PutChannelPacket and
+// GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnDisconnect and progress
+// callbacks on the server's thread (OnDisconnect also on the owner's thread inside Shutdown).
+// TerminateTask belongs on the server's thread (from OnRequest); from elsewhere it is handed
+// over to that thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Library/LibMiniMediaClient/EngineClock.h"
+
+enum MM_REQUEST {
+    MM_UPLOAD_FILE = 2,
+    MM_DOWNLOAD_FILE = 3,
+    MM_CREATE_DIR = 5,
+    MM_DELETE_TREE = 6,
+    MM_NAME_CONNECTION = 7,
+};
+
+class ITransmitProgressCallback {
+public:
+    virtual ~ITransmitProgressCallback() = default;
+    virtual void OnDataTransmited(uint64_t done, uint64_t total, void* context) = 0;
+};
+
+// Records handed to OnRequest; pointers are valid only during the call. Strings are UTF-8.
+struct MM_UPLOAD_RECORD {
+    const char* connectionName = nullptr;  // the NAMC name, or null
+    const char* path = nullptr;            // as the peer sent it
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+    uint64_t time = 0;
+    int64_t offset = 0;
+    std::string localPath;  // owner: the file to write
+    std::string localRoot;  // owner: the mapped folder the file must lie in
+    ITransmitProgressCallback* progress = nullptr;
+    void* progressContext = nullptr;
+};
+
+struct MM_DOWNLOAD_RECORD {
+    const char* connectionName = nullptr;
+    const char* path = nullptr;
+    std::string localPath;  // owner: the file to serve
+    std::string localRoot;  // owner, optional: a folder the file must lie in
+    ITransmitProgressCallback* progress = nullptr;
+    void* progressContext = nullptr;
+};
+
+struct MM_PATH_RECORD {  // MM_CREATE_DIR and MM_DELETE_TREE
+    const char* connectionName = nullptr;
+    const char* path = nullptr;
+    std::string localPath;
+    std::string localRoot;
+};
+
+struct MM_NAME_RECORD {
+    const char* name = nullptr;
+    long task = 0;  // the connection, as TerminateTask takes it
+};
+
+class IMiniMediaServerCallback {
+public:
+    virtual ~IMiniMediaServerCallback() = default;
+    virtual int OnRequest(MM_REQUEST request, void* record) = 0;  // result ignored
+    virtual void OnDisconnect(const char* name) = 0;
+};
+
+struct MiniMediaServerOptions {
+    int keepAliveMs = 30000;        // a connection silent this long is detached
+    int channelPollMs = 100;        // an idle channel connection looks for packets this often
+    IEngineClock* clock = nullptr;  // null: the steady clock
+};
+
+// What the server holds and what it has dropped, by reason.
+struct MiniMediaServerStats {
+    uint64_t connections = 0;        // attached connections
+    uint64_t refusedRequests = 0;    // not accepted by the connection's role, or malformed
+    uint64_t oversizedRequests = 0;  // could never fit the 131072-byte request buffer
+};
+
+class IMiniMediaServer {
+public:
+    static constexpr uint16_t kDefaultPort = 4806;
+
+    virtual bool Startup(uint32_t ip, uint16_t port) = 0;  // ip is not used: any address
+    virtual bool Shutdown() = 0;
+    virtual void Release() = 0;
+    virtual bool TerminateTask(long task) = 0;
+    // 0 stored, 4 out of memory (or more than 1500 bytes), 5 no connection holds the channel.
+    virtual uint32_t PutChannelPacket(uint32_t channel, const void* data, uint32_t length) = 0;
+    virtual float GetChannelMaxBufferUsage() = 0;
+    virtual uint16_t GetListenPort() = 0;  // the bound port (useful after Startup with port 0)
+    // Gathered on the server's thread after everything due by now has run; any thread.
+    virtual MiniMediaServerStats GetStats() = 0;
+
+protected:
+    virtual ~IMiniMediaServer() = default;
+};
+
+IMiniMediaServer* CreateMiniMediaServer(IMiniMediaServerCallback* callback,
+                                        const MiniMediaServerOptions& options = {});
+
+// Ends an object made by a Create* factory with its Release.
+struct ReleaseDeleter {
+    template <class T>
+    void operator()(T* object) const {
+        if (object != nullptr) object->Release();
+    }
+};
+using MiniMediaServerPtr = std::unique_ptr<IMiniMediaServer, ReleaseDeleter>;

@@ -1,0 +1,106 @@
+// The inside of the mini media server: the server object with its listener and attached
+// streams, and the per-connection stream that frames requests and picks the connection's
+// role. Owned by CMiniMediaServerImpl; everything here runs on the server's engine thread,
+// except CloseAll, which the owner's thread runs once the loop has stopped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Library/LibMiniMediaClient/ChannelPacketBuffer.h"
+#include "Library/LibMiniMediaClient/MiniMediaServer.h"
+#include "Library/LibMiniMediaClient/TcpStream.h"
+#include "Library/LibMiniMediaClient/UmspServerProtocol.h"
+
+class CMiniMediaServer;
+
+// A connection's role: the channel or the browser side of UMSP.
+class CUMSPProtocolHandler {
+public:
+    virtual ~CUMSPProtocolHandler() = default;
+    virtual void OnSendComplete(CTCPStreamBuffer* buffer) = 0;
+    virtual void OnShutdown() = 0;
+    // False refuses the request: the connection ends.
+    virtual bool ProcessRequest(const _UMS_PACKET& header, std::span<const uint8_t> payload) = 0;
+};
+
+class CMiniMediaServerStream final : public CTCPStream {
+public:
+    enum State { STATE_IDLE = 0, STATE_ATTACHED = 1 };
+
+    explicit CMiniMediaServerStream(CMiniMediaServer& server);
+    ~CMiniMediaServerStream() override;
+
+    bool Attach(int fd);
+    bool InitiateDetach();
+    void CloseNow();  // shutdown path: socket closed and handler freed at once
+    bool IsAttached() const { return m_state == STATE_ATTACHED; }
+    long TaskId() const { return reinterpret_cast<long>(this); }
+    bool IsLocalPeer() const { return m_bLocalPeer; }
+
+private:
+    void ProcessDataReceived(CTCPStreamBuffer* buffer) override;
+    void ProcessDataSent(CTCPStreamBuffer* buffer) override;
+    void ProcessDisconnected() override;
+    void ProcessNetworkError(int error) override;
+    void ProcessDestroied() override;
+    bool ProcessRequest(_UMS_PACKET header, std::span<const uint8_t> message);
+    void ReleaseHandler();
+
+    CMiniMediaServer& m_server;
+    State m_state = STATE_IDLE;
+    bool m_bNewRequestPending = false;
+    bool m_bLocalPeer = false;
+    umsp::Role m_role = umsp::Role::kNone;
+    CRingTCPStreamBuffer m_bufferRequest;
+    CTimerHandler m_keepAlive;
+    std::unique_ptr<CUMSPProtocolHandler> m_handler;
+};
+
+// Counters of requests the server dropped, by reason.
+struct MiniMediaServerDrops {
+    uint64_t refused = 0;   // a request the connection's role does not accept, or malformed
+    uint64_t tooLarge = 0;  // a request that can never fit the reassembly buffer
+};
+
+class CMiniMediaServer {
+public:
+    CMiniMediaServer(CIOEngine& engine, IMiniMediaServerCallback* callback,
+                     const MiniMediaServerOptions& options);
+    ~CMiniMediaServer();
+    CMiniMediaServer(const CMiniMediaServer&) = delete;
+    CMiniMediaServer& operator=(const CMiniMediaServer&) = delete;
+
+    bool Create(uint16_t port);
+    void CloseAll();
+    bool TerminateTask(long task);
+    uint16_t GetListenPort() const;
+    size_t GetStreamCount() const { return m_streams.size(); }
+    const MiniMediaServerDrops& Drops() const { return m_drops; }
+    MiniMediaServerDrops& MutableDrops() { return m_drops; }
+
+    CIOEngine& Engine() { return m_engine; }
+    CChannelPacketServer& Packets() { return m_packets; }
+    const MiniMediaServerOptions& Options() const { return m_options; }
+
+    void OnRequest(MM_REQUEST request, void* record);
+    void OnDisconnect(const char* name);
+    void ProcessStreamDetached(CMiniMediaServerStream* stream);
+
+private:
+    class CListener;
+    void ProcessClientConnect(int fd);
+    void Reap();
+
+    CIOEngine& m_engine;
+    IMiniMediaServerCallback* m_callback;
+    MiniMediaServerOptions m_options;
+    CChannelPacketServer m_packets;
+    std::unique_ptr<CListener> m_listener;
+    std::vector<std::unique_ptr<CMiniMediaServerStream>> m_streams;
+    std::vector<std::unique_ptr<CMiniMediaServerStream>> m_detached;  // freed by m_reap
+    CDeferredHandler m_reap;
+    MiniMediaServerDrops m_drops;
+};

@@ -1,0 +1,24 @@
+// Path rules of the media server's file requests. Peers name files in their own text; only
+// the owner's mapping turns that text into local paths, and these helpers keep a mapped path
+// inside the folder it was mapped to. Pure functions; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mmpath {
+
+// Collapses runs of "/" and drops "." components; keeps a leading "/". "" stays "".
+std::string Normalise(std::string_view path);
+
+// The local path a request may use, or nothing: refused when empty, when it holds a NUL or a
+// ".." component, or when a root is given (or required) and the path does not lie in it.
+std::optional<std::string> CheckMappedPath(const std::string& localPath, const std::string& root,
+                                           bool rootRequired);
+
+// root + "/" + a path that came from a peer, or nothing when that path is absolute, holds a
+// NUL or a ".." component. Backslashes count as separators.
+std::optional<std::string> JoinPeerPath(const std::string& root, std::string_view peerPath);
+
+}  // namespace mmpath

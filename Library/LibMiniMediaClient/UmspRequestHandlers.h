@@ -1,0 +1,84 @@
+// The request handlers of a browser connection: naming, download, upload, directory
+// creation and file deletion. Each asks the owner to map the peer's path (OnRequest), checks
+// the mapping and answers with the reply of its request. Owned by the browser handler's map;
+// server thread only.
+#pragma once
+
+#include <cstdio>
+
+#include "Library/LibMiniMediaClient/UmspBrowserHandler.h"
+
+class CNameConnectionRequestHandler final : public CUMSPRequestHandler {
+public:
+    using CUMSPRequestHandler::CUMSPRequestHandler;
+    bool Start();
+    Outcome OnSendComplete() override { return Outcome::kFinished; }
+    void Cancel() override {}
+};
+
+// A FILE* that closes itself.
+class CRequestFile {
+public:
+    CRequestFile() = default;
+    ~CRequestFile() { Close(); }
+    CRequestFile(const CRequestFile&) = delete;
+    CRequestFile& operator=(const CRequestFile&) = delete;
+    bool Open(const std::string& path, const char* mode);
+    void Close();
+    bool IsOpen() const { return m_file != nullptr; }
+    FILE* Get() const { return m_file; }
+
+private:
+    FILE* m_file = nullptr;
+};
+
+class CDownloadFileRequestHandler final : public CUMSPRequestHandler {
+public:
+    using CUMSPRequestHandler::CUMSPRequestHandler;
+    bool Start(const umsp::DownloadRequest& request);
+    Outcome OnSendComplete() override;
+    void Cancel() override { m_file.Close(); }
+
+private:
+    CRequestFile m_file;
+    int64_t m_readOffset = 0;
+    uint64_t m_fileSize = 0;
+    ITransmitProgressCallback* m_progress = nullptr;
+    void* m_progressContext = nullptr;
+};
+
+class CUploadFileRequestHandler final : public CUMSPRequestHandler {
+public:
+    using CUMSPRequestHandler::CUMSPRequestHandler;
+    bool Start(const umsp::UploadRequest& request);
+    // False when the file is no longer open: the request is refused.
+    bool ProcessBlock(const umsp::UploadBlock& block);
+    Outcome OnSendComplete() override;
+    void Cancel() override { m_file.Close(); }
+
+private:
+    CRequestFile m_file;
+    int64_t m_written = 0;
+    bool m_bDone = false;
+    uint32_t m_attributes = 0;
+    uint64_t m_size = 0;
+    uint64_t m_time = 0;
+    ITransmitProgressCallback* m_progress = nullptr;
+    void* m_progressContext = nullptr;
+};
+
+class CCreateDirRequestHandler final : public CUMSPRequestHandler {
+public:
+    using CUMSPRequestHandler::CUMSPRequestHandler;
+    bool Start(const umsp::PathRequest& request);
+    Outcome OnSendComplete() override { return Outcome::kFinished; }
+    void Cancel() override {}
+};
+
+class CDeleteTreeRequestHandler final : public CUMSPRequestHandler {
+public:
+    using CUMSPRequestHandler::CUMSPRequestHandler;
+    bool Start(const umsp::PathRequest& request);
+    Outcome OnSendComplete() override { return Outcome::kFinished; }
+    void Cancel() override {}
+};

@@ -1,0 +1,63 @@
+// Mapped paths stay inside the folder they were mapped to; peer text cannot climb out.
+#include <gtest/gtest.h>
+
+#include "Library/LibMiniMediaClient/PathConfinement.h"
+
+namespace {
+
+struct MappedCase {
+    const char* name;
+    std::string local;
+    std::string root;
+    bool rootRequired;
+    std::optional<std::string> expected;
+};
+
+class MappedPaths : public ::testing::TestWithParam<MappedCase> {};
+
+TEST_P(MappedPaths, CheckMappedPath) {
+    const auto& c = GetParam();
+    EXPECT_EQ(mmpath::CheckMappedPath(c.local, c.root, c.rootRequired), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MappedPaths,
+    ::testing::Values(
+        MappedCase{"InsideRoot", "/r/a//b/./c.txt", "/r", true, "/r/a/b/c.txt"},
+        MappedCase{"RootItself", "/r/", "/r", true, "/r"},
+        MappedCase{"SiblingWithSamePrefix", "/rx/a", "/r", true, std::nullopt},
+        MappedCase{"Outside", "/etc/passwd", "/r", true, std::nullopt},
+        MappedCase{"DotDotEvenInside", "/r/a/../b", "/r", true, std::nullopt},
+        MappedCase{"DotDotEscape", "/r/../etc/passwd", "/r", true, std::nullopt},
+        MappedCase{"Nul", std::string("/r/a\0b", 6), "/r", true, std::nullopt},
+        MappedCase{"Unmapped", "", "/r", true, std::nullopt},
+        MappedCase{"RootRequiredButMissing", "/r/a", "", true, std::nullopt},
+        MappedCase{"ExactFileWithoutRoot", "/srv/Open.dat", "", false, "/srv/Open.dat"},
+        MappedCase{"SlashRootAllowsAll", "/x/y", "/", true, "/x/y"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct JoinCase {
+    const char* name;
+    std::string peer;
+    std::optional<std::string> expected;
+};
+
+class PeerJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(PeerJoin, JoinPeerPath) {
+    EXPECT_EQ(mmpath::JoinPeerPath("/r/", GetParam().peer), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PeerJoin,
+    ::testing::Values(JoinCase{"Relative", "sub/a.txt", "/r/sub/a.txt"},
+                      JoinCase{"Backslashes", "sub\\a.txt", "/r/sub/a.txt"},
+                      JoinCase{"DoubledSlashes", "sub//a.txt", "/r/sub/a.txt"},
+                      JoinCase{"Absolute", "/etc/passwd", std::nullopt},
+                      JoinCase{"AbsoluteWithBackslash", "\\etc\\passwd", std::nullopt},
+                      JoinCase{"DotDot", "a/../../x", std::nullopt},
+                      JoinCase{"DotDotBackslash", "..\\x", std::nullopt},
+                      JoinCase{"Nul", std::string("a\0/../x", 7), std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
