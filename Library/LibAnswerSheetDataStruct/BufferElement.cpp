@@ -1,10 +1,11 @@
 #include "Library/LibAnswerSheetDataStruct/BufferElement.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
-#include "Library/LibAnswerSheetDataStruct/SpanReader.h"
 #include "Library/LibAnswerSheetDataStruct/Utf16Text.h"
+#include "Library/LibComm/ByteCursor.h"
 
 namespace {
 std::shared_ptr<const BufferChunk> CopyChunk(std::span<const uint8_t> bytes) {
@@ -17,9 +18,16 @@ std::shared_ptr<const BufferChunk> CopyChunk(std::span<const uint8_t> bytes) {
 
 std::shared_ptr<const BufferChunk> HeaderChunk(uint32_t tag, uint32_t length) {
     uint8_t header[kElementHeaderSize];
-    StoreU32(header, tag);
-    StoreU32(header + 4, length);
+    CByteWriter writer(header);
+    writer.WriteU32(tag);
+    writer.WriteU32(length);
     return CopyChunk(header);
+}
+
+std::array<uint8_t, 4> U32Payload(uint32_t value) {
+    std::array<uint8_t, 4> payload;
+    CByteWriter(payload).WriteU32(value);
+    return payload;
 }
 }  // namespace
 
@@ -58,8 +66,9 @@ bool CByteBufferElement::AddElement(const CByteBufferElement& child) {
 CByteBuffer CByteBufferElement::ToByteBuffer() const {
     const uint32_t total = kElementHeaderSize + m_dwLength;
     auto bytes = std::make_unique<uint8_t[]>(total);
-    StoreU32(bytes.get(), m_dwTag);
-    StoreU32(bytes.get() + 4, m_dwLength);
+    CByteWriter header({bytes.get(), kElementHeaderSize});
+    header.WriteU32(m_dwTag);
+    header.WriteU32(m_dwLength);
     uint8_t* out = bytes.get() + kElementHeaderSize;
     for (const auto& chunk : m_chunks) {
         std::memcpy(out, chunk->m_pData.get(), chunk->m_dwLength);
@@ -78,23 +87,17 @@ CStringElement::CStringElement(uint32_t tag, const std::string& text) : CByteBuf
 }
 
 CDwordElement::CDwordElement(uint32_t tag, uint32_t value) : CByteBufferElement(tag) {
-    uint8_t payload[4];
-    StoreU32(payload, value);
-    AddData(payload);
+    AddData(U32Payload(value));
 }
 
 CIntElement::CIntElement(uint32_t tag, int32_t value) : CByteBufferElement(tag) {
-    uint8_t payload[4];
-    StoreU32(payload, static_cast<uint32_t>(value));
-    AddData(payload);
+    AddData(U32Payload(static_cast<uint32_t>(value)));
 }
 
 CFloatElement::CFloatElement(uint32_t tag, float value) : CByteBufferElement(tag) {
-    uint8_t payload[4];
-    StoreU32(payload, std::bit_cast<uint32_t>(value));
-    AddData(payload);
+    AddData(U32Payload(std::bit_cast<uint32_t>(value)));
 }
 
-CGuidElement::CGuidElement(uint32_t tag, const GuidBytes& guid) : CByteBufferElement(tag) {
-    AddData(guid);
+CGuidElement::CGuidElement(uint32_t tag, const _GUID& guid) : CByteBufferElement(tag) {
+    AddData(guid.bytes);
 }

@@ -12,6 +12,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/ByteBuffer.h"
 #include "Library/LibAnswerSheetDataStruct/ElementTags.h"
+#include "Library/LibComm/Guid.h"
 
 // One shared piece of an element's bytes.
 struct BufferChunk {
@@ -82,5 +83,5 @@ public:
 
 class CGuidElement : public CByteBufferElement {
 public:
-    CGuidElement(uint32_t tag, const GuidBytes& guid);
+    CGuidElement(uint32_t tag, const _GUID& guid);
 };

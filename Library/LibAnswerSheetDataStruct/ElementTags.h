@@ -2,7 +2,6 @@
 // each an 8-byte little-endian header (tag, payload length) and its payload.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 inline constexpr uint32_t kElementHeaderSize = 8;
@@ -11,9 +10,6 @@ inline constexpr uint64_t kMaxStreamBytes = 1ull << 30;
 // The deepest real tree is six containers deep (root, 8, 11, 12, 16 and a leaf); anything
 // much deeper is damage, and the cap keeps the checking recursion bounded.
 inline constexpr int kMaxElementDepth = 16;
-
-// A test id (_GUID) as its 16 bytes lie in memory, which is how the stream carries it.
-using GuidBytes = std::array<uint8_t, 16>;
 
 namespace ElementTag {
 inline constexpr uint32_t kAbsent = 0;  // never written; a reader's "not there"

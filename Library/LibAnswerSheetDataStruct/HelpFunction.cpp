@@ -37,7 +37,7 @@ std::string DefaultDocumentsFolder() {
     return std::string(home != nullptr ? home : "") + "/.local/share/classroom-teacher";
 }
 
-GuidBytes NewUuidBytes() {
+uuidtext::GuidBytes NewUuidBytes() {
     CHelpFunction::UuidSource source;
     {
         std::lock_guard<std::mutex> lock(g_settingsLock);

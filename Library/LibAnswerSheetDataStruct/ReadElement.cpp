@@ -1,10 +1,9 @@
 #include "Library/LibAnswerSheetDataStruct/ReadElement.h"
 
-#include <algorithm>
 #include <bit>
 
-#include "Library/LibAnswerSheetDataStruct/SpanReader.h"
 #include "Library/LibAnswerSheetDataStruct/Utf16Text.h"
+#include "Library/LibComm/ByteCursor.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ ElementError CheckElement(uint32_t tag, std::span<const uint8_t> payload, int de
 // Every child of a container lies wholly inside it; so, in turn, do their children.
 ElementError CheckChildren(std::span<const uint8_t> payload, int depth) {
     if (depth > kMaxElementDepth) return ElementError::kTooDeep;
-    SpanReader reader(payload);
+    CByteReader reader(payload);
     while (reader.Remaining() > 0) {
         uint32_t tag = 0;
         uint32_t length = 0;
@@ -35,7 +34,7 @@ ElementError CheckChildren(std::span<const uint8_t> payload, int depth) {
         reader.ReadU32(tag);
         reader.ReadU32(length);
         std::span<const uint8_t> child;
-        if (!reader.ReadBytes(length, child)) return ElementError::kChildPastParent;
+        if (!reader.Take(length, child)) return ElementError::kChildPastParent;
         const ElementError error = CheckElement(tag, child, depth);
         if (error != ElementError::kNone) return error;
     }
@@ -75,13 +74,13 @@ const char* ElementErrorName(ElementError error) {
 ElementError CReadElement::Parse(std::span<const uint8_t> stream, CReadElement& root) {
     root = CReadElement();
     if (stream.size() > kMaxStreamBytes) return ElementError::kTooLarge;
-    SpanReader reader(stream);
+    CByteReader reader(stream);
     uint32_t tag = 0;
     uint32_t length = 0;
     if (!reader.ReadU32(tag) || !reader.ReadU32(length)) return ElementError::kShortStream;
     if (tag == ElementTag::kAbsent) return ElementError::kZeroRootTag;
     std::span<const uint8_t> payload;
-    if (!reader.ReadBytes(length, payload)) return ElementError::kRootPastEnd;
+    if (!reader.Take(length, payload)) return ElementError::kRootPastEnd;
     const ElementError error = CheckChildren(payload, 1);
     if (error == ElementError::kNone) root = CReadElement(tag, payload);
     return error;
@@ -97,8 +96,9 @@ CReadElement CReadElement::FindChild(uint32_t tag, size_t k) const {
 }
 
 std::optional<uint32_t> CReadElement::ReadDword() const {
-    if (!IsPresent() || m_dwLength < 4) return std::nullopt;
-    return SpanReader::LoadU32(m_pData);
+    uint32_t value = 0;
+    if (!IsPresent() || !CByteReader(GetPayload()).ReadU32(value)) return std::nullopt;
+    return value;
 }
 
 std::optional<int32_t> CReadElement::ReadInt() const {
@@ -118,31 +118,33 @@ std::optional<std::string> CReadElement::ReadText() const {
     return utf16text::ReadUtf16LE(GetPayload());
 }
 
-std::optional<GuidBytes> CReadElement::ReadGuid() const {
-    GuidBytes guid;
-    if (!IsPresent() || m_dwLength < guid.size()) return std::nullopt;
-    std::copy_n(m_pData, guid.size(), guid.begin());
+std::optional<_GUID> CReadElement::ReadGuid() const {
+    _GUID guid;
+    if (!IsPresent() || !CByteReader(GetPayload()).ReadInto(guid.bytes.data(), guid.bytes.size())) {
+        return std::nullopt;
+    }
     return guid;
 }
 
 std::optional<tagCLIENTID> CReadElement::ReadClientId() const {
     tagCLIENTID id;
-    if (!IsPresent() || m_dwLength < id.abMac.size()) return std::nullopt;
-    std::copy_n(m_pData, id.abMac.size(), id.abMac.begin());
+    if (!IsPresent() || !CByteReader(GetPayload()).ReadInto(id.abMac.data(), id.abMac.size())) {
+        return std::nullopt;
+    }
     return id;
 }
 
 bool CElementCursor::Next(CReadElement& child) {
-    SpanReader reader(m_payload.subspan(m_offset));
+    CByteReader reader(m_payload.subspan(m_offset));
     uint32_t tag = 0;
     uint32_t length = 0;
     std::span<const uint8_t> payload;
     // Parse has checked the tree; a view that fails here simply ends the walk.
-    if (!reader.ReadU32(tag) || !reader.ReadU32(length) || !reader.ReadBytes(length, payload)) {
+    if (!reader.ReadU32(tag) || !reader.ReadU32(length) || !reader.Take(length, payload)) {
         m_offset = m_payload.size();
         return false;
     }
-    m_offset += reader.Offset();
+    m_offset += reader.Position();
     child = CReadElement(tag, payload);
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/ElementTags.h"
 #include "Library/LibAnswerSheetDataStruct/StudentAnswer.h"
+#include "Library/LibComm/Guid.h"
 
 // Why a stream was rejected.
 enum class ElementError {
@@ -52,7 +53,7 @@ public:
     std::optional<int32_t> ReadInt() const;
     std::optional<float> ReadFloat() const;
     std::optional<std::string> ReadText() const;
-    std::optional<GuidBytes> ReadGuid() const;
+    std::optional<_GUID> ReadGuid() const;
     std::optional<tagCLIENTID> ReadClientId() const;
 
 private:
@@ -80,5 +81,5 @@ public:
 
 private:
     std::span<const uint8_t> m_payload;
-    uint64_t m_offset = 0;
+    size_t m_offset = 0;
 };

@@ -2,12 +2,14 @@
 // back into its 16 bytes. Any thread; keeps nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "Library/LibAnswerSheetDataStruct/ElementTags.h"
-
 namespace uuidtext {
+
+using GuidBytes = std::array<uint8_t, 16>;
 
 // A new RFC 4122 version 4 UUID from the system's random source, upper-case 8-4-4-4-12.
 std::string MakeRandomUuid();

@@ -74,7 +74,7 @@ TEST(ElementReader, ReadsTheOneChoicePaper) {
 TEST(ElementReader, ReadsIdsScoresAndAnswerData) {
     const CReadElement netSend = ParseOk(golden::kNetSendEmptyPaper);
     EXPECT_EQ(netSend.FindChild(kTestId).ReadGuid(),
-              (GuidBytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+              (_GUID{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}));
     EXPECT_EQ(netSend.FindChild(kContent).GetLength(), 0u);
 
     const CReadElement graded = ParseOk(golden::kGradedAnswers).FindChild(kGradedAnswer);

@@ -167,7 +167,7 @@ TEST(ElementWriter, BuildsTheGoldenStreamsByHand) {
         SCOPED_TRACE("net send");
         CExpandedBufferElement netSend(kNetSend);
         netSend.AddElement(
-            CGuidElement(kTestId, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+            CGuidElement(kTestId, _GUID{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}));
         AddDescription(netSend, "", 0);
         netSend.AddElement(CExpandedBufferElement(kContent));
         EXPECT_EQ(Vec(netSend.ToByteBuffer()), Vec(golden::kNetSendEmptyPaper));
