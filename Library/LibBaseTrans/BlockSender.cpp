@@ -18,7 +18,11 @@ int CBlockSenderTransaction::StartSendBlock(uint32_t source, uint32_t destinatio
                                             const void* block, uint32_t length) {
     CAutoLock hold(m_lock);
     // An empty block has no piece and could never complete.
-    if (m_started || length == 0 || length > kMaxBlockBytes || !block) return 0;
+    if (m_started) return 0;
+    if (length == 0 || length > kMaxBlockBytes || !block) {
+        DeleteFromTransactionManager();  // nothing will ever end it otherwise
+        return 0;
+    }
     try {
         const auto* bytes = static_cast<const uint8_t*>(block);
         m_block.assign(bytes, bytes + length);
@@ -26,6 +30,7 @@ int CBlockSenderTransaction::StartSendBlock(uint32_t source, uint32_t destinatio
     } catch (const std::bad_alloc&) {
         m_block.clear();
         m_marked.clear();
+        DeleteFromTransactionManager();
         return 0;
     }
     m_source = source;

@@ -29,7 +29,8 @@ public:
 
     explicit CBlockSenderTransaction(ICommunicationLayer* layer, const _GUID* id = nullptr);
 
-    // 1 when the transfer started; 0 for an empty block, one over 16 MiB, or no memory.
+    // 1 when the transfer started; 0 for an empty block, one over 16 MiB, or no memory (the
+    // transaction then leaves the manager).
     int StartSendBlock(uint32_t source, uint32_t destination, uint32_t tag, const void* block,
                        uint32_t length);
 

@@ -14,6 +14,7 @@ int CCommandTransaction::StartSendCommand(uint32_t senderAddress, const uint32_t
     CAutoLock hold(m_lock);
     if (length > tagPACKET_COMMAND::kMaxCommandBytes || (count > 0 && !members) ||
         (length > 0 && !command)) {
+        DeleteFromTransactionManager();  // nothing will ever end it otherwise
         return 0;
     }
     m_senderAddress = senderAddress;

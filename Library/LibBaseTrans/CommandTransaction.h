@@ -25,7 +25,7 @@ public:
 
     // members: count IPv4 addresses (network order); a member listed twice is sent to and
     // reported twice. 0, sending nothing, for a command over 1399 bytes (it cannot fit one
-    // datagram) or a null list with a positive count.
+    // datagram) or a null list with a positive count; the transaction then leaves the manager.
     int StartSendCommand(uint32_t senderAddress, const uint32_t* members, int count,
                          const void* command, uint32_t length);
 

@@ -124,12 +124,13 @@ bool VirtualNetwork::RunUntil(const std::function<bool()>& done, uint64_t limitM
                         [](const auto& peer) { return peer->layer->HasPendingSends(); })) {
             continue;
         }
+        if (done()) return true;  // seen at the time it happened, before the clock moves
         uint64_t next = UINT64_MAX;
         for (auto& peer : m_peers) {
             if (const auto due = peer->layer->NextDeadline()) next = std::min(next, *due);
         }
         if (next == UINT64_MAX || next > end) {
-            m_now = std::max(m_now, std::min(next, end));
+            m_now = std::max(m_now, end);
             return done();
         }
         m_now = std::max(m_now, next);

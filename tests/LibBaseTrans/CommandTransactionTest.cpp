@@ -1,0 +1,220 @@
+// Acknowledged commands on a virtual network: repeats, acknowledgements, the give-up report,
+// exactly-once delivery under loss, and the caps on what a peer can make a receiver hold.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Library/LibBaseTrans/CommandReceiver.h"
+#include "Library/LibBaseTrans/CommandTransaction.h"
+#include "Library/LibBaseTrans/EventCodes.h"
+#include "tests/LibComm/channel/VirtualChannel.h"
+
+namespace {
+
+struct TimedEvent {
+    uint64_t at;
+    EventRecord record;
+};
+
+class CommandTest : public ::testing::Test {
+protected:
+    VirtualNetwork::Peer& AddStudent(const char* address,
+                                     std::shared_ptr<CReceiveBudget> budget = nullptr) {
+        auto& peer = net.AddPeer(address);
+        auto* handler = new CCommandPacketHandler(peer.layer.Get(), std::move(budget));
+        auto handlers = RefPtr<IPacketHandlerManager>::Adopt(peer.layer->GetPacketHandlerManager());
+        handlers->AddPacketHandler(handler);
+        handlers_.push_back(handler);
+        return peer;
+    }
+    void TearDown() override {
+        for (auto* handler : handlers_) handler->Release();
+    }
+
+    int Send(const std::vector<uint32_t>& members, const std::vector<uint8_t>& command) {
+        auto* transaction = new CCommandTransaction(teacher.layer.Get());
+        transaction->AddToTransactionManager();
+        const int started = transaction->StartSendCommand(
+            teacher.address, members.data(), static_cast<int>(members.size()), command.data(),
+            static_cast<uint32_t>(command.size()));
+        transaction->Release();
+        return started;
+    }
+
+    // Runs for ms of virtual time, collecting the peer's events with the time they appeared.
+    void RunCollecting(uint64_t ms, VirtualNetwork::Peer& peer, std::vector<TimedEvent>& out) {
+        net.RunUntil(
+            [&] {
+                for (auto& record : DrainEvents(*peer.events)) out.push_back({net.Now(), record});
+                return false;
+            },
+            ms);
+        for (auto& record : DrainEvents(*peer.events)) out.push_back({net.Now(), record});
+    }
+
+    CCommandPacketHandler& HandlerOf(size_t student) { return *handlers_.at(student); }
+
+    VirtualNetwork net;
+    VirtualNetwork::Peer& teacher = net.AddPeer("10.0.0.1");
+    std::vector<CCommandPacketHandler*> handlers_;
+};
+
+TEST_F(CommandTest, MembersAcknowledgingAtOnceLaterAndNever) {
+    auto& a = AddStudent("10.0.0.11");
+    auto& b = AddStudent("10.0.0.12");
+    auto& c = AddStudent("10.0.0.13");
+    b.offline = true;
+    c.offline = true;
+    std::map<uint32_t, int> commandsTo;
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::COMD) ++commandsTo[d.destination.address()];
+    });
+    const uint64_t start = net.Now();
+    ASSERT_EQ(Send({a.address, b.address, c.address}, {1, 2, 3}), 1);
+
+    std::vector<TimedEvent> events;
+    RunCollecting(4500, teacher, events);
+    b.offline = false;  // B hears the repeat at 5000 ms
+    RunCollecting(30000, teacher, events);
+
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].record.code, event_code::kCommandAcknowledged);
+    EXPECT_EQ(events[0].record.U32(0), a.address);
+    EXPECT_EQ(events[0].at, start);
+    EXPECT_EQ(events[1].record.code, event_code::kCommandAcknowledged);
+    EXPECT_EQ(events[1].record.U32(0), b.address);
+    EXPECT_EQ(events[1].at, start + 5000);
+    EXPECT_EQ(events[2].record.code, event_code::kCommandNotAcknowledged);
+    EXPECT_EQ(events[2].record.U32(0), c.address);
+    EXPECT_EQ(events[2].at, start + 15000);
+
+    EXPECT_EQ(commandsTo[a.address], 1);
+    EXPECT_EQ(commandsTo[b.address], 6);  // at 0, 1000, ... 5000
+    EXPECT_GE(commandsTo[c.address], 15);  // every second until the give-up at 15000
+    EXPECT_LE(commandsTo[c.address], 16);
+    EXPECT_EQ(teacher.layer->LiveTransactions(), 0u);
+
+    // Each student that heard the command reported it once.
+    for (auto* peer : {&a, &b}) {
+        const auto arrived = DrainEvents(*peer->events);
+        ASSERT_EQ(arrived.size(), 1u);
+        EXPECT_EQ(arrived[0].code, event_code::kCommandArrived);
+        EXPECT_EQ(arrived[0].U32(0), 3u);
+        EXPECT_EQ(arrived[0].payload.size(), 3u + 5u);
+    }
+}
+
+TEST_F(CommandTest, CommandToNobodyEndsSilentlyOrAtTheFirstAcknowledgement) {
+    AddStudent("10.0.0.11");
+    int sent = 0;
+    net.SetTap([&](const WireDatagram&) { ++sent; });
+    ASSERT_EQ(Send({}, {9}), 1);
+    std::vector<TimedEvent> events;
+    RunCollecting(20000, teacher, events);
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(teacher.layer->LiveTransactions(), 0u);
+}
+
+TEST_F(CommandTest, MemberListedTwiceIsSentTwiceAndReportedTwice) {
+    auto& a = AddStudent("10.0.0.11");
+    ASSERT_EQ(Send({a.address, a.address}, {7}), 1);
+    std::vector<TimedEvent> events;
+    RunCollecting(20000, teacher, events);
+    ASSERT_EQ(events.size(), 2u);
+    for (const auto& event : events) EXPECT_EQ(event.record.code, event_code::kCommandAcknowledged);
+    EXPECT_EQ(DrainEvents(*a.events).size(), 1u);  // the second copy is a repeat to the student
+}
+
+TEST_F(CommandTest, UnderThirtyPercentLossEveryCommandArrivesExactlyOnce) {
+    std::vector<VirtualNetwork::Peer*> students{&AddStudent("10.0.0.11"), &AddStudent("10.0.0.12"),
+                                                &AddStudent("10.0.0.13")};
+    net.SetLossPerMille(300);
+    std::vector<uint32_t> members;
+    for (auto* s : students) members.push_back(s->address);
+    constexpr uint8_t kCommands = 20;
+    for (uint8_t i = 0; i < kCommands; ++i) ASSERT_EQ(Send(members, {i, 0x55}), 1);
+
+    std::vector<TimedEvent> events;
+    RunCollecting(40000, teacher, events);
+    int acknowledged = 0;
+    for (const auto& event : events) {
+        EXPECT_EQ(event.record.code, event_code::kCommandAcknowledged);
+        acknowledged += event.record.code == event_code::kCommandAcknowledged;
+    }
+    EXPECT_EQ(acknowledged, kCommands * 3);
+    for (auto* student : students) {
+        std::map<uint8_t, int> seen;
+        for (const auto& record : DrainEvents(*student->events)) {
+            ASSERT_EQ(record.code, event_code::kCommandArrived);
+            ++seen[record.payload.at(4)];
+        }
+        EXPECT_EQ(seen.size(), kCommands);
+        for (const auto& [command, times] : seen) EXPECT_EQ(times, 1) << int(command);
+    }
+}
+
+// A COMD with the given time-out and a fresh identifier, as a peer outside would send it.
+std::vector<uint8_t> ForeignCommand(uint32_t timeoutMs) {
+    std::vector<uint8_t> bytes(1440);
+    CByteWriter out(bytes);
+    WriteCommandDatagram(out, NewRandomGuid(), timeoutMs, VirtualNetwork::Address("10.0.0.99"),
+                         std::vector<uint8_t>{1});
+    bytes.resize(out.Written());
+    return bytes;
+}
+
+TEST_F(CommandTest, ReceivedCommandLivesAtMostSixtySecondsWhateverItsSenderAsks) {
+    auto& a = AddStudent("10.0.0.11");
+    net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705),
+               ForeignCommand(0xFFFFFFFF));
+    net.RunFor(59999);
+    EXPECT_EQ(a.layer->LiveTransactions(), 1u);
+    net.RunFor(2);
+    EXPECT_EQ(a.layer->LiveTransactions(), 0u);
+}
+
+TEST_F(CommandTest, FreshIdentifiersBeyondTheBudgetAreDroppedAndCounted) {
+    auto budget = std::make_shared<CReceiveBudget>(8, 1 << 20);
+    auto& a = AddStudent("10.0.0.11", budget);
+    for (int i = 0; i < 20; ++i) {
+        net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705),
+                   ForeignCommand(20000));
+    }
+    net.RunFor(0);
+    EXPECT_EQ(a.layer->LiveTransactions(), 8u);
+    EXPECT_EQ(HandlerOf(0).Drops().overBudget, 12u);
+    EXPECT_EQ(DrainEvents(*a.events).size(), 8u);
+
+    net.RunFor(20001);  // the accepted ones expire and hand their share back
+    EXPECT_EQ(budget->LiveReceivers(), 0u);
+    net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705),
+               ForeignCommand(20000));
+    net.RunFor(0);
+    EXPECT_EQ(a.layer->LiveTransactions(), 1u);
+}
+
+TEST_F(CommandTest, MalformedCommandsAreCountedAndCreateNothing) {
+    auto& a = AddStudent("10.0.0.11");
+    auto bytes = ForeignCommand(20000);
+    bytes[36] = 0xFF;  // command length far past the payload
+    net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705), bytes);
+    net.RunFor(0);
+    EXPECT_EQ(HandlerOf(0).Drops().malformed, 1u);
+    EXPECT_EQ(a.layer->LiveTransactions(), 0u);
+}
+
+TEST_F(CommandTest, CommandThatCannotFitOneDatagramIsRefused) {
+    auto& a = AddStudent("10.0.0.11");
+    std::vector<uint32_t> sizes;
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::COMD) sizes.push_back(uint32_t(d.bytes.size()));
+    });
+    EXPECT_EQ(Send({a.address}, std::vector<uint8_t>(1400, 1)), 0);
+    EXPECT_EQ(Send({a.address}, std::vector<uint8_t>(1399, 1)), 1);
+    net.RunFor(0);
+    EXPECT_EQ(sizes, std::vector<uint32_t>{1440});
+}
+
+}  // namespace
