@@ -17,7 +17,7 @@ namespace {
 CReadElement ParseOk(std::span<const uint8_t> bytes) {
     CReadElement root;
     const ElementError error = CReadElement::Parse(bytes, root);
-    EXPECT_EQ(error, ElementError::kNone) << ElementErrorName(error);
+    EXPECT_EQ(error, ElementError::kNone);
     return root;
 }
 
@@ -224,8 +224,7 @@ TEST(ElementReader, DamagedStreamsAreRejectedWhole) {
     for (const RejectedCase& c : cases) {
         SCOPED_TRACE(c.name);
         CReadElement root = ParseOk(golden::kEmptyPaper);
-        EXPECT_EQ(CReadElement::Parse(c.stream, root), c.error)
-            << ElementErrorName(CReadElement::Parse(c.stream, root));
+        EXPECT_EQ(CReadElement::Parse(c.stream, root), c.error);
         EXPECT_FALSE(root.IsPresent());
     }
     // The deepest real tree is well inside the cap.

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "Library/LibAnswerSheetDataStruct/ByteBuffer.h"
+#include "Library/LibAnswerSheetDataStruct/ReadElement.h"
 
 namespace astest {
 
@@ -19,3 +21,6 @@ inline std::vector<uint8_t> Vec(const CByteBuffer& buffer) { return Vec(buffer.G
 inline std::vector<uint8_t> Vec(const std::string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace astest
+
+// Failures name the reason instead of printing the enum's bytes.
+inline void PrintTo(ElementError error, std::ostream* out) { *out << ElementErrorName(error); }
