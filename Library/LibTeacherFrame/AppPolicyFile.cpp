@@ -1,12 +1,12 @@
 #include "Library/LibTeacherFrame/AppPolicyFile.h"
 
+#include <algorithm>
+#include <array>
+
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibTeacherFrame/DocumentFile.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -44,8 +44,8 @@ uint32_t WordAt(std::span<const uint8_t> bytes, size_t offset) {
     return value;
 }
 
-int CheckCreate(const std::string& path, const char* name, const char* description,
-                int ruleCount, uint32_t closingMask) {
+int CheckCreate(const std::string& path, const char* name, const char* description, int ruleCount,
+                uint32_t closingMask) {
     if (FileIsReadable(path)) return 1;
     std::array<uint8_t, kFirstBlockSize> block{};
     CByteWriter writer(block);

@@ -1,11 +1,12 @@
 #include "Library/LibTeacherFrame/ClassModel.h"
 
-#include "Library/LibTeacherFrame/DocumentFile.h"
-#include "Library/LibTeacherFrame/DocumentXml.h"
-
 #include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstring>
+
+#include "Library/LibTeacherFrame/DocumentFile.h"
+#include "Library/LibTeacherFrame/DocumentXml.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ int CClassModelDocument::ParseClassModelHead(const TiXmlElement& root) {
     const int minorValue = *DecimalValue(dot + 1);
     // Each number has 16 bits; "0.131072" must not pass for 2.0.
     if (majorValue < 0 || majorValue > 0xFFFF || minorValue < 0 || minorValue > 0xFFFF) return 0;
-    const uint32_t parsed = static_cast<uint32_t>(majorValue) << 16 | static_cast<uint32_t>(minorValue);
+    const uint32_t parsed =
+        static_cast<uint32_t>(majorValue) << 16 | static_cast<uint32_t>(minorValue);
     if (parsed != kClassModelVersion) return 0;
     m_version = parsed;
     m_name = TextOrEmpty(root.Attribute("name"));

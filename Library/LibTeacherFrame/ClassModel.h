@@ -5,11 +5,11 @@
 // Short-lived locals of the teacher core; main thread only.
 #pragma once
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Library/LibTeacherFrame/MemberRecord.h"
 
 class TiXmlDocument;
 class TiXmlElement;

@@ -4,12 +4,13 @@
 // the new file. Free functions; any thread, one writer per path at a time.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // Mode of documents anyone on the device may read, and of those holding secrets.

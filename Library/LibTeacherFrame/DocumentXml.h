@@ -5,16 +5,23 @@
 #pragma once
 
 #include <sys/types.h>
+#include <tinyxml.h>
 
 #include <optional>
 #include <string>
-#include <tinyxml.h>
 
 // Documents are a few kilobytes; anything this large is not one of ours.
 inline constexpr size_t kMaxXmlDocumentBytes = 4u << 20;
+// Our documents nest five elements deep. TinyXML parses nesting by recursion, so a file that
+// nests far deeper would exhaust the stack; it is refused before parsing.
+inline constexpr int kMaxXmlNesting = 64;
+
+// True when no element of text nests deeper than maxNesting, as far as a plain scan of
+// tags, quoted attribute values, comments, CDATA sections and declarations can tell.
+bool XmlNestingWithin(const std::string& text, int maxNesting);
 
 // Parses the file into doc, with new lines normalised as TinyXML's own loader does.
-// False when the file is missing, too large or not well-formed XML.
+// False when the file is missing, too large, nested too deep or not well-formed XML.
 bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path);
 
 // Prints doc and replaces the file with it (temporary file, then rename).

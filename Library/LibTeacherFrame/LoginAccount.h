@@ -6,10 +6,10 @@
 // The facade owns the one document for the process's life; main thread only.
 #pragma once
 
-#include "Library/LibTeacherFrame/LoginAccountPassword.h"
-
 #include <string>
 #include <vector>
+
+#include "Library/LibTeacherFrame/LoginAccountPassword.h"
 
 struct LoginAccount {
     std::string name;      // the key, compared byte for byte

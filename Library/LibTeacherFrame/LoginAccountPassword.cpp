@@ -22,8 +22,8 @@ PasswordHashCost PasswordHashCost::Minimum() {
 std::optional<std::string> HashPassword(const std::string& password, PasswordHashCost cost) {
     if (!SodiumReady()) return std::nullopt;
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), cost.opsLimit,
-                          cost.memLimit) != 0) {
+    if (crypto_pwhash_str(hash, password.data(), password.size(), cost.opsLimit, cost.memLimit) !=
+        0) {
         return std::nullopt;
     }
     return std::string(hash);

@@ -28,24 +28,24 @@ inline constexpr size_t kMemberThumbnailBytes = 320 * 240 * 3;
 struct tagMEMBERINFO {
     uint32_t bLoggedIn = 0;
     uint32_t bSignIn = 0;
-    uint32_t leader = 0;                   // group leader flag (class model)
-    uint64_t nState = 0;                   // state word the student last reported
-    uint64_t appliedState = 0;             // functions the teacher started on the member
+    uint32_t leader = 0;        // group leader flag (class model)
+    uint64_t nState = 0;        // state word the student last reported
+    uint64_t appliedState = 0;  // functions the teacher started on the member
     uint32_t reserved28 = 0;
-    uint32_t ipAddress = 0;                // network byte order; 0 without an address
+    uint32_t ipAddress = 0;  // network byte order; 0 without an address
     MemberName loginName{};
     MemberName computerName{};
     MemberName userName{};
-    MemberName defaultName{};              // display name, kept in the class model
+    MemberName defaultName{};                           // display name, kept in the class model
     std::array<uint8_t, kMacAddressSize> macAddress{};  // the member's key
     MemberName groupName{};
     std::array<uint8_t, 8> reserved362{};
-    uint32_t battery = 0;                  // level in the high 16 bits; 0 = not reported
+    uint32_t battery = 0;  // level in the high 16 bits; 0 = not reported
     int32_t thumbX = 0;
     int32_t thumbY = 0;
     int32_t groupX = 0;
     int32_t groupY = 0;
-    uint32_t groupWord = 0;                // low 24 bits: group id
+    uint32_t groupWord = 0;  // low 24 bits: group id
     uint32_t reserved394 = 0;
     uint32_t loginValue = 0;
     uint8_t platForm = 0;

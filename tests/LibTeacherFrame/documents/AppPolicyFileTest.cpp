@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "Library/LibTeacherFrame/AppPolicyFile.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibTeacherFrame/WebPolicyFile.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,8 @@ protected:
 
     // A header of the given name and an empty description, then the block as given.
     Bytes PolicyFile(const Bytes& block, uint32_t declaredSize, uint32_t magic = kAppPolicyMagic) {
-        Bytes header = Concat({U32(magic), U32(kAppPolicyVersion), Bytes(400, 0), U32(declaredSize)});
+        Bytes header =
+            Concat({U32(magic), U32(kAppPolicyVersion), Bytes(400, 0), U32(declaredSize)});
         header[8] = 'L';  // name "L"
         return Concat({header, block});
     }
@@ -94,7 +95,8 @@ TEST_F(AppPolicyFileTest, WithoutIgnoreListTheFileEndsAfterItsBlock) {
 TEST_F(AppPolicyFileTest, TooLongTextsLeaveTheirFieldZero) {
     const Bytes block = CAppPolicyFile::BuildRuleBlock({{kWhiteListClosingMask, 0, {}}});
     ASSERT_EQ(CAppPolicyFile::DumpPolicyFile(std::string(99, 'n'), std::string(100, 'd'), block,
-                                             m_folder / "p.dat"), 1);
+                                             m_folder / "p.dat"),
+              1);
     CAppPolicyFile loaded;
     ASSERT_EQ(loaded.InitPolicyFile(m_folder / "p.dat"), 1);
     EXPECT_EQ(loaded.PolicyName(), std::string(99, 'n'));
@@ -104,11 +106,18 @@ TEST_F(AppPolicyFileTest, TooLongTextsLeaveTheirFieldZero) {
 TEST_F(AppPolicyFileTest, BuiltBlockPacksPathsAfterTheRuleTable) {
     const Bytes block = CAppPolicyFile::BuildRuleBlock(
         {{0x11, 0x22, "ab"}, {kWhiteListRuleMask, 0, "c"}, {kWhiteListClosingMask, 0, {}}});
-    const Bytes expected = Concat({U32(50), U32(3),                  // size, rule count
-                                   U32(0x11), U32(0x22), U32(44),     // "ab" at 44
-                                   U32(0x80000009), U32(0), U32(47),  // "c" at 47
-                                   U32(0x80000002), U32(0), U32(0),   // closing rule
-                                   {'a', 'b', 0, 'c', 0, 0}});        // paths, trailing zero
+    const Bytes expected = Concat({U32(50),
+                                   U32(3),  // size, rule count
+                                   U32(0x11),
+                                   U32(0x22),
+                                   U32(44),  // "ab" at 44
+                                   U32(0x80000009),
+                                   U32(0),
+                                   U32(47),  // "c" at 47
+                                   U32(0x80000002),
+                                   U32(0),
+                                   U32(0),                      // closing rule
+                                   {'a', 'b', 0, 'c', 0, 0}});  // paths, trailing zero
     EXPECT_EQ(block, expected);
 }
 
@@ -122,15 +131,29 @@ TEST_F(AppPolicyFileTest, DamagedFilesAreRefusedOrReadWithinTheirBlock) {
     };
     const std::vector<Case> cases = {
         {"empty", {}, 0, 0},
-        {"header cut short", [&] { Bytes f = PolicyFile({}, 0); f.resize(411); return f; }(), 0, 0},
+        {"header cut short",
+         [&] {
+             Bytes f = PolicyFile({}, 0);
+             f.resize(411);
+             return f;
+         }(),
+         0, 0},
         {"wrong magic", PolicyFile(whiteBlock, 20, 0x41505047), 0, 0},
-        {"block shorter than declared", PolicyFile(Bytes(whiteBlock.begin(), whiteBlock.end() - 1), 20), 0, 0},
+        {"block shorter than declared",
+         PolicyFile(Bytes(whiteBlock.begin(), whiteBlock.end() - 1), 20), 0, 0},
         {"declared size near 4 GiB", PolicyFile(whiteBlock, 0xFFFFFFF0u), 0, 0},
         {"block without its head", PolicyFile({1, 2, 3, 4}, 4), 0, 0},
         {"rule count beyond block", PolicyFile(Concat({U32(20), U32(2), Bytes(12, 0)}), 20), 0, 0},
-        {"rule count near 4 GiB", PolicyFile(Concat({U32(20), U32(0x40000000), Bytes(12, 0)}), 20), 0, 0},
+        {"rule count near 4 GiB", PolicyFile(Concat({U32(20), U32(0x40000000), Bytes(12, 0)}), 20),
+         0, 0},
         {"well formed", PolicyFile(whiteBlock, 20), 1, 1},
-        {"other version", [&] { Bytes f = PolicyFile(whiteBlock, 20); f[6] = 9; return f; }(), 1, 1},
+        {"other version",
+         [&] {
+             Bytes f = PolicyFile(whiteBlock, 20);
+             f[6] = 9;
+             return f;
+         }(),
+         1, 1},
         {"ignore list follows", Concat({PolicyFile(whiteBlock, 20), m_ignoreList}), 1, 1},
     };
     for (const Case& c : cases) {
@@ -145,8 +168,8 @@ TEST_F(AppPolicyFileTest, DamagedFilesAreRefusedOrReadWithinTheirBlock) {
 
 TEST_F(AppPolicyFileTest, RulePathsStayInsideTheBlock) {
     // Rule 0 points past the block, rule 1 at a path that runs to the block's end unended.
-    const Bytes block = Concat({U32(35), U32(2), U32(9), U32(8), U32(35), U32(9), U32(7), U32(32),
-                                {'a', 'b', 'c'}});
+    const Bytes block = Concat(
+        {U32(35), U32(2), U32(9), U32(8), U32(35), U32(9), U32(7), U32(32), {'a', 'b', 'c'}});
     doctest::WriteBytes(m_folder / "p.dat", PolicyFile(block, 35));
     CAppPolicyFile file;
     ASSERT_EQ(file.InitPolicyFile(m_folder / "p.dat"), 1);
@@ -164,7 +187,8 @@ TEST(WebPolicyFile, MissingFilesAreCreatedAndExistingOnesLeftAlone) {
     ASSERT_EQ(CWebPolicyFile::CheckCreateWhiteListFile(folder / "WhiteList.dat"), 1);
     ASSERT_EQ(CWebPolicyFile::CheckCreateBlackListFile(folder / "BlackList.dat"), 1);
     EXPECT_EQ(doctest::ReadBytes(folder / "Open.dat"), Concat({U32(0xF7F7F7F7), U32(0), U32(0)}));
-    EXPECT_EQ(doctest::ReadBytes(folder / "WhiteList.dat"), Concat({U32(0xF7F7F7F7), U32(1), U32(0)}));
+    EXPECT_EQ(doctest::ReadBytes(folder / "WhiteList.dat"),
+              Concat({U32(0xF7F7F7F7), U32(1), U32(0)}));
     EXPECT_EQ(doctest::ReadBytes(folder / "BlackList.dat"),
               (Bytes{0xF7, 0xF7, 0xF7, 0xF7, 2, 0, 0, 0, 0, 0, 0, 0}));
 

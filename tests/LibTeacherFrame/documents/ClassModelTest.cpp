@@ -1,9 +1,9 @@
-#include "Library/LibTeacherFrame/ClassModel.h"
-#include "Library/LibComm/ConvertUTF.h"
-#include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "Library/LibComm/ConvertUTF.h"
+#include "Library/LibTeacherFrame/ClassModel.h"
+#include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
 
 namespace {
 
@@ -25,6 +25,12 @@ const std::string kStudentB =
 const std::string kGroups =
     "<groups><group id=\"2\" function_mask=\"255\" arrange=\"0\" name=\"Red team\" cx=\"300\" "
     "cy=\"200\" /><group id=\"3\" name=\"Blue\" /></groups>";
+
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
 
 std::string Name(const MemberName& field) { return MemberNameToUtf8(field); }
 
@@ -139,13 +145,16 @@ TEST(ClassModel, RefusedFilesLeaveTheDocumentAsItWas) {
     const std::vector<Case> cases = {
         {"empty", ""},
         {"not XML", "<classmodel version=\"2.0\"><students>"},
-        {"no classmodel", "<roster version=\"2.0\"><students>" + kStudentB + "</students></roster>"},
+        {"no classmodel",
+         "<roster version=\"2.0\"><students>" + kStudentB + "</students></roster>"},
         {"no version", ClassFile("name=\"x\"", kStudentB)},
         {"version 2.1", ClassFile("version=\"2.1\"", kStudentB)},
         {"version 3.0", ClassFile("version=\"3.0\"", kStudentB)},
         {"version without dot", ClassFile("version=\"2\"", kStudentB)},
         {"minor too wide", ClassFile("version=\"0.131072\"", kStudentB)},
         {"major too wide", ClassFile("version=\"65538.0\"", kStudentB)},
+        {"nested far too deep",
+         ClassFile("version=\"2.0\"", kStudentB + Repeat("<student>", 100000))},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
@@ -221,10 +230,10 @@ TEST(ClassModel, ParseMacReadsPairsUntilOneCannotBeRead) {
 TEST(ClassModel, LongNamesKeepTheirTerminator) {
     ScratchFolder folder;
     const std::string longName(40, 'n');
-    doctest::WriteText(folder / "x.cls",
-                       ClassFile("version=\"2.0\"",
-                                 "<student><name>" + longName + "</name></student>",
-                                 "<groups><group id=\"1\" name=\"" + longName + "\" /></groups>"));
+    doctest::WriteText(
+        folder / "x.cls",
+        ClassFile("version=\"2.0\"", "<student><name>" + longName + "</name></student>",
+                  "<groups><group id=\"1\" name=\"" + longName + "\" /></groups>"));
     CClassModelDocument doc;
     ASSERT_EQ(doc.LoadFile(folder / "x.cls"), 1);
     EXPECT_EQ(Name(Members(doc)[0].defaultName), std::string(31, 'n'));

@@ -1,8 +1,8 @@
 // Fuzzes the member record reader; whatever it reads must write back to the same bytes.
-#include "Library/LibTeacherFrame/MemberRecord.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "Library/LibTeacherFrame/MemberRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagMEMBERINFO record;

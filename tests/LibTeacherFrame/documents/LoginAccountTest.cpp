@@ -1,9 +1,9 @@
-#include "Library/LibTeacherFrame/LoginAccount.h"
-#include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
+
+#include "Library/LibTeacherFrame/LoginAccount.h"
+#include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ LoginAccount Account(const std::string& name, const std::string& password,
 // Tests hash at libsodium's lowest cost; the format and the checks are the same.
 class LoginAccountTest : public ::testing::Test {
 protected:
-    LoginAccountDocument Open() { return LoginAccountDocument(m_folder.Path(), PasswordHashCost::Minimum()); }
+    LoginAccountDocument Open() {
+        return LoginAccountDocument(m_folder.Path(), PasswordHashCost::Minimum());
+    }
     std::string FilePath() const { return m_folder / "loginAccount.xml"; }
 
     ScratchFolder m_folder;
@@ -96,13 +98,14 @@ TEST_F(LoginAccountTest, FileHasTheAccountTreeWithHashedPasswordsAndModeSixHundr
     const std::string text = doctest::ReadText(FilePath());
     EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>"));
     EXPECT_NE(text.find("<LoginAccounts Version=\"1.0\">"), std::string::npos);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     auto reloaded = Open();
     EXPECT_EQ(Names(reloaded.GetAccounts()), (std::vector<std::string>{"anna", "ben"}));
-    EXPECT_EQ(reloaded.GetAccounts()[0].classNames, (std::vector<std::string>{"Maths 1", "Physics"}));
+    EXPECT_EQ(reloaded.GetAccounts()[0].classNames,
+              (std::vector<std::string>{"Maths 1", "Physics"}));
     EXPECT_TRUE(reloaded.GetAccounts()[1].classNames.empty());
     EXPECT_EQ(reloaded.LastLoginAccount(), Account("ben", ""));
 }
@@ -181,16 +184,29 @@ TEST_F(LoginAccountTest, MalformedFilesLoadWhatTheyHold) {
     const std::vector<Case> cases = {
         {"empty", "", {}, ""},
         {"not XML", "<<<", {}, ""},
-        {"other root", "<Accounts><accounts><account><name>x</name></account></accounts></Accounts>", {}, ""},
+        {"other root",
+         "<Accounts><accounts><account><name>x</name></account></accounts></Accounts>",
+         {},
+         ""},
         {"root only", "<LoginAccounts/>", {}, ""},
-        {"account without children", "<LoginAccounts><accounts><account/></accounts></LoginAccounts>", {""}, ""},
+        {"account without children",
+         "<LoginAccounts><accounts><account/></accounts></LoginAccounts>",
+         {""},
+         ""},
         {"any sibling counts",
          "<LoginAccounts><accounts><account><name>a</name></account><other><name>b</name></other>"
-         "</accounts></LoginAccounts>", {"a", "b"}, ""},
+         "</accounts></LoginAccounts>",
+         {"a", "b"},
+         ""},
         {"first element must be account",
-         "<LoginAccounts><accounts><other><name>b</name></other></accounts></LoginAccounts>", {}, ""},
+         "<LoginAccounts><accounts><other><name>b</name></other></accounts></LoginAccounts>",
+         {},
+         ""},
         {"lastAccount without name", "<LoginAccounts><lastAccount/></LoginAccounts>", {}, ""},
-        {"lastAccount with name", "<LoginAccounts><lastAccount><name>z</name></lastAccount></LoginAccounts>", {}, "z"},
+        {"lastAccount with name",
+         "<LoginAccounts><lastAccount><name>z</name></lastAccount></LoginAccounts>",
+         {},
+         "z"},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;

@@ -1,10 +1,10 @@
-#include "Library/LibTeacherFrame/MemberRecord.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
+
+#include "Library/LibTeacherFrame/MemberRecord.h"
 
 namespace {
 
@@ -113,7 +113,8 @@ TEST(MemberRecord, ArbitraryBytesSurviveExceptTheRuntimeSlots) {
     ASSERT_TRUE(ReadMemberInfo(bytes, read));
     const auto written = WriteMemberInfo(read);
     EXPECT_TRUE(std::equal(written.begin(), written.begin() + 434, bytes.begin()));
-    EXPECT_TRUE(std::all_of(written.begin() + 434, written.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(written.begin() + 434, written.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(MemberRecord, ShortPayloadIsRefusedAndLeavesTheRecord) {

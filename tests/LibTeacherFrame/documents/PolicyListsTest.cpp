@@ -1,12 +1,13 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibTeacherFrame/AppPolicyFile.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibTeacherFrame/PolicyLists.h"
-#include "Library/LibComm/ConvertUTF.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
-
-#include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,7 +42,9 @@ protected:
         m_lists.InitPolicy();
     }
 
-    std::string AppFile(const char* name) const { return m_root / ("T/AppPolicy/" + std::string(name)); }
+    std::string AppFile(const char* name) const {
+        return m_root / ("T/AppPolicy/" + std::string(name));
+    }
 
     CAppPolicyFile Load(const char* name) const {
         CAppPolicyFile file;
@@ -70,10 +73,12 @@ TEST_F(PolicyListsTest, InitFillsBothTablesCreatesTheFilesAndRaisesEventTwo) {
         EXPECT_EQ(Text(m_lists.AppPolicy(index).name), names[i]);
         EXPECT_EQ(Text(m_lists.WebPolicy(index).name), names[i]);
         EXPECT_EQ(Text(m_lists.AppPolicy(index).filePath), AppFile(files[i]));
-        EXPECT_EQ(Text(m_lists.WebPolicy(index).filePath), m_root / ("T/WebPolicy/" + std::string(files[i])));
+        EXPECT_EQ(Text(m_lists.WebPolicy(index).filePath),
+                  m_root / ("T/WebPolicy/" + std::string(files[i])));
         EXPECT_EQ(Text(m_lists.WebPolicy(index).description), "");
         EXPECT_TRUE(std::filesystem::exists(AppFile(files[i])));
-        EXPECT_EQ(doctest::ReadBytes(m_root / ("T/WebPolicy/" + std::string(files[i]))).size(), 12u);
+        EXPECT_EQ(doctest::ReadBytes(m_root / ("T/WebPolicy/" + std::string(files[i]))).size(),
+                  12u);
     }
     EXPECT_EQ(Text(m_lists.AppPolicy(kBlackListPolicy).description),
               "Can execute the applications in white list");
@@ -112,7 +117,8 @@ TEST_F(PolicyListsTest, BlackListEditsKeepOldRulesAndCloseWithThree) {
     // A list that came from elsewhere: a rule with its own mask and checksum.
     const auto block = CAppPolicyFile::BuildRuleBlock(
         {{0x40000001, 0xCAFE, "game.exe"}, {0x80000008, 0, "chat.exe"}, {0x80000003, 0, {}}});
-    ASSERT_EQ(CAppPolicyFile::DumpPolicyFile("Black list", "x", block, AppFile("BlackList.dat")), 1);
+    ASSERT_EQ(CAppPolicyFile::DumpPolicyFile("Black list", "x", block, AppFile("BlackList.dat")),
+              1);
 
     ASSERT_EQ(m_lists.AddToBlackList("video.exe"), 1);
     CAppPolicyFile file = Load("BlackList.dat");
@@ -152,7 +158,8 @@ TEST_F(PolicyListsTest, DamagedOrMissingListsFailEveryOperation) {
 
 TEST_F(PolicyListsTest, ListWithoutItsClosingRuleCountsAsEmpty) {
     ASSERT_EQ(CAppPolicyFile::DumpPolicyFile("White list", "", CAppPolicyFile::BuildRuleBlock({}),
-                                             AppFile("WhiteList.dat")), 1);
+                                             AppFile("WhiteList.dat")),
+              1);
     EXPECT_EQ(m_lists.getAppPolicyRuleCount(1), 0);
     ASSERT_EQ(m_lists.AddToWhiteList("a.exe"), 1);
     const CAppPolicyFile file = Load("WhiteList.dat");
@@ -169,15 +176,16 @@ TEST_F(PolicyListsTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
         EXPECT_EQ(m_lists.RemoveFromWhiteList("keep.exe"), 0);
     }
     EXPECT_EQ(doctest::ReadBytes(AppFile("WhiteList.dat")), before);
-    const auto leftovers = std::distance(std::filesystem::directory_iterator(m_root / "T/AppPolicy"),
-                                         std::filesystem::directory_iterator());
+    const auto leftovers =
+        std::distance(std::filesystem::directory_iterator(m_root / "T/AppPolicy"),
+                      std::filesystem::directory_iterator());
     EXPECT_EQ(leftovers, 3);  // no temporary files stay behind
 }
 
 TEST(TrimString, RemovesOnlySpacesAtBothEnds) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"  two words  ", "two words"}, {"    ", ""}, {"", ""},
-        {"\ttab\n", "\ttab\n"},         {" a", "a"}, {"b ", "b"},
+        {"\ttab\n", "\ttab\n"},         {" a", "a"},  {"b ", "b"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(TrimString(input), expected) << input;
 }

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "Library/LibTeacherFrame/PreferencesCoreSettings.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +43,8 @@ OrvPreferencesParam SampleParam() {
 
 std::string ConfigWith(const std::string& children) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n"
-           "<preferences Version=\"1.0\">" + children + "</preferences>\n";
+           "<preferences Version=\"1.0\">" +
+           children + "</preferences>\n";
 }
 
 TEST(Preferences, WithoutAFileTheRecordHoldsTheDefaults) {
@@ -112,14 +113,16 @@ TEST(Preferences, MalformedFilesLoadWithDefaultsWhereTheyFallShort) {
         {"truncated", ConfigWith("<MaxTransRate value=\"77\" />").substr(0, 70), 0, {}},
         {"other root", "<settings><MaxTransRate value=\"77\" /></settings>", 0, {}},
         {"no children", ConfigWith(""), 1, {}},
-        {"element without value",
-         ConfigWith("<MaxTransRate /><LimitFileCount value=\"5\" />"), 1,
+        {"element without value", ConfigWith("<MaxTransRate /><LimitFileCount value=\"5\" />"), 1,
          with([](auto& p) { p.LimitFileCount = 5; })},
         {"text without value", ConfigWith("<SlientText />"), 1, {}},
         {"packet size index 4", ConfigWith("<MaxPacketSize value=\"4\" />"), 1, {}},
         {"packet size index -1", ConfigWith("<MaxPacketSize value=\"-1\" />"), 1, {}},
         {"reliability index 3", ConfigWith("<TransReliability value=\"3\" />"), 1, {}},
-        {"quality index huge", ConfigWith("<ScreenBroadcastQuality value=\"99999999999\" />"), 1, {}},
+        {"quality index huge",
+         ConfigWith("<ScreenBroadcastQuality value=\"99999999999\" />"),
+         1,
+         {}},
         {"quality index 3", ConfigWith("<ScreenBroadcastQuality value=\"3\" />"), 1,
          with([](auto& p) { p.ScreenBroadcastQuality = 3; })},
         {"number with trailing text", ConfigWith("<BatteryThresholdNum value=\"15%\" />"), 1,
@@ -148,8 +151,12 @@ TEST(PreferencesCoreSettings, IndexChoicesMapThroughTheirTablesAndFallBackOutsid
         int packetSize, reliability, quality;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 512, 2, 25},      {1, 1, 1, 1024, 1, 50},     {2, 2, 2, 1440, 0, 75},
-        {3, 2, 3, 1440, 0, 100},    {4, 3, 4, 1440, 1, 75},     {-1, -1, -1, 1440, 1, 75},
+        {0, 0, 0, 512, 2, 25},
+        {1, 1, 1, 1024, 1, 50},
+        {2, 2, 2, 1440, 0, 75},
+        {3, 2, 3, 1440, 0, 100},
+        {4, 3, 4, 1440, 1, 75},
+        {-1, -1, -1, 1440, 1, 75},
         {1 << 30, 1 << 30, 1 << 30, 1440, 1, 75},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "Library/LibTeacherFrame/DocumentXml.h"
+
+namespace {
+
+TEST(DocumentXml, NestingScanCountsOnlyWhatTheParserWouldNest) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool within;
+    };
+    const std::vector<Case> cases = {
+        {"three deep", "<a><b><c/></b></a>", true},
+        {"four deep", "<a><b><c><d/></c></b></a>", false},
+        {"siblings", "<a></a><b></b><c></c><d></d><e/>", true},
+        {"attributes", "<a x=\"1\" y = '2'><b/><c z=\"&gt;\"/></a>", true},
+        {"'/>' in text closes nothing", "<a>/><b>/><c>/><d>", false},
+        {"'/>' in a quoted value closes nothing", "<a x='/>'><b><c><d>", false},
+        {"quote not after '=' opens no value", "<a b=c'd><b><c><d>'", false},
+        {"not an element, skipped to '>'", "< x='><a><b><c><d>'", false},
+        {"comment", "<!-- <a><b><c><d> --><a/>", true},
+        {"CDATA", "<a><![CDATA[<a><b><c><d>]]></a>", true},
+        {"declaration", "<?xml version=\"1.0\" ?><a><b/></a>", true},
+        {"unended tag", "<a x='", true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(XmlNestingWithin(c.text, 3), c.within) << c.name;
+}
+
+TEST(DocumentXml, DecimalValueReadsLikeAtoiWithoutOverflow) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"42", 42},
+        {"  -7", -7},
+        {"+3x", 3},
+        {"x", 0},
+        {"", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"-2147483648", -2147483647 - 1},
+    };
+    for (const auto& [text, value] : cases) EXPECT_EQ(DecimalValue(text), value) << text;
+    EXPECT_EQ(DecimalValue(nullptr), std::nullopt);
+}
+
+}  // namespace
