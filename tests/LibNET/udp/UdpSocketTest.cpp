@@ -1,0 +1,131 @@
+// The UDP socket classes on the sandbox's loopback: what each create call binds, joins and
+// allows, the refusals of the general-purpose socket, address text, and the seeded loss hook.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Library/LibNET/UdpSocket.h"
+#include "tests/support/NetSandbox.h"
+
+namespace {
+
+const uint32_t kLoopback = inet_addr("127.0.0.1");
+
+int IntOption(int fd, int level, int name) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    getsockopt(fd, level, name, &value, &length);
+    return value;
+}
+
+sockaddr_in BoundAddress(int fd) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+    return bound;
+}
+
+// Reads every datagram already queued on the socket without waiting.
+std::vector<uint32_t> DrainSequenceNumbers(int fd) {
+    std::vector<uint32_t> seen;
+    uint32_t number = 0;
+    while (recv(fd, &number, sizeof number, MSG_DONTWAIT) == sizeof number) seen.push_back(number);
+    return seen;
+}
+
+class UdpSocketTest : public sandbox::NetTest {
+protected:
+    void TearDown() override { CUdpLossHook::Disable(); }
+};
+
+TEST_F(UdpSocketTest, SenderTowardsBroadcastAllowsBroadcastAndJoinsNothing) {
+    CUdpSocket sender;
+    ASSERT_TRUE(sender.CreateSender(CIpAddress::FromHostPort(kLoopback, 0),
+                                    CIpAddress::FromHostPort(INADDR_BROADCAST, 4705)));
+    EXPECT_EQ(IntOption(sender.GetDescriptor(), SOL_SOCKET, SO_BROADCAST), 1);
+    EXPECT_EQ(BoundAddress(sender.GetDescriptor()).sin_addr.s_addr, kLoopback);
+    EXPECT_TRUE(sender.Destroy());
+    EXPECT_FALSE(sender.Destroy());
+}
+
+TEST_F(UdpSocketTest, GroupReceiverBindsThePortOnAllInterfacesAndHearsTheGroup) {
+    const uint32_t group = inet_addr("225.2.1.1");
+    CUdpSocket receiver;
+    ASSERT_TRUE(receiver.Create(CIpAddress::FromHostPort(kLoopback, 5001),
+                                CIpAddress::FromHostPort(group, 5001)));
+    const sockaddr_in bound = BoundAddress(receiver.GetDescriptor());
+    EXPECT_EQ(bound.sin_addr.s_addr, INADDR_ANY);
+    EXPECT_EQ(ntohs(bound.sin_port), 5001);
+    EXPECT_EQ(IntOption(receiver.GetDescriptor(), SOL_SOCKET, SO_BROADCAST), 0);
+
+    CUdpSocket sender;
+    ASSERT_TRUE(sender.CreateSender(CIpAddress::FromHostPort(kLoopback, 0),
+                                    CIpAddress::FromHostPort(group, 5001)));
+    const char hello[] = "hello";
+    ASSERT_TRUE(sender.Send(hello, sizeof hello));
+    char buffer[64];
+    unsigned received = 0;
+    unsigned source = 0;
+    ASSERT_TRUE(receiver.ReceiveFrom(buffer, sizeof buffer, received, source));
+    EXPECT_EQ(received, sizeof hello);
+    EXPECT_EQ(source, kLoopback);
+    EXPECT_TRUE(receiver.Destroy());
+}
+
+TEST_F(UdpSocketTest, GeneralSocketRefusesASecondCreateAndNonGroupJoins) {
+    CUDPSocket socket;
+    const CIPAddress any = CIpAddress::FromHostPort(INADDR_ANY, 0);
+    ASSERT_TRUE(socket.Create(any, CIpAddress::FromHostPort(INADDR_ANY, 6000)));
+    const int first = socket.GetDescriptor();
+    EXPECT_FALSE(socket.Create(any, CIpAddress::FromHostPort(INADDR_ANY, 6001)));
+    EXPECT_EQ(socket.GetDescriptor(), first);
+    EXPECT_EQ(ntohs(BoundAddress(first).sin_port), 6000);
+
+    EXPECT_FALSE(socket.JoinMulticastGroup(CIpAddress::FromHostPort(inet_addr("192.168.1.255"), 0),
+                                           CIpAddress::FromHostPort(kLoopback, 0)));
+    EXPECT_EQ(socket.JoinedGroup().address(), 0u);
+    EXPECT_FALSE(socket.LeaveMulticastGroup());
+    EXPECT_TRUE(socket.JoinMulticastGroup(CIpAddress::FromHostPort(inet_addr("225.2.1.1"), 0),
+                                          CIpAddress::FromHostPort(kLoopback, 0)));
+    EXPECT_TRUE(socket.LeaveMulticastGroup());
+    EXPECT_TRUE(socket.Destroy());
+    EXPECT_FALSE(socket.SetTTL(16));  // closed
+}
+
+TEST_F(UdpSocketTest, AddressTextNeedsRoomForItsTerminator) {
+    const uint32_t address = inet_addr("192.168.100.200");
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    unsigned long length = 8;
+    EXPECT_FALSE(CIpAddress::GetAddressString(address, buffer, length));
+    EXPECT_EQ(buffer[0], 'x');
+    length = 16;
+    ASSERT_TRUE(CIpAddress::GetAddressString(address, buffer, length));
+    EXPECT_EQ(length, 16u);
+    EXPECT_STREQ(buffer, "192.168.100.200");
+}
+
+TEST_F(UdpSocketTest, LossHookDropsTheChosenShareTheSameWayForTheSameSeed) {
+    auto run = [](uint64_t seed) {
+        CUdpLossHook::Configure({300, 0, seed});
+        CUDPSocket receiver;
+        CUDPSocket sender;
+        EXPECT_TRUE(receiver.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 6100)));
+        EXPECT_TRUE(sender.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+        for (uint32_t i = 0; i < 200; ++i) {
+            unsigned sent = 0;
+            sender.Send(&i, sizeof i, sent, CIpAddress::FromHostPort(kLoopback, 6100));
+        }
+        return DrainSequenceNumbers(receiver.GetDescriptor());
+    };
+    const auto first = run(11);
+    EXPECT_EQ(run(11), first);
+    EXPECT_NE(run(12), first);
+    EXPECT_GT(first.size(), 110u);  // about 140 of 200 arrive
+    EXPECT_LT(first.size(), 170u);
+}
+
+}  // namespace
