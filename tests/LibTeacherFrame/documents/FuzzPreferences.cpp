@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzdoc::WriteInput("config.xml", data, size);
     OrvPreferencesDocument doc(fuzzdoc::ScratchFolder());
     TeacherCoreSettings settings;
-    UpdatePreferences(settings, doc.getOrvPreferences());
+    ApplyPreferencesToCore(settings, doc.getOrvPreferences());
     SubmitQuotaOf(settings);
     return 0;
 }

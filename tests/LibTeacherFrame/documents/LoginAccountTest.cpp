@@ -228,6 +228,14 @@ TEST_F(LoginAccountTest, EmptyClassNameElementsAreSkipped) {
     EXPECT_EQ(accounts[0].password, "");
 }
 
+TEST(LoginAccountPassword, DefaultCostMakesAHashThatVerifies) {
+    const auto hash = HashPassword("teacher", PasswordHashCost::Interactive());
+    ASSERT_TRUE(hash);
+    EXPECT_TRUE(hash->starts_with("$argon2id$"));
+    EXPECT_TRUE(IsPasswordHash(*hash));
+    EXPECT_TRUE(PasswordMatchesHash(*hash, "teacher"));
+}
+
 TEST(LoginAccountPassword, RecognisesOnlyWellFormedHashes) {
     const auto hash = HashPassword("pw", PasswordHashCost::Minimum());
     ASSERT_TRUE(hash);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "Library/LibTeacherFrame/PreferencesCoreSettings.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
@@ -145,6 +146,25 @@ TEST(Preferences, MalformedFilesLoadWithDefaultsWhereTheyFallShort) {
     }
 }
 
+TEST(PreferencesCoreSettings, InitGivesTheDefaultsAndMakesTheTeachersFolders) {
+    ScratchFolder root;
+    CGlobalConfig::SetInternalFilesPath(root.Path());
+    CGlobalConfig::SetTeacherName("T");
+    TeacherCoreSettings settings;
+    settings.packetSize = 1;
+    InitCoreSettings(settings);
+    EXPECT_EQ(settings.packetSize, 1440);
+    EXPECT_EQ(settings.broadcastQuality, 75);
+    EXPECT_EQ(settings.transReliability, 1);
+    EXPECT_EQ(settings.mediaServerPort, 4806);
+    EXPECT_EQ(settings.silenceTextColor, 0xFFFFFFu);
+    EXPECT_EQ(settings.receivedFilesFolder, root / "T/Received Files");
+    EXPECT_EQ(settings.recordedFilesFolder, root / "T/Recorded Files");
+    EXPECT_EQ(settings.messageHistoryFile, root / "T/Message History/HistoryMessage.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(root / "T/Message History"));
+    EXPECT_EQ(SubmitQuotaOf(settings).bytes, 0u);
+}
+
 TEST(PreferencesCoreSettings, IndexChoicesMapThroughTheirTablesAndFallBackOutside) {
     struct Case {
         int packetIndex, reliabilityIndex, qualityIndex;
@@ -165,7 +185,7 @@ TEST(PreferencesCoreSettings, IndexChoicesMapThroughTheirTablesAndFallBackOutsid
         p.TransReliability = c.reliabilityIndex;
         p.ScreenBroadcastQuality = c.qualityIndex;
         TeacherCoreSettings settings;
-        UpdatePreferences(settings, p);
+        ApplyPreferencesToCore(settings, p);
         EXPECT_EQ(settings.packetSize, c.packetSize) << c.packetIndex;
         EXPECT_EQ(settings.transReliability, c.reliability) << c.reliabilityIndex;
         EXPECT_EQ(settings.broadcastQuality, c.quality) << c.qualityIndex;
@@ -181,7 +201,7 @@ TEST(PreferencesCoreSettings, ColoursSilenceFlagAndSubmitQuota) {
     p.IsLimitFileCount = 0;
     p.LimitFileCount = 55;
     TeacherCoreSettings settings;
-    UpdatePreferences(settings, p);
+    ApplyPreferencesToCore(settings, p);
     EXPECT_EQ(settings.silenceTextColor, 0x332211u);
     EXPECT_EQ(settings.silenceBackgroundColor, 0u);
     EXPECT_EQ(settings.silenceCustomText, 1);
