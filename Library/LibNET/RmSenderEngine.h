@@ -105,6 +105,7 @@ public:
     const CFECGroupEncoder& Encoder() const { return m_encoder; }
     uint64_t Dropped(Drop reason) const { return m_drops[static_cast<int>(reason)]; }
     uint32_t Session() const { return m_config.session; }
+    uint16_t PayloadSize() const { return m_config.payloadSize; }
 
 private:
     using RepairMap = std::map<uint16_t, uint8_t>;

@@ -1,0 +1,143 @@
+#include "Library/LibNET/RmReceiver.h"
+
+#include <sys/select.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "Library/LibNET/RmSocketSupport.h"
+
+namespace {
+constexpr int kTimeToLive = 16;
+constexpr int kReportSendBuffer = 2880;        // two full reports
+constexpr int kDataReceiveBuffer = 655360;     // 640 KiB on each of the data and query ports
+}  // namespace
+
+bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* groupIp,
+                                             uint16_t port, float kbps, float windowSeconds,
+                                             uint16_t payloadSize, uint16_t k) {
+    if (m_thread.joinable()) return false;
+    const uint32_t local = rm::ParseIPv4(localIp);
+    const uint32_t group = rm::ParseIPv4(groupIp);
+    const CIPAddress localAddress(CIpAddress(local, 0));
+    const CIPAddress dataAddress = CIpAddress::FromHostPort(group, port);
+    const CIPAddress queryAddress = CIpAddress::FromHostPort(group, port + 1);
+    m_port = port;
+    m_broadcast = rm::EndsIn255(group);
+
+    if (!m_reportSocket.Create(localAddress, CIPAddress()) ||
+        (m_broadcast && !m_reportSocket.EnableBroadcast()) ||
+        !m_reportSocket.SetSendBufferSize(kReportSendBuffer) ||
+        !m_reportSocket.SetTTL(kTimeToLive) ||
+        !m_engine.Start(kbps, windowSeconds, payloadSize, k)) {
+        LeaveSession();
+        return false;
+    }
+    m_windowGroups = static_cast<uint32_t>(m_engine.WindowGroups());
+    if (!m_dataSocket.Create(localAddress, dataAddress) ||
+        !m_querySocket.Create(localAddress, queryAddress) ||
+        !m_dataSocket.SetRecvBufferSize(kDataReceiveBuffer) ||
+        !m_querySocket.SetRecvBufferSize(kDataReceiveBuffer)) {
+        LeaveSession();
+        return false;
+    }
+    if (m_broadcast) {
+        if (!m_dataSocket.EnableBroadcast() || !m_querySocket.EnableBroadcast()) {
+            LeaveSession();
+            return false;
+        }
+    } else if (IsMulticastAddress(group)) {
+        m_joined = true;
+        if (!m_dataSocket.JoinMulticastGroup(dataAddress, localAddress) ||
+            !m_querySocket.JoinMulticastGroup(queryAddress, localAddress)) {
+            LeaveSession();
+            return false;
+        }
+    }
+    if (!m_stop.InitEvent()) {
+        LeaveSession();
+        return false;
+    }
+    m_buffer.assign(std::max<size_t>(m_engine.ReceiveSize(), rm::kMaxDatagram), 0);
+    m_report.assign(rm::kMaxDatagram, 0);
+    m_running = true;
+    m_thread = std::thread(&CReliableMulticastReceiver::ThreadProc, this);
+    return true;
+}
+
+void CReliableMulticastReceiver::LeaveSession() {
+    m_running = false;
+    if (m_thread.joinable()) {
+        m_stop.SetEvent();
+        m_thread.join();
+    }
+    m_stop.DestroyEvent();
+    if (m_broadcast) {
+        m_dataSocket.DisableBroadcast();
+        m_querySocket.DisableBroadcast();
+        m_reportSocket.DisableBroadcast();
+    } else if (m_joined) {
+        m_dataSocket.LeaveMulticastGroup();
+        m_querySocket.LeaveMulticastGroup();
+    }
+    m_broadcast = m_joined = false;
+    m_buffer.clear();
+    m_engine.Stop();
+    m_dataSocket.Destroy();
+    m_querySocket.Destroy();
+    m_reportSocket.Destroy();
+    m_pendingGroups = 0;
+    m_windowGroups = 0;
+}
+
+void CReliableMulticastReceiver::ThreadProc() {
+    const int dataFd = m_dataSocket.GetDescriptor();
+    const int queryFd = m_querySocket.GetDescriptor();
+    const int stopFd = m_stop.GetReadEvent();
+    const int highest = std::max({dataFd, queryFd, stopFd});
+    while (m_running) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(dataFd, &readable);
+        FD_SET(queryFd, &readable);
+        FD_SET(stopFd, &readable);
+        if (select(highest + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (FD_ISSET(stopFd, &readable) || !m_running) return;
+        if (FD_ISSET(dataFd, &readable)) OnDataReadable();
+        if (FD_ISSET(queryFd, &readable)) OnQueryReadable();
+        m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
+    }
+}
+
+void CReliableMulticastReceiver::OnDataReadable() {
+    unsigned received = 0;
+    CIPAddress source;
+    // Longer datagrams are cut at the receive size: no valid packet is longer.
+    const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
+    if (!m_dataSocket.Receive(m_buffer.data(), size, received, source)) return;
+    m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received), source.address(),
+                          source.hostPort());
+}
+
+void CReliableMulticastReceiver::OnQueryReadable() {
+    unsigned received = 0;
+    CIPAddress source;
+    const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
+    if (!m_querySocket.Receive(m_buffer.data(), size, received, source)) return;
+    const size_t length = m_engine.OnQueryPacket(
+        std::span<const uint8_t>(m_buffer.data(), received), source.address(), source.hostPort(),
+        m_report);
+    if (length == 0) return;
+    unsigned sent = 0;
+    m_reportSocket.Send(m_report.data(), static_cast<unsigned>(length), sent,
+                        CIpAddress::FromHostPort(source.address(), m_port + 2));
+}
+
+IReliableMulticastReceiver* RMCreateReceiver(IReliableMulticastReceiver::ICallback* callback,
+                                             uint32_t context) {
+    return new (std::nothrow) CReliableMulticastReceiver(callback, context);
+}
