@@ -58,17 +58,13 @@ void CMiniMediaServerStream::ReleaseHandler() {
     // The handler's destructor stops its role and reports a named connection's end once.
     m_handler.reset();
     m_bufferRequest.Free();
-    m_bNewRequestPending = false;
 }
 
 void CMiniMediaServerStream::ProcessDataReceived(CTCPStreamBuffer* buffer) {
     if (buffer != &m_bufferRequest) return;
     Engine().StopTimer(&m_keepAlive);
     Engine().StartTimer(&m_keepAlive);
-    if (m_state != STATE_ATTACHED) {
-        m_bNewRequestPending = true;
-        return;
-    }
+    if (m_state != STATE_ATTACHED) return;
     for (;;) {
         _UMS_PACKET header;
         std::span<const uint8_t> message;

@@ -51,7 +51,6 @@ private:
 
     CMiniMediaServer& m_server;
     State m_state = STATE_IDLE;
-    bool m_bNewRequestPending = false;
     bool m_bLocalPeer = false;
     umsp::Role m_role = umsp::Role::kNone;
     CRingTCPStreamBuffer m_bufferRequest;

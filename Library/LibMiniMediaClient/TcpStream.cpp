@@ -107,6 +107,7 @@ bool CTCPStream::Attach(int fd, bool connected) {
 }
 
 void CTCPStream::Destroy() {
+    m_bFailed = false;
     m_bConnected = false;
     m_bWritable = true;
     m_bReadable = true;
@@ -257,11 +258,13 @@ void CTCPStream::ReceiveLoop() {
 }
 
 void CTCPStream::DisconnectedPath() {
+    m_bFailed = true;
     m_engine.UnqueueDeferred(&m_deferredIO);
     ProcessDisconnected();
 }
 
 void CTCPStream::ErrorPath(int error) {
+    m_bFailed = true;
     m_bReadable = false;
     m_bWritable = false;
     m_engine.UnqueueDeferred(&m_deferredIO);

@@ -84,7 +84,7 @@ private:
     void DisconnectedPath();
     void ErrorPath(int error);
     void SetWriteInterest(bool armed);
-    bool Usable() const { return !m_bPendingDestroy && m_fd >= 0; }
+    bool Usable() const { return !m_bPendingDestroy && !m_bFailed && m_fd >= 0; }
 
     CIOEngine& m_engine;
     int m_fd = -1;
@@ -93,6 +93,7 @@ private:
     bool m_bWritable = true;
     bool m_bReadable = true;
     bool m_bWriteArmed = false;
+    bool m_bFailed = false;  // the end was reported: later events are not news
     CStreamBufferQueue m_sendQueue;
     CStreamBufferQueue m_receiveQueue;
     CDeferredHandler m_deferredIO;

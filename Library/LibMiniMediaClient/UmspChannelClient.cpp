@@ -30,11 +30,10 @@ public:
 
     ~CUMSPChannelClientImpl() override { Destory(); }
 
-    bool Connect(uint32_t localAddress, uint32_t serverAddress, uint16_t port,
+    bool Connect(uint32_t /*localAddress*/, uint32_t serverAddress, uint16_t port,
                  uint32_t connectTimeoutMs, uint32_t channelCount,
                  const uint32_t* channelIds) override {
         if (m_engine.IsRunning()) return false;
-        m_localAddress = localAddress;
         m_server = CSocketAddress(serverAddress, port);
         m_connectTimer.SetInterval(int(std::clamp<uint32_t>(connectTimeoutMs, 1, 3600000)));
         m_channelCount = std::min<uint32_t>(channelCount, umsp::kMaxOpenChannels);
@@ -172,7 +171,6 @@ private:
     CRingTCPStreamBuffer m_reassembly;
     CSimpleTCPStreamBuffer m_receive;
     std::list<std::unique_ptr<CSimpleTCPStreamBuffer>> m_outgoing;  // OCHS and KEEP in flight
-    uint32_t m_localAddress = 0;
     CSocketAddress m_server;
     uint32_t m_channelCount = 0;
     std::array<uint32_t, umsp::kMaxOpenChannels> m_channelIds{};

@@ -87,9 +87,7 @@ bool CUploadFileRequestHandler::Start(const umsp::UploadRequest& request) {
     m_browser.Server().OnRequest(MM_UPLOAD_FILE, &record);
     m_progress = record.progress;
     m_progressContext = record.progressContext;
-    m_attributes = request.attributes;
     m_size = request.size;
-    m_time = request.time;
 
     int64_t offset = 0;
     uint32_t result = umsp::kResultCannotOpen;

@@ -60,9 +60,7 @@ private:
     CRequestFile m_file;
     int64_t m_written = 0;
     bool m_bDone = false;
-    uint32_t m_attributes = 0;
-    uint64_t m_size = 0;
-    uint64_t m_time = 0;
+    uint64_t m_size = 0;  // as announced: the total of progress reports
     ITransmitProgressCallback* m_progress = nullptr;
     void* m_progressContext = nullptr;
 };

@@ -1,6 +1,7 @@
 // Fuzzes the server's request path without sockets: the input is cut into receive-sized
 // pieces, framed through the reassembly ring as the server stream does, each message checked
 // against the connection's role and parsed by the parser of its code.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
