@@ -111,6 +111,7 @@ int CCommunicationLayer::WaitMs() {
 }
 
 void CCommunicationLayer::ThreadProc() {
+    m_networkThread = std::this_thread::get_id();
     uint8_t datagram[kDatagramBytes];
     for (;;) {
         int receiverFd = -1;

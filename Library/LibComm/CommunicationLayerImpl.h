@@ -7,6 +7,7 @@
 // Owned through AddRef/Release; Startup/Shutdown/ResetSocket on the owner's thread.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -33,10 +34,14 @@ private:
     int WaitMs();
     bool CreateSockets();  // m_socketMutex held
     void SendDatagram(const uint8_t* data, uint32_t length, const CIpAddress& to) override;
-    void OnSendQueued() override { m_wake.SetEvent(); }
+    // The network thread sends in the cycle it is in; only other threads need to wake it.
+    void OnSendQueued() override {
+        if (std::this_thread::get_id() != m_networkThread.load()) m_wake.SetEvent();
+    }
 
     std::mutex m_lifeMutex;  // Startup, Shutdown
     std::thread m_thread;
+    std::atomic<std::thread::id> m_networkThread{};
     CPipeEvent m_stop;
     CPipeEvent m_wake;
 
