@@ -44,12 +44,12 @@ private:
 // Earliest due time on top; among equal due times the older entry stays above.
 class CTimerHeap {
 public:
-    bool Push(CBaseTimer* timer);     // false when the timer is already scheduled
-    void Update(CBaseTimer* timer);   // after its due time changed
-    void Remove(CBaseTimer* timer);   // no-op when not scheduled
+    bool Push(CBaseTimer* timer);    // false when the timer is already scheduled
+    void Update(CBaseTimer* timer);  // after its due time changed
+    void Remove(CBaseTimer* timer);  // no-op when not scheduled
     CBaseTimer* Top() const { return m_entries.empty() ? nullptr : m_entries.front(); }
     size_t Size() const { return m_entries.size(); }
-    void Clear();                     // every timer becomes unscheduled
+    void Clear();  // every timer becomes unscheduled
 
 private:
     void Place(size_t slot, CBaseTimer* timer);

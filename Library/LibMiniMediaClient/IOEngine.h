@@ -57,7 +57,7 @@ public:
 
     // Any thread.
     void Wake();
-    void Post(std::function<void()> call);        // runs on the loop in its deferred step
+    void Post(std::function<void()> call);            // runs on the loop in its deferred step
     void RunSync(const std::function<void()>& call);  // waits; inline when no loop runs
     bool IsLoopThread() const;
 

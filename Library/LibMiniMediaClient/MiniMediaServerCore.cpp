@@ -95,19 +95,19 @@ bool CMiniMediaServerStream::ProcessRequest(_UMS_PACKET header, std::span<const 
         payload = {};
     }
     switch (umsp::DecideRole(m_role, header.code)) {
-    case umsp::RoleDecision::kRefuse:
-        return false;
-    case umsp::RoleDecision::kBecomeChannel:
-        m_handler.reset(new (std::nothrow) CUMSPChannelHandler(m_server, *this));
-        m_role = umsp::Role::kChannel;
-        break;
-    case umsp::RoleDecision::kBecomeBrowser:
-        m_handler.reset(new (std::nothrow) CUMSPBrowserHandler(m_server, *this));
-        m_role = umsp::Role::kBrowser;
-        break;
-    case umsp::RoleDecision::kAccept:
-        if (!m_handler) return true;  // KEEP before any role
-        break;
+        case umsp::RoleDecision::kRefuse:
+            return false;
+        case umsp::RoleDecision::kBecomeChannel:
+            m_handler.reset(new (std::nothrow) CUMSPChannelHandler(m_server, *this));
+            m_role = umsp::Role::kChannel;
+            break;
+        case umsp::RoleDecision::kBecomeBrowser:
+            m_handler.reset(new (std::nothrow) CUMSPBrowserHandler(m_server, *this));
+            m_role = umsp::Role::kBrowser;
+            break;
+        case umsp::RoleDecision::kAccept:
+            if (!m_handler) return true;  // KEEP before any role
+            break;
     }
     return m_handler && m_handler->ProcessRequest(header, payload);
 }
@@ -185,8 +185,8 @@ void CMiniMediaServer::OnDisconnect(const char* name) {
 }
 
 void CMiniMediaServer::ProcessClientConnect(int fd) {
-    auto stream = std::unique_ptr<CMiniMediaServerStream>(new (std::nothrow)
-                                                              CMiniMediaServerStream(*this));
+    auto stream =
+        std::unique_ptr<CMiniMediaServerStream>(new (std::nothrow) CMiniMediaServerStream(*this));
     if (!stream || !stream->Attach(fd)) {
         close(fd);
         return;

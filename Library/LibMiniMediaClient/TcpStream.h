@@ -51,10 +51,10 @@ public:
 
     bool Create(const CSocketAddress& local);  // non-blocking socket, not yet connected
     bool Connect(const CSocketAddress& remote);
-    bool Attach(int fd, bool connected);       // adopts an accepted descriptor
-    void Destroy();                            // closes at once; buffers stay with their owners
-    bool InitiateDestroy();                    // closes in the deferred step, then ProcessDestroied
-    bool ShutdownSend();                       // the peer sees the end of the stream
+    bool Attach(int fd, bool connected);  // adopts an accepted descriptor
+    void Destroy();                       // closes at once; buffers stay with their owners
+    bool InitiateDestroy();               // closes in the deferred step, then ProcessDestroied
+    bool ShutdownSend();                  // the peer sees the end of the stream
 
     bool QueueSend(CTCPStreamBuffer* buffer);
     bool QueueReceive(CTCPStreamBuffer* buffer);

@@ -25,24 +25,24 @@ void CUMSPBrowserHandler::OnShutdown() {
 bool CUMSPBrowserHandler::ProcessRequest(const _UMS_PACKET& header,
                                          std::span<const uint8_t> payload) {
     switch (header.code) {
-    case umsp::kBrowse:
-        return true;
-    case umsp::kCancel:
-        return ProcessCancelRequest(payload);
-    case umsp::kCreateDir:
-        return ProcessCreateDirRequest(payload);
-    case umsp::kDeleteFile:
-        return ProcessDeleteTreeRequest(payload);
-    case umsp::kDownloadFile:
-        return ProcessDownloadFileRequest(payload);
-    case umsp::kNameConnection:
-        return ProcessNameConnectionRequest(payload);
-    case umsp::kUploadBlock:
-        return ProcessUploadFileBlockRequest(payload);
-    case umsp::kUploadFile:
-        return ProcessUploadFileRequest(payload);
-    default:
-        return false;
+        case umsp::kBrowse:
+            return true;
+        case umsp::kCancel:
+            return ProcessCancelRequest(payload);
+        case umsp::kCreateDir:
+            return ProcessCreateDirRequest(payload);
+        case umsp::kDeleteFile:
+            return ProcessDeleteTreeRequest(payload);
+        case umsp::kDownloadFile:
+            return ProcessDownloadFileRequest(payload);
+        case umsp::kNameConnection:
+            return ProcessNameConnectionRequest(payload);
+        case umsp::kUploadBlock:
+            return ProcessUploadFileBlockRequest(payload);
+        case umsp::kUploadFile:
+            return ProcessUploadFileRequest(payload);
+        default:
+            return false;
     }
 }
 

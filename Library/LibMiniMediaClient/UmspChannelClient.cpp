@@ -15,7 +15,8 @@ constexpr int kClientEventsPerWait = 20;  // one socket and the wake pipe
 constexpr int kReassemblyCapacity = 131072;
 constexpr int kReceiveChunk = 1024;
 
-class CUMSPChannelClientImpl final : public IUMSPChannelClient, private CClientTCPStream::ICallback {
+class CUMSPChannelClientImpl final : public IUMSPChannelClient,
+                                     private CClientTCPStream::ICallback {
 public:
     CUMSPChannelClientImpl(IUMSPChannelClientCallback* callback, uint32_t context,
                            const UMSPChannelClientOptions& options)
@@ -103,7 +104,8 @@ private:
         m_engine.StopTimer(&m_connectTimer);
         if (m_callback != nullptr) m_callback->OnChannelConnected(m_context);
         m_stream.QueueReceive(&m_receive);
-        Send(umsp::BuildOpenChannels(std::span<const uint32_t>(m_channelIds.data(), m_channelCount)));
+        Send(umsp::BuildOpenChannels(
+            std::span<const uint32_t>(m_channelIds.data(), m_channelCount)));
     }
 
     void OnConnectFailed(int /*error*/) override {
@@ -133,8 +135,8 @@ private:
         std::copy_n(m_receive.GetData(0), count, target);
         m_reassembly.Commit(count);
         while (m_reassembly.GetDataLength() >= int(umsp::kHeaderSize)) {
-            const auto header = umsp::ReadHeader(
-                std::span<const uint8_t>(m_reassembly.GetData(int(umsp::kHeaderSize)), umsp::kHeaderSize));
+            const auto header = umsp::ReadHeader(std::span<const uint8_t>(
+                m_reassembly.GetData(int(umsp::kHeaderSize)), umsp::kHeaderSize));
             if (header->length > kUMSPClientMaxMessage) {
                 DropConnection();
                 return;
@@ -149,7 +151,8 @@ private:
     }
 
     void ProcessUMSPacket(const _UMS_PACKET& header, uint8_t* message) {
-        if (header.code != umsp::kChannelPacket || header.length < 4 || m_callback == nullptr) return;
+        if (header.code != umsp::kChannelPacket || header.length < 4 || m_callback == nullptr)
+            return;
         CByteReader reader(std::span<const uint8_t>(message + umsp::kHeaderSize, 4));
         uint32_t channel = 0;
         reader.ReadU32(channel);
@@ -181,8 +184,7 @@ private:
 
 }  // namespace
 
-IUMSPChannelClient* CreateUMSPChannelClient(IUMSPChannelClientCallback* callback,
-                                            uint32_t context,
+IUMSPChannelClient* CreateUMSPChannelClient(IUMSPChannelClientCallback* callback, uint32_t context,
                                             const UMSPChannelClientOptions& options) {
     return new (std::nothrow) CUMSPChannelClientImpl(callback, context, options);
 }

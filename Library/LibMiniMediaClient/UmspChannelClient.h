@@ -45,8 +45,7 @@ struct UMSPChannelClientOptions {
 // The largest message payload the client takes; a larger announced length ends the connection.
 constexpr uint32_t kUMSPClientMaxMessage = 65536;
 
-IUMSPChannelClient* CreateUMSPChannelClient(IUMSPChannelClientCallback* callback,
-                                            uint32_t context,
+IUMSPChannelClient* CreateUMSPChannelClient(IUMSPChannelClientCallback* callback, uint32_t context,
                                             const UMSPChannelClientOptions& options = {});
 
 using UMSPChannelClientPtr = std::unique_ptr<IUMSPChannelClient, ReleaseDeleter>;

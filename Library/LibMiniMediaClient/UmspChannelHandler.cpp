@@ -52,7 +52,8 @@ void CUMSPChannelHandler::SendChannelPackets() {
     while (found && collected < kMaxPacketsPerCollect) {
         found = false;
         for (uint32_t i = 0; i < m_channelCount && collected < kMaxPacketsPerCollect; ++i) {
-            CChannelPacketItem* item = m_server.Packets().GetChannelPacket(m_channels[i], task, local);
+            CChannelPacketItem* item =
+                m_server.Packets().GetChannelPacket(m_channels[i], task, local);
             if (item == nullptr) continue;
             auto* buffer = new (std::nothrow) CChannelSimpleBuffer(item);
             if (buffer == nullptr) {
@@ -105,4 +106,3 @@ void CUMSPChannelHandler::OnShutdown() {
     }
     m_channelCount = 0;
 }
-

@@ -56,17 +56,17 @@ constexpr uint32_t kChannelPacket = FourCC("CPKT");
 
 // Result values of the replies.
 constexpr uint32_t kResultOk = 0;
-constexpr uint32_t kResultNoMemory = 4;        // NAMR
-constexpr uint32_t kResultNotFound = 5;        // DFRT
-constexpr uint32_t kResultCannotOpen = 6;      // DFRT, UPFR
-constexpr uint32_t kResultOffsetTooLarge = 7;  // DFRT
-constexpr uint32_t kResultDirFailed = 8;       // CDRT
-constexpr uint32_t kResultShortWrite = 11;     // UPBR
+constexpr uint32_t kResultNoMemory = 4;               // NAMR
+constexpr uint32_t kResultNotFound = 5;               // DFRT
+constexpr uint32_t kResultCannotOpen = 6;             // DFRT, UPFR
+constexpr uint32_t kResultOffsetTooLarge = 7;         // DFRT
+constexpr uint32_t kResultDirFailed = 8;              // CDRT
+constexpr uint32_t kResultShortWrite = 11;            // UPBR
 constexpr uint32_t kResultDeleteFailed = 0xFFFFFFFF;  // DTRT
 
-constexpr uint32_t kMaxOpenChannels = 10;      // ids an OCHS may carry
-constexpr uint32_t kMaxChannelPayload = 1500;  // channel data bytes in one CPKT
-constexpr uint32_t kDownloadBlockSize = 65536; // file bytes in one DFRB
+constexpr uint32_t kMaxOpenChannels = 10;       // ids an OCHS may carry
+constexpr uint32_t kMaxChannelPayload = 1500;   // channel data bytes in one CPKT
+constexpr uint32_t kDownloadBlockSize = 65536;  // file bytes in one DFRB
 constexpr uint32_t kDownloadFileAttributes = 0x80;
 constexpr uint64_t kResumeOffset = ~uint64_t{0};  // UPFI offset -1: resume after what exists
 

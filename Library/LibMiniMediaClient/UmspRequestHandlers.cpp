@@ -56,9 +56,11 @@ CUMSPRequestHandler::Outcome CDownloadFileRequestHandler::OnSendComplete() {
     if (m_progress != nullptr) {
         m_progress->OnDataTransmited(uint64_t(m_readOffset), m_fileSize, m_progressContext);
     }
-    std::vector<uint8_t> block = umsp::BuildDownloadBlockHeader(m_requestId, umsp::kDownloadBlockSize);
+    std::vector<uint8_t> block =
+        umsp::BuildDownloadBlockHeader(m_requestId, umsp::kDownloadBlockSize);
     constexpr size_t kDataStart = umsp::kHeaderSize + 4;
-    const size_t read = std::fread(block.data() + kDataStart, 1, umsp::kDownloadBlockSize, m_file.Get());
+    const size_t read =
+        std::fread(block.data() + kDataStart, 1, umsp::kDownloadBlockSize, m_file.Get());
     if (read == 0) {
         if (std::ferror(m_file.Get())) {  // a read error ends the transfer without a message
             m_file.Close();

@@ -4,27 +4,27 @@ namespace umsp {
 
 RoleDecision DecideRole(Role role, uint32_t code) {
     switch (role) {
-    case Role::kNone:
-        if (code == kOpenChannels) return RoleDecision::kBecomeChannel;
-        if (code == kBrowse) return RoleDecision::kBecomeBrowser;
-        return code == kKeep ? RoleDecision::kAccept : RoleDecision::kRefuse;
-    case Role::kChannel:
-        return code == kOpenChannels || code == kKeep || code == kZero ? RoleDecision::kAccept
-                                                                      : RoleDecision::kRefuse;
-    case Role::kBrowser:
-        switch (code) {
-        case kBrowse:
-        case kNameConnection:
-        case kDownloadFile:
-        case kUploadFile:
-        case kUploadBlock:
-        case kCreateDir:
-        case kDeleteFile:
-        case kCancel:
-            return RoleDecision::kAccept;
-        default:
-            return RoleDecision::kRefuse;
-        }
+        case Role::kNone:
+            if (code == kOpenChannels) return RoleDecision::kBecomeChannel;
+            if (code == kBrowse) return RoleDecision::kBecomeBrowser;
+            return code == kKeep ? RoleDecision::kAccept : RoleDecision::kRefuse;
+        case Role::kChannel:
+            return code == kOpenChannels || code == kKeep || code == kZero ? RoleDecision::kAccept
+                                                                           : RoleDecision::kRefuse;
+        case Role::kBrowser:
+            switch (code) {
+                case kBrowse:
+                case kNameConnection:
+                case kDownloadFile:
+                case kUploadFile:
+                case kUploadBlock:
+                case kCreateDir:
+                case kDeleteFile:
+                case kCancel:
+                    return RoleDecision::kAccept;
+                default:
+                    return RoleDecision::kRefuse;
+            }
     }
     return RoleDecision::kRefuse;
 }

@@ -122,14 +122,18 @@ int main(int argc, char** argv) {
     });
     std::this_thread::sleep_for(std::chrono::seconds(1));
     uint64_t figures[2] = {0, 0};
-    if (write(toChild[1], "r", 1) != 1 || read(fromChild[0], figures, sizeof figures) != sizeof figures) return 1;
+    if (write(toChild[1], "r", 1) != 1 ||
+        read(fromChild[0], figures, sizeof figures) != sizeof figures)
+        return 1;
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
     const double producerStart = producerCpu;
     const auto wallStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double serverCpu = CpuSeconds(RUSAGE_SELF) - cpuStart - (producerCpu - producerStart);
-    if (write(toChild[1], "r", 1) != 1 || read(fromChild[0], figures, sizeof figures) != sizeof figures) return 1;
+    if (write(toChild[1], "r", 1) != 1 ||
+        read(fromChild[0], figures, sizeof figures) != sizeof figures)
+        return 1;
     stop = true;
     producer.join();
     close(toChild[1]);
@@ -143,13 +147,15 @@ int main(int argc, char** argv) {
     std::printf("clients connected        %llu of %d\n", (unsigned long long)connected, clients);
     std::printf("offered per client       %.0f packets/s (%.2f MB/s)\n", offered,
                 offered * kChunkBytes / 1e6);
-    std::printf("delivered per client     %.1f packets/s (%.2f MB/s), %.1f%% of offered\n", perClient,
-                double(figures[1]) / wall / double(clients) / 1e6, perClient / offered * 100.0);
+    std::printf("delivered per client     %.1f packets/s (%.2f MB/s), %.1f%% of offered\n",
+                perClient, double(figures[1]) / wall / double(clients) / 1e6,
+                perClient / offered * 100.0);
     std::printf("server CPU               %.2f%% of one core, %.3f%% per client\n", corePercent,
                 corePercent / clients);
     std::printf("largest buffer usage     %.1f%%\n", double(usage));
     std::printf("target (60 clients)      under %.0f%% of one core: %s (ratio %.2f)\n",
-                kTargetCorePercent, corePercent * 60.0 / clients < kTargetCorePercent ? "met" : "missed",
+                kTargetCorePercent,
+                corePercent * 60.0 / clients < kTargetCorePercent ? "met" : "missed",
                 corePercent * 60.0 / clients / kTargetCorePercent);
     return 0;
 }

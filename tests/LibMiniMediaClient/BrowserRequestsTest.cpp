@@ -1,7 +1,6 @@
 // Browser requests over loopback inside a temporary root: downloads, uploads with resume,
 // directories and deletes, and the confinement of every path a peer can influence.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "Library/LibMiniMediaClient/PathConfinement.h"
 #include "tests/LibMiniMediaClient/ServerTestSupport.h"
@@ -100,13 +99,16 @@ protected:
         }
         if (path.starts_with("FILESUBMIT")) {
             const size_t bar = path.find('|', 11);
-            const std::string folder = path.substr(std::min<size_t>(11, path.size()), bar == std::string::npos ? std::string::npos : bar - 11);
+            const std::string folder =
+                path.substr(std::min<size_t>(11, path.size()),
+                            bar == std::string::npos ? std::string::npos : bar - 11);
             const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
             const auto dir = mmpath::JoinPeerPath(received, folder + "/" + kSessionDate);
             if (!dir) return;
             if (const auto joined = mmpath::JoinPeerPath(*dir, file)) {
                 if (request == MM_UPLOAD_FILE) {
-                    std::filesystem::create_directories(std::filesystem::path(*joined).parent_path());
+                    std::filesystem::create_directories(
+                        std::filesystem::path(*joined).parent_path());
                 }
                 *local = *joined;
                 *root = received;
@@ -132,7 +134,8 @@ protected:
     }
 
     // Downloads a file: the DFRT, then the data blocks up to the empty one.
-    std::pair<Message, std::vector<Message>> Download(uint32_t id, uint64_t offset, const std::string& path) {
+    std::pair<Message, std::vector<Message>> Download(uint32_t id, uint64_t offset,
+                                                      const std::string& path) {
         Message reply = Request(umsp::kDownloadFile, DownloadPayload(id, offset, path));
         std::vector<Message> blocks;
         if (U32At(reply.payload, 4) != 0) return {reply, blocks};
@@ -210,7 +213,8 @@ TEST_F(BrowserRequests, SubmissionUploadLandsUnderTheMappedFolderInBlocks) {
     const std::string path = "FILESUBMIT|Homework|sub\\a.txt";
     const auto reply = Request(umsp::kUploadFile, UploadPayload(5, 9, 0, path));
     EXPECT_EQ(reply.header.code, umsp::kUploadReply);
-    EXPECT_EQ(reply.payload, (std::vector<uint8_t>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(reply.payload,
+              (std::vector<uint8_t>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Request(umsp::kUploadBlock, BlockPayload(5, false, "abcd")).payload, U32s({5, 0}));
     EXPECT_EQ(Request(umsp::kUploadBlock, BlockPayload(5, true, "efghi")).payload, U32s({5, 0}));
     EXPECT_EQ(ReadFile(received + "/Homework/2024-03-05/sub/a.txt"), "abcdefghi");
@@ -270,7 +274,8 @@ TEST_F(BrowserRequests, NameChangesReportOnlyTheLastNameOnceAtTheEnd) {
     EXPECT_EQ(owner.names, (std::vector<std::string>{"first", "second"}));
     peer.Close();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (Connections() != 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    while (Connections() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(owner.Disconnects(), std::vector<std::string>{"second"});
 }
 
@@ -309,18 +314,27 @@ TEST_P(Confinement, RequestIsRefusedAndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Confinement,
     ::testing::Values(
-        HostileCase{"UploadUnmappedAbsolute", umsp::kUploadFile, "@ACCOUNTS", umsp::kResultCannotOpen},
-        HostileCase{"UploadSubmitFolderClimbs", umsp::kUploadFile, "FILESUBMIT|../../..|x", umsp::kResultCannotOpen},
-        HostileCase{"UploadSubmitFileClimbs", umsp::kUploadFile, "FILESUBMIT|f|../../../x", umsp::kResultCannotOpen},
-        HostileCase{"UploadSubmitFileAbsolute", umsp::kUploadFile, "FILESUBMIT|f|/x", umsp::kResultCannotOpen},
-        HostileCase{"UploadShareClimbs", umsp::kUploadFile, "SHARE/..\\loginAccount.xml", umsp::kResultCannotOpen},
+        HostileCase{"UploadUnmappedAbsolute", umsp::kUploadFile, "@ACCOUNTS",
+                    umsp::kResultCannotOpen},
+        HostileCase{"UploadSubmitFolderClimbs", umsp::kUploadFile, "FILESUBMIT|../../..|x",
+                    umsp::kResultCannotOpen},
+        HostileCase{"UploadSubmitFileClimbs", umsp::kUploadFile, "FILESUBMIT|f|../../../x",
+                    umsp::kResultCannotOpen},
+        HostileCase{"UploadSubmitFileAbsolute", umsp::kUploadFile, "FILESUBMIT|f|/x",
+                    umsp::kResultCannotOpen},
+        HostileCase{"UploadShareClimbs", umsp::kUploadFile, "SHARE/..\\loginAccount.xml",
+                    umsp::kResultCannotOpen},
         HostileCase{"UploadOwnerBug", umsp::kUploadFile, "BUGGY", umsp::kResultCannotOpen},
-        HostileCase{"DownloadUnmappedAbsolute", umsp::kDownloadFile, "@ACCOUNTS", umsp::kResultNotFound},
-        HostileCase{"DownloadShareClimbs", umsp::kDownloadFile, "SHARE/../loginAccount.xml", umsp::kResultNotFound},
+        HostileCase{"DownloadUnmappedAbsolute", umsp::kDownloadFile, "@ACCOUNTS",
+                    umsp::kResultNotFound},
+        HostileCase{"DownloadShareClimbs", umsp::kDownloadFile, "SHARE/../loginAccount.xml",
+                    umsp::kResultNotFound},
         HostileCase{"CreateDirUnmapped", umsp::kCreateDir, "@BASE/x", umsp::kResultDirFailed},
-        HostileCase{"CreateDirClimbs", umsp::kCreateDir, "FILESUBMIT|..|../../x", umsp::kResultDirFailed},
+        HostileCase{"CreateDirClimbs", umsp::kCreateDir, "FILESUBMIT|..|../../x",
+                    umsp::kResultDirFailed},
         HostileCase{"DeleteUnmapped", umsp::kDeleteFile, "@ACCOUNTS", umsp::kResultDeleteFailed},
-        HostileCase{"DeleteSubmitClimbs", umsp::kDeleteFile, "FILESUBMIT|..|../../loginAccount.xml", umsp::kResultDeleteFailed}),
+        HostileCase{"DeleteSubmitClimbs", umsp::kDeleteFile, "FILESUBMIT|..|../../loginAccount.xml",
+                    umsp::kResultDeleteFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

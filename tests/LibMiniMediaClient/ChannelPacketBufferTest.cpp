@@ -44,7 +44,8 @@ TEST_F(ChannelStore, PacketIsPreparedAsAWholeCpktMessage) {
     CChannelPacketItem* item = server.GetChannelPacket(kChannel, kRemoteA, false);
     ASSERT_NE(item, nullptr);
     const std::vector<uint8_t> expected = umsp::BuildChannelPacket(kChannel, data);
-    EXPECT_EQ(std::vector<uint8_t>(item->Message(), item->Message() + item->MessageSize()), expected);
+    EXPECT_EQ(std::vector<uint8_t>(item->Message(), item->Message() + item->MessageSize()),
+              expected);
     item->Release();
 }
 

@@ -12,15 +12,30 @@ namespace {
 
 void Parse(uint32_t code, std::span<const uint8_t> payload) {
     switch (code) {
-    case umsp::kOpenChannels: (void)umsp::ParseOpenChannels(payload); break;
-    case umsp::kNameConnection: (void)umsp::ParseNameConnection(payload); break;
-    case umsp::kDownloadFile: (void)umsp::ParseDownloadFile(payload); break;
-    case umsp::kUploadFile: (void)umsp::ParseUploadFile(payload); break;
-    case umsp::kUploadBlock: (void)umsp::ParseUploadBlock(payload); break;
-    case umsp::kCreateDir:
-    case umsp::kDeleteFile: (void)umsp::ParsePathRequest(payload); break;
-    case umsp::kCancel: (void)umsp::ParseRequestId(payload); break;
-    default: break;
+        case umsp::kOpenChannels:
+            (void)umsp::ParseOpenChannels(payload);
+            break;
+        case umsp::kNameConnection:
+            (void)umsp::ParseNameConnection(payload);
+            break;
+        case umsp::kDownloadFile:
+            (void)umsp::ParseDownloadFile(payload);
+            break;
+        case umsp::kUploadFile:
+            (void)umsp::ParseUploadFile(payload);
+            break;
+        case umsp::kUploadBlock:
+            (void)umsp::ParseUploadBlock(payload);
+            break;
+        case umsp::kCreateDir:
+        case umsp::kDeleteFile:
+            (void)umsp::ParsePathRequest(payload);
+            break;
+        case umsp::kCancel:
+            (void)umsp::ParseRequestId(payload);
+            break;
+        default:
+            break;
     }
 }
 
@@ -49,10 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (status == umsp::FrameStatus::kTooLarge) return 0;
             if (status == umsp::FrameStatus::kNeedMore) break;
             switch (umsp::DecideRole(role, header.code)) {
-            case umsp::RoleDecision::kRefuse: return 0;
-            case umsp::RoleDecision::kBecomeChannel: role = umsp::Role::kChannel; break;
-            case umsp::RoleDecision::kBecomeBrowser: role = umsp::Role::kBrowser; break;
-            case umsp::RoleDecision::kAccept: break;
+                case umsp::RoleDecision::kRefuse:
+                    return 0;
+                case umsp::RoleDecision::kBecomeChannel:
+                    role = umsp::Role::kChannel;
+                    break;
+                case umsp::RoleDecision::kBecomeBrowser:
+                    role = umsp::Role::kBrowser;
+                    break;
+                case umsp::RoleDecision::kAccept:
+                    break;
             }
             Parse(header.code, message.subspan(umsp::kHeaderSize));
             ring.Consume(int(message.size()));

@@ -1,6 +1,5 @@
 // The media server over loopback: framing, roles, keep-alive, channel fan-out and shutdown.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,7 +82,8 @@ struct RefusedCase {
     std::vector<std::vector<uint8_t>> messages;
 };
 
-class RefusedFirstRequests : public ServerTest, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedFirstRequests : public ServerTest,
+                             public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedFirstRequests, ConnectionIsHalfClosedWithoutReply) {
     Peer peer;
@@ -96,15 +96,21 @@ TEST_P(RefusedFirstRequests, ConnectionIsHalfClosedWithoutReply) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedFirstRequests,
     ::testing::Values(
-        RefusedCase{"DownloadFirst", {umsp::BuildMessage(umsp::kDownloadFile, DownloadPayload(1, 0, "x"))}},
+        RefusedCase{"DownloadFirst",
+                    {umsp::BuildMessage(umsp::kDownloadFile, DownloadPayload(1, 0, "x"))}},
         RefusedCase{"ZeroCodeFirst", {umsp::BuildMessage(umsp::kZero)}},
         RefusedCase{"ElevenChannels", {umsp::BuildOpenChannels(std::vector<uint32_t>(11, 1))}},
         RefusedCase{"CountBeyondPayload", {umsp::BuildMessage(umsp::kOpenChannels, U32s({4, 1}))}},
-        RefusedCase{"KeepOnBrowser", {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::kKeep)}},
-        RefusedCase{"ZeroOnBrowser", {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::kZero)}},
-        RefusedCase{"CustOnBrowser", {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::FourCC("CUST"))}},
+        RefusedCase{"KeepOnBrowser",
+                    {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::kKeep)}},
+        RefusedCase{"ZeroOnBrowser",
+                    {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::kZero)}},
+        RefusedCase{"CustOnBrowser",
+                    {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::FourCC("CUST"))}},
         RefusedCase{"BrowseOnChannel", {OpenChannels({1}), umsp::BuildMessage(umsp::kBrowse)}},
-        RefusedCase{"ShortDownload", {umsp::BuildMessage(umsp::kBrowse), umsp::BuildMessage(umsp::kDownloadFile, U32s({1}))}}),
+        RefusedCase{"ShortDownload",
+                    {umsp::BuildMessage(umsp::kBrowse),
+                     umsp::BuildMessage(umsp::kDownloadFile, U32s({1}))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiniMediaServer, TenChannelsAreAccepted) {
@@ -277,7 +283,8 @@ TEST_F(MiniMediaServer, ShutdownClosesEveryConnectionAndReportsEachNameOnce) {
         std::fclose(f);
     }
     owner.mapper = [&](MM_REQUEST request, void* record) {
-        if (request == MM_DOWNLOAD_FILE) static_cast<MM_DOWNLOAD_RECORD*>(record)->localPath = root + "/big.bin";
+        if (request == MM_DOWNLOAD_FILE)
+            static_cast<MM_DOWNLOAD_RECORD*>(record)->localPath = root + "/big.bin";
         if (request == MM_UPLOAD_FILE) {
             auto* upload = static_cast<MM_UPLOAD_RECORD*>(record);
             upload->localRoot = root;

@@ -22,18 +22,18 @@ TEST_P(MappedPaths, CheckMappedPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MappedPaths,
-    ::testing::Values(
-        MappedCase{"InsideRoot", "/r/a//b/./c.txt", "/r", true, "/r/a/b/c.txt"},
-        MappedCase{"RootItself", "/r/", "/r", true, "/r"},
-        MappedCase{"SiblingWithSamePrefix", "/rx/a", "/r", true, std::nullopt},
-        MappedCase{"Outside", "/etc/passwd", "/r", true, std::nullopt},
-        MappedCase{"DotDotEvenInside", "/r/a/../b", "/r", true, std::nullopt},
-        MappedCase{"DotDotEscape", "/r/../etc/passwd", "/r", true, std::nullopt},
-        MappedCase{"Nul", std::string("/r/a\0b", 6), "/r", true, std::nullopt},
-        MappedCase{"Unmapped", "", "/r", true, std::nullopt},
-        MappedCase{"RootRequiredButMissing", "/r/a", "", true, std::nullopt},
-        MappedCase{"ExactFileWithoutRoot", "/srv/Open.dat", "", false, "/srv/Open.dat"},
-        MappedCase{"SlashRootAllowsAll", "/x/y", "/", true, "/x/y"}),
+    ::testing::Values(MappedCase{"InsideRoot", "/r/a//b/./c.txt", "/r", true, "/r/a/b/c.txt"},
+                      MappedCase{"RootItself", "/r/", "/r", true, "/r"},
+                      MappedCase{"SiblingWithSamePrefix", "/rx/a", "/r", true, std::nullopt},
+                      MappedCase{"Outside", "/etc/passwd", "/r", true, std::nullopt},
+                      MappedCase{"DotDotEvenInside", "/r/a/../b", "/r", true, std::nullopt},
+                      MappedCase{"DotDotEscape", "/r/../etc/passwd", "/r", true, std::nullopt},
+                      MappedCase{"Nul", std::string("/r/a\0b", 6), "/r", true, std::nullopt},
+                      MappedCase{"Unmapped", "", "/r", true, std::nullopt},
+                      MappedCase{"RootRequiredButMissing", "/r/a", "", true, std::nullopt},
+                      MappedCase{"ExactFileWithoutRoot", "/srv/Open.dat", "", false,
+                                 "/srv/Open.dat"},
+                      MappedCase{"SlashRootAllowsAll", "/x/y", "/", true, "/x/y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct JoinCase {

@@ -1,9 +1,8 @@
 // The channel client against a bare listening socket on loopback: what it sends first, how it
 // reassembles pieces, how it reconnects, its KEEP rhythm, and the cap on announced lengths.
 // Its retry and keep-alive intervals are shortened; waits are bounded conditions.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -104,8 +103,10 @@ protected:
         UMSPChannelClientOptions options;
         options.reconnectMs = 20;
         options.keepAliveMs = 30;
-        UMSPChannelClientPtr client(CreateUMSPChannelClient(&recorder, Recorder::kContext, options));
-        firstAttempt = client->Connect(0, kLoopback, port, connectTimeoutMs, uint32_t(ids.size()), ids.data());
+        UMSPChannelClientPtr client(
+            CreateUMSPChannelClient(&recorder, Recorder::kContext, options));
+        firstAttempt =
+            client->Connect(0, kLoopback, port, connectTimeoutMs, uint32_t(ids.size()), ids.data());
         return client;
     }
     Recorder recorder;

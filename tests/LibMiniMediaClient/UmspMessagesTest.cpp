@@ -31,13 +31,13 @@ constexpr std::array<uint8_t, 24> kOpenTwoChannels = {
 // DFRT for request 7: result 0, size 0x100000002, attributes 0x80, time 0x5F000000.
 constexpr std::array<uint8_t, 40> kDownloadReply = {
     0x00, 0x00, 0x01, 0x00, 'T', 'R', 'F', 'D', 0x1C, 0x00, 0x00, 0x00,  // header, length 28
-    0x07, 0x00, 0x00, 0x00,                                            // request id
-    0x00, 0x00, 0x00, 0x00,                                            // result
-    0x01, 0x00, 0x00, 0x00,                                            // size high word
-    0x02, 0x00, 0x00, 0x00,                                            // size low word
-    0x80, 0x00, 0x00, 0x00,                                            // attributes
-    0x00, 0x00, 0x00, 0x00,                                            // time high word
-    0x00, 0x00, 0x00, 0x5F,                                            // time low word
+    0x07, 0x00, 0x00, 0x00,                                              // request id
+    0x00, 0x00, 0x00, 0x00,                                              // result
+    0x01, 0x00, 0x00, 0x00,                                              // size high word
+    0x02, 0x00, 0x00, 0x00,                                              // size low word
+    0x80, 0x00, 0x00, 0x00,                                              // attributes
+    0x00, 0x00, 0x00, 0x00,                                              // time high word
+    0x00, 0x00, 0x00, 0x5F,                                              // time low word
 };
 
 template <size_t N>
@@ -59,7 +59,8 @@ TEST(UmspMessages, GoldenMessagesMatchByteForByte) {
     reply.result = umsp::kResultNotFound;
     const auto missing = umsp::BuildDownloadReply(reply);
     ASSERT_EQ(missing.size(), 40u);
-    EXPECT_EQ(std::vector<uint8_t>(missing.begin() + 20, missing.end()), std::vector<uint8_t>(20, 0));
+    EXPECT_EQ(std::vector<uint8_t>(missing.begin() + 20, missing.end()),
+              std::vector<uint8_t>(20, 0));
     const auto header = umsp::ReadHeader(kKeepMessage);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->code, 0x4B454550u);
@@ -91,36 +92,37 @@ struct ParseCase {
 std::string RunParser(uint32_t code, std::span<const uint8_t> payload, bool& ok) {
     ok = false;
     switch (code) {
-    case umsp::kOpenChannels: {
-        const auto r = umsp::ParseOpenChannels(payload);
-        ok = r.has_value();
-        return ok ? std::to_string(r->count) : "";
-    }
-    case umsp::kNameConnection: {
-        const auto r = umsp::ParseNameConnection(payload);
-        ok = r.has_value();
-        return ok ? r->name : "";
-    }
-    case umsp::kDownloadFile: {
-        const auto r = umsp::ParseDownloadFile(payload);
-        ok = r.has_value();
-        return ok ? r->path : "";
-    }
-    case umsp::kUploadFile: {
-        const auto r = umsp::ParseUploadFile(payload);
-        ok = r.has_value();
-        return ok ? r->path + "@" + std::to_string(r->offset) + "/" + std::to_string(r->size) : "";
-    }
-    case umsp::kUploadBlock: {
-        const auto r = umsp::ParseUploadBlock(payload);
-        ok = r.has_value();
-        return ok ? std::string(r->data.begin(), r->data.end()) : "";
-    }
-    default: {
-        const auto r = umsp::ParsePathRequest(payload);
-        ok = r.has_value();
-        return ok ? r->path : "";
-    }
+        case umsp::kOpenChannels: {
+            const auto r = umsp::ParseOpenChannels(payload);
+            ok = r.has_value();
+            return ok ? std::to_string(r->count) : "";
+        }
+        case umsp::kNameConnection: {
+            const auto r = umsp::ParseNameConnection(payload);
+            ok = r.has_value();
+            return ok ? r->name : "";
+        }
+        case umsp::kDownloadFile: {
+            const auto r = umsp::ParseDownloadFile(payload);
+            ok = r.has_value();
+            return ok ? r->path : "";
+        }
+        case umsp::kUploadFile: {
+            const auto r = umsp::ParseUploadFile(payload);
+            ok = r.has_value();
+            return ok ? r->path + "@" + std::to_string(r->offset) + "/" + std::to_string(r->size)
+                      : "";
+        }
+        case umsp::kUploadBlock: {
+            const auto r = umsp::ParseUploadBlock(payload);
+            ok = r.has_value();
+            return ok ? std::string(r->data.begin(), r->data.end()) : "";
+        }
+        default: {
+            const auto r = umsp::ParsePathRequest(payload);
+            ok = r.has_value();
+            return ok ? r->path : "";
+        }
     }
 }
 
@@ -142,20 +144,26 @@ const std::vector<uint8_t> kUploadFixed =
 INSTANTIATE_TEST_SUITE_P(
     Table, RequestParsers,
     ::testing::Values(
-        ParseCase{"OpenTen", umsp::kOpenChannels, Le32({10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), true, "10"},
-        ParseCase{"OpenEleven", umsp::kOpenChannels, Le32({11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), false, ""},
+        ParseCase{"OpenTen", umsp::kOpenChannels, Le32({10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), true,
+                  "10"},
+        ParseCase{"OpenEleven", umsp::kOpenChannels, Le32({11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+                  false, ""},
         ParseCase{"OpenCountBeyondPayload", umsp::kOpenChannels, Le32({3, 1, 2}), false, ""},
         ParseCase{"OpenHugeCount", umsp::kOpenChannels, Le32({0xFFFFFFFF}), false, ""},
         ParseCase{"OpenEmpty", umsp::kOpenChannels, {}, false, ""},
         ParseCase{"NameEndsAtZero", umsp::kNameConnection, Cat(Le32({1}), kAbUtf16), true, "ab"},
-        ParseCase{"NameEndsAtMessageEnd", umsp::kNameConnection, Cat(Le32({1}), {'x', 0, 'y', 0, 'q'}), true, "xy"},
+        ParseCase{"NameEndsAtMessageEnd", umsp::kNameConnection,
+                  Cat(Le32({1}), {'x', 0, 'y', 0, 'q'}), true, "xy"},
         ParseCase{"NameWithoutText", umsp::kNameConnection, Le32({1}), true, ""},
         ParseCase{"NameTooShort", umsp::kNameConnection, {1, 0, 0}, false, ""},
         ParseCase{"DownloadPath", umsp::kDownloadFile, Cat(Le32({1, 0, 0}), kAbUtf16), true, "ab"},
         ParseCase{"DownloadShortFixedPart", umsp::kDownloadFile, Le32({1, 0}), false, ""},
-        ParseCase{"UploadResume", umsp::kUploadFile, Cat(kUploadFixed, kAbUtf16), true, "ab@-1/4294967298"},
-        ParseCase{"UploadShortFixedPart", umsp::kUploadFile, Le32({9, 1, 2, 3, 4, 5, 6}), false, ""},
-        ParseCase{"BlockData", umsp::kUploadBlock, Cat(Le32({1, 1}), {'d', 'a', 't', 'a'}), true, "data"},
+        ParseCase{"UploadResume", umsp::kUploadFile, Cat(kUploadFixed, kAbUtf16), true,
+                  "ab@-1/4294967298"},
+        ParseCase{"UploadShortFixedPart", umsp::kUploadFile, Le32({9, 1, 2, 3, 4, 5, 6}), false,
+                  ""},
+        ParseCase{"BlockData", umsp::kUploadBlock, Cat(Le32({1, 1}), {'d', 'a', 't', 'a'}), true,
+                  "data"},
         ParseCase{"BlockShort", umsp::kUploadBlock, Le32({1}), false, ""},
         ParseCase{"PathRequest", umsp::kCreateDir, Cat(Le32({4}), kAbUtf16), true, "ab"},
         ParseCase{"PathRequestEmpty", umsp::kDeleteFile, {}, false, ""}),

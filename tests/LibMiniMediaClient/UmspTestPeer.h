@@ -12,9 +12,9 @@
 
 namespace umsptest {
 
-constexpr uint32_t kLoopback = 0x7F000001;        // 127.0.0.1, the local viewer
-constexpr uint32_t kOtherLoopback = 0x7F000002;   // 127.0.0.2, a "remote" peer on lo
-constexpr int kWaitMs = 5000;                     // bound on every wait for real socket I/O
+constexpr uint32_t kLoopback = 0x7F000001;       // 127.0.0.1, the local viewer
+constexpr uint32_t kOtherLoopback = 0x7F000002;  // 127.0.0.2, a "remote" peer on lo
+constexpr int kWaitMs = 5000;                    // bound on every wait for real socket I/O
 
 struct Message {
     _UMS_PACKET header;
@@ -45,7 +45,8 @@ private:
 std::vector<uint8_t> Utf16(const std::string& ascii);
 std::vector<uint8_t> NamePayload(uint32_t id, const std::string& name);
 std::vector<uint8_t> DownloadPayload(uint32_t id, uint64_t offset, const std::string& path);
-std::vector<uint8_t> UploadPayload(uint32_t id, uint64_t size, int64_t offset, const std::string& path);
+std::vector<uint8_t> UploadPayload(uint32_t id, uint64_t size, int64_t offset,
+                                   const std::string& path);
 std::vector<uint8_t> BlockPayload(uint32_t id, bool last, const std::string& data);
 std::vector<uint8_t> PathPayload(uint32_t id, const std::string& path);
 std::vector<uint8_t> U32s(std::initializer_list<uint32_t> values);
