@@ -3,6 +3,8 @@
 // repaired is abandoned as lost, never delivered damaged.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/LibNET/rm/RmVirtualNetwork.h"
 
 namespace {
@@ -23,6 +25,11 @@ struct LossCase {
     double loss;
     Profile profile;
 };
+
+void PrintTo(const LossCase& c, std::ostream* out) {
+    *out << c.profile.name << " k=" << c.profile.k << " factor=" << c.profile.factor
+         << " loss=" << c.loss;
+}
 
 class SimulationTest : public ::testing::TestWithParam<LossCase> {};
 
