@@ -1,0 +1,84 @@
+#include "Library/LibOcNetworkDataModel/MemberInfo.h"
+
+#include "Library/LibOcNetworkDataModel/ParamFields.h"
+#include "Platform/Foundation/Dispatch.h"
+
+#include <cstring>
+#include <memory>
+
+EventDataClass* MemberInfo::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
+    using L = MemberRecordLayout;
+    const ParamFields record(bytes, size);
+    if (record.has(0, L::kSize)) {
+        m_memberBuffer.assign(record.bytes().begin(), record.bytes().end());
+        loginName_.setWithoutNotify(record.text16(L::kLoginName, L::kNameUnits, L::kNameCapacity));
+        computerName_.setWithoutNotify(
+            record.text16(L::kComputerName, L::kNameUnits, L::kNameCapacity));
+        userName_.setWithoutNotify(record.text16(L::kUserName, L::kNameUnits, L::kNameCapacity));
+        defaultName_.setWithoutNotify(
+            record.text16(L::kDefaultName, L::kNameUnits, L::kNameCapacity));
+        groupName_.setWithoutNotify(record.text16(L::kGroupName, L::kNameUnits, L::kNameCapacity));
+        m_mac = record.mac(L::kMac);
+        ipAddress_.setWithoutNotify(record.u32(L::kIpAddress));
+        battery_.setWithoutNotify(record.u32(L::kBattery));
+        platForm_.setWithoutNotify(record.u8(L::kPlatform));
+        bSignIn_.setWithoutNotify(record.flag(L::kSignIn));
+        bLoggedIn_.setWithoutNotify(record.flag(L::kLoggedIn));
+        nState_.setWithoutNotify(record.u64(L::kState));
+    }
+    if (bLoggedIn()) loginTime_.setWithoutNotify(fnd::Value(NSDate::date()));
+    return this;
+}
+
+std::string MemberInfo::loginTimeString() const {
+    if (!loginTime().isDate()) return {};
+    return MediumDateTimeString(loginTime().toDate());
+}
+
+namespace {
+
+// The thumbnail's pixels read as 32-bit little-endian words whose top byte is ignored, shown
+// mirrored top to bottom: red and blue change places and the rows come in reverse order.
+fnd::Ref<UIImage> RewrapThumbnail(const fnd::Ref<CGImage>& decoded) {
+    if (bytesPerPixel(decoded->pixelFormat()) != 4) return UIImage::imageWithCGImage(decoded);
+    const size_t width = decoded->width(), height = decoded->height();
+    const size_t rowBytes = decoded->bytesPerRow();
+    std::vector<uint8_t> pixels(decoded->bytes(), decoded->bytes() + rowBytes * height);
+    for (size_t y = 0; y < height; ++y) {
+        uint8_t* row = pixels.data() + y * rowBytes;
+        for (size_t x = 0; x < width; ++x) std::swap(row[4 * x], row[4 * x + 2]);
+    }
+    const RowOrder mirrored =
+        decoded->rowOrder() == RowOrder::TopDown ? RowOrder::BottomUp : RowOrder::TopDown;
+    fnd::Ref<CGImage> image = CGImage::createWithBytes(pixels.data(), width, height, rowBytes,
+                                                       PixelFormat::RGBX8888, mirrored);
+    return image ? UIImage::imageWithCGImage(image) : nullptr;
+}
+
+}  // namespace
+
+void MemberInfo::updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail) {
+    if (member == nullptr || thumbnail == nullptr || thumbnail->thumbBuffer() == nullptr) return;
+    fnd::Ref<MemberInfo> keepMember(member);
+    fnd::Ref<MemberThumbnail> keepThumbnail(thumbnail);
+    DispatchQueue::global().async([keepMember, keepThumbnail] {
+        const fnd::Data jpeg(keepThumbnail->thumbBuffer(),
+                             keepThumbnail->thumbBuffer() + keepThumbnail->bufferSize());
+        fnd::Ref<CGImage> decoded = fnd::decodeImage(jpeg);
+        if (!decoded) return;
+        fnd::Ref<UIImage> image = RewrapThumbnail(decoded);
+        if (!image) return;
+        DispatchQueue::main().async([keepMember, image] {
+            updateThumbnail({{"MemberInfo", fnd::Value(keepMember)}, {"UIImage", fnd::Value(image)}});
+        });
+    });
+}
+
+void MemberInfo::updateThumbnail(const fnd::Dictionary& memberAndImage) {
+    auto* member = memberAndImage.count("MemberInfo")
+                       ? memberAndImage.at("MemberInfo").object<MemberInfo>()
+                       : nullptr;
+    auto* image = memberAndImage.count("UIImage") ? memberAndImage.at("UIImage").object<UIImage>()
+                                                  : nullptr;
+    if (member != nullptr && image != nullptr) member->setThumbImage(fnd::Ref<UIImage>(image));
+}
