@@ -15,8 +15,8 @@ bool ReadBlockPayload(std::span<const uint8_t> payload, tagPACKET_BLOCK& out) {
 bool WriteBlockDatagram(CByteWriter& out, const _GUID& guid, const tagPACKET_BLOCK& block) {
     if (block.piece.size() > tagPACKET_BLOCK::kPieceBytes) return false;
     const auto pieceLength = static_cast<uint32_t>(block.piece.size());
-    return WritePacketHeader(out, packet_type::BLCK,
-                             pieceLength + tagPACKET_BLOCK::kFixedBytes + 1, guid) &&
+    return WritePacketHeader(out, packet_type::BLCK, pieceLength + tagPACKET_BLOCK::kFixedBytes + 1,
+                             guid) &&
            out.WriteU32(block.kind) && out.WriteU32(block.source) &&
            out.WriteU32(block.destination) && out.WriteU32(block.tag) &&
            out.WriteU32(block.totalLength) && out.WriteU32(block.pieceIndex) &&

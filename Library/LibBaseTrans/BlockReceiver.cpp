@@ -74,8 +74,8 @@ void CBlockRecverTransaction::SendBlockRet(uint32_t passNumber) {
     } else if (m_received == m_total) {
         answer.count = BlockReturn::kComplete;
     } else {
-        for (uint32_t piece = 0; piece < m_have.size() && answer.missing.size() < BlockReturn::kMaxListed;
-             ++piece) {
+        for (uint32_t piece = 0;
+             piece < m_have.size() && answer.missing.size() < BlockReturn::kMaxListed; ++piece) {
             if (!m_have[piece]) answer.missing.push_back(piece);
         }
         answer.count = static_cast<int32_t>(answer.missing.size());
@@ -174,8 +174,7 @@ void CBlockPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         ++m_drops.malformed;
         return;
     }
-    if (block.totalLength == 0 ||
-        block.totalLength > CBlockRecverTransaction::kMaxBlockBytes) {
+    if (block.totalLength == 0 || block.totalLength > CBlockRecverTransaction::kMaxBlockBytes) {
         ++m_drops.badTotal;
         return;
     }
@@ -194,12 +193,12 @@ bool TakeBlockArrived(const uint8_t* payload, uint32_t payloadLength, BlockArriv
     uint32_t total = 0;
     uint32_t low = 0;
     uint32_t high = 0;
-    if (!in.ReadU32(out.source) || !in.ReadU32(out.tag) || !in.ReadU32(total) ||
-        !in.ReadU32(low) || !in.ReadU32(high)) {
+    if (!in.ReadU32(out.source) || !in.ReadU32(out.tag) || !in.ReadU32(total) || !in.ReadU32(low) ||
+        !in.ReadU32(high)) {
         return false;
     }
-    auto* copy = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(
-        static_cast<uint64_t>(high) << 32 | low));
+    auto* copy =
+        reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(static_cast<uint64_t>(high) << 32 | low));
     out.block.assign(copy, copy + total);
     std::free(copy);
     return true;

@@ -14,8 +14,7 @@ bool WriteCommandDatagram(CByteWriter& out, const _GUID& guid, uint32_t timeoutM
                           uint32_t senderAddress, std::span<const uint8_t> command) {
     if (command.size() > tagPACKET_COMMAND::kMaxCommandBytes) return false;
     const auto length = static_cast<uint32_t>(command.size());
-    return WritePacketHeader(out, packet_type::COMD, length + tagPACKET_COMMAND::kOverhead,
-                             guid) &&
+    return WritePacketHeader(out, packet_type::COMD, length + tagPACKET_COMMAND::kOverhead, guid) &&
            out.WriteU32(timeoutMs) && out.WriteU32(senderAddress) && out.WriteU32(length) &&
            out.WriteBytes(command.data(), command.size()) && out.WriteZeros(1);
 }

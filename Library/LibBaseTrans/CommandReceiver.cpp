@@ -6,8 +6,8 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/TransactionIO.h"
 
-CPassiveCommandTransaction::CPassiveCommandTransaction(ICommunicationLayer* layer,
-                                                       const _GUID* id, CReceiveTicket ticket)
+CPassiveCommandTransaction::CPassiveCommandTransaction(ICommunicationLayer* layer, const _GUID* id,
+                                                       CReceiveTicket ticket)
     : CTransactionHandler(layer, id), m_ticket(std::move(ticket)) {}
 
 void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command) {
@@ -15,8 +15,7 @@ void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command
     m_senderAddress = command.senderAddress;
     SendCommandRet();
     ReportCommandArrivedEvent(command);
-    m_pComLayer->RegisterTimeout(GetID(), std::min(command.timeoutMs, kMaxLingerMs),
-                                 kLingerTimer);
+    m_pComLayer->RegisterTimeout(GetID(), std::min(command.timeoutMs, kMaxLingerMs), kLingerTimer);
 }
 
 void CPassiveCommandTransaction::SendCommandRet() {
@@ -74,7 +73,8 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         ++m_drops.overBudget;
         return;
     }
-    auto* transaction = new CPassiveCommandTransaction(m_pComLayer, &header.guid, std::move(ticket));
+    auto* transaction =
+        new CPassiveCommandTransaction(m_pComLayer, &header.guid, std::move(ticket));
     if (transaction->AddToTransactionManager()) transaction->ProcessCommand(command);
     transaction->Release();
 }

@@ -24,8 +24,7 @@ public:
     // A received command lives at most this long, whatever time-out its sender asks for.
     static constexpr uint32_t kMaxLingerMs = 60000;
 
-    CPassiveCommandTransaction(ICommunicationLayer* layer, const _GUID* id,
-                               CReceiveTicket ticket);
+    CPassiveCommandTransaction(ICommunicationLayer* layer, const _GUID* id, CReceiveTicket ticket);
 
     void ProcessCommand(const tagPACKET_COMMAND& command);
 

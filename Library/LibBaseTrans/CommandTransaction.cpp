@@ -35,8 +35,7 @@ void CCommandTransaction::SendCommand(uint32_t member) {
 }
 
 void CCommandTransaction::ReportSuccessEvent(uint32_t member) {
-    ReportTransactionEvent(*m_pComLayer, event_code::kCommandAcknowledged,
-                           PackU32s<1>({member}));
+    ReportTransactionEvent(*m_pComLayer, event_code::kCommandAcknowledged, PackU32s<1>({member}));
 }
 
 void CCommandTransaction::ReportFailedEvent(uint32_t member) {

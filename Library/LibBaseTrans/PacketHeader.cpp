@@ -14,8 +14,7 @@ HeaderCheck ReadPacketHeader(std::span<const uint8_t> datagram, tagPACKET_HEADER
     return HeaderCheck::Ok;
 }
 
-bool WritePacketHeader(CByteWriter& out, uint32_t type, uint32_t payloadLength,
-                       const _GUID& guid) {
+bool WritePacketHeader(CByteWriter& out, uint32_t type, uint32_t payloadLength, const _GUID& guid) {
     return out.WriteU32(type) && out.WriteU32(tagPACKET_HEADER::kVersion) &&
            out.WriteU32(payloadLength) && out.WriteBytes(guid.bytes.data(), guid.bytes.size());
 }

@@ -94,7 +94,7 @@ private:
     std::atomic<uint32_t> m_group{0};
     std::atomic<uint16_t> m_port{0};
 
-    IEventItemManager* const m_eventManager;  // counted
+    IEventItemManager* const m_eventManager;    // counted
     CTransactionManager* const m_transactions;  // counted
     CPacketHandlerManager* const m_handlers;    // counted
     CBufferItemManager m_buffers{kDatagramBytes};

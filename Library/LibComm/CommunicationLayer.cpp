@@ -95,8 +95,7 @@ int CCommunicationLayer::ResetSocket() {
     return 1;
 }
 
-void CCommunicationLayer::SendDatagram(const uint8_t* data, uint32_t length,
-                                       const CIpAddress& to) {
+void CCommunicationLayer::SendDatagram(const uint8_t* data, uint32_t length, const CIpAddress& to) {
     std::lock_guard<std::mutex> sockets(m_socketMutex);
     m_sender.SendTo(data, length, to);  // a failed send is repeated by the transaction's timers
 }
@@ -107,7 +106,7 @@ int CCommunicationLayer::WaitMs() {
     const uint64_t now = NowMs();
     if (*next <= now) return 0;
     return *next - now < static_cast<uint64_t>(kMaxWaitMs) ? static_cast<int>(*next - now)
-                                                            : kMaxWaitMs;
+                                                           : kMaxWaitMs;
 }
 
 void CCommunicationLayer::ThreadProc() {

@@ -18,7 +18,9 @@ bool WriteEventRecord(IEventItem& item, uint32_t code, const void* payload, uint
 }
 
 CEventManager::CEventManager(uint32_t capacity)
-    : m_capacity(capacity), m_freeBytes(capacity), m_ring(new uint8_t[capacity == 0 ? 1 : capacity]) {}
+    : m_capacity(capacity),
+      m_freeBytes(capacity),
+      m_ring(new uint8_t[capacity == 0 ? 1 : capacity]) {}
 
 CEventManager::~CEventManager() {
     while (m_head) delete std::exchange(m_head, m_head->m_next);

@@ -42,7 +42,7 @@ public:
         virtual void OnDataSent(const void* data, uint32_t length) = 0;
         virtual void OnTimeout(uint64_t a, uint64_t b, uint64_t c) = 0;
         virtual uint32_t OnRequest(uint32_t a, uint32_t b, uint32_t c) = 0;
-        virtual void OnSendBufferDone(void* buffer, uint32_t length) = 0;  // may be reused
+        virtual void OnSendBufferDone(void* buffer, uint32_t length) = 0;       // may be reused
         virtual void OnSendBufferDiscarded(void* buffer, uint32_t length) = 0;  // by Destroy
 
     protected:
@@ -73,7 +73,7 @@ private:
     struct Request {
         uint32_t a, b, c;
         uint32_t* result;
-        sem_t* done;  // AsyncRequest: posted when run
+        sem_t* done;     // AsyncRequest: posted when run
         bool* finished;  // SyncRequest: set when run, under the request lock
     };
 

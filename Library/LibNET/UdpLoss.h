@@ -28,7 +28,8 @@ public:
 
 private:
     bool Draw(uint32_t perMille) {
-        return perMille != 0 && std::uniform_int_distribution<uint32_t>(0, 999)(m_random) < perMille;
+        return perMille != 0 &&
+               std::uniform_int_distribution<uint32_t>(0, 999)(m_random) < perMille;
     }
     UdpLossSettings m_settings;
     std::mt19937_64 m_random;

@@ -27,15 +27,15 @@ bool ChangeMembership(int fd, int option, uint32_t group, uint32_t interfaceAddr
     return setsockopt(fd, IPPROTO_IP, option, &request, sizeof request) == 0;
 }
 
-bool SendDatagram(int fd, const void* data, size_t length, const CIpAddress& to, CLossInjector& loss,
-                  ssize_t& sent) {
+bool SendDatagram(int fd, const void* data, size_t length, const CIpAddress& to,
+                  CLossInjector& loss, ssize_t& sent) {
     if (loss.DropSend()) {
         sent = static_cast<ssize_t>(length);  // lost on the wire, as far as the sender can tell
         return true;
     }
     const sockaddr_in raw = to.ToSockaddr();
-    sent = sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&raw),
-                  sizeof raw);
+    sent =
+        sendto(fd, data, length, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&raw), sizeof raw);
     return sent >= 0;
 }
 

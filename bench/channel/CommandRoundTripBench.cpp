@@ -5,13 +5,13 @@
 //
 //   tools/netns build-*/bench/channel/command_round_trip_bench
 #include <arpa/inet.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -126,8 +126,10 @@ Comparison RoundTrips(sandbox::SandboxNetwork& net, size_t students) {
     const uint8_t command[16] = {1};
     for (int round = 0; round < kRounds + 20; ++round) {
         auto start = Clock::now();
-        if (floor_request(floorFd, group, kFloorPort, uint32_t(round + 1), int(students)) != 0) break;
-        const double floorMicros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        if (floor_request(floorFd, group, kFloorPort, uint32_t(round + 1), int(students)) != 0)
+            break;
+        const double floorMicros =
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 
         start = Clock::now();
         auto* transaction = new CCommandTransaction(teacher.layer.Get());
@@ -136,7 +138,8 @@ Comparison RoundTrips(sandbox::SandboxNetwork& net, size_t students) {
                                       int(addresses.size()), command, sizeof command);
         transaction->Release();
         teacher.AwaitAcknowledgements(int(students));
-        const double ourMicros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        const double ourMicros =
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         if (round >= 20) {  // the first rounds warm the pools and caches
             floor.push_back(floorMicros);
             ours.push_back(ourMicros);
@@ -167,9 +170,10 @@ int main() {
         const Comparison result = RoundTrips(net, students);
         const Percentiles& ours = result.ours;
         const Percentiles& floor = result.floor;
-        std::printf("  %2zu host(s): ours p50 %7.1f p99 %7.1f | plain C floor p50 %6.1f p99 %6.1f"
-                    " | p50 ratio %.2f (goal <= 3)\n",
-                    students, ours.p50, ours.p99, floor.p50, floor.p99, ours.p50 / floor.p50);
+        std::printf(
+            "  %2zu host(s): ours p50 %7.1f p99 %7.1f | plain C floor p50 %6.1f p99 %6.1f"
+            " | p50 ratio %.2f (goal <= 3)\n",
+            students, ours.p50, ours.p99, floor.p50, floor.p99, ours.p50 / floor.p50);
     }
     return 0;
 }

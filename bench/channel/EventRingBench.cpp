@@ -3,12 +3,12 @@
 // recycles them. Prints events per second against the goal of 2 million 64-byte events/s.
 //
 //   build-*/bench/channel/event_ring_bench
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
-#include <algorithm>
 
 #include "Library/LibComm/EventManager.h"
 #include "Library/LibComm/RefPtr.h"

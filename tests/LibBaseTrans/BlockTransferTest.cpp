@@ -93,7 +93,8 @@ TEST_F(BlockTest, BlocksOfEveryShapeArriveIntactUnderTenPercentLoss) {
             for (auto& record : DrainEvents(*receiver.events)) {
                 EXPECT_EQ(record.code, event_code::kBlockArrived);
                 BlockArrived block;
-                EXPECT_TRUE(TakeBlockArrived(record.payload.data(), uint32_t(record.payload.size()), block));
+                EXPECT_TRUE(TakeBlockArrived(record.payload.data(), uint32_t(record.payload.size()),
+                                             block));
                 EXPECT_EQ(block.source, sender.address);
                 EXPECT_EQ(arrived.count(block.tag), 0u) << "reported twice";
                 arrived[block.tag] = std::move(block.block);
@@ -121,7 +122,8 @@ TEST_F(BlockTest, PiecesAreWholeKibibytesAndARemainder) {
         SCOPED_TRACE(size);
         std::vector<size_t> dataSizes;
         net.SetTap([&](const WireDatagram& d) {
-            if (d.Type() == packet_type::BLCK && d.bytes.size() > 61) dataSizes.push_back(d.bytes.size());
+            if (d.Type() == packet_type::BLCK && d.bytes.size() > 61)
+                dataSizes.push_back(d.bytes.size());
         });
         ASSERT_EQ(Send(Pattern(size), 1), 1);
         net.RunFor(0);
@@ -139,7 +141,9 @@ TEST_F(BlockTest, LostFirstPassIsResentWholeAfterTheReceiverSaysItHasNothing) {
     receiver.offline = true;
     std::vector<int32_t> counts;
     net.SetTap([&](const WireDatagram& d) {
-        if (d.Type() == packet_type::BKRT) counts.push_back(int32_t(d.bytes[40] | d.bytes[41] << 8 | d.bytes[42] << 16 | d.bytes[43] << 24));
+        if (d.Type() == packet_type::BKRT)
+            counts.push_back(
+                int32_t(d.bytes[40] | d.bytes[41] << 8 | d.bytes[42] << 16 | d.bytes[43] << 24));
     });
     ASSERT_EQ(Send(Pattern(3000), 5), 1);
     net.RunFor(0);
@@ -258,7 +262,8 @@ protected:
         block.pieceIndex = index;
         block.passNumber = 4;
         const size_t offset = size_t(index) * 1024;
-        block.piece = std::span<const uint8_t>(bytes).subspan(offset, std::min<size_t>(1024, total - offset));
+        block.piece =
+            std::span<const uint8_t>(bytes).subspan(offset, std::min<size_t>(1024, total - offset));
         return block;
     }
     tagPACKET_BLOCK Control(uint32_t kind, uint32_t total) {
@@ -330,7 +335,8 @@ TEST_F(BlockReceiverTest, SinglePieceCompletesAtOnceAndIsReportedOnce) {
     const auto events = DrainEvents(*receiver.events);
     ASSERT_EQ(events.size(), 1u);
     BlockArrived arrived;
-    ASSERT_TRUE(TakeBlockArrived(events[0].payload.data(), uint32_t(events[0].payload.size()), arrived));
+    ASSERT_TRUE(
+        TakeBlockArrived(events[0].payload.data(), uint32_t(events[0].payload.size()), arrived));
     EXPECT_EQ(arrived.block, bytes);
     EXPECT_EQ(arrived.tag, 3u);
     net.RunFor(20001);

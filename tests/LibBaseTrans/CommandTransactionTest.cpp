@@ -90,7 +90,7 @@ TEST_F(CommandTest, MembersAcknowledgingAtOnceLaterAndNever) {
     EXPECT_EQ(events[2].at, start + 15000);
 
     EXPECT_EQ(commandsTo[a.address], 1);
-    EXPECT_EQ(commandsTo[b.address], 6);  // at 0, 1000, ... 5000
+    EXPECT_EQ(commandsTo[b.address], 6);   // at 0, 1000, ... 5000
     EXPECT_GE(commandsTo[c.address], 15);  // every second until the give-up at 15000
     EXPECT_LE(commandsTo[c.address], 16);
     EXPECT_EQ(teacher.layer->LiveTransactions(), 0u);
@@ -199,7 +199,8 @@ TEST_F(CommandTest, MalformedCommandsAreCountedAndCreateNothing) {
     auto& a = AddStudent("10.0.0.11");
     auto bytes = ForeignCommand(20000);
     bytes[36] = 0xFF;  // command length far past the payload
-    net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705), bytes);
+    net.Inject(VirtualNetwork::Address("10.0.0.99"), CIpAddress::FromHostPort(a.address, 4705),
+               bytes);
     net.RunFor(0);
     EXPECT_EQ(HandlerOf(0).Drops().malformed, 1u);
     EXPECT_EQ(a.layer->LiveTransactions(), 0u);

@@ -23,8 +23,9 @@ constexpr _GUID kBlockId{{0xB0, 1, 2, 3, 4, 5, 6, 0x47, 0x88, 9, 10, 11, 12, 13,
 
 void AddHandlers(VirtualNetwork::Peer& peer, std::vector<CPacketHandler*>& keep) {
     auto handlers = RefPtr<IPacketHandlerManager>::Adopt(peer.layer->GetPacketHandlerManager());
-    for (CPacketHandler* handler : {static_cast<CPacketHandler*>(new CCommandPacketHandler(peer.layer.Get())),
-                                    static_cast<CPacketHandler*>(new CBlockPacketHandler(peer.layer.Get()))}) {
+    for (CPacketHandler* handler :
+         {static_cast<CPacketHandler*>(new CCommandPacketHandler(peer.layer.Get())),
+          static_cast<CPacketHandler*>(new CBlockPacketHandler(peer.layer.Get()))}) {
         handlers->AddPacketHandler(handler);
         keep.push_back(handler);
     }
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& record : DrainEvents(*peer->events)) {
                 BlockArrived arrived;
                 if (record.code == event_code::kBlockArrived) {
-                    TakeBlockArrived(record.payload.data(), uint32_t(record.payload.size()), arrived);
+                    TakeBlockArrived(record.payload.data(), uint32_t(record.payload.size()),
+                                     arrived);
                 }
             }
         }

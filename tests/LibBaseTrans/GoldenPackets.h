@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+// One field a line, as laid out by hand.
+// clang-format off
 namespace golden {
 
 // COMD carrying the 2-byte command "hi" from 10.0.0.1, asking for a 20000 ms time-out.
@@ -76,3 +78,4 @@ constexpr uint8_t kBlockClose[] = {
 };
 
 }  // namespace golden
+// clang-format on

@@ -101,8 +101,8 @@ TEST(PacketFormat, GoldenDatagramsReadBack) {
 struct DropCase {
     const char* name;
     std::vector<uint8_t> datagram;
-    HeaderCheck header;     // what the envelope check says
-    bool payloadAccepted;   // what the type's reader says, when the envelope is Ok
+    HeaderCheck header;    // what the envelope check says
+    bool payloadAccepted;  // what the type's reader says, when the envelope is Ok
 };
 
 void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
@@ -125,12 +125,18 @@ bool PayloadAccepted(uint32_t type, std::span<const uint8_t> payload) {
     BlockReturn answer;
     uint32_t address = 0;
     switch (type) {
-        case packet_type::COMD: return ReadCommandPayload(payload, command);
-        case packet_type::CMRT: return ReadCommandAckPayload(payload, address);
-        case packet_type::BLCK: return ReadBlockPayload(payload, block);
-        case packet_type::BKRT: return ReadBlockReturnPayload(payload, answer);
-        case packet_type::BKCS: return ReadBlockClosePayload(payload, address);
-        default: return false;
+        case packet_type::COMD:
+            return ReadCommandPayload(payload, command);
+        case packet_type::CMRT:
+            return ReadCommandAckPayload(payload, address);
+        case packet_type::BLCK:
+            return ReadBlockPayload(payload, block);
+        case packet_type::BKRT:
+            return ReadBlockReturnPayload(payload, answer);
+        case packet_type::BKCS:
+            return ReadBlockClosePayload(payload, address);
+        default:
+            return false;
     }
 }
 
@@ -141,10 +147,12 @@ TEST(PacketFormat, ShortAndInconsistentDatagramsAreRefused) {
     const auto answer = Bytes(golden::kBlockReturn);
     const std::vector<DropCase> cases = {
         {"command as sent", command, HeaderCheck::Ok, true},
-        {"27 bytes", std::vector<uint8_t>(command.begin(), command.begin() + 27), HeaderCheck::Short, false},
+        {"27 bytes", std::vector<uint8_t>(command.begin(), command.begin() + 27),
+         HeaderCheck::Short, false},
         {"other version", Edited(command, 4, 0x00020000), HeaderCheck::BadVersion, false},
         {"payload length past the end", Edited(command, 8, 16), HeaderCheck::BadLength, false},
-        {"payload length 0xFFFFFFFF", Edited(command, 8, 0xFFFFFFFF), HeaderCheck::BadLength, false},
+        {"payload length 0xFFFFFFFF", Edited(command, 8, 0xFFFFFFFF), HeaderCheck::BadLength,
+         false},
         {"command one byte short", Shortened(Edited(command, 8, 14), 1), HeaderCheck::Ok, false},
         {"command length past payload", Edited(command, 36, 3), HeaderCheck::Ok, false},
         {"command length huge", Edited(command, 36, 0xFFFFFFF0), HeaderCheck::Ok, false},
@@ -173,17 +181,19 @@ TEST(PacketFormat, CommandsLongerThanOneDatagramAreRefused) {
     EXPECT_TRUE(WriteCommandDatagram(fits, CountingGuid(), 20000, 0, std::vector<uint8_t>(1399)));
     EXPECT_EQ(fits.Written(), 1440u);
     CByteWriter tooLong(out);
-    EXPECT_FALSE(WriteCommandDatagram(tooLong, CountingGuid(), 20000, 0, std::vector<uint8_t>(1400)));
+    EXPECT_FALSE(
+        WriteCommandDatagram(tooLong, CountingGuid(), 20000, 0, std::vector<uint8_t>(1400)));
 }
 
 TEST(PacketFormat, IdentifiersKeepTheirWireLayoutAndRandomOnesAreVersion4) {
-    EXPECT_EQ(GuidToString(standing_guid::kTeacherFinder), "{F96A6D19-5B29-46B9-AB95-8A143ECDDC26}");
+    EXPECT_EQ(GuidToString(standing_guid::kTeacherFinder),
+              "{F96A6D19-5B29-46B9-AB95-8A143ECDDC26}");
     EXPECT_EQ(GuidToString(standing_guid::kWhiteboard), "{E197454A-1C0A-4878-92B8-19802A8E97D3}");
     const _GUID a = NewRandomGuid();
     const _GUID b = NewRandomGuid();
     EXPECT_NE(a, b);
     EXPECT_EQ(GuidToString(a)[15], '4');  // the version digit of the text form
-    EXPECT_EQ(a.bytes[8] & 0xC0, 0x80);  // RFC 4122 variant
+    EXPECT_EQ(a.bytes[8] & 0xC0, 0x80);   // RFC 4122 variant
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -108,7 +108,8 @@ class TransactionsNetTest : public sandbox::NetTest {
 protected:
     void TearDown() override { CUdpLossHook::Disable(); }
     size_t Count(const std::vector<Event>& events, uint32_t code) {
-        return std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.code == code; });
+        return std::count_if(events.begin(), events.end(),
+                             [&](const Event& e) { return e.code == code; });
     }
 };
 
@@ -128,7 +129,8 @@ TEST_F(TransactionsNetTest, CommandsUnderThirtyPercentLossArriveExactlyOnce) {
         auto* command = new CCommandTransaction(teacher.layer.Get());
         command->AddToTransactionManager();
         const uint8_t bytes[2] = {i, 0xC3};
-        ASSERT_EQ(command->StartSendCommand(teacherHost.addressNetOrder, members.data(), 2, bytes, 2), 1);
+        ASSERT_EQ(
+            command->StartSendCommand(teacherHost.addressNetOrder, members.data(), 2, bytes, 2), 1);
         command->Release();
     }
     EXPECT_TRUE(teacher.WaitFor([&](const auto& events) {
@@ -147,7 +149,8 @@ TEST_F(TransactionsNetTest, CommandsUnderThirtyPercentLossArriveExactlyOnce) {
     }
 }
 
-TEST_F(TransactionsNetTest, BlocksOfOneByteOneKibibyteAndOneMebibyteArriveIntactUnderTenPercentLoss) {
+TEST_F(TransactionsNetTest,
+       BlocksOfOneByteOneKibibyteAndOneMebibyteArriveIntactUnderTenPercentLoss) {
     sandbox::SandboxNetwork net;
     const auto& senderHost = net.AddHost();
     const auto& receiverHost = net.AddHost();
@@ -162,14 +165,16 @@ TEST_F(TransactionsNetTest, BlocksOfOneByteOneKibibyteAndOneMebibyteArriveIntact
         auto* transfer = new CBlockSenderTransaction(sender.layer.Get());
         transfer->AddToTransactionManager();
         ASSERT_EQ(transfer->StartSendBlock(senderHost.addressNetOrder, receiverHost.addressNetOrder,
-                                           size, block.data(), size), 1);
+                                           size, block.data(), size),
+                  1);
         transfer->Release();
         sent[size] = std::move(block);
     }
     EXPECT_TRUE(sender.WaitFor([&](const auto& events) {
         return Count(events, event_code::kBlockDelivered) == sent.size();
     }));
-    EXPECT_TRUE(receiver.WaitFor([&](const auto&) { return receiver.blocks.size() == sent.size(); }));
+    EXPECT_TRUE(
+        receiver.WaitFor([&](const auto&) { return receiver.blocks.size() == sent.size(); }));
     for (const auto& block : receiver.blocks) {
         EXPECT_EQ(block.source, senderHost.addressNetOrder);
         EXPECT_EQ(block.block, sent[block.tag]) << "tag " << block.tag;

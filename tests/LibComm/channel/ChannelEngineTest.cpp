@@ -74,7 +74,8 @@ protected:
     void SetUp() override {
         receiver = &net.AddPeer("10.0.0.2");
         handler = new PingHandler(receiver->layer.Get());
-        auto handlers = RefPtr<IPacketHandlerManager>::Adopt(receiver->layer->GetPacketHandlerManager());
+        auto handlers =
+            RefPtr<IPacketHandlerManager>::Adopt(receiver->layer->GetPacketHandlerManager());
         ASSERT_EQ(handlers->AddPacketHandler(handler), 1);
     }
     void TearDown() override { handler->Release(); }
@@ -169,13 +170,15 @@ TEST_F(ChannelEngineTest, NoTimeoutsWhileStoppedAndShutdownDropsTheArmedOnes) {
 TEST_F(ChannelEngineTest, RegistriesRefuseDuplicatesWithoutTakingAReference) {
     auto* first = new RecordingTransaction(receiver->layer.Get());
     ASSERT_TRUE(first->AddToTransactionManager());
-    auto transactions = RefPtr<ITransactionManager>::Adopt(receiver->layer->GetTransactionManager());
+    auto transactions =
+        RefPtr<ITransactionManager>::Adopt(receiver->layer->GetTransactionManager());
     auto* second = new RecordingTransaction(receiver->layer.Get());
     EXPECT_EQ(transactions->AddTransaction(first->GetID(), second), 0);
     second->Release();
     first->Release();
 
-    auto handlers = RefPtr<IPacketHandlerManager>::Adopt(receiver->layer->GetPacketHandlerManager());
+    auto handlers =
+        RefPtr<IPacketHandlerManager>::Adopt(receiver->layer->GetPacketHandlerManager());
     const long before = handler->Refs();
     auto* twin = new PingHandler(receiver->layer.Get());
     EXPECT_EQ(handlers->AddPacketHandler(twin), 0);

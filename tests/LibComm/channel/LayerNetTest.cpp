@@ -127,7 +127,8 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
     ReportingHandler* stuck = AddReportingHandler(*student.layer);
 
     for (int i = 0; i < 64; ++i) teacher.SendPing(student.host.addressNetOrder);
-    ASSERT_TRUE(stuck->WaitFor([&] { return stuck->entered > stuck->handled && stuck->handled == 4; }));
+    ASSERT_TRUE(
+        stuck->WaitFor([&] { return stuck->entered > stuck->handled && stuck->handled == 4; }));
 
     student.layer->Shutdown();  // must come back: the thread is released and joined
     EXPECT_FALSE(student.Real().IsRunning());
@@ -135,7 +136,9 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
     while (IEventItem* item = student.events->GetPendingEvent()) student.events->RecycleEvent(item);
     {
         sandbox::ScopedHostNetns inside(student.host);
-        EXPECT_EQ(student.layer->Startup(student.host.addressNetOrder, inet_addr("224.50.50.42"), kPort), 1);
+        EXPECT_EQ(
+            student.layer->Startup(student.host.addressNetOrder, inet_addr("224.50.50.42"), kPort),
+            1);
     }
     const int before = stuck->handled;
     teacher.SendPing(student.host.addressNetOrder);

@@ -138,4 +138,6 @@ bool VirtualNetwork::RunUntil(const std::function<bool()>& done, uint64_t limitM
     return done();
 }
 
-void VirtualNetwork::RunFor(uint64_t ms) { RunUntil([] { return false; }, ms); }
+void VirtualNetwork::RunFor(uint64_t ms) {
+    RunUntil([] { return false; }, ms);
+}

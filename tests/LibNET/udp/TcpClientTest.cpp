@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/LibNET/AsyncClientSocket.h"
@@ -52,8 +52,12 @@ public:
     void OnReceiveComplete() override { Add("receive complete"); }
     void OnReceiveFailed(int) override { Add("receive failed"); }
     void OnClosed() override { Add("closed"); }
-    void OnDataReceived(const void*, uint32_t length) override { Add("received " + std::to_string(length)); }
-    void OnDataSent(const void* data, uint32_t) override { Add(std::string("sent from ") + Which(data)); }
+    void OnDataReceived(const void*, uint32_t length) override {
+        Add("received " + std::to_string(length));
+    }
+    void OnDataSent(const void* data, uint32_t) override {
+        Add(std::string("sent from ") + Which(data));
+    }
     void OnTimeout(uint64_t a, uint64_t b, uint64_t c) override {
         Add("timeout " + std::to_string(a) + std::to_string(b) + std::to_string(c));
     }
@@ -61,7 +65,9 @@ public:
         onSocketThread = std::this_thread::get_id() != owner;
         return a + b + c;
     }
-    void OnSendBufferDone(void* buffer, uint32_t) override { Add(std::string("done ") + Which(buffer)); }
+    void OnSendBufferDone(void* buffer, uint32_t) override {
+        Add(std::string("done ") + Which(buffer));
+    }
     void OnSendBufferDiscarded(void* buffer, uint32_t) override {
         Add(std::string("discarded ") + Which(buffer));
     }
