@@ -6,7 +6,7 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr size_t kSourceBytes = 64u << 20;
-constexpr int kRuns = 3;  // best of, to step around scheduler noise
+constexpr int kRuns = 5;  // best of, to step around cache and scheduler noise
 
 std::vector<unsigned short> MixedText() {
     const char* words[] = {
@@ -44,14 +44,20 @@ std::vector<unsigned short> MixedText() {
     return text;
 }
 
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// This thread's CPU time, so that other work on a shared machine does not count.
 template <typename Work>
 double BestSeconds(Work work) {
     double best = 1e9;
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best = std::min(best, ThreadSeconds() - start);
     }
     return best;
 }
@@ -112,7 +118,7 @@ int main() {
                       std::memcmp(utf8.data(), iconvUtf8.data(), ourBytes) == 0 && back == text &&
                       iconvBackBytes == text.size() * 2 && iconvBack == text;
     const double mib = static_cast<double>(kSourceBytes) / (1 << 20);
-    std::printf("source: %.0f MiB UTF-16, %zu units -> %zu UTF-8 bytes; best of %d runs\n", mib,
+    std::printf("source: %.0f MiB UTF-16, %zu units -> %zu UTF-8 bytes; best of %d runs, thread CPU time\n", mib,
                 text.size(), ourBytes, kRuns);
     std::printf("%-22s %10s %10s %8s\n", "direction", "ours MiB/s", "iconv MiB/s", "ratio");
     std::printf("%-22s %10.0f %10.0f %7.1fx\n", "UTF-16 -> UTF-8", mib / ourTo8, mib / iconvTo8,
