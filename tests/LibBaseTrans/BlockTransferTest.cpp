@@ -154,6 +154,47 @@ TEST_F(BlockTest, LostFirstPassIsResentWholeAfterTheReceiverSaysItHasNothing) {
     EXPECT_EQ(counts.back(), BlockReturn::kComplete);
 }
 
+TEST_F(BlockTest, StaleAnswersAreIgnoredAndCurrentOnesResendTheListedPieces) {
+    receiver.offline = true;  // the test answers for the receiver
+    _GUID id;
+    std::vector<uint32_t> resent;
+    net.SetTap([&](const WireDatagram& d) {
+        tagPACKET_HEADER header;
+        std::span<const uint8_t> payload;
+        tagPACKET_BLOCK block;
+        if (d.Type() != packet_type::BLCK ||
+            ReadPacketHeader(d.bytes, header, payload) != HeaderCheck::Ok ||
+            !ReadBlockPayload(payload, block) || block.kind != block_kind::kData) {
+            return;
+        }
+        id = header.guid;
+        resent.push_back(block.pieceIndex);
+    });
+    ASSERT_EQ(Send(Pattern(3000), 1), 1);
+    net.RunFor(0);
+    ASSERT_EQ(resent, (std::vector<uint32_t>{0, 1, 2}));  // pass 0; the counter is now 1
+
+    auto answer = [&](uint32_t pass) {
+        BlockReturn missing;
+        missing.passNumber = pass;
+        missing.receiverAddress = receiver.address;
+        missing.bytesReceived = 2048;
+        missing.count = 1;
+        missing.missing = {1};
+        std::vector<uint8_t> bytes(1440);
+        CByteWriter out(bytes);
+        WriteBlockReturnDatagram(out, id, missing);
+        bytes.resize(out.Written());
+        net.Inject(receiver.address, CIpAddress::FromHostPort(sender.address, 4705), bytes);
+        net.RunFor(0);
+    };
+    resent.clear();
+    answer(0);
+    EXPECT_TRUE(resent.empty());
+    answer(1);
+    EXPECT_EQ(resent, std::vector<uint32_t>{1});
+}
+
 TEST_F(BlockTest, EmptyAndOversizedBlocksAreRefused) {
     EXPECT_EQ(Send({}, 1), 0);
     std::vector<uint8_t> huge(CBlockSenderTransaction::kMaxBlockBytes + 1);
