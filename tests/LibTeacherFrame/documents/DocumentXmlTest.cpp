@@ -17,12 +17,22 @@ TEST(DocumentXml, NestingScanCountsOnlyWhatTheParserWouldNest) {
         {"attributes", "<a x=\"1\" y = '2'><b/><c z=\"&gt;\"/></a>", true},
         {"'/>' in text closes nothing", "<a>/><b>/><c>/><d>", false},
         {"'/>' in a quoted value closes nothing", "<a x='/>'><b><c><d>", false},
-        {"quote not after '=' opens no value", "<a b=c'd><b><c><d>'", false},
+        // The parser stops at a quote inside an unquoted value; nothing after it nests.
+        {"quote inside an unquoted value", "<a b=c'd><b><c><d>", true},
         {"not an element, skipped to '>'", "< x='><a><b><c><d>'", false},
         {"comment", "<!-- <a><b><c><d> --><a/>", true},
         {"CDATA", "<a><![CDATA[<a><b><c><d>]]></a>", true},
         {"declaration", "<?xml version=\"1.0\" ?><a><b/></a>", true},
+        {"'>' quoted in a declaration", "<?xml version='>' ?><a><b><c><d>", false},
+        {"closes quoted in a declaration", "<a><?xml version=\"</a></a>\" ?><b><c><d>", false},
+        {"other declaration attributes are read over", "<?xml foo='>'<a></a></a><a><b><c><d>",
+         false},
+        {"processing instruction ends at its first '>'", "<?pi <a>?><b><c><d>", true},
+        {"closing tag in a quoted value", "<a x='</a></a>'><b><c><d>", false},
         {"unended tag", "<a x='", true},
+        {"'<' inside a two-byte character", "<a>\xC4<b></b><c><d>", true},
+        {"quote inside a character of a quoted value", "<a x='\xC4'</a></a>'><b><c><d>", false},
+        {"nothing after a NUL", std::string("<a><b><c>\0<d>", 13), true},
         {"empty", "", true},
     };
     for (const Case& c : cases) EXPECT_EQ(XmlNestingWithin(c.text, 3), c.within) << c.name;
