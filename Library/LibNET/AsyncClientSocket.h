@@ -57,6 +57,9 @@ public:
 
     int Create() override;
     int Destroy() override;
+    using CClientSocket::Connect;  // the blocking connect stays reachable
+    using CClientSocket::Receive;
+    using CClientSocket::Send;
     int Connect(uint32_t ip, uint32_t port);
     int Send(void* buffer, uint32_t length);
     int Receive(void* buffer, uint32_t size);

@@ -36,7 +36,7 @@ void AddHandlers(VirtualNetwork::Peer& peer, std::vector<CPacketHandler*>& keep)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<CPacketHandler*> handlers;
     {
-        VirtualNetwork net;
+        VirtualNetwork net(1, 64 << 10);
         auto& teacher = net.AddPeer("10.0.0.1");
         auto& student = net.AddPeer("10.0.0.2");
         AddHandlers(teacher, handlers);
