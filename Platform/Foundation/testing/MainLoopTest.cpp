@@ -1,5 +1,8 @@
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/UserDefaults.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -15,7 +18,10 @@ std::vector<std::unique_ptr<VirtualClock>>& retiredClocks() {
 
 // Points the application's folders into the test root and forgets cached state of the
 // previous test.
-void resetForTest(const std::string& root) { (void)root; }
+void resetForTest(const std::string& root) {
+    AppPaths::useTestRoot(root);
+    NSUserDefaults::resetStandardUserDefaults();
+}
 }  // namespace
 
 void MainLoopTest::SetUp() {

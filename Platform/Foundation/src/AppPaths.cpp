@@ -1,0 +1,165 @@
+#include "Platform/Foundation/FileManager.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace fnd {
+
+namespace {
+
+constexpr const char* kAppFolder = "classroom-teacher";
+
+struct PathState {
+    std::mutex mutex;  // guards everything below
+    AppPaths::Options options;
+    std::string testRoot;
+};
+
+PathState& state() {
+    static auto* s = new PathState;
+    return *s;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : std::string();
+}
+
+std::string home() {
+    const std::string h = env("HOME");
+    return h.empty() ? std::string("/tmp") : h;
+}
+
+std::string xdg(const char* name, const char* fallbackUnderHome) {
+    const std::string v = env(name);
+    return v.empty() ? stringByAppendingPathComponent(home(), fallbackUnderHome) : v;
+}
+
+// Makes the folder (and parents) on first use; `mode` for folders made here.
+const std::string& ensure(const std::string& path, mode_t mode) {
+    NSFileManager::defaultManager().createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
+        path, true, {{NSFilePosixPermissions, static_cast<int64_t>(mode)}});
+    return path;
+}
+
+enum class Folder { Documents, Library, Caches, Tmp, Photos };
+
+std::string folderPath(Folder f) {
+    PathState& s = state();
+    std::string root, dataDir, photosDir;
+    {
+        std::lock_guard<std::mutex> guard(s.mutex);
+        root = s.testRoot;
+        dataDir = s.options.dataDir;
+        photosDir = s.options.photosDir;
+    }
+    if (!root.empty()) {
+        switch (f) {
+            case Folder::Documents: return stringByAppendingPathComponent(root, "Documents");
+            case Folder::Library: return stringByAppendingPathComponent(root, "Library");
+            case Folder::Caches: return stringByAppendingPathComponent(root, "Library/Caches");
+            case Folder::Tmp: return stringByAppendingPathComponent(root, "tmp");
+            case Folder::Photos: return stringByAppendingPathComponent(root, "Photos");
+        }
+    }
+    switch (f) {
+        case Folder::Documents:
+            return dataDir.empty() ? stringByAppendingPathComponent(xdg("XDG_DATA_HOME", ".local/share"), kAppFolder)
+                                   : dataDir;
+        case Folder::Library:
+            return stringByAppendingPathComponent(xdg("XDG_CONFIG_HOME", ".config"), kAppFolder);
+        case Folder::Caches:
+            return stringByAppendingPathComponent(xdg("XDG_CACHE_HOME", ".cache"), kAppFolder);
+        case Folder::Tmp: {
+            const std::string runtime = env("XDG_RUNTIME_DIR");
+            return runtime.empty() ? "/tmp/classroom-teacher-" + std::to_string(getuid())
+                                   : stringByAppendingPathComponent(runtime, kAppFolder);
+        }
+        case Folder::Photos:
+            return photosDir.empty() ? stringByAppendingPathComponent(xdg("XDG_PICTURES_DIR", "Pictures"), "Classroom")
+                                     : photosDir;
+    }
+    return {};
+}
+
+}  // namespace
+
+void AppPaths::configure(const Options& options) {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    state().options = options;
+}
+
+void AppPaths::useTestRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    state().testRoot = dir;
+}
+
+std::string AppPaths::documents() { return ensure(folderPath(Folder::Documents), 0755); }
+std::string AppPaths::library() { return ensure(folderPath(Folder::Library), 0700); }
+std::string AppPaths::caches() { return ensure(folderPath(Folder::Caches), 0755); }
+std::string AppPaths::tmp() { return ensure(folderPath(Folder::Tmp), 0700); }
+std::string AppPaths::photos() { return ensure(folderPath(Folder::Photos), 0755); }
+
+std::string stringByAppendingPathComponent(std::string_view base, std::string_view component) {
+    while (!component.empty() && component.front() == '/') component.remove_prefix(1);
+    std::string out(base);
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    if (component.empty()) return out;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += component;
+    return out;
+}
+
+std::string lastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    if (path == "/") return "/";
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string pathExtension(std::string_view path) {
+    const std::string last = lastPathComponent(path);
+    const size_t dot = last.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    return last.substr(dot + 1);
+}
+
+std::string stringByDeletingPathExtension(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const std::string ext = pathExtension(path);
+    if (ext.empty()) return std::string(path);
+    return std::string(path.substr(0, path.size() - ext.size() - 1));
+}
+
+std::string stringByDeletingLastPathComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string stringByAppendingPathExtension(std::string_view path, std::string_view ext) {
+    std::string out(path);
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out + "." + std::string(ext);
+}
+
+}  // namespace fnd
+
+std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,
+                                                             NSSearchPathDomainMask domains, bool) {
+    if (!(domains & NSUserDomainMask)) return {};
+    switch (directory) {
+        case NSDocumentDirectory: return {fnd::AppPaths::documents()};
+        case NSLibraryDirectory: return {fnd::AppPaths::library()};
+        case NSCachesDirectory: return {fnd::AppPaths::caches()};
+    }
+    return {};
+}
+
+std::string NSTemporaryDirectory() { return fnd::AppPaths::tmp() + "/"; }
+std::string NSHomeDirectory() { return fnd::home(); }

@@ -1,0 +1,89 @@
+// Application folders, file operations with their error codes, path helpers and file URLs.
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileManagerTest : public fnd::test::MainLoopTest {
+protected:
+    NSFileManager& fm = NSFileManager::defaultManager();
+    std::string at(const std::string& rel) { return fnd::stringByAppendingPathComponent(tempRoot(), rel); }
+};
+
+TEST_F(FileManagerTest, AppFoldersLiveUnderTheTestRootWithPrivateModes) {
+    EXPECT_EQ(fnd::AppPaths::documents(), at("Documents"));
+    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, true).at(0), at("Library"));
+    EXPECT_EQ(NSTemporaryDirectory(), at("tmp") + "/");
+    struct stat st{};
+    ASSERT_EQ(stat(fnd::AppPaths::library().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(fnd::AppPaths::caches().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(FileManagerTest, CopyMoveRemoveAndListWithPlatformErrors) {
+    const std::string dir = at("a/b");
+    ASSERT_TRUE(fm.createDirectoryAtPathWithIntermediateDirectoriesAttributesError(dir, true));
+    ASSERT_TRUE(fm.createFileAtPathContentsAttributes(dir + "/z.txt", fnd::Data::fromString("zz")));
+    ASSERT_TRUE(fm.createFileAtPathContentsAttributes(dir + "/A.txt", fnd::Data::fromString("a")));
+    EXPECT_EQ(*fm.contentsOfDirectoryAtPathError(dir), (std::vector<std::string>{"A.txt", "z.txt"}));
+
+    fnd::Ref<NSError> error;
+    EXPECT_FALSE(fm.copyItemAtPathToPathError(dir + "/z.txt", dir + "/A.txt", &error));
+    EXPECT_EQ(error->code(), NSFileWriteFileExistsError);
+    EXPECT_TRUE(fm.copyItemAtPathToPathError(at("a"), at("copy"), &error));
+    EXPECT_EQ(fm.contentsAtPath(at("copy/b/z.txt"))->toString(), "zz");
+    EXPECT_TRUE(fm.moveItemAtPathToPathError(at("copy"), at("moved"), &error));
+    EXPECT_FALSE(fm.fileExistsAtPath(at("copy")));
+    EXPECT_EQ(*fm.subpathsOfDirectoryAtPath(at("moved")), (std::vector<std::string>{"b", "b/A.txt", "b/z.txt"}));
+
+    auto attrs = fm.attributesOfItemAtPathError(dir + "/z.txt");
+    ASSERT_TRUE(attrs);
+    EXPECT_EQ(attrs->at(NSFileType).toString(), NSFileTypeRegular);
+    EXPECT_EQ(attrs->at(NSFileSize).toInt(), 2);
+
+    EXPECT_TRUE(fm.removeItemAtPathError(at("a"), &error));
+    EXPECT_FALSE(fm.removeItemAtPathError(at("a"), &error));
+    EXPECT_EQ(error->domain(), NSCocoaErrorDomain);
+    EXPECT_EQ(error->code(), NSFileNoSuchFileError);
+    EXPECT_FALSE(fm.contentsOfDirectoryAtPathError(at("a"), &error));
+}
+
+TEST(PathTest, HelpersFollowThePlatform) {
+    struct Case { const char* path; const char* last; const char* ext; const char* noExt; const char* parent; };
+    const Case cases[] = {
+        {"/tmp/scratch.tiff", "scratch.tiff", "tiff", "/tmp/scratch", "/tmp"},
+        {"/tmp/", "tmp", "", "/tmp", "/"},
+        {"button.9.png", "button.9.png", "png", "button.9", ""},
+        {"/", "/", "", "/", "/"},
+        {".hidden", ".hidden", "", ".hidden", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fnd::lastPathComponent(c.path), c.last);
+        EXPECT_EQ(fnd::pathExtension(c.path), c.ext);
+        EXPECT_EQ(fnd::stringByDeletingPathExtension(c.path), c.noExt);
+        EXPECT_EQ(fnd::stringByDeletingLastPathComponent(c.path), c.parent);
+    }
+    EXPECT_EQ(fnd::stringByAppendingPathComponent("/a/", "/b"), "/a/b");
+    EXPECT_EQ(fnd::stringByAppendingPathExtension("/a/b", "png"), "/a/b.png");
+}
+
+TEST(PathTest, UrlsSplitSchemeAndDecodePaths) {
+    auto file = NSURL::fileURLWithPath("/data/my file.htm");
+    EXPECT_EQ(file->absoluteString(), "file:///data/my%20file.htm");
+    EXPECT_TRUE(file->isFileURL());
+    EXPECT_EQ(file->path(), "/data/my file.htm");
+    EXPECT_EQ(file->lastPathComponent(), "my file.htm");
+    auto web = NSURL::URLWithString("HTTP://box.local:8080/api/login?x=1");
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->scheme(), "http");
+    EXPECT_EQ(web->path(), "/api/login");
+    EXPECT_FALSE(NSURL::URLWithString("not a url"));
+}
+
+}  // namespace
