@@ -77,10 +77,14 @@ constexpr std::array<Utf8LeadInfo, 256> MakeLeadTable() {
     std::array<Utf8LeadInfo, 256> table{};
     for (int lead = 0; lead < 256; ++lead) {
         Utf8LeadInfo info{0, 0x80, 0xBF};
-        if (lead < 0x80) info = {1, 0x00, 0xFF};
-        else if (lead >= 0xC2 && lead <= 0xDF) info.length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) info.length = 3;
-        else if (lead >= 0xF0 && lead <= 0xF4) info.length = 4;
+        if (lead < 0x80)
+            info = {1, 0x00, 0xFF};
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            info.length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            info.length = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            info.length = 4;
         if (lead == 0xE0) info.secondFirst = 0xA0;
         if (lead == 0xED) info.secondLast = 0x9F;
         if (lead == 0xF0) info.secondFirst = 0x90;
@@ -137,7 +141,7 @@ inline void ScalarUtf16Run(const unsigned short*& s, const unsigned short* end,
             continue;
         }
         // Without branches: mixed scripts would defeat the predictor on every word.
-        const uint32_t atLeast2 = (0x7Fu - c) >> 31;  // c >= 0x80
+        const uint32_t atLeast2 = (0x7Fu - c) >> 31;   // c >= 0x80
         const uint32_t atLeast3 = (0x7FFu - c) >> 31;  // c >= 0x800
         const uint32_t two = 0x80C0u | (c >> 6) | (c & 0x3F) << 8;
         const uint32_t three = 0x8080E0u | (c >> 12) | ((c >> 6) & 0x3F) << 8 | (c & 0x3F) << 16;
@@ -166,7 +170,8 @@ constexpr std::array<Shuffle, 256> MakeUtf8PackTable() {
         uint8_t out = 0;
         for (unsigned lane = 0; lane < 4; ++lane) {
             const unsigned length = 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1);
-            for (unsigned b = 0; b < length; ++b) entry.index[out++] = static_cast<uint8_t>(4 * lane + b);
+            for (unsigned b = 0; b < length; ++b)
+                entry.index[out++] = static_cast<uint8_t>(4 * lane + b);
         }
         entry.length = out;
         table[key] = entry;
@@ -194,11 +199,12 @@ constexpr std::array<Shuffle, 256> kUtf8Pack = MakeUtf8PackTable();
 constexpr std::array<Shuffle, 256> kUnitPack = MakeUnitPackTable();
 
 // Eight units as 32-bit lanes, 1-3 bytes each: two four-lane packs in one shuffle.
-__attribute__((target("avx2"), always_inline)) inline unsigned char* EncodeEightUnits(__m256i c,
-                                                                                      unsigned char* o) {
+__attribute__((target("avx2"), always_inline)) inline unsigned char* EncodeEightUnits(
+    __m256i c, unsigned char* o) {
     const __m256i low6 = _mm256_set1_epi32(0x3F);
-    const __m256i two = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0x80C0), _mm256_srli_epi32(c, 6)),
-                                        _mm256_slli_epi32(_mm256_and_si256(c, low6), 8));
+    const __m256i two =
+        _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0x80C0), _mm256_srli_epi32(c, 6)),
+                        _mm256_slli_epi32(_mm256_and_si256(c, low6), 8));
     const __m256i three = _mm256_or_si256(
         _mm256_or_si256(_mm256_set1_epi32(0x8080E0), _mm256_srli_epi32(c, 12)),
         _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(c, 6), low6), 8),
@@ -208,7 +214,8 @@ __attribute__((target("avx2"), always_inline)) inline unsigned char* EncodeEight
     const __m256i multi = _mm256_blendv_epi8(two, three, atLeast3);
     const __m256i encoded = _mm256_blendv_epi8(c, multi, atLeast2);
     const unsigned wide = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast2)));
-    const unsigned widest = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast3)));
+    const unsigned widest =
+        static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(atLeast3)));
     const Shuffle& first = kUtf8Pack[(wide & 0xF) | (widest & 0xF) << 4];
     const Shuffle& second = kUtf8Pack[(wide >> 4) | (widest >> 4) << 4];
     const __m256i order = _mm256_inserti128_si256(
@@ -222,8 +229,10 @@ __attribute__((target("avx2"), always_inline)) inline unsigned char* EncodeEight
 }
 
 // Blocks of 16 units; a block with a surrogate goes on in smaller steps.
-__attribute__((target("avx2"))) void VectorUtf16ToUtf8(const unsigned short*& s, const unsigned short* end,
-                                                     const unsigned short* limit, unsigned char*& o) {
+__attribute__((target("avx2"))) void VectorUtf16ToUtf8(const unsigned short*& s,
+                                                       const unsigned short* end,
+                                                       const unsigned short* limit,
+                                                       unsigned char*& o) {
     while (end - s >= 16) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i surrogate = _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(-0x800)),
@@ -247,23 +256,27 @@ __attribute__((target("avx2"))) void VectorUtf16ToUtf8(const unsigned short*& s,
     }
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i AtLeast(__m256i flipped, uint8_t first) {
+__attribute__((target("avx2"), always_inline)) inline __m256i AtLeast(__m256i flipped,
+                                                                      uint8_t first) {
     return _mm256_cmpgt_epi8(flipped, _mm256_set1_epi8(static_cast<char>((first - 1) ^ 0x80)));
 }
 
 // Sixteen positions as 16-bit lanes, each decoded as if it led a character of up to three
 // bytes; the lanes in keep are packed to o.
 __attribute__((target("avx2"), always_inline)) inline unsigned short* DecodeSixteenLeads(
-    __m128i lead, __m128i next, __m128i third, __m128i two, __m128i three, unsigned keep, unsigned short* o) {
+    __m128i lead, __m128i next, __m128i third, __m128i two, __m128i three, unsigned keep,
+    unsigned short* o) {
     const __m256i b0 = _mm256_cvtepu8_epi16(lead), b1 = _mm256_cvtepu8_epi16(next);
     const __m256i b2 = _mm256_cvtepu8_epi16(third);
     const __m256i is2 = _mm256_cvtepi8_epi16(two), is3 = _mm256_cvtepi8_epi16(three);
     const __m256i low6 = _mm256_set1_epi16(0x3F);
-    const __m256i cp2 = _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6),
-                                        _mm256_and_si256(b1, low6));
-    const __m256i cp3 = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(_mm256_and_si256(b1, low6), 6)),
-        _mm256_and_si256(b2, low6));
+    const __m256i cp2 =
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6),
+                        _mm256_and_si256(b1, low6));
+    const __m256i cp3 =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(b0, 12),
+                                        _mm256_slli_epi16(_mm256_and_si256(b1, low6), 6)),
+                        _mm256_and_si256(b2, low6));
     const __m256i units = _mm256_blendv_epi8(_mm256_blendv_epi8(b0, cp2, is2), cp3, is3);
     const Shuffle& first = kUnitPack[keep & 0xFF];
     const Shuffle& second = kUnitPack[keep >> 8];
@@ -281,14 +294,16 @@ __attribute__((target("avx2"), always_inline)) inline unsigned short* DecodeSixt
 // start, or to the first lead the scalar decoder must take (four bytes, or refused); the
 // window is checked as a whole (leads, continuation bytes, the narrowed second bytes after
 // E0 and ED) and decoded at once, else one character goes through the scalar decoder.
-__attribute__((target("avx2"))) void VectorUtf8ToUtf16(const unsigned char*& s, const unsigned char* end,
-                                                     unsigned short*& o) {
+__attribute__((target("avx2"))) void VectorUtf8ToUtf16(const unsigned char*& s,
+                                                       const unsigned char* end,
+                                                       unsigned short*& o) {
     const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
     while (end - s >= 34) {
         const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const unsigned nonAscii = static_cast<unsigned>(_mm256_movemask_epi8(b0));
         if (nonAscii == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b0)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b0)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16),
                                 _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b0, 1)));
             o += 32;
@@ -304,8 +319,10 @@ __attribute__((target("avx2"))) void VectorUtf8ToUtf16(const unsigned char*& s, 
         const __m256i lead3 = _mm256_andnot_si256(geF0, geE0);
         const __m256i secondHigh = AtLeast(f1, 0xA0);
         const __m256i badSecond = _mm256_or_si256(
-            _mm256_andnot_si256(secondHigh, _mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0)))),
-            _mm256_and_si256(secondHigh, _mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED)))));
+            _mm256_andnot_si256(secondHigh,
+                                _mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xE0)))),
+            _mm256_and_si256(secondHigh,
+                             _mm256_cmpeq_epi8(b0, _mm256_set1_epi8(static_cast<char>(0xED)))));
         const uint64_t continuation = nonAscii & ~static_cast<unsigned>(_mm256_movemask_epi8(geC0));
         const uint64_t starts = ~continuation & 0xFFFFFFFFu;
         const uint64_t l2 = static_cast<unsigned>(_mm256_movemask_epi8(lead2));
@@ -313,11 +330,14 @@ __attribute__((target("avx2"))) void VectorUtf8ToUtf16(const unsigned char*& s, 
         const uint64_t other = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_or_si256(_mm256_andnot_si256(geC2, geC0), geF0)));
         const uint64_t later = starts & ~uint64_t{1};
-        const int windowEnd = other != 0 ? std::countr_zero(other) : later != 0 ? 63 - std::countl_zero(later) : 0;
+        const int windowEnd = other != 0   ? std::countr_zero(other)
+                              : later != 0 ? 63 - std::countl_zero(later)
+                                           : 0;
         const uint64_t window = (uint64_t{1} << windowEnd) - 1;
         const uint64_t expected = (l2 & window) << 1 | (l3 & window) << 1 | (l3 & window) << 2;
-        const bool vectorOk = windowEnd != 0 && (continuation & window) == expected &&
-                              (static_cast<unsigned>(_mm256_movemask_epi8(badSecond)) & window) == 0;
+        const bool vectorOk =
+            windowEnd != 0 && (continuation & window) == expected &&
+            (static_cast<unsigned>(_mm256_movemask_epi8(badSecond)) & window) == 0;
         if (!vectorOk) {
             if (!ScalarUtf8Character(s, o)) return;
             continue;
@@ -328,7 +348,8 @@ __attribute__((target("avx2"))) void VectorUtf8ToUtf16(const unsigned char*& s, 
                                _mm256_castsi256_si128(lead3), keep & 0xFFFF, o);
         if (windowEnd > 16) {
             o = DecodeSixteenLeads(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
-                                   _mm256_extracti128_si256(b2, 1), _mm256_extracti128_si256(lead2, 1),
+                                   _mm256_extracti128_si256(b2, 1),
+                                   _mm256_extracti128_si256(lead2, 1),
                                    _mm256_extracti128_si256(lead3, 1), keep >> 16, o);
         }
         s += windowEnd;
@@ -344,8 +365,8 @@ bool HasAvx2() {
 
 // Converts whole characters from up to `units` units while they need no care; returns the
 // bytes written to out (room for 3 per unit, 4 more and kStoreSlack) and advances source.
-size_t FastUtf16ToUtf8(const unsigned short*& source, const unsigned short* sourceEnd,
-                       size_t units, unsigned char* out) {
+size_t FastUtf16ToUtf8(const unsigned short*& source, const unsigned short* sourceEnd, size_t units,
+                       unsigned char* out) {
     const unsigned short* s = source;
     const unsigned short* const end = s + std::min(units, static_cast<size_t>(sourceEnd - s));
     unsigned char* o = out;
@@ -515,8 +536,8 @@ ConversionResult CConvertUTF::ConvertUTF8toUTF16(const unsigned char** sourceSta
     return result;
 }
 
-bool CConvertUTF::UTF16ToUTF8(unsigned char* target, long targetBytes,
-                              const unsigned short* source, long sourceUnits) {
+bool CConvertUTF::UTF16ToUTF8(unsigned char* target, long targetBytes, const unsigned short* source,
+                              long sourceUnits) {
     if (targetBytes < 0 || sourceUnits < 0) return false;
     if ((target == nullptr && targetBytes != 0) || (source == nullptr && sourceUnits != 0)) {
         return false;
@@ -527,8 +548,8 @@ bool CConvertUTF::UTF16ToUTF8(unsigned char* target, long targetBytes,
                               lenientConversion) == conversionOK;
 }
 
-bool CConvertUTF::UTF8ToUTF16(unsigned short* target, long targetUnits,
-                              const unsigned char* source, long sourceBytes) {
+bool CConvertUTF::UTF8ToUTF16(unsigned short* target, long targetUnits, const unsigned char* source,
+                              long sourceBytes) {
     if (targetUnits < 0 || sourceBytes < 0) return false;
     if ((target == nullptr && targetUnits != 0) || (source == nullptr && sourceBytes != 0)) {
         return false;
@@ -555,8 +576,9 @@ std::string UnitsToUtf8UpToZero(const unsigned short* source, size_t units) {
     const size_t converted = static_cast<size_t>(to - scratch.get());
     const void* zero = std::memchr(scratch.get(), 0, converted);
     const size_t kept =
-        zero != nullptr ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - scratch.get())
-                        : converted;
+        zero != nullptr
+            ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - scratch.get())
+            : converted;
     return std::string(reinterpret_cast<const char*>(scratch.get()), kept);
 }
 

@@ -56,7 +56,9 @@ struct utf_traits<unsigned short> {
         for (size_t i = 0; i < n; ++i) s[i] = c;
         return s;
     }
-    static constexpr char_type to_char_type(int_type c) noexcept { return static_cast<char_type>(c); }
+    static constexpr char_type to_char_type(int_type c) noexcept {
+        return static_cast<char_type>(c);
+    }
     static constexpr int_type to_int_type(char_type c) noexcept { return c; }
     static constexpr bool eq_int_type(int_type a, int_type b) noexcept { return a == b; }
     static constexpr int_type eof() noexcept { return 0xFFFFFFFFu; }

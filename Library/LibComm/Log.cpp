@@ -66,9 +66,9 @@ void Log::printStr(const char* text) {
     std::fflush(stdout);
 }
 
-void OCLog::PrintLogWithLevelModeFileFunctionLineFormat(unsigned level, unsigned mode,
-                                                        const char*, const char* function,
-                                                        unsigned line, const char* format, ...) {
+void OCLog::PrintLogWithLevelModeFileFunctionLineFormat(unsigned level, unsigned mode, const char*,
+                                                        const char* function, unsigned line,
+                                                        const char* format, ...) {
     if (!Log::ifPrint(level, mode)) return;
     Log::printDebugInfo(level, mode, nullptr, function, line);
     va_list arguments;

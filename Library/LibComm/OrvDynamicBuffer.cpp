@@ -31,7 +31,9 @@ void* COrvDynamicBuffer::GetFreeBuffer(int size, int& capacity) {
     return fresh;
 }
 
-void COrvDynamicBuffer::PutDataBuffer(void* block, int size) { m_filled.push_back(Entry{block, size}); }
+void COrvDynamicBuffer::PutDataBuffer(void* block, int size) {
+    m_filled.push_back(Entry{block, size});
+}
 
 void* COrvDynamicBuffer::GetDataBuffer(int& size) {
     if (m_filled.empty()) return nullptr;

@@ -8,10 +8,10 @@
 // call, never while filling or processing a block. Any thread, under `section`.
 #pragma once
 
-#include "Library/LibComm/CriticalSection.h"
-
 #include <cstdint>
 #include <list>
+
+#include "Library/LibComm/CriticalSection.h"
 
 class COrvDynamicBuffer {
 public:

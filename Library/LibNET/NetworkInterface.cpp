@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr unsigned kRouteUp = 0x1;              // RTF_UP in the route table's flags column
-constexpr size_t kRouteTableCap = 1 << 20;      // far beyond any real table; stops a runaway read
+constexpr unsigned kRouteUp = 0x1;          // RTF_UP in the route table's flags column
+constexpr size_t kRouteTableCap = 1 << 20;  // far beyond any real table; stops a runaway read
 constexpr size_t kHardwareAddressBytes = 6;
 
 std::mutex g_preferredLock;

@@ -35,9 +35,10 @@ int CTimeoutHeap::IncrementSize(int n) {
     const int added = std::min(n, m_maximum - m_capacity);
     if (added <= 0) return 0;
     const int newCapacity = m_capacity + added;
-    std::unique_ptr<TimeoutEntry[]> block(new (std::nothrow) TimeoutEntry[static_cast<size_t>(added)]);
-    std::unique_ptr<TimeoutEntry*[]> positions(
-        new (std::nothrow) TimeoutEntry*[static_cast<size_t>(newCapacity)]);
+    std::unique_ptr<TimeoutEntry[]> block(new (std::nothrow)
+                                              TimeoutEntry[static_cast<size_t>(added)]);
+    std::unique_ptr<TimeoutEntry*[]> positions(new (std::nothrow)
+                                                   TimeoutEntry*[static_cast<size_t>(newCapacity)]);
     if (!block || !positions) return 0;
     std::copy(m_positions.get(), m_positions.get() + m_capacity, positions.get());
     for (int i = 0; i < added; ++i) positions[m_capacity + i] = &block[i];

@@ -1,7 +1,5 @@
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 
-#include "Library/LibNET/NetworkInterface.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "Library/LibNET/NetworkInterface.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFFu;  // 255.255.255.255 in either byte order
-constexpr unsigned kStep = 3;                         // between addresses' last octets and ports
+constexpr unsigned kStep = 3;                        // between addresses' last octets and ports
 
 uint32_t RaiseLastOctet(uint32_t networkOrder) {
     const uint32_t host = ntohl(networkOrder);

@@ -1,16 +1,16 @@
 // Converts 64 MiB of mixed-script UTF-16 (ASCII, Latin, Greek, Cyrillic, CJK, emoji pairs) to
 // UTF-8 and back with CConvertUTF and with glibc's iconv in the same run, checks that both
 // round trips give the same bytes, and prints the throughput of each and their ratio.
-#include "Library/LibComm/ConvertUTF.h"
-
 #include <iconv.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
+
+#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 
@@ -19,13 +19,27 @@ constexpr int kRuns = 5;  // best of, to step around cache and scheduler noise
 
 std::vector<unsigned short> MixedText() {
     const char* words[] = {
-        "the", "classroom", "teacher", "screen", "broadcast", "student", "file", "2024",
-        "d\xC3\xA9j\xC3\xA0", "Stra\xC3\x9F" "e", "na\xC3\xAFve", "\xC3\xB1" "and\xC3\xBA",
+        "the",
+        "classroom",
+        "teacher",
+        "screen",
+        "broadcast",
+        "student",
+        "file",
+        "2024",
+        "d\xC3\xA9j\xC3\xA0",
+        "Stra\xC3\x9F"
+        "e",
+        "na\xC3\xAFve",
+        "\xC3\xB1"
+        "and\xC3\xBA",
         "\xCE\xBA\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1",
         "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-        "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6", "\xE6\x95\x99\xE5\xAE\xA4",
+        "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6",
+        "\xE6\x95\x99\xE5\xAE\xA4",
         "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF",
-        "\xF0\x9F\x98\x80", "\xF0\x9F\x93\x9A\xF0\x9F\x8E\x89",
+        "\xF0\x9F\x98\x80",
+        "\xF0\x9F\x93\x9A\xF0\x9F\x8E\x89",
     };
     std::vector<UTF16String> pieces;
     for (const char* word : words) pieces.push_back(CConvertUTF::UTF8SToUTF16S(word));
@@ -99,7 +113,8 @@ int main() {
         ourBytes = static_cast<size_t>(to - utf8.data());
     });
     const double ourTo16 = BestSeconds([&] {
-        if (!CConvertUTF::UTF8ToUTF16(back.data(), units, utf8.data(), static_cast<long>(ourBytes))) {
+        if (!CConvertUTF::UTF8ToUTF16(back.data(), units, utf8.data(),
+                                      static_cast<long>(ourBytes))) {
             std::fprintf(stderr, "UTF-8 to UTF-16 failed\n");
             std::exit(1);
         }
@@ -118,8 +133,9 @@ int main() {
                       std::memcmp(utf8.data(), iconvUtf8.data(), ourBytes) == 0 && back == text &&
                       iconvBackBytes == text.size() * 2 && iconvBack == text;
     const double mib = static_cast<double>(kSourceBytes) / (1 << 20);
-    std::printf("source: %.0f MiB UTF-16, %zu units -> %zu UTF-8 bytes; best of %d runs, thread CPU time\n", mib,
-                text.size(), ourBytes, kRuns);
+    std::printf(
+        "source: %.0f MiB UTF-16, %zu units -> %zu UTF-8 bytes; best of %d runs, thread CPU time\n",
+        mib, text.size(), ourBytes, kRuns);
     std::printf("%-22s %10s %10s %8s\n", "direction", "ours MiB/s", "iconv MiB/s", "ratio");
     std::printf("%-22s %10.0f %10.0f %7.1fx\n", "UTF-16 -> UTF-8", mib / ourTo8, mib / iconvTo8,
                 iconvTo8 / ourTo8);

@@ -1,12 +1,12 @@
 // The converters' block-at-a-time paths against a plain character-at-a-time model of the
 // same rules, on long random texts: same result, same cursors, same output, and nothing
 // written past the output cursor.
-#include "Library/LibComm/ConvertUTF.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 
@@ -42,13 +42,17 @@ Outcome ModelUtf16ToUtf8(const Units& in, size_t room, ConversionFlags flags) {
         if (c < 0x80) {
             bytes = {static_cast<unsigned char>(c)};
         } else if (c < 0x800) {
-            bytes = {static_cast<unsigned char>(0xC0 | c >> 6), static_cast<unsigned char>(0x80 | (c & 0x3F))};
+            bytes = {static_cast<unsigned char>(0xC0 | c >> 6),
+                     static_cast<unsigned char>(0x80 | (c & 0x3F))};
         } else if (c < 0x10000) {
-            bytes = {static_cast<unsigned char>(0xE0 | c >> 12), static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)),
+            bytes = {static_cast<unsigned char>(0xE0 | c >> 12),
+                     static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)),
                      static_cast<unsigned char>(0x80 | (c & 0x3F))};
         } else {
-            bytes = {static_cast<unsigned char>(0xF0 | c >> 18), static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)),
-                     static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)), static_cast<unsigned char>(0x80 | (c & 0x3F))};
+            bytes = {static_cast<unsigned char>(0xF0 | c >> 18),
+                     static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)),
+                     static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)),
+                     static_cast<unsigned char>(0x80 | (c & 0x3F))};
         }
         if (out.written.size() + bytes.size() > room) return {targetExhausted, i, out.written};
         out.written.insert(out.written.end(), bytes.begin(), bytes.end());
@@ -65,8 +69,13 @@ Outcome ModelUtf8ToUtf16(const Bytes& in, size_t room) {
     size_t i = 0;
     while (i < in.size()) {
         const unsigned lead = in[i];
-        const size_t length = lead < 0x80 ? 1 : lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                            : lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
+        const size_t length = lead < 0x80   ? 1
+                              : lead < 0xC0 ? 1
+                              : lead < 0xE0 ? 2
+                              : lead < 0xF0 ? 3
+                              : lead < 0xF8 ? 4
+                              : lead < 0xFC ? 5
+                                            : 6;
         if (length - 1 >= in.size() - i) return {sourceExhausted, i, out.written};
         bool ok = length <= 4 && !(lead >= 0x80 && lead < 0xC2) && lead <= 0xF4;
         for (size_t k = 1; ok && k < length; ++k) ok = in[i + k] >= 0x80 && in[i + k] <= 0xBF;
@@ -98,24 +107,26 @@ Outcome RunUtf16ToUtf8(const Units& in, size_t room, ConversionFlags flags, bool
     Bytes target(room + 32, kUntouched);
     const unsigned short* from = in.data();
     unsigned char* to = target.data();
-    const ConversionResult result =
-        CConvertUTF::ConvertUTF16toUTF8(&from, in.data() + in.size(), &to, target.data() + room, flags);
+    const ConversionResult result = CConvertUTF::ConvertUTF16toUTF8(
+        &from, in.data() + in.size(), &to, target.data() + room, flags);
     const size_t written = static_cast<size_t>(to - target.data());
     spilled = std::any_of(target.begin() + static_cast<ptrdiff_t>(written), target.end(),
                           [](unsigned char b) { return b != kUntouched; });
-    return {result, static_cast<size_t>(from - in.data()), std::vector<uint32_t>(target.data(), to)};
+    return {result, static_cast<size_t>(from - in.data()),
+            std::vector<uint32_t>(target.data(), to)};
 }
 
 Outcome RunUtf8ToUtf16(const Bytes& in, size_t room, ConversionFlags flags, bool& spilled) {
     Units target(room + 32, 0xEEEE);
     const unsigned char* from = in.data();
     unsigned short* to = target.data();
-    const ConversionResult result =
-        CConvertUTF::ConvertUTF8toUTF16(&from, in.data() + in.size(), &to, target.data() + room, flags);
+    const ConversionResult result = CConvertUTF::ConvertUTF8toUTF16(
+        &from, in.data() + in.size(), &to, target.data() + room, flags);
     const size_t written = static_cast<size_t>(to - target.data());
     spilled = std::any_of(target.begin() + static_cast<ptrdiff_t>(written), target.end(),
                           [](unsigned short u) { return u != 0xEEEE; });
-    return {result, static_cast<size_t>(from - in.data()), std::vector<uint32_t>(target.data(), to)};
+    return {result, static_cast<size_t>(from - in.data()),
+            std::vector<uint32_t>(target.data(), to)};
 }
 
 // Mostly well-formed text of every width, with rare damage of the kinds the rules name.
@@ -128,15 +139,21 @@ Units RandomUtf16(std::mt19937& random, size_t length, bool damage) {
             // Where the encoded width changes.
             const unsigned short edges[] = {0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 1};
             units.push_back(edges[random() % 8]);
-        } else if (k < 40) units.push_back(static_cast<unsigned short>(0x20 + random() % 0x5F));
-        else if (k < 60) units.push_back(static_cast<unsigned short>(0x80 + random() % 0x780));
-        else if (k < 85) units.push_back(static_cast<unsigned short>(0x800 + random() % 0xD000));
+        } else if (k < 40)
+            units.push_back(static_cast<unsigned short>(0x20 + random() % 0x5F));
+        else if (k < 60)
+            units.push_back(static_cast<unsigned short>(0x80 + random() % 0x780));
+        else if (k < 85)
+            units.push_back(static_cast<unsigned short>(0x800 + random() % 0xD000));
         else if (k < 95) {
             units.push_back(static_cast<unsigned short>(0xD800 + random() % 0x400));
             units.push_back(static_cast<unsigned short>(0xDC00 + random() % 0x400));
-        } else if (damage && k < 97) units.push_back(static_cast<unsigned short>(0xD800 + random() % 0x800));
-        else if (k < 98) units.push_back(static_cast<unsigned short>(0xE000 + random() % 0x2000));
-        else units.push_back(0);
+        } else if (damage && k < 97)
+            units.push_back(static_cast<unsigned short>(0xD800 + random() % 0x800));
+        else if (k < 98)
+            units.push_back(static_cast<unsigned short>(0xE000 + random() % 0x2000));
+        else
+            units.push_back(0);
     }
     return units;
 }
@@ -151,8 +168,11 @@ Bytes RandomUtf8(std::mt19937& random, size_t length, bool damage) {
             continue;
         }
         if (damage && k < 5) {
-            const unsigned char trouble[][3] = {{0xC0, 0x80, 0}, {0xED, 0xA0, 0x80}, {0xE0, 0x9F, 0xBF},
-                                                {0xF4, 0x90, 0x80}, {0xE4, 0x41, 0}};
+            const unsigned char trouble[][3] = {{0xC0, 0x80, 0},
+                                                {0xED, 0xA0, 0x80},
+                                                {0xE0, 0x9F, 0xBF},
+                                                {0xF4, 0x90, 0x80},
+                                                {0xE4, 0x41, 0}};
             const auto& t = trouble[random() % 5];
             bytes.insert(bytes.end(), t, t + (t[2] == 0 ? 2 : 3));
             continue;
@@ -161,7 +181,8 @@ Bytes RandomUtf8(std::mt19937& random, size_t length, bool damage) {
         unsigned char encoded[8];
         const unsigned short* from = one.data();
         unsigned char* to = encoded;
-        CConvertUTF::ConvertUTF16toUTF8(&from, one.data() + one.size(), &to, encoded + 8, strictConversion);
+        CConvertUTF::ConvertUTF16toUTF8(&from, one.data() + one.size(), &to, encoded + 8,
+                                        strictConversion);
         bytes.insert(bytes.end(), encoded, to);
     }
     return bytes;
@@ -177,7 +198,8 @@ TEST(ConvertUTFDifferential, Utf16ToUtf8MatchesTheModel) {
             for (ConversionFlags flags : {strictConversion, lenientConversion}) {
                 bool spilled = false;
                 const Outcome got = RunUtf16ToUtf8(in, room, flags, spilled);
-                ASSERT_EQ(ModelUtf16ToUtf8(in, room, flags), got) << "round " << round << " room " << room;
+                ASSERT_EQ(ModelUtf16ToUtf8(in, room, flags), got)
+                    << "round " << round << " room " << room;
                 ASSERT_FALSE(spilled) << "round " << round;
             }
         }

@@ -1,10 +1,10 @@
 // UTF-16/UTF-8 conversion: the cursor converters' results and cursors, the lenient wrappers,
 // and inputs that must never make them read or write outside their buffers.
-#include "Library/LibComm/ConvertUTF.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 
@@ -24,24 +24,78 @@ struct ToUtf8Case {
 TEST(ConvertUTF16toUTF8, ResultsOutputAndCursors) {
     const ToUtf8Case cases[] = {
         {"ascii", {0x41, 0x62}, lenientConversion, 8, conversionOK, {0x41, 0x62}, 2},
-        {"long ascii run", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, lenientConversion, 9,
-         conversionOK, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, 9},
-        {"two and three bytes", {0xE9, 0x3B1, 0x4E2D}, lenientConversion, 8, conversionOK,
-         {0xC3, 0xA9, 0xCE, 0xB1, 0xE4, 0xB8, 0xAD}, 3},
-        {"surrogate pair", {0xD83D, 0xDE00}, strictConversion, 4, conversionOK,
-         {0xF0, 0x9F, 0x98, 0x80}, 2},
-        {"zero unit converted", {0x41, 0, 0x42}, lenientConversion, 3, conversionOK, {0x41, 0, 0x42}, 3},
-        {"lone high kept when lenient", {0xD83D, 0x41}, lenientConversion, 8, conversionOK,
-         {0xED, 0xA0, 0xBD, 0x41}, 2},
-        {"lone high refused when strict", {0x41, 0xD83D, 0x41}, strictConversion, 8, sourceIllegal,
-         {0x41}, 1},
-        {"lone low kept when lenient", {0xDE00}, lenientConversion, 8, conversionOK, {0xED, 0xB8, 0x80}, 1},
+        {"long ascii run",
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'},
+         lenientConversion,
+         9,
+         conversionOK,
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'},
+         9},
+        {"two and three bytes",
+         {0xE9, 0x3B1, 0x4E2D},
+         lenientConversion,
+         8,
+         conversionOK,
+         {0xC3, 0xA9, 0xCE, 0xB1, 0xE4, 0xB8, 0xAD},
+         3},
+        {"surrogate pair",
+         {0xD83D, 0xDE00},
+         strictConversion,
+         4,
+         conversionOK,
+         {0xF0, 0x9F, 0x98, 0x80},
+         2},
+        {"zero unit converted",
+         {0x41, 0, 0x42},
+         lenientConversion,
+         3,
+         conversionOK,
+         {0x41, 0, 0x42},
+         3},
+        {"lone high kept when lenient",
+         {0xD83D, 0x41},
+         lenientConversion,
+         8,
+         conversionOK,
+         {0xED, 0xA0, 0xBD, 0x41},
+         2},
+        {"lone high refused when strict",
+         {0x41, 0xD83D, 0x41},
+         strictConversion,
+         8,
+         sourceIllegal,
+         {0x41},
+         1},
+        {"lone low kept when lenient",
+         {0xDE00},
+         lenientConversion,
+         8,
+         conversionOK,
+         {0xED, 0xB8, 0x80},
+         1},
         {"lone low refused when strict", {0xDE00}, strictConversion, 8, sourceIllegal, {}, 0},
-        {"ends with high surrogate", {0x41, 0xD83D}, lenientConversion, 8, sourceExhausted, {0x41}, 1},
-        {"target full before 3 bytes", {0x41, 0x4E2D}, lenientConversion, 3, targetExhausted, {0x41}, 1},
+        {"ends with high surrogate",
+         {0x41, 0xD83D},
+         lenientConversion,
+         8,
+         sourceExhausted,
+         {0x41},
+         1},
+        {"target full before 3 bytes",
+         {0x41, 0x4E2D},
+         lenientConversion,
+         3,
+         targetExhausted,
+         {0x41},
+         1},
         {"target full before pair", {0xD83D, 0xDE00}, lenientConversion, 3, targetExhausted, {}, 0},
-        {"target full in ascii run", {'a', 'b', 'c', 'd', 'e', 'f'}, lenientConversion, 5,
-         targetExhausted, {'a', 'b', 'c', 'd', 'e'}, 5},
+        {"target full in ascii run",
+         {'a', 'b', 'c', 'd', 'e', 'f'},
+         lenientConversion,
+         5,
+         targetExhausted,
+         {'a', 'b', 'c', 'd', 'e'},
+         5},
         {"empty target", {0x41}, lenientConversion, 0, targetExhausted, {}, 0},
         {"empty source", {}, lenientConversion, 0, conversionOK, {}, 0},
     };
@@ -52,8 +106,9 @@ TEST(ConvertUTF16toUTF8, ResultsOutputAndCursors) {
         std::unique_ptr<unsigned char[]> target(new unsigned char[c.targetBytes + 1]);
         const unsigned short* from = source.get();
         unsigned char* to = target.get();
-        EXPECT_EQ(c.result, CConvertUTF::ConvertUTF16toUTF8(&from, source.get() + c.source.size(), &to,
-                                                            target.get() + c.targetBytes, c.flags))
+        EXPECT_EQ(c.result,
+                  CConvertUTF::ConvertUTF16toUTF8(&from, source.get() + c.source.size(), &to,
+                                                  target.get() + c.targetBytes, c.flags))
             << c.name;
         EXPECT_EQ(c.unitsConsumed, static_cast<size_t>(from - source.get())) << c.name;
         EXPECT_EQ(c.written, Bytes(target.get(), to)) << c.name;
@@ -72,33 +127,81 @@ struct ToUtf16Case {
 
 TEST(ConvertUTF8toUTF16, ResultsOutputAndCursors) {
     const ToUtf16Case cases[] = {
-        {"ascii run", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}, strictConversion, 10,
-         conversionOK, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}, 10},
-        {"two three four", {0xC3, 0xA9, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80}, strictConversion, 8,
-         conversionOK, {0xE9, 0x4E2D, 0xD83D, 0xDE00}, 9},
-        {"largest code point", {0xF4, 0x8F, 0xBF, 0xBF}, strictConversion, 2, conversionOK,
-         {0xDBFF, 0xDFFF}, 4},
+        {"ascii run",
+         {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
+         strictConversion,
+         10,
+         conversionOK,
+         {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'},
+         10},
+        {"two three four",
+         {0xC3, 0xA9, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80},
+         strictConversion,
+         8,
+         conversionOK,
+         {0xE9, 0x4E2D, 0xD83D, 0xDE00},
+         9},
+        {"largest code point",
+         {0xF4, 0x8F, 0xBF, 0xBF},
+         strictConversion,
+         2,
+         conversionOK,
+         {0xDBFF, 0xDFFF},
+         4},
         // After ED the second byte is at most 9F, so an encoded surrogate is malformed and
         // stops the conversion in either mode.
-        {"encoded surrogate lenient", {0xED, 0xA0, 0x80, 0x41}, lenientConversion, 4, sourceIllegal,
-         {}, 0},
+        {"encoded surrogate lenient",
+         {0xED, 0xA0, 0x80, 0x41},
+         lenientConversion,
+         4,
+         sourceIllegal,
+         {},
+         0},
         {"overlong two bytes", {0x41, 0xC0, 0x80}, lenientConversion, 4, sourceIllegal, {0x41}, 1},
         {"overlong three bytes", {0xE0, 0x80, 0x80}, lenientConversion, 4, sourceIllegal, {}, 0},
-        {"overlong four bytes", {0xF0, 0x8F, 0xBF, 0xBF}, lenientConversion, 4, sourceIllegal, {}, 0},
+        {"overlong four bytes",
+         {0xF0, 0x8F, 0xBF, 0xBF},
+         lenientConversion,
+         4,
+         sourceIllegal,
+         {},
+         0},
         {"above U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, lenientConversion, 4, sourceIllegal, {}, 0},
         {"lead above F4", {0xF5, 0x80, 0x80, 0x80}, lenientConversion, 4, sourceIllegal, {}, 0},
         {"stray continuation", {0x41, 0x80, 0x41}, lenientConversion, 4, sourceIllegal, {0x41}, 1},
         {"bad continuation", {0xC3, 0x41}, lenientConversion, 4, sourceIllegal, {}, 0},
         {"ED then ascii", {0xED, 0x41, 0x80}, lenientConversion, 4, sourceIllegal, {}, 0},
-        {"five byte form", {0xF8, 0x88, 0x80, 0x80, 0x80}, lenientConversion, 4, sourceIllegal, {}, 0},
-        {"truncated three bytes", {0x41, 0xE4, 0xB8}, lenientConversion, 4, sourceExhausted, {0x41}, 1},
+        {"five byte form",
+         {0xF8, 0x88, 0x80, 0x80, 0x80},
+         lenientConversion,
+         4,
+         sourceIllegal,
+         {},
+         0},
+        {"truncated three bytes",
+         {0x41, 0xE4, 0xB8},
+         lenientConversion,
+         4,
+         sourceExhausted,
+         {0x41},
+         1},
         {"truncated five byte lead", {0xF8, 0x88}, lenientConversion, 4, sourceExhausted, {}, 0},
         {"lone lead at end", {0xF0}, lenientConversion, 4, sourceExhausted, {}, 0},
-        {"no room for pair", {0x41, 0xF0, 0x9F, 0x98, 0x80}, lenientConversion, 2, targetExhausted,
-         {0x41}, 1},
+        {"no room for pair",
+         {0x41, 0xF0, 0x9F, 0x98, 0x80},
+         lenientConversion,
+         2,
+         targetExhausted,
+         {0x41},
+         1},
         {"no room at all", {0x41}, lenientConversion, 0, targetExhausted, {}, 0},
-        {"target full in ascii run", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, lenientConversion, 8,
-         targetExhausted, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, 8},
+        {"target full in ascii run",
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'},
+         lenientConversion,
+         8,
+         targetExhausted,
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
+         8},
     };
     for (const ToUtf16Case& c : cases) {
         std::unique_ptr<unsigned char[]> source(new unsigned char[c.source.size() + 1]);
@@ -106,8 +209,9 @@ TEST(ConvertUTF8toUTF16, ResultsOutputAndCursors) {
         std::unique_ptr<unsigned short[]> target(new unsigned short[c.targetUnits + 1]);
         const unsigned char* from = source.get();
         unsigned short* to = target.get();
-        EXPECT_EQ(c.result, CConvertUTF::ConvertUTF8toUTF16(&from, source.get() + c.source.size(), &to,
-                                                            target.get() + c.targetUnits, c.flags))
+        EXPECT_EQ(c.result,
+                  CConvertUTF::ConvertUTF8toUTF16(&from, source.get() + c.source.size(), &to,
+                                                  target.get() + c.targetUnits, c.flags))
             << c.name;
         EXPECT_EQ(c.bytesConsumed, static_cast<size_t>(from - source.get())) << c.name;
         EXPECT_EQ(c.written, Units(target.get(), to)) << c.name;
@@ -158,8 +262,13 @@ TEST(ConvertUTFWrappers, StringWrappersKeepTextBeforeAStop) {
         std::string utf8;
         UTF16String utf16;
     } const cases[] = {
-        {"mixed", "A\xC3\xA9\xCE\xB1\xE4\xB8\xAD\xF0\x9F\x98\x80", {0x41, 0xE9, 0x3B1, 0x4E2D, 0xD83D, 0xDE00}},
-        {"overlong stops", std::string("ab\xC0\x80" "cd"), {'a', 'b'}},
+        {"mixed",
+         "A\xC3\xA9\xCE\xB1\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         {0x41, 0xE9, 0x3B1, 0x4E2D, 0xD83D, 0xDE00}},
+        {"overlong stops",
+         std::string("ab\xC0\x80"
+                     "cd"),
+         {'a', 'b'}},
         {"truncated stops", std::string("ab\xE4\xB8"), {'a', 'b'}},
         {"embedded zero ends", std::string("ab\0cd", 5), {'a', 'b'}},
         {"empty", "", {}},
@@ -167,7 +276,10 @@ TEST(ConvertUTFWrappers, StringWrappersKeepTextBeforeAStop) {
     for (const Case& c : cases) EXPECT_EQ(c.utf16, CConvertUTF::UTF8SToUTF16S(c.utf8)) << c.name;
 
     const UTF16String loneHigh = {0xD83D, 'A'};
-    EXPECT_EQ("\xED\xA0\xBD" "A", CConvertUTF::UTF16SToUTF8S(loneHigh));
+    EXPECT_EQ(
+        "\xED\xA0\xBD"
+        "A",
+        CConvertUTF::UTF16SToUTF8S(loneHigh));
     const UTF16String roundTrip = cases[0].utf16;
     EXPECT_EQ(cases[0].utf8, CConvertUTF::UTF16SToUTF8S(roundTrip));
     EXPECT_EQ(2u, UTF16String(cases[0].utf16.c_str() + 4).size());  // traits stop at the 0 unit

@@ -1,12 +1,12 @@
 // Fuzz target: arbitrary bytes as UTF-8 and as little-endian UTF-16, converted in one call
 // with ample room and again through small target windows (which keep the block paths out):
 // both ways must agree on result, cursor and output, and stay inside their buffers.
-#include "Library/LibComm/ConvertUTF.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 
@@ -17,8 +17,10 @@ void CheckBothWays(const std::vector<In>& in, size_t room, ConversionFlags flags
     std::vector<Out> whole(room + 1);
     const In* from = in.data();
     Out* to = whole.data();
-    const ConversionResult result = convert(&from, in.data() + in.size(), &to, whole.data() + room, flags);
-    if (from < in.data() || from > in.data() + in.size() || to < whole.data() || to > whole.data() + room) {
+    const ConversionResult result =
+        convert(&from, in.data() + in.size(), &to, whole.data() + room, flags);
+    if (from < in.data() || from > in.data() + in.size() || to < whole.data() ||
+        to > whole.data() + room) {
         std::abort();
     }
 
@@ -27,12 +29,16 @@ void CheckBothWays(const std::vector<In>& in, size_t room, ConversionFlags flags
     Out* pieceTo = pieces.data();
     ConversionResult pieceResult = conversionOK;
     for (;;) {
-        Out* const windowEnd = pieceTo + std::min<size_t>(kWindow, static_cast<size_t>(pieces.data() + room - pieceTo));
+        Out* const windowEnd =
+            pieceTo +
+            std::min<size_t>(kWindow, static_cast<size_t>(pieces.data() + room - pieceTo));
         pieceResult = convert(&pieceFrom, in.data() + in.size(), &pieceTo, windowEnd, flags);
         if (pieceResult != targetExhausted || windowEnd == pieces.data() + room) break;
     }
-    if (pieceResult != result || pieceFrom != from || pieceTo - pieces.data() != to - whole.data() ||
-        std::memcmp(whole.data(), pieces.data(), static_cast<size_t>(to - whole.data()) * sizeof(Out)) != 0) {
+    if (pieceResult != result || pieceFrom != from ||
+        pieceTo - pieces.data() != to - whole.data() ||
+        std::memcmp(whole.data(), pieces.data(),
+                    static_cast<size_t>(to - whole.data()) * sizeof(Out)) != 0) {
         std::abort();
     }
 }
@@ -50,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const size_t byteRoom = tight ? bytes.size() / 2 : bytes.size() + 2;
     const size_t unitRoom = tight ? units.size() : 3 * units.size() + 2;
-    CheckBothWays<unsigned char, unsigned short>(bytes, byteRoom, flags, CConvertUTF::ConvertUTF8toUTF16);
-    CheckBothWays<unsigned short, unsigned char>(units, unitRoom, flags, CConvertUTF::ConvertUTF16toUTF8);
+    CheckBothWays<unsigned char, unsigned short>(bytes, byteRoom, flags,
+                                                 CConvertUTF::ConvertUTF8toUTF16);
+    CheckBothWays<unsigned short, unsigned char>(units, unitRoom, flags,
+                                                 CConvertUTF::ConvertUTF16toUTF8);
     return 0;
 }

@@ -1,10 +1,10 @@
 // The recursive lock and the pipe wake-up signal.
-#include "Library/LibComm/CriticalSection.h"
-#include "Library/LibComm/PipeEvent.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "Library/LibComm/CriticalSection.h"
+#include "Library/LibComm/PipeEvent.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The logger's filter and its line format, read back from captured standard output.
-#include "Library/LibComm/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
+
+#include "Library/LibComm/Log.h"
 
 namespace {
 
@@ -43,12 +43,13 @@ TEST_F(LogTest, FilterFollowsModuleFlagAndLevel) {
         unsigned level, module;
         bool printed;
     } const cases[] = {
-        {2, 9, true}, {1, 9, true}, {3, 9, false}, {2, 3, false},
+        {2, 9, true},   {1, 9, true},   {3, 9, false},           {2, 3, false},
         {2, 11, false}, {2, 12, false}, {0, 0xFFFFFFFFu, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.printed, Log::ifPrint(c.level, c.module)) << c.level << "/" << c.module;
-        const std::string out = Captured([&] { Log::printLog(c.level, c.module, "x.cpp", "f", 1, "m"); });
+        const std::string out =
+            Captured([&] { Log::printLog(c.level, c.module, "x.cpp", "f", 1, "m"); });
         EXPECT_EQ(c.printed, !out.empty()) << c.level << "/" << c.module;
     }
 }
@@ -60,7 +61,8 @@ TEST_F(LogTest, LineHoldsTimeLineFunctionFileBaseNameAndText) {
         const char* function;
         const char* expectedTail;
     } const cases[] = {
-        {"/src/Library/LibNET/UdpSocket.cpp", "Open", R"(\[42\]\[Open\] \[UdpSocket\.cpp\]bind 7 failed)"},
+        {"/src/Library/LibNET/UdpSocket.cpp", "Open",
+         R"(\[42\]\[Open\] \[UdpSocket\.cpp\]bind 7 failed)"},
         {"plain.cpp", "Open", R"(\[42\]\[Open\] \[plain\.cpp\]bind 7 failed)"},
         {"dir/", "Open", R"(\[42\]\[Open\] \[\]bind 7 failed)"},
         {"/a/b.cpp", nullptr, R"(\[b\.cpp\]bind 7 failed)"},
@@ -69,7 +71,8 @@ TEST_F(LogTest, LineHoldsTimeLineFunctionFileBaseNameAndText) {
     for (const Case& c : cases) {
         const std::string out =
             Captured([&] { Log::printLog(0, 0, c.file, c.function, 42, "bind %d failed", 7); });
-        EXPECT_TRUE(std::regex_match(out, std::regex(std::string(R"(\n-?\d+:\d+)") + c.expectedTail)))
+        EXPECT_TRUE(
+            std::regex_match(out, std::regex(std::string(R"(\n-?\d+:\d+)") + c.expectedTail)))
             << out;
     }
 }
@@ -81,16 +84,19 @@ TEST_F(LogTest, ViewLinesHaveNoFilePiece) {
         OCLog::PrintLogWithLevelModeFileFunctionLineFormat(3, 8, "/v/View.mm", "viewDidLoad", 9,
                                                            "%s=%d", "cells", 12);
     });
-    EXPECT_TRUE(std::regex_match(out, std::regex(R"(\n-?\d+:\d+\[9\]\[viewDidLoad\] cells=12)"))) << out;
+    EXPECT_TRUE(std::regex_match(out, std::regex(R"(\n-?\d+:\d+\[9\]\[viewDidLoad\] cells=12)")))
+        << out;
 }
 
 TEST_F(LogTest, OverlongTextIsCutToTheMessageBuffer) {
     Log::setModuleEnabled(1, true);
     const std::string longText(200000, 'x');
     constexpr size_t kKeptChars = 128 * 1024 - 1;  // the buffer keeps its terminator
-    const std::string core = Captured([&] { Log::printLog(0, 1, nullptr, nullptr, 0, "%s", longText.c_str()); });
+    const std::string core =
+        Captured([&] { Log::printLog(0, 1, nullptr, nullptr, 0, "%s", longText.c_str()); });
     const std::string view = Captured([&] {
-        OCLog::PrintLogWithLevelModeFileFunctionLineFormat(0, 1, nullptr, nullptr, 0, "%s", longText.c_str());
+        OCLog::PrintLogWithLevelModeFileFunctionLineFormat(0, 1, nullptr, nullptr, 0, "%s",
+                                                           longText.c_str());
     });
     for (const std::string& out : {core, view}) {
         const size_t head = out.find('x');

@@ -1,10 +1,10 @@
 // The buffer queue: count limit, pooled capacities, size cap, order, Reset against Clear.
-#include "Library/LibComm/OrvDynamicBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+
+#include "Library/LibComm/OrvDynamicBuffer.h"
 
 namespace {
 

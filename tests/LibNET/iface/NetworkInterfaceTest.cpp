@@ -1,11 +1,11 @@
 // Interface choice: the setting, the default route, the first interface with IPv4; and the
 // route table reader against malformed lines.
-#include "Library/LibNET/NetworkInterface.h"
-#include "tests/support/NetSandbox.h"
-
 #include <arpa/inet.h>
 
 #include <cstdlib>
+
+#include "Library/LibNET/NetworkInterface.h"
+#include "tests/support/NetSandbox.h"
 
 namespace {
 
@@ -26,13 +26,16 @@ TEST(DefaultRouteInterface, PicksTheLowestMetricDefaultRoute) {
     const RouteCase cases[] = {
         {"empty", "", ""},
         {"header only", kHeader, ""},
-        {"one default", std::string(kHeader) + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", "eth0"},
-        {"network route only", std::string(kHeader) + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", ""},
-        {"route down", std::string(kHeader) + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", ""},
+        {"one default",
+         std::string(kHeader) + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         "eth0"},
+        {"network route only",
+         std::string(kHeader) + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", ""},
+        {"route down",
+         std::string(kHeader) + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", ""},
         {"lower metric wins",
-         std::string(kHeader) +
-             "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-             "eth1\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         std::string(kHeader) + "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+                                "eth1\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
          "eth1"},
         {"truncated and garbage lines skipped",
          std::string(kHeader) + "eth0\t00000000\n" + "bad\tZZZZ\t0\t0003\t0\t0\t0\t00000000\n" +

@@ -1,13 +1,13 @@
 // The time-out heap: due-time order, cancellation by key mask, growth limits, and a
 // randomised run checked against a sorted model after every step.
-#include "Library/LibNET/TimeoutHeap.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <tuple>
 #include <vector>
+
+#include "Library/LibNET/TimeoutHeap.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ TEST(TimeoutHeap, GrowsByStepsUpToTheMaximum) {
         uint64_t due;
         bool inserted;
         int capacity;
-    } const steps[] = {{9, true, 2}, {8, true, 5}, {7, true, 5}, {6, true, 5}, {5, true, 7},
-                       {4, true, 7}, {3, false, 7}};
+    } const steps[] = {{9, true, 2}, {8, true, 5}, {7, true, 5}, {6, true, 5},
+                       {5, true, 7}, {4, true, 7}, {3, false, 7}};
     for (const Step& step : steps) {
         EXPECT_EQ(step.inserted, heap.Insert(step.due, 0, 0, 0)) << step.due;
         EXPECT_EQ(step.capacity, heap.Capacity()) << step.due;
@@ -141,7 +141,8 @@ TEST(TimeoutHeap, RandomOperationsMatchASortedModel) {
             model.erase(same);
         } else if (action < 9 && heap.Count() > 1) {
             // Cancel from the middle, as a transaction's own time-out is cancelled.
-            const int position = 1 + static_cast<int>(random() % static_cast<uint64_t>(heap.Count() - 1));
+            const int position =
+                1 + static_cast<int>(random() % static_cast<uint64_t>(heap.Count() - 1));
             const auto entry = heap.Extract(position);
             ASSERT_TRUE(entry.has_value());
             const auto same = std::find(model.begin(), model.end(),

@@ -1,13 +1,12 @@
 // The multicast address and port pool of a class session.
-#include "Library/LibTeacherFrame/OrvAddressPortManager.h"
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "Library/LibTeacherFrame/OrvAddressPortManager.h"
 
 namespace {
 
@@ -30,8 +29,10 @@ protected:
 
 TEST_F(AddressPool, ListsTheChannelSequenceWithTheLastOctetWrapping) {
     std::vector<std::string> expected;
-    for (int octet = 2; octet <= 254; octet += 3) expected.push_back("225.2.1." + std::to_string(octet));
-    for (int octet = 1; octet <= 43; octet += 3) expected.push_back("225.2.1." + std::to_string(octet));
+    for (int octet = 2; octet <= 254; octet += 3)
+        expected.push_back("225.2.1." + std::to_string(octet));
+    for (int octet = 1; octet <= 43; octet += 3)
+        expected.push_back("225.2.1." + std::to_string(octet));
     ASSERT_EQ(100u, expected.size());
     std::vector<std::string> lent;
     for (int i = 0; i < kPoolSize; ++i) lent.push_back(Dotted(pool.GetAddress(1)));

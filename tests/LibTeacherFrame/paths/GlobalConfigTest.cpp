@@ -1,16 +1,15 @@
 // Global paths: where the teacher's folders go, names that must not lead outside the
 // documents folder, folder creation, and the choice of the documents folder.
-#include "Library/LibTeacherFrame/GlobalConfig.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <map>
+
+#include "Library/LibTeacherFrame/GlobalConfig.h"
 
 namespace {
 
@@ -41,7 +40,8 @@ TEST_F(GlobalConfigTest, TeacherFolderIsMadeOnDemand) {
     EXPECT_EQ(expected, CGlobalConfig::GetTeacherUserFilePath("Received Files", true));
     EXPECT_TRUE(fs::is_directory(root + "/T"));
     EXPECT_TRUE(fs::is_directory(expected));
-    EXPECT_EQ(root + "/Quiz/AnswerSheet/Temp", CGlobalConfig::GetUserFilePath("Quiz/AnswerSheet/Temp", true));
+    EXPECT_EQ(root + "/Quiz/AnswerSheet/Temp",
+              CGlobalConfig::GetUserFilePath("Quiz/AnswerSheet/Temp", true));
     EXPECT_TRUE(fs::is_directory(root + "/Quiz/AnswerSheet/Temp"));
 }
 
@@ -56,13 +56,14 @@ TEST_F(GlobalConfigTest, NamesThatLeaveTheFolderAreRefused) {
 
     for (const std::string name : {"...", "Mr. Smith", "\xE7\x8E\x8B\xE8\x80\x81\xE5\xB8\x88"}) {
         EXPECT_TRUE(CGlobalConfig::SetTeacherName(name)) << name;
-        EXPECT_EQ(root + "/" + name + "/AppPolicy", CGlobalConfig::GetTeacherUserFilePath("AppPolicy", false));
+        EXPECT_EQ(root + "/" + name + "/AppPolicy",
+                  CGlobalConfig::GetTeacherUserFilePath("AppPolicy", false));
     }
 }
 
 TEST_F(GlobalConfigTest, RelativePathsMayNotClimbOrBeAbsolute) {
-    const std::string refused[] = {"",      "/etc",  "..",  "a/../b", "./a",
-                                   "a/./b", "a//b",  "a/",  "/",      std::string("a\0/b", 4)};
+    const std::string refused[] = {"",      "/etc", "..", "a/../b", "./a",
+                                   "a/./b", "a//b", "a/", "/",      std::string("a\0/b", 4)};
     for (const std::string& name : refused) {
         EXPECT_EQ("", CGlobalConfig::GetUserFilePath(name, false)) << name;
         EXPECT_EQ("", CGlobalConfig::GetTeacherUserFilePath(name, true)) << name;
@@ -107,13 +108,19 @@ TEST(DocumentsFolder, OptionThenVariableThenXdgThenHome) {
         Env environment;
         std::string expected;
     } const cases[] = {
-        {"option wins", "/opt/data", Env{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/opt/data"},
-        {"variable next", std::nullopt, Env{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/var/c"},
-        {"xdg next", std::nullopt, Env{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/classroom-teacher"},
+        {"option wins", "/opt/data",
+         Env{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}},
+         "/opt/data"},
+        {"variable next", std::nullopt,
+         Env{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/var/c"},
+        {"xdg next", std::nullopt, Env{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}},
+         "/x/classroom-teacher"},
         {"home last", std::nullopt, Env{{"HOME", "/h"}}, "/h/.local/share/classroom-teacher"},
-        {"empty values count as unset", std::string(), Env{{"CLASSROOM_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
+        {"empty values count as unset", std::string(),
+         Env{{"CLASSROOM_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
          "/h/.local/share/classroom-teacher"},
-        {"relative xdg ignored", std::nullopt, Env{{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}}, "/h/.local/share/classroom-teacher"},
+        {"relative xdg ignored", std::nullopt, Env{{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}},
+         "/h/.local/share/classroom-teacher"},
         {"nothing known", std::nullopt, Env{}, ""},
     };
     for (const Case& c : cases) {

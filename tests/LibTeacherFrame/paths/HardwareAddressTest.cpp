@@ -1,9 +1,9 @@
 // The hardware address reported for the device is that of the chosen classroom interface.
+#include <array>
+
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "tests/support/NetSandbox.h"
-
-#include <array>
 
 namespace {
 
