@@ -394,6 +394,12 @@ size_t FastUtf8ToUtf16(const unsigned char*& source, const unsigned char* source
     return static_cast<size_t>(o - out);
 }
 
+// Free target space; none when a caller hands an end before the start.
+template <typename T>
+size_t Room(const T* target, const T* targetEnd) {
+    return targetEnd > target ? static_cast<size_t>(targetEnd - target) : 0;
+}
+
 }  // namespace
 
 ConversionResult CConvertUTF::ConvertUTF16toUTF8(const unsigned short** sourceStart,
@@ -406,7 +412,7 @@ ConversionResult CConvertUTF::ConvertUTF16toUTF8(const unsigned short** sourceSt
     unsigned char local[3 * kChunkUnits + 4 + kStoreSlack];
     while (source < sourceEnd) {
         // A pair that straddles the chunk's end adds at most 4 bytes.
-        const size_t units = std::min(kChunkUnits, static_cast<size_t>(targetEnd - target) / 3);
+        const size_t units = std::min(kChunkUnits, Room(target, targetEnd) / 3);
         if (units >= kMinChunk + 2) {
             const unsigned short* const before = source;
             const size_t produced = FastUtf16ToUtf8(source, sourceEnd, units - 2, local);
@@ -477,7 +483,7 @@ ConversionResult CConvertUTF::ConvertUTF8toUTF16(const unsigned char** sourceSta
     unsigned short local[kChunkBytes + 2 + kStoreSlack];
     while (source < sourceEnd) {
         // A character that straddles the chunk's end adds at most 2 units.
-        const size_t bytes = std::min(kChunkBytes, static_cast<size_t>(targetEnd - target));
+        const size_t bytes = std::min(kChunkBytes, Room(target, targetEnd));
         if (bytes >= kMinChunk + 2) {
             const unsigned char* const before = source;
             const size_t produced = FastUtf8ToUtf16(source, sourceEnd, bytes - 2, local);

@@ -2,6 +2,7 @@
 // and inputs that must never make them read or write outside their buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Library/LibComm/ConvertUTF.h"
@@ -216,6 +217,27 @@ TEST(ConvertUTF8toUTF16, ResultsOutputAndCursors) {
         EXPECT_EQ(c.bytesConsumed, static_cast<size_t>(from - source.get())) << c.name;
         EXPECT_EQ(c.written, Units(target.get(), to)) << c.name;
     }
+}
+
+TEST(ConvertUTFCursors, TargetEndBeforeTargetWritesNothing) {
+    const UTF16String text(400, 'a');
+    std::vector<unsigned char> bytes(1200, 0xEE);
+    const unsigned short* from = text.data();
+    unsigned char* to = bytes.data() + 1000;
+    EXPECT_EQ(targetExhausted,
+              CConvertUTF::ConvertUTF16toUTF8(&from, text.data() + text.size(), &to, bytes.data(),
+                                              lenientConversion));
+    EXPECT_EQ(text.data(), from);
+    const std::string utf8(400, 'a');
+    std::vector<unsigned short> units(1200, 0xEEEE);
+    const unsigned char* bytesFrom = reinterpret_cast<const unsigned char*>(utf8.data());
+    unsigned short* unitsTo = units.data() + 1000;
+    EXPECT_EQ(targetExhausted,
+              CConvertUTF::ConvertUTF8toUTF16(&bytesFrom, bytesFrom + utf8.size(), &unitsTo,
+                                              units.data(), lenientConversion));
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0xEE; }));
+    EXPECT_TRUE(
+        std::all_of(units.begin(), units.end(), [](unsigned short u) { return u == 0xEEEE; }));
 }
 
 TEST(ConvertUTFWrappers, BufferWrappersSucceedOnlyOnCompleteConversion) {
