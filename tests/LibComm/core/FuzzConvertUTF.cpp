@@ -24,20 +24,21 @@ void CheckBothWays(const std::vector<In>& in, size_t room, ConversionFlags flags
         std::abort();
     }
 
-    std::vector<Out> pieces(room + 1);
-    const In* pieceFrom = in.data();
-    Out* pieceTo = pieces.data();
-    ConversionResult pieceResult = conversionOK;
+    std::vector<Out> windowed(room + 1);
+    const In* windowedFrom = in.data();
+    Out* windowedTo = windowed.data();
+    ConversionResult windowedResult = conversionOK;
     for (;;) {
         Out* const windowEnd =
-            pieceTo +
-            std::min<size_t>(kWindow, static_cast<size_t>(pieces.data() + room - pieceTo));
-        pieceResult = convert(&pieceFrom, in.data() + in.size(), &pieceTo, windowEnd, flags);
-        if (pieceResult != targetExhausted || windowEnd == pieces.data() + room) break;
+            windowedTo +
+            std::min<size_t>(kWindow, static_cast<size_t>(windowed.data() + room - windowedTo));
+        windowedResult =
+            convert(&windowedFrom, in.data() + in.size(), &windowedTo, windowEnd, flags);
+        if (windowedResult != targetExhausted || windowEnd == windowed.data() + room) break;
     }
-    if (pieceResult != result || pieceFrom != from ||
-        pieceTo - pieces.data() != to - whole.data() ||
-        std::memcmp(whole.data(), pieces.data(),
+    if (windowedResult != result || windowedFrom != from ||
+        windowedTo - windowed.data() != to - whole.data() ||
+        std::memcmp(whole.data(), windowed.data(),
                     static_cast<size_t>(to - whole.data()) * sizeof(Out)) != 0) {
         std::abort();
     }
