@@ -1,5 +1,6 @@
 #include "Library/LibNET/RmReceiver.h"
 
+#include <fcntl.h>
 #include <sys/select.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 constexpr int kTimeToLive = 16;
 constexpr int kReportSendBuffer = 2880;        // two full reports
 constexpr int kDataReceiveBuffer = 655360;     // 640 KiB on each of the data and query ports
+constexpr int kDatagramsPerWakeUp = 64;
 }  // namespace
 
 bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* groupIp,
@@ -58,6 +60,15 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
     if (!m_stop.InitEvent()) {
         LeaveSession();
         return false;
+    }
+    // Non-blocking reads let one wake-up drain a burst, so the kernel buffer does not overflow
+    // at high rates while the thread goes once round select per datagram.
+    for (const int fd : {m_dataSocket.GetDescriptor(), m_querySocket.GetDescriptor()}) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+            LeaveSession();
+            return false;
+        }
     }
     m_buffer.assign(std::max<size_t>(m_engine.ReceiveSize(), rm::kMaxDatagram), 0);
     m_report.assign(rm::kMaxDatagram, 0);
@@ -114,13 +125,16 @@ void CReliableMulticastReceiver::ThreadProc() {
 }
 
 void CReliableMulticastReceiver::OnDataReadable() {
-    unsigned received = 0;
-    CIPAddress source;
     // Longer datagrams are cut at the receive size: no valid packet is longer.
     const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
-    if (!m_dataSocket.Receive(m_buffer.data(), size, received, source)) return;
-    m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received), source.address(),
-                          source.hostPort());
+    // Bounded, so that queries are answered between bursts; a receive error ends the wake-up.
+    for (int i = 0; i < kDatagramsPerWakeUp && m_running; ++i) {
+        unsigned received = 0;
+        CIPAddress source;
+        if (!m_dataSocket.Receive(m_buffer.data(), size, received, source)) return;
+        m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received),
+                              source.address(), source.hostPort());
+    }
 }
 
 void CReliableMulticastReceiver::OnQueryReadable() {

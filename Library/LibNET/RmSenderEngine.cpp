@@ -257,9 +257,11 @@ void CRmSenderEngine::SendPaced(std::span<uint8_t> packet) {
         const double elapsed = m_world->NowMs() - m_previousPacketTime;
         if (m_transmitTime > elapsed) {
             m_sleepDebt += m_transmitTime - elapsed;
-            if (m_sleepDebt > 1) {
+            // Whole milliseconds only: a zero-length sleep would still cost the timer slack.
+            const uint32_t pause = m_sleepDebt > 1 ? static_cast<uint32_t>(m_sleepDebt - 1) : 0;
+            if (pause > 0) {
                 const double before = m_world->NowMs();
-                m_world->SleepMs(static_cast<uint32_t>(m_sleepDebt - 1));
+                m_world->SleepMs(pause);
                 m_sleepDebt -= m_world->NowMs() - before;
             }
         }

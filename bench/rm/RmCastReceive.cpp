@@ -1,0 +1,81 @@
+// Side-by-side tool: receives a cast of a known file over the reliable multicast, exits when
+// every byte has arrived (or after 120 s); prints "ready" once joined, checks the bytes against the file and prints the
+// result and its peak memory.
+//   rm_cast_receive <local-ip> <group> <port> <file> [kbps=781250] [k=96]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include "Library/LibNET/RmInterfaces.h"
+
+namespace {
+
+class Collector : public IFrameAssembler::ICallback {
+public:
+    explicit Collector(size_t expected) { bytes.reserve(expected); m_expected = expected; }
+    void OnNewSession(uint32_t, uint32_t) override {}
+    void OnIncompleteFrame(const void*, int, uint32_t) override { ++incomplete; }
+    void OnFrame(const void* data, int length, uint32_t) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        const char* p = static_cast<const char*>(data);
+        bytes.insert(bytes.end(), p, p + length);
+        if (bytes.size() >= m_expected) done.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<char> bytes;
+    int incomplete = 0;
+
+private:
+    size_t m_expected = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s local group port file [kbps] [k]\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[4], std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
+    const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
+
+    Collector collector(file.size());
+    IFrameAssembler* assembler = RMCreateFrameAssembler(64 * 1024, &collector, 0);
+    IReliableMulticastReceiver* receiver = RMCreateReceiver(assembler->GetCallback(), 0);
+    if (!receiver->JoinSession(argv[1], argv[2], static_cast<uint16_t>(std::atoi(argv[3])), kbps,
+                               1, 1400, k)) {
+        std::fprintf(stderr, "join failed\n");
+        return 1;
+    }
+    std::printf("ready\n");  // the driver starts the sender once every receiver has joined
+    std::fflush(stdout);
+    const auto joined = std::chrono::steady_clock::now();
+    bool complete;
+    {
+        std::unique_lock<std::mutex> hold(collector.mutex);
+        complete = collector.done.wait_for(hold, std::chrono::seconds(120),
+                                           [&] { return collector.bytes.size() >= file.size(); });
+    }
+    const double tookMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - joined).count();
+    receiver->Release();
+    assembler->Release();
+    const bool intact = complete && collector.bytes.size() == file.size() &&
+                        std::memcmp(collector.bytes.data(), file.data(), file.size()) == 0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("receiver: %zu bytes, %s, %.0f ms after joining, peak rss %ld KiB\n",
+                collector.bytes.size(), intact ? "intact" : "NOT INTACT", tookMs, usage.ru_maxrss);
+    return intact ? 0 : 1;
+}

@@ -1,0 +1,83 @@
+// Side-by-side tool: casts a file as 64-KB frames over the reliable multicast, then keeps the
+// session open for repairs until SIGTERM or SIGINT, and prints what it sent and its peak
+// memory. Run inside tools/netns (see compare_uftp.sh).
+//   rm_cast_send <local-ip> <group> <port> <file> [kbps=781250] [k=96] [repair-factor=1.2]
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Library/LibNET/RmInterfaces.h"
+#include "Library/LibNET/RmSocketSupport.h"
+
+namespace {
+
+// Notes when repair bursts go out, to show how the rounds spread over the cast.
+class RepairLog : public IReliableMulticastSender::IRepairCallback {
+public:
+    explicit RepairLog(double start) : m_start(start) {}
+    void OnRepair(uint32_t groups, uint32_t) override {
+        const double at = rm::MonotonicMs() - m_start;
+        if (bursts++ == 0) first = at;
+        last = at;
+        this->groups += groups;
+    }
+    uint32_t bursts = 0, groups = 0;
+    double first = 0, last = 0;
+
+private:
+    double m_start;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s local group port file [kbps] [k] [factor]\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[4], std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
+    const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
+    const float factor = argc > 7 ? std::strtof(argv[7], nullptr) : 1.2f;
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);  // the session's threads inherit the mask
+
+    IReliableMulticastSender* sender = RMCreateSender();
+    RepairLog repairs(rm::MonotonicMs());
+    sender->SetRepairCallback(&repairs);
+    if (!sender->JoinSession(argv[1], argv[2], static_cast<uint16_t>(std::atoi(argv[3])), kbps, 1,
+                             1, 1, factor, 1400, k, 0)) {
+        std::fprintf(stderr, "join failed\n");
+        return 1;
+    }
+    constexpr size_t kFrame = 64 * 1024;
+    for (size_t at = 0; at < file.size(); at += kFrame) {
+        const size_t length = std::min(kFrame, file.size() - at);
+        if (!sender->SendFrame(file.data() + at, static_cast<uint32_t>(length), 0xFFFFFFFF, 0)) {
+            std::fprintf(stderr, "send failed\n");
+            return 1;
+        }
+    }
+    int signal = 0;
+    sigwait(&stop, &signal);
+    const double bytes = sender->GetSentBytes();
+    const uint32_t packets = sender->GetSentPacketCount();
+    sender->Release();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("sender: %u packets, %.0f bytes, peak rss %ld KiB; %u repair bursts for %u groups "
+                "between %.0f and %.0f ms\n",
+                packets, bytes, usage.ru_maxrss, repairs.bursts, repairs.groups, repairs.first,
+                repairs.last);
+    return 0;
+}
