@@ -46,6 +46,8 @@ template <class... A> std::string stringWithFormat(std::string_view fmt, const A
     return formatWithArgs(fmt, std::vector<FormatArg>{FormatArg(args)...});
 }
 
+// True for well-formed UTF-8 (no overlong forms, surrogates or truncated sequences).
+bool isValidUTF8(std::string_view s);
 // Invalid UTF-8 or lone surrogates become U+FFFD.
 std::u16string toUTF16(std::string_view utf8);
 std::string fromUTF16(std::u16string_view utf16);

@@ -287,7 +287,13 @@ std::optional<fnd::Value> NSPropertyListSerialization::propertyListWithData(cons
         fnd::setError(error, fnd::badPlist("property list larger than the limit"));
         return std::nullopt;
     }
-    const std::string text(data.begin(), data.end());
+    std::string text(data.begin(), data.end());
+    // The XML reader steps over multi-byte characters by their lead byte alone and would run
+    // past the end of a truncated one: only well-formed UTF-8 goes in.
+    if (!fnd::isValidUTF8(text)) {
+        fnd::setError(error, fnd::badPlist("not UTF-8 text"));
+        return std::nullopt;
+    }
     if (fnd::nestingDepth(text, fnd::kMaxPropertyListDepth + 1) > fnd::kMaxPropertyListDepth + 1) {
         fnd::setError(error, fnd::badPlist("nested too deeply"));
         return std::nullopt;

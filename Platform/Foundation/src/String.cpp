@@ -155,6 +155,16 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
     return out;
 }
 
+bool isValidUTF8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t at = i;
+        const char32_t cp = decodeOne(s, i);
+        // decodeOne answers U+FFFD for bad input; a real U+FFFD takes three bytes.
+        if (cp == kReplacement && i - at != 3) return false;
+    }
+    return true;
+}
+
 std::u16string toUTF16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());

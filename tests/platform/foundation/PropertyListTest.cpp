@@ -38,6 +38,8 @@ TEST(PropertyListTest, MalformedListsAreRefusedAsCorrupt) {
         "<plist><object/></plist>",
         "<notplist><true/></notplist>",
         "<plist><array><string>unterminated</array></plist>",
+        "<plist><string>cut \xE4\xB8</string></plist>",  // the XML reader would step past the end
+        "<plist><d\xF0",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

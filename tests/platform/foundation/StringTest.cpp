@@ -39,7 +39,9 @@ TEST(StringTest, InvalidUtf8BecomesReplacementCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fnd::fromUTF16(fnd::toUTF16(c.in)), c.out);
+        EXPECT_FALSE(fnd::isValidUTF8(c.in));
     }
+    EXPECT_TRUE(fnd::isValidUTF8("plain \xEF\xBF\xBD \xF0\x9F\x98\x80"));
 }
 
 TEST(StringTest, TrimAndCompare) {
