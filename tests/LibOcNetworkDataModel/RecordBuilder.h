@@ -21,10 +21,11 @@ public:
         return *this;
     }
     RecordBuilder& bytes(size_t at, const std::vector<uint8_t>& raw) {
-        std::memcpy(m_bytes.data() + at, raw.data(), raw.size());
+        for (size_t i = 0; i < raw.size(); ++i) m_bytes.at(at + i) = raw[i];
         return *this;
     }
     RecordBuilder& pointer(size_t at, const void* p) {
+        m_bytes.at(at + sizeof p - 1);  // throws when the pointer does not fit
         std::memcpy(m_bytes.data() + at, &p, sizeof p);
         return *this;
     }

@@ -242,8 +242,8 @@ protected:
 TEST_F(ImageDecodingTest, ThumbnailIsSetOnMainWithRedAndBlueSwappedAndRowsMirrored) {
     auto memberObject = BuildParam("MemberInfo", StudentRecord(1), 458);
     auto* member = dynamic_cast<MemberInfo*>(memberObject.get());
-    const std::vector<uint8_t> pixels = {'R', 'G', 'B', 'A', 1, 2, 3, 4, 5, 6, 7, 8,
-                                         9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const std::vector<uint8_t> pixels = {'R', 'G', 'B', 'A', 1, 2,  3,  4,  5,  6,  7,  8,
+                                         9,   10,  11,  12,  13, 14, 15, 16};
     std::vector<uint8_t> event = RecordBuilder(8 + 20).u32(0, 1).u32(4, 20).bytes(8, pixels);
     auto thumbObject = BuildParam("MemberThumbnail", event, static_cast<uint32_t>(event.size()));
     MemberInfo::updateMemberThumbnail(member, dynamic_cast<MemberThumbnail*>(thumbObject.get()));
