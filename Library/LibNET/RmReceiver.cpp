@@ -1,7 +1,7 @@
 #include "Library/LibNET/RmReceiver.h"
 
 #include <fcntl.h>
-#include <sys/select.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,8 +61,8 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
         LeaveSession();
         return false;
     }
-    // Non-blocking reads let one wake-up drain a burst, so the kernel buffer does not overflow
-    // at high rates while the thread goes once round select per datagram.
+    // Non-blocking reads let one wake-up drain a burst rather than poll once per datagram,
+    // so the kernel buffer does not overflow at high rates.
     for (const int fd : {m_dataSocket.GetDescriptor(), m_querySocket.GetDescriptor()}) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
@@ -103,23 +103,19 @@ void CReliableMulticastReceiver::LeaveSession() {
 }
 
 void CReliableMulticastReceiver::ThreadProc() {
-    const int dataFd = m_dataSocket.GetDescriptor();
-    const int queryFd = m_querySocket.GetDescriptor();
-    const int stopFd = m_stop.GetReadEvent();
-    const int highest = std::max({dataFd, queryFd, stopFd});
+    // poll rather than select: a descriptor above FD_SETSIZE would overrun an fd_set.
+    pollfd watched[3] = {{m_dataSocket.GetDescriptor(), POLLIN, 0},
+                         {m_querySocket.GetDescriptor(), POLLIN, 0},
+                         {m_stop.GetReadEvent(), POLLIN, 0}};
     while (m_running) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(dataFd, &readable);
-        FD_SET(queryFd, &readable);
-        FD_SET(stopFd, &readable);
-        if (select(highest + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+        if (poll(watched, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (FD_ISSET(stopFd, &readable) || !m_running) return;
-        if (FD_ISSET(dataFd, &readable)) OnDataReadable();
-        if (FD_ISSET(queryFd, &readable)) OnQueryReadable();
+        if (watched[2].revents != 0 || !m_running) return;
+        // A pending socket error is cleared by the read that reports it.
+        if (watched[0].revents & (POLLIN | POLLERR)) OnDataReadable();
+        if (watched[1].revents & (POLLIN | POLLERR)) OnQueryReadable();
         m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
     }
 }

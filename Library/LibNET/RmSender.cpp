@@ -1,6 +1,6 @@
 #include "Library/LibNET/RmSender.h"
 
-#include <sys/select.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -166,19 +166,17 @@ void CReliableMulticastSender::SendThreadProc() {
 
 void CReliableMulticastSender::ReceiveThreadProc() {
     std::array<uint8_t, rm::kMaxDatagram> buffer{};
-    const int socketFd = m_reportSocket.GetDescriptor();
-    const int stopFd = m_stop.GetReadEvent();
+    // poll rather than select: a descriptor above FD_SETSIZE would overrun an fd_set.
+    pollfd watched[2] = {{m_reportSocket.GetDescriptor(), POLLIN, 0},
+                         {m_stop.GetReadEvent(), POLLIN, 0}};
     while (m_running) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(socketFd, &readable);
-        FD_SET(stopFd, &readable);
-        if (select(std::max(socketFd, stopFd) + 1, &readable, nullptr, nullptr, nullptr) < 0) {
+        if (poll(watched, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (FD_ISSET(stopFd, &readable) || !m_running) return;
-        if (!FD_ISSET(socketFd, &readable)) continue;
+        if (watched[1].revents != 0 || !m_running) return;
+        // A pending socket error is cleared by the read that reports it.
+        if (!(watched[0].revents & (POLLIN | POLLERR))) continue;
         unsigned received = 0;
         CIPAddress source;
         if (m_reportSocket.Receive(buffer.data(), buffer.size(), received, source)) {
