@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,7 @@ struct BundleRegistry {
     std::mutex mutex;  // guards everything below
     std::string mainPath;
     std::map<std::string, fnd::Ref<NSBundle>> byPath;
+    std::vector<fnd::Ref<NSBundle>> retired;  // replaced bundles stay valid for raw holders
 };
 
 BundleRegistry& registry() {
@@ -63,7 +65,11 @@ void NSBundle::setMainBundlePath(const std::string& path) {
     BundleRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.mutex);
     r.mainPath = path;
-    r.byPath.erase(path);  // re-read: tests write fresh bundles into reused folders
+    // A fresh bundle re-reads its files (tests write bundles into reused folders).
+    if (auto it = r.byPath.find(path); it != r.byPath.end()) {
+        r.retired.push_back(std::move(it->second));
+        r.byPath.erase(it);
+    }
 }
 
 NSBundle* NSBundle::bundleWithPath(const std::string& path) {
