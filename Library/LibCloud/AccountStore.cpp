@@ -1,0 +1,156 @@
+#include "Library/LibCloud/AccountStore.h"
+
+#include "Library/LibComm/Log.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kLogModule = 9;  // the cloud-box client
+constexpr unsigned kPrivateMode = 0600;
+
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> contents;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<uint64_t>(info.st_size) <= maxBytes) {
+        std::string bytes(static_cast<size_t>(info.st_size), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        bytes.resize(done);
+        contents = std::move(bytes);
+    }
+    close(fd);
+    return contents;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(put));
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode) {
+    const std::string temporary = path + ".tmp";
+    unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        mode);
+    if (fd < 0) return false;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+AccountStore::AccountStore(const std::string& folder)
+    : m_filePath(folder + "/account.txt"), m_keyPath(folder + "/account.key") {
+    LoadKey();
+    const std::optional<std::string> contents =
+        ReadSmallFile(m_filePath, accountfile::kMaxFileBytes);
+    if (!contents) return;
+    accountfile::ReadResult read =
+        accountfile::ReadAccountFile(*contents, m_key ? &*m_key : nullptr);
+    m_accounts = std::move(read.accounts);
+    m_skippedLines = read.skippedLines;
+    if (read.legacy) Save(m_accounts);  // scrambled passwords are readable: seal them now
+}
+
+bool AccountStore::LoadKey() {
+    const std::optional<std::string> bytes = ReadSmallFile(m_keyPath, accountfile::kKeyBytes);
+    if (!bytes || bytes->size() != accountfile::kKeyBytes) return false;
+    accountfile::Key key;
+    std::memcpy(key.data(), bytes->data(), key.size());
+    m_key = key;
+    return true;
+}
+
+bool AccountStore::MakeKey() {
+    if (sodium_init() < 0) return false;
+    accountfile::Key key;
+    crypto_secretbox_keygen(key.data());
+    const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
+    if (!WriteFileAtomically(m_keyPath, bytes, kPrivateMode)) return false;
+    m_key = key;
+    return true;
+}
+
+bool AccountStore::FindLastLogin(const std::string& hwid, Account& out) const {
+    for (const Account& account : m_accounts) {
+        if (account.m_strHWID == hwid && account.m_strLastLogin == "1") {
+            out = account;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AccountStore::RecordLogin(const std::string& hwid, const std::string& account,
+                               const std::string& password, const std::string& boxIp) {
+    for (const Account& a : m_accounts) {
+        if (a.m_strHWID == hwid && a.m_strAccountName == account && a.m_strPassword == password &&
+            a.m_strLastLogin == "1" && a.m_strLastLoginIp == boxIp) {
+            return false;
+        }
+    }
+    bool found = false;
+    for (Account& a : m_accounts) {
+        if (a.m_strHWID != hwid) continue;
+        if (a.m_strAccountName == account) {
+            a.m_strPassword = password;
+            a.m_strLastLogin = "1";
+            a.m_strLastLoginIp = boxIp;
+            found = true;
+        } else {
+            a.m_strLastLogin = "0";
+        }
+    }
+    if (!found) m_accounts.push_back(Account{hwid, account, password, "1", boxIp});
+    return true;
+}
+
+bool AccountStore::Save(const std::vector<Account>& accounts) {
+    bool ok = m_key.has_value() || MakeKey();
+    if (ok) {
+        const std::string contents = accountfile::WriteAccountFile(accounts, *m_key);
+        ok = !contents.empty() && WriteFileAtomically(m_filePath, contents, kPrivateMode);
+    }
+    if (!ok) {
+        ++m_writeFailures;
+        ORV_LOG(1, kLogModule, "cannot write the account file %s: %s", m_filePath.c_str(),
+                std::strerror(errno));
+    }
+    return ok;
+}

@@ -1,0 +1,52 @@
+// AccountStore: the remembered logins of the cloud boxes, kept in "account.txt" of a folder
+// with their key in "account.key" beside it (both mode 0600). Loaded once at construction;
+// a file in the older scrambled format is read once and rewritten sealed. Every write goes
+// to a temporary file that is synced and renamed over the old one, so a crash or a full disk
+// leaves the previous file whole.
+//
+// Owned by CloudProcess, which guards the account list with its list lock: FindLastLogin and
+// RecordLogin run under that lock on any thread; Save runs on the main thread without it.
+#pragma once
+
+#include "Library/LibCloud/AccountFile.h"
+#include "Library/LibCloud/CloudTypes.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AccountStore {
+public:
+    explicit AccountStore(const std::string& folder);
+
+    // The account that made hwid's last successful login, if one is remembered.
+    bool FindLastLogin(const std::string& hwid, Account& out) const;
+    // Marks account as hwid's last login with this password and box address, and the box's
+    // other accounts as older. False when exactly this was already recorded: nothing to save.
+    bool RecordLogin(const std::string& hwid, const std::string& account,
+                     const std::string& password, const std::string& boxIp);
+    const std::vector<Account>& Accounts() const { return m_accounts; }
+
+    // Writes the accounts atomically; on failure logs, counts and leaves the old file.
+    bool Save(const std::vector<Account>& accounts);
+
+    const std::string& FilePath() const { return m_filePath; }
+    const std::string& KeyPath() const { return m_keyPath; }
+    size_t SkippedLines() const { return m_skippedLines; }
+    size_t WriteFailures() const { return m_writeFailures.load(); }
+
+private:
+    bool LoadKey();
+    bool MakeKey();
+
+    std::string m_filePath;
+    std::string m_keyPath;
+    std::vector<Account> m_accounts;
+    std::optional<accountfile::Key> m_key;  // made at the first save when none exists
+    size_t m_skippedLines = 0;
+    std::atomic<size_t> m_writeFailures{0};
+};
+
+// Replaces path with contents through a synced temporary file; the file gets mode.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode);

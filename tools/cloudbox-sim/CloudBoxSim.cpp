@@ -1,0 +1,69 @@
+#include "tools/cloudbox-sim/CloudBoxSim.h"
+
+#include "Library/LibCloud/AnnouncementFormat.h"
+
+#include <arpa/inet.h>
+#include <json/json.h>
+
+std::string BuildAnnouncementJson(const CloudBoxState& box) {
+    Json::Value root(Json::objectValue);
+    root["hwid"] = box.hwid;
+    root["hostname"] = box.hostname;
+    root["description"] = box.description;
+    root["mode"] = box.mode;
+    root["net_mgnt"] = box.netMgnt;
+    root["smb_mgnt"] = box.smbMgnt;
+    root["samba_state"] = box.sambaState;
+    root["ip_list"] = Json::Value(Json::arrayValue);
+    for (const std::string& address : box.ipList) root["ip_list"].append(address);
+    root["mac_list"] = Json::Value(Json::arrayValue);
+    for (const std::string& mac : box.macList) root["mac_list"].append(mac);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, root);
+}
+
+bool CloudBoxAnnouncer::Open() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const CIPAddress any(CIpAddress::FromHostPort(INADDR_ANY, 0));
+    return m_socket.Create(any, any);
+}
+
+bool CloudBoxAnnouncer::SendRaw(const std::vector<uint8_t>& datagram) {
+    const CIPAddress group(CIpAddress::FromHostPort(inet_addr(cloud::kAnnounceGroup),
+                                                    static_cast<uint16_t>(cloud::kAnnouncePort)));
+    std::lock_guard<std::mutex> guard(m_lock);
+    unsigned sent = 0;
+    return m_socket.Send(datagram.data(), static_cast<unsigned>(datagram.size()), sent, group) &&
+           sent == datagram.size();
+}
+
+bool CloudBoxAnnouncer::AnnounceNow() {
+    std::string json;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_silent) return false;
+        json = BuildAnnouncementJson(m_state);
+    }
+    return SendRaw(WriteAnnouncementDatagram(json));
+}
+
+CloudBoxState CloudBoxAnnouncer::State() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_state;
+}
+
+void CloudBoxAnnouncer::SetState(CloudBoxState state) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_state = std::move(state);
+}
+
+void CloudBoxAnnouncer::SetSilent(bool silent) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_silent = silent;
+}
+
+bool CloudBoxAnnouncer::IsSilent() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_silent;
+}
