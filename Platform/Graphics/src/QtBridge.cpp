@@ -1,0 +1,180 @@
+#include "Platform/Graphics/src/QtBridge_p.h"
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Image.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace gfx::detail {
+
+QImage::Format toQFormat(PixelFormat f) {
+    switch (f) {
+    case PixelFormat::RGBA8888Premultiplied: return QImage::Format_RGBA8888_Premultiplied;
+    case PixelFormat::RGBA8888: return QImage::Format_RGBA8888;
+    case PixelFormat::RGBX8888: return QImage::Format_RGBX8888;
+    case PixelFormat::BGRA8888Premultiplied: return QImage::Format_ARGB32_Premultiplied;
+    case PixelFormat::Gray8: return QImage::Format_Grayscale8;
+    }
+    return QImage::Format_Invalid;
+}
+
+QTransform toQ(const CGAffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+CGAffineTransform fromQ(const QTransform& t) {
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
+
+QColor toQColor(CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
+    auto clamp = [](CGFloat v) { return std::clamp(v, 0.0, 1.0); };
+    return QColor::fromRgbF(static_cast<float>(clamp(r)), static_cast<float>(clamp(g)),
+                            static_cast<float>(clamp(b)), static_cast<float>(clamp(a)));
+}
+
+QColor toQColor(const UIColor* c) {
+    if (!c) return QColor(Qt::transparent);
+    return toQColor(c->red(), c->green(), c->blue(), c->alpha());
+}
+
+QBrush toQBrush(const UIColor* c) {
+    if (c && c->patternImage() && c->patternImage()->CGImage()) {
+        return QBrush(uprightImage(c->patternImage()->CGImage()));
+    }
+    return QBrush(toQColor(c));
+}
+
+QImage storedView(const CGImage* image) {
+    if (!image) return {};
+    QImage view(image->bytes(), static_cast<int>(image->width()), static_cast<int>(image->height()),
+                static_cast<qsizetype>(image->bytesPerRow()), toQFormat(image->pixelFormat()));
+    setStandardDpi(view);
+    return view;
+}
+
+QImage uprightImage(const CGImage* image) {
+    QImage view = storedView(image);
+    if (image && image->rowOrder() == RowOrder::BottomUp) return view.mirrored(false, true);
+    return view;
+}
+
+fnd::Ref<CGImage> imageFromQImage(const QImage& image) {
+    if (image.isNull()) return nullptr;
+    const QImage rgba = image.format() == QImage::Format_RGBA8888_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return CGImage::createWithBytes(rgba.constBits(), static_cast<size_t>(rgba.width()),
+                                    static_cast<size_t>(rgba.height()),
+                                    static_cast<size_t>(rgba.bytesPerLine()),
+                                    PixelFormat::RGBA8888Premultiplied);
+}
+
+void setStandardDpi(QImage& image) {
+    constexpr int kDotsPerMeterAt96Dpi = 3780;
+    image.setDotsPerMeterX(kDotsPerMeterAt96Dpi);
+    image.setDotsPerMeterY(kDotsPerMeterAt96Dpi);
+}
+
+QPaintDevice* measureDevice() {
+    static QImage* device = [] {
+        auto* img = new QImage(1, 1, QImage::Format_RGBA8888_Premultiplied);
+        setStandardDpi(*img);
+        return img;
+    }();
+    return device;
+}
+
+QFont toQFont(const UIFont* font) {
+    QFont f(font ? QString::fromStdString(font->familyName()) : QStringLiteral("DejaVu Sans"));
+    const CGFloat size = font ? font->pointSize() : 12;
+    f.setPointSizeF(std::max(size, 0.5) * 72.0 / 96.0);
+    f.setBold(font && (font->traits() & UIFontDescriptorTraitBold));
+    f.setItalic(font && (font->traits() & UIFontDescriptorTraitItalic));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFontMetricsF metricsFor(const UIFont* font) { return QFontMetricsF(toQFont(font), measureDevice()); }
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QPointF map(const QTransform& t, CGFloat x, CGFloat y) { return t.map(QPointF(x, y)); }
+
+// Appends `piece` (already mapped): a new subpath when nothing is open, else joined by a line.
+void appendJoined(QPainterPath& path, const QPainterPath& piece) {
+    if (path.elementCount() == 0) {
+        path.addPath(piece);
+        return;
+    }
+    // By hand: connectPath would swallow a lone moveTo that the piece should start from.
+    for (int i = 0; i < piece.elementCount(); ++i) {
+        const QPainterPath::Element e = piece.elementAt(i);
+        if (e.isMoveTo() || e.isLineTo()) {
+            path.lineTo(e.x, e.y);
+        } else if (e.isCurveTo() && i + 2 < piece.elementCount()) {
+            path.cubicTo(QPointF(e.x, e.y), piece.elementAt(i + 1), piece.elementAt(i + 2));
+            i += 2;
+        }
+    }
+}
+
+}  // namespace
+
+void addArc(QPainterPath& path, const QTransform& t, CGPoint c, CGFloat r, CGFloat a0, CGFloat a1,
+            bool clockwise) {
+    if (!(r >= 0) || !std::isfinite(a0) || !std::isfinite(a1)) return;
+    // Sweep in screen terms: positive = clockwise (angles grow clockwise on a y-down screen).
+    double sweep = a1 - a0;
+    if (clockwise) {
+        if (sweep < 0) sweep = std::fmod(sweep, 2 * kPi) + 2 * kPi;
+        if (sweep > 2 * kPi) sweep = 2 * kPi;
+    } else {
+        if (sweep > 0) sweep = std::fmod(sweep, 2 * kPi) - 2 * kPi;
+        if (sweep < -2 * kPi) sweep = -2 * kPi;
+    }
+    QPainterPath piece;
+    piece.moveTo(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
+    // Qt's angles are degrees counter-clockwise on screen.
+    piece.arcTo(QRectF(c.x - r, c.y - r, 2 * r, 2 * r), -a0 * 180 / kPi, -sweep * 180 / kPi);
+    appendJoined(path, t.map(piece));
+}
+
+void addArcToPoint(QPainterPath& path, const QTransform& t, CGPoint p1, CGPoint p2, CGFloat r) {
+    bool invertible = false;
+    const QTransform inv = t.inverted(&invertible);
+    if (path.elementCount() == 0 || !invertible) {
+        appendJoined(path, [&] { QPainterPath p; p.moveTo(map(t, p1.x, p1.y)); return p; }());
+        return;
+    }
+    const QPointF p0 = inv.map(path.currentPosition());
+    const double v1x = p0.x() - p1.x, v1y = p0.y() - p1.y;
+    const double v2x = p2.x - p1.x, v2y = p2.y - p1.y;
+    const double l1 = std::hypot(v1x, v1y), l2 = std::hypot(v2x, v2y);
+    const double cross = v1x * v2y - v1y * v2x;
+    if (r <= 0 || l1 == 0 || l2 == 0 || std::fabs(cross) < 1e-12 * l1 * l2) {
+        path.lineTo(map(t, p1.x, p1.y));  // collinear or no radius: the corner itself
+        return;
+    }
+    const double u1x = v1x / l1, u1y = v1y / l1, u2x = v2x / l2, u2y = v2y / l2;
+    const double angle = std::acos(std::clamp(u1x * u2x + u1y * u2y, -1.0, 1.0));
+    const double d = r / std::tan(angle / 2);
+    const CGPoint t1{p1.x + u1x * d, p1.y + u1y * d};
+    const CGPoint t2{p1.x + u2x * d, p1.y + u2y * d};
+    double bx = u1x + u2x, by = u1y + u2y;
+    const double bl = std::hypot(bx, by);
+    bx /= bl;
+    by /= bl;
+    const double h = r / std::sin(angle / 2);
+    const CGPoint centre{p1.x + bx * h, p1.y + by * h};
+    const double s = std::atan2(t1.y - centre.y, t1.x - centre.x);
+    double e = std::atan2(t2.y - centre.y, t2.x - centre.x);
+    double sweep = e - s;
+    while (sweep > kPi) sweep -= 2 * kPi;
+    while (sweep < -kPi) sweep += 2 * kPi;
+    e = s + sweep;
+    path.lineTo(map(t, t1.x, t1.y));
+    addArc(path, t, centre, r, s, e, sweep > 0);
+}
+
+}  // namespace gfx::detail

@@ -1,0 +1,32 @@
+// Test fixture for Graphics: an offscreen QGuiApplication made once per test binary, then
+// gfx::initialize(); everything of MainLoopTest (virtual clock, captured diag) besides.
+// Helpers read pixels back from bitmap contexts. Main thread only.
+#pragma once
+
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "Platform/Graphics/Graphics.h"
+
+#include <cstdint>
+#include <string>
+
+namespace gfx::test {
+
+class GraphicsTest : public fnd::test::MainLoopTest {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+
+    // A packed RGBA8888 top-down context of w × h, filled with `fill` (premultiplied bytes).
+    static fnd::Ref<CGContext> canvas(size_t w, size_t h, uint32_t fill = 0xFFFFFFFF);
+    // The pixel as memory bytes R G B A read little-endian.
+    static uint32_t pixel(CGContext* c, int64_t x, int64_t y) { return pixelAccess(c).pixelAt(x, y); }
+    // Writes the context's picture as PNG under the build folder; returns the path.
+    static std::string savePng(CGContext* c, const std::string& name);
+};
+
+// R + G·2^8 + B·2^16 + A·2^24, the packing of PixelAccess.
+constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | uint32_t{a} << 24;
+}
+
+}  // namespace gfx::test
