@@ -62,7 +62,8 @@ const std::vector<uint8_t>* CFecCodec::DecodeTables(int k, const int* parityRows
     std::vector<unsigned char> square(count * count);
     std::vector<unsigned char> inverse(count * count);
     for (int i = 0; i < count; ++i) {
-        for (int m = 0; m < count; ++m) square[i * count + m] = Coefficient(parityRows[i], missing[m]);
+        for (int m = 0; m < count; ++m)
+            square[i * count + m] = Coefficient(parityRows[i], missing[m]);
     }
     if (gf_invert_matrix(square.data(), inverse.data(), count) != 0) return nullptr;
 
@@ -85,8 +86,8 @@ const std::vector<uint8_t>* CFecCodec::DecodeTables(int k, const int* parityRows
         }
     }
 
-    while (!m_decodeTables.empty() && (m_decodeTables.size() >= kMaxDecodePatterns ||
-                                       m_decodeBytes >= kMaxDecodeBytes)) {
+    while (!m_decodeTables.empty() &&
+           (m_decodeTables.size() >= kMaxDecodePatterns || m_decodeBytes >= kMaxDecodeBytes)) {
         auto oldest = m_decodeTables.begin();
         for (auto it = m_decodeTables.begin(); it != m_decodeTables.end(); ++it) {
             if (it->second.lastUse < oldest->second.lastUse) oldest = it;

@@ -26,10 +26,10 @@ public:
         uint8_t* Parity(int slot) { return m_parity.data() + slot * m_payloadSize; }
         bool Complete() const { return m_dataCount + m_parityCount >= m_k; }
 
-        std::vector<uint8_t> m_data;        // k slots of payload size
-        std::vector<uint8_t> m_parity;      // k slots of payload size
-        std::vector<uint8_t> m_dataIndex;   // per data slot: its index, or kEmpty
-        std::vector<uint8_t> m_parityRow;   // per held parity slot: its row (index - k)
+        std::vector<uint8_t> m_data;       // k slots of payload size
+        std::vector<uint8_t> m_parity;     // k slots of payload size
+        std::vector<uint8_t> m_dataIndex;  // per data slot: its index, or kEmpty
+        std::vector<uint8_t> m_parityRow;  // per held parity slot: its row (index - k)
         int m_dataCount = 0;
         int m_parityCount = 0;
         uint8_t m_byOutputIndex = 0;
@@ -40,11 +40,11 @@ public:
     };
 
     enum class Drop : int {
-        kShortHeader,     // fewer bytes than the 11-byte header
-        kIndexOutOfRange, // byIndexInGroup at or past k + 128
-        kTooOld,          // group older than the oldest held one
-        kDecodable,       // group already complete or handed upward
-        kDuplicate,       // same data index or parity index held
+        kShortHeader,      // fewer bytes than the 11-byte header
+        kIndexOutOfRange,  // byIndexInGroup at or past k + 128
+        kTooOld,           // group older than the oldest held one
+        kDecodable,        // group already complete or handed upward
+        kDuplicate,        // same data index or parity index held
         kCount
     };
 

@@ -135,8 +135,7 @@ bool CFECGroupEncoder::EncodeFECPacket(uint16_t groupNumber, uint8_t index,
     // Rows past 127 would pair a row with a column of equal value: a coefficient of 1/0.
     // Parity over a group still filling would not match the data that follows.
     if (group == nullptr || group->m_wCurrentIndex < m_cRawPacketsInGroup ||
-        index < m_cRawPacketsInGroup ||
-        index - m_cRawPacketsInGroup >= rm::kMaxParityRows) {
+        index < m_cRawPacketsInGroup || index - m_cRawPacketsInGroup >= rm::kMaxParityRows) {
         return false;
     }
     _ADAPTIVE_FEC_PACKET header;

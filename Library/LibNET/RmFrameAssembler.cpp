@@ -5,7 +5,9 @@
 
 CFrameAssembler::CFrameAssembler(std::unique_ptr<uint8_t[]> buffer, uint32_t bufferSize,
                                  IFrameAssembler::ICallback* callback, uint32_t context)
-    : m_bufferSize(bufferSize), m_buffer(std::move(buffer)), m_callback(callback),
+    : m_bufferSize(bufferSize),
+      m_buffer(std::move(buffer)),
+      m_callback(callback),
       m_context(context) {}
 
 void CFrameAssembler::OnNewSession(uint32_t session, uint32_t /*context*/) {
@@ -17,8 +19,8 @@ void CFrameAssembler::OnPayloadLost(uint16_t /*group*/, uint8_t /*index*/, uint3
     m_bytes = 0;
 }
 
-void CFrameAssembler::OnPayload(const void* data, uint16_t length, uint32_t /*context*/,
-                                int first, int last) {
+void CFrameAssembler::OnPayload(const void* data, uint16_t length, uint32_t /*context*/, int first,
+                                int last) {
     if (m_callback == nullptr || (m_bytes == 0 && !first)) return;
     if (first && m_bytes != 0) {
         m_callback->OnIncompleteFrame(m_buffer.get(), static_cast<int>(m_bytes), m_context);

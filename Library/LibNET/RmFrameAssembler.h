@@ -8,8 +8,7 @@
 
 #include "Library/LibNET/RmInterfaces.h"
 
-class CFrameAssembler final : public IReliableMulticastReceiver::ICallback,
-                              public IFrameAssembler {
+class CFrameAssembler final : public IReliableMulticastReceiver::ICallback, public IFrameAssembler {
 public:
     CFrameAssembler(std::unique_ptr<uint8_t[]> buffer, uint32_t bufferSize,
                     IFrameAssembler::ICallback* callback, uint32_t context);

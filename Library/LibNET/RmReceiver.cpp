@@ -11,8 +11,8 @@
 
 namespace {
 constexpr int kTimeToLive = 16;
-constexpr int kReportSendBuffer = 2880;        // two full reports
-constexpr int kDataReceiveBuffer = 655360;     // 640 KiB on each of the data and query ports
+constexpr int kReportSendBuffer = 2880;     // two full reports
+constexpr int kDataReceiveBuffer = 655360;  // 640 KiB on each of the data and query ports
 constexpr int kDatagramsPerWakeUp = 64;
 }  // namespace
 
@@ -128,8 +128,8 @@ void CReliableMulticastReceiver::OnDataReadable() {
         unsigned received = 0;
         CIPAddress source;
         if (!m_dataSocket.Receive(m_buffer.data(), size, received, source)) return;
-        m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received),
-                              source.address(), source.hostPort());
+        m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received), source.address(),
+                              source.hostPort());
     }
 }
 
@@ -138,9 +138,9 @@ void CReliableMulticastReceiver::OnQueryReadable() {
     CIPAddress source;
     const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
     if (!m_querySocket.Receive(m_buffer.data(), size, received, source)) return;
-    const size_t length = m_engine.OnQueryPacket(
-        std::span<const uint8_t>(m_buffer.data(), received), source.address(), source.hostPort(),
-        m_report);
+    const size_t length =
+        m_engine.OnQueryPacket(std::span<const uint8_t>(m_buffer.data(), received),
+                               source.address(), source.hostPort(), m_report);
     if (length == 0) return;
     unsigned sent = 0;
     m_reportSocket.Send(m_report.data(), static_cast<unsigned>(length), sent,

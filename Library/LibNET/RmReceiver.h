@@ -25,7 +25,9 @@ public:
     void LeaveSession() override;
     uint32_t GetPendingGroupCount() override { return m_pendingGroups; }
     uint32_t GetWindowGroupCount() override { return m_windowGroups; }
-    void SetSenderFilter(uint32_t ip, uint16_t port) override { m_engine.SetSenderFilter(ip, port); }
+    void SetSenderFilter(uint32_t ip, uint16_t port) override {
+        m_engine.SetSenderFilter(ip, port);
+    }
     void SetCallback(ICallback* callback, uint32_t context) override {
         m_engine.SetCallback(callback, context);
     }

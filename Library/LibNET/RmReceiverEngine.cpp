@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Library/LibNET/RmHeader.h"
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibNET/RmHeader.h"
 
 CRmReceiverEngine::CRmReceiverEngine(IReliableMulticastReceiver::ICallback* callback,
                                      uint32_t context)

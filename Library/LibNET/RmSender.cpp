@@ -15,16 +15,16 @@ constexpr int kTimeToLive = 16;
 constexpr int kReportReceiveBuffer = 65536;
 }  // namespace
 
-bool CReliableMulticastSender::JoinSession(const char* localIp, const char* groupIp,
-                                           uint16_t port, float kbps, float windowSeconds,
-                                           int flush, int horizonMode, float repairFactor,
+bool CReliableMulticastSender::JoinSession(const char* localIp, const char* groupIp, uint16_t port,
+                                           float kbps, float windowSeconds, int flush,
+                                           int horizonMode, float repairFactor,
                                            uint16_t payloadSize, uint16_t k, int adaptiveRate) {
     // A second join would orphan running threads.
     if (m_sendThread.joinable() || m_reportThread.joinable()) return false;
 
-    std::mt19937 random(static_cast<uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count() ^
-        reinterpret_cast<uintptr_t>(this)));
+    std::mt19937 random(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                              reinterpret_cast<uintptr_t>(this)));
     RmSenderConfig config;
     config.session = random();
     config.kbps = kbps;
@@ -185,6 +185,4 @@ void CReliableMulticastSender::ReceiveThreadProc() {
     }
 }
 
-IReliableMulticastSender* RMCreateSender() {
-    return new (std::nothrow) CReliableMulticastSender();
-}
+IReliableMulticastSender* RMCreateSender() { return new (std::nothrow) CReliableMulticastSender(); }

@@ -20,10 +20,10 @@ bool CRmSenderEngine::Start(const RmSenderConfig& config, IRmSenderWorld* world)
     m_payloadChunks = 0;
     m_payloadBytes = 0;
     m_packing.assign(config.payloadSize + rm::kChunkHeadSize, 0);
-    const int groups = rm::WindowGroups(config.kbps, config.windowSeconds, config.payloadSize,
-                                        config.k);
-    if (!m_encoder.Create(config.session, groups, config.k,
-                          config.payloadSize + rm::kChunkHeadSize, config.horizonMode)) {
+    const int groups =
+        rm::WindowGroups(config.kbps, config.windowSeconds, config.payloadSize, config.k);
+    if (!m_encoder.Create(config.session, groups, config.k, config.payloadSize + rm::kChunkHeadSize,
+                          config.horizonMode)) {
         Stop();
         return false;
     }
@@ -82,8 +82,8 @@ void CRmSenderEngine::Stop() {
     m_rate.Start(0);
 }
 
-CRmSenderEngine::Queued CRmSenderEngine::QueuePayload(const void* data, uint16_t length,
-                                                      int first, int last, int newHorizon) {
+CRmSenderEngine::Queued CRmSenderEngine::QueuePayload(const void* data, uint16_t length, int first,
+                                                      int last, int newHorizon) {
     CAutoLock lock(m_queueLock);
     if (length > m_config.payloadSize) return Queued::kTooLong;
     const bool wasEmpty = m_queue.QueuedCount() == 0;
@@ -297,8 +297,8 @@ void CRmSenderEngine::OnLossReport(std::span<const uint8_t> datagram, double now
         // A group never misses more than its k packets; a larger claim would only buy a
         // peer a flood of repairs.
         const int missing = std::min<int>(entry.missing, m_config.k);
-        const int wanted = std::clamp(static_cast<int>(m_config.repairFactor * missing + 0.9), 0,
-                                      255);
+        const int wanted =
+            std::clamp(static_cast<int>(m_config.repairFactor * missing + 0.9), 0, 255);
         const uint8_t r = static_cast<uint8_t>(wanted);
         auto asked = m_roundMap.find(entry.group);
         if (asked == m_roundMap.end()) {

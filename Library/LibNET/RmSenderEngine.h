@@ -25,13 +25,13 @@
 // What the engine needs from outside. Called on the send thread unless stated.
 class IRmSenderWorld {
 public:
-    virtual double NowMs() = 0;                  // monotonic milliseconds, any thread
-    virtual void SleepMs(uint32_t ms) = 0;       // pacing pause
-    virtual void WaitForWork(uint32_t ms) = 0;   // idle; ends early when work is queued
+    virtual double NowMs() = 0;                 // monotonic milliseconds, any thread
+    virtual void SleepMs(uint32_t ms) = 0;      // pacing pause
+    virtual void WaitForWork(uint32_t ms) = 0;  // idle; ends early when work is queued
     virtual bool SendData(std::span<const uint8_t> packet) = 0;   // to G:p
     virtual bool SendQuery(std::span<const uint8_t> packet) = 0;  // to G:p+1
-    virtual void OnQueueSpace() = 0;             // a queue buffer was freed
-    virtual bool Running() = 0;                  // false once the session is ending
+    virtual void OnQueueSpace() = 0;                              // a queue buffer was freed
+    virtual bool Running() = 0;  // false once the session is ending
 
 protected:
     virtual ~IRmSenderWorld() = default;

@@ -1,6 +1,6 @@
 // Side-by-side tool: receives a cast of a known file over the reliable multicast, exits when
-// every byte has arrived (or after 120 s); prints "ready" once joined, checks the bytes against the file and prints the
-// result and its peak memory.
+// every byte has arrived (or after 120 s); prints "ready" once joined, checks the bytes against the
+// file and prints the result and its peak memory.
 //   rm_cast_receive <local-ip> <group> <port> <file> [kbps=781250] [k=96]
 #include <sys/resource.h>
 
@@ -20,7 +20,10 @@ namespace {
 
 class Collector : public IFrameAssembler::ICallback {
 public:
-    explicit Collector(size_t expected) { bytes.reserve(expected); m_expected = expected; }
+    explicit Collector(size_t expected) {
+        bytes.reserve(expected);
+        m_expected = expected;
+    }
     void OnNewSession(uint32_t, uint32_t) override {}
     void OnIncompleteFrame(const void*, int, uint32_t) override { ++incomplete; }
     void OnFrame(const void* data, int length, uint32_t) override {
@@ -46,15 +49,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[4], std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
 
     Collector collector(file.size());
     IFrameAssembler* assembler = RMCreateFrameAssembler(64 * 1024, &collector, 0);
     IReliableMulticastReceiver* receiver = RMCreateReceiver(assembler->GetCallback(), 0);
-    if (!receiver->JoinSession(argv[1], argv[2], static_cast<uint16_t>(std::atoi(argv[3])), kbps,
-                               1, 1400, k)) {
+    if (!receiver->JoinSession(argv[1], argv[2], static_cast<uint16_t>(std::atoi(argv[3])), kbps, 1,
+                               1400, k)) {
         std::fprintf(stderr, "join failed\n");
         return 1;
     }
@@ -68,7 +72,8 @@ int main(int argc, char** argv) {
                                            [&] { return collector.bytes.size() >= file.size(); });
     }
     const double tookMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - joined).count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - joined)
+            .count();
     receiver->Release();
     assembler->Release();
     const bool intact = complete && collector.bytes.size() == file.size() &&

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream in(argv[4], std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
     const float factor = argc > 7 ? std::strtof(argv[7], nullptr) : 1.2f;
@@ -75,9 +76,10 @@ int main(int argc, char** argv) {
     sender->Release();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("sender: %u packets, %.0f bytes, peak rss %ld KiB; %u repair bursts for %u groups "
-                "between %.0f and %.0f ms\n",
-                packets, bytes, usage.ru_maxrss, repairs.bursts, repairs.groups, repairs.first,
-                repairs.last);
+    std::printf(
+        "sender: %u packets, %.0f bytes, peak rss %ld KiB; %u repair bursts for %u groups "
+        "between %.0f and %.0f ms\n",
+        packets, bytes, usage.ru_maxrss, repairs.bursts, repairs.groups, repairs.first,
+        repairs.last);
     return 0;
 }

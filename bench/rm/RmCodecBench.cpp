@@ -50,9 +50,9 @@ int main() {
     CFecCodec codec;
     const size_t groupBytes = static_cast<size_t>(kK) * kLength;
     const int iterations = 20000;
-    const double encode = BestRate(
-        [&](int) { codec.Encode(kLength, sources.data(), kK, outputs.data(), kRows, 0); },
-        groupBytes, iterations);
+    const double encode =
+        BestRate([&](int) { codec.Encode(kLength, sources.data(), kK, outputs.data(), kRows, 0); },
+                 groupBytes, iterations);
 
     // Lose 4 data packets (a different pattern each call among a few, as a stream would).
     const int patterns[4][kRows] = {{0, 5, 9, 15}, {1, 2, 3, 4}, {7, 8, 12, 14}, {0, 1, 14, 15}};

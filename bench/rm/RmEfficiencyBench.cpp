@@ -50,8 +50,7 @@ void Run(const Row& row, uint32_t frames) {
     }
     std::printf("%-34s %6.3f wire bytes per delivered byte  (%llu reports, %.0f virtual ms)%s\n",
                 row.name, static_cast<double>(net.wireBytes) / delivered,
-                static_cast<unsigned long long>(net.reports), ms,
-                complete ? "" : "  INCOMPLETE");
+                static_cast<unsigned long long>(net.reports), ms, complete ? "" : "  INCOMPLETE");
     net.sender.Stop();
     for (auto& r : net.receivers) r->engine.Stop();
 }

@@ -84,7 +84,8 @@ protected:
         std::vector<Bytes> packets;
         for (size_t i = 0; i < lengths.size(); ++i) {
             const Bytes p = Payload(lengths[i], static_cast<uint8_t>(seed + i));
-            packets.push_back(Copy(encoder.EncodePayloadPacket(p.data(), static_cast<int>(p.size()), 0)));
+            packets.push_back(
+                Copy(encoder.EncodePayloadPacket(p.data(), static_cast<int>(p.size()), 0)));
         }
         return packets;
     }
@@ -122,9 +123,9 @@ TEST_F(FecGroupTest, ParityOverUnequalPayloadsRebuildsAnyOneLoss) {
             }
         }
         ASSERT_TRUE(fresh.DecodePacket(parity));
-        ASSERT_EQ(fresh.Trace(), (std::vector<std::string>{"session 0/4660", "decoded 0/0",
-                                                           "decoded 0/1", "decoded 0/2",
-                                                           "decoded 0/3"}));
+        ASSERT_EQ(fresh.Trace(),
+                  (std::vector<std::string>{"session 0/4660", "decoded 0/0", "decoded 0/1",
+                                            "decoded 0/2", "decoded 0/3"}));
         Bytes expected = padded[lost];
         expected.resize(kPayloadSpace, 0);
         EXPECT_EQ(fresh.events[1 + lost].bytes, expected) << "lost " << lost;
@@ -214,10 +215,10 @@ TEST(FecGroupWrap, DecoderWindowCrossesTheWrap) {
     ASSERT_TRUE(decoder.DecodePacket(Packet(9, 0, 65534, 1, {4})));
     ASSERT_TRUE(decoder.DecodePacket(Packet(9, 65535, 65534, 1, {5})));
     ASSERT_TRUE(decoder.DecodePacket(Packet(9, 0, 65534, 0, {6})));
-    EXPECT_EQ(decoder.Trace(), (std::vector<std::string>{
-                                   "session 0/9", "decoded 65534/0", "decoded 65534/1",
-                                   "decoded 65535/0", "decoded 65535/1", "decoded 0/0",
-                                   "decoded 0/1"}));
+    EXPECT_EQ(decoder.Trace(),
+              (std::vector<std::string>{"session 0/9", "decoded 65534/0", "decoded 65534/1",
+                                        "decoded 65535/0", "decoded 65535/1", "decoded 0/0",
+                                        "decoded 0/1"}));
     EXPECT_EQ(decoder.NewestGroup(), 1);
     EXPECT_FALSE(decoder.DecodePacket(Packet(9, 65535, 65534, 0, {7})));  // already handed up
     EXPECT_EQ(decoder.Dropped(Drop::kTooOld), 1u);
@@ -284,8 +285,8 @@ TEST_F(FecGroupTest, AnotherSessionRestartsTheWindow) {
     EXPECT_EQ(decoder.GetNumPacketsLostInGroup(38), 4);
     EXPECT_EQ(decoder.GetNumPacketsLostInGroup(40), 3);
     EXPECT_EQ(decoder.GetNumPacketsLostInGroup(41), 0);
-    EXPECT_EQ(decoder.Trace(), (std::vector<std::string>{"session 0/4660", "decoded 0/0",
-                                                         "session 0/39321"}));
+    EXPECT_EQ(decoder.Trace(),
+              (std::vector<std::string>{"session 0/4660", "decoded 0/0", "session 0/39321"}));
 }
 
 // Random loss over many groups, rebuilt from parity where enough arrived: every payload is
@@ -305,7 +306,8 @@ TEST(FecGroupRandom, EveryPayloadIsDeliveredOrReportedOnceInOrder) {
             for (int i = 0; i < k; ++i) {
                 Bytes p = Payload(1 + rng() % space, static_cast<uint8_t>(rng()));
                 sent.push_back(p);
-                packets.push_back(Copy(encoder.EncodePayloadPacket(p.data(), static_cast<int>(p.size()), 0)));
+                packets.push_back(
+                    Copy(encoder.EncodePayloadPacket(p.data(), static_cast<int>(p.size()), 0)));
             }
             for (int r = 0; r < 4; ++r) {
                 std::span<uint8_t> fec;
@@ -317,7 +319,8 @@ TEST(FecGroupRandom, EveryPayloadIsDeliveredOrReportedOnceInOrder) {
                 if (rng() % 100 >= 12) decoder.DecodePacket(packet);
             }
         }
-        decoder.AdvanceToGroup(static_cast<uint16_t>(groups + 5));  // flushes exactly the sent groups
+        decoder.AdvanceToGroup(
+            static_cast<uint16_t>(groups + 5));  // flushes exactly the sent groups
         size_t next = 0;
         for (const Event& e : decoder.events) {
             if (e.kind != Event::kDecoded && e.kind != Event::kLost) continue;

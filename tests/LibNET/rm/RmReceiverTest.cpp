@@ -88,7 +88,8 @@ protected:
 };
 
 TEST_F(ReceiverTest, ChunksOfAPacketAreDeliveredWithTheirMarks) {
-    Feed(DataPacket(kSession, 0, 0, 0, {{"ab", kFirst}, {"cd", kNone}, {"ef", kLast}, {"g", kFirst}}));
+    Feed(DataPacket(kSession, 0, 0, 0,
+                    {{"ab", kFirst}, {"cd", kNone}, {"ef", kLast}, {"g", kFirst}}));
     EXPECT_EQ(recorder.log,
               (std::vector<std::string>{"session 77 ctx 9", "[ab", "cd", "ef]", "[g"}));
 }
@@ -163,7 +164,8 @@ TEST_F(ReceiverTest, SenderFilterDropsOtherSourcesUncounted) {
 }
 
 TEST_F(ReceiverTest, SequenceNumbersCountPacketsAndLosses) {
-    for (uint16_t s : {10, 11, 14, 12}) Feed(DataPacket(kSession, s, 0, static_cast<uint8_t>(s % 4), {{"a", kNone}}));
+    for (uint16_t s : {10, 11, 14, 12})
+        Feed(DataPacket(kSession, s, 0, static_cast<uint8_t>(s % 4), {{"a", kNone}}));
     EXPECT_EQ(engine.PacketsCounted(), 5u);
     EXPECT_EQ(engine.PacketsLost(), 2u);
     // Across the wrap.
@@ -207,8 +209,8 @@ TEST_F(AssemblerTest, ChunksJoinIntoFramesAndDamageIsNeverDelivered) {
     Chunk("12345", kFirst);
     Chunk("6789", kLast);  // 9 bytes > buffer of 8: dropped whole
     Chunk("xy", kFirst | kLast);
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"frame abcdef", "incomplete ghij",
-                                                      "frame xy"}));
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"frame abcdef", "incomplete ghij", "frame xy"}));
     input->OnNewSession(5, 0);
     EXPECT_EQ(recorder.log.back(), "session 5 ctx 3");
 }

@@ -124,8 +124,8 @@ TEST_P(RmSandboxTest, ThreeReceiversGetEveryFrameInOrder) {
     std::vector<uint8_t> frame;
     for (uint32_t i = 0; i < kFrames; ++i) {
         rmtest::FillFrame(i, frame, FrameLength(i));
-        ASSERT_TRUE(sender->SendFrame(frame.data(), static_cast<uint32_t>(frame.size()),
-                                      0xFFFFFFFF, 0));
+        ASSERT_TRUE(
+            sender->SendFrame(frame.data(), static_cast<uint32_t>(frame.size()), 0xFFFFFFFF, 0));
     }
     EXPECT_TRUE(progress.WaitAll(kFrames));
     EXPECT_GT(sender->GetSentPacketCount(), 0u);

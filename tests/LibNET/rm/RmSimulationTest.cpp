@@ -36,7 +36,8 @@ class SimulationTest : public ::testing::TestWithParam<LossCase> {};
 TEST_P(SimulationTest, EveryFrameArrivesIntactAndInOrder) {
     const LossCase c = GetParam();
     VirtualNetwork net;
-    for (uint64_t seed : {1, 2, 3}) net.AddReceiver(c.loss, seed * 7 + 1000 * c.loss, VaryingLength);
+    for (uint64_t seed : {1, 2, 3})
+        net.AddReceiver(c.loss, seed * 7 + 1000 * c.loss, VaryingLength);
     RmSenderConfig config;
     config.session = 0xC0FFEE;
     config.kbps = 20000;
@@ -75,15 +76,15 @@ TEST_P(SimulationTest, EveryFrameArrivesIntactAndInOrder) {
 constexpr Profile kScreen{"screen", 16, 1.2f, 1, 0};
 constexpr Profile kFileCast{"filecast", 96, 1.0f, 1, 1};
 
-INSTANTIATE_TEST_SUITE_P(
-    LossPerReceiver, SimulationTest,
-    ::testing::Values(LossCase{0, kScreen}, LossCase{0.01, kScreen}, LossCase{0.05, kScreen},
-                      LossCase{0.20, kScreen}, LossCase{0, kFileCast}, LossCase{0.01, kFileCast},
-                      LossCase{0.05, kFileCast}, LossCase{0.20, kFileCast}),
-    [](const auto& info) {
-        return std::string(info.param.profile.name) + "_" +
-               std::to_string(static_cast<int>(info.param.loss * 100)) + "pct";
-    });
+INSTANTIATE_TEST_SUITE_P(LossPerReceiver, SimulationTest,
+                         ::testing::Values(LossCase{0, kScreen}, LossCase{0.01, kScreen},
+                                           LossCase{0.05, kScreen}, LossCase{0.20, kScreen},
+                                           LossCase{0, kFileCast}, LossCase{0.01, kFileCast},
+                                           LossCase{0.05, kFileCast}, LossCase{0.20, kFileCast}),
+                         [](const auto& info) {
+                             return std::string(info.param.profile.name) + "_" +
+                                    std::to_string(static_cast<int>(info.param.loss * 100)) + "pct";
+                         });
 
 // Repairs never reach a receiver whose reports are all lost: what parity cannot cover is
 // abandoned when its group leaves the window, reported as lost, and the frames around it

@@ -38,7 +38,8 @@ public:
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         uint32_t index = 0;
         if (length >= 4) {
-            index = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+            index =
+                bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
         }
         if (length < 4 || index < nextIndex) {
             ++outOfOrder;
@@ -195,7 +196,8 @@ public:
 
 private:
     static bool Lose(VirtualReceiver& r) {
-        return r.lossRate > 0 && std::uniform_real_distribution<double>(0, 1)(r.random) < r.lossRate;
+        return r.lossRate > 0 &&
+               std::uniform_real_distribution<double>(0, 1)(r.random) < r.lossRate;
     }
 };
 
