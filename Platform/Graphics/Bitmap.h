@@ -21,6 +21,11 @@ fnd::Ref<CGImage> CGBitmapContextCreateImage(CGContext* c);  // a copy, same row
 
 namespace gfx {
 
+// The format of the buffers Graphics makes for itself (image contexts, layers, scaled
+// images): Qt's native premultiplied word order, painted several times faster than RGBA
+// bytes. Images made from them carry it; read pixels through imageData to get another.
+inline constexpr PixelFormat kPaintFormat = PixelFormat::BGRA8888Premultiplied;
+
 // One pixel is its memory bytes read as a little-endian word: R + G·2^8 + B·2^16 + A·2^24 for
 // the RGBA formats. Reads outside the buffer give 0; writes outside it are ignored.
 struct PixelAccess {

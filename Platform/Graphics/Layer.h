@@ -1,5 +1,5 @@
-// CGLayer: an offscreen transparent RGBA picture at scale 1 with its own context, drawn into
-// any context (the drawing canvas's page layers). One thread at a time.
+// CGLayer: an offscreen transparent picture (gfx::kPaintFormat) at scale 1 with its own
+// context, drawn into any context (the drawing canvas's page layers). One thread at a time.
 #pragma once
 
 #include "Platform/Graphics/Context.h"

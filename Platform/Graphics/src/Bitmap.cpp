@@ -100,7 +100,7 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat /*
     fnd::Ref<CGContext> c;
     if (w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide) {
         c = CGBitmapContextCreate(nullptr, static_cast<size_t>(w), static_cast<size_t>(h), 8, 0,
-                                  PixelFormat::RGBA8888Premultiplied);
+                                  gfx::kPaintFormat);
     } else {
         fnd::diag(fnd::DiagLevel::Error, "ui", "image context of %gx%g refused", size.width, size.height);
     }

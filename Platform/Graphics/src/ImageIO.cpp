@@ -189,7 +189,7 @@ fnd::Ref<UIImage> scaledImage(const UIImage* image, CGSize size, ScaleMode mode)
     }
     const auto w = static_cast<size_t>(std::ceil(canvas.width));
     const auto h = static_cast<size_t>(std::ceil(canvas.height));
-    fnd::Ref<CGContext> c = CGBitmapContextCreate(nullptr, w, h, 8, 0, PixelFormat::RGBA8888Premultiplied);
+    fnd::Ref<CGContext> c = CGBitmapContextCreate(nullptr, w, h, 8, 0, kPaintFormat);
     if (!c) return nullptr;
     c->setInterpolationQuality(kCGInterpolationHigh);
     drawImageInContext(c.get(), image, target);

@@ -9,7 +9,7 @@ fnd::Ref<CGLayer> CGLayer::createWithContext(CGContext* /*context*/, CGSize size
     if (!(w >= 1 && h >= 1)) return nullptr;
     auto layer = fnd::make<CGLayer>();
     layer->m_context = CGBitmapContextCreate(nullptr, static_cast<size_t>(w), static_cast<size_t>(h),
-                                             8, 0, PixelFormat::RGBA8888Premultiplied);
+                                             8, 0, gfx::kPaintFormat);
     if (!layer->m_context) return nullptr;
     layer->m_size = size;
     return layer;
