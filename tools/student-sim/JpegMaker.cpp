@@ -1,0 +1,50 @@
+#include "tools/student-sim/JpegMaker.h"
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+std::vector<uint8_t> MakeTestJpeg(uint32_t width, uint32_t height, uint32_t seed, int quality,
+                                  uint32_t noise) {
+    std::vector<uint8_t> rgb(size_t{width} * height * 3);
+    std::minstd_rand random(seed + 1);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = &rgb[(size_t{y} * width + x) * 3];
+            const uint32_t jitter = noise ? random() % (noise + 1) : 0;
+            pixel[0] = static_cast<uint8_t>(x * 255 / (width ? width : 1) + jitter);
+            pixel[1] = static_cast<uint8_t>(y * 255 / (height ? height : 1) + jitter);
+            pixel[2] = static_cast<uint8_t>(seed * 37 + jitter);
+        }
+    }
+    jpeg_compress_struct compress{};
+    jpeg_error_mgr errors{};
+    compress.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compress);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&compress, &out, &outSize);
+    compress.image_width = width;
+    compress.image_height = height;
+    compress.input_components = 3;
+    compress.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compress);
+    jpeg_set_quality(&compress, quality, TRUE);
+    jpeg_start_compress(&compress, TRUE);
+    while (compress.next_scanline < compress.image_height) {
+        JSAMPROW row = &rgb[size_t{compress.next_scanline} * width * 3];
+        jpeg_write_scanlines(&compress, &row, 1);
+    }
+    jpeg_finish_compress(&compress);
+    std::vector<uint8_t> jpeg(out, out + outSize);
+    jpeg_destroy_compress(&compress);
+    std::free(out);
+    return jpeg;
+}
+
+bool LooksLikeJpeg(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 &&
+           bytes[bytes.size() - 2] == 0xFF && bytes.back() == 0xD9;
+}

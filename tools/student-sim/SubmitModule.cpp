@@ -1,0 +1,32 @@
+#include "tools/student-sim/SubmitModule.h"
+
+CSubmitModule::CSubmitModule(ICommunicationLayer* layer, SimIdentity& identity, SimJournal& journal)
+    : CSimModule(layer, standing_guid::kFileSubmission, identity, journal) {}
+
+tagSUBMIT_REQUEST CSubmitModule::Request(const _GUID& submission, uint64_t totalSize,
+                                         uint32_t files, const char* name) {
+    tagSUBMIT_REQUEST request;
+    request.submission = submission;
+    request.studentAddress = m_identity.address;
+    request.totalSize = totalSize;
+    request.fileCount = files;
+    request.name = MakeNameField(name);
+    for (size_t i = 0; i < request.further.size(); ++i) {
+        request.further[i] = static_cast<uint8_t>(i * 3 + 1);
+    }
+    SendToTeacher([&](CByteWriter& out) { return WriteSubmitRequest(out, request); });
+    return request;
+}
+
+void CSubmitModule::Cancel(const _GUID& submission) {
+    SendToTeacher([&](CByteWriter& out) {
+        return WriteSubmitCancel(out, {submission, m_identity.address});
+    });
+}
+
+void CSubmitModule::Complete(const _GUID& submission, uint32_t value) {
+    tagSUBMIT_COMPLETED completed{submission, m_identity.address, value, {}};
+    const char text[] = "done";
+    std::copy(text, text + sizeof text, completed.text.begin());
+    SendToTeacher([&](CByteWriter& out) { return WriteSubmitCompleted(out, completed); });
+}

@@ -1,0 +1,20 @@
+// The student's end of file submission: asks to submit (SMRQ), cancels (SMCC) and reports a
+// completed upload (SMOK); the teacher's answers (SMRR, SMCR, SMOR) are journaled.
+#pragma once
+
+#include "Library/LibBaseTrans/FileSubmissionPackets.h"
+#include "tools/student-sim/SimModule.h"
+
+class CSubmitModule final : public CSimModule {
+public:
+    CSubmitModule(ICommunicationLayer* layer, SimIdentity& identity, SimJournal& journal);
+
+    // The request with this student's address filled in; returns what was sent.
+    tagSUBMIT_REQUEST Request(const _GUID& submission, uint64_t totalSize, uint32_t files,
+                              const char* name);
+    void Cancel(const _GUID& submission);
+    void Complete(const _GUID& submission, uint32_t value);
+
+protected:
+    void Handle(uint32_t, std::span<const uint8_t>) override {}
+};
