@@ -1,10 +1,13 @@
 #include "tools/student-sim/JpegMaker.h"
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+
+// jpeglib.h uses size_t and FILE without including their headers.
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 
 std::vector<uint8_t> MakeTestJpeg(uint32_t width, uint32_t height, uint32_t seed, int quality,
                                   uint32_t noise) {
