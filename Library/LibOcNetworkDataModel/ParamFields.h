@@ -18,10 +18,8 @@ public:
     ParamFields(const uint8_t* bytes, uint32_t size)
         : m_bytes(bytes != nullptr ? std::span<const uint8_t>(bytes, size)
                                    : std::span<const uint8_t>()) {}
-    explicit ParamFields(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
 
     size_t size() const { return m_bytes.size(); }
-    bool empty() const { return m_bytes.empty(); }
     std::span<const uint8_t> bytes() const { return m_bytes; }
     // True when count bytes from offset lie inside the bytes (written so it cannot overflow).
     bool has(size_t offset, size_t count) const {

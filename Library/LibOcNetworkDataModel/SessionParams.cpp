@@ -1,5 +1,6 @@
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 
+#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
 #include "Platform/Foundation/Dispatch.h"
 
@@ -18,6 +19,17 @@ EventDataClass* StudentMessageParam::initWithBufferSize(const uint8_t* bytes, ui
     studentName_.setWithoutNotify(fields.text16(0, 32, 896));
     message_.setWithoutNotify(fields.text16(64, 448, 896));
     return this;
+}
+
+std::array<uint8_t, ApplicationData::kEventSize> ApplicationData::EventBytes(
+    uint32_t ipAddress, std::span<const uint8_t> record) {
+    std::array<uint8_t, kEventSize> event{};
+    CByteWriter writer(event);
+    const uint8_t* pointer = record.data();
+    writer.WriteU32(ipAddress);
+    writer.WriteU32(static_cast<uint32_t>(record.size()));
+    writer.WriteBytes(&pointer, sizeof pointer);
+    return event;
 }
 
 EventDataClass* ApplicationData::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
@@ -153,6 +165,15 @@ EventDataClass* H264RenderParams::initWithBufferSize(const uint8_t* bytes, uint3
     const ParamFields fields(bytes, size);
     m_frame.assign(fields.bytes().begin(), fields.bytes().end());
     return this;
+}
+
+std::array<uint8_t, RegisterInfo::kEventSize> RegisterInfo::EventBytes(
+    const uint8_t* setNameRecord, const uint8_t* memberRecord) {
+    std::array<uint8_t, kEventSize> event{};
+    CByteWriter writer(event);
+    writer.WriteBytes(&setNameRecord, sizeof setNameRecord);
+    writer.WriteBytes(&memberRecord, sizeof memberRecord);
+    return event;
 }
 
 EventDataClass* RegisterInfo::initWithBufferSize(const uint8_t* bytes, uint32_t size) {

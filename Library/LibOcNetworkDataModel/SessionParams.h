@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     static constexpr size_t kEventSize = 16;
     static constexpr size_t kRecordHeader = 22;
     static constexpr size_t kTextCapacity = 512;
+    // The poster's side: the 16 event bytes for a student's address and its record.
+    static std::array<uint8_t, kEventSize> EventBytes(uint32_t ipAddress,
+                                                      std::span<const uint8_t> record);
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
 
     const uint8_t* buffer() const { return m_icon.empty() ? nullptr : m_icon.data(); }
@@ -159,6 +163,9 @@ class RegisterInfo : public EventDataClass {
 public:
     static constexpr size_t kEventSize = 16;
     static constexpr size_t kSetNameSize = 193;
+    // The poster's side: the 16 event bytes for the two records.
+    static std::array<uint8_t, kEventSize> EventBytes(const uint8_t* setNameRecord,
+                                                      const uint8_t* memberRecord);
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
     const uint8_t* macAddress() const { return m_mac.data(); }
     std::string registerTimeString() const { return MediumDateTimeString(registerDate()); }

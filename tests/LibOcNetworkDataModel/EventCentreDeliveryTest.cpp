@@ -48,7 +48,8 @@ Payload MakePayload(int id, uint32_t tag) {
         p.bytes = RecordBuilder(960).text16(0, TagText(tag)).text16(64, u"hello");
     } else if (cls == "ApplicationData") {
         p.pointee1 = RecordBuilder(22 + 8).u32(4, 42).u16(8, 8).u16(10, 0).text16(22, u"calc");
-        p.bytes = RecordBuilder(16).u32(0, tag).u32(4, 30).pointer(8, p.pointee1.data());
+        const auto event = ApplicationData::EventBytes(tag, p.pointee1);
+        p.bytes.assign(event.begin(), event.end());
     } else if (cls == "ProcessExitParam") {
         p.bytes = RecordBuilder(12).u32(0, tag).u32(4, 1).u32(8, 77);
     } else if (cls == "CurrentApplicationParam") {
@@ -68,7 +69,8 @@ Payload MakePayload(int id, uint32_t tag) {
     } else if (cls == "RegisterInfo") {
         p.pointee1 = RecordBuilder(193).text16(0, TagText(tag));
         p.pointee2 = RecordBuilder(458).u8(292, 0x5E);
-        p.bytes = RecordBuilder(16).pointer(0, p.pointee1.data()).pointer(8, p.pointee2.data());
+        const auto event = RegisterInfo::EventBytes(p.pointee1.data(), p.pointee2.data());
+        p.bytes.assign(event.begin(), event.end());
     }
     return p;
 }

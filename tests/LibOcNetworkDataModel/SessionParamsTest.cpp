@@ -173,8 +173,8 @@ TEST(SessionParamsTest, RegisterInfoReadsBothRecordsThroughItsPointers) {
     const std::vector<uint8_t> setName =
         RecordBuilder(193).text16(0, u"Ann Lee").text16(64, u"7B").text16(128, u"S-042");
     const std::vector<uint8_t> member = StudentRecord(1);
-    const std::vector<uint8_t> event =
-        RecordBuilder(16).pointer(0, setName.data()).pointer(8, member.data());
+    const auto raw = RegisterInfo::EventBytes(setName.data(), member.data());
+    const std::vector<uint8_t> event(raw.begin(), raw.end());
     auto object = BuildParam("RegisterInfo", event, 16);
     auto* info = dynamic_cast<RegisterInfo*>(object.get());
     ASSERT_NE(info, nullptr);
@@ -270,9 +270,8 @@ TEST_F(ImageDecodingTest, IconOfSixteenBy16ThirtyTwoBitPixelsIsSetOnMain) {
     RecordBuilder header(22);
     header.u16(16, 32).u16(18, 1024).u16(20, 0);
     std::copy(header.build().begin(), header.build().end(), record.begin());
-    const std::vector<uint8_t> event =
-        RecordBuilder(16).u32(4, static_cast<uint32_t>(record.size())).pointer(8, record.data());
-    auto object = BuildParam("ApplicationData", event, 16);
+    const auto raw = ApplicationData::EventBytes(0, record);
+    auto object = BuildParam("ApplicationData", std::vector<uint8_t>(raw.begin(), raw.end()), 16);
     auto* app = dynamic_cast<ApplicationData*>(object.get());
     ASSERT_NE(app, nullptr);
     ApplicationData::decodeIconImageForApplication(app);
