@@ -18,7 +18,7 @@ constexpr const char* kGroup = "225.2.1.11";
 constexpr uint16_t kPort = 5030;
 constexpr uint16_t kPayloadSize = 1400;
 constexpr uint16_t kGroupSize = 16;
-constexpr float kRate = 50000;  // kbit/s
+constexpr float kRate = 20000;  // kbit/s: 0.9 MB in under half a second, gentle on busy CI hosts
 constexpr uint32_t kFrames = 150;
 
 uint32_t FrameLength(uint32_t i) { return 4 + (i * 7919u) % 12000; }
@@ -32,7 +32,8 @@ struct Progress {
 
     bool WaitAll(uint32_t frames) {
         std::unique_lock<std::mutex> hold(mutex);
-        return changed.wait_for(hold, std::chrono::seconds(20), [&] {
+        // A bound for a broken run only; a loaded host may need several 2-s rounds.
+        return changed.wait_for(hold, std::chrono::seconds(60), [&] {
             for (uint32_t n : delivered) {
                 if (n < frames) return false;
             }
