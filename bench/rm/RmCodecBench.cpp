@@ -2,6 +2,7 @@
 // Encodes the 4 rows in one pass, decodes 4 lost packets with the cached decode tables,
 // and prints both beside a memcpy of the same bytes. Run: build/bench/rm/rm_codec_bench
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,21 @@ int main() {
                          kRows);
         },
         groupBytes, iterations);
+    // Every group a pattern not in the cache: the matrix inversion is paid each time.
+    std::vector<std::array<int, kRows>> fresh(1024);
+    for (auto& pattern : fresh) {
+        std::vector<int> order(kK);
+        for (int j = 0; j < kK; ++j) order[j] = j;
+        std::shuffle(order.begin(), order.end(), rng);
+        std::copy_n(order.begin(), kRows, pattern.begin());
+        std::sort(pattern.begin(), pattern.end());
+    }
+    const double uncached = BestRate(
+        [&](int i) {
+            codec.Decode(kLength, slots.data(), kK, paritySources.data(), rows,
+                         fresh[static_cast<size_t>(i) % fresh.size()].data(), kRows);
+        },
+        groupBytes, 1024);
     bool intact = true;
     for (int j = 0; j < kK; ++j) intact = intact && work[j] == data[j];
 
@@ -95,6 +111,7 @@ int main() {
     std::printf("  encode (4 rows per pass)        %7.2f GB/s of data  (goal >= 5.0)\n", encode);
     std::printf("  decode (4 lost, cached tables)  %7.2f GB/s of data  (goal >= 1.5)%s\n", decode,
                 intact ? "" : "  REBUILT DATA WRONG");
+    std::printf("  decode, a new loss pattern each  %7.2f GB/s of data\n", uncached);
     std::printf("  sender path (1 row per call)    %7.2f GB/s of data, per row made\n", perRow);
     std::printf("  memcpy of the same bytes        %7.2f GB/s\n", memcpyRate);
     std::printf("  ratio encode / memcpy %.2f, decode / memcpy %.2f\n", encode / memcpyRate,
