@@ -121,6 +121,12 @@ TEST_F(ThumbnailTest, PictureIsReportedOnceWhenItsLastPieceArrivesInAnyOrder) {
     EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(ThumbnailTest, FirstPictureMayUseKeyZero) {
+    AddConfirmed();
+    Piece(0, 1000, 0, 1000);
+    ASSERT_EQ(Events().size(), 1u);
+}
+
 TEST_F(ThumbnailTest, EndQuestionListsMissingSlotsOrAsksForTheWholePicture) {
     AddConfirmed();
     Piece(0, 1024);
