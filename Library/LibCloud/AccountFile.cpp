@@ -102,8 +102,8 @@ std::string SealLine(const Account& account, const Key& key) {
     return line;
 }
 
-// hwid#account#password#lastLogin; fewer than three '#', or a last field other than "0" or
-// "1" (a '#' in a field shifted it), is malformed.
+// hwid#account#password#lastLogin; fewer than three '#', an empty hwid, or a last field other
+// than "0" or "1" (a '#' in a field shifted it), is malformed.
 bool ReadScrambledLine(std::string_view scrambled, Account& account) {
     std::string line(scrambled);
     decode(line);
@@ -117,7 +117,8 @@ bool ReadScrambledLine(std::string_view scrambled, Account& account) {
     account.m_strAccountName = line.substr(first + 1, second - first - 1);
     account.m_strPassword = line.substr(second + 1, third - second - 1);
     account.m_strLastLogin = line.substr(third + 1);
-    return account.m_strLastLogin == "0" || account.m_strLastLogin == "1";
+    return !account.m_strHWID.empty() &&
+           (account.m_strLastLogin == "0" || account.m_strLastLogin == "1");
 }
 
 void Shift(std::string& text, int direction) {

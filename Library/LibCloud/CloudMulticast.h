@@ -22,7 +22,7 @@
 
 inline constexpr const char* kCloudApInfoMsg = "CloudApInfoMsg";
 
-class CloudMulticast : public ICloudNetwork {
+class CloudMulticast final : public ICloudNetwork {
 public:
     CloudMulticast() = default;
     ~CloudMulticast();  // leaves, and stops the box list if this receiver owns it
