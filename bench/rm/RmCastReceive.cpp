@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     const double tookMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - joined)
             .count();
+    // Wall clock, comparable across the sandbox hosts: the driver takes the latest of them.
+    const long long doneAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
     receiver->Release();
     assembler->Release();
     const bool intact = complete && collector.bytes.size() == file.size() &&
@@ -82,5 +86,6 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("receiver: %zu bytes, %s, %.0f ms after joining, peak rss %ld KiB\n",
                 collector.bytes.size(), intact ? "intact" : "NOT INTACT", tookMs, usage.ru_maxrss);
+    std::printf("done_at_ms=%lld\n", doneAtMs);
     return intact ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 # Side by side with uftp: the same 50 MB file to 3 receivers on sandbox hosts, every UDP socket
 # of both programs behind the same random-drop filter (librm_drop_preload.so, 5% by default),
 # both capped at 800 Mbit/s (uftp -R 800000; ours 781,250 kbit/s of 1,024 bits). Runs
-# alternate; prints medians of completion time, bytes sent by all hosts, the ratio, and our
-# peak memory.
+# alternate; prints medians of completion time (ours: until the last receiver holds every
+# byte; uftp: until its server has heard every client finish), bytes sent by all hosts, the
+# ratio, and our peak memory.
 #   tools/netns bench/rm/compare_uftp.sh [build-dir=build] [runs=5] [megabytes=50] [permille=50]
 set -euo pipefail
 
@@ -59,7 +60,10 @@ run_ours() {
     local sender=$!
     local ok=1
     for p in "${pids[@]}"; do wait "$p" || ok=0; done
-    local took=$(( $(now_ms) - start ))
+    # Completion is when the last receiver held every byte, not when it finished exiting.
+    local done_at
+    done_at=$(grep -h done_at_ms "$work"/ours-r*.txt | cut -d= -f2 | sort -n | tail -1)
+    local took=$(( ${done_at:-$(now_ms)} - start ))
     kill -TERM "$sender"; wait "$sender" || true
     echo "$took $(( $(tx_total) - before )) $ok"
 }
