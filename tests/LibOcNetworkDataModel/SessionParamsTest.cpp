@@ -227,6 +227,16 @@ fnd::Ref<CGImage> FakeDecode(const fnd::Data& data) {
     return CGImage::createWithBytes(data.data() + 4, 2, 2, 8, PixelFormat::RGBA8888);
 }
 
+// Records each change of an observed property and whether it came on the main thread.
+struct ChangeWatcher : NSObject {
+    std::vector<bool> onMain;
+    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*,
+                                                     const NSKeyValueChange& change, void*) override {
+        onMain.push_back(fnd::isMainThread() && !change.oldValue.toObject() &&
+                         change.newValue.toObject());
+    }
+};
+
 class ImageDecodingTest : public fnd::test::MainLoopTest {
 protected:
     void SetUp() override {
@@ -246,8 +256,14 @@ TEST_F(ImageDecodingTest, ThumbnailIsSetOnMainWithRedAndBlueSwappedAndRowsMirror
                                          9,   10,  11,  12,  13, 14, 15, 16};
     std::vector<uint8_t> event = RecordBuilder(8 + 20).u32(0, 1).u32(4, 20).bytes(8, pixels);
     auto thumbObject = BuildParam("MemberThumbnail", event, static_cast<uint32_t>(event.size()));
+    auto watcher = fnd::make<ChangeWatcher>();
+    member->addObserverForKeyPathOptionsContext(
+        watcher.get(), "thumbImage", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld,
+        nullptr);
     MemberInfo::updateMemberThumbnail(member, dynamic_cast<MemberThumbnail*>(thumbObject.get()));
     ASSERT_TRUE(waitFor([&] { return member->thumbImage() != nullptr; }));
+    EXPECT_EQ(watcher->onMain, std::vector<bool>{true});
+    member->removeObserverForKeyPath(watcher.get(), "thumbImage");
     CGImage* image = member->thumbImage()->CGImage();
     EXPECT_EQ(image->rowOrder(), RowOrder::BottomUp);
     EXPECT_EQ(image->pixelFormat(), PixelFormat::RGBX8888);
