@@ -18,6 +18,7 @@
 #include "Library/LibWhiteboard/PacketInfo.h"
 #include "Library/LibWhiteboard/StuPacketHandler.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,7 +75,7 @@ public:
 
     CStuPacketHandler& Handler() { return m_handler; }
     size_t QueuedCount();
-    uint64_t FullQueueFlushes() const { return m_fullQueueFlushes; }
+    uint64_t FullQueueFlushes() const { return m_fullQueueFlushes.load(); }  // any thread
 
     struct DetailThread;  // private to the implementation
 
@@ -97,5 +98,5 @@ private:
     std::mutex m_sendOrder;     // held from taking a batch until it is sent
     std::shared_ptr<DetailThread> m_detail;  // the open detail's thread
     std::vector<std::shared_ptr<DetailThread>> m_threads;  // every thread not yet joined
-    uint64_t m_fullQueueFlushes = 0;  // main thread
+    std::atomic<uint64_t> m_fullQueueFlushes{0};  // written on the main thread
 };

@@ -30,8 +30,9 @@ void CStuPacketHandler::SortIn(Packet_Info info, uint32_t number) {
         ++m_stats.oldOrDuplicate;
         return;
     }
-    if (m_pending.size() >= kMaxPending) {
+    if (m_pending.size() >= kMaxPending && number != m_expected) {
         // Keep the lowest numbers, the next to be handed on; the rest come again on request.
+        // The expected packet is always taken: dealing hands it on at once.
         ++m_stats.overCap;
         if (at == m_pending.end()) return;
         m_pending.pop_back();
