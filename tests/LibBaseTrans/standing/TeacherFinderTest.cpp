@@ -228,4 +228,13 @@ TEST_F(TeacherFinderTest, QuitIsSentOnlyAfterTheClaim) {
     EXPECT_TRUE(SentOfType(packet_type::CNAN).empty());
 }
 
+TEST_F(TeacherFinderTest, StartupOnAStoppedLayerFailsInsteadOfWaitingForever) {
+    teacher.layer->Shutdown();
+    auto* finder = AddFinder(teacher);
+    uint32_t channel = 77;
+    EXPECT_EQ(finder->Startup(kName, teacher.address, nullptr, 0, channel), 0);
+    EXPECT_EQ(channel, 77u);
+    EXPECT_FALSE(finder->BeginQuit());
+}
+
 }  // namespace
