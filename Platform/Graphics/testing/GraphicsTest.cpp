@@ -10,12 +10,13 @@
 namespace gfx::test {
 
 void GraphicsTest::SetUpTestSuite() {
-    if (QGuiApplication::instance()) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; a direct run may not
-    static int argc = 1;
-    static char name[] = "graphics-tests";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives for the whole binary
+    if (!QGuiApplication::instance()) {  // the view fixture makes a QApplication first
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);  // ctest sets it; a direct run may not
+        static int argc = 1;
+        static char name[] = "graphics-tests";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);  // lives for the whole binary
+    }
     ASSERT_TRUE(gfx::initialize());
 }
 

@@ -1,0 +1,15 @@
+// UIWindow: a fixed-size top-level widget holding a view tree. Registered with the display
+// cycle while it lives. Main thread only.
+#pragma once
+
+#include "Platform/UIKit/Core/UIView.h"
+
+class UIWindow : public UIView {
+public:
+    ~UIWindow() override;
+    UIView* initWithFrame(CGRect frame) override;
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    static UIWindow* keyWindow();
+    void setFrame(CGRect frame) override;
+};

@@ -1,0 +1,105 @@
+// Painting a view: background, drawRect, sublayers, border; subviews paint as Qt children.
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/src/QtBridge_p.h"
+#include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Core/UIView.h"
+
+#include <QPaintEvent>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace uik::detail {
+
+ViewWidget::ViewWidget(UIView* view) : m_view(view) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void ViewWidget::paintEvent(QPaintEvent* event) {
+    if (m_view) ViewAccess::paint(m_view, event->rect());
+}
+
+ViewWidget* ViewAccess::widget(const UIView* v) { return v->m_widget; }
+
+void ViewAccess::paint(UIView* v, const QRect& dirty) {
+    QPainter painter(v->m_widget);
+    // The fractional part of the frame that the widget's whole pixels dropped.
+    const CGRect f = v->frame();
+    const CGPoint super = v->m_superview ? v->m_superview->m_bounds.origin : CGPoint{};
+    const double fx = (f.origin.x - super.x) - std::round(f.origin.x - super.x);
+    const double fy = (f.origin.y - super.y) - std::round(f.origin.y - super.y);
+    const QTransform base = QTransform::fromTranslate(fx - v->m_bounds.origin.x, fy - v->m_bounds.origin.y);
+    fnd::Ref<CGContext> c = gfx::detail::makePainterContext(&painter, base, QRectF(v->m_widget->rect()));
+    const CGRect bounds = v->m_bounds;
+    const CALayer* layer = v->m_layer.get();
+    UIGraphicsPushContext(c.get());
+    if (UIColor* bg = v->m_backgroundColor.get(); bg && bg->alpha() > 0) {
+        c->setFillColorWithColor(bg);
+        if (layer->cornerRadius() > 0) {
+            c->beginPath();
+            c->addPath([&] {
+                CGPath p;
+                p.addRoundedRect(bounds, layer->cornerRadius(), layer->cornerRadius());
+                return p;
+            }());
+            c->fillPath();
+        } else {
+            c->fillRect(bounds);
+        }
+    }
+    v->drawBackground(c.get(), bounds);
+    const CGRect dirtyInBounds = CGRectMake(dirty.x() + bounds.origin.x - fx, dirty.y() + bounds.origin.y - fy,
+                                            dirty.width(), dirty.height());
+    c->saveGState();
+    c->clipToRect(dirtyInBounds);
+    v->drawRect(dirtyInBounds);
+    c->restoreGState();
+    for (const auto& sub : layer->sublayers()) {
+        c->saveGState();
+        sub->renderInContext(c.get());
+        c->restoreGState();
+    }
+    if (layer->borderWidth() > 0 && layer->borderColor()) {
+        const CGFloat w = layer->borderWidth();
+        c->setStrokeColorWithColor(layer->borderColor());
+        c->setLineWidth(w);
+        c->beginPath();
+        c->addPath([&] {
+            CGPath p;
+            const CGRect inner = CGRectInset(bounds, w / 2, w / 2);
+            const CGFloat r = std::max(layer->cornerRadius() - w / 2, 0.0);
+            if (r > 0) {
+                p.addRoundedRect(inner, r, r);
+            } else {
+                p.addRect(inner);
+            }
+            return p;
+        }());
+        c->strokePath();
+    }
+    UIGraphicsPopContext();
+}
+
+void ViewAccess::clearNeedsLayout(UIView* v) {
+    v->m_needsLayout = false;
+    for (auto& sub : v->m_subviews) clearNeedsLayout(sub.get());
+}
+
+void ViewAccess::updateMask(UIView* v) {
+    const CALayer* layer = v->m_layer.get();
+    ViewWidget* w = v->m_widget;
+    if (!layer || !layer->masksToBounds() || layer->cornerRadius() <= 0) {
+        if (!w->mask().isEmpty()) w->clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, v->m_bounds.size.width, v->m_bounds.size.height), layer->cornerRadius(),
+                        layer->cornerRadius());
+    w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+}  // namespace uik::detail

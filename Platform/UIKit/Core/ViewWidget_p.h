@@ -1,0 +1,35 @@
+// The private widget behind each UIView: it paints its view and never takes mouse input (the
+// touch dispatcher delivers touches). Owned by its view, deleted later, never inside its
+// own event handler. Main thread only.
+#pragma once
+
+#include <QWidget>
+
+class UIView;
+
+namespace uik::detail {
+
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(UIView* view);
+    void detachView() { m_view = nullptr; }
+    UIView* view() const { return m_view; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    UIView* m_view;
+};
+
+// Friend access from the widget and the display cycle into UIView's privates.
+struct ViewAccess {
+    static ViewWidget* widget(const UIView* v);
+    static void paint(UIView* v, const QRect& dirty);
+    // Rounds the widget's shape when the layer masks to rounded bounds.
+    static void updateMask(UIView* v);
+    // Drops every pending layout request in the tree.
+    static void clearNeedsLayout(UIView* v);
+};
+
+}  // namespace uik::detail

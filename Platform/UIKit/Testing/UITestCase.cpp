@@ -1,0 +1,164 @@
+#include "Platform/UIKit/Testing/UITestCase.h"
+
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
+
+#include "Platform/Foundation/String.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace uik::test {
+
+namespace {
+// Quiet means a round in which no main-loop turn ran; bounded so a self-feeding loop ends.
+constexpr int kMaxPumpRounds = 100;
+// Snapshot comparison: per-channel tolerance and the share of pixels allowed to differ.
+constexpr int kChannelTolerance = 8;
+constexpr double kDifferingShare = 0.005;
+
+void pumpQt() {
+    // One non-blocking pass over Qt's queues (window exposure, paint requests); Qt's own
+    // loop is never entered.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::filesystem::path snapshotFolder() {
+    if (const char* dir = std::getenv("UIK_SNAPSHOT_DIR")) return dir;
+    return std::filesystem::current_path() / "snapshots" / "uikit";
+}
+}  // namespace
+
+void UITestCase::SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "uikit-tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);  // lives for the whole binary
+    }
+    GraphicsTest::SetUpTestSuite();
+}
+
+void UITestCase::SetUp() {
+    GraphicsTest::SetUp();
+    m_window = fnd::make<UIWindow>();
+    m_window->initWithFrame(UIScreen::mainScreen()->bounds());
+    m_window->setBackgroundColor(UIColor::whiteColor());
+    m_window->makeKeyAndVisible();
+    runUntilIdle();
+}
+
+void UITestCase::TearDown() {
+    detail::TouchDispatcher::shared().cancelAll();
+    m_window = nullptr;
+    runUntilIdle();
+    GraphicsTest::TearDown();
+}
+
+void UITestCase::runUntilIdle() {
+    for (int round = 0; round < kMaxPumpRounds; ++round) {
+        pumpQt();
+        const size_t turns = fnd::MainLoop::runUntilIdle();
+        fnd::AutoreleasePool::drain();
+        pumpQt();
+        if (turns == 0) return;
+    }
+    ADD_FAILURE() << "runUntilIdle: still busy after " << kMaxPumpRounds << " rounds";
+}
+
+void UITestCase::advance(double seconds) {
+    fnd::MainLoop::advance(seconds);
+    runUntilIdle();
+}
+
+void UITestCase::tap(UIView* v, std::optional<CGPoint> inView) {
+    ASSERT_NE(v, nullptr);
+    const CGRect b = v->bounds();
+    tapAt(v->convertPointToView(inView.value_or(CGPoint{CGRectGetMidX(b), CGRectGetMidY(b)}), nullptr));
+}
+
+void UITestCase::tapAt(CGPoint p) {
+    auto& d = detail::TouchDispatcher::shared();
+    d.down(window(), 1, p);
+    d.up(1, p);
+    runUntilIdle();
+}
+
+void UITestCase::drag(CGPoint from, CGPoint to, int steps) {
+    auto& d = detail::TouchDispatcher::shared();
+    d.down(window(), 1, from);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        d.move(1, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    d.up(1, to);
+    runUntilIdle();
+}
+
+bool UITestCase::isVisible(const UIView* v) const {
+    for (const UIView* u = v; u; u = u->superview()) {
+        if (u->isHidden() || u->alpha() <= 0) return false;
+        if (!u->superview()) return u == window();
+    }
+    return false;
+}
+
+std::string UITestCase::dumpTree(const UIView* root) const {
+    std::string out;
+    std::function<void(const UIView*, int)> walk = [&](const UIView* v, int depth) {
+        const CGRect f = v->frame();
+        std::string text;
+        if (auto* label = dynamic_cast<const UILabel*>(v)) text = " \"" + label->text() + "\"";
+        out += std::string(static_cast<size_t>(depth) * 2, ' ') +
+               fnd::stringWithFormat("%@ (%g %g; %g %g) tag %lld", v->className(), f.origin.x, f.origin.y,
+                                     f.size.width, f.size.height, static_cast<long long>(v->tag())) +
+               text + (v->isHidden() ? " [hidden]" : "") + "\n";
+        for (const auto& s : v->subviews()) walk(s.get(), depth + 1);
+    };
+    walk(root ? root : window(), 0);
+    return out;
+}
+
+std::string UITestCase::snapshot(const std::string& name, UIView* v) {
+    runUntilIdle();
+    UIView* view = v ? v : window();
+    const QImage image = detail::ViewAccess::widget(view)->grab().toImage();
+    const std::filesystem::path folder = snapshotFolder();
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / (name + ".png")).string();
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+    return path;
+}
+
+void UITestCase::expectSnapshot(const std::string& name, UIView* v) {
+    const std::string path = snapshot(name, v);
+    const std::filesystem::path reference = std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
+    if (!std::filesystem::exists(reference)) return;  // no reference: written for review only
+    const QImage got = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage want = QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(got.size(), want.size()) << name;
+    size_t differing = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        const uchar* a = got.constScanLine(y);
+        const uchar* b = want.constScanLine(y);
+        for (int x = 0; x < got.width() * 4; x += 4) {
+            for (int ch = 0; ch < 4; ++ch) {
+                if (std::abs(int{a[x + ch]} - int{b[x + ch]}) > kChannelTolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    const double share = static_cast<double>(differing) / (static_cast<double>(got.width()) * got.height());
+    EXPECT_LE(share, kDifferingShare) << name << ": " << differing << " pixels differ from " << reference;
+}
+
+}  // namespace uik::test

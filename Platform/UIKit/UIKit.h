@@ -1,0 +1,15 @@
+// The UIKit-like layer: views over Qt widgets, controls, touches. Include what you use or
+// this umbrella.
+#pragma once
+
+#include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/Controls/UIButton.h"
+#include "Platform/UIKit/Controls/UIControl.h"
+#include "Platform/UIKit/Controls/UIImageView.h"
+#include "Platform/UIKit/Controls/UILabel.h"
+#include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Core/UIResponder.h"
+#include "Platform/UIKit/Core/UIScreen.h"
+#include "Platform/UIKit/Core/UIView.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Input/UITouch.h"
