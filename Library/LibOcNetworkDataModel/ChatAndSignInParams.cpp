@@ -1,11 +1,11 @@
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 
+#include <cstring>
+
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
-
-#include <cstring>
 
 EventDataClass* MessageParam::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     sender_.setWithoutNotify("Teacher");

@@ -3,11 +3,11 @@
 // record. Main thread, except initWithBufferSize, which may run on any thread.
 #pragma once
 
-#include "Library/LibOcNetworkDataModel/EventDataClass.h"
-#include "Library/LibOcNetworkDataModel/SessionParams.h"
-
 #include <cstdint>
 #include <string>
+
+#include "Library/LibOcNetworkDataModel/EventDataClass.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
 
 // A message from the teacher: keep seconds (signed 32-bit) at 0, text UTF-16[896] at 4.
 class MessageParam : public EventDataClass {

@@ -1,10 +1,10 @@
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 
+#include <utility>
+
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
-
-#include <utility>
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr unsigned kLogLevel = 3;
 constexpr unsigned kLogModule = 8;
 constexpr const char* kNoneClass = "NONE";
 
-#define EVENT_LOG(...)                                                                         \
+#define EVENT_LOG(...)                                                                            \
     OCLog::PrintLogWithLevelModeFileFunctionLineFormat(kLogLevel, kLogModule, __FILE__, __func__, \
                                                        __LINE__, __VA_ARGS__)
 
@@ -68,8 +68,10 @@ void EventNotificationCenter::NotifyEvent(int id, int length, const unsigned cha
         const NSClass* cls = entry.cls != nullptr ? entry.cls : NSClassFromString(entry.className);
         if (cls != nullptr) {
             object = fnd::cast<EventDataClass>(cls->alloc());
-            const uint32_t size = length > 0 && bytes != nullptr ? static_cast<uint32_t>(length) : 0;
-            if (object && object->initWithBufferSize(size != 0 ? bytes : nullptr, size) == nullptr) {
+            const uint32_t size =
+                length > 0 && bytes != nullptr ? static_cast<uint32_t>(length) : 0;
+            if (object &&
+                object->initWithBufferSize(size != 0 ? bytes : nullptr, size) == nullptr) {
                 m_refusedRecord.fetch_add(1, std::memory_order_relaxed);
                 return;
             }

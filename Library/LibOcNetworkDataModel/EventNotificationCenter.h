@@ -11,15 +11,15 @@
 // concurrently for one centre; TimerCallback runs on the main queue.
 #pragma once
 
-#include "Library/LibOcNetworkDataModel/EventDataClass.h"
-#include "Platform/Foundation/Object.h"
-#include "Platform/Foundation/Timer.h"
-
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
+
+#include "Library/LibOcNetworkDataModel/EventDataClass.h"
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/Timer.h"
 
 // One row of an owner's event table. Tables are constant data that outlive the centre.
 struct _EventClassPairType {
@@ -35,10 +35,10 @@ public:
 
     // Events that were raised but not posted, by reason.
     struct DropCounts {
-        uint64_t unknownEvent = 0;    // id not in the table
-        uint64_t unsetEvent = 0;      // row without a notification name
-        uint64_t missingClass = 0;    // row with a notification name but no class name
-        uint64_t refusedRecord = 0;   // the parameter class refused the bytes
+        uint64_t unknownEvent = 0;   // id not in the table
+        uint64_t unsetEvent = 0;     // row without a notification name
+        uint64_t missingClass = 0;   // row with a notification name but no class name
+        uint64_t refusedRecord = 0;  // the parameter class refused the bytes
     };
 
     EventNotificationCenter(const _EventClassPairType* rows, int count);
@@ -76,7 +76,7 @@ private:
     static std::string TimerKey(int id);
     void StartTimer(int id, DispatchTime start, int periodMs);
 
-    std::unordered_map<int, Entry> m_events;  // frozen after construction
+    std::unordered_map<int, Entry> m_events;                        // frozen after construction
     std::map<std::string, fnd::Ref<DispatchSourceTimer>> m_timers;  // main thread only
     std::atomic<uint64_t> m_unknownEvent{0};
     std::atomic<uint64_t> m_unsetEvent{0};

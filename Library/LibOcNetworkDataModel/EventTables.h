@@ -4,9 +4,9 @@
 // events the owner raises but does not publish. Any thread.
 #pragma once
 
-#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
-
 #include <span>
+
+#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 
 enum : int32_t {
     TNEV_FUNCTION_BROADCAST_START = 40,

@@ -1,8 +1,8 @@
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 
-#include "Library/LibOcNetworkDataModel/ParamFields.h"
-
 #include <cstdio>
+
+#include "Library/LibOcNetworkDataModel/ParamFields.h"
 
 void FileCollectStudentParam::readStudent(const ParamFields& fields, size_t ipOffset,
                                           size_t macOffset) {

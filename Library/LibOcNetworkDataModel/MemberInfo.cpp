@@ -1,10 +1,10 @@
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 
-#include "Library/LibOcNetworkDataModel/ParamFields.h"
-#include "Platform/Foundation/Dispatch.h"
-
 #include <cstring>
 #include <memory>
+
+#include "Library/LibOcNetworkDataModel/ParamFields.h"
+#include "Platform/Foundation/Dispatch.h"
 
 EventDataClass* MemberInfo::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     using L = MemberRecordLayout;
@@ -69,7 +69,8 @@ void MemberInfo::updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thum
         fnd::Ref<UIImage> image = RewrapThumbnail(decoded);
         if (!image) return;
         DispatchQueue::main().async([keepMember, image] {
-            updateThumbnail({{"MemberInfo", fnd::Value(keepMember)}, {"UIImage", fnd::Value(image)}});
+            updateThumbnail(
+                {{"MemberInfo", fnd::Value(keepMember)}, {"UIImage", fnd::Value(image)}});
         });
     });
 }
@@ -78,7 +79,7 @@ void MemberInfo::updateThumbnail(const fnd::Dictionary& memberAndImage) {
     auto* member = memberAndImage.count("MemberInfo")
                        ? memberAndImage.at("MemberInfo").object<MemberInfo>()
                        : nullptr;
-    auto* image = memberAndImage.count("UIImage") ? memberAndImage.at("UIImage").object<UIImage>()
-                                                  : nullptr;
+    auto* image =
+        memberAndImage.count("UIImage") ? memberAndImage.at("UIImage").object<UIImage>() : nullptr;
     if (member != nullptr && image != nullptr) member->setThumbImage(fnd::Ref<UIImage>(image));
 }

@@ -38,7 +38,9 @@ public:
     // A record shorter than 458 bytes leaves every record-derived property at its default.
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
 
-    const uint8_t* memberBuffer() const { return m_memberBuffer.empty() ? nullptr : m_memberBuffer.data(); }
+    const uint8_t* memberBuffer() const {
+        return m_memberBuffer.empty() ? nullptr : m_memberBuffer.data();
+    }
     size_t memberBufferSize() const { return m_memberBuffer.size(); }
     const uint8_t* macAddress() const { return m_mac.data(); }
 
@@ -63,7 +65,6 @@ public:
     FND_PROPERTY(fnd::Ref<UIImage>, thumbImage, setThumbImage, nullptr)
     FND_PROPERTY(uint64_t, eFileCollectType, setEFileCollectType, 0)
 
-public:
     bool hasState(uint64_t mask) const { return (nState() & mask) != 0; }
     std::string loginTimeString() const;
 

@@ -1,11 +1,11 @@
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
 
-#include "Library/LibComm/ByteCursor.h"
-#include "Library/LibComm/ConvertUTF.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // Registers every parameter class under its own name, so the event tables find them.
+#include <mutex>
+
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcNetworkDataModel/EventDataClass.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
@@ -7,8 +9,6 @@
 #include "Library/LibOcNetworkDataModel/StudentCommandParams.h"
 #include "Library/LibOcNetworkDataModel/StudentFileParams.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
-
-#include <mutex>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 
+#include <cstring>
+
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
 #include "Platform/Foundation/Dispatch.h"
-
-#include <cstring>
 
 EventDataClass* StringObject::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields fields(bytes, size);
@@ -56,7 +56,8 @@ EventDataClass* ApplicationData::initWithBufferSize(const uint8_t* bytes, uint32
     bitsPixel_.setWithoutNotify(app.u16(16));
     iconSize_.setWithoutNotify(iconBytes);
     name_.setWithoutNotify(app.text16(kRecordHeader + nameOffset, nameLength / 2, kTextCapacity));
-    title_.setWithoutNotify(app.text16(kRecordHeader + titleOffset, titleLength / 2, kTextCapacity));
+    title_.setWithoutNotify(
+        app.text16(kRecordHeader + titleOffset, titleLength / 2, kTextCapacity));
     m_icon = app.copy(kRecordHeader + iconOffset, iconBytes);
     return this;
 }
@@ -79,7 +80,8 @@ void ApplicationData::decodeIconImageForApplication(ApplicationData* application
         fnd::Ref<UIImage> icon = keep->makeIconImage();
         if (!icon) return;
         DispatchQueue::main().async([keep, icon] {
-            setApplicationIcon({{"ApplicationData", fnd::Value(keep)}, {"UIImage", fnd::Value(icon)}});
+            setApplicationIcon(
+                {{"ApplicationData", fnd::Value(keep)}, {"UIImage", fnd::Value(icon)}});
         });
     });
 }
@@ -91,7 +93,8 @@ void ApplicationData::setApplicationIcon(const fnd::Dictionary& applicationAndIm
     auto* image = applicationAndImage.count("UIImage")
                       ? applicationAndImage.at("UIImage").object<UIImage>()
                       : nullptr;
-    if (application != nullptr && image != nullptr) application->setAppIcon(fnd::Ref<UIImage>(image));
+    if (application != nullptr && image != nullptr)
+        application->setAppIcon(fnd::Ref<UIImage>(image));
 }
 
 EventDataClass* ProcessExitParam::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
@@ -143,8 +146,9 @@ EventDataClass* BroadcastPassiveParams::initWithBufferSize(const uint8_t* bytes,
 EventDataClass* Rectangle::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
-    rect_.setWithoutNotify(CGRect{{static_cast<CGFloat>(fields.i32(0)), static_cast<CGFloat>(fields.i32(4))},
-                                  {static_cast<CGFloat>(fields.i32(8)), static_cast<CGFloat>(fields.i32(12))}});
+    rect_.setWithoutNotify(
+        CGRect{{static_cast<CGFloat>(fields.i32(0)), static_cast<CGFloat>(fields.i32(4))},
+               {static_cast<CGFloat>(fields.i32(8)), static_cast<CGFloat>(fields.i32(12))}});
     return this;
 }
 

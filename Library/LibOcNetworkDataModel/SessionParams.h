@@ -63,7 +63,6 @@ public:
     FND_PROPERTY(uint32_t, iconSize, setIconSize, 0)
     FND_PROPERTY(fnd::Ref<UIImage>, appIcon, setAppIcon, nullptr)
 
-public:
     // Main thread: builds the 16 x 16 icon on a background queue and sets appIcon on main.
     static void decodeIconImageForApplication(ApplicationData* application);
     // Main thread: sets the image under "UIImage" on the application under "ApplicationData".

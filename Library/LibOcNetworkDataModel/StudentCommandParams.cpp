@@ -1,9 +1,9 @@
 #include "Library/LibOcNetworkDataModel/StudentCommandParams.h"
 
-#include "Library/LibOcNetworkDataModel/ParamFields.h"
-
 #include <algorithm>
 #include <cstdio>
+
+#include "Library/LibOcNetworkDataModel/ParamFields.h"
 
 EventDataClass* BroadcastParams::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields f(bytes, size);

@@ -4,10 +4,10 @@
 // afterwards main thread only.
 #pragma once
 
-#include "Library/LibOcNetworkDataModel/EventDataClass.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "Library/LibOcNetworkDataModel/EventDataClass.h"
 
 // The shared body: an owned copy of the bytes and cbFrame.
 class WhiteboardFrameParam : public EventDataClass {

@@ -3,10 +3,6 @@
 // observer on the main loop counts the notifications. Prints the rate for a small payload
 // (event 37, a 4-byte function number) and for a member record (event 13, 458 bytes), each
 // the best of a few runs, and the ratio of the small-payload rate to the 200,000/s target.
-#include "Library/LibOcNetworkDataModel/EventTables.h"
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/Notification.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +10,10 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "Library/LibOcNetworkDataModel/EventTables.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ constexpr double kTargetPerSecond = 200'000;
 double Run(EventNotificationCenter& centre, int id, const char* name, size_t payload,
            int perWorker) {
     size_t delivered = 0;
-    fnd::ObserverToken token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-        name, nullptr, nullptr, [&delivered](NSNotification*) { ++delivered; });
+    fnd::ObserverToken token =
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            name, nullptr, nullptr, [&delivered](NSNotification*) { ++delivered; });
     const size_t total = static_cast<size_t>(kWorkers) * perWorker;
 
     const auto start = std::chrono::steady_clock::now();
@@ -53,7 +54,8 @@ double Run(EventNotificationCenter& centre, int id, const char* name, size_t pay
 double Best(EventNotificationCenter& centre, int id, const char* name, size_t payload,
             int perWorker) {
     double best = 0;
-    for (int r = 0; r < kRuns; ++r) best = std::max(best, Run(centre, id, name, payload, perWorker));
+    for (int r = 0; r < kRuns; ++r)
+        best = std::max(best, Run(centre, id, name, payload, perWorker));
     return best;
 }
 

@@ -2,13 +2,6 @@
 // the teacher core's table, and the views' side sees each published row on the main thread,
 // in each worker's order, with the right object under its class name; "NONE" rows carry
 // empty user information and unset rows post nothing. Also the centre's drop reasons.
-#include "Library/LibOcNetworkDataModel/EventTables.h"
-#include "Library/LibOcNetworkDataModel/MemberInfo.h"
-#include "Library/LibOcNetworkDataModel/SessionParams.h"
-#include "Platform/Foundation/Notification.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-#include "tests/LibOcNetworkDataModel/RecordBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +11,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Library/LibOcNetworkDataModel/EventTables.h"
+#include "Library/LibOcNetworkDataModel/MemberInfo.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "tests/LibOcNetworkDataModel/RecordBuilder.h"
 
 namespace {
 
@@ -92,7 +92,8 @@ std::optional<uint32_t> TagOf(NSObject* o) {
     if (auto* t = dynamic_cast<MemberThumbnail*>(o)) return t->memberId();
     if (auto* b = dynamic_cast<BroadcastPassiveParams*>(o)) return std::stoul(b->name().toString());
     if (auto* r = dynamic_cast<Rectangle*>(o)) return static_cast<uint32_t>(r->rect().origin.x);
-    if (auto* r = dynamic_cast<RenderParams*>(o)) return static_cast<uint32_t>(r->rect()->rect().origin.x);
+    if (auto* r = dynamic_cast<RenderParams*>(o))
+        return static_cast<uint32_t>(r->rect()->rect().origin.x);
     if (auto* h = dynamic_cast<H264RenderParams*>(o)) return LittleU32(h->buffer());
     if (auto* r = dynamic_cast<RegisterInfo*>(o)) return std::stoul(r->userName());
     return std::nullopt;
@@ -113,10 +114,11 @@ public:
             if (*row.notificationName != '\0') names.insert(row.notificationName);
         }
         for (const auto& name : names) {
-            m_tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-                name, nullptr, nullptr, [this](NSNotification* n) {
-                    deliveries.push_back({n->name(), n->userInfo(), fnd::isMainThread()});
-                }));
+            m_tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this](NSNotification* n) {
+                        deliveries.push_back({n->name(), n->userInfo(), fnd::isMainThread()});
+                    }));
         }
     }
     std::vector<Delivery> deliveries;
@@ -220,9 +222,9 @@ class EventCentreTest : public fnd::test::MainLoopTest {};
 TEST_F(EventCentreTest, DropsAreCountedAndPostNothing) {
     static constexpr _EventClassPairType kRows[] = {
         {0, "IntObject", "first"},
-        {0, "IntObject", "duplicate"},   // the first row of an id counts
-        {1, "", "noClass"},              // a name without a class
-        {2, "IntObject", ""},            // unset: no name, whatever the class
+        {0, "IntObject", "duplicate"},  // the first row of an id counts
+        {1, "", "noClass"},             // a name without a class
+        {2, "IntObject", ""},           // unset: no name, whatever the class
         {3, "NoSuchClass", "unknownClass"},
         {4, "ApplicationData", "app"},
     };
@@ -289,11 +291,16 @@ TEST_F(EventCentreTest, NoneRowsPostWhatTheOwnersHooksGive) {
 TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
     EventNotificationCenter registers(nullptr, 0);
     const std::pair<const char*, std::span<const _EventClassPairType>> tables[] = {
-        {"teacher", kTeacherMainWorkEvents}, {"monitor", kMonitorControlEvents},
-        {"file cast", kFileCastEvents},      {"file collection", kFileCollectEvents},
+        {"teacher", kTeacherMainWorkEvents},
+        {"monitor", kMonitorControlEvents},
+        {"file cast", kFileCastEvents},
+        {"file collection", kFileCollectEvents},
         {"whiteboard", kWhiteboardServerEvents}};
-    const std::map<std::string, size_t> sizes = {{"teacher", 48}, {"monitor", 5}, {"file cast", 8},
-                                                 {"file collection", 9}, {"whiteboard", 4}};
+    const std::map<std::string, size_t> sizes = {{"teacher", 48},
+                                                 {"monitor", 5},
+                                                 {"file cast", 8},
+                                                 {"file collection", 9},
+                                                 {"whiteboard", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);
         EXPECT_EQ(table.size(), sizes.at(owner));

@@ -1,9 +1,6 @@
 // The centre's main-queue timers on the virtual clock: first ticks, periods, phase kept on
 // a repeated create, release and re-create, the delayed timer, release from inside a tick,
 // and no tick after the owner is gone.
-#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +9,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 

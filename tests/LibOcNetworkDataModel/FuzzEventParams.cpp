@@ -2,28 +2,65 @@
 // that reads peer-shaped bytes must stay inside them whatever they hold. The two classes
 // that follow in-process record pointers (ApplicationData, RegisterInfo) are left out: their
 // bytes never come from outside the process.
-#include "Library/LibOcNetworkDataModel/EventDataClass.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "Library/LibOcNetworkDataModel/EventDataClass.h"
+
 namespace {
 
 const char* const kClasses[] = {
-    "MemberInfo", "StringObject", "StudentMessageParam", "ProcessExitParam",
-    "CurrentApplicationParam", "IntObject", "MemberThumbnail", "BroadcastPassiveParams",
-    "Rectangle", "RenderParams", "H264RenderParams", "MonitorMemberChangedParam",
-    "MessageParam", "GetNameParam", "FileCollectRequest", "FileCollectCancel",
-    "FileCollectComplete", "FileCollectSubmitting", "FileCollectCurrentFile",
-    "FileCollectProgress", "FileCollectToast", "UuidPercent", "FilecastToast",
-    "WhiteboardServerAddSelfPacket", "WhiteboardServerSetParams", "WhiteboardServerRecvCmd",
-    "WhiteboardServerPutFrame", "BroadcastParams", "BlackScreenParam", "SurveyParams",
-    "BroadcastChangeParams", "NetMoviePassiveParams", "ShutDownParam", "MouseMessageParam",
-    "ThumbnailParam", "TeacherChannel", "MonitorParam", "NameChanged", "NameRequestRet",
-    "FileRecvSender", "FileRecvProgress", "FileRecvGroupItem", "FileSubmitNotExist",
-    "FileSubmitQuotaSize", "FileSubmitQuotaCount", "WhiteboardClientNotice", "AnswerSheetTrans",
-    "AnswerSheetResultSender", "AnswerSheetSetID", "AnswerSheetTime",
+    "MemberInfo",
+    "StringObject",
+    "StudentMessageParam",
+    "ProcessExitParam",
+    "CurrentApplicationParam",
+    "IntObject",
+    "MemberThumbnail",
+    "BroadcastPassiveParams",
+    "Rectangle",
+    "RenderParams",
+    "H264RenderParams",
+    "MonitorMemberChangedParam",
+    "MessageParam",
+    "GetNameParam",
+    "FileCollectRequest",
+    "FileCollectCancel",
+    "FileCollectComplete",
+    "FileCollectSubmitting",
+    "FileCollectCurrentFile",
+    "FileCollectProgress",
+    "FileCollectToast",
+    "UuidPercent",
+    "FilecastToast",
+    "WhiteboardServerAddSelfPacket",
+    "WhiteboardServerSetParams",
+    "WhiteboardServerRecvCmd",
+    "WhiteboardServerPutFrame",
+    "BroadcastParams",
+    "BlackScreenParam",
+    "SurveyParams",
+    "BroadcastChangeParams",
+    "NetMoviePassiveParams",
+    "ShutDownParam",
+    "MouseMessageParam",
+    "ThumbnailParam",
+    "TeacherChannel",
+    "MonitorParam",
+    "NameChanged",
+    "NameRequestRet",
+    "FileRecvSender",
+    "FileRecvProgress",
+    "FileRecvGroupItem",
+    "FileSubmitNotExist",
+    "FileSubmitQuotaSize",
+    "FileSubmitQuotaCount",
+    "WhiteboardClientNotice",
+    "AnswerSheetTrans",
+    "AnswerSheetResultSender",
+    "AnswerSheetSetID",
+    "AnswerSheetTime",
 };
 constexpr size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 

@@ -3,9 +3,6 @@
 // read past them), and print chosen properties as one line to compare with a row's text.
 #pragma once
 
-#include "Library/LibOcNetworkDataModel/EventDataClass.h"
-#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +12,9 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "Library/LibOcNetworkDataModel/EventDataClass.h"
+#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 
 // Builds `className` from the first `size` bytes; nullptr when the class refused them.
 inline fnd::Ref<EventDataClass> BuildParam(const std::string& className,
@@ -26,7 +26,8 @@ inline fnd::Ref<EventDataClass> BuildParam(const std::string& className,
     if (!object) return nullptr;
     std::unique_ptr<uint8_t[]> exact(size != 0 ? new uint8_t[size] : nullptr);
     if (size != 0) std::copy(bytes.begin(), bytes.begin() + static_cast<long>(size), exact.get());
-    if (object->initWithBufferSize(exact.get(), static_cast<uint32_t>(size)) == nullptr) return nullptr;
+    if (object->initWithBufferSize(exact.get(), static_cast<uint32_t>(size)) == nullptr)
+        return nullptr;
     return object;
 }
 
@@ -56,13 +57,15 @@ void Put(std::ostringstream& out, T v) {
         out << v;
     }
 }
-template <class T> void Put(std::ostringstream& out, const fnd::Ref<T>& v) {
+template <class T>
+void Put(std::ostringstream& out, const fnd::Ref<T>& v) {
     out << (v ? "object" : "none");
 }
 }  // namespace param_test
 
 // The values joined by "|".
-template <class... A> std::string Join(const A&... values) {
+template <class... A>
+std::string Join(const A&... values) {
     std::ostringstream out;
     bool first = true;
     ((out << (first ? "" : "|"), param_test::Put(out, values), first = false), ...);
@@ -83,11 +86,11 @@ struct ParamCase {
 
 inline void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.label; }
 
-#define SUMMARY(Class, ...)                                          \
-    [](EventDataClass* object) -> std::string {                     \
-        auto* p = dynamic_cast<Class*>(object);                      \
-        if (p == nullptr) return "not " #Class;                      \
-        return Join(__VA_ARGS__);                                    \
+#define SUMMARY(Class, ...)                     \
+    [](EventDataClass* object) -> std::string { \
+        auto* p = dynamic_cast<Class*>(object); \
+        if (p == nullptr) return "not " #Class; \
+        return Join(__VA_ARGS__);               \
     }
 
 // Runs a table: every row from its full bytes, and from one byte short of its record.

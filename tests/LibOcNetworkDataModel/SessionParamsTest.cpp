@@ -2,6 +2,10 @@
 // short by one byte and absent; then the behaviours beyond reading: MemberInfo's initial
 // state and login time, the application record's bounds, the chat and sign-in objects, and
 // the thumbnail and icon decoding that ends on the main thread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -10,19 +14,23 @@
 #include "tests/LibOcNetworkDataModel/ParamTestSupport.h"
 #include "tests/LibOcNetworkDataModel/RecordBuilder.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 namespace {
 
 // A student record as the core keeps it (fields of tagMEMBERINFO at their offsets).
 std::vector<uint8_t> StudentRecord(uint32_t loggedIn) {
     return RecordBuilder(458)
-        .u32(0, loggedIn).u32(4, 1).u64(12, 0x0010000000000009ull).u32(32, 0x1400A8C0)
-        .text16(36, u"login").text16(100, u"PC-07").text16(164, u"user").text16(228, u"Ann")
-        .bytes(292, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}).text16(298, u"Group A")
-        .u32(370, 0x00500000).u8(402, 3);
+        .u32(0, loggedIn)
+        .u32(4, 1)
+        .u64(12, 0x0010000000000009ull)
+        .u32(32, 0x1400A8C0)
+        .text16(36, u"login")
+        .text16(100, u"PC-07")
+        .text16(164, u"user")
+        .text16(228, u"Ann")
+        .bytes(292, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E})
+        .text16(298, u"Group A")
+        .u32(370, 0x00500000)
+        .u8(402, 3);
 }
 
 std::vector<ParamCase> SessionTable() {
@@ -35,47 +43,66 @@ std::vector<ParamCase> SessionTable() {
          "4503599627370505|458",
          "|||||000000000000|0|0|0|false|false|0|0"},
         {"display name of 32 three-byte characters keeps 10", "MemberInfo",
-         RecordBuilder(458).text16(228, Repeat(u'中', 32)), 458, SUMMARY(MemberInfo, p->defaultName()),
-         "中中中中中中中中中中", ""},
-        {"MAC identifier", "StringObject", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, 0,
+         RecordBuilder(458).text16(228, Repeat(u'中', 32)), 458,
+         SUMMARY(MemberInfo, p->defaultName()), "中中中中中中中中中中", ""},
+        {"MAC identifier",
+         "StringObject",
+         {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},
+         0,
          SUMMARY(StringObject, Hex(reinterpret_cast<const uint8_t*>(p->string()), p->length() + 1)),
-         "001a2b3c4d5e00", ""},
+         "001a2b3c4d5e00",
+         ""},
         {"chat message", "StudentMessageParam",
          RecordBuilder(960).text16(0, u"Ann").text16(64, u"May I go?"), 960,
          SUMMARY(StudentMessageParam, p->studentName(), p->message()), "Ann|May I go?", "|"},
-        {"process exit", "ProcessExitParam", RecordBuilder(16).u32(0, 7).u32(4, 2).u32(8, 100).u32(12, 200),
-         16, SUMMARY(ProcessExitParam, p->ipAddress(), p->nProcessNum(),
-                     Hex(reinterpret_cast<const uint8_t*>(p->processIds()), 4 * p->nProcessNum())),
+        {"process exit", "ProcessExitParam",
+         RecordBuilder(16).u32(0, 7).u32(4, 2).u32(8, 100).u32(12, 200), 16,
+         SUMMARY(ProcessExitParam, p->ipAddress(), p->nProcessNum(),
+                 Hex(reinterpret_cast<const uint8_t*>(p->processIds()), 4 * p->nProcessNum())),
          "7|2|64000000c8000000", "0|0|none"},
         {"process exit count beyond the bytes", "ProcessExitParam",
-         RecordBuilder(16).u32(0, 7).u32(4, 3), 0, SUMMARY(ProcessExitParam, p->ipAddress(), p->nProcessNum()),
-         "0|0", ""},
-        {"current application", "CurrentApplicationParam", RecordBuilder(8).u32(0, 7).u32(4, 4242), 8,
-         SUMMARY(CurrentApplicationParam, p->ipAddress(), p->processId()), "7|4242", "0|0"},
-        {"function number -1", "IntObject", RecordBuilder(4).i32(0, -1), 4, SUMMARY(IntObject, p->value()),
-         "-1", "0"},
-        {"thumbnail", "MemberThumbnail", RecordBuilder(11).u32(0, 9).u32(4, 3).bytes(8, {0xFF, 0xD8, 0xFF}),
-         11, SUMMARY(MemberThumbnail, p->memberId(), p->bufferSize(), Hex(p->thumbBuffer(), p->bufferSize())),
+         RecordBuilder(16).u32(0, 7).u32(4, 3), 0,
+         SUMMARY(ProcessExitParam, p->ipAddress(), p->nProcessNum()), "0|0", ""},
+        {"current application", "CurrentApplicationParam", RecordBuilder(8).u32(0, 7).u32(4, 4242),
+         8, SUMMARY(CurrentApplicationParam, p->ipAddress(), p->processId()), "7|4242", "0|0"},
+        {"function number -1", "IntObject", RecordBuilder(4).i32(0, -1), 4,
+         SUMMARY(IntObject, p->value()), "-1", "0"},
+        {"thumbnail", "MemberThumbnail",
+         RecordBuilder(11).u32(0, 9).u32(4, 3).bytes(8, {0xFF, 0xD8, 0xFF}), 11,
+         SUMMARY(MemberThumbnail, p->memberId(), p->bufferSize(),
+                 Hex(p->thumbBuffer(), p->bufferSize())),
          "9|3|ffd8ff", "0|0|none"},
-        {"broadcast start", "BroadcastPassiveParams", RecordBuilder(68).u32(0, 1).text16(4, u"Teacher"), 68,
-         SUMMARY(BroadcastPassiveParams, p->bFullScreen(), p->name()), "true|Teacher", "false|null"},
+        {"broadcast start", "BroadcastPassiveParams",
+         RecordBuilder(68).u32(0, 1).text16(4, u"Teacher"), 68,
+         SUMMARY(BroadcastPassiveParams, p->bFullScreen(), p->name()), "true|Teacher",
+         "false|null"},
         {"broadcast start without a name", "BroadcastPassiveParams", RecordBuilder(68), 0,
          SUMMARY(BroadcastPassiveParams, p->bFullScreen(), p->name()), "false|null", ""},
-        {"rectangle", "Rectangle", RecordBuilder(16).i32(0, -5).i32(4, 10).i32(8, 1280).i32(12, 720), 16,
-         SUMMARY(Rectangle, p->rect().origin.x, p->rect().origin.y, p->rect().size.width, p->rect().size.height),
+        {"rectangle", "Rectangle",
+         RecordBuilder(16).i32(0, -5).i32(4, 10).i32(8, 1280).i32(12, 720), 16,
+         SUMMARY(Rectangle, p->rect().origin.x, p->rect().origin.y, p->rect().size.width,
+                 p->rect().size.height),
          "-5|10|1280|720", "0|0|0|0"},
-        {"render update", "RenderParams", RecordBuilder(23).i32(8, 2).i32(12, 1).i32(16, 3).bytes(20, {1, 2, 3}),
-         23, SUMMARY(RenderParams, p->rect()->rect().size.width, p->bufferLength(), Hex(p->buffer(), 3)),
+        {"render update", "RenderParams",
+         RecordBuilder(23).i32(8, 2).i32(12, 1).i32(16, 3).bytes(20, {1, 2, 3}), 23,
+         SUMMARY(RenderParams, p->rect()->rect().size.width, p->bufferLength(),
+                 Hex(p->buffer(), 3)),
          "2|3|010203", "0|0|none"},
         {"render update longer than its bytes", "RenderParams", RecordBuilder(23).i32(16, 4), 0,
          SUMMARY(RenderParams, p->bufferLength(), Hex(p->buffer(), 1)), "0|none", ""},
         {"render update with negative length", "RenderParams", RecordBuilder(20).i32(16, -1), 0,
          SUMMARY(RenderParams, p->bufferLength(), Hex(p->buffer(), 1)), "0|none", ""},
-        {"H.264 frame", "H264RenderParams", {0, 0, 0, 1, 0x67}, 0,
-         SUMMARY(H264RenderParams, Hex(p->buffer(), p->bufferSize())), "0000000167", ""},
+        {"H.264 frame",
+         "H264RenderParams",
+         {0, 0, 0, 1, 0x67},
+         0,
+         SUMMARY(H264RenderParams, Hex(p->buffer(), p->bufferSize())),
+         "0000000167",
+         ""},
         {"monitored member", "MonitorMemberChangedParam", RecordBuilder(4).u32(0, 0x0100007F), 4,
          SUMMARY(MonitorMemberChangedParam, p->ipAddress()), "16777343", "0"},
-        {"teacher message", "MessageParam", RecordBuilder(1796).i32(0, 30).text16(4, u"Quiet please"), 1796,
+        {"teacher message", "MessageParam",
+         RecordBuilder(1796).i32(0, 30).text16(4, u"Quiet please"), 1796,
          SUMMARY(MessageParam, p->keepSeconds(), p->message(), p->sender(), p->isReceive()),
          "30|Quiet please|Teacher|true", "0|null|Teacher|true"},
         {"sign-in request", "GetNameParam",
@@ -130,10 +157,19 @@ AppRecord MakeApp(uint16_t nameOffset, uint16_t nameLength, uint16_t iconOffset,
                   uint32_t carriedLength = 0) {
     AppRecord a;
     a.record = RecordBuilder(22 + 12 + 4)
-                   .u32(4, 321).u16(8, nameLength).u16(10, nameOffset).u16(12, 4).u16(14, 8)
-                   .u16(16, 32).u16(18, iconSize).u16(20, iconOffset)
-                   .text16(22, u"Calc").text16(30, u"Hi").bytes(34, {1, 2, 3, 4});
-    const uint32_t length = carriedLength != 0 ? carriedLength : static_cast<uint32_t>(a.record.size());
+                   .u32(4, 321)
+                   .u16(8, nameLength)
+                   .u16(10, nameOffset)
+                   .u16(12, 4)
+                   .u16(14, 8)
+                   .u16(16, 32)
+                   .u16(18, iconSize)
+                   .u16(20, iconOffset)
+                   .text16(22, u"Calc")
+                   .text16(30, u"Hi")
+                   .bytes(34, {1, 2, 3, 4});
+    const uint32_t length =
+        carriedLength != 0 ? carriedLength : static_cast<uint32_t>(a.record.size());
     a.event = RecordBuilder(16).u32(0, 0x0A00000A).u32(4, length).pointer(8, a.record.data());
     return a;
 }
@@ -178,8 +214,9 @@ TEST(SessionParamsTest, RegisterInfoReadsBothRecordsThroughItsPointers) {
     auto object = BuildParam("RegisterInfo", event, 16);
     auto* info = dynamic_cast<RegisterInfo*>(object.get());
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(Join(info->userName(), info->className(), info->studentId(), Hex(info->macAddress(), 6)),
-              "Ann Lee|7B|S-042|001a2b3c4d5e");
+    EXPECT_EQ(
+        Join(info->userName(), info->className(), info->studentId(), Hex(info->macAddress(), 6)),
+        "Ann Lee|7B|S-042|001a2b3c4d5e");
 
     auto empty = BuildParam("RegisterInfo", RecordBuilder(16), 16);
     auto* none = dynamic_cast<RegisterInfo*>(empty.get());
@@ -231,7 +268,8 @@ fnd::Ref<CGImage> FakeDecode(const fnd::Data& data) {
 struct ChangeWatcher : NSObject {
     std::vector<bool> onMain;
     void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*,
-                                                     const NSKeyValueChange& change, void*) override {
+                                                     const NSKeyValueChange& change,
+                                                     void*) override {
         onMain.push_back(fnd::isMainThread() && !change.oldValue.toObject() &&
                          change.newValue.toObject());
     }
@@ -252,8 +290,8 @@ protected:
 TEST_F(ImageDecodingTest, ThumbnailIsSetOnMainWithRedAndBlueSwappedAndRowsMirrored) {
     auto memberObject = BuildParam("MemberInfo", StudentRecord(1), 458);
     auto* member = dynamic_cast<MemberInfo*>(memberObject.get());
-    const std::vector<uint8_t> pixels = {'R', 'G', 'B', 'A', 1, 2,  3,  4,  5,  6,  7,  8,
-                                         9,   10,  11,  12,  13, 14, 15, 16};
+    const std::vector<uint8_t> pixels = {'R', 'G', 'B', 'A', 1,  2,  3,  4,  5,  6,
+                                         7,   8,   9,   10,  11, 12, 13, 14, 15, 16};
     std::vector<uint8_t> event = RecordBuilder(8 + 20).u32(0, 1).u32(4, 20).bytes(8, pixels);
     auto thumbObject = BuildParam("MemberThumbnail", event, static_cast<uint32_t>(event.size()));
     auto watcher = fnd::make<ChangeWatcher>();
