@@ -47,7 +47,7 @@ void Drain(IEventItemManager& events) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    VirtualNetwork net;
+    VirtualNetwork net(1, 400u << 10);  // room for the largest picture's event
     auto& teacher = net.AddPeer("10.0.0.1");
     const uint32_t student = VirtualNetwork::Address("10.0.0.2");
     ICommunicationLayer* layer = teacher.layer.Get();
