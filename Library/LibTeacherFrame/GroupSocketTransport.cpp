@@ -1,0 +1,99 @@
+#include "Library/LibTeacherFrame/GroupSocketTransport.h"
+
+#include <sys/select.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "Library/LibComm/Log.h"
+
+CGroupSocketTransport::~CGroupSocketTransport() { Close(); }
+
+uint32_t CGroupSocketTransport::NowMs() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 +
+                                 static_cast<uint64_t>(now.tv_usec) / 1000);
+}
+
+bool CGroupSocketTransport::Open(uint32_t localAddress, uint32_t groupAddress, uint16_t port,
+                                 CGroupMember& engine) {
+    Close();
+    m_port = port;
+    if (!m_sender.CreateSender(CIpAddress::FromHostPort(localAddress, 0),
+                               CIpAddress::FromHostPort(groupAddress, port)))
+        return false;
+    if (!m_receiver.Create(CIpAddress::FromHostPort(localAddress, port),
+                           CIpAddress::FromHostPort(groupAddress, port))) {
+        m_sender.Destroy();
+        return false;
+    }
+    if (!m_stop.InitEvent()) {
+        Close();
+        return false;
+    }
+    const uint32_t seed = static_cast<uint32_t>(time(nullptr)) ^ (localAddress << 16);
+    m_thread = std::thread(&CGroupSocketTransport::ThreadProc, this, &engine, seed);
+    return true;
+}
+
+void CGroupSocketTransport::Close() {
+    if (m_thread.joinable()) {
+        m_stop.SetEvent();
+        m_thread.join();
+    }
+    m_stop.DestroyEvent();
+    if (m_sender.IsOpen()) m_sender.Destroy();
+    if (m_receiver.IsOpen()) m_receiver.Destroy();
+}
+
+bool CGroupSocketTransport::SendToGroup(std::span<const uint8_t> datagram) {
+    return m_sender.IsOpen() && m_sender.Send(datagram.data(), datagram.size());
+}
+
+bool CGroupSocketTransport::SendToAddress(uint32_t address, std::span<const uint8_t> datagram) {
+    if (!m_sender.IsOpen() || address == 0) return false;
+    return m_sender.SendTo(datagram.data(), datagram.size(),
+                           CIpAddress::FromHostPort(address, m_port));
+}
+
+void CGroupSocketTransport::ThreadProc(CGroupMember* engine, uint32_t seed) {
+    std::minstd_rand random(seed);
+    std::uniform_int_distribution<uint32_t> interval(600, 2400);
+    uint32_t t0 = NowMs();
+    uint32_t wait = interval(random);
+    uint8_t buffer[kGroupMaxDatagram];
+    const int receiveFd = m_receiver.GetDescriptor();
+    const int stopFd = m_stop.GetReadEvent();
+    for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(receiveFd, &readable);
+        FD_SET(stopFd, &readable);
+        timeval timeout{static_cast<time_t>(wait / 1000),
+                        static_cast<suseconds_t>((wait % 1000) * 1000)};
+        const int ready = select(std::max(receiveFd, stopFd) + 1, &readable, nullptr, nullptr,
+                                 &timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            ORV_LOG(2, 9, "CGroupMember: select failed: %s", strerror(errno));
+            return;
+        }
+        if (ready > 0 && FD_ISSET(stopFd, &readable)) return;
+        if (ready > 0 && FD_ISSET(receiveFd, &readable)) {
+            unsigned received = 0, source = 0;
+            if (m_receiver.ReceiveFrom(buffer, sizeof buffer, received, source))
+                engine->ProcessPacket(source, std::span<const uint8_t>(buffer, received),
+                                      NowMs());
+        }
+        const uint32_t now = NowMs();
+        if (now - t0 > wait) {
+            engine->ProcessTimeout(now);
+            t0 = now;
+        }
+        wait = interval(random);
+    }
+}

@@ -1,0 +1,37 @@
+// CGroupSocketTransport: the class group session's sockets and receive thread. It sends to the
+// session's group (or broadcast) address, receives on the session port and feeds the engine
+// with each datagram and, every 600 to 2400 ms (drawn anew each pass), a time-out pass.
+// Owned by the engine; Open and Close on the owner's thread; the receive thread calls the
+// engine. Sends may come from the owner's thread and from the receive thread's time-out pass.
+#pragma once
+
+#include <random>
+#include <thread>
+
+#include "Library/LibComm/PipeEvent.h"
+#include "Library/LibNET/UdpSocket.h"
+#include "Library/LibTeacherFrame/GroupMember.h"
+
+class CGroupSocketTransport : public IGroupTransport {
+public:
+    CGroupSocketTransport() = default;
+    ~CGroupSocketTransport() override;
+
+    bool Open(uint32_t localAddress, uint32_t groupAddress, uint16_t port,
+              CGroupMember& engine) override;
+    void Close() override;
+    bool SendToGroup(std::span<const uint8_t> datagram) override;
+    bool SendToAddress(uint32_t address, std::span<const uint8_t> datagram) override;
+
+    // The wall clock as 32-bit milliseconds, as the session compares times.
+    static uint32_t NowMs();
+
+private:
+    void ThreadProc(CGroupMember* engine, uint32_t seed);
+
+    CUdpSocket m_sender;
+    CUdpSocket m_receiver;
+    CPipeEvent m_stop;
+    std::thread m_thread;
+    uint16_t m_port = 0;
+};
