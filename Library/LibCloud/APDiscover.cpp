@@ -40,12 +40,14 @@ std::vector<fnd::Ref<ApInfo>> APDiscover::getApList() {
     std::vector<fnd::Ref<ApInfo>> list;
     CloudProcess* process = CloudMulticast::getProcessObject();
     if (process == nullptr) return list;
-    for (const AP_Entity_Struct& box : process->GetAPList()) list.push_back(ApInfo::fromRecord(box));
+    for (const AP_Entity_Struct& box : process->GetAPList())
+        list.push_back(ApInfo::fromRecord(box));
     return list;
 }
 
 void APDiscover::setBoxInfo(const char* answer) {
-    if (CloudProcess* process = CloudMulticast::getProcessObject()) process->ProcessLumoraPacket(answer);
+    if (CloudProcess* process = CloudMulticast::getProcessObject())
+        process->ProcessLumoraPacket(answer);
 }
 
 void APDiscover::loginSuccessAccountPassword(const std::string& hwid, const std::string& account,
@@ -56,13 +58,13 @@ void APDiscover::loginSuccessAccountPassword(const std::string& hwid, const std:
 }
 
 void APDiscover::loginFailedHwid(const std::string& account, const std::string& hwid) {
-    if (CloudProcess* process = CloudMulticast::getProcessObject()) process->LoginFailed(account, hwid);
+    if (CloudProcess* process = CloudMulticast::getProcessObject())
+        process->LoginFailed(account, hwid);
 }
 
 void APDiscover::OnGetApInfo(NSNotification* notification) {
     const auto found = notification->userInfo().find("type");
-    const int64_t code =
-        found != notification->userInfo().end() ? found->second.toInt() : -1;
+    const int64_t code = found != notification->userInfo().end() ? found->second.toInt() : -1;
     NSObject* object = notification->object();
     const fnd::Ref<NSObject> keepDelegate = m_delegate.lockObject();  // alive across the call
     CloudMulticastDelegate* delegate = keepDelegate ? m_delegate.get() : nullptr;

@@ -50,7 +50,10 @@ public:
     void OnGetApInfo(NSNotification* notification);
 
     CloudMulticastDelegate* delegate() const { return m_delegate.get(); }
-    template <class T> void setDelegate(T* delegate) { m_delegate = delegate; }
+    template <class T>
+    void setDelegate(T* delegate) {
+        m_delegate = delegate;
+    }
 
     // Tests choose where the account store lives; the product uses the Documents folder.
     void setDocumentsFolderForTesting(std::string folder) { m_folder = std::move(folder); }

@@ -1,8 +1,8 @@
 #include "Library/LibCloud/AccountFile.h"
 
-#include "Library/LibComm/ByteCursor.h"
-
 #include <sodium.h>
+
+#include "Library/LibComm/ByteCursor.h"
 
 namespace accountfile {
 
@@ -91,8 +91,8 @@ std::string SealLine(const Account& account, const Key& key) {
                                 packed.size());
     uint8_t* nonce = sealed.data();
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, packed.data(), packed.size(),
-                          nonce, key.data());
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, packed.data(), packed.size(), nonce,
+                          key.data());
     sodium_memzero(packed.data(), packed.size());
     std::string line(sodium_base64_ENCODED_LEN(sealed.size(), sodium_base64_VARIANT_ORIGINAL),
                      '\0');

@@ -9,14 +9,14 @@
 // Pure functions; any thread.
 #pragma once
 
-#include "Library/LibCloud/CloudTypes.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Library/LibCloud/CloudTypes.h"
 
 namespace accountfile {
 

@@ -1,7 +1,5 @@
 #include "Library/LibCloud/AccountStore.h"
 
-#include "Library/LibComm/Log.h"
-
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "Library/LibComm/Log.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ void SyncFolderOf(const std::string& path) {
 bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode) {
     const std::string temporary = path + ".tmp";
     unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        mode);
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return false;
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, contents) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;

@@ -8,13 +8,13 @@
 // RecordLogin run under that lock on any thread; Save runs on the main thread without it.
 #pragma once
 
-#include "Library/LibCloud/AccountFile.h"
-#include "Library/LibCloud/CloudTypes.h"
-
 #include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Library/LibCloud/AccountFile.h"
+#include "Library/LibCloud/CloudTypes.h"
 
 class AccountStore {
 public:

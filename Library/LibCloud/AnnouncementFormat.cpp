@@ -1,13 +1,13 @@
 #include "Library/LibCloud/AnnouncementFormat.h"
 
-#include "Library/LibComm/ByteCursor.h"
-
 #include <json/json.h>
 
 #include <cctype>
 #include <climits>
 #include <cstring>
 #include <memory>
+
+#include "Library/LibComm/ByteCursor.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 // target and the box simulator all use this one reader and writer. Pure functions; any thread.
 #pragma once
 
-#include "Library/LibCloud/CloudTypes.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Library/LibCloud/CloudTypes.h"
+
 namespace cloud {
 inline constexpr const char* kAnnounceGroup = "224.51.51.51";
 inline constexpr unsigned kAnnouncePort = 4714;
 inline constexpr uint32_t kAnnounceMagic = 0x1A2B3C4D;
-inline constexpr size_t kAnnounceHeaderBytes = 8;    // magic, length
-inline constexpr size_t kAnnounceReadBytes = 1024;   // the most read of one datagram
+inline constexpr size_t kAnnounceHeaderBytes = 8;   // magic, length
+inline constexpr size_t kAnnounceReadBytes = 1024;  // the most read of one datagram
 }  // namespace cloud
 
 // The box list's record of the last unpacked announcement.

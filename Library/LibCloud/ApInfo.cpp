@@ -1,8 +1,8 @@
 #include "Library/LibCloud/ApInfo.h"
 
-#include "Platform/Foundation/String.h"
-
 #include <cstdint>
+
+#include "Platform/Foundation/String.h"
 
 namespace {
 std::string Checked(const std::string& text) { return IsValidUtf8(text) ? text : std::string(); }

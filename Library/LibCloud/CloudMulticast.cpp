@@ -1,16 +1,16 @@
 #include "Library/LibCloud/CloudMulticast.h"
 
-#include "Library/LibCloud/AnnouncementFormat.h"
-#include "Library/LibCloud/ApInfo.h"
-
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/Notification.h"
-
 #include <arpa/inet.h>
 #include <poll.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
+
+#include "Library/LibCloud/AnnouncementFormat.h"
+#include "Library/LibCloud/ApInfo.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Notification.h"
 
 namespace {
 
@@ -33,14 +33,19 @@ CloudMulticast::~CloudMulticast() {
 
 bool CloudMulticast::JoinMulticastGroup(const char* group, unsigned int port) {
     const CIPAddress local(CIpAddress::FromHostPort(INADDR_ANY, static_cast<uint16_t>(port)));
-    const CIPAddress groupAddress(
-        CIpAddress::FromHostPort(group ? inet_addr(group) : INADDR_NONE, static_cast<uint16_t>(port)));
+    const CIPAddress groupAddress(CIpAddress::FromHostPort(group ? inet_addr(group) : INADDR_NONE,
+                                                           static_cast<uint16_t>(port)));
     if (m_thread.joinable() || !m_socket.Create(local, local) ||
         !m_socket.JoinMulticastGroup(groupAddress, local) || !m_stop.InitEvent()) {
         LeaveMulticastGroup();
         return false;
     }
-    m_thread = std::thread([this] { InitialThreadProc(); });
+    try {
+        m_thread = std::thread([this] { InitialThreadProc(); });
+    } catch (const std::system_error&) {
+        LeaveMulticastGroup();
+        return false;
+    }
     std::printf("JoinMulticastGroup success.\n");
     return true;
 }

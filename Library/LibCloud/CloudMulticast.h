@@ -8,24 +8,23 @@
 // event and only copies the data into a main-queue post.
 #pragma once
 
-#include "Library/LibCloud/CloudProcess.h"
-#include "Library/LibCloud/CloudTypes.h"
-
-#include "Library/LibComm/CriticalSection.h"
-#include "Library/LibComm/PipeEvent.h"
-#include "Library/LibNET/UdpSocket.h"
-
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "Library/LibCloud/CloudProcess.h"
+#include "Library/LibCloud/CloudTypes.h"
+#include "Library/LibComm/CriticalSection.h"
+#include "Library/LibComm/PipeEvent.h"
+#include "Library/LibNET/UdpSocket.h"
 
 inline constexpr const char* kCloudApInfoMsg = "CloudApInfoMsg";
 
 class CloudMulticast final : public ICloudNetwork {
 public:
     CloudMulticast() = default;
-    ~CloudMulticast();  // leaves, and stops the box list if this receiver owns it
+    ~CloudMulticast();  // leaves, then stops the box list
     CloudMulticast(const CloudMulticast&) = delete;
     CloudMulticast& operator=(const CloudMulticast&) = delete;
 

@@ -1,6 +1,7 @@
 #include "Library/LibCloud/CloudProcess.h"
 
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -28,7 +29,9 @@ struct CloudProcess::AgeingWake {
 
 CloudProcess::CloudProcess(ICloudNetwork* callback, const std::string& documentsFolder,
                            fnd::Clock& clock)
-    : m_callback(callback), m_clock(clock), m_store(documentsFolder),
+    : m_callback(callback),
+      m_clock(clock),
+      m_store(documentsFolder),
       m_wake(std::make_shared<AgeingWake>()) {
     std::printf("CloudProcess: create\n");
 }
@@ -179,7 +182,13 @@ int CloudProcess::StartTimestampThread() {
     m_clockListener = fnd::Clock::addChangeListener([weak] {
         if (auto wake = weak.lock()) wake->Notify();
     });
-    m_ageingThread = std::thread([this] { AgeingLoop(); });
+    try {
+        m_ageingThread = std::thread([this] { AgeingLoop(); });
+    } catch (const std::system_error&) {
+        StopTimestampThread();
+        fnd::Clock::removeChangeListener(m_clockListener);
+        return 0;
+    }
     return 1;
 }
 

@@ -9,12 +9,6 @@
 // (the main loop's, so tests drive it with a virtual clock).
 #pragma once
 
-#include "Library/LibCloud/AccountStore.h"
-#include "Library/LibCloud/AnnouncementFormat.h"
-#include "Library/LibCloud/CloudTypes.h"
-
-#include "Platform/Foundation/Clock.h"
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +19,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Library/LibCloud/AccountStore.h"
+#include "Library/LibCloud/AnnouncementFormat.h"
+#include "Library/LibCloud/CloudTypes.h"
+#include "Platform/Foundation/Clock.h"
 
 // The box of the last successful login of the process. Written by LoginSucc, read by every
 // announcement; outlives the box lists. Thread-safe.

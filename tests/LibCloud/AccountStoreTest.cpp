@@ -1,17 +1,16 @@
 // The box account store in a temporary folder: the login bookkeeping, the sealed file, the
 // atomic rewrite and the one-time reading of the older scrambled file.
-#include "Library/LibCloud/AccountFile.h"
-#include "Library/LibCloud/AccountStore.h"
-#include "tests/LibCloud/CloudTestSupport.h"
-
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "Library/LibCloud/AccountFile.h"
+#include "Library/LibCloud/AccountStore.h"
+#include "tests/LibCloud/CloudTestSupport.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ TEST_F(AccountStoreTest, FailedWriteLeavesTheOldFileAndKeepsMemory) {
 
     // A full disk: the write stops part-way.
     signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
+    rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
@@ -169,9 +168,9 @@ TEST_F(AccountStoreTest, FailedWriteLeavesTheOldFileAndKeepsMemory) {
 TEST_F(AccountStoreTest, ScrambledFileIsReadOnceAndRewrittenSealed) {
     const std::string longName(300, 'L');
     std::string text;
-    for (std::string line : {std::string("H1#teacher1#p1#1"), std::string("no separators"),
-                             std::string(""), std::string("H2#only#two"),
-                             "H3#" + longName + "#p3#0", std::string("H4#a#b#1#extra")}) {
+    for (std::string line :
+         {std::string("H1#teacher1#p1#1"), std::string("no separators"), std::string(""),
+          std::string("H2#only#two"), "H3#" + longName + "#p3#0", std::string("H4#a#b#1#extra")}) {
         accountfile::encryption(line);
         text += line + "\n";
     }

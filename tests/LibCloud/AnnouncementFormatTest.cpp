@@ -1,10 +1,10 @@
 // The announcement envelope, its JSON keys and the address and SMB helpers, as tables.
-#include "Library/LibCloud/AnnouncementFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "Library/LibCloud/AnnouncementFormat.h"
 
 namespace {
 
@@ -135,7 +135,12 @@ TEST(CloudHelpers, SmbStatusTable) {
 }
 
 TEST(CloudHelpers, SameNetworkSegmentTable) {
-    struct Case { const char* a; const char* mask; const char* b; int expected; };
+    struct Case {
+        const char* a;
+        const char* mask;
+        const char* b;
+        int expected;
+    };
     const Case cases[] = {
         {"192.168.1.1", "255.255.255.0", "192.168.1.200", 1},
         {"192.168.1.1", "255.255.255.0", "192.168.2.200", 0},
@@ -152,7 +157,11 @@ TEST(CloudHelpers, SameNetworkSegmentTable) {
 }
 
 TEST(CloudHelpers, JudgeIpReadsLikeAtoi) {
-    struct Case { const char* text; bool ok; IP_Struct::IpAdress_Struct numbers; };
+    struct Case {
+        const char* text;
+        bool ok;
+        IP_Struct::IpAdress_Struct numbers;
+    };
     const Case cases[] = {
         {"192.168.1.7", true, {{192, 168, 1, 7}}},
         {"192.168.1.7:24", true, {{192, 168, 1, 7}}},

@@ -1,11 +1,11 @@
 // The box list fed with announcements, probe answers and ageing passes directly: no
 // sockets, no threads, no waiting.
-#include "tests/LibCloud/CloudTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+
+#include "tests/LibCloud/CloudTestSupport.h"
 
 namespace {
 
@@ -113,7 +113,11 @@ TEST_F(BoxList, FailedProbeRemovesSilentBoxesAndMarksTheNextFound) {
     std::vector<Event> events = m_events.Take();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, NOTIFY_AP_REMOVED);
-    EXPECT_EQ(events[0].box, [] { AP_Entity_Struct r; r.m_strHWID = "H1"; return r; }());
+    EXPECT_EQ(events[0].box, [] {
+        AP_Entity_Struct r;
+        r.m_strHWID = "H1";
+        return r;
+    }());
     ASSERT_EQ(process.GetAPList().size(), 1u);
     EXPECT_EQ(process.GetAPList()[0].m_strHWID, "H2");
 
@@ -175,8 +179,8 @@ TEST_F(BoxList, DatagramsAreUnpackedOrCountedAsDrops) {
 // Events 4 and 5: each announcement is compared with the box of the last login.
 struct LoginCase {
     const char* name;
-    bool login;                 // log into box L first
-    std::string loginMode;      // L's mode at login
+    bool login;             // log into box L first
+    std::string loginMode;  // L's mode at login
     CloudBoxState announced;
     std::vector<int> expected;  // events before the found/changed event
 };
@@ -187,14 +191,22 @@ TEST_F(BoxList, AnnouncementsAreComparedWithTheLoggedInBox) {
     loggedInNetOff.netMgnt = "0";
     const std::vector<LoginCase> cases = {
         {"same_box_same_mode", true, "routed-AP", loggedInSameMode, {NOTIFY_SMB_STATUS}},
-        {"same_box_net_management_off", true, "routed-AP", loggedInNetOff,
+        {"same_box_net_management_off",
+         true,
+         "routed-AP",
+         loggedInNetOff,
          {NOTIFY_LOGIN_AP_CHANGED}},
-        {"routed_login_other_box_same_segment", true, "routed-AP",
-         MakeBox("X", "192.168.1.50", "bridge"), {NOTIFY_LOGIN_AP_CHANGED}},
-        {"routed_other_box_same_segment", true, "bridge",
-         MakeBox("X", "192.168.1.50", "routed-AP"), {NOTIFY_LOGIN_AP_CHANGED}},
-        {"routed_login_other_segment", true, "routed-AP", MakeBox("X", "10.0.0.50", "bridge"),
-         {}},
+        {"routed_login_other_box_same_segment",
+         true,
+         "routed-AP",
+         MakeBox("X", "192.168.1.50", "bridge"),
+         {NOTIFY_LOGIN_AP_CHANGED}},
+        {"routed_other_box_same_segment",
+         true,
+         "bridge",
+         MakeBox("X", "192.168.1.50", "routed-AP"),
+         {NOTIFY_LOGIN_AP_CHANGED}},
+        {"routed_login_other_segment", true, "routed-AP", MakeBox("X", "10.0.0.50", "bridge"), {}},
         {"neither_routed", true, "bridge", MakeBox("X", "192.168.1.50", "bridge"), {}},
         {"bad_address", true, "routed-AP", MakeBox("X", "300.1.1.1", "bridge"), {}},
         {"before_any_login", false, "", MakeBox("L", "192.168.1.1", "routed-AP"), {}},
@@ -266,7 +278,8 @@ TEST_F(BoxList, ConcurrentFeedersKeepTheListConsistent) {
     std::vector<AP_Entity_Struct> list = process.GetAPList();
     EXPECT_LE(list.size(), 7u);
     for (size_t i = 0; i < list.size(); ++i) {
-        for (size_t j = i + 1; j < list.size(); ++j) EXPECT_NE(list[i].m_strHWID, list[j].m_strHWID);
+        for (size_t j = i + 1; j < list.size(); ++j)
+            EXPECT_NE(list[i].m_strHWID, list[j].m_strHWID);
     }
 }
 

@@ -2,9 +2,6 @@
 // announcement texts made by the box simulator.
 #pragma once
 
-#include "Library/LibCloud/CloudProcess.h"
-#include "tools/cloudbox-sim/CloudBoxSim.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,9 +9,12 @@
 #include <iterator>
 #include <mutex>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Library/LibCloud/CloudProcess.h"
+#include "tools/cloudbox-sim/CloudBoxSim.h"
 
 // Failures print the fields, not the bytes.
 inline void PrintTo(const Account& a, std::ostream* os) {
@@ -22,9 +22,9 @@ inline void PrintTo(const Account& a, std::ostream* os) {
         << a.m_strLastLogin << ", " << a.m_strLastLoginIp << "}";
 }
 inline void PrintTo(const AP_Entity_Struct& b, std::ostream* os) {
-    *os << "{" << b.m_strHWID << ", " << b.m_strHostName << ", " << b.m_strIp << "/"
-        << b.m_strMask << ", mode " << b.m_strMode << ", smb " << b.m_strSmbStatus << ", t "
-        << b.m_nTimestamp << "}";
+    *os << "{" << b.m_strHWID << ", " << b.m_strHostName << ", " << b.m_strIp << "/" << b.m_strMask
+        << ", mode " << b.m_strMode << ", smb " << b.m_strSmbStatus << ", t " << b.m_nTimestamp
+        << "}";
 }
 
 namespace cloudtest {

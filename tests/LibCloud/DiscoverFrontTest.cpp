@@ -1,15 +1,14 @@
 // The discovery front on the main loop: box-list events become "CloudApInfoMsg" posts, and
 // each post becomes one delegate call by event code. No sockets.
-#include "Library/LibCloud/APDiscover.h"
-#include "Library/LibCloud/CloudMulticast.h"
-
-#include "Platform/Foundation/Notification.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "Library/LibCloud/APDiscover.h"
+#include "Library/LibCloud/CloudMulticast.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -18,7 +17,9 @@ public:
     void onReceiveAPWithTypeDevice(int64_t type, ApInfo* device) override {
         calls.push_back("ap " + std::to_string(type) + " " + (device ? device->m_strHWID() : "-"));
     }
-    void onReceiveSMBStatus(const std::string& status) override { calls.push_back("smb " + status); }
+    void onReceiveSMBStatus(const std::string& status) override {
+        calls.push_back("smb " + status);
+    }
     void onReceiveAPChanged() override { calls.push_back("changed"); }
     void onReceiveReqAPInfo(ApInfo* device) override {
         calls.push_back("probe " + (device ? device->m_strHWID() : "-"));
@@ -92,10 +93,7 @@ TEST_F(DiscoverFront, ReceiverPostsEventsWithTheirObjects) {
     EXPECT_TRUE(seen.empty());  // delivered on the main loop, not on the raising call
     runUntilIdle();
     const std::vector<std::pair<int64_t, std::string>> expected = {
-        {0, "H0||||||"},
-        {1, "H1||acct|pw|10.0.0.1|desc|bridge"},
-        {4, "text 1"},
-        {5, "none"}};
+        {0, "H0||||||"}, {1, "H1||acct|pw|10.0.0.1|desc|bridge"}, {4, "text 1"}, {5, "none"}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -109,7 +107,7 @@ TEST_F(DiscoverFront, EachEventCodeReachesItsDelegateOperation) {
     RaiseAll(cast);
     runUntilIdle();
     const std::vector<std::string> expected = {"ap 0 H0", "ap 1 H1", "ap 2 H2", "ap 3 H3",
-                                               "ap 7 H7", "smb 1", "changed", "probe H6"};
+                                               "ap 7 H7", "smb 1",   "changed", "probe H6"};
     EXPECT_EQ(delegate->calls, expected);
 }
 

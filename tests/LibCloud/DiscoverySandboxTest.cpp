@@ -1,12 +1,6 @@
 // Discovery against simulated boxes, each announcing from its own sandbox host: boxes appear,
 // change, fall silent and go; discovery stops and restarts while boxes keep announcing.
 // Ageing runs on the main loop's virtual clock, so five silent seconds pass at once.
-#include "Library/LibCloud/APDiscover.h"
-#include "tests/LibCloud/CloudTestSupport.h"
-#include "tests/support/NetSandbox.h"
-
-#include "Platform/Foundation/Dispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +8,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Library/LibCloud/APDiscover.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "tests/LibCloud/CloudTestSupport.h"
+#include "tests/support/NetSandbox.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ public:
 // The sandbox first (before any thread), then a main loop on a virtual clock.
 struct Sandbox {
     sandbox::SandboxNetwork network;
-    fnd::VirtualClock clock;
+    fnd::VirtualClock& clock = *new fnd::VirtualClock;  // kept: the loop reads it after the test
     TempFolder folder;
     Sandbox() {
         fnd::MainLoop::initialize(&clock);

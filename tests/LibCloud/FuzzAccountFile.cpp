@@ -1,11 +1,11 @@
 // Fuzz target: an account file's contents through the reader (sealed or scrambled), and
 // what it read through a sealed write and read back, which must give the same accounts.
-#include "Library/LibCloud/AccountFile.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "Library/LibCloud/AccountFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const accountfile::Key key{};  // the seeds are sealed under the all-zero key

@@ -1,9 +1,9 @@
 // Fuzz target: one received datagram through the envelope reader, the JSON reader and the
 // helpers the box list runs on the announced texts.
-#include "Library/LibCloud/AnnouncementFormat.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "Library/LibCloud/AnnouncementFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t read = size < cloud::kAnnounceReadBytes ? size : cloud::kAnnounceReadBytes;

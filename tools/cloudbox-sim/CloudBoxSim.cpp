@@ -1,9 +1,9 @@
 #include "tools/cloudbox-sim/CloudBoxSim.h"
 
-#include "Library/LibCloud/AnnouncementFormat.h"
-
 #include <arpa/inet.h>
 #include <json/json.h>
+
+#include "Library/LibCloud/AnnouncementFormat.h"
 
 std::string BuildAnnouncementJson(const CloudBoxState& box) {
     Json::Value root(Json::objectValue);

@@ -6,21 +6,21 @@
 // CloudBoxAnnouncer: one per box; its methods may be called from any thread (one lock).
 #pragma once
 
-#include "Library/LibNET/UdpSocket.h"
-
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Library/LibNET/UdpSocket.h"
 
 struct CloudBoxState {
     std::string hwid;
     std::string hostname;
     std::string description;
     std::string mode = "bridge";
-    std::string netMgnt = "1";    // "0": network management off
-    std::string smbMgnt = "1";    // "0": SMB management off
+    std::string netMgnt = "1";  // "0": network management off
+    std::string smbMgnt = "1";  // "0": SMB management off
     std::string sambaState = "1,1";
-    std::vector<std::string> ipList;   // "address:mask"
+    std::vector<std::string> ipList;  // "address:mask"
     std::vector<std::string> macList;
 };
 

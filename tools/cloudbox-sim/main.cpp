@@ -6,10 +6,6 @@
 // Commands on standard input, one a line (boxes are numbered from 1):
 //   set <box> <hwid|hostname|description|mode|net_mgnt|smb_mgnt|samba_state> <value>
 //   silent <box>    speak <box>    list    quit
-#include "tools/cloudbox-sim/CloudBoxSim.h"
-
-#include "tests/support/NetSandbox.h"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -22,6 +18,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/NetSandbox.h"
+#include "tools/cloudbox-sim/CloudBoxSim.h"
 
 namespace {
 
