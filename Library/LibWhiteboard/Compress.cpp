@@ -6,8 +6,7 @@ namespace {
 constexpr int kCompressionLevel = 3;  // the level every peer writes pictures with
 }
 
-bool CCompress::CompressMessage(const uint8_t* src, uint32_t srcLen, uint8_t* dest,
-                                uint32_t& len) {
+bool CCompress::CompressMessage(const uint8_t* src, uint32_t srcLen, uint8_t* dest, uint32_t& len) {
     uLongf produced = len;
     if (compress2(dest, &produced, src, srcLen, kCompressionLevel) != Z_OK) return false;
     len = static_cast<uint32_t>(produced);
@@ -34,7 +33,8 @@ PictureCheck InflatePicture(const WbPicture& picture, std::vector<uint8_t>& png)
     std::vector<uint8_t> out(picture.uncompressedLength);
     uint32_t produced = picture.uncompressedLength;
     CCompress inflater;
-    if (!inflater.UnCompressMessage(picture.data.data(), picture.storedLength, out.data(), produced))
+    if (!inflater.UnCompressMessage(picture.data.data(), picture.storedLength, out.data(),
+                                    produced))
         return PictureCheck::BadStream;
     if (produced != picture.uncompressedLength) return PictureCheck::WrongLength;
     png = std::move(out);

@@ -5,11 +5,11 @@
 // Stateless; any thread.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
 
 class CCompress {
 public:
@@ -18,7 +18,8 @@ public:
 
     // len in: room in dest; out: bytes produced. False (len untouched) when it fails.
     virtual bool CompressMessage(const uint8_t* src, uint32_t srcLen, uint8_t* dest, uint32_t& len);
-    virtual bool UnCompressMessage(const uint8_t* src, uint32_t srcLen, uint8_t* dest, uint32_t& len);
+    virtual bool UnCompressMessage(const uint8_t* src, uint32_t srcLen, uint8_t* dest,
+                                   uint32_t& len);
 };
 
 namespace wb {

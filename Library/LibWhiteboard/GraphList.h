@@ -53,7 +53,9 @@ public:
         return true;
     }
     void AddGraphItem(std::unique_ptr<GraphItem> item) { m_GraphArray.push_back(std::move(item)); }
-    void InsertGraphItemWithNoOrder(std::unique_ptr<GraphItem> item) { AddGraphItem(std::move(item)); }
+    void InsertGraphItemWithNoOrder(std::unique_ptr<GraphItem> item) {
+        AddGraphItem(std::move(item));
+    }
 
     // Takes the item out without destroying it; null when it is not in the list.
     std::unique_ptr<GraphItem> RemoveGraphItem(const GraphItem* item) {
@@ -71,9 +73,10 @@ public:
         std::vector<std::unique_ptr<GraphItem>> kept;
         kept.reserve(m_GraphArray.size());
         for (auto& item : m_GraphArray) {
-            auto match = std::find_if(discarded.begin(), discarded.end(), [&](const Packet_Info& p) {
-                return p.Word(wb::kOffGraphID) == item->GetGraphID();
-            });
+            auto match =
+                std::find_if(discarded.begin(), discarded.end(), [&](const Packet_Info& p) {
+                    return p.Word(wb::kOffGraphID) == item->GetGraphID();
+                });
             if (match != discarded.end())
                 discarded.erase(match);
             else

@@ -1,11 +1,5 @@
 #include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
 
-#include "Library/LibComm/CriticalSection.h"
-#include "Library/LibComm/Log.h"
-#include "Library/LibComm/PipeEvent.h"
-#include "Library/LibWhiteboard/WhiteboardBundle.h"
-#include "Platform/Foundation/Dispatch.h"
-
 #include <poll.h>
 
 #include <atomic>
@@ -14,6 +8,12 @@
 #include <ctime>
 #include <random>
 #include <thread>
+
+#include "Library/LibComm/CriticalSection.h"
+#include "Library/LibComm/Log.h"
+#include "Library/LibComm/PipeEvent.h"
+#include "Library/LibWhiteboard/WhiteboardBundle.h"
+#include "Platform/Foundation/Dispatch.h"
 
 namespace {
 constexpr unsigned kLogModule = 12;  // whiteboard engine
@@ -46,7 +46,8 @@ struct CIndividualDrawPacketSender::DetailThread {
 
 CIndividualDrawPacketSender::CIndividualDrawPacketSender(uint32_t studentAddress,
                                                          uint32_t sessionStamp)
-    : m_studentAddress(studentAddress), m_sessionStamp(sessionStamp),
+    : m_studentAddress(studentAddress),
+      m_sessionStamp(sessionStamp),
       m_handler(studentAddress, this, nullptr) {
     m_handler.SetOwnNumbering(true);
     CAutoLock lock(m_queue.section);
@@ -59,7 +60,8 @@ void CIndividualDrawPacketSender::AddPacketToSender(std::span<const uint8_t> pac
                                                     uint32_t length) {
     if (length > packet.size()) return;
     if (length >= wb::kHeaderSize && wb::GetWord(packet, wb::kOffKind) == wb::PT_THUMBNAIL) {
-        ORV_LOG(2, kLogModule, "CIndividualDrawPacketSender::AddPacketToSender m_pCallBack == NULL?%d ",
+        ORV_LOG(2, kLogModule,
+                "CIndividualDrawPacketSender::AddPacketToSender m_pCallBack == NULL?%d ",
                 m_callback == nullptr);
         if (m_callback)
             m_callback->PutFrameToDetailCanvas(kDataTypeThumbnail, packet.first(length), length,
@@ -74,18 +76,21 @@ void CIndividualDrawPacketSender::SendStudentPackets(std::span<const uint8_t> pa
                                                      uint32_t length, uint32_t studentAddress) {
     if (length > packet.size()) return;
     packet = packet.first(length);
-    if (m_callback) m_callback->PutFrameToDetailCanvas(kDataTypeGraphics, packet, length, studentAddress);
+    if (m_callback)
+        m_callback->PutFrameToDetailCanvas(kDataTypeGraphics, packet, length, studentAddress);
     bool accepting = false;
     {
         CAutoLock lock(m_queue.section);
         accepting = m_acceptingThread != nullptr;
         int capacity = 0;
-        void* block = accepting ? m_queue.GetFreeBuffer(static_cast<int>(length), capacity) : nullptr;
+        void* block =
+            accepting ? m_queue.GetFreeBuffer(static_cast<int>(length), capacity) : nullptr;
         if (block) {
             std::memcpy(block, packet.data(), length);
             m_queue.PutDataBuffer(block, capacity);
             ++m_queuedCount;
-            ORV_LOG(2, kLogModule, "CIndividualDrawPacketSender::SendStudentPackets  pPacket->nFinishNo=%u",
+            ORV_LOG(2, kLogModule,
+                    "CIndividualDrawPacketSender::SendStudentPackets  pPacket->nFinishNo=%u",
                     wb::GetWord(packet, wb::kOffFinishNo));
             if (m_detail) m_detail->wake.SetEvent();
             return;
@@ -149,7 +154,8 @@ std::vector<Packet_Info> CIndividualDrawPacketSender::TakeQueued(uint32_t& total
     int size = 0;
     while (void* block = m_queue.GetDataBuffer(size)) {
         const auto* bytes = static_cast<const uint8_t*>(block);
-        const uint32_t length = wb::GetWord(std::span<const uint8_t>(bytes, size), wb::kOffPacketSize);
+        const uint32_t length =
+            wb::GetWord(std::span<const uint8_t>(bytes, size), wb::kOffPacketSize);
         batch.emplace_back(std::span<const uint8_t>(bytes, length));
         total += length;
         m_queue.ReleaseBuffer(block, size);
@@ -244,7 +250,8 @@ void CIndividualDrawPacketSender::RunDetail(CIndividualDrawPacketSender* owner,
                                             std::shared_ptr<DetailThread> detail) {
     std::minstd_rand random(static_cast<uint32_t>(owner->m_studentAddress << 16) ^
                             static_cast<uint32_t>(std::time(nullptr)));
-    pollfd fds[2] = {{detail->wake.GetReadEvent(), POLLIN, 0}, {detail->stop.GetReadEvent(), POLLIN, 0}};
+    pollfd fds[2] = {{detail->wake.GetReadEvent(), POLLIN, 0},
+                     {detail->stop.GetReadEvent(), POLLIN, 0}};
     bool drained = false;
     while (!drained) {
         const int waitMs = kMinWaitMs + static_cast<int>(random() % (kWaitSpreadMs + 1));

@@ -14,10 +14,6 @@
 // queue, no detail) on the main thread, never on both at once.
 #pragma once
 
-#include "Library/LibComm/OrvDynamicBuffer.h"
-#include "Library/LibWhiteboard/PacketInfo.h"
-#include "Library/LibWhiteboard/StuPacketHandler.h"
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -25,6 +21,10 @@
 #include <mutex>
 #include <span>
 #include <vector>
+
+#include "Library/LibComm/OrvDynamicBuffer.h"
+#include "Library/LibWhiteboard/PacketInfo.h"
+#include "Library/LibWhiteboard/StuPacketHandler.h"
 
 class CIndividualDrawPacketSender : public CStuPacketHandler::ICallback {
 public:
@@ -92,11 +92,11 @@ private:
     uint32_t m_sessionStamp;
     IIndividualDrawCallback* m_callback = nullptr;
     CStuPacketHandler m_handler;
-    COrvDynamicBuffer m_queue;  // its section also guards m_acceptingThread
+    COrvDynamicBuffer m_queue;                        // its section also guards m_acceptingThread
     const DetailThread* m_acceptingThread = nullptr;  // the thread that sends what is queued
     size_t m_queuedCount = 0;
-    std::mutex m_sendOrder;     // held from taking a batch until it is sent
+    std::mutex m_sendOrder;                  // held from taking a batch until it is sent
     std::shared_ptr<DetailThread> m_detail;  // the open detail's thread
     std::vector<std::shared_ptr<DetailThread>> m_threads;  // every thread not yet joined
-    std::atomic<uint64_t> m_fullQueueFlushes{0};  // written on the main thread
+    std::atomic<uint64_t> m_fullQueueFlushes{0};           // written on the main thread
 };

@@ -1,8 +1,8 @@
 #include "Library/LibWhiteboard/ListFinishPackets.h"
 
-#include "Library/LibComm/Log.h"
-
 #include <algorithm>
+
+#include "Library/LibComm/Log.h"
 
 namespace {
 constexpr unsigned kLogModule = 12;  // whiteboard engine

@@ -7,11 +7,11 @@
 // AddPacket.
 #pragma once
 
-#include "Library/LibWhiteboard/PacketInfo.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "Library/LibWhiteboard/PacketInfo.h"
 
 class CListFinishPackets {
 public:

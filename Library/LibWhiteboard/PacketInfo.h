@@ -2,11 +2,11 @@
 // A plain value; its owner's thread.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardPacket.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 
 struct Packet_Info {
     uint32_t length = 0;

@@ -3,12 +3,12 @@
 // the oldest copy goes. Owned by the student-role client; any thread, under GetLock().
 #pragma once
 
-#include "Library/LibComm/CriticalSection.h"
-#include "Library/LibWhiteboard/PacketInfo.h"
-
 #include <cstdint>
 #include <deque>
 #include <span>
+
+#include "Library/LibComm/CriticalSection.h"
+#include "Library/LibWhiteboard/PacketInfo.h"
 
 class CPacketListBuffer {
 public:

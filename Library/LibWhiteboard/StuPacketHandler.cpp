@@ -1,8 +1,8 @@
 #include "Library/LibWhiteboard/StuPacketHandler.h"
 
-#include "Library/LibWhiteboard/WhiteboardCommand.h"
-
 #include <algorithm>
+
+#include "Library/LibWhiteboard/WhiteboardCommand.h"
 
 CStuPacketHandler::CStuPacketHandler(uint32_t studentAddress, ICallback* callback,
                                      CWhiteboardCounters* classCounters)
@@ -24,8 +24,9 @@ void CStuPacketHandler::SortIn(Packet_Info info, uint32_t number) {
         ++m_stats.oldOrDuplicate;
         return;
     }
-    auto at = std::lower_bound(m_pending.begin(), m_pending.end(), number,
-                               [](const Packet_Info& p, uint32_t n) { return p.Word(wb::kOffPacketNo) < n; });
+    auto at = std::lower_bound(
+        m_pending.begin(), m_pending.end(), number,
+        [](const Packet_Info& p, uint32_t n) { return p.Word(wb::kOffPacketNo) < n; });
     if (at != m_pending.end() && at->Word(wb::kOffPacketNo) == number) {
         ++m_stats.oldOrDuplicate;
         return;
@@ -36,8 +37,9 @@ void CStuPacketHandler::SortIn(Packet_Info info, uint32_t number) {
         ++m_stats.overCap;
         if (at == m_pending.end()) return;
         m_pending.pop_back();
-        at = std::lower_bound(m_pending.begin(), m_pending.end(), number,
-                              [](const Packet_Info& p, uint32_t n) { return p.Word(wb::kOffPacketNo) < n; });
+        at = std::lower_bound(
+            m_pending.begin(), m_pending.end(), number,
+            [](const Packet_Info& p, uint32_t n) { return p.Word(wb::kOffPacketNo) < n; });
     }
     m_pending.insert(at, std::move(info));
 }

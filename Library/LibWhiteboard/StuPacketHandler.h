@@ -9,12 +9,12 @@
 // callbacks are made on the caller's thread, inside AddPacket.
 #pragma once
 
-#include "Library/LibWhiteboard/PacketInfo.h"
-#include "Library/LibWhiteboard/WhiteboardCounters.h"
-
 #include <cstdint>
 #include <deque>
 #include <span>
+
+#include "Library/LibWhiteboard/PacketInfo.h"
+#include "Library/LibWhiteboard/WhiteboardCounters.h"
 
 class CStuPacketHandler {
 public:
@@ -33,8 +33,8 @@ public:
     struct Counters {
         uint64_t handedOn = 0;
         uint64_t oldOrDuplicate = 0;
-        uint64_t malformed = 0;   // shorter than a header or than its nPacketSize
-        uint64_t overCap = 0;     // dropped beyond kMaxPending
+        uint64_t malformed = 0;  // shorter than a header or than its nPacketSize
+        uint64_t overCap = 0;    // dropped beyond kMaxPending
         uint64_t lostRequests = 0;
     };
 

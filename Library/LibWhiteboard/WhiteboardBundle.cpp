@@ -1,8 +1,8 @@
 #include "Library/LibWhiteboard/WhiteboardBundle.h"
 
-#include "Library/LibComm/ByteCursor.h"
-
 #include <limits>
+
+#include "Library/LibComm/ByteCursor.h"
 
 namespace wb {
 
@@ -19,7 +19,8 @@ std::vector<uint8_t> MakeBundle(const WbBundleHeader& header,
     size_t total = kBundleHeaderSize;
     for (auto p : packets) total += 4 + p.size();
     uint16_t kind = forceKind;
-    if (kind == 0) kind = BundleKindFor(packets.empty() ? 0 : GetWord(packets.front(), kOffCanvasId));
+    if (kind == 0)
+        kind = BundleKindFor(packets.empty() ? 0 : GetWord(packets.front(), kOffCanvasId));
     std::vector<uint8_t> out(total);
     CByteWriter w(out);
     w.WriteU32(kBundleMagic);
@@ -35,10 +36,14 @@ std::vector<uint8_t> MakeBundle(const WbBundleHeader& header,
 
 const char* BundleCheckName(BundleCheck check) {
     switch (check) {
-        case BundleCheck::Ok: return "ok";
-        case BundleCheck::TooShort: return "too short";
-        case BundleCheck::BadMagic: return "bad magic";
-        case BundleCheck::BadFraming: return "bad framing";
+        case BundleCheck::Ok:
+            return "ok";
+        case BundleCheck::TooShort:
+            return "too short";
+        case BundleCheck::BadMagic:
+            return "bad magic";
+        case BundleCheck::BadFraming:
+            return "bad framing";
     }
     return "?";
 }

@@ -5,12 +5,12 @@
 // before handing out views. Pure functions; any thread.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardPacket.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 
 namespace wb {
 
@@ -40,9 +40,9 @@ std::vector<uint8_t> MakeBundle(const WbBundleHeader& header,
 
 enum class BundleCheck {
     Ok,
-    TooShort,   // under 16 bytes
-    BadMagic,   // first word not 0x00010000: ignored whole
-    BadFraming, // a length word or packet that does not fit: the rest cannot be trusted
+    TooShort,    // under 16 bytes
+    BadMagic,    // first word not 0x00010000: ignored whole
+    BadFraming,  // a length word or packet that does not fit: the rest cannot be trusted
 };
 const char* BundleCheckName(BundleCheck check);
 

@@ -1,8 +1,8 @@
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 
-#include "Library/LibComm/ByteCursor.h"
-
 #include <initializer_list>
+
+#include "Library/LibComm/ByteCursor.h"
 
 namespace wb {
 namespace {
@@ -16,11 +16,16 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
 
 uint32_t SizeOf(uint32_t code) {
     switch (code) {
-        case CMD_CANVAS_STRETCH: return kStretchCommandSize;
-        case CMD_NEED_FEEDBACK: return kNeedFeedbackCommandSize;
-        case CMD_NEED_LOST_PACKET: return kLostPacketCommandSize;
-        case CMD_UNDO: return kUndoCommandSize;
-        default: return 0;
+        case CMD_CANVAS_STRETCH:
+            return kStretchCommandSize;
+        case CMD_NEED_FEEDBACK:
+            return kNeedFeedbackCommandSize;
+        case CMD_NEED_LOST_PACKET:
+            return kLostPacketCommandSize;
+        case CMD_UNDO:
+            return kUndoCommandSize;
+        default:
+            return 0;
     }
 }
 
@@ -59,8 +64,11 @@ CommandCheck ParseCommand(std::span<const uint8_t> bytes, ORVSB_CMD& out) {
             r.ReadU32(ignored);
             r.ReadU32(cmd.requestBits);
             break;
-        case CMD_NEED_LOST_PACKET: r.ReadU32(cmd.expectedPacketNo); break;
-        default: break;
+        case CMD_NEED_LOST_PACKET:
+            r.ReadU32(cmd.expectedPacketNo);
+            break;
+        default:
+            break;
     }
     if (!r.Ok()) return CommandCheck::TooShort;
     out = cmd;

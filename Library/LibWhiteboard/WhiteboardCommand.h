@@ -10,10 +10,10 @@
 namespace wb {
 
 enum CommandCode : uint32_t {
-    CMD_CANVAS_STRETCH = 6,  // teacher canvas to students
-    CMD_NEED_FEEDBACK = 8,   // student to teacher: asks for the canvas state
+    CMD_CANVAS_STRETCH = 6,    // teacher canvas to students
+    CMD_NEED_FEEDBACK = 8,     // student to teacher: asks for the canvas state
     CMD_NEED_LOST_PACKET = 9,  // teacher to one student: send again from a packet number
-    CMD_UNDO = 14,           // teacher to students
+    CMD_UNDO = 14,             // teacher to students
 };
 
 inline constexpr uint32_t kStretchCommandSize = 32;
@@ -25,10 +25,10 @@ struct ORVSB_CMD {
     uint32_t code = 0;
     uint32_t length = 0;
     // Data by code; words that carry no value are zero on the wire.
-    uint32_t stretchType = 0;    // 6: 2-9
-    uint32_t canvasWidth = 0;    // 6: right
-    uint32_t canvasHeight = 0;   // 6: bottom
-    uint32_t requestBits = 0;    // 8
+    uint32_t stretchType = 0;       // 6: 2-9
+    uint32_t canvasWidth = 0;       // 6: right
+    uint32_t canvasHeight = 0;      // 6: bottom
+    uint32_t requestBits = 0;       // 8
     uint32_t expectedPacketNo = 0;  // 9
     bool operator==(const ORVSB_CMD&) const = default;
 };
@@ -36,7 +36,7 @@ struct ORVSB_CMD {
 std::vector<uint8_t> MakeStretchCommand(uint32_t stretchType, uint32_t width, uint32_t height);
 std::vector<uint8_t> MakeNeedFeedbackCommand(uint32_t requestBits);
 std::vector<uint8_t> MakeLostPacketCommand(uint32_t expectedPacketNo);  // {9, 16, n, 0}
-std::vector<uint8_t> MakeUndoCommand();                                // {14, 20, 1, 0, 0}
+std::vector<uint8_t> MakeUndoCommand();                                 // {14, 20, 1, 0, 0}
 
 enum class CommandCheck { Ok, TooShort, UnknownCode, BadLength };
 

@@ -95,8 +95,8 @@ std::vector<uint8_t> MakeInsertPicture(ORVSB_PACKET h, const WbInsertPicture& pi
     p.w.WriteU32(static_cast<uint32_t>(pic.picture.data.size()));
     p.w.WriteU32(pic.picture.uncompressedLength);
     p.w.WriteBytes(pic.ownerName.data(), pic.ownerName.size());
-    const uint32_t type =
-        h.dwType == ORVSB_INSERTPIC_PACKET_OLD ? ORVSB_INSERTPIC_PACKET_OLD : ORVSB_INSERTPIC_PACKET;
+    const uint32_t type = h.dwType == ORVSB_INSERTPIC_PACKET_OLD ? ORVSB_INSERTPIC_PACKET_OLD
+                                                                 : ORVSB_INSERTPIC_PACKET;
     return WithBytes(h, type, p.bytes, pic.picture.data, 12);
 }
 

@@ -4,12 +4,12 @@
 // CheckPacket with the matching type and fail otherwise. Pure functions; any thread.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardPacket.h"
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 
 namespace wb {
 
@@ -48,7 +48,7 @@ struct WbInsertPicture {
 };
 
 struct WbBackgroundPicture {  // type 11, as a graphics packet or a canvas option
-    uint32_t mode = 0;         // 1 centred and cropped, 2 tiled, 3 stretched, 4 fit height
+    uint32_t mode = 0;        // 1 centred and cropped, 2 tiled, 3 stretched, 4 fit height
     WbPicture picture;
 };
 

@@ -26,11 +26,10 @@ std::vector<uint8_t> MakeForegroundPicture(ORVSB_PACKET h, const WbPicture& pic)
 std::vector<uint8_t> MakeCanvasFile(ORVSB_PACKET h, const WbCanvasFile& f) {
     std::vector<uint8_t> payload(32 + f.background.data.size() + f.foreground.data.size());
     CByteWriter w(payload);
-    for (uint32_t v : {0u, 1u, f.finishNo, f.commandNo,
-                       static_cast<uint32_t>(f.background.data.size()),
-                       f.background.uncompressedLength,
-                       static_cast<uint32_t>(f.foreground.data.size()),
-                       f.foreground.uncompressedLength})
+    for (uint32_t v :
+         {0u, 1u, f.finishNo, f.commandNo, static_cast<uint32_t>(f.background.data.size()),
+          f.background.uncompressedLength, static_cast<uint32_t>(f.foreground.data.size()),
+          f.foreground.uncompressedLength})
         w.WriteU32(v);
     w.WriteBytes(f.background.data.data(), f.background.data.size());
     w.WriteBytes(f.foreground.data.data(), f.foreground.data.size());

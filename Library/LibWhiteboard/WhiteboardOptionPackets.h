@@ -4,16 +4,16 @@
 // CheckPacket and fail otherwise. Pure functions; any thread.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
-#include "Library/LibWhiteboard/WhiteboardPacket.h"
-
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
+
 namespace wb {
 
-struct WbCanvasFile {  // type 17
+struct WbCanvasFile {        // type 17
     uint32_t finishNo = 0;   // finish number from which the receiver continues
     uint32_t commandNo = 0;  // taken only when above the last one taken
     WbPicture background;
@@ -28,7 +28,8 @@ struct WbThumbnail {
 std::vector<uint8_t> MakeForegroundPicture(ORVSB_PACKET h, const WbPicture& picture);
 std::vector<uint8_t> MakeCanvasFile(ORVSB_PACKET h, const WbCanvasFile& file);
 // Each entry must be a whole graphics packet; its copy in the feedback has bFinish 0.
-std::vector<uint8_t> MakeFeedback(ORVSB_PACKET h, const std::vector<std::span<const uint8_t>>& graphs);
+std::vector<uint8_t> MakeFeedback(ORVSB_PACKET h,
+                                  const std::vector<std::span<const uint8_t>>& graphs);
 // Kind 3: the words at 28..35 and 40..47 are zero, offset 48 holds the PNG length.
 std::vector<uint8_t> MakeThumbnail(ORVSB_PACKET h, const WbThumbnail& thumbnail);
 

@@ -2,7 +2,6 @@
 
 #include "Library/LibComm/ByteCursor.h"
 
-
 namespace wb {
 namespace {
 
@@ -42,36 +41,56 @@ PacketCheck CheckFeedback(std::span<const uint8_t> bytes) {
 
 PacketCheck CheckGraphics(std::span<const uint8_t> bytes, uint32_t type) {
     switch (type) {
-        case DATA_BEGIN: return Fixed(bytes, kBeginSize);
-        case DATA_MIDDLE: return Fixed(bytes, kMiddleSize);
-        case ORVSB_SETCLR_PACKET: return Fixed(bytes, kSetColorSize);
-        case ORVSB_SETWIDTH_PACKET: return Fixed(bytes, kSetWidthSize);
-        case ORVSB_FINISH_PACKET: return Fixed(bytes, kFinishSize);
-        case DATA_DELETE: return Fixed(bytes, kDeleteSize);
-        case ORVSB_FILLTEXT_PACKET: return SizedBy(bytes, 52, kFillTextBase);
+        case DATA_BEGIN:
+            return Fixed(bytes, kBeginSize);
+        case DATA_MIDDLE:
+            return Fixed(bytes, kMiddleSize);
+        case ORVSB_SETCLR_PACKET:
+            return Fixed(bytes, kSetColorSize);
+        case ORVSB_SETWIDTH_PACKET:
+            return Fixed(bytes, kSetWidthSize);
+        case ORVSB_FINISH_PACKET:
+            return Fixed(bytes, kFinishSize);
+        case DATA_DELETE:
+            return Fixed(bytes, kDeleteSize);
+        case ORVSB_FILLTEXT_PACKET:
+            return SizedBy(bytes, 52, kFillTextBase);
         case ORVSB_INSERTPIC_PACKET_OLD:
-        case ORVSB_INSERTPIC_PACKET: return SizedBy(bytes, 60, kInsertPicBase);
-        case ORVSB_SETBKPIC_PACKET: return SizedBy(bytes, 60, kSetBkPicBase);
-        case ORVSB_SETBKCLR_PACKET: return Fixed(bytes, kSetBkColorSize);
-        case ORVSB_EXPAND_EDIT_RECT: return Fixed(bytes, kExpandRectSize);
-        case ORVSB_COMPRESS_MIDDLE_PACKET: return Fixed(bytes, kCompressMiddleSize);
-        case ORVSB_FLOODFILL_BMP_PACKET: return SizedBy(bytes, 52, kFloodFillBmpBase);
-        default: return PacketCheck::UnknownType;
+        case ORVSB_INSERTPIC_PACKET:
+            return SizedBy(bytes, 60, kInsertPicBase);
+        case ORVSB_SETBKPIC_PACKET:
+            return SizedBy(bytes, 60, kSetBkPicBase);
+        case ORVSB_SETBKCLR_PACKET:
+            return Fixed(bytes, kSetBkColorSize);
+        case ORVSB_EXPAND_EDIT_RECT:
+            return Fixed(bytes, kExpandRectSize);
+        case ORVSB_COMPRESS_MIDDLE_PACKET:
+            return Fixed(bytes, kCompressMiddleSize);
+        case ORVSB_FLOODFILL_BMP_PACKET:
+            return SizedBy(bytes, 52, kFloodFillBmpBase);
+        default:
+            return PacketCheck::UnknownType;
     }
 }
 
 PacketCheck CheckOption(std::span<const uint8_t> bytes, uint32_t type) {
     switch (type) {
-        case ORVSB_SETBKPIC_PACKET: return SizedBy(bytes, 60, kSetBkPicBase);
-        case ORVSB_SETBKCLR_PACKET: return Fixed(bytes, kSetBkColorSize);
-        case ORVSB_SETFOREPIC_PACKET: return SizedBy(bytes, 56, kForePicBase);
+        case ORVSB_SETBKPIC_PACKET:
+            return SizedBy(bytes, 60, kSetBkPicBase);
+        case ORVSB_SETBKCLR_PACKET:
+            return Fixed(bytes, kSetBkColorSize);
+        case ORVSB_SETFOREPIC_PACKET:
+            return SizedBy(bytes, 56, kForePicBase);
         case ORVSB_SETCANVASFILE_PACKET: {
             if (bytes.size() < kCanvasFileBase) return PacketCheck::BadTypeSize;
-            const uint64_t total = uint64_t{WordAt(bytes, 68)} + WordAt(bytes, 76) + kCanvasFileBase;
+            const uint64_t total =
+                uint64_t{WordAt(bytes, 68)} + WordAt(bytes, 76) + kCanvasFileBase;
             return total == bytes.size() ? PacketCheck::Ok : PacketCheck::BadTypeSize;
         }
-        case ORVSB_FEEDBACK_PACKET: return CheckFeedback(bytes);
-        default: return PacketCheck::UnknownType;
+        case ORVSB_FEEDBACK_PACKET:
+            return CheckFeedback(bytes);
+        default:
+            return PacketCheck::UnknownType;
     }
 }
 
@@ -79,14 +98,22 @@ PacketCheck CheckOption(std::span<const uint8_t> bytes, uint32_t type) {
 
 const char* PacketCheckName(PacketCheck check) {
     switch (check) {
-        case PacketCheck::Ok: return "ok";
-        case PacketCheck::TooShort: return "too short";
-        case PacketCheck::SizeMismatch: return "size mismatch";
-        case PacketCheck::TooLarge: return "too large";
-        case PacketCheck::UnknownKind: return "unknown kind";
-        case PacketCheck::UnknownType: return "unknown type";
-        case PacketCheck::BadTypeSize: return "bad type size";
-        case PacketCheck::BadFeedback: return "bad feedback entry";
+        case PacketCheck::Ok:
+            return "ok";
+        case PacketCheck::TooShort:
+            return "too short";
+        case PacketCheck::SizeMismatch:
+            return "size mismatch";
+        case PacketCheck::TooLarge:
+            return "too large";
+        case PacketCheck::UnknownKind:
+            return "unknown kind";
+        case PacketCheck::UnknownType:
+            return "unknown type";
+        case PacketCheck::BadTypeSize:
+            return "bad type size";
+        case PacketCheck::BadFeedback:
+            return "bad feedback entry";
     }
     return "?";
 }
@@ -119,10 +146,14 @@ PacketCheck CheckPacket(std::span<const uint8_t> bytes, ORVSB_PACKET* header) {
     if (h.nPacketSize != bytes.size()) return PacketCheck::SizeMismatch;
     if (header) *header = h;
     switch (h.dwKind) {
-        case PT_GRAPH: return CheckGraphics(bytes, h.dwType);
-        case PT_OPTION: return CheckOption(bytes, h.dwType);
-        case PT_THUMBNAIL: return SizedBy(bytes, kOffType, kThumbnailBase);
-        default: return PacketCheck::UnknownKind;
+        case PT_GRAPH:
+            return CheckGraphics(bytes, h.dwType);
+        case PT_OPTION:
+            return CheckOption(bytes, h.dwType);
+        case PT_THUMBNAIL:
+            return SizedBy(bytes, kOffType, kThumbnailBase);
+        default:
+            return PacketCheck::UnknownKind;
     }
 }
 
@@ -137,10 +168,10 @@ std::vector<uint8_t> MakePacket(ORVSB_PACKET h, std::span<const uint8_t> payload
     std::vector<uint8_t> out(kHeaderSize + payload.size() + reservedTail);
     h.nPacketSize = static_cast<uint32_t>(out.size());
     CByteWriter w(out);
-    for (uint32_t word : {h.dwKind, h.dwCanvasId, h.dwIpAddress, h.nPacketSize, h.nGraphID,
-                          h.nPacketNo, h.nPacketOrder, h.nGraphNo, static_cast<uint32_t>(h.bFinish),
-                          h.nFinishNo, static_cast<uint32_t>(h.bNumbered),
-                          static_cast<uint32_t>(h.bSparePoint), h.dwType})
+    for (uint32_t word :
+         {h.dwKind, h.dwCanvasId, h.dwIpAddress, h.nPacketSize, h.nGraphID, h.nPacketNo,
+          h.nPacketOrder, h.nGraphNo, static_cast<uint32_t>(h.bFinish), h.nFinishNo,
+          static_cast<uint32_t>(h.bNumbered), static_cast<uint32_t>(h.bSparePoint), h.dwType})
         w.WriteU32(word);
     w.WriteBytes(payload.data(), payload.size());
     w.WriteZeros(reservedTail);

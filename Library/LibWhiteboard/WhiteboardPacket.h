@@ -106,13 +106,13 @@ struct ORVSB_PACKET {
 // Why a packet was refused; one counter per reason in the receivers.
 enum class PacketCheck {
     Ok,
-    TooShort,       // fewer than 52 bytes
-    SizeMismatch,   // nPacketSize differs from the bytes given
-    TooLarge,       // above kMaxPacketSize
+    TooShort,      // fewer than 52 bytes
+    SizeMismatch,  // nPacketSize differs from the bytes given
+    TooLarge,      // above kMaxPacketSize
     UnknownKind,
-    UnknownType,    // a type this kind does not carry: ignored by receivers
-    BadTypeSize,    // nPacketSize does not match the type's layout
-    BadFeedback,    // a feedback entry that is not a whole graphics packet
+    UnknownType,  // a type this kind does not carry: ignored by receivers
+    BadTypeSize,  // nPacketSize does not match the type's layout
+    BadFeedback,  // a feedback entry that is not a whole graphics packet
 };
 inline constexpr size_t kPacketCheckCount = 8;
 const char* PacketCheckName(PacketCheck check);

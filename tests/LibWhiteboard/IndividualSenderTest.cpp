@@ -1,17 +1,17 @@
 // The individual-draw sender: its own numbering, sending at once without a detail thread,
 // queueing and bundling with one, never losing a packet on a full queue, and a stop that
 // never holds up the main queue.
-#include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
-#include "Library/LibWhiteboard/WhiteboardBundle.h"
-#include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-#include "WhiteboardTestPackets.h"
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
+#include "Library/LibWhiteboard/WhiteboardBundle.h"
+#include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "WhiteboardTestPackets.h"
 
 using namespace wb;
 using namespace wbtest;
@@ -107,7 +107,9 @@ protected:
         sender.CloseSendThread();
         MainLoopTest::TearDown();
     }
-    void Feed(const std::vector<uint8_t>& p) { sender.AddPacketToSender(p, static_cast<uint32_t>(p.size())); }
+    void Feed(const std::vector<uint8_t>& p) {
+        sender.AddPacketToSender(p, static_cast<uint32_t>(p.size()));
+    }
     void FeedPoints(uint32_t from, uint32_t to) {
         for (uint32_t n = from; n < to; ++n) Feed(Point(n));
     }
@@ -155,8 +157,12 @@ TEST_F(IndividualSenderTest, DetailThreadBundlesQueuedPacketsAndStopSendsTheRest
     recorder.Release();
     ASSERT_TRUE(waitFor([&] { return stopped; }));
 
-    EXPECT_EQ(recorder.SentNumbers(), [] { auto v = Range(0, 3); auto w = Range(0, 50);
-                                           v.insert(v.end(), w.begin(), w.end()); return v; }());
+    EXPECT_EQ(recorder.SentNumbers(), [] {
+        auto v = Range(0, 3);
+        auto w = Range(0, 50);
+        v.insert(v.end(), w.begin(), w.end());
+        return v;
+    }());
     const auto bundles = recorder.Bundles();
     EXPECT_LE(bundles.size(), 3u + 50u);
     EXPECT_NE(bundles.back().thread, std::this_thread::get_id());
@@ -173,7 +179,8 @@ TEST_F(IndividualSenderTest, FullQueueSendsTheBacklogAndTheNewPacketInOrder) {
     Feed(Point(0));
     ASSERT_TRUE(waitFor([&] { return recorder.Entered() == 1; }));  // the thread holds packet 0
     FeedPoints(1, CIndividualDrawPacketSender::kQueueBuffers + 1);
-    EXPECT_EQ(sender.QueuedCount(), static_cast<size_t>(CIndividualDrawPacketSender::kQueueBuffers));
+    EXPECT_EQ(sender.QueuedCount(),
+              static_cast<size_t>(CIndividualDrawPacketSender::kQueueBuffers));
     EXPECT_EQ(sender.FullQueueFlushes(), 0u);
     // The next packet finds the queue full; it waits only for the bundle already in flight.
     std::thread releaser([&] {

@@ -1,15 +1,15 @@
 // Per-student ordering with lost-packet requests and renumbering, the finish-order release,
 // the graph list and the sent-packet buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "Library/LibWhiteboard/GraphList.h"
 #include "Library/LibWhiteboard/ListFinishPackets.h"
 #include "Library/LibWhiteboard/PacketListBuffer.h"
 #include "Library/LibWhiteboard/StuPacketHandler.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "WhiteboardTestPackets.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 using namespace wb;
 using namespace wbtest;
@@ -19,14 +19,16 @@ namespace {
 struct Recorder : CStuPacketHandler::ICallback {
     std::vector<ORVSB_PACKET> handed;
     std::vector<uint32_t> requests;
-    void SendStudentPackets(std::span<const uint8_t> packet, uint32_t length, uint32_t address) override {
+    void SendStudentPackets(std::span<const uint8_t> packet, uint32_t length,
+                            uint32_t address) override {
         EXPECT_EQ(length, packet.size());
         EXPECT_EQ(address, kStudentA);
         ORVSB_PACKET h;
         ReadHeader(packet, h);
         handed.push_back(h);
     }
-    void SendNeedLostPacketCmd(std::span<const uint8_t> command, uint32_t length, uint32_t) override {
+    void SendNeedLostPacketCmd(std::span<const uint8_t> command, uint32_t length,
+                               uint32_t) override {
         ORVSB_CMD cmd;
         ASSERT_EQ(ParseCommand(command.first(length), cmd), CommandCheck::Ok);
         EXPECT_EQ(command.size(), 16u);
@@ -46,7 +48,9 @@ protected:
         const auto p = Point(packetNo);
         handler.AddPacket(p, static_cast<uint32_t>(p.size()));
     }
-    void Feed(const std::vector<uint8_t>& p) { handler.AddPacket(p, static_cast<uint32_t>(p.size())); }
+    void Feed(const std::vector<uint8_t>& p) {
+        handler.AddPacket(p, static_cast<uint32_t>(p.size()));
+    }
 
     CWhiteboardCounters classCounters;
     Recorder recorder;
@@ -169,7 +173,7 @@ TEST_F(ListFinishPacketsTest, ReleasesInFinishOrder) {
     EXPECT_EQ(list.GetFinishNo(), 3u);
     Finished(1);  // passed: set aside
     Finished(4);
-    Finished(4);  // duplicate
+    Finished(4);                              // duplicate
     list.AddPacket(Point(0, kNotFinish, 3));  // not a finished packet: ignored
     EXPECT_EQ(FinishNumbers(list.GetDisCardPacketArray()), (std::vector<uint32_t>{1}));
     EXPECT_EQ(list.GetPendingCount(), 1u);
@@ -196,11 +200,14 @@ TEST_F(ListFinishPacketsTest, SetFinishNoFiveReleasesAndDiscards) {
     EXPECT_EQ(list.GetFinishNo(), 7u);
     EXPECT_EQ(list.GetPendingCount(), 1u);
     list.ResetAll();
-    EXPECT_EQ(list.GetPendingCount() + list.GetNeedDealPacketCount() + list.GetDisCardFinishPacketCount(), 0u);
+    EXPECT_EQ(
+        list.GetPendingCount() + list.GetNeedDealPacketCount() + list.GetDisCardFinishPacketCount(),
+        0u);
 }
 
 struct FakeItem {
-    FakeItem(uint32_t graphId, uint32_t graphNo, int* counter) : id(graphId), no(graphNo), destroyed(counter) {}
+    FakeItem(uint32_t graphId, uint32_t graphNo, int* counter)
+        : id(graphId), no(graphNo), destroyed(counter) {}
     FakeItem(const FakeItem&) = delete;
     uint32_t id, no;
     CGSize size{};
@@ -213,7 +220,8 @@ struct FakeItem {
 
 std::vector<uint32_t> Ids(const CGraphList<FakeItem>& list) {
     std::vector<uint32_t> out;
-    for (size_t i = 0; i < list.GetGraphCount(); ++i) out.push_back(list.GetGraphByIndex(i)->GetGraphID());
+    for (size_t i = 0; i < list.GetGraphCount(); ++i)
+        out.push_back(list.GetGraphByIndex(i)->GetGraphID());
     return out;
 }
 

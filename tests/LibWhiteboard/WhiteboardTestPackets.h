@@ -1,12 +1,12 @@
 // Test helpers: headers and packets that read like rows, shared by the whiteboard suites.
 #pragma once
 
-#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
-#include "Library/LibWhiteboard/WhiteboardPacket.h"
-
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 
 namespace wbtest {
 
@@ -14,8 +14,8 @@ enum Finish : int32_t { kNotFinish = 0, kFinish = 1 };
 
 inline constexpr uint32_t kStudentA = 0x0200C80A;  // 10.200.0.2 in network byte order
 
-inline wb::ORVSB_PACKET Header(uint32_t packetNo, Finish finish = kNotFinish,
-                               uint32_t finishNo = 0, uint32_t canvas = wb::ORV_CANVAS_ID_CODRAW) {
+inline wb::ORVSB_PACKET Header(uint32_t packetNo, Finish finish = kNotFinish, uint32_t finishNo = 0,
+                               uint32_t canvas = wb::ORV_CANVAS_ID_CODRAW) {
     wb::ORVSB_PACKET h;
     h.dwKind = wb::PT_GRAPH;
     h.dwCanvasId = canvas;
