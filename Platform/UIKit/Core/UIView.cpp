@@ -7,6 +7,7 @@
 #include "Platform/UIKit/Core/DisplayCycle_p.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/Input/UIGestureRecognizer.h"
 
 #include <QGraphicsOpacityEffect>
 
@@ -21,6 +22,7 @@ UIView::UIView() : m_widget(new ViewWidget(this)), m_layer(fnd::make<CALayer>())
 }
 
 UIView::~UIView() {
+    for (auto& g : m_recognizers) g->attach(nullptr);
     // Children die with their Refs; their widgets leave ours first so Qt never deletes them.
     for (auto& sub : m_subviews) {
         sub->m_superview = nullptr;
@@ -313,6 +315,26 @@ UIColor* UIView::tintColor() const {
 void UIView::setTintColor(fnd::Ref<UIColor> c) {
     m_tintColor = std::move(c);
     setNeedsDisplay();
+}
+
+// Gestures.
+
+void UIView::addGestureRecognizer(UIGestureRecognizer* g) {
+    FND_ASSERT_MAIN();
+    if (!g || std::find(m_recognizers.begin(), m_recognizers.end(), fnd::Ref<UIGestureRecognizer>(g)) != m_recognizers.end()) {
+        return;
+    }
+    fnd::Ref<UIGestureRecognizer> keep(g);
+    if (UIView* old = g->view()) old->removeGestureRecognizer(g);
+    g->attach(this);
+    m_recognizers.push_back(keep);
+}
+
+void UIView::removeGestureRecognizer(UIGestureRecognizer* g) {
+    fnd::Ref<UIGestureRecognizer> keep(g);
+    const auto before = m_recognizers.size();
+    std::erase(m_recognizers, keep);
+    if (g && m_recognizers.size() != before) g->attach(nullptr);
 }
 
 // Layout and drawing.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CALayer;
+class UIGestureRecognizer;
 class CGContext;
 class UIWindow;
 namespace uik::detail {
@@ -100,6 +101,11 @@ public:
     void setAutoresizesSubviews(bool a) { m_autoresizesSubviews = a; }
     CALayer* layer() const { return m_layer.get(); }
 
+    // Gestures: recognisers see the touches of this view and its subviews first.
+    const std::vector<fnd::Ref<UIGestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    void addGestureRecognizer(UIGestureRecognizer* g);
+    void removeGestureRecognizer(UIGestureRecognizer* g);
+
     // Layout and drawing.
     virtual void layoutSubviews() {}
     void setNeedsLayout();
@@ -173,5 +179,6 @@ private:
     bool m_autoresizesSubviews = true;
     bool m_needsLayout = true;
     fnd::Ref<CALayer> m_layer;
+    std::vector<fnd::Ref<UIGestureRecognizer>> m_recognizers;
     std::string m_accessibilityIdentifier, m_accessibilityLabel;
 };

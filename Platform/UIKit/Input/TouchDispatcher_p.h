@@ -6,7 +6,10 @@
 #include "Platform/UIKit/Input/UITouch.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
+class UIGestureRecognizer;
 class UIWindow;
 
 namespace uik::detail {
@@ -20,10 +23,27 @@ public:
     void cancel(int id);
     void cancelAll();
     size_t activeTouches() const { return m_touches.size(); }
+    // A recogniser changed state: when it recognised, the others of the gesture fail and,
+    // if it cancels touches in view, the views get touchesCancelled.
+    void recognizerChanged(UIGestureRecognizer* g);
+    // True while a touch is being delivered; recognisers then wait for the sequence's end
+    // to start over.
+    bool isDispatching() const { return m_dispatching > 0; }
 
 private:
+    struct Dispatching {
+        explicit Dispatching(int& depth) : depth(depth) { ++depth; }
+        ~Dispatching() { --depth; }
+        int& depth;
+    };
+    using Recognizers = std::vector<fnd::Ref<UIGestureRecognizer>>;
     void deliver(const fnd::Ref<UITouch>& touch, UITouchPhase phase);
+    void feedRecognizers(int id, const fnd::Ref<UITouch>& touch, UITouchPhase phase);
+    void endSequenceIfIdle();
     std::map<int, fnd::Ref<UITouch>> m_touches;
+    std::map<int, Recognizers> m_watching;  // per touch: the recognisers of its hit chain
+    std::set<int> m_viewCancelled;          // touches their view no longer hears
+    int m_dispatching = 0;
     // Repeated taps at one place count up, as on the platform.
     CGPoint m_lastTapPoint{-1000, -1000};
     double m_lastTapTime = -1;

@@ -91,6 +91,54 @@ void UITestCase::tapAt(CGPoint p) {
     runUntilIdle();
 }
 
+namespace {
+CGPoint centreInWindow(const UIView* v) {
+    const CGRect b = v->bounds();
+    return v->convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
+}
+}  // namespace
+
+void UITestCase::doubleTap(UIView* v) {
+    ASSERT_NE(v, nullptr);
+    tapAt(centreInWindow(v));
+    tapAt(centreInWindow(v));
+}
+
+void UITestCase::longPress(UIView* v, double seconds) {
+    ASSERT_NE(v, nullptr);
+    auto& d = detail::TouchDispatcher::shared();
+    const CGPoint p = centreInWindow(v);
+    d.down(window(), 1, p);
+    runUntilIdle();
+    advance(seconds);
+    d.up(1, p);
+    runUntilIdle();
+}
+
+void UITestCase::swipe(UIView* v, UISwipeGestureRecognizerDirection dir) {
+    ASSERT_NE(v, nullptr);
+    const CGPoint c = centreInWindow(v);
+    const CGFloat reach = 80;
+    const CGPoint to{c.x + (dir == UISwipeGestureRecognizerDirectionRight ? reach : dir == UISwipeGestureRecognizerDirectionLeft ? -reach : 0),
+                     c.y + (dir == UISwipeGestureRecognizerDirectionDown ? reach : dir == UISwipeGestureRecognizerDirectionUp ? -reach : 0)};
+    drag(c, to, 8);
+}
+
+void UITestCase::pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps) {
+    auto& d = detail::TouchDispatcher::shared();
+    auto at = [&](CGFloat dist, int finger) { return CGPoint{centre.x + (finger ? dist : -dist) / 2, centre.y}; };
+    d.down(window(), 1, at(startDistance, 0));
+    d.down(window(), 2, at(startDistance, 1));
+    for (int i = 1; i <= steps; ++i) {
+        const CGFloat dist = startDistance + (endDistance - startDistance) * i / steps;
+        d.move(1, at(dist, 0));
+        d.move(2, at(dist, 1));
+    }
+    d.up(1, at(endDistance, 0));
+    d.up(2, at(endDistance, 1));
+    runUntilIdle();
+}
+
 void UITestCase::drag(CGPoint from, CGPoint to, int steps) {
     auto& d = detail::TouchDispatcher::shared();
     d.down(window(), 1, from);

@@ -25,7 +25,14 @@ protected:
     // Points in window coordinates unless a view is given (then its centre, or `inView`).
     void tap(UIView* v, std::optional<CGPoint> inView = {});
     void tapAt(CGPoint p);
+    void doubleTap(UIView* v);
+    // Holds the finger on the view's centre while the virtual clock moves on.
+    void longPress(UIView* v, double seconds = 1.0);
+    // No time passes, so it is fast enough to swipe.
     void drag(CGPoint from, CGPoint to, int steps = 10);
+    void swipe(UIView* v, UISwipeGestureRecognizerDirection d);
+    // Two fingers on a horizontal line through `centre`, from one distance to the other.
+    void pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps = 10);
 
     CGRect frameInWindow(const UIView* v) const { return v->convertRectToView(v->bounds(), nullptr); }
     bool isVisible(const UIView* v) const;

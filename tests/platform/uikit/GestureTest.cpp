@@ -1,0 +1,119 @@
+// Injected taps, drags, pinches, swipes and long presses reach their recognisers through the
+// real touch dispatcher, on the virtual clock.
+#include "Platform/UIKit/Testing/UITestCase.h"
+
+namespace {
+
+using uik::test::UITestCase;
+
+class GestureTest : public UITestCase {
+protected:
+    void SetUp() override {
+        UITestCase::SetUp();
+        pad = fnd::make<UIView>();
+        pad->initWithFrame(CGRectMake(200, 200, 300, 300));
+        window()->addSubview(pad.get());
+    }
+    template <class G> fnd::Ref<G> attach(std::vector<UIGestureRecognizerState>* seen) {
+        auto g = fnd::make<G>();
+        g->addAction([seen](UIGestureRecognizer* r) { seen->push_back(r->state()); });
+        pad->addGestureRecognizer(g.get());
+        return g;
+    }
+    fnd::Ref<UIView> pad;
+    using States = std::vector<UIGestureRecognizerState>;
+};
+
+TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
+    States single, twice;
+    auto one = attach<UITapGestureRecognizer>(&single);
+    auto two = attach<UITapGestureRecognizer>(&twice);
+    two->setNumberOfTapsRequired(2);
+    one->requireGestureRecognizerToFail(two.get());
+
+    tap(pad.get());
+    EXPECT_TRUE(single.empty()) << "held while a second tap may come";
+    advance(0.35);
+    EXPECT_EQ(single, States{UIGestureRecognizerStateEnded});
+    EXPECT_TRUE(twice.empty());
+
+    doubleTap(pad.get());
+    advance(1);
+    EXPECT_EQ(twice, States{UIGestureRecognizerStateEnded});
+    EXPECT_EQ(single.size(), 1u) << "the double tap wins";
+    EXPECT_EQ(one->state(), UIGestureRecognizerStatePossible);
+}
+
+TEST_F(GestureTest, TapFailsWhenTheFingerWanders) {
+    States seen;
+    attach<UITapGestureRecognizer>(&seen);
+    drag({300, 300}, {330, 300});
+    EXPECT_TRUE(seen.empty());
+    tap(pad.get());
+    EXPECT_EQ(seen, States{UIGestureRecognizerStateEnded});
+}
+
+TEST_F(GestureTest, LongPressBeginsAfterItsDuration) {
+    States seen;
+    auto press = attach<UILongPressGestureRecognizer>(&seen);
+    longPress(pad.get(), 0.4);
+    EXPECT_TRUE(seen.empty());
+    longPress(pad.get(), 0.6);
+    EXPECT_EQ(seen, (States{UIGestureRecognizerStateBegan, UIGestureRecognizerStateEnded}));
+}
+
+TEST_F(GestureTest, PanReportsTranslationFromItsStart) {
+    States seen;
+    auto pan = attach<UIPanGestureRecognizer>(&seen);
+    CGPoint last{};
+    pan->addAction([&](UIGestureRecognizer*) { last = pan->translationInView(pad.get()); });
+    drag({250, 250}, {250 + 60, 250 + 20}, 6);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(seen.back(), UIGestureRecognizerStateEnded);
+    EXPECT_NEAR(last.x, 60, 1e-9);
+    EXPECT_NEAR(last.y, 20, 1e-9);
+}
+
+TEST_F(GestureTest, PinchScalesWithTheFingerDistance) {
+    States seen;
+    auto pinchRecognizer = attach<UIPinchGestureRecognizer>(&seen);
+    CGFloat scale = 0;
+    pinchRecognizer->addAction([&](UIGestureRecognizer*) { scale = pinchRecognizer->scale(); });
+    pinch({350, 350}, 100, 200);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(seen.back(), UIGestureRecognizerStateEnded);
+    EXPECT_NEAR(scale, 2.0, 1e-9);
+}
+
+TEST_F(GestureTest, SwipesRecogniseOnlyTheirDirections) {
+    States seen;
+    auto s = attach<UISwipeGestureRecognizer>(&seen);
+    s->setDirection(UISwipeGestureRecognizerDirectionLeft | UISwipeGestureRecognizerDirectionUp);
+    swipe(pad.get(), UISwipeGestureRecognizerDirectionRight);
+    EXPECT_TRUE(seen.empty());
+    swipe(pad.get(), UISwipeGestureRecognizerDirectionUp);
+    EXPECT_EQ(seen, States{UIGestureRecognizerStateEnded});
+}
+
+TEST_F(GestureTest, RecognisedGestureCancelsTheViewsTouches) {
+    // A button inside a swipe area: the swipe wins and the button hears a cancel, not a tap.
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(100, 100, 100, 100));
+    pad->addSubview(button.get());
+    std::vector<unsigned> events;
+    button->addActionForControlEvents([&](UIControl*) { events.push_back(UIControlEventTouchUpInside); },
+                                      UIControlEventTouchUpInside);
+    button->addActionForControlEvents([&](UIControl*) { events.push_back(UIControlEventTouchCancel); },
+                                      UIControlEventTouchCancel);
+    States seen;
+    attach<UISwipeGestureRecognizer>(&seen);
+    swipe(button.get(), UISwipeGestureRecognizerDirectionRight);
+    EXPECT_EQ(seen, States{UIGestureRecognizerStateEnded});
+    EXPECT_EQ(events, std::vector<unsigned>{UIControlEventTouchCancel});
+    tap(button.get());
+    EXPECT_EQ(events.back(), unsigned{UIControlEventTouchUpInside});
+}
+
+}  // namespace
