@@ -169,4 +169,15 @@ TEST_F(CloudDiscoverySandbox, StopsAndRestartsWhileBoxesAnnounce) {
     EXPECT_FALSE(log->events.empty());
 }
 
+TEST_F(CloudDiscoverySandbox, ReceiverJoinsOnlyAClassDGroupAndOnlyOnce) {
+    CloudMulticast cast;
+    EXPECT_FALSE(cast.JoinMulticastGroup("10.0.0.1", cloud::kAnnouncePort));
+    EXPECT_FALSE(cast.JoinMulticastGroup(nullptr, cloud::kAnnouncePort));
+    ASSERT_TRUE(cast.JoinMulticastGroup(cloud::kAnnounceGroup, cloud::kAnnouncePort));
+    EXPECT_FALSE(cast.JoinMulticastGroup(cloud::kAnnounceGroup, cloud::kAnnouncePort));
+    EXPECT_FALSE(cast.LeaveMulticastGroup());  // the second join already left
+    ASSERT_TRUE(cast.JoinMulticastGroup(cloud::kAnnounceGroup, cloud::kAnnouncePort));
+    EXPECT_TRUE(cast.LeaveMulticastGroup());
+}
+
 }  // namespace
