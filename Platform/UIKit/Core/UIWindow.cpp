@@ -14,6 +14,7 @@ UIWindow::~UIWindow() {
 
 UIView* UIWindow::initWithFrame(CGRect frame) {
     uik::detail::registerWindow(this);
+    uik::detail::ViewAccess::widget(this)->acceptMouse();
     UIView::initWithFrame(frame);
     return this;
 }

@@ -6,6 +6,10 @@
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIView.h"
 
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
+
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainterPath>
 
@@ -17,6 +21,28 @@ ViewWidget::ViewWidget(UIView* view) : m_view(view) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+}
+
+void ViewWidget::acceptMouse() { setAttribute(Qt::WA_TransparentForMouseEvents, false); }
+
+namespace {
+// The mouse is touch 0 of the dispatcher.
+constexpr int kMouseTouch = 0;
+CGPoint pointOf(const QMouseEvent* e) { return {e->position().x(), e->position().y()}; }
+}  // namespace
+
+void ViewWidget::mousePressEvent(QMouseEvent* event) {
+    auto* window = dynamic_cast<UIWindow*>(m_view);
+    if (!window || event->button() != Qt::LeftButton) return;
+    TouchDispatcher::shared().down(window, kMouseTouch, pointOf(event));
+}
+
+void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (m_view && (event->buttons() & Qt::LeftButton)) TouchDispatcher::shared().move(kMouseTouch, pointOf(event));
+}
+
+void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_view && event->button() == Qt::LeftButton) TouchDispatcher::shared().up(kMouseTouch, pointOf(event));
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {

@@ -15,8 +15,15 @@ public:
     void detachView() { m_view = nullptr; }
     UIView* view() const { return m_view; }
 
+    // A window's widget takes Qt's mouse input and hands it to the touch dispatcher; the left
+    // button is touch 0.
+    void acceptMouse();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     UIView* m_view;

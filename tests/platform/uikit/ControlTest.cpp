@@ -1,9 +1,11 @@
 // Controls: target-action through real touches, button state lookup and layout, labels,
 // image placement, and the Qt main-loop backend.
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 namespace {
 
@@ -58,6 +60,20 @@ TEST_F(ControlTest, TapsAndDragsSendTheirEventsToWeakTargets) {
     rec = nullptr;  // a dead target is skipped
     tap(b.get());
     EXPECT_EQ(events.size(), 5u);
+}
+
+TEST_F(ControlTest, MouseClicksOnTheWindowBecomeTouches) {
+    auto b = button(CGRectMake(100, 100, 80, 40));
+    int taps = 0;
+    b->addActionForControlEvents([&](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
+    QWidget* w = uik::detail::ViewAccess::widget(window());
+    const QPointF at(140, 120);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    EXPECT_TRUE(b->isHighlighted());
+    QCoreApplication::sendEvent(w, &release);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ControlTest, ButtonStateLookupFallsBackInOrder) {
