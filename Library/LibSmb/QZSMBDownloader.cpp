@@ -1,0 +1,147 @@
+#include "Library/LibSmb/QZSMBDownloader.h"
+
+#include "Library/LibComm/Log.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/String.h"
+#include "Library/LibSmb/SmbProgress.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
+}
+
+QZSMBDownloader::QZSMBDownloader() : m_queue(DispatchQueue::create("Samba download queue")) {}
+
+void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::string& account) {
+    m_savePath = fnd::stringWithFormat("%@/%@/%@/%@", fnd::AppPaths::documents(), "download",
+                                       account, name);
+}
+
+const std::string& QZSMBDownloader::savePath() {
+    if (m_savePath.empty() && m_item) {
+        m_savePath = fnd::stringWithFormat("%@/%@/%@", fnd::AppPaths::documents(), "download",
+                                           m_item->name());
+        ORV_LOG(3, kLogModule, "savePath:%s", m_savePath.c_str());
+    }
+    return m_savePath;
+}
+
+bool QZSMBDownloader::openLocalFile() {
+    const std::filesystem::path target(savePath());
+    if (target.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (m_overwrite) {
+        std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+        m_localFd = mkostemp(tmpl.data(), O_CLOEXEC);
+        if (m_localFd >= 0) m_writePath = tmpl;
+    } else {
+        m_localFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (m_localFd >= 0) m_writePath = target.string();
+    }
+    if (m_localFd < 0) {
+        ORV_LOG(1, kLogModule, "cannot make the local file %s (errno:%d)", target.c_str(), errno);
+        return false;
+    }
+    return true;
+}
+
+bool QZSMBDownloader::start() {
+    if (m_smbFile) return true;
+    if (!m_manager || !m_item || !m_manager->beginTransfer()) return false;
+    m_smbFile = m_manager->openFile(m_item->path());
+    if (!m_smbFile) {
+        m_manager->endTransfer();
+        return false;
+    }
+    if (!openLocalFile()) {
+        m_manager->closeFile(m_smbFile);
+        m_smbFile = nullptr;
+        m_manager->endTransfer();
+        return false;
+    }
+    m_queue->async([self = fnd::Ref<QZSMBDownloader>(this)] { self->transfer(); });
+    return true;
+}
+
+bool QZSMBDownloader::writeLocal(const uint8_t* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = ::write(m_localFd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void QZSMBDownloader::report(int32_t progress, std::span<const uint8_t> data, bool finished) {
+    DispatchQueue::main().sync([&] {
+        auto hold = m_delegate.lockObject();
+        if (auto* d = m_delegate.get())
+            d->downloaderDidDownloadWithProgressDataFinished(this, progress, data, finished);
+    });
+}
+
+void QZSMBDownloader::transfer() {
+    std::vector<uint8_t> buffer(kChunkSize);
+    const int64_t total = m_item->stat() ? m_item->stat()->size : -1;
+    int64_t count = 0;
+    bool failed = false;
+    while (m_manager && m_smbFile) {
+        int32_t n = m_manager->readSmbFileWithBufferLength(m_smbFile, buffer.data(), kChunkSize);
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        count += n;
+        const int32_t progress = smb::progressPercent(count, total);
+        // A chunk that cannot be stored would leave a silent hole: end as interrupted.
+        if (!writeLocal(buffer.data(), static_cast<size_t>(n))) failed = true;
+        ORV_LOG(3, kLogModule, "read size:%d progress:%d", n, progress);
+        report(progress, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)), false);
+        if (failed || m_stopImmediately.load()) break;
+    }
+    ORV_LOG(3, kLogModule, "end read");
+    if (failed) intermit();
+    stop();
+    if (m_stopImmediately.load()) {
+        DispatchQueue::main().sync([&] {
+            auto hold = m_delegate.lockObject();
+            if (auto* d = m_delegate.get()) d->downloaderDidStopIntermit(this);
+        });
+    } else {
+        report(100, {}, true);
+    }
+}
+
+bool QZSMBDownloader::stop() {
+    ORV_LOG(3, kLogModule, "download stop");
+    if (m_localFd >= 0) {
+        if (::close(m_localFd) != 0) intermit();
+        m_localFd = -1;
+    }
+    if (!m_writePath.empty()) {
+        if (!m_stopImmediately.load() && m_writePath != m_savePath &&
+            std::rename(m_writePath.c_str(), m_savePath.c_str()) != 0) {
+            ORV_LOG(1, kLogModule, "cannot replace %s (errno:%d)", m_savePath.c_str(), errno);
+            intermit();
+        }
+        if (m_stopImmediately.load()) {
+            bool removed = ::unlink(m_writePath.c_str()) == 0;
+            ORV_LOG(3, kLogModule, removed ? "临时文件已删除 %s" : "临时文件删除失败 %s",
+                    std::filesystem::path(m_writePath).filename().c_str());
+        }
+        m_writePath.clear();
+    }
+    if (m_smbFile) {
+        m_manager->closeFile(m_smbFile);
+        m_smbFile = nullptr;
+        m_manager->endTransfer();
+    }
+    return true;
+}

@@ -1,0 +1,83 @@
+// QZSMBDownloader: copies one remote file into a local file in 262,144-byte chunks on its own
+// serial queue "Samba download queue", reporting progress, the end and interruption to its
+// delegate synchronously on the main queue.
+// Owned by the screen that starts it; the queued transfer keeps it and its manager alive
+// until the final report. start/intermit/setters: main queue. The transfer and stop: the
+// download queue. Delegate calls: main queue. The main queue must never wait for the
+// download queue (every report blocks the transfer on main).
+//
+// The local side never touches a file it did not make: without `overwrite` the save path is
+// created exclusively (an existing file makes start fail); with `overwrite` the data goes to
+// a temporary file beside it that replaces the target only on success. On interruption only
+// the file this transfer made is removed.
+#pragma once
+
+#include "Library/LibSmb/QZSMBManager.h"
+#include "Platform/Foundation/Dispatch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+class QZSMBDownloader;
+
+// Implemented by an NSObject; called on the main queue.
+class QZSMBDownloaderDelegate {
+public:
+    virtual ~QZSMBDownloaderDelegate() = default;
+    // `data` is the chunk just stored (empty in the final report).
+    virtual void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader* downloader,
+                                                               int32_t progress,
+                                                               std::span<const uint8_t> data,
+                                                               bool finished) = 0;
+    virtual void downloaderDidStopIntermit(QZSMBDownloader* downloader) = 0;
+};
+
+class QZSMBDownloader : public NSObject {
+public:
+    static constexpr int32_t kChunkSize = 262144;  // bytes per read request
+
+    QZSMBDownloader();
+    QZSMBDownloader* init() { return this; }
+
+    template <class T> void setDelegate(T* delegate) { m_delegate = delegate; }
+    void setSmbManager(fnd::Ref<QZSMBManager> manager) { m_manager = std::move(manager); }
+    const fnd::Ref<QZSMBManager>& smbManager() const { return m_manager; }
+    void setDownloadItem(fnd::Ref<QZSMBItem> item) { m_item = std::move(item); }
+    const fnd::Ref<QZSMBItem>& downloadItem() const { return m_item; }
+    void setOverwrite(bool overwrite) { m_overwrite = overwrite; }
+    bool overwrite() const { return m_overwrite; }
+
+    // documents/download/<account>/<name>
+    void setPathWithNameUsr(const std::string& name, const std::string& account);
+    void setSavePath(std::string path) { m_savePath = std::move(path); }
+    // When unset: documents/download/<the remote file's name>.
+    const std::string& savePath();
+
+    // False when the remote file cannot be opened or the local file cannot be made.
+    bool start();
+    void intermit() { m_stopImmediately.store(true); }
+    bool isStopped() const { return m_stopImmediately.load(); }
+    // Ends the files; the transfer calls it on its queue at its end.
+    bool stop();
+
+    const fnd::Ref<DispatchQueue>& downloadQueue() const { return m_queue; }
+
+private:
+    bool openLocalFile();
+    void transfer();
+    bool writeLocal(const uint8_t* data, size_t length);
+    void report(int32_t progress, std::span<const uint8_t> data, bool finished);
+
+    fnd::WeakProtocol<QZSMBDownloaderDelegate> m_delegate;
+    fnd::Ref<QZSMBManager> m_manager;
+    fnd::Ref<QZSMBItem> m_item;
+    std::string m_savePath;
+    bool m_overwrite = false;
+    std::atomic<bool> m_stopImmediately{false};
+    SMBCFILE* m_smbFile = nullptr;  // main until queued, then the download queue
+    fnd::Ref<DispatchQueue> m_queue;
+    int m_localFd = -1;
+    std::string m_writePath;  // the file this transfer made: the save path or a temporary
+};

@@ -1,0 +1,86 @@
+// QZSMBManager: one libsmbclient context and the synchronous file operations on a share
+// (list, stat, mkdir, create, rename, delete, open/read/write/close).
+// Owned by a cloud-disk browser; a connected manager also holds itself (the context's user
+// data) until disconnect. Any thread may call it: every use of the context is serialised by
+// the manager's mutex, so one context is never used by two threads at once. A transfer takes
+// a lease (beginTransfer/endTransfer); disconnect during a lease only marks the context, which
+// closes when the last lease ends, on the transfer's thread.
+#pragma once
+
+#include "Library/LibSmb/QZSMBItem.h"
+#include "Platform/Foundation/Error.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _SMBCCTX;
+struct _SMBCFILE;
+using SMBCFILE = struct _SMBCFILE;
+
+class QZSMBManager : public NSObject {
+public:
+    QZSMBManager();
+    ~QZSMBManager() override;
+    QZSMBManager* init() { return this; }
+
+    void setServerPath(std::string url);
+    std::string serverPath() const;
+    void setAuth(std::optional<QZSMBAuth> auth);
+    std::optional<QZSMBAuth> auth() const;
+    void setConfig(std::optional<QZSMBConfig> config);
+    std::optional<QZSMBConfig> config() const;
+    bool isConnected() const;
+
+    bool connect();
+    void disconnect();
+
+    std::optional<std::vector<fnd::Ref<QZSMBItem>>> fetchContents();
+    std::optional<std::vector<fnd::Ref<QZSMBItem>>> fetchContentsAtPathError(
+        const std::string& url, fnd::Ref<NSError>* error);
+    std::optional<std::vector<fnd::Ref<QZSMBItem>>> openSMBDirectoryError(
+        const std::string& url, fnd::Ref<NSError>* error) {
+        return fetchContentsAtPathError(url, error);
+    }
+    std::optional<QZSMBItemStat> statAtPath(const std::string& url);
+    fnd::Ref<QZSMBItem> createFolderAtPathError(const std::string& url, fnd::Ref<NSError>* error);
+    fnd::Ref<QZSMBItem> createFileOverwriteError(const std::string& url, bool overwrite,
+                                                 fnd::Ref<NSError>* error);
+    fnd::Ref<QZSMBItem> renameNewPathError(const std::string& oldURL, const std::string& newURL,
+                                           fnd::Ref<NSError>* error);
+    bool deleteItemError(const QZSMBItem* item, fnd::Ref<NSError>* error);
+
+    SMBCFILE* openFile(const std::string& url);
+    SMBCFILE* openFileForWrite(const std::string& url);
+    // Write-only, created exclusively: the transfers' own create (no error value is made).
+    SMBCFILE* createFileExclusive(const std::string& url);
+    int32_t readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length);
+    int32_t writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t* buffer, int32_t length);
+    void closeFile(SMBCFILE* file);
+
+    // Transfers hold a lease while they use a handle of this manager.
+    bool beginTransfer();
+    void endTransfer();
+
+    // The libsmbclient context, or nullptr.
+    _SMBCCTX* smbClientContext() const;
+
+private:
+    static void authCallback(_SMBCCTX* ctx, const char* server, const char* share, char* wg,
+                             int wglen, char* un, int unlen, char* pw, int pwlen);
+    void applyConfigLocked(_SMBCCTX* ctx);
+    std::optional<QZSMBItemStat> statLocked(const std::string& url);
+    SMBCFILE* openLocked(const std::string& url, int flags);
+    void closeContextLocked(fnd::Ref<QZSMBManager>& selfHold);
+
+    mutable std::mutex m_mutex;  // guards every member below and every use of m_ctx
+    std::string m_serverPath;
+    std::optional<QZSMBAuth> m_auth;
+    std::optional<QZSMBConfig> m_config;
+    _SMBCCTX* m_ctx = nullptr;
+    fnd::Ref<QZSMBManager> m_selfHold;  // the context's user-data reference
+    int m_leases = 0;
+    bool m_disconnectPending = false;
+};

@@ -1,0 +1,177 @@
+#include "Library/LibSmb/QZSMBUploader.h"
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibSmb/SmbProgress.h"
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/UUID.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
+}
+
+QZSMBUploader::QZSMBUploader() : m_queue(DispatchQueue::create("Samba upload queue")) {}
+
+bool QZSMBUploader::start() {
+    if (m_smbFile) return true;
+    ORV_LOG(3, kLogModule, "self.localItemPath:%s", m_localItemPath.c_str());
+    m_bStopImmediately.store(false);
+    if (!m_manager || !m_manager->beginTransfer()) return false;
+    const std::string name = smb::decodePathComponent(smb::lastComponent(m_filePathInServer));
+    m_tempURL = smb::childURL(smb::parentURL(m_filePathInServer),
+                              "." + name + ".upload-" + NSUUID::UUID()->UUIDString().substr(0, 8));
+    m_smbFile = m_manager->createFileExclusive(m_tempURL);
+    if (!m_smbFile) {
+        ORV_LOG(1, kLogModule, "Create file failed!!! %d", errno);
+        m_tempURL.clear();
+        m_manager->endTransfer();
+        return false;
+    }
+    fnd::Ref<QZSMBUploader> self(this);
+    if (m_bAsset)
+        m_queue->async([self] { self->uploadAsset(); });
+    else
+        m_queue->async([self] { self->uploadFile(); });
+    return true;
+}
+
+void QZSMBUploader::intermit() {
+    m_bStopImmediately.store(true);
+    const int32_t id = m_assertID.load();
+    if (m_bAsset && id >= 1 && m_assetSource) m_assetSource->cancelDataRequest(id);
+}
+
+bool QZSMBUploader::writeAll(const uint8_t* data, size_t length) {
+    while (length > 0) {
+        const int32_t piece = static_cast<int32_t>(std::min<size_t>(length, kPieceSize * 64));
+        // A short write is a failure: the library writes all it was given or fails.
+        if (m_manager->writeSmbFileWithBufferLength(m_smbFile, data, piece) != piece) return false;
+        data += piece;
+        length -= static_cast<size_t>(piece);
+    }
+    return true;
+}
+
+void QZSMBUploader::reportTotal() {
+    DispatchQueue::main().sync([&] {
+        auto hold = m_delegate.lockObject();
+        if (auto* d = m_delegate.get()) d->totalSize(static_cast<uint64_t>(std::max<int64_t>(0, m_totalSize)));
+    });
+}
+
+void QZSMBUploader::reportProgress(int32_t progress, bool finished) {
+    DispatchQueue::main().sync([&] {
+        auto hold = m_delegate.lockObject();
+        if (auto* d = m_delegate.get())
+            d->uploaderDidUploadWithProgressDataFinished(this, progress, {}, finished);
+    });
+}
+
+void QZSMBUploader::reportEnd() {
+    if (m_bStopImmediately.load()) {
+        DispatchQueue::main().sync([&] {
+            auto hold = m_delegate.lockObject();
+            if (auto* d = m_delegate.get()) d->uploaderStopIntermit(this);
+        });
+    } else {
+        reportProgress(100, true);
+    }
+}
+
+void QZSMBUploader::uploadFile() {
+    std::vector<uint8_t> buffer(kPieceSize);
+    reportTotal();
+    const std::string path = std::filesystem::path(m_localItemPath).lexically_normal().string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) intermit();
+    int64_t count = 0;
+    while (fd >= 0 && !m_bStopImmediately.load()) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            intermit();
+            break;
+        }
+        if (n == 0) break;  // the end of the file, whatever totalSize said
+        const bool written = writeAll(buffer.data(), static_cast<size_t>(n));
+        count += n;
+        const int32_t progress = smb::progressPercent(count, m_totalSize);
+        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(n) : -1, progress);
+        if (!written) {
+            intermit();
+            break;
+        }
+        reportProgress(progress, false);
+    }
+    if (fd >= 0) ::close(fd);
+    stop();
+    reportEnd();
+}
+
+void QZSMBUploader::uploadAsset() {
+    m_assertID.store(-1);
+    reportTotal();
+    m_assetCount = 0;
+    if (!m_assetSource) {
+        intermit();
+        stop();
+        reportEnd();
+        return;
+    }
+    m_running = fnd::Ref<QZSMBUploader>(this);
+    const int32_t id = m_assetSource->requestDataForAsset(
+        m_asset, [this](std::span<const uint8_t> piece) { onAssetPiece(piece); },
+        [this](fnd::Ref<NSError> error) { onAssetCompletion(error); });
+    m_assertID.store(id);
+    // A cancel that came before the id was known is passed on now.
+    if (m_bStopImmediately.load() && id >= 1) m_assetSource->cancelDataRequest(id);
+}
+
+void QZSMBUploader::onAssetPiece(std::span<const uint8_t> piece) {
+    ORV_LOG(3, kLogModule, "data len:%d", static_cast<int>(piece.size()));
+    if (piece.empty() || m_bStopImmediately.load()) return;
+    if (!writeAll(piece.data(), piece.size())) {
+        intermit();
+        return;
+    }
+    m_assetCount += static_cast<int64_t>(piece.size());
+    ORV_LOG(3, kLogModule, "progress:%f",
+            m_totalSize > 0 ? static_cast<double>(m_assetCount) / m_totalSize : 0.0);
+    reportProgress(smb::progressPercent(m_assetCount, m_totalSize), false);
+}
+
+void QZSMBUploader::onAssetCompletion(const fnd::Ref<NSError>& error) {
+    ORV_LOG(3, kLogModule, "completionHandler");
+    if (error) m_bStopImmediately.store(true);
+    stop();
+    reportEnd();
+    // Let go on the upload queue: the last reference may take the asset source with it,
+    // which must not be destroyed from inside its own callback thread.
+    m_queue->async([last = std::move(m_running)] {});
+}
+
+bool QZSMBUploader::stop() {
+    if (!m_smbFile) return true;
+    m_manager->closeFile(m_smbFile);
+    m_smbFile = nullptr;
+    fnd::Ref<NSError> error;
+    if (!m_bStopImmediately.load() &&
+        !m_manager->renameNewPathError(m_tempURL, m_filePathInServer, &error)) {
+        ORV_LOG(1, kLogModule, "cannot replace %s: %s", m_filePathInServer.c_str(),
+                error ? error->localizedDescription().c_str() : "");
+        m_bStopImmediately.store(true);
+    }
+    if (m_bStopImmediately.load()) {
+        auto temp = QZSMBItem::itemWithTypePathStat(0, m_tempURL, std::nullopt);
+        m_manager->deleteItemError(temp.get(), &error);
+    }
+    m_tempURL.clear();
+    m_manager->endTransfer();
+    return true;
+}

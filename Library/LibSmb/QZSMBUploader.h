@@ -1,0 +1,96 @@
+// QZSMBUploader: writes one local file (8,192-byte pieces, on its own serial queue "Samba
+// upload queue") or one photo-library item (the source's pieces, on the source's callback
+// thread) to a path on the share, reporting the total, progress, the end and interruption to
+// its delegate synchronously on the main queue.
+// Owned by the screen that starts it; the running upload keeps it and its manager alive.
+// start/intermit/setters: main queue. The upload and stop: the upload queue or the asset
+// source's thread. Delegate calls: main queue; the main queue must never wait for an upload.
+//
+// The data goes to a temporary file in the target's folder, renamed over the target only on
+// success, so an interrupted replace keeps the original; on failure only the temporary file is
+// deleted.
+#pragma once
+
+#include "Library/LibSmb/QZSMBManager.h"
+#include "Library/LibSmb/SmbAssetSource.h"
+#include "Platform/Foundation/Dispatch.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class QZSMBUploader;
+
+// Implemented by an NSObject; every message is optional; called on the main queue.
+class QZSMBUploaderDelegate {
+public:
+    virtual ~QZSMBUploaderDelegate() = default;
+    virtual void uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t /*progress*/,
+                                                           std::span<const uint8_t> /*data*/,
+                                                           bool /*finished*/) {}
+    virtual void uploadFailed(QZSMBUploader*) {}  // the screens' own, for a failed start
+    virtual void totalSize(uint64_t /*bytes*/) {}
+    virtual void uploaderStopIntermit(QZSMBUploader*) {}
+};
+
+class QZSMBUploader : public NSObject {
+public:
+    static constexpr int32_t kPieceSize = 8192;  // bytes per local read and remote write
+
+    QZSMBUploader();
+    QZSMBUploader* init() { return this; }
+
+    template <class T> void setDelegate(T* delegate) { m_delegate = delegate; }
+    void setSmbManager(fnd::Ref<QZSMBManager> manager) { m_manager = std::move(manager); }
+    void setFilePathInServer(std::string url) { m_filePathInServer = std::move(url); }
+    const std::string& filePathInServer() const { return m_filePathInServer; }
+    void setLocalItemPath(std::string path) { m_localItemPath = std::move(path); }
+    const std::string& localItemPath() const { return m_localItemPath; }
+    void setTotalSize(int64_t bytes) { m_totalSize = bytes; }
+    int64_t totalSize() const { return m_totalSize; }
+    void setBAsset(bool isAsset) { m_bAsset = isAsset; }
+    void setAsset(std::string identifier, std::shared_ptr<SmbAssetSource> source) {
+        m_asset = std::move(identifier);
+        m_assetSource = std::move(source);
+    }
+
+    // False when the remote temporary file cannot be created.
+    bool start();
+    void intermit();
+    bool isStopped() const { return m_bStopImmediately.load(); }
+    // Closes the remote file, then renames it over the target or deletes it; the upload
+    // calls it at its end.
+    bool stop();
+
+    // The temporary remote URL in use (empty when idle).
+    std::string temporaryPath() const { return m_tempURL; }
+    const fnd::Ref<DispatchQueue>& uploadQueue() const { return m_queue; }
+
+private:
+    void uploadFile();
+    void uploadAsset();
+    void onAssetPiece(std::span<const uint8_t> piece);
+    void onAssetCompletion(const fnd::Ref<NSError>& error);
+    bool writeAll(const uint8_t* data, size_t length);
+    void reportTotal();
+    void reportProgress(int32_t progress, bool finished);
+    void reportEnd();
+
+    fnd::WeakProtocol<QZSMBUploaderDelegate> m_delegate;
+    fnd::Ref<QZSMBManager> m_manager;
+    std::string m_filePathInServer;
+    std::string m_localItemPath;
+    int64_t m_totalSize = 0;
+    bool m_bAsset = false;
+    std::string m_asset;
+    std::shared_ptr<SmbAssetSource> m_assetSource;
+    SMBCFILE* m_smbFile = nullptr;  // main until queued, then the upload's thread
+    std::string m_tempURL;
+    fnd::Ref<DispatchQueue> m_queue;
+    std::atomic<bool> m_bStopImmediately{false};
+    std::atomic<int32_t> m_assertID{-1};
+    int64_t m_assetCount = 0;  // the asset source's thread
+    fnd::Ref<QZSMBUploader> m_running;  // keeps the uploader alive while an asset upload runs
+};

@@ -1,0 +1,164 @@
+// The manager against the real smbd: listings, create/rename/delete with their error codes,
+// credentials, and names that need escaping in a URL.
+#include "Library/LibSmb/SmbError.h"
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/String.h"
+#include "tests/LibSmb/SmbTestSupport.h"
+
+#include <map>
+
+#include <filesystem>
+
+namespace smbtest {
+namespace {
+
+class SmbManagerTest : public SmbNetTest {};
+
+std::string reasonOf(const fnd::Ref<NSError>& e) {
+    auto it = e->userInfo().find(NSLocalizedFailureReasonErrorKey);
+    return it == e->userInfo().end() ? std::string() : it->second.toString();
+}
+
+TEST_F(SmbManagerTest, ListsEntriesWithStatsSkippingAdministrativeNames) {
+    const std::string local = testFolderLocal();
+    writeFile(local + "/a.txt", patternBytes(5));
+    for (const char* d : {"sub", "IPC$", "ADMIN$", "C$", "G$", "c$"})
+        std::filesystem::create_directory(local + "/" + d);
+    std::filesystem::create_directory(local + "/empty");
+    std::filesystem::remove(local + "/empty");
+
+    for (const std::string& folder : {testFolderURL(), testFolderURL() + "/"}) {
+        fnd::Ref<NSError> error;
+        auto items = manager->fetchContentsAtPathError(folder, &error);
+        ASSERT_TRUE(items) << error->description();
+        std::map<std::string, fnd::Ref<QZSMBItem>> byName;
+        for (auto& item : *items) byName[item->name()] = item;
+        ASSERT_EQ(byName.size(), 3u) << "only a.txt, sub and c$ stay";
+        const auto& file = byName.at("a.txt");
+        EXPECT_EQ(file->path(), testFolderURL() + "/a.txt") << "one slash before the name";
+        EXPECT_EQ(file->type(), QZSMBItem::kFile);
+        EXPECT_FALSE(file->isDirectory());
+        ASSERT_TRUE(file->stat());
+        EXPECT_EQ(file->stat()->size, 5);
+        EXPECT_GT(file->stat()->lastModified, 1600000000);
+        EXPECT_TRUE(byName.at("sub")->isDirectory());
+        EXPECT_TRUE(byName.at("c$")->isDirectory());
+    }
+
+    std::filesystem::create_directory(local + "/sub/nothing");
+    std::filesystem::remove(local + "/sub/nothing");
+    auto empty = manager->fetchContentsAtPathError(smb::childURL(testFolderURL(), "sub"), nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+
+    fnd::Ref<NSError> error;
+    EXPECT_FALSE(manager->fetchContentsAtPathError(testFolderURL() + "/missing", nullptr));
+    EXPECT_FALSE(manager->fetchContentsAtPathError(testFolderURL() + "/missing", &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), QZSMBErrorDomain);
+    EXPECT_EQ(error->code(), QZSMBErrorInvalidPath);
+    EXPECT_EQ(reasonOf(error).rfind("Unable open dir:" + testFolderURL() + "/missing (errno:", 0), 0u);
+}
+
+TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {
+    const std::string dir = smb::childURL(testFolderURL(), "made");
+    fnd::Ref<NSError> error;
+    auto folder = manager->createFolderAtPathError(dir, &error);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->type(), QZSMBItem::kDir);
+    EXPECT_FALSE(manager->createFolderAtPathError(dir, &error));
+    EXPECT_EQ(error->code(), QZSMBErrorItemAlreadyExists);
+
+    const std::string file = smb::childURL(dir, "f.bin");
+    ASSERT_TRUE(manager->createFileOverwriteError(file, false, &error));
+    EXPECT_FALSE(manager->createFileOverwriteError(file, false, &error));
+    EXPECT_EQ(error->code(), QZSMBErrorItemAlreadyExists);
+    EXPECT_EQ(reasonOf(error).rfind("Unable create:" + file, 0), 0u);
+    writeFile(testFolderLocal() + "/made/f.bin", patternBytes(100));
+    auto truncated = manager->createFileOverwriteError(file, true, &error);
+    ASSERT_TRUE(truncated);
+    EXPECT_EQ(truncated->type(), QZSMBItem::kFile);
+    EXPECT_EQ(truncated->stat()->size, 0);
+
+    const std::string renamed = smb::childURL(dir, "g.bin");
+    auto moved = manager->renameNewPathError(file, renamed, &error);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->type(), QZSMBItem::kFile);
+    EXPECT_TRUE(exists(testFolderLocal() + "/made/g.bin"));
+    EXPECT_FALSE(manager->renameNewPathError(file, renamed, &error));
+    EXPECT_EQ(error->code(), QZSMBErrorInvalidPath);
+
+    // A folder that holds entries: the rmdir fallback fails with ENOTEMPTY.
+    EXPECT_FALSE(manager->deleteItemError(folder.get(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QZSMBErrorDirNotEmpty);
+    EXPECT_EQ(error->localizedDescription(), "SMB Directory not empty");
+    EXPECT_EQ(reasonOf(error), fnd::stringWithFormat("Unable rmdir file:%@ (errno:%d)", dir, ENOTEMPTY));
+
+    EXPECT_TRUE(manager->deleteItemError(moved.get(), &error));
+    EXPECT_TRUE(manager->deleteItemError(folder.get(), &error)) << "empty folder through rmdir";
+    EXPECT_FALSE(exists(testFolderLocal() + "/made"));
+    EXPECT_FALSE(manager->deleteItemError(moved.get(), &error));
+    EXPECT_EQ(error->code(), QZSMBErrorInvalidPath);
+    EXPECT_EQ(reasonOf(error).rfind("Unable unlink file:", 0), 0u);
+
+    // The read-only share refuses writes.
+    EXPECT_FALSE(manager->createFileOverwriteError(server().shareURL("ro") + "/x", false, &error));
+    EXPECT_EQ(error->code(), QZSMBErrorPermissionDenied);
+}
+
+TEST_F(SmbManagerTest, NamesNeedingEscapesRoundTrip) {
+    // '?' is a wildcard the server refuses in names: it fails visibly instead of making "x".
+    fnd::Ref<NSError> refused;
+    EXPECT_FALSE(manager->createFileOverwriteError(smb::childURL(testFolderURL(), "x?y"), false, &refused));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code(), QZSMBErrorInvalidArg);
+    EXPECT_TRUE(folderNames(testFolderLocal()).empty());
+
+    const std::vector<std::string> names = {"a%41", "100% sure", "hash#tag", "two  spaces",
+                                            "Ünïcødé 汉字", "semi;colon&amp", "a%2Fb"};
+    for (const auto& name : names) {
+        fnd::Ref<NSError> error;
+        auto item = manager->createFileOverwriteError(smb::childURL(testFolderURL(), name), false, &error);
+        ASSERT_TRUE(item) << name << ": " << error->description();
+        EXPECT_EQ(item->name(), name);
+    }
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(testFolderLocal()), expected) << "no file landed under another name";
+
+    auto items = manager->fetchContentsAtPathError(testFolderURL(), nullptr);
+    ASSERT_TRUE(items);
+    std::vector<std::string> listed;
+    for (auto& item : *items) {
+        listed.push_back(item->name());
+        EXPECT_TRUE(item->stat()) << item->name() << " stats through its escaped URL";
+        fnd::Ref<NSError> error;
+        EXPECT_TRUE(manager->deleteItemError(item.get(), &error)) << item->name();
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(folderNames(testFolderLocal()).empty());
+}
+
+TEST_F(SmbManagerTest, WrongPasswordIsRefusedAndConnectIsIdempotent) {
+    auto wrong = connectedManager("not the password");
+    ASSERT_TRUE(wrong) << "a context is made before any server is asked";
+    fnd::Ref<NSError> error;
+    EXPECT_FALSE(wrong->fetchContentsAtPathError(rwURL(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->code() == QZSMBErrorPermissionDenied ||
+                error->code() == QZSMBErrorOperationNotPermitted)
+        << error->code();
+    wrong->disconnect();
+    EXPECT_FALSE(wrong->smbClientContext());
+
+    ASSERT_TRUE(manager->fetchContents());
+    _SMBCCTX* context = manager->smbClientContext();
+    manager->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", "someone", "else"));
+    EXPECT_TRUE(manager->connect());
+    EXPECT_EQ(manager->smbClientContext(), context) << "a second connect changes nothing";
+}
+
+}  // namespace
+}  // namespace smbtest

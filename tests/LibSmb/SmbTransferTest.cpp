@@ -1,0 +1,326 @@
+// Downloads and uploads against the real smbd: sizes around the chunk and piece sizes,
+// ordered progress and one final report on main, cancels from inside a report, existing
+// files left alone until success, smbd killed mid-transfer, and the asset source.
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "tests/LibSmb/SmbTestSupport.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace smbtest {
+namespace {
+
+constexpr size_t kChunk = QZSMBDownloader::kChunkSize;
+
+class SmbTransferTest : public SmbNetTest {
+protected:
+    fnd::Ref<QZSMBDownloader> downloader(const std::string& name, Recorder* r,
+                                         const std::string& savePath) {
+        auto d = fnd::make<QZSMBDownloader>();
+        d->init();
+        d->setSmbManager(manager);
+        d->setDelegate(r);
+        const std::string url = smb::childURL(testFolderURL(), name);
+        d->setDownloadItem(QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, url, manager->statAtPath(url)));
+        if (!savePath.empty()) d->setSavePath(savePath);
+        return d;
+    }
+    fnd::Ref<QZSMBUploader> uploader(const std::string& name, Recorder* r, const std::string& local,
+                                     int64_t total) {
+        auto u = fnd::make<QZSMBUploader>();
+        u->init();
+        u->setSmbManager(manager);
+        u->setDelegate(r);
+        u->setLocalItemPath(local);
+        u->setTotalSize(total);
+        u->setFilePathInServer(smb::childURL(testFolderURL(), name));
+        return u;
+    }
+    static void expectOrdered(const Recorder& r) {
+        EXPECT_TRUE(r.mainThreadOnly);
+        EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
+    }
+};
+
+TEST_F(SmbTransferTest, DownloadsWholeFilesWithOrderedProgress) {
+    struct Row { size_t size; std::vector<int32_t> progress; };
+    const Row rows[] = {
+        {0, {100}},
+        {kChunk + 1, {99, 100, 100}},
+        {3 * 1024 * 1024 + 7, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        const std::string name = "d" + std::to_string(row.size) + ".bin";
+        const auto bytes = patternBytes(row.size, static_cast<unsigned>(row.size));
+        writeFile(testFolderLocal() + "/" + name, bytes);
+        auto r = fnd::make<Recorder>();
+        auto d = downloader(name, r.get(), "");
+        ASSERT_TRUE(d->start());
+        EXPECT_TRUE(d->start()) << "a second start changes nothing";
+        ASSERT_TRUE(waitForEnd(*r));
+        fnd::MainLoop::runUntilIdle();
+        EXPECT_EQ(r->finished, 1);
+        EXPECT_EQ(r->interrupted, 0);
+        expectOrdered(*r);
+        if (!row.progress.empty()) {
+            EXPECT_EQ(r->progress, row.progress);
+        }
+        EXPECT_EQ(r->progress.back(), 100);
+        EXPECT_EQ(d->savePath(), localRoot() + "/Documents/download/" + name);
+        EXPECT_EQ(readFile(d->savePath()), bytes);
+        EXPECT_EQ(folderNames(localRoot() + "/Documents/download").size(),
+                  static_cast<size_t>(&row - rows + 1)) << "no temporary file stays";
+    }
+}
+
+TEST_F(SmbTransferTest, DownloadCancelledFromTheFirstReportRemovesOnlyItsOwnFile) {
+    writeFile(testFolderLocal() + "/big.bin", patternBytes(3 * kChunk));
+    auto r = fnd::make<Recorder>();
+    const std::string save = localRoot() + "/out/big.bin";
+    auto d = downloader("big.bin", r.get(), save);
+    r->onFirstProgress = [&] { d->intermit(); };
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    fnd::MainLoop::runUntilIdle();
+    EXPECT_EQ(r->progress, std::vector<int32_t>{33});
+    EXPECT_EQ(r->chunkSizes, std::vector<size_t>{kChunk});
+    EXPECT_EQ(r->interrupted, 1);
+    EXPECT_EQ(r->finished, 0);
+    EXPECT_FALSE(exists(save));
+    EXPECT_TRUE(folderNames(localRoot() + "/out").empty());
+}
+
+TEST_F(SmbTransferTest, ExistingLocalFileIsKeptUnlessOverwriteAndThenReplacedOnlyOnSuccess) {
+    writeFile(testFolderLocal() + "/new.bin", patternBytes(kChunk + 10, 7));
+    const std::string save = localRoot() + "/keep.bin";
+    const auto original = patternBytes(1000, 3);
+    writeFile(save, original);
+
+    auto r = fnd::make<Recorder>();
+    auto refused = downloader("new.bin", r.get(), save);
+    EXPECT_FALSE(refused->start()) << "an existing file fails the start visibly";
+    fnd::MainLoop::runUntilIdle();
+    EXPECT_EQ(r->ends(), 0);
+    EXPECT_EQ(readFile(save), original);
+
+    auto cancelled = downloader("new.bin", r.get(), save);
+    cancelled->setOverwrite(true);
+    r->onFirstProgress = [&] { cancelled->intermit(); };
+    ASSERT_TRUE(cancelled->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->interrupted, 1);
+    EXPECT_EQ(readFile(save), original) << "a cancelled replace keeps the original";
+    EXPECT_EQ(folderNames(localRoot()), std::vector<std::string>{"keep.bin"});
+
+    auto r2 = fnd::make<Recorder>();
+    auto replacing = downloader("new.bin", r2.get(), save);
+    replacing->setOverwrite(true);
+    ASSERT_TRUE(replacing->start());
+    ASSERT_TRUE(waitForEnd(*r2));
+    EXPECT_EQ(r2->finished, 1);
+    EXPECT_EQ(readFile(save), patternBytes(kChunk + 10, 7));
+    EXPECT_EQ(folderNames(localRoot()), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(SmbTransferTest, DisconnectDuringATransferClosesTheContextAtItsEnd) {
+    writeFile(testFolderLocal() + "/f.bin", patternBytes(2 * kChunk + 5));
+    auto r = fnd::make<Recorder>();
+    auto d = downloader("f.bin", r.get(), localRoot() + "/f.bin");
+    r->onFirstProgress = [&] {
+        manager->disconnect();
+        EXPECT_FALSE(manager->isConnected());
+    };
+    fnd::Weak<QZSMBManager> weak(manager);
+    ASSERT_TRUE(d->start());
+    manager.reset();  // the screen's hold; the transfer keeps its own
+    fnd::Ref<QZSMBManager> held = weak.lock();
+    ASSERT_TRUE(held);
+    manager = held;
+    held.reset();
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->finished, 1);
+    EXPECT_EQ(readFile(localRoot() + "/f.bin").size(), 2 * kChunk + 5);
+    EXPECT_TRUE(fnd::MainLoop::runUntil([&] { return manager->smbClientContext() == nullptr; }, 10));
+    manager.reset();
+    d.reset();
+    EXPECT_TRUE(fnd::MainLoop::runUntil([&] { return weak.expired(); }, 10))
+        << "the manager goes once the transfer and the caller let go";
+}
+
+TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile) {
+    SmbdServer own;
+    std::string why;
+    ASSERT_TRUE(own.start(&why)) << why;
+    writeFile(own.writableFolder() + "/big.bin", patternBytes(4 * kChunk));
+    auto m = fnd::make<QZSMBManager>();
+    QZSMBConfig config;
+    config.timeout = 5000;
+    m->setConfig(config);
+    m->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", own.user().name, own.user().password));
+    ASSERT_TRUE(m->connect());
+    const std::string url = own.shareURL("rw") + "/big.bin";
+    auto r = fnd::make<Recorder>();
+    auto d = fnd::make<QZSMBDownloader>();
+    d->setSmbManager(m);
+    d->setDelegate(r.get());
+    d->setDownloadItem(QZSMBItem::itemWithTypePathStat(8, url, m->statAtPath(url)));
+    d->setSavePath(localRoot() + "/partial.bin");
+    r->onFirstProgress = [&] { own.stop(); };
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*r, 30));
+    EXPECT_EQ(r->interrupted, 1);
+    EXPECT_EQ(r->finished, 0);
+    EXPECT_FALSE(exists(localRoot() + "/partial.bin"));
+    m->disconnect();
+}
+
+TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
+    struct Row { size_t size; int64_t total; std::vector<int32_t> progress; };
+    const Row rows[] = {
+        {0, 0, {100}},                               // an empty file is created
+        {8192, 8192, {100, 100}},
+        {8193, 8193, {99, 100, 100}},
+        {20000, 8192, {}},                           // longer than announced: all of it goes
+        {3 * 1024 * 1024 + 3, 3 * 1024 * 1024 + 3, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        const std::string name = "u" + std::to_string(row.size) + ".bin";
+        const auto bytes = patternBytes(row.size, static_cast<unsigned>(row.size) + 1);
+        const std::string local = localRoot() + "/" + name;
+        writeFile(local, bytes);
+        auto r = fnd::make<Recorder>();
+        auto u = uploader(name, r.get(), local, row.total);
+        ASSERT_TRUE(u->start());
+        EXPECT_TRUE(u->start());
+        ASSERT_TRUE(waitForEnd(*r));
+        EXPECT_EQ(r->finished, 1);
+        EXPECT_EQ(r->interrupted, 0);
+        EXPECT_EQ(r->totals, std::vector<uint64_t>{static_cast<uint64_t>(row.total)});
+        expectOrdered(*r);
+        if (!row.progress.empty()) {
+            EXPECT_EQ(r->progress, row.progress);
+        }
+        EXPECT_EQ(readFile(testFolderLocal() + "/" + name), bytes);
+    }
+    EXPECT_EQ(folderNames(testFolderLocal()).size(), std::size(rows)) << "no temporary file stays";
+}
+
+TEST_F(SmbTransferTest, InterruptedUploadKeepsTheExistingRemoteFile) {
+    const auto original = patternBytes(500, 9);
+    writeFile(testFolderLocal() + "/target.bin", original);
+    const std::string local = localRoot() + "/replacement.bin";
+    writeFile(local, patternBytes(5 * 8192));
+
+    auto r = fnd::make<Recorder>();
+    auto u = uploader("target.bin", r.get(), local, 5 * 8192);
+    r->onFirstProgress = [&] {
+        EXPECT_EQ(readFile(testFolderLocal() + "/target.bin"), original) << "not truncated";
+        u->intermit();
+    };
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->interrupted, 1);
+    EXPECT_EQ(r->progress, std::vector<int32_t>{20});
+    EXPECT_EQ(readFile(testFolderLocal() + "/target.bin"), original);
+
+    auto missing = fnd::make<Recorder>();
+    auto m = uploader("target.bin", missing.get(), localRoot() + "/absent.bin", 10);
+    ASSERT_TRUE(m->start());
+    ASSERT_TRUE(waitForEnd(*missing));
+    EXPECT_EQ(missing->interrupted, 1);
+    EXPECT_EQ(readFile(testFolderLocal() + "/target.bin"), original);
+    EXPECT_EQ(folderNames(testFolderLocal()), std::vector<std::string>{"target.bin"});
+
+    auto done = fnd::make<Recorder>();
+    auto ok = uploader("target.bin", done.get(), local, 5 * 8192);
+    ASSERT_TRUE(ok->start());
+    ASSERT_TRUE(waitForEnd(*done));
+    EXPECT_EQ(done->finished, 1);
+    EXPECT_EQ(readFile(testFolderLocal() + "/target.bin"), patternBytes(5 * 8192));
+}
+
+// Delivers each request's pieces from a thread of its own; a cancel ends it with an error.
+class FakeAssetSource : public SmbAssetSource {
+public:
+    std::vector<std::vector<uint8_t>> pieces;
+    fnd::Ref<NSError> failure;
+    std::atomic<int> cancels{0};
+
+    ~FakeAssetSource() override {
+        for (auto& t : m_threads) fnd::joinServicingMain(t);
+    }
+    int32_t requestDataForAsset(const std::string&, DataHandler onData,
+                                CompletionHandler onCompletion) override {
+        const int32_t id = ++m_nextID;
+        m_threads.emplace_back([this, onData, onCompletion] {
+            for (const auto& p : pieces) {
+                if (m_cancelled.load()) break;
+                onData(p);
+            }
+            if (m_cancelled.load())
+                onCompletion(NSError::errorWithDomainCodeUserInfo("PHPhotosErrorDomain", 3072));
+            else
+                onCompletion(failure);
+        });
+        return id;
+    }
+    void cancelDataRequest(int32_t) override {
+        ++cancels;
+        m_cancelled.store(true);
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_cancelled{false};
+    int32_t m_nextID = 0;
+};
+
+TEST_F(SmbTransferTest, AssetUploadsPiecesAndEndsOnErrorOrCancel) {
+    auto source = std::make_shared<FakeAssetSource>();
+    source->pieces = {patternBytes(1000, 1), {}, patternBytes(3000, 2)};
+    auto r = fnd::make<Recorder>();
+    auto u = uploader("photo.jpg", r.get(), "", 4000);
+    u->setBAsset(true);
+    u->setAsset("asset-1", source);
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->progress, (std::vector<int32_t>{25, 100, 100}));
+    EXPECT_EQ(r->finished, 1);
+    auto expected = patternBytes(1000, 1);
+    auto second = patternBytes(3000, 2);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(readFile(testFolderLocal() + "/photo.jpg"), expected);
+
+    auto failing = std::make_shared<FakeAssetSource>();
+    failing->pieces = {patternBytes(100)};
+    failing->failure = NSError::errorWithDomainCodeUserInfo("PHPhotosErrorDomain", 3300);
+    auto rf = fnd::make<Recorder>();
+    auto uf = uploader("broken.jpg", rf.get(), "", 100);
+    uf->setBAsset(true);
+    uf->setAsset("asset-2", failing);
+    ASSERT_TRUE(uf->start());
+    ASSERT_TRUE(waitForEnd(*rf));
+    EXPECT_EQ(rf->interrupted, 1);
+
+    auto cancelling = std::make_shared<FakeAssetSource>();
+    cancelling->pieces = {patternBytes(100), patternBytes(100), patternBytes(100)};
+    auto rc = fnd::make<Recorder>();
+    auto uc = uploader("cancelled.jpg", rc.get(), "", 300);
+    uc->setBAsset(true);
+    uc->setAsset("asset-3", cancelling);
+    rc->onFirstProgress = [&] { uc->intermit(); };
+    ASSERT_TRUE(uc->start());
+    ASSERT_TRUE(waitForEnd(*rc));
+    EXPECT_EQ(rc->interrupted, 1);
+    EXPECT_EQ(rc->progress, std::vector<int32_t>{33});
+    EXPECT_GE(cancelling->cancels.load(), 1);
+    EXPECT_EQ(folderNames(testFolderLocal()), std::vector<std::string>{"photo.jpg"});
+}
+
+}  // namespace
+}  // namespace smbtest
