@@ -1,0 +1,208 @@
+// platform-gallery: every control of the view core on pages of one window. With
+// --snapshot-dir <folder> it renders each page to <folder>/<page>.png offscreen and exits;
+// otherwise it shows the window and runs until closed.
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/UIKit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+fnd::Ref<UIImage> swatch(CGSize size, fnd::Ref<UIColor> colour, CGFloat radius) {
+    UIGraphicsBeginImageContextWithOptions(size, false, 1);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setFillColorWithColor(colour.get());
+    UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(0, 0, size.width, size.height), radius)->fill();
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return image;
+}
+
+fnd::Ref<UILabel> label(CGRect frame, const std::string& text, CGFloat size = 17) {
+    auto l = fnd::make<UILabel>();
+    l->initWithFrame(frame);
+    l->setText(text);
+    l->setFont(UIFont::systemFontOfSize(size));
+    return l;
+}
+
+void buttonsPage(UIView* page) {
+    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Buttons", 24).get());
+    const char* titles[] = {"System", "Highlighted", "Disabled"};
+    for (int i = 0; i < 3; ++i) {
+        auto b = UIButton::buttonWithType(UIButtonTypeSystem);
+        b->setFrame(CGRectMake(40 + i * 160, 80, 140, 44));
+        b->setTitleForState(titles[i], UIControlStateNormal);
+        if (i == 1) b->setHighlighted(true);
+        if (i == 2) b->setEnabled(false);
+        page->addSubview(b.get());
+    }
+    auto custom = UIButton::buttonWithType(UIButtonTypeCustom);
+    custom->setFrame(CGRectMake(40, 150, 200, 50));
+    custom->setBackgroundImageForState(
+        swatch({30, 30}, uik::systemBlue(), 8)->resizableImageWithCapInsets({10, 10, 10, 10}), UIControlStateNormal);
+    custom->setImageForState(swatch({20, 20}, UIColor::whiteColor(), 10), UIControlStateNormal);
+    custom->setTitleForState("  Image + title", UIControlStateNormal);
+    page->addSubview(custom.get());
+    auto add = UIButton::buttonWithType(UIButtonTypeContactAdd);
+    add->setCenter({290, 175});
+    page->addSubview(add.get());
+    auto selected = UIButton::buttonWithType(UIButtonTypeCustom);
+    selected->setFrame(CGRectMake(340, 150, 160, 50));
+    selected->setBackgroundColor(UIColor::darkGrayColor());
+    selected->layer()->setCornerRadius(25);
+    selected->setTitleForState("Normal", UIControlStateNormal);
+    selected->setTitleForState("Selected", UIControlStateSelected);
+    selected->setTitleColorForState(UIColor::yellowColor(), UIControlStateSelected);
+    selected->setSelected(true);
+    page->addSubview(selected.get());
+}
+
+void labelsPage(UIView* page) {
+    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Labels", 24).get());
+    const char* text = "The quick brown fox jumps over the lazy dog, twice over, to fill more than one line.";
+    struct Row {
+        NSTextAlignment align;
+        NSInteger lines;
+        NSLineBreakMode mode;
+        const char* name;
+    } rows[] = {{NSTextAlignmentLeft, 1, NSLineBreakByTruncatingTail, "1 line, tail"},
+                {NSTextAlignmentCenter, 1, NSLineBreakByTruncatingMiddle, "1 line, middle"},
+                {NSTextAlignmentRight, 2, NSLineBreakByWordWrapping, "2 lines, right"},
+                {NSTextAlignmentLeft, 0, NSLineBreakByWordWrapping, "unlimited"}};
+    CGFloat y = 80;
+    for (const Row& r : rows) {
+        page->addSubview(label(CGRectMake(40, y, 160, 70), r.name, 13).get());
+        auto l = label(CGRectMake(210, y, 300, 70), text);
+        l->setTextAlignment(r.align);
+        l->setNumberOfLines(r.lines);
+        l->setLineBreakMode(r.mode);
+        l->layer()->setBorderWidth(1);
+        l->layer()->setBorderColor(UIColor::lightGrayColor().get());
+        page->addSubview(l.get());
+        y += 90;
+    }
+    auto fonts = fnd::make<NSAttributedString>();
+    fonts->initWithString("Serif bold, mono, underlined");
+    fonts->addAttributeValueRange(NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("DejaVuSerif-Bold", 20)), NSMakeRange(0, 10));
+    fonts->addAttributeValueRange(NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("Menlo", 18)), NSMakeRange(12, 4));
+    fonts->addAttributeValueRange(NSUnderlineStyleAttributeName, 1, NSMakeRange(18, 10));
+    fonts->addAttributeValueRange(NSForegroundColorAttributeName, fnd::Value(UIColor::redColor()), NSMakeRange(18, 10));
+    auto attributed = label(CGRectMake(560, 80, 420, 40), "");
+    attributed->setAttributedText(fonts);
+    page->addSubview(attributed.get());
+}
+
+void imagesAndLayersPage(UIView* page) {
+    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Image views and layers", 24).get());
+    auto picture = swatch({60, 40}, UIColor::orangeColor(), 6);
+    const UIViewContentMode modes[] = {UIViewContentModeScaleToFill, UIViewContentModeScaleAspectFit,
+                                       UIViewContentModeScaleAspectFill, UIViewContentModeCenter,
+                                       UIViewContentModeTopLeft, UIViewContentModeBottomRight};
+    for (int i = 0; i < 6; ++i) {
+        auto v = fnd::make<UIImageView>();
+        v->initWithFrame(CGRectMake(40 + i * 150, 80, 120, 120));
+        v->setImage(picture);
+        v->setContentMode(modes[i]);
+        v->setClipsToBounds(true);
+        v->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.9, 1));
+        page->addSubview(v.get());
+    }
+    auto card = fnd::make<UIView>();
+    card->initWithFrame(CGRectMake(40, 240, 200, 200));
+    card->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.95, 0.95, 1, 1));
+    card->layer()->setCornerRadius(20);
+    card->layer()->setBorderWidth(2);
+    card->layer()->setBorderColor(uik::systemBlue().get());
+    auto ring = CAShapeLayer::layer();
+    ring->setFrame(CGRectMake(0, 0, 200, 200));
+    CGPath arc;
+    arc.arc({100, 100}, 60, -1.5707963, 4.712389, true);
+    ring->setPath(arc);
+    ring->setFillColor(nullptr);
+    ring->setStrokeColor(UIColor::greenColor().get());
+    ring->setLineWidth(12);
+    ring->setLineCap(kCALineCapRound);
+    ring->setStrokeEnd(0.7);
+    card->layer()->addSublayer(ring.get());
+    page->addSubview(card.get());
+    auto faded = fnd::make<UIView>();
+    faded->initWithFrame(CGRectMake(280, 240, 200, 200));
+    faded->setBackgroundColor(UIColor::redColor());
+    faded->setAlpha(0.4);
+    page->addSubview(faded.get());
+}
+
+struct Page {
+    const char* name;
+    std::function<void(UIView*)> build;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string snapshotDir;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--snapshot-dir") == 0) snapshotDir = argv[i + 1];
+    }
+    if (!snapshotDir.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (!gfx::initialize()) return 1;
+    fnd::MainLoop::initialize();
+    uik::detail::installQtMainLoop();
+
+    auto window = fnd::make<UIWindow>();
+    window->initWithFrame(UIScreen::mainScreen()->bounds());
+    window->setBackgroundColor(UIColor::whiteColor());
+    window->makeKeyAndVisible();
+    const std::vector<Page> pages = {{"gallery-buttons", buttonsPage},
+                                     {"gallery-labels", labelsPage},
+                                     {"gallery-images-layers", imagesAndLayersPage}};
+    std::vector<fnd::Ref<UIView>> views;
+    for (const Page& p : pages) {
+        auto page = fnd::make<UIView>();
+        page->initWithFrame(window->bounds());
+        page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        p.build(page.get());
+        views.push_back(page);
+    }
+    if (snapshotDir.empty()) {
+        // Interactive: a tap anywhere on the title row shows the next page.
+        auto index = std::make_shared<size_t>(0);
+        window->addSubview(views[0].get());
+        auto next = fnd::make<UITapGestureRecognizer>();
+        next->addAction([&, index](UIGestureRecognizer*) {
+            views[*index]->removeFromSuperview();
+            *index = (*index + 1) % views.size();
+            window->addSubview(views[*index].get());
+        });
+        window->addGestureRecognizer(next.get());
+        return app.exec();
+    }
+    std::filesystem::create_directories(snapshotDir);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        window->addSubview(views[i].get());
+        window->layoutIfNeeded();
+        const QImage image = uik::detail::ViewAccess::widget(window.get())->grab().toImage();
+        const std::string path = snapshotDir + "/" + pages[i].name + ".png";
+        if (!image.save(QString::fromStdString(path), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        std::printf("%s\n", path.c_str());
+        views[i]->removeFromSuperview();
+        fnd::AutoreleasePool::drain();
+    }
+    return 0;
+}
