@@ -1,0 +1,314 @@
+#include "Library/LibTeacherFrame/MemberActions.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Library/LibComm/ByteCursor.h"
+
+namespace {
+// Kind of a student's message: bits 0 to 31 and 52 to 59 of its word.
+constexpr uint64_t kMessageKindMask = 0x0FF00000FFFFFFFFull;
+constexpr uint64_t kChat = 0x800;
+constexpr uint64_t kHand = 1ull << 52;
+constexpr uint64_t kFullScreen = 1ull << 54;
+constexpr uint64_t kConditionA = 1ull << 55;
+constexpr uint64_t kConditionB = 1ull << 57;
+constexpr uint64_t kApplicationState = (1ull << 56) | (1ull << 57);
+constexpr uint64_t kConditionC = (1ull << 56) | (1ull << 58);
+constexpr uint64_t kConditionBit = 1ull << 58;
+constexpr uint32_t kRegistrationAnswerLength = 205;
+constexpr size_t kChatTextBytes = 896;
+constexpr size_t kStateReportMax = 52;
+constexpr size_t kPolicyReportMin = 48;
+constexpr uint32_t kTeacherReplyLength = 865;
+
+uint32_t U32(std::span<const uint8_t> bytes, size_t at) {
+    uint32_t value = 0;
+    CByteReader reader(bytes);
+    if (reader.Skip(at)) reader.ReadU32(value);
+    return value;
+}
+uint64_t U64(std::span<const uint8_t> bytes, size_t at) {
+    return static_cast<uint64_t>(U32(bytes, at + 4)) << 32 | U32(bytes, at);
+}
+}  // namespace
+
+bool SameMemberName(const MemberName& a, const MemberName& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+        if (a[i] == 0) return true;
+    }
+    return true;
+}
+
+bool MemberNameEmpty(const MemberName& name) { return name[0] == 0; }
+
+MemberActions::MemberActions(MemberList& members, CommandSender& commands, SessionState& state,
+                             ISessionServices& services)
+    : m_members(members), m_commands(commands), m_state(state), m_services(services) {}
+
+void MemberActions::RaiseMember(int event, const tagMEMBERINFO& member) {
+    const auto bytes = WriteMemberInfo(member);
+    m_services.RaiseEvent(event, bytes);
+}
+
+bool MemberActions::NameInUse(const MemberName& name, const tagMEMBERINFO* except) const {
+    for (const auto& member : m_members.All())
+        if (member.get() != except && SameMemberName(member->defaultName, name)) return true;
+    return false;
+}
+
+void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
+    const auto data = item.Data();
+    if (item.kind == kActionLogin) {
+        Login(item.address, data);
+        return;
+    }
+    if (item.kind == kActionAnnounce && !data.empty() && U32(data, 0) != 0) {
+        // Another teacher announces on this channel.
+        if (m_state.activeTeacher) {
+            m_state.activeTeacher = false;
+            m_services.RaiseEvent(kEvOtherTeacher, {});
+            m_services.OtherTeacherAnnounced();
+        }
+        return;
+    }
+    if (item.kind < kActionLogout || item.kind > kActionAnnounce) return;
+    if (!m_state.WarmUpOver() || !m_state.activeTeacher) return;
+    switch (item.kind) {
+    case kActionLogout:
+    case kActionTimeout: Logout(item.address); break;
+    case kActionMessage: Message(item.address, data); break;
+    case kActionFirstAnnounce: SendLoginRequest(item.address); break;
+    case kActionAnnounce: StateReport(item.address, data); break;
+    default: break;
+    }
+}
+
+void MemberActions::SendGreeting(uint32_t address) {
+    uint8_t payload[15] = {};
+    CByteWriter writer(payload);
+    writer.WriteU32(m_state.tcpMode);
+    const uint8_t port[2] = {static_cast<uint8_t>(m_state.mediaPort),
+                             static_cast<uint8_t>(m_state.mediaPort >> 8)};
+    writer.WriteBytes(port, 2);
+    writer.WriteZeros(4);
+    writer.WriteU32(m_state.versionWord);
+    m_commands.SendUnicast(address, m_commands.Build(cmdword::kGreeting, payload, 27));
+}
+
+void MemberActions::SendLoginRequest(uint32_t address) {
+    m_commands.SendUnicast(address, m_commands.Build(cmdword::kLoginRequest, {}, 13));
+}
+
+void MemberActions::SendTeacherReply(uint32_t address, uint32_t subCommand,
+                                     std::span<const uint8_t> values, bool reliable) {
+    std::array<uint8_t, 4 + 20> payload{};
+    CByteWriter writer(payload);
+    writer.WriteU32(subCommand);
+    writer.WriteBytes(values.data(), std::min(values.size(), writer.Remaining()));
+    const auto command = m_commands.Build(cmdword::kTeacherReply, payload, kTeacherReplyLength);
+    const uint32_t one[1] = {address};
+    if (reliable)
+        m_commands.SendReliableCommand(one, command);
+    else
+        m_commands.SendUnicast(address, command);
+}
+
+void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
+    m_state.warmUp = SessionState::kWarmUpTicks;
+    if (!m_state.activeTeacher || data.empty()) return;
+    tagMEMBERINFO record;
+    if (!ReadMemberInfo(data, record)) {
+        ++m_drops.shortRecord;
+        return;
+    }
+    if (record.ipAddress == 0) return;
+    if (record.ipAddress != source) {
+        ++m_drops.loginAddressMismatch;
+        return;
+    }
+    tagMEMBERINFO* member = m_members.FindMember(record.macAddress.data());
+    if (member == nullptr) {
+        for (const auto& m : m_members.All()) {
+            if (m->bLoggedIn && m->ipAddress == record.ipAddress) {
+                m_services.RejectConnect(record.ipAddress, 0);
+                return;
+            }
+            if (SameMemberName(m->defaultName, record.defaultName)) {
+                m_services.RejectConnect(record.ipAddress, 1);
+                return;
+            }
+        }
+        RaiseMember(kEvConnectRequest, record);
+        return;
+    }
+    member->ipAddress = record.ipAddress;
+    member->computerName = record.computerName;
+    for (const auto& m : m_members.All())
+        if (m.get() != member && !m->bLoggedIn && m->ipAddress == record.ipAddress)
+            m->ipAddress = 0;
+    bool conflict = false;
+    if (MemberNameEmpty(record.defaultName)) {
+        conflict = true;
+    } else if (!SameMemberName(record.defaultName, member->defaultName)) {
+        if (NameInUse(record.defaultName, member))
+            conflict = true;
+        else
+            m_services.NamesSetClientName(*member);
+    }
+    if (member->bLoggedIn) {
+        SendGreeting(source);
+        m_services.StopThumbnailStream(member->ipAddress);
+        OnMemberLogin(*member, true);
+        return;
+    }
+    if (!conflict) {
+        member->defaultName = record.defaultName;
+        member->loginName = record.loginName;
+        member->userName = record.userName;
+    }
+    member->nState = record.nState;
+    member->bLoggedIn = 1;
+    member->platForm = record.platForm;
+    member->deviceValues = record.deviceValues;
+    member->loginValue = record.loginValue;
+    SendGreeting(source);
+    ++m_members.loggedIn;
+    OnMemberLogin(*member, false);
+    if (conflict)
+        m_services.NamesNameConflicted(*member);
+    else
+        m_services.NamesSetClientName(*member);
+}
+
+void MemberActions::Logout(uint32_t source) {
+    tagMEMBERINFO* member = m_members.FindMemberByIp(source);
+    if (member == nullptr || !member->bLoggedIn) return;
+    member->bLoggedIn = 0;
+    --m_members.loggedIn;
+    OnMemberLogout(*member);
+}
+
+void MemberActions::SetHand(tagMEMBERINFO& member, bool up) {
+    const bool isUp = member.nState & kHand;
+    if (isUp == up) return;
+    if (up)
+        member.nState |= kHand;
+    else
+        member.nState &= ~kHand;
+    RaiseMember(up ? kEvHandUp : kEvHandDown, member);
+    OnMemberStateChanged(member);
+}
+
+void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
+    if (data.empty()) return;
+    tagMEMBERINFO* member = m_members.FindMemberByIp(source);
+    if (member == nullptr) return;
+    const CommandHead head = ReadCommandHead(data);
+    if (head.length < kCommandHeaderSize) return;
+    // Only the bytes that both the length field and the datagram hold.
+    const auto command = data.first(std::min<size_t>(head.length, data.size()));
+    const auto body = command.subspan(kCommandHeaderSize);
+    switch (head.word & kMessageKindMask) {
+    case kChat: {
+        std::array<uint8_t, 64 + kChatTextBytes> event{};
+        const auto name = WriteMemberInfo(*member);
+        std::memcpy(event.data(), name.data() + 228, 64);
+        if (body.size() > 4)
+            std::memcpy(event.data() + 64, body.data() + 4,
+                        std::min(kChatTextBytes, body.size() - 4));
+        m_services.RaiseEvent(kEvChatMessage, event);
+        break;
+    }
+    case kHand:
+        if (head.length == kRegistrationAnswerLength && command.size() == head.length) {
+            const int result = SetMemberName(*member, body);
+            uint8_t value[4];
+            CByteWriter(value).WriteU32(static_cast<uint32_t>(result));
+            SendTeacherReply(source, 1, value, true);
+        } else {
+            SetHand(*member, (head.word & cmdword::kStop) == 0);
+        }
+        break;
+    case kFullScreen:
+        if (m_state.function == 3 && m_state.demoMember != 0) {
+            if (tagMEMBERINFO* demo = m_members.FindMemberByIp(m_state.demoMember))
+                m_commands.SendCommandToItem(*demo, m_commands.Build(cmdword::kRefreshScreen, {}, 13));
+        } else if (m_state.function == 0) {
+            m_services.RequestFullScreen();
+        }
+        break;
+    case kConditionA: m_services.RaiseEvent(kEvConditionA, {}); break;
+    case kConditionB: m_services.RaiseEvent(kEvConditionB, {}); break;
+    case kConditionC: m_services.RaiseEvent(kEvConditionC, {}); break;
+    case kApplicationState: {
+        const uint32_t code = U32(body, 0);
+        if (code == 0 || code == 1) {
+            uint8_t event[8];
+            CByteWriter writer(event);
+            writer.WriteU32(0);
+            writer.WriteU32(U32(body, 8));
+            std::memcpy(event, &member->ipAddress, 4);
+            m_services.RaiseEvent(code == 0 ? kEvCurrentApplication : kEvApplicationState1, event);
+        } else if (code == 3) {
+            std::array<uint8_t, 38> event{};
+            std::memcpy(event.data(), member->macAddress.data(), kMacAddressSize);
+            if (body.size() > 8)
+                std::memcpy(event.data() + 6, body.data() + 8, std::min<size_t>(32, body.size() - 8));
+            m_services.RaiseEvent(kEvApplicationState3, event);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void MemberActions::StateReport(uint32_t source, std::span<const uint8_t> data) {
+    if (data.empty()) return;
+    tagMEMBERINFO* member = m_members.FindMemberByIp(source);
+    if (member == nullptr || !member->bLoggedIn) {
+        SendLoginRequest(source);
+        return;
+    }
+    std::array<uint8_t, kStateReportMax> report{};  // bytes beyond the received length read 0
+    std::memcpy(report.data(), data.data(), std::min(report.size(), data.size()));
+    const uint64_t w = U64(report, 4);
+    const uint32_t b = U32(report, 24);
+    const uint32_t s = member->battery;
+    if (b != 0 && ((b < 0xA0000 && s > 0x9FFFF) || (b >= 0x10000 && b < 0xA0000 && s < 0x10000)))
+        m_services.RaiseEvent(kEvLowBattery, {});
+    if (b != s) {
+        member->battery = b;
+        OnMemberBatteryChanged(*member);
+    }
+    const bool conditionNow = w & kConditionBit;
+    const bool conditionWas = member->nState & kConditionBit;
+    if (conditionNow && !conditionWas) m_services.RaiseEvent(kEvConditionOn, {});
+    if (!conditionNow && conditionWas) m_services.RaiseEvent(kEvConditionOff, {});
+    SetHand(*member, w & kHand);
+    if (data.size() >= kPolicyReportMin) {
+        const bool differs = U32(report, 32) != member->appPolicySequence ||
+                             U32(report, 36) != member->webPolicySequence ||
+                             U32(report, 40) != member->furtherPolicySequences[0] ||
+                             U32(report, 44) != member->furtherPolicySequences[1] ||
+                             (data.size() > kPolicyReportMin &&
+                              U32(report, 48) != member->furtherPolicySequences[2]);
+        if (differs) {
+            uint8_t values[20];
+            CByteWriter writer(values);
+            writer.WriteU32(member->appPolicySequence);
+            writer.WriteU32(member->webPolicySequence);
+            for (uint32_t sequence : member->furtherPolicySequences) writer.WriteU32(sequence);
+            SendTeacherReply(source, 23, values, false);
+        }
+    }
+    const uint64_t r = member->nState;
+    constexpr uint64_t kFromReport = 0xFFFFFFFFull | 0x0FF0000000000000ull;
+    constexpr uint64_t kKept = 0x00000FFF00000000ull | 0xF000000000000000ull;
+    uint64_t merged = (w & kFromReport) | (r & kKept);
+    if (w & cmdword::kCarriesValue) merged |= w & cmdword::kValueBits;
+    member->nState = merged;
+    m_commands.SyncMemberState(*member);
+    if (merged != r) OnMemberStateChanged(*member);
+}

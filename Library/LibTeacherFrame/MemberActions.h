@@ -1,0 +1,137 @@
+// MemberActions: how the teacher core reacts to the class group session's member actions
+// (logins matched by hardware address, log-outs and time-outs, state reports, messages) and
+// the teacher's decisions on members (connection requests, removal, renaming, registration).
+// Every change raises a core event with a copy of the member record.
+// A login record or message is trusted only for the address it came from: a record that
+// claims another address is dropped and counted.
+// Owned by the teacher core; main queue only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Library/LibTeacherFrame/CommandSender.h"
+#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibTeacherFrame/MemberList.h"
+#include "Library/LibTeacherFrame/SessionServices.h"
+
+struct PolicyEntry;
+
+// Core event numbers raised here.
+enum CoreEvent : int {
+    kEvNetworkStarted = 3,
+    kEvNetworkStopped = 4,
+    kEvConnectRequest = 5,
+    kEvConnectWithdrawn = 6,
+    kEvMemberAdded = 7,
+    kEvMemberRemoved = 8,
+    kEvMemberLogin = 9,
+    kEvMemberRelogin = 10,
+    kEvMemberLogout = 11,
+    kEvMemberNameChanged = 12,
+    kEvMemberStateChanged = 13,
+    kEvBattery = 14,
+    kEvHandUp = 15,
+    kEvHandDown = 16,
+    kEvMemberListChanged = 17,
+    kEvChatMessage = 19,
+    kEvConditionA = 21,
+    kEvConditionB = 23,
+    kEvConditionC = 24,
+    kEvLowBattery = 25,
+    kEvConditionOn = 26,
+    kEvConditionOff = 27,
+    kEvApplicationCreated = 28,
+    kEvApplicationsExited = 29,
+    kEvCurrentApplication = 30,
+    kEvWebSiteOpened = 31,
+    kEvWebSitesClosed = 32,
+    kEvApplicationState1 = 33,
+    kEvApplicationState3 = 34,
+    kEvOtherTeacher = 35,
+    kEvTeacherExit = 36,
+    kEvThumbnail = 39,
+    kEvRegisterSubmit = 46,
+    kEvClassModelUpdated = 47,
+};
+
+// One entry of the registration list the facade hands over before a roll call.
+struct RegistrationEntry {
+    std::array<uint8_t, kMacAddressSize> mac{};
+    bool registered = false;
+    std::string userName;
+    std::string studentId;
+};
+
+class MemberActions {
+public:
+    static constexpr size_t kSetNameSize = 193;
+    static constexpr size_t kGetNamesParamsSize = 132;
+
+    // Actions dropped, by reason.
+    struct DropCounts {
+        uint64_t loginAddressMismatch = 0;  // record names another address than its sender
+        uint64_t shortRecord = 0;
+    };
+
+    MemberActions(MemberList& members, CommandSender& commands, SessionState& state,
+                  ISessionServices& services);
+
+    void ProcessMemberAction(const _ACTION_ITEM& item);
+
+    void AcceptClientConnect(const tagMEMBERINFO& request);
+    void RejectClientConnect(uint32_t address);
+    // False when no member has the hardware address.
+    bool RemoveMember(const uint8_t* mac);
+    int SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName);
+    void StartGetNames(std::span<const uint32_t> addresses, std::span<const uint8_t> params);
+    void StopGetNames();
+    void SetRegistrationList(std::vector<RegistrationEntry> list) { m_registration = std::move(list); }
+    void OnNameChanged(tagMEMBERINFO& member);
+    // Policies assigned to members accepted from now on.
+    void SetDefaultPolicies(const PolicyEntry* app, const PolicyEntry* web) {
+        m_defaultAppPolicy = app;
+        m_defaultWebPolicy = web;
+    }
+
+    // Notifications (observers are the facade's, through the core events).
+    void OnMemberLogin(tagMEMBERINFO& member, bool relogin);
+    void OnMemberLogout(tagMEMBERINFO& member);
+    void OnMemberAdded(tagMEMBERINFO& member);
+    void OnMemberRemoved(tagMEMBERINFO& member);
+    void OnMemberNameChanged(tagMEMBERINFO& member);
+    void OnMemberStateChanged(tagMEMBERINFO& member);
+    void OnMemberBatteryChanged(tagMEMBERINFO& member);
+
+    DropCounts Drops() const { return m_drops; }
+
+private:
+    void Login(uint32_t source, std::span<const uint8_t> data);
+    void Logout(uint32_t source);
+    void Message(uint32_t source, std::span<const uint8_t> data);
+    void StateReport(uint32_t source, std::span<const uint8_t> data);
+    void SetHand(tagMEMBERINFO& member, bool up);
+    void SendGreeting(uint32_t address);
+    void SendLoginRequest(uint32_t address);
+    void SendTeacherReply(uint32_t address, uint32_t subCommand, std::span<const uint8_t> values,
+                          bool reliable);
+    void RaiseMember(int event, const tagMEMBERINFO& member);
+    bool NameInUse(const MemberName& name, const tagMEMBERINFO* except) const;
+
+    MemberList& m_members;
+    CommandSender& m_commands;
+    SessionState& m_state;
+    ISessionServices& m_services;
+    std::vector<RegistrationEntry> m_registration;
+    std::array<uint8_t, kGetNamesParamsSize> m_getNamesParams{};
+    const PolicyEntry* m_defaultAppPolicy = nullptr;
+    const PolicyEntry* m_defaultWebPolicy = nullptr;
+    DropCounts m_drops;
+};
+
+// Name fields compared as UTF-16 up to their terminator.
+bool SameMemberName(const MemberName& a, const MemberName& b);
+bool MemberNameEmpty(const MemberName& name);

@@ -1,0 +1,191 @@
+// MemberActions: the teacher's decisions on members and the member notifications.
+#include <algorithm>
+#include <cstring>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/Log.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibTeacherFrame/MemberActions.h"
+
+namespace {
+constexpr uint32_t kRejectRefused = 0;
+constexpr uint32_t kRejectNameInUse = 1;
+
+MemberName ReadName(std::span<const uint8_t> bytes, size_t at) {
+    MemberName name{};
+    CByteReader reader(bytes);
+    if (!reader.Skip(at)) return name;
+    for (auto& unit : name) {
+        uint8_t raw[2] = {};
+        if (!reader.ReadInto(raw, 2)) break;
+        unit = static_cast<unsigned short>(raw[0] | raw[1] << 8);
+    }
+    name.back() = 0;
+    return name;
+}
+
+std::string TrimSpaces(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+void MemberActions::AcceptClientConnect(const tagMEMBERINFO& request) {
+    if (!m_services.HasTeacherFinder()) return;
+    if (NameInUse(request.defaultName, nullptr)) {
+        m_services.RejectConnect(request.ipAddress, kRejectNameInUse);
+        return;
+    }
+    for (const auto& m : m_members.All())
+        if (m->ipAddress == request.ipAddress && !m->bLoggedIn) m->ipAddress = 0;
+    auto member = std::make_unique<tagMEMBERINFO>();
+    member->ipAddress = request.ipAddress;
+    member->loginName = member->computerName = member->userName = member->defaultName =
+        request.defaultName;
+    member->macAddress = request.macAddress;
+    member->platForm = request.platForm;
+    member->currentAppPolicy = m_defaultAppPolicy;
+    member->currentWebPolicy = m_defaultWebPolicy;
+    tagMEMBERINFO* added = member.get();
+    if (!m_members.Append(std::move(member))) return;
+    OnMemberAdded(*added);
+    m_services.SaveClassModel();
+}
+
+void MemberActions::RejectClientConnect(uint32_t address) {
+    if (m_services.HasTeacherFinder()) m_services.RejectConnect(address, kRejectRefused);
+}
+
+bool MemberActions::RemoveMember(const uint8_t* mac) {
+    tagMEMBERINFO* member = m_members.FindMember(mac);
+    if (member == nullptr) return false;
+    if (member->bLoggedIn) {
+        std::array<uint8_t, 4> sub{};
+        CByteWriter(sub).WriteU32(21);
+        const uint32_t one[1] = {member->ipAddress};
+        m_commands.SendReliableCommand(one, m_commands.Build(cmdword::kTeacherReply, sub, 865));
+        member->bLoggedIn = 0;
+        --m_members.loggedIn;
+        OnMemberLogout(*member);
+    }
+    auto removed = m_members.Remove(member);
+    OnMemberRemoved(*removed);
+    m_services.SaveClassModel();
+    return true;
+}
+
+int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName) {
+    if (setName.size() < kSetNameSize) return -1;
+    const std::string userName = TrimSpaces(MemberNameToUtf8(ReadName(setName, 0)));
+    const std::string className = TrimSpaces(MemberNameToUtf8(ReadName(setName, 64)));
+    const std::string studentId = TrimSpaces(MemberNameToUtf8(ReadName(setName, 128)));
+    ORV_LOG(2, 9, "newName:%s className:%s NumId:%s", userName.c_str(), className.c_str(),
+            studentId.c_str());
+    uint32_t mask = 0;
+    CByteReader(m_getNamesParams).ReadU32(mask);
+    if ((mask & 1) && userName.empty()) return 1;
+    if ((mask & 4) && studentId.empty()) return 3;
+    bool self = false;
+    for (const RegistrationEntry& entry : m_registration) {
+        if (entry.mac == member.macAddress) {
+            self = true;
+            continue;
+        }
+        if (!entry.registered) continue;
+        if (!userName.empty() && userName == entry.userName) {
+            ORV_LOG(2, 9, "Student name is duplicated.");
+            return 1;
+        }
+        if (!studentId.empty() && studentId == entry.studentId) {
+            ORV_LOG(2, 9, "Student ID is duplicated.");
+            return 3;
+        }
+    }
+    if (!self) return -1;
+    if (!userName.empty() && userName != MemberNameToUtf8(member.defaultName)) {
+        StoreMemberName(member.defaultName, userName);
+        StoreMemberName(member.userName, userName);
+        OnNameChanged(member);
+    }
+    const auto record = WriteMemberInfo(member);
+    const auto event = RegisterInfo::EventBytes(setName.data(), record.data());
+    m_services.RaiseEvent(kEvRegisterSubmit, event);
+    return 0;
+}
+
+void MemberActions::StartGetNames(std::span<const uint32_t> addresses,
+                                  std::span<const uint8_t> params) {
+    if (params.size() != kGetNamesParamsSize) {
+        ORV_LOG(2, 9, "error params");
+        return;
+    }
+    m_state.function = SessionState::kFunctionRegister;
+    std::copy(params.begin(), params.end(), m_getNamesParams.begin());
+    const auto command = m_commands.Build(0x8000000000080000ull, params, 145);
+    if (addresses.empty())
+        m_commands.SendCommandAll(true, command);
+    else
+        m_commands.SendCommand(addresses, command);
+}
+
+void MemberActions::StopGetNames() {
+    m_state.function = SessionState::kFunctionNone;
+    m_commands.SendCommandAll(true, m_commands.Build(0x9000000000080000ull, {}, 13));
+}
+
+void MemberActions::OnNameChanged(tagMEMBERINFO& member) {
+    if (member.bLoggedIn) m_services.NamesNameChanged(member);
+    OnMemberNameChanged(member);
+}
+
+void MemberActions::OnMemberLogin(tagMEMBERINFO& member, bool relogin) {
+    m_services.NamesLogin(member);
+    m_services.MonitorMemberConnected(member.ipAddress);
+    RaiseMember(relogin ? kEvMemberRelogin : kEvMemberLogin, member);
+    m_services.RaiseEvent(kEvMemberListChanged, {});
+    if (!relogin) m_members.SetLoginTime(&member, time(nullptr));
+    m_services.StudentLoggedIn(member.ipAddress);
+}
+
+void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {
+    if (member.nState & cmdword::kHandUp) {
+        member.nState &= ~cmdword::kHandUp;
+        RaiseMember(kEvHandDown, member);
+    }
+    const uint32_t battery = member.battery;
+    member.battery = 0;
+    if (battery != 0) OnMemberBatteryChanged(member);
+    m_services.NamesLogout(member);
+    m_services.MonitorMemberDisconnected(member.ipAddress);
+    RaiseMember(kEvMemberLogout, member);
+    m_members.SetLoginTime(&member, 0);
+    if (m_members.loggedIn <= 0) m_services.StopAllFunctions();
+    m_services.StudentLoggedOut(member.ipAddress);
+}
+
+void MemberActions::OnMemberAdded(tagMEMBERINFO& member) {
+    m_services.NamesAddClient(member);
+    RaiseMember(kEvMemberAdded, member);
+    m_services.RaiseEvent(kEvMemberListChanged, {});
+}
+
+void MemberActions::OnMemberRemoved(tagMEMBERINFO& member) {
+    m_services.NamesRemoveClient(member);
+    RaiseMember(kEvMemberRemoved, member);
+    m_services.RaiseEvent(kEvMemberListChanged, {});
+}
+
+void MemberActions::OnMemberNameChanged(tagMEMBERINFO& member) {
+    RaiseMember(kEvMemberNameChanged, member);
+    m_services.SaveClassModel();
+    m_services.RaiseEvent(kEvClassModelUpdated, {});
+}
+
+void MemberActions::OnMemberStateChanged(tagMEMBERINFO& member) {
+    RaiseMember(kEvMemberStateChanged, member);
+}
+
+void MemberActions::OnMemberBatteryChanged(tagMEMBERINFO& member) {
+    RaiseMember(kEvBattery, member);
+}

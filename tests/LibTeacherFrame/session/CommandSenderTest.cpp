@@ -1,0 +1,122 @@
+#include "tests/LibTeacherFrame/session/SessionFixture.h"
+
+namespace session_test {
+namespace {
+
+struct ModifyCase {
+    const char* name;
+    uint64_t appliedBefore;
+    uint64_t word;
+    uint64_t appliedAfter;
+};
+
+TEST(ModifyMemberCommand, AppliesWordsByTheirModifiers) {
+    const ModifyCase cases[] = {
+        {"start monitor sets bit 3", 0, 0x8000000000000008, 0x8},
+        {"stop monitor clears bit 3", 0x9, 0x9000000000000008, 0x1},
+        {"no function bits keeps 5 and 19 only", 0xFF | (1ull << 19) | (0x3Cull << 44),
+         0x8000000000000000, (1ull << 5) | (1ull << 19)},
+        {"plain command changes nothing", 0x1, 0x0000000000000040, 0x1},
+        {"bit 17 copies the value bits", 0, 0x8000000000020000 | (0x3Cull << 44),
+         (1ull << 17) | (0x3Cull << 44)},
+        {"bit 61 neither starts nor stops", 0x1, 0xA000000000000002, 0x1},
+    };
+    for (const ModifyCase& c : cases) {
+        tagMEMBERINFO member;
+        member.appliedState = c.appliedBefore;
+        CommandSender::ModifyMemberCommand(member, c.word);
+        EXPECT_EQ(member.appliedState, c.appliedAfter) << c.name;
+    }
+}
+
+class CommandSenderTest : public SessionFixture {
+protected:
+    void SetUp() override {
+        LogIn(1, "Student 1");
+        LogIn(2, "Student 2");
+        sent.clear();
+        services.Clear();
+    }
+};
+
+TEST_F(CommandSenderTest, StartIsAppliedAndRememberedStopIsAppliedOnly) {
+    const auto start = Command(0x8000000000000008, 20, {1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(commands.SendCommandAll(true, start));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(MessCommand(sent[0]), start);
+    for (const auto& m : members.All()) EXPECT_EQ(m->appliedState, 0x8u);
+    EXPECT_EQ(std::vector<uint8_t>(commands.Remembered(4).begin(), commands.Remembered(4).end()),
+              start);
+    ASSERT_TRUE(commands.SendCommandAll(true, Command(0x9000000000000008)));
+    for (const auto& m : members.All()) EXPECT_EQ(m->appliedState, 0u);
+    EXPECT_EQ(WordOf(commands.Remembered(4)), 0x8000000000000008u);
+    ASSERT_TRUE(commands.SendCommandAll(true, Command(0x8000000000000000)));
+    EXPECT_EQ(WordOf(commands.Remembered(0)), 0x8000000000000000u);
+}
+
+TEST_F(CommandSenderTest, RefusedCommandSendsNothingAndChangesNoState) {
+    const auto tooLong = Command(0x8000000000000001, 917);
+    const uint32_t one[1] = {Ip(1)};
+    EXPECT_FALSE(commands.SendCommandAll(true, tooLong));
+    EXPECT_FALSE(commands.SendCommand(one, tooLong));
+    EXPECT_FALSE(commands.SendCommandToItem(*members.FindMemberByIp(Ip(1)), tooLong));
+    EXPECT_TRUE(sent.empty());
+    for (const auto& m : members.All()) EXPECT_EQ(m->appliedState, 0u);
+    EXPECT_TRUE(commands.Remembered(1).empty());
+    // So the next state report triggers no refused retry either.
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0)));
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(CommandSenderTest, StateReportsResyncMissingAndUnwantedFunctions) {
+    const auto broadcast = Command(0x8000000000000001, 40);
+    ASSERT_TRUE(commands.SendCommandAll(true, broadcast));
+    sent.clear();
+    // Member 1 reports no broadcast: the remembered start goes to it alone, after every report.
+    for (int report = 0; report < 2; ++report)
+        actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0)));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].to, Ip(1));
+    EXPECT_EQ(MessCommand(sent[1]), broadcast);
+    sent.clear();
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0x1)));
+    EXPECT_TRUE(sent.empty());
+    // Member 2 runs silence (bit 5) that the teacher never started on it.
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(2), Report(0x1 | 0x20)));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(MessCommand(sent[0]), Command(0x9000000000000020));
+    // Monitor (bit 3) is resynchronised by the monitor control.
+    members.FindMemberByIp(Ip(2))->appliedState |= 0x8;
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(2), Report(0x1)));
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(),
+                        "monitor.sync " + [] {
+                            char t[9];
+                            std::snprintf(t, sizeof t, "%08x", Ip(2));
+                            return std::string(t);
+                        }()),
+              services.calls.end());
+}
+
+TEST_F(CommandSenderTest, SelectionDecidesTheAllFormAndReliableSendsNeedLoggedInMembers) {
+    state.selection = {Ip(2)};
+    ASSERT_TRUE(commands.SendCommandAll(false, Command(0x8000000000000001)));
+    EXPECT_EQ(members.FindMemberByIp(Ip(2))->appliedState, 1u);
+    EXPECT_EQ(members.FindMemberByIp(Ip(1))->appliedState, 0u);
+    tagMEMBERINFO* third = &members.At(2);  // never logged in
+    EXPECT_FALSE(commands.SendReliableToMembers(std::span(&third, 1), Command(0x200, 865)));
+    EXPECT_TRUE(services.reliable.empty());
+    ASSERT_TRUE(commands.SendReliableAll(true, Command(0x200, 865)));
+    EXPECT_EQ(services.reliable.at(0).addresses, (std::vector<uint32_t>{Ip(1), Ip(2)}));
+    EXPECT_EQ(members.FindMemberByIp(Ip(1))->appliedState, 0u);  // reliable applies nothing
+}
+
+TEST_F(CommandSenderTest, CleanHandupLowersOnlyRaisedHands) {
+    members.FindMemberByIp(Ip(2))->nState |= cmdword::kHandUp;
+    commands.OnCleanHandup();
+    ASSERT_EQ(services.reliable.size(), 1u);
+    EXPECT_EQ(services.reliable[0].addresses, std::vector<uint32_t>{Ip(2)});
+    EXPECT_EQ(WordOf(services.reliable[0].command), 0x3010000000000000u);
+}
+
+}  // namespace
+}  // namespace session_test

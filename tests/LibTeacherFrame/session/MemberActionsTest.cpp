@@ -1,0 +1,230 @@
+#include "tests/LibTeacherFrame/session/SessionFixture.h"
+
+namespace session_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class MemberActionsTest : public SessionFixture {};
+
+TEST_F(MemberActionsTest, KnownStudentLogsInIsGreetedAndReloginKeepsTheCount) {
+    state.mediaPort = 4806;
+    LogIn(1, "Anna");
+    const tagMEMBERINFO& m = *members.FindMember(Mac(1).data());
+    EXPECT_EQ(m.bLoggedIn, 1u);
+    EXPECT_EQ(m.ipAddress, Ip(1));
+    EXPECT_EQ(MemberNameToUtf8(m.defaultName), "Anna");
+    EXPECT_EQ(members.loggedIn, 1);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberLogin, kEvMemberListChanged));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, Ip(1));
+    const auto greeting = MessCommand(sent[0]);
+    ASSERT_EQ(greeting.size(), 27u);
+    EXPECT_EQ(WordOf(greeting), cmdword::kGreeting);
+    EXPECT_EQ(greeting[16] | greeting[17] << 8, 4806);
+
+    services.Clear();
+    sent.clear();
+    LogIn(1, "Anna");
+    EXPECT_EQ(members.loggedIn, 1);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberRelogin, kEvMemberListChanged));
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::count_if(services.calls.begin(), services.calls.end(),
+                            [](const std::string& c) { return c.rfind("thumbnail.stop", 0) == 0; }),
+              1);
+}
+
+TEST_F(MemberActionsTest, StrangersAreRejectedOrAskToConnect) {
+    LogIn(1, "Student 1");
+    services.Clear();
+    struct Case {
+        const char* name;
+        tagMEMBERINFO record;
+        std::string expectedCall;
+        int expectedEvent;
+    };
+    tagMEMBERINFO sameName = StudentRecord(9, "Student 2");
+    tagMEMBERINFO takenAddress = StudentRecord(1, "Somebody");
+    takenAddress.macAddress = Mac(8);
+    tagMEMBERINFO fresh = StudentRecord(7, "Newcomer");
+    char refused[32], nameInUse[32];
+    std::snprintf(refused, sizeof refused, "reject %08x 0", Ip(1));
+    std::snprintf(nameInUse, sizeof nameInUse, "reject %08x 1", Ip(9));
+    const Case cases[] = {{"display name in use", sameName, nameInUse, -1},
+                          {"address of a logged-in member", takenAddress, refused, -1},
+                          {"connection request", fresh, "", kEvConnectRequest}};
+    for (const Case& c : cases) {
+        services.Clear();
+        const auto bytes = WriteMemberInfo(c.record);
+        actions.ProcessMemberAction(Action(kActionLogin, c.record.ipAddress, bytes));
+        if (!c.expectedCall.empty()) {
+            EXPECT_THAT(services.calls, ElementsAre(c.expectedCall)) << c.name;
+        }
+        if (c.expectedEvent >= 0) {
+            ASSERT_EQ(services.events.size(), 1u) << c.name;
+            EXPECT_EQ(services.events[0].id, c.expectedEvent);
+            EXPECT_EQ(services.events[0].payload.size(), kMemberInfoSize);
+        }
+    }
+}
+
+TEST_F(MemberActionsTest, RecordClaimingAnotherAddressIsNotTrusted) {
+    tagMEMBERINFO record = StudentRecord(1, "Student 1");
+    const auto bytes = WriteMemberInfo(record);
+    actions.ProcessMemberAction(Action(kActionLogin, Ip(5), bytes));  // sent from .5
+    EXPECT_EQ(members.loggedIn, 0);
+    EXPECT_TRUE(services.events.empty());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(actions.Drops().loginAddressMismatch, 1u);
+    actions.ProcessMemberAction(Action(kActionLogin, Ip(1), std::span(bytes).first(100)));
+    EXPECT_EQ(actions.Drops().shortRecord, 1u);
+}
+
+TEST_F(MemberActionsTest, StateReportsDriveBatteryHandsAndPolicies) {
+    LogIn(1, "Student 1");
+    tagMEMBERINFO& m = *members.FindMember(Mac(1).data());
+    m.webPolicySequence = 4;
+    services.Clear();
+    sent.clear();
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0, 0xA0000, {0, 4, 0, 0})));
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0, 0xA0000, {0, 4, 0, 0})));
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvBattery));
+    EXPECT_TRUE(sent.empty());  // sequences equal: no policy reply
+
+    services.Clear();
+    actions.ProcessMemberAction(
+        Action(kActionAnnounce, Ip(1), Report(cmdword::kHandUp, 0x50000, {0, 5, 0, 0})));
+    EXPECT_THAT(services.EventIds(),
+                ElementsAre(kEvLowBattery, kEvBattery, kEvHandUp, kEvMemberStateChanged));
+    ASSERT_EQ(sent.size(), 1u);
+    const auto reply = MessCommand(sent[0]);
+    EXPECT_EQ(reply.size(), 865u);
+    EXPECT_EQ(WordOf(reply), cmdword::kTeacherReply);
+    EXPECT_EQ(reply[12], 23);
+    EXPECT_EQ(reply[20], 4);  // the teacher's web sequence
+
+    actions.ProcessMemberAction(
+        Action(kActionAnnounce, Ip(1), Report(cmdword::kCarriesValue | (0x3Cull << 44), 0x50000)));
+    EXPECT_EQ((m.nState >> 44) & 0xFF, 0x3Cu);
+    EXPECT_EQ(m.nState & cmdword::kHandUp, 0u);
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(1), Report(0, 0x50000)));
+    EXPECT_EQ((m.nState >> 44) & 0xFF, 0u);
+}
+
+TEST_F(MemberActionsTest, MessagesFromStudents) {
+    LogIn(1, "Student 1");
+    services.Clear();
+    std::vector<uint8_t> chat(4, 0);
+    for (char ch : std::string("hi")) chat.insert(chat.end(), {static_cast<uint8_t>(ch), 0});
+    actions.ProcessMemberAction(
+        Action(kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
+    ASSERT_EQ(services.events.size(), 1u);
+    EXPECT_EQ(services.events[0].id, kEvChatMessage);
+    ASSERT_EQ(services.events[0].payload.size(), 960u);
+    EXPECT_EQ(services.events[0].payload[0], 'S');
+    EXPECT_EQ(services.events[0].payload[64], 'h');
+
+    services.Clear();
+    const auto handUp = Command(cmdword::kHandUp);
+    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));
+    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));  // already up
+    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp | cmdword::kStop)));
+    EXPECT_THAT(services.EventIds(),
+                ElementsAre(kEvHandUp, kEvMemberStateChanged, kEvHandDown, kEvMemberStateChanged));
+
+    services.Clear();
+    actions.ProcessMemberAction(Action(kActionMessage, Ip(6), handUp));  // not a member
+    // A length field beyond the datagram reads only the bytes received.
+    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(0x800, 900, {0, 0, 0, 0, 'x', 0})));
+    ASSERT_EQ(services.events.size(), 1u);
+    EXPECT_EQ(services.events[0].payload[64], 'x');
+}
+
+TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
+    LogIn(1, "Student 1");
+    RegistrationEntry self;
+    self.mac = Mac(1);
+    RegistrationEntry other;
+    other.mac = Mac(2);
+    other.registered = true;
+    other.userName = "Taken";
+    actions.SetRegistrationList({self, other});
+    std::vector<uint8_t> params(132, 0);
+    params[0] = 1;  // student name required
+    actions.StartGetNames({}, params);
+    EXPECT_EQ(state.function, SessionState::kFunctionRegister);
+    services.Clear();
+
+    auto answer = [&](const std::string& name) {
+        std::vector<uint8_t> setName(193, 0);
+        for (size_t i = 0; i < name.size(); ++i) setName[2 * i] = static_cast<uint8_t>(name[i]);
+        actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
+        return services.reliable.back().command[16];
+    };
+    EXPECT_EQ(answer("  "), 1);      // required but empty after trimming
+    EXPECT_EQ(answer("Taken"), 1);   // duplicated
+    EXPECT_EQ(answer(" Carla "), 0);
+    EXPECT_EQ(MemberNameToUtf8(members.FindMember(Mac(1).data())->defaultName), "Carla");
+    EXPECT_EQ(services.events.back().id, kEvRegisterSubmit);
+    EXPECT_EQ(services.reliable.back().addresses, std::vector<uint32_t>{Ip(1)});
+}
+
+TEST_F(MemberActionsTest, AnotherTeacherSilencesUntilTheSessionRecovers) {
+    LogIn(1, "Student 1");
+    services.Clear();
+    std::vector<uint8_t> teacher(56, 0);
+    teacher[0] = 1;
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
+    EXPECT_THAT(services.calls, ElementsAre("otherteacher"));
+    actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
+    EXPECT_EQ(members.loggedIn, 1);  // ignored while silenced
+    state.activeTeacher = true;      // what the core's recovery restores
+    actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
+    EXPECT_EQ(members.loggedIn, 0);
+}
+
+TEST_F(MemberActionsTest, WarmUpIgnoresAllButLogins) {
+    state.warmUp = 0;
+    actions.ProcessMemberAction(Action(kActionFirstAnnounce, Ip(1)));
+    EXPECT_TRUE(sent.empty());
+    LogIn(1, "Student 1");
+    EXPECT_TRUE(state.WarmUpOver());
+}
+
+TEST_F(MemberActionsTest, AcceptedStudentBecomesAMemberAndRemovalLogsOutFirst) {
+    const tagMEMBERINFO request = StudentRecord(7, "Newcomer");
+    actions.AcceptClientConnect(request);
+    ASSERT_EQ(members.Count(), 4u);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberAdded, kEvMemberListChanged));
+    EXPECT_EQ(services.calls.back(), "classmodel.save");
+    actions.AcceptClientConnect(StudentRecord(8, "Newcomer"));
+    EXPECT_EQ(members.Count(), 4u);
+
+    LogIn(7, "Newcomer");
+    EXPECT_EQ(members.loggedIn, 1);
+    services.Clear();
+    ASSERT_TRUE(actions.RemoveMember(Mac(7).data()));
+    EXPECT_EQ(members.Count(), 3u);
+    EXPECT_EQ(members.loggedIn, 0);
+    EXPECT_THAT(services.EventIds(),
+                ElementsAre(kEvMemberLogout, kEvMemberRemoved, kEvMemberListChanged));
+    ASSERT_EQ(services.reliable.size(), 1u);
+    EXPECT_EQ(services.reliable[0].command[12], 21);
+    EXPECT_EQ(services.calls.back(), "classmodel.save");
+    EXPECT_FALSE(actions.RemoveMember(Mac(7).data()));
+}
+
+TEST_F(MemberActionsTest, TimeoutOfTheLastMemberStopsTheFunctions) {
+    LogIn(2, "Student 2");
+    services.Clear();
+    actions.ProcessMemberAction(Action(kActionTimeout, Ip(2)));
+    EXPECT_EQ(members.loggedIn, 0);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberLogout));
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "functions.stopall"),
+              services.calls.end());
+}
+
+}  // namespace
+}  // namespace session_test
