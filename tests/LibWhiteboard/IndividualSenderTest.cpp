@@ -220,4 +220,22 @@ TEST_F(IndividualSenderTest, ReopeningDuringAStopLosesNothing) {
     EXPECT_EQ(recorder.SentNumbers(), expected);
 }
 
+class IndividualSenderLifetime : public fnd::test::MainLoopTest {};
+
+TEST_F(IndividualSenderLifetime, ClosingDuringAStopNeverCallsBackAGoneOwner) {
+    SenderRecorder recorder;
+    auto sender = std::make_unique<CIndividualDrawPacketSender>(kStudentA, kStamp);
+    sender->SetCallBack(&recorder);
+    ASSERT_TRUE(sender->StartDetail());
+    for (uint32_t n = 0; n < 20; ++n) {
+        const auto p = Point(n);
+        sender->AddPacketToSender(p, static_cast<uint32_t>(p.size()));
+    }
+    bool stopped = false;
+    sender->StopDetail([&] { stopped = true; });
+    sender.reset();  // joins the detail thread
+    runUntilIdle();
+    EXPECT_FALSE(stopped);
+}
+
 }  // namespace
