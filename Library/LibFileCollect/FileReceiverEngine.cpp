@@ -1,0 +1,271 @@
+#include "Library/LibFileCollect/FileReceiverEngine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "Library/LibComm/ConvertUTF.h"
+#include "Library/LibComm/Log.h"
+#include "Library/LibFileCollect/CastPathMapping.h"
+
+using namespace filecast;
+
+namespace {
+constexpr unsigned kLogModule = 6;
+constexpr double kReportIntervalMs = 201;
+}  // namespace
+
+CFileReceiverEngine::CFileReceiverEngine(IFileReceiverWorld& world, const CASTPROPARAMS& params)
+    : m_world(world), m_params(params) {}
+
+CFileReceiverEngine::~CFileReceiverEngine() { DeletePartialFile(); }
+
+void CFileReceiverEngine::Count(Drop why) {
+    if (m_drops[static_cast<size_t>(why)]++ == 0) {
+        ORV_LOG(2, kLogModule, "file cast receiver: dropped, reason %d\n", static_cast<int>(why));
+    }
+}
+
+void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
+    uint32_t session = 0;
+    if (!PeekSessionId(frame, session)) {
+        Count(Drop::kShortHeader);
+        return;
+    }
+    if (session == 0) return;  // padding that completes an error-correction group
+    if (m_sessionId != 0 && session != m_sessionId) {
+        Count(Drop::kForeignSession);  // another cast on the same group and port
+        return;
+    }
+    tagBLOCKHEADER header;
+    std::span<const uint8_t> data;
+    BlockDrop why = BlockDrop::kNone;
+    if (!ReadCastBlock(frame, header, data, why)) {
+        Count(why == BlockDrop::kShortHeader ? Drop::kShortHeader : Drop::kDataLength);
+        return;
+    }
+    if (m_broken) {
+        Count(Drop::kAfterGap);
+        return;
+    }
+    if (m_sessionId != 0 && header.dwBlockNo != m_lastProcessed + 1) {
+        if (header.dwBlockNo <= m_lastProcessed) return;  // already written
+        Count(Drop::kGap);
+        AbortAtGap();
+        return;
+    }
+    m_sessionId = session;
+    ProcessBlock(header, data);
+}
+
+void CFileReceiverEngine::OnFrameLost() {
+    if (m_sessionId == 0 || m_broken) return;
+    Count(Drop::kGap);
+    AbortAtGap();
+}
+
+// Bytes of the entry in progress are gone: the file being written is incomplete, so it is
+// removed and its entry reported failed; later blocks are not processed, and the report
+// stays at the last whole block, so the sender never counts the entry delivered here.
+void CFileReceiverEngine::AbortAtGap() {
+    m_broken = true;
+    if (m_fileState == FileState::kWriting) DeletePartialFile();
+    m_fileState = FileState::kNone;
+    FileFailed(CAST_WRITE_FILE_FAILED);
+    if (m_result) {
+        auto* bytes = new uint8_t[kItemResultSize];
+        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
+        m_result.reset();
+        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
+    }
+}
+
+void CFileReceiverEngine::OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp) {
+    tagREPORTBASE report;
+    if (!ReadReport(datagram, report) || m_sessionId == 0 || report.dwSessionId != m_sessionId ||
+        report.dwMemberIp != m_params.dwLocalIp || sourceIp == m_params.dwLocalIp) {
+        Count(Drop::kControl);
+        return;
+    }
+    if (report.dwType == kReportProgress) {
+        m_joined = true;
+        m_acknowledged = std::max(m_acknowledged, report.dwBlockNo);
+    } else if (report.dwType == kReportJoined) {
+        m_joined = true;
+    }
+}
+
+void CFileReceiverEngine::Tick(double nowMs) {
+    if (nowMs - m_lastCheckMs < kReportIntervalMs) return;
+    m_lastCheckMs = nowMs;
+    if (m_acknowledged >= m_lastProcessed) return;
+    tagREPORTBASE report{m_sessionId, m_params.dwLocalIp, kReportProgress, m_lastProcessed};
+    uint8_t bytes[kReportSize];
+    WriteReport(bytes, report);
+    m_world.SendReport(bytes);
+}
+
+void CFileReceiverEngine::OnNewSession() {
+    DeletePartialFile();
+    m_fileState = FileState::kNone;
+    m_sessionId = 0;
+    m_itemNo = 0;
+    m_lastProcessed = 0;
+    m_acknowledged = 0;
+    m_joined = false;
+    m_broken = false;
+    m_result.reset();
+}
+
+void CFileReceiverEngine::DeletePartialFile() {
+    if (m_fd < 0) return;
+    close(m_fd);
+    m_fd = -1;
+    unlink(m_filePath.c_str());
+}
+
+std::string CFileReceiverEngine::TranslateSavePath(const std::string& pathTemplate) {
+    if (m_params.pPathTranslator == nullptr) return std::string();
+    char output[IFilePathTranslator::kOutputBytes] = {};
+    m_params.pPathTranslator->TranslateFilePath(pathTemplate.c_str(), output);
+    return std::string(output, strnlen(output, sizeof output));
+}
+
+void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
+                                       std::span<const uint8_t> data) {
+    m_lastProcessed = header.dwBlockNo;
+    if (header.dwItemNo != m_itemNo) {
+        m_itemNo = header.dwItemNo;
+        m_world.Post(CAST_NEW_ITEM, 0);
+    }
+    const uint32_t percent =
+        header.dwItemTotal == 0
+            ? 0
+            : std::min<uint32_t>(
+                  static_cast<uint32_t>(header.dwItemSent * 100.0 / header.dwItemTotal), 100);
+    m_world.Post(CAST_ITEM_PERCENT, percent);
+    if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
+
+    const std::string folder =
+        TranslateSavePath(CConvertUTF::UTF16SToUTF8S(header.wszSaveFolder));
+    size_t pos = 0;
+    while (pos < data.size()) {
+        if (m_fileState != FileState::kNone) {
+            const size_t n = std::min<size_t>(m_fileSize - m_fileDone, data.size() - pos);
+            if (m_fileState == FileState::kWriting) WriteBytes(data.subspan(pos, n));
+            pos += n;
+            m_fileDone += static_cast<uint32_t>(n);
+            if (m_fileDone == m_fileSize) {
+                if (m_fd >= 0) close(m_fd);
+                m_fd = -1;
+                m_fileState = FileState::kNone;
+            }
+            continue;
+        }
+        if (data.size() - pos < kFileRecordSize) {
+            Count(Drop::kBadRecord);
+            break;
+        }
+        ProcessRecord(data.subspan(pos, kFileRecordSize), folder);
+        pos += kFileRecordSize;
+    }
+    if (header.bLastBlock != 0 && m_result) {
+        auto* bytes = new uint8_t[kItemResultSize];
+        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
+        m_result.reset();
+        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
+    }
+}
+
+bool CFileReceiverEngine::ProcessRecord(std::span<const uint8_t> bytes, const std::string& folder) {
+    tagCASTFILERECORD record;
+    ReadFileRecord(bytes, record);  // the span is exactly one record long
+    const bool isFolder = record.dwAttributes == kAttrFolder;
+    const std::string name = CConvertUTF::UTF16SToUTF8S(record.wszRelativePath);
+    std::string path;
+    const CastPathRefusal refusal = MapCastPath(folder, name, path);
+    if (record.bTopLevel != 0) {
+        m_result = tagCASTITEMRESULT{record.dwAttributes, record.dwFileSize,
+                                     refusal == CastPathRefusal::kNone ? path : name, 0};
+    }
+    if (refusal != CastPathRefusal::kNone || !StaysInsideFolder(folder, path)) {
+        Count(Drop::kRefusedPath);
+        FileFailed(CAST_CREATE_FILE_FAILED);
+        if (!isFolder) OpenFile(record, std::string());  // skips the bytes
+        return false;
+    }
+    if (isFolder) return CreateRecvDirectory(path);
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) CreateRecvDirectory(path.substr(0, slash));
+    OpenFile(record, path);
+    return true;
+}
+
+void CFileReceiverEngine::OpenFile(const tagCASTFILERECORD& record, const std::string& path) {
+    m_fileSize = record.dwFileSize;
+    m_fileDone = 0;
+    m_filePath = path;
+    m_fileState = FileState::kSkipping;
+    struct stat st {};
+    if (path.empty()) {
+        // refused: the bytes are skipped
+    } else if (lstat(path.c_str(), &st) == 0 && m_params.nMode == 0) {
+        ORV_LOG(3, kLogModule, "Ignore file!");
+    } else {
+        // Never delete what is at the path: a failed open is reported and the bytes skipped.
+        m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_fd >= 0) {
+            m_fileState = FileState::kWriting;
+        } else {
+            ORV_LOG(3, kLogModule, "fopen file failed: %s \n", path.c_str());
+            FileFailed(CAST_CREATE_FILE_FAILED);
+        }
+    }
+    if (m_fileSize == 0) {
+        if (m_fd >= 0) close(m_fd);
+        m_fd = -1;
+        m_fileState = FileState::kNone;
+    }
+}
+
+void CFileReceiverEngine::WriteBytes(std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done < bytes.size()) {
+        // The stream goes on as if written, so the following records stay aligned.
+        lseek(m_fd, static_cast<off_t>(bytes.size() - done), SEEK_CUR);
+        FileFailed(CAST_WRITE_FILE_FAILED);
+    }
+}
+
+void CFileReceiverEngine::FileFailed(uint32_t code) {
+    m_world.Post(code, 0);
+    if (m_result) m_result->dwResult = code;
+}
+
+bool CFileReceiverEngine::CreateRecvDirectory(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t end = path.find('/', from + 1);
+        if (end == std::string::npos) end = path.size();
+        const std::string prefix = path.substr(0, end);
+        if (!prefix.empty() && lstat(prefix.c_str(), &st) != 0 && mkdir(prefix.c_str(), 0755) != 0) {
+            ORV_LOG(3, kLogModule, "mkdir: %s failed, errno:%d\n", prefix.c_str(), errno);
+            return false;
+        }
+        if (end == path.size()) break;
+        from = end;
+    }
+    return true;
+}

@@ -1,0 +1,93 @@
+// CFileReceiverEngine: the receiving side of a file cast as a state machine. It is fed whole
+// frames (blocks), control datagrams and "now"; it writes the files and folders the blocks
+// carry below the save folder (confined there by CastPathMapping), tells its owner of entries
+// and their results, and reports the last processed block to the sender. Sockets, threads and
+// the clock come from outside (IFileReceiverWorld), so it runs on a virtual clock in tests.
+// Owned by CFileReceiver, whose lock serialises every call; not thread-safe by itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "Library/LibFileCollect/FileCastBlocks.h"
+#include "Library/LibFileCollect/FileCastParams.h"
+
+class IFileReceiverWorld {
+public:
+    virtual void SendReport(std::span<const uint8_t> report) = 0;
+    // CAST_ITEM_RESULT carries a new uint8_t[kItemResultSize] the sink must delete[].
+    virtual void Post(uint32_t code, unsigned long argument) = 0;
+
+protected:
+    virtual ~IFileReceiverWorld() = default;
+};
+
+class CFileReceiverEngine {
+public:
+    enum class Drop {
+        kShortHeader,     // shorter than the header
+        kDataLength,      // declared data area beyond the frame
+        kForeignSession,  // a block of another cast on the same group
+        kBadRecord,       // a record cut by the end of the data area
+        kRefusedPath,     // a path outside the save folder
+        kGap,             // a block missing before this one
+        kAfterGap,        // blocks after a gap, not processed
+        kControl,         // a control datagram that is not our echo
+        kCount
+    };
+
+    CFileReceiverEngine(IFileReceiverWorld& world, const CASTPROPARAMS& params);
+    ~CFileReceiverEngine();
+    CFileReceiverEngine(const CFileReceiverEngine&) = delete;
+    CFileReceiverEngine& operator=(const CFileReceiverEngine&) = delete;
+
+    void OnFrame(std::span<const uint8_t> frame);
+    // The multicast layer lost a frame for good: the entry in progress cannot complete.
+    void OnFrameLost();
+    void OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp);
+    void Tick(double nowMs);
+    // Back to no adopted session; a file being written is closed and deleted.
+    void OnNewSession();
+
+    uint32_t SessionId() const { return m_sessionId; }
+    uint32_t LastProcessed() const { return m_lastProcessed; }
+    uint32_t Acknowledged() const { return m_acknowledged; }
+    bool Joined() const { return m_joined; }
+    uint64_t Dropped(Drop why) const { return m_drops[static_cast<size_t>(why)]; }
+
+private:
+    enum class FileState { kNone, kWriting, kSkipping };
+
+    void ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data);
+    bool ProcessRecord(std::span<const uint8_t> bytes, const std::string& folder);
+    void OpenFile(const tagCASTFILERECORD& record, const std::string& path);
+    void WriteBytes(std::span<const uint8_t> bytes);
+    void FileFailed(uint32_t code);
+    void AbortAtGap();
+    void DeletePartialFile();
+    std::string TranslateSavePath(const std::string& pathTemplate);
+    bool CreateRecvDirectory(const std::string& path);  // confinement checked by the caller
+    void Count(Drop why);
+
+    IFileReceiverWorld& m_world;
+    CASTPROPARAMS m_params;
+    uint32_t m_sessionId = 0;
+    uint32_t m_itemNo = 0;
+    uint32_t m_lastProcessed = 0;
+    uint32_t m_acknowledged = 0;
+    bool m_joined = false;
+    bool m_broken = false;  // a gap: nothing further is processed or reported past it
+    double m_lastCheckMs = -1e18;
+
+    FileState m_fileState = FileState::kNone;
+    int m_fd = -1;
+    uint32_t m_fileSize = 0;
+    uint32_t m_fileDone = 0;
+    std::string m_filePath;
+
+    std::optional<tagCASTITEMRESULT> m_result;
+    std::array<uint64_t, static_cast<size_t>(Drop::kCount)> m_drops{};
+};

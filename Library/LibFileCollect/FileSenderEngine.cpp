@@ -1,0 +1,193 @@
+#include "Library/LibFileCollect/FileSenderEngine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Library/LibComm/Log.h"
+
+using namespace filecast;
+
+namespace {
+constexpr unsigned kLogModule = 6;
+
+unsigned long ProgressArgument(uint16_t entryIndex, uint32_t percent) {
+    return static_cast<unsigned long>(entryIndex) | static_cast<unsigned long>(percent) << 16;
+}
+}  // namespace
+
+bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* members,
+                              uint32_t count, uint32_t sessionId, double nowMs) {
+    CastBlockSizes sizes;
+    if (!ComputeCastBlockSizes(params, sizes) || count > kMaxMembers ||
+        (count != 0 && members == nullptr)) {
+        return false;
+    }
+    m_params = params;
+    m_sizes = sizes;
+    m_sessionId = sessionId;
+    m_block.assign(sizes.Largest(), 0);
+    std::string folder(params.szSaveFolder, strnlen(params.szSaveFolder, kSaveFolderBytes));
+    auto source = [fn = params.pfnGetAddFile, ctx = params.pGetAddFileContext](
+                      std::string& path, uint16_t& index) {
+        return fn != nullptr && fn(path, index, ctx) == 1;
+    };
+    m_builder = std::make_unique<CCastBlockBuilder>(
+        source, [this](uint16_t entry) { m_world.Post(CAST_OPEN_FAILED, entry); }, sessionId,
+        params.nMode, folder, sizes, static_cast<uint32_t>(params.nBlocksInFlight));
+    m_startMs = nowMs;
+    m_endOfList = false;
+    m_timeoutFired = false;
+    m_ended = false;
+    m_lastBlockSent = 0;
+    CAutoLock hold(m_lock);
+    m_members.clear();
+    for (uint32_t i = 0; i < count; ++i) m_members[members[i]] = Member{};
+    m_inFlight = 0;
+    m_acknowledged = 0;
+    m_entryEnds.clear();
+    return true;
+}
+
+bool CFileSenderEngine::CanSend() {
+    if (m_ended || m_endOfList) return false;
+    CAutoLock hold(m_lock);
+    return m_inFlight < static_cast<uint32_t>(m_params.nBlocksInFlight);
+}
+
+bool CFileSenderEngine::Pump(double nowMs) {
+    if (m_ended) return false;
+    if (CanSend()) {
+        CastBuiltBlock built;
+        int result = 1;
+        if (m_builder->Next(m_block, built)) {
+            {
+                CAutoLock hold(m_lock);
+                ++m_inFlight;
+                m_lastBlockSent = built.blockNo;
+                if (built.lastOfEntry) {
+                    m_entryEnds.push_back({built.blockNo, built.entryIndex, built.entryFailed});
+                }
+            }
+            m_world.Post(CAST_ITEM_PROGRESS, ProgressArgument(built.entryIndex, built.percent));
+            result = m_world.SendBlock(std::span<const uint8_t>(m_block.data(), built.length));
+        } else {
+            m_endOfList = true;
+            result = m_world.SendFlushGroup();
+        }
+        if (result != 1) {
+            if (result < 0) m_world.Post(CAST_SEND_FAILED, 0);
+            End();
+            return false;
+        }
+    }
+    Posts posts;
+    {
+        CAutoLock hold(m_lock);
+        if (m_inFlight == 0 && m_endOfList) {
+            posts.emplace_back(CAST_FINISHED, 0);
+            End();
+        } else if (!m_timeoutFired && nowMs - m_startMs > m_params.nJoinTimeoutMs) {
+            m_timeoutFired = true;
+            const size_t before = m_members.size();
+            std::erase_if(m_members, [](const auto& item) { return !item.second.joined; });
+            if (m_members.empty()) {
+                posts.emplace_back(CAST_NO_MEMBER, 0);
+                End();
+            } else if (m_members.size() != before) {
+                CheckWindow(posts);
+            }
+        }
+    }
+    Flush(posts);
+    return !m_ended;
+}
+
+void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp) {
+    tagREPORTBASE report;
+    Drop why = Drop::kCount;
+    if (!ReadReport(datagram, report)) {
+        why = Drop::kShort;
+    } else if (report.dwSessionId != 0 && report.dwSessionId != m_sessionId) {
+        why = Drop::kForeignSession;
+    } else if (report.dwType != kReportJoined && report.dwType != kReportProgress) {
+        why = Drop::kType;
+    }
+    Posts posts;
+    if (why == Drop::kCount) {
+        CAutoLock hold(m_lock);
+        auto member = m_members.find(report.dwMemberIp);
+        if (member == m_members.end()) {
+            why = Drop::kNotMember;
+        } else if (sourceIp != report.dwMemberIp) {
+            why = Drop::kForgedSource;  // only a member speaks for itself
+        } else {
+            if (!member->second.joined) {
+                member->second.joined = true;
+                posts.emplace_back(CAST_MEMBER_JOINED, report.dwMemberIp);
+            }
+            // A member cannot have processed a block that was never sent.
+            const uint32_t block = std::min(report.dwBlockNo, m_lastBlockSent);
+            if (report.dwType == kReportProgress && block > member->second.highest) {
+                member->second.highest = block;
+                CheckWindow(posts);
+            }
+        }
+    }
+    if (why != Drop::kCount) {
+        if (m_drops[static_cast<size_t>(why)]++ == 0) {
+            ORV_LOG(2, kLogModule, "file cast: report dropped, reason %d\n", static_cast<int>(why));
+        }
+        return;
+    }
+    m_world.SendEcho(datagram, report.dwMemberIp);
+    Flush(posts);
+}
+
+bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
+    if (memberIp == 0 || m_ended) return false;
+    Posts posts;
+    {
+        CAutoLock hold(m_lock);
+        if (m_members.erase(memberIp) == 0) return false;
+        CheckWindow(posts);
+    }
+    Flush(posts);
+    return true;
+}
+
+void CFileSenderEngine::CheckWindow(Posts& posts) {
+    if (m_members.empty()) return;
+    uint32_t lowest = UINT32_MAX;
+    for (const auto& [ip, member] : m_members) lowest = std::min(lowest, member.highest);
+    if (lowest <= m_acknowledged) return;
+    const uint32_t advance = lowest - m_acknowledged;
+    m_acknowledged += advance;
+    m_inFlight -= std::min(advance, m_inFlight);
+    while (!m_entryEnds.empty() && m_entryEnds.front().blockNo <= m_acknowledged) {
+        // An entry with a file that could not be sent whole is never reported delivered.
+        if (!m_entryEnds.front().failed) {
+            posts.emplace_back(CAST_ITEM_PROGRESS,
+                               ProgressArgument(m_entryEnds.front().entryIndex, 100));
+        }
+        m_entryEnds.pop_front();
+    }
+}
+
+void CFileSenderEngine::Flush(const Posts& posts) {
+    for (const auto& [code, argument] : posts) m_world.Post(code, argument);
+}
+
+uint32_t CFileSenderEngine::Acknowledged() {
+    CAutoLock hold(m_lock);
+    return m_acknowledged;
+}
+
+uint32_t CFileSenderEngine::InFlight() {
+    CAutoLock hold(m_lock);
+    return m_inFlight;
+}
+
+size_t CFileSenderEngine::MemberCount() {
+    CAutoLock hold(m_lock);
+    return m_members.size();
+}

@@ -1,0 +1,96 @@
+// CFileSenderEngine: the sending side of a file cast as a state machine. It builds blocks,
+// keeps at most nBlocksInFlight of them ahead of the slowest member's report, reads the
+// members' reports, drops members that never report within the join time-out and tells the
+// owner of entry progress and the end of the cast. Sockets, threads and the clock are given
+// from outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests.
+// Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread;
+// MemberLeave may come from the owner's thread; the member table and the window are guarded
+// by m_lock, which is never held while calling the world.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "Library/LibComm/CriticalSection.h"
+#include "Library/LibFileCollect/FileCastBlockBuilder.h"
+#include "Library/LibFileCollect/FileCastParams.h"
+
+class IFileSenderWorld {
+public:
+    // Results of the send calls: 1 sent, 0 stop requested, -1 a payload could not be queued.
+    virtual int SendBlock(std::span<const uint8_t> block) = 0;
+    virtual int SendFlushGroup() = 0;
+    // The report echo, to the member's address on the control port.
+    virtual void SendEcho(std::span<const uint8_t> datagram, uint32_t memberIp) = 0;
+    virtual void Post(uint32_t code, unsigned long argument) = 0;
+
+protected:
+    virtual ~IFileSenderWorld() = default;
+};
+
+class CFileSenderEngine {
+public:
+    enum class Drop { kShort, kForeignSession, kNotMember, kForgedSource, kType, kCount };
+
+    explicit CFileSenderEngine(IFileSenderWorld& world) : m_world(world) {}
+
+    // False for parameters no cast can run with; nothing is posted then.
+    bool Start(const CASTPROPARAMS& params, const uint32_t* members, uint32_t count,
+               uint32_t sessionId, double nowMs);
+    // Sends at most one block (or the flush group), then checks the end and the join
+    // time-out. False once the cast has ended (finished, no member, failed or stopped).
+    bool Pump(double nowMs);
+    // True while the window has room and the list is not exhausted: no reason to wait.
+    bool CanSend();
+    // One control datagram and the address it came from (network order).
+    void OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp);
+    bool MemberLeave(uint32_t memberIp);
+
+    uint32_t SessionId() const { return m_sessionId; }
+    uint32_t Acknowledged();
+    uint32_t InFlight();
+    size_t MemberCount();
+    uint64_t Dropped(Drop why) const { return m_drops[static_cast<size_t>(why)]; }
+    const CastBlockSizes& Sizes() const { return m_sizes; }
+
+private:
+    struct Member {
+        bool joined = false;
+        uint32_t highest = 0;
+    };
+    struct EntryEnd {
+        uint32_t blockNo = 0;
+        uint16_t entryIndex = 0;
+        bool failed = false;
+    };
+    using Posts = std::vector<std::pair<uint32_t, unsigned long>>;
+
+    void CheckWindow(Posts& posts);  // under m_lock
+    void Flush(const Posts& posts);
+    void End() { m_ended = true; }
+
+    IFileSenderWorld& m_world;
+    CASTPROPARAMS m_params;
+    CastBlockSizes m_sizes;
+    uint32_t m_sessionId = 0;
+    std::unique_ptr<CCastBlockBuilder> m_builder;
+    std::vector<uint8_t> m_block;  // worker thread only
+    double m_startMs = 0;
+    bool m_endOfList = false;
+    bool m_timeoutFired = false;
+    std::atomic<bool> m_ended{true};
+    uint32_t m_lastBlockSent = 0;
+    std::array<uint64_t, static_cast<size_t>(Drop::kCount)> m_drops{};
+
+    CCriticalSection m_lock;  // guards the members, the window and the entry ends
+    std::map<uint32_t, Member> m_members;
+    uint32_t m_inFlight = 0;
+    uint32_t m_acknowledged = 0;
+    std::deque<EntryEnd> m_entryEnds;
+};

@@ -1,0 +1,222 @@
+// The sender's engine on a virtual clock: window arithmetic, which reports are echoed and
+// believed, the join time-out, the end of the cast and failures told to the owner.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "Library/LibFileCollect/FileSenderEngine.h"
+#include "tests/LibFileCollect/CastTestSupport.h"
+
+using namespace filecast;
+using namespace casttest;
+
+namespace {
+
+const uint32_t kA = inet_addr("10.200.0.1");
+const uint32_t kB = inet_addr("10.200.0.2");
+const uint32_t kC = inet_addr("10.200.0.3");
+constexpr uint32_t kSession = 4242;
+
+class FakeSenderWorld : public IFileSenderWorld {
+public:
+    int SendBlock(std::span<const uint8_t> block) override {
+        tagBLOCKHEADER header;
+        std::span<const uint8_t> data;
+        BlockDrop why;
+        EXPECT_TRUE(ReadCastBlock(block, header, data, why));
+        blocks.push_back(header);
+        return sendResult;
+    }
+    int SendFlushGroup() override {
+        ++flushes;
+        return 1;
+    }
+    void SendEcho(std::span<const uint8_t> datagram, uint32_t memberIp) override {
+        echoes.push_back({std::vector<uint8_t>(datagram.begin(), datagram.end()), memberIp});
+    }
+    void Post(uint32_t code, unsigned long argument) override { sink.PostMessage(0, 0, code, argument); }
+
+    std::vector<tagBLOCKHEADER> blocks;
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> echoes;
+    int flushes = 0;
+    int sendResult = 1;
+    RecordingSink sink;
+};
+
+std::vector<uint8_t> Report(uint32_t session, uint32_t member, uint32_t type, uint32_t block) {
+    std::vector<uint8_t> bytes(kReportSize);
+    WriteReport(bytes, tagREPORTBASE{session, member, type, block});
+    return bytes;
+}
+
+class SenderEngineTest : public ::testing::Test {
+protected:
+    // Entries of the given sizes; with 2,000-byte small blocks (packet 200 × group 10) each
+    // block carries at most 1,448 data bytes.
+    void Start(const std::vector<size_t>& sizes, std::vector<uint32_t> members,
+               uint32_t joinTimeoutMs = 60000) {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            items.paths.push_back(tree.File("f" + std::to_string(i), Pattern(sizes[i], i)).string());
+        }
+        params.nPacketSize = 200;
+        params.nGroupSize = 10;
+        params.nBitRate = 8;  // one group per window: every block is 2,000 bytes
+        params.nJoinTimeoutMs = joinTimeoutMs;
+        params.pfnGetAddFile = &ItemList::Get;
+        params.pGetAddFileContext = &items;
+        ASSERT_TRUE(engine.Start(params, members.data(), static_cast<uint32_t>(members.size()),
+                                 kSession, 0));
+    }
+    void PumpUntilIdle(double now) {
+        for (int i = 0; i < 50 && engine.CanSend(); ++i) engine.Pump(now);
+    }
+    void ReportFrom(uint32_t member, uint32_t block, uint32_t source = 0, uint32_t session = kSession) {
+        engine.OnControlDatagram(Report(session, member, kReportProgress, block),
+                                 source == 0 ? member : source);
+    }
+
+    TempTree tree;
+    ItemList items;
+    CASTPROPARAMS params;
+    FakeSenderWorld world;
+    CFileSenderEngine engine{world};
+};
+
+TEST_F(SenderEngineTest, WindowFollowsTheSlowestMemberAndEntriesCompleteOnlyThere) {
+    // Entry 0 fills blocks 1-4 (5,000 bytes), entry 1 is block 5... and more follow.
+    Start({5000, 100, 100, 100}, {kA, kB});
+    PumpUntilIdle(0);
+    ASSERT_EQ(world.blocks.size(), 4u);  // four in flight, nothing more
+    EXPECT_EQ(world.blocks[3].bLastBlock, 1u);
+    ReportFrom(kA, 4);
+    ReportFrom(kB, 3);
+    EXPECT_EQ(engine.Acknowledged(), 3u);
+    EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
+    PumpUntilIdle(0);
+    EXPECT_EQ(world.blocks.size(), 7u);
+    ReportFrom(kB, 4);
+    EXPECT_EQ(engine.Acknowledged(), 4u);
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_JOINED), 2u);
+}
+
+TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
+    Start({100}, {kA, kB});
+    PumpUntilIdle(0);
+    struct Case {
+        const char* name;
+        uint32_t session, member, source, type;
+        bool echoed;
+        CFileSenderEngine::Drop why;
+    } cases[] = {
+        {"sessionZero", 0, kA, kA, kReportJoined, true, CFileSenderEngine::Drop::kCount},
+        {"ours", kSession, kB, kB, kReportJoined, true, CFileSenderEngine::Drop::kCount},
+        {"foreignSession", 7, kA, kA, kReportProgress, false, CFileSenderEngine::Drop::kForeignSession},
+        {"notAMember", kSession, kC, kC, kReportProgress, false, CFileSenderEngine::Drop::kNotMember},
+        {"forgedSource", kSession, kA, kC, kReportProgress, false, CFileSenderEngine::Drop::kForgedSource},
+        {"unknownType", kSession, kA, kA, 9, false, CFileSenderEngine::Drop::kType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t echoes = world.echoes.size();
+        const uint64_t before = c.echoed ? 0 : engine.Dropped(c.why);
+        engine.OnControlDatagram(Report(c.session, c.member, c.type, 1), c.source);
+        EXPECT_EQ(world.echoes.size(), echoes + (c.echoed ? 1 : 0));
+        if (c.echoed) {
+            EXPECT_EQ(world.echoes.back().second, c.member);
+        } else {
+            EXPECT_EQ(engine.Dropped(c.why), before + 1);
+        }
+    }
+    engine.OnControlDatagram(std::vector<uint8_t>(15), kA);
+    EXPECT_EQ(engine.Dropped(CFileSenderEngine::Drop::kShort), 1u);
+    EXPECT_EQ(engine.Acknowledged(), 0u);  // joins only; no progress believed
+}
+
+TEST_F(SenderEngineTest, ReportBeyondTheLastSentBlockCountsOnlyWhatWasSent) {
+    Start({5000, 100}, {kA});
+    PumpUntilIdle(0);
+    ReportFrom(kA, 0xFFFFFFFF);
+    EXPECT_EQ(engine.Acknowledged(), 4u);
+    EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(1, 100)));
+}
+
+TEST_F(SenderEngineTest, SilentMemberHoldsTheWindowUntilTheJoinTimeOut) {
+    Start({20000}, {kA, kB, kC}, 60000);
+    PumpUntilIdle(0);
+    ReportFrom(kA, 4);
+    ReportFrom(kB, 4);
+    PumpUntilIdle(59999);
+    EXPECT_EQ(world.blocks.size(), 4u);
+    engine.Pump(60001);
+    EXPECT_EQ(engine.MemberCount(), 2u);
+    PumpUntilIdle(60001);
+    EXPECT_EQ(world.blocks.size(), 8u);
+    EXPECT_EQ(world.sink.Count(CAST_NO_MEMBER), 0u);
+}
+
+TEST_F(SenderEngineTest, NoMemberLeftAfterTheTimeOutEndsTheCast) {
+    Start({20000}, {kA}, 1000);
+    PumpUntilIdle(0);
+    EXPECT_FALSE(engine.Pump(1001));
+    EXPECT_EQ(world.sink.Count(CAST_NO_MEMBER), 1u);
+}
+
+TEST_F(SenderEngineTest, EmptyListFlushesAndFinishesAtOnce) {
+    Start({}, {kA});
+    EXPECT_FALSE(engine.Pump(0));
+    EXPECT_EQ(world.flushes, 1);
+    EXPECT_EQ(world.sink.Count(CAST_FINISHED), 1u);
+}
+
+TEST_F(SenderEngineTest, WholeCastFinishesAfterTheLastAcknowledgement) {
+    Start({10, 20}, {kA});
+    PumpUntilIdle(0);
+    ASSERT_EQ(world.blocks.size(), 2u);
+    EXPECT_EQ(world.flushes, 1);
+    EXPECT_TRUE(engine.Pump(0));
+    ReportFrom(kA, 2);
+    EXPECT_FALSE(engine.Pump(0));
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(1, 100)));
+    EXPECT_EQ(world.sink.Count(CAST_FINISHED), 1u);
+}
+
+TEST_F(SenderEngineTest, MissingEntryIsToldAndNeverReportedDelivered) {
+    Start({10}, {kA});
+    items.paths.insert(items.paths.begin(), tree.Path("gone").string());
+    PumpUntilIdle(0);
+    ReportFrom(kA, 1);
+    engine.Pump(0);
+    EXPECT_TRUE(world.sink.Has(CAST_OPEN_FAILED, 0));
+    EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(1, 100)));
+}
+
+TEST_F(SenderEngineTest, PayloadThatCannotBeQueuedIsReportedAsSendFailure) {
+    Start({10}, {kA});
+    world.sendResult = -1;
+    EXPECT_FALSE(engine.Pump(0));
+    EXPECT_EQ(world.sink.Count(CAST_SEND_FAILED), 1u);
+}
+
+TEST_F(SenderEngineTest, LeavingMemberReleasesTheWindow) {
+    Start({20000}, {kA, kB});
+    PumpUntilIdle(0);
+    ReportFrom(kA, 4);
+    EXPECT_EQ(engine.Acknowledged(), 0u);
+    EXPECT_TRUE(engine.MemberLeave(kB));
+    EXPECT_FALSE(engine.MemberLeave(kB));
+    EXPECT_EQ(engine.Acknowledged(), 4u);
+}
+
+TEST_F(SenderEngineTest, BadRatesAreRefused) {
+    CASTPROPARAMS bad;
+    bad.nBitRate = 0;
+    const uint32_t member = kA;
+    EXPECT_FALSE(engine.Start(bad, &member, 1, kSession, 0));
+}
+
+}  // namespace
