@@ -1,0 +1,181 @@
+#include "Library/LibTeacherFrame/MediaServerRequests.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibMiniMediaClient/PathConfinement.h"
+#include "Library/LibTeacherFrame/GlobalConfig.h"
+
+namespace {
+constexpr const char* kSubmitPrefix = "FILESUBMIT";
+constexpr size_t kSubmitFolderStart = 11;  // after the prefix and one separator
+constexpr size_t kPolicyNamePrefix = 12;   // policy connections: 12 characters before the MAC
+const char* const kNotUploads[] = {"DESKTOPPICTURE", "GETAPPPOLICY",  "GETWEBPOLICY",
+                                   "GETCHATATTACHMENTS", "FILECOLLECT", "GETCWLIST",
+                                   "GETCOURSEWARE"};
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+std::string CollapseSlashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::string out;
+    for (char c : path)
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out.push_back(c);
+    return out;
+}
+}  // namespace
+
+std::string MediaServerRequests::MacText(const uint8_t* mac) {
+    char text[13];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    return text;
+}
+
+void MediaServerRequests::Configure(std::string sessionDate, std::string receivedFolder,
+                                    bool saveInClassFolder, std::string className,
+                                    std::string appPolicyFolder, std::string webPolicyFolder) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sessionDate = std::move(sessionDate);
+    m_receivedFolder = std::move(receivedFolder);
+    m_saveInClassFolder = saveInClassFolder;
+    m_className = std::move(className);
+    m_appFolder = std::move(appPolicyFolder);
+    m_webFolder = std::move(webPolicyFolder);
+}
+
+void MediaServerRequests::SetMembers(std::vector<MemberEntry> members) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_members = std::move(members);
+}
+
+void MediaServerRequests::SetServer(IMiniMediaServer* server) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_server = server;
+}
+
+std::string MediaServerRequests::GetSubmitPath() const {
+    std::string path = m_receivedFolder;
+    if (m_saveInClassFolder && !m_className.empty()) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += m_className;
+    }
+    return path;
+}
+
+const MediaServerRequests::MemberEntry* MediaServerRequests::FindByName(
+    const std::string& name) const {
+    for (const MemberEntry& member : m_members)
+        if (name == MacText(member.mac.data())) return &member;
+    return nullptr;
+}
+
+bool MediaServerRequests::MapSubmitPath(const std::string& path, bool makeDir,
+                                        std::string& local, std::string& root) const {
+    if (path.size() < kSubmitFolderStart) return false;
+    const size_t bar = path.find('|', kSubmitFolderStart);
+    const std::string folder = path.substr(
+        kSubmitFolderStart, bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
+    const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
+    root = GetSubmitPath();
+    const auto dir = mmpath::JoinPeerPath(root, folder + "/" + m_sessionDate);
+    if (!dir) return false;
+    if (makeDir) MakeDirTree(CollapseSlashes(*dir));
+    const auto joined = mmpath::JoinPeerPath(*dir, file);
+    if (!joined) return false;
+    local = CollapseSlashes(*joined);
+    return true;
+}
+
+int MediaServerRequests::OnRequest(MM_REQUEST request, void* record) {
+    if (record == nullptr) return 0;
+    std::lock_guard<std::mutex> hold(m_lock);
+    switch (request) {
+    case MM_UPLOAD_FILE: {
+        auto* upload = static_cast<MM_UPLOAD_RECORD*>(record);
+        if (!StartsWith(upload->path, kSubmitPrefix)) break;
+        if (!MapSubmitPath(upload->path, true, upload->localPath, upload->localRoot)) break;
+        const MemberEntry* member =
+            upload->connectionName ? FindByName(upload->connectionName) : nullptr;
+        if (member != nullptr) {
+            auto& context = m_progressContexts[upload->connectionName];
+            // Kept for the life of the object: the server may still report on an earlier file.
+            if (!context) context = std::make_unique<MemberEntry>(*member);
+            upload->progress = this;
+            upload->progressContext = context.get();
+            m_collect.OnMemberCurrentFile(member->address, upload->localPath, member->mac.data());
+        }
+        break;
+    }
+    case MM_CREATE_DIR:
+    case MM_DELETE_TREE: {
+        auto* dir = static_cast<MM_PATH_RECORD*>(record);
+        if (StartsWith(dir->path, kSubmitPrefix))
+            MapSubmitPath(dir->path, request == MM_CREATE_DIR, dir->localPath, dir->localRoot);
+        break;
+    }
+    case MM_DOWNLOAD_FILE: {
+        auto* download = static_cast<MM_DOWNLOAD_RECORD*>(record);
+        download->progress = nullptr;
+        download->progressContext = nullptr;
+        const bool app = download->path && std::strcmp(download->path, "APPPOLICYFILE") == 0;
+        const bool web = download->path && std::strcmp(download->path, "WEBPOLICYFILE") == 0;
+        if (!app && !web) break;
+        const MemberEntry* member = nullptr;
+        if (download->connectionName && std::strlen(download->connectionName) >= kPolicyNamePrefix)
+            member = FindByName(download->connectionName + kPolicyNamePrefix);
+        std::string file = member ? (app ? member->appPolicyFile : member->webPolicyFile) : "";
+        if (file.empty()) file = (app ? m_appFolder : m_webFolder) + "/Open.dat";
+        download->localPath = file;
+        break;
+    }
+    case MM_NAME_CONNECTION: {
+        auto* named = static_cast<MM_NAME_RECORD*>(record);
+        if (named->name == nullptr) break;
+        for (const char* word : kNotUploads)
+            if (std::strstr(named->name, word) != nullptr) return 0;
+        auto earlier = m_uploads.find(named->name);
+        if (earlier != m_uploads.end()) {
+            if (m_server != nullptr) m_server->TerminateTask(earlier->second);
+            m_uploads.erase(earlier);
+        }
+        m_uploads[named->name] = named->task;
+        if (const MemberEntry* member = FindByName(named->name)) {
+            m_collect.OnMemberSubmitting(member->address, member->mac.data());
+            ORV_LOG(2, 9, "OnMemberSubmitting() :size(): %d ,strMac:%s",
+                    static_cast<int>(m_uploads.size()), named->name);
+        }
+        break;
+    }
+    default: ORV_LOG(2, 9, "default down load type:%d", static_cast<int>(request)); break;
+    }
+    return 0;
+}
+
+void MediaServerRequests::OnDisconnect(const char* name) {
+    if (name == nullptr) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_uploads.erase(name);
+}
+
+void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* context) {
+    if (context == nullptr) return;
+    const auto* member = static_cast<const MemberEntry*>(context);
+    const int32_t percent =
+        total == 0 ? 100 : static_cast<int32_t>(static_cast<double>(done) * 100.0 / total);
+    m_collect.OnProgress(member->address, percent, member->mac.data());
+}
+
+bool MediaServerRequests::IsMemberSubmitting(const uint8_t* mac) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_uploads.count(MacText(mac)) != 0;
+}
+
+size_t MediaServerRequests::GetSubmittingListSize() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_uploads.size();
+}

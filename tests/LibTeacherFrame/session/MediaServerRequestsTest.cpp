@@ -1,0 +1,133 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Library/LibTeacherFrame/MediaServerRequests.h"
+
+namespace {
+
+class RecordingCollect : public IFileCollectSink {
+public:
+    std::vector<std::string> calls;
+    std::vector<int32_t> percents;
+    void OnMemberRequesting(std::span<const uint8_t>, const uint8_t*) override {}
+    void OnMemberCanceled(std::span<const uint8_t>, const uint8_t*) override {}
+    void OnMemberFinished(std::span<const uint8_t>, const uint8_t*) override {}
+    void OnMemberSubmitting(uint32_t, const uint8_t* mac) override {
+        calls.push_back("submitting " + MediaServerRequests::MacText(mac));
+    }
+    void OnMemberCurrentFile(uint32_t, const std::string& path, const uint8_t*) override {
+        calls.push_back("file " + path);
+    }
+    void OnProgress(uint32_t, int32_t percent, const uint8_t*) override {
+        percents.push_back(percent);
+    }
+};
+
+class FakeServerTasks : public IMiniMediaServer {
+public:
+    std::vector<long> terminated;
+    bool Startup(uint32_t, uint16_t) override { return true; }
+    bool Shutdown() override { return true; }
+    void Release() override {}
+    bool TerminateTask(long task) override {
+        terminated.push_back(task);
+        return true;
+    }
+    uint32_t PutChannelPacket(uint32_t, const void*, uint32_t) override { return 0; }
+    float GetChannelMaxBufferUsage() override { return 0; }
+    uint16_t GetListenPort() override { return 0; }
+    MiniMediaServerStats GetStats() override { return {}; }
+};
+
+class MediaServerRequestsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mmreqXXXXXX";
+        root = mkdtemp(pattern);
+        requests.Configure("2024-03-05", root + "/R", true, "7A", root + "/AppPolicy",
+                           root + "/WebPolicy");
+        MediaServerRequests::MemberEntry member;
+        member.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+        member.address = inet_addr("10.200.0.1");
+        member.appPolicyFile = root + "/AppPolicy/White.dat";
+        requests.SetMembers({member});
+        requests.SetServer(&server);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::string Upload(const char* path, const char* connection = "001A2B3C4D5E") {
+        MM_UPLOAD_RECORD record;
+        record.connectionName = connection;
+        record.path = path;
+        requests.OnRequest(MM_UPLOAD_FILE, &record);
+        uploadContext = record.progressContext;
+        return record.localPath;
+    }
+
+    std::string root;
+    RecordingCollect collect;
+    FakeServerTasks server;
+    MediaServerRequests requests{collect};
+    void* uploadContext = nullptr;
+};
+
+TEST_F(MediaServerRequestsTest, SubmissionsLandInTheClassAndDateFolder) {
+    const std::string expected = root + "/R/7A/Homework/2024-03-05/sub/a.txt";
+    const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt", "FILESUBMIT|Homework|sub\\a.txt",
+                                    "FILESUBMIT|Homework|sub//a.txt"};
+    for (const char* path : variants) EXPECT_EQ(Upload(path), expected) << path;
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/R/7A/Homework/2024-03-05"));
+    EXPECT_EQ(collect.calls.back(), "file " + expected);
+    ASSERT_NE(uploadContext, nullptr);
+    requests.OnDataTransmited(50, 200, uploadContext);
+    requests.OnDataTransmited(0, 0, uploadContext);
+    EXPECT_EQ(collect.percents, (std::vector<int32_t>{25, 100}));
+}
+
+TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
+    EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
+    EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"), root + "/R/7A/Homework/2024-03-05/a.txt");
+    EXPECT_EQ(uploadContext, nullptr);  // no member, no progress
+}
+
+TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
+    MM_NAME_RECORD first{"001A2B3C4D5E", 11};
+    MM_NAME_RECORD policy{"GETAPPPOLICY001A2B3C4D5E", 12};
+    MM_NAME_RECORD second{"001A2B3C4D5E", 13};
+    requests.OnRequest(MM_NAME_CONNECTION, &first);
+    requests.OnRequest(MM_NAME_CONNECTION, &policy);
+    requests.OnRequest(MM_NAME_CONNECTION, &second);
+    EXPECT_EQ(server.terminated, std::vector<long>{11});
+    EXPECT_EQ(requests.GetSubmittingListSize(), 1u);
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    EXPECT_TRUE(requests.IsMemberSubmitting(mac));
+    requests.OnDisconnect("001A2B3C4D5E");
+    EXPECT_FALSE(requests.IsMemberSubmitting(mac));
+    EXPECT_EQ(collect.calls, (std::vector<std::string>{"submitting 001A2B3C4D5E",
+                                                       "submitting 001A2B3C4D5E"}));
+}
+
+TEST_F(MediaServerRequestsTest, PolicyDownloadsServeTheMembersFile) {
+    MM_DOWNLOAD_RECORD app;
+    app.connectionName = "GETAPPPOLICY001A2B3C4D5E";
+    app.path = "APPPOLICYFILE";
+    requests.OnRequest(MM_DOWNLOAD_FILE, &app);
+    EXPECT_EQ(app.localPath, root + "/AppPolicy/White.dat");
+    MM_DOWNLOAD_RECORD web;
+    web.connectionName = "GETWEBPOLICY001A2B3C4D5E";
+    web.path = "WEBPOLICYFILE";
+    requests.OnRequest(MM_DOWNLOAD_FILE, &web);
+    EXPECT_EQ(web.localPath, root + "/WebPolicy/Open.dat");
+    MM_DOWNLOAD_RECORD other;
+    other.path = "WPDOWNLOAD";
+    requests.OnRequest(MM_DOWNLOAD_FILE, &other);
+    EXPECT_EQ(other.localPath, "");
+}
+
+}  // namespace
