@@ -45,8 +45,10 @@ struct CIndividualDrawPacketSender::DetailThread {
 };
 
 CIndividualDrawPacketSender::CIndividualDrawPacketSender(uint32_t studentAddress,
+                                                         uint32_t whiteboardState,
                                                          uint32_t sessionStamp)
     : m_studentAddress(studentAddress),
+      m_whiteboardState(whiteboardState),
       m_sessionStamp(sessionStamp),
       m_handler(studentAddress, this, nullptr) {
     m_handler.SetOwnNumbering(true);

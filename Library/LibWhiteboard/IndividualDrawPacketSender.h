@@ -46,7 +46,9 @@ public:
                                            uint32_t studentAddress) = 0;
     };
 
-    CIndividualDrawPacketSender(uint32_t studentAddress, uint32_t sessionStamp);
+    // whiteboardState: the server's state at creation, kept for the owner.
+    CIndividualDrawPacketSender(uint32_t studentAddress, uint32_t whiteboardState,
+                                uint32_t sessionStamp);
     ~CIndividualDrawPacketSender() override;
     CIndividualDrawPacketSender(const CIndividualDrawPacketSender&) = delete;
     CIndividualDrawPacketSender& operator=(const CIndividualDrawPacketSender&) = delete;
@@ -74,6 +76,7 @@ public:
     void SendCompressPacket(std::vector<Packet_Info>& packets, uint32_t total);
 
     CStuPacketHandler& Handler() { return m_handler; }
+    uint32_t WhiteboardState() const { return m_whiteboardState; }
     size_t QueuedCount();
     uint64_t FullQueueFlushes() const { return m_fullQueueFlushes.load(); }  // any thread
 
@@ -89,6 +92,7 @@ private:
     void SendAlone(std::span<const uint8_t> packet);
 
     uint32_t m_studentAddress;
+    uint32_t m_whiteboardState;
     uint32_t m_sessionStamp;
     IIndividualDrawCallback* m_callback = nullptr;
     CStuPacketHandler m_handler;

@@ -110,7 +110,7 @@ void BenchStopDelay() {
     const double idleGap = IdleMainQueueGap(0.6);
     fnd::MainLoop::initialize();
     SlowSink sink;
-    CIndividualDrawPacketSender sender(1, 1);
+    CIndividualDrawPacketSender sender(1, 0, 1);
     sender.SetCallBack(&sink);
     sender.StartDetail();
     for (uint32_t n = 0; n < 400; ++n) {

@@ -115,7 +115,7 @@ protected:
     }
 
     SenderRecorder recorder;
-    CIndividualDrawPacketSender sender{kStudentA, kStamp};
+    CIndividualDrawPacketSender sender{kStudentA, 0, kStamp};
 };
 
 TEST_F(IndividualSenderTest, WithoutDetailEachPacketGoesAtOnceAndNoCopyIsKept) {
@@ -224,7 +224,7 @@ class IndividualSenderLifetime : public fnd::test::MainLoopTest {};
 
 TEST_F(IndividualSenderLifetime, ClosingDuringAStopNeverCallsBackAGoneOwner) {
     SenderRecorder recorder;
-    auto sender = std::make_unique<CIndividualDrawPacketSender>(kStudentA, kStamp);
+    auto sender = std::make_unique<CIndividualDrawPacketSender>(kStudentA, 0, kStamp);
     sender->SetCallBack(&recorder);
     ASSERT_TRUE(sender->StartDetail());
     for (uint32_t n = 0; n < 20; ++n) {
