@@ -1,0 +1,266 @@
+// The receiver's engine fed blocks by hand and by the real builder: trees arrive whole,
+// paths stay inside the save folder, nothing is deleted on a failed open, other sessions and
+// padding are passed over, a gap aborts the entry, and reports follow the sender's echo.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Library/LibFileCollect/CastPathMapping.h"
+#include "Library/LibFileCollect/FileCastBlockBuilder.h"
+#include "Library/LibFileCollect/FileReceiverEngine.h"
+#include "tests/LibFileCollect/CastTestSupport.h"
+
+using namespace filecast;
+using namespace casttest;
+
+namespace {
+
+const uint32_t kSelf = inet_addr("10.200.0.5");
+const uint32_t kTeacher = inet_addr("10.200.0.9");
+constexpr uint32_t kSession = 99;
+
+class FakeReceiverWorld : public IFileReceiverWorld {
+public:
+    void SendReport(std::span<const uint8_t> report) override {
+        tagREPORTBASE r;
+        EXPECT_TRUE(ReadReport(report, r));
+        reports.push_back(r);
+    }
+    void Post(uint32_t code, unsigned long argument) override { sink.PostMessage(0, 0, code, argument); }
+    std::vector<tagREPORTBASE> reports;
+    RecordingSink sink;
+};
+
+struct Piece {
+    std::string name;  // wire name; empty for raw bytes
+    uint32_t attributes = kAttrFile;
+    std::string bytes;
+    uint32_t topLevel = 1;
+    uint32_t size = UINT32_MAX;  // record size; default: bytes.size()
+};
+
+std::vector<uint8_t> MakeBlock(uint32_t session, uint32_t blockNo, uint32_t itemNo, bool last,
+                               const std::vector<Piece>& pieces) {
+    std::vector<uint8_t> frame(kBlockHeaderSize);
+    for (const auto& p : pieces) {
+        if (!p.name.empty()) {
+            tagCASTFILERECORD r;
+            r.dwAttributes = p.attributes;
+            r.dwFileSize = p.size != UINT32_MAX ? p.size : static_cast<uint32_t>(p.bytes.size());
+            r.bTopLevel = p.topLevel;
+            EXPECT_TRUE(ToWirePath(p.name, r.wszRelativePath));
+            std::vector<uint8_t> record(kFileRecordSize);
+            WriteFileRecord(record, r);
+            frame.insert(frame.end(), record.begin(), record.end());
+        }
+        frame.insert(frame.end(), p.bytes.begin(), p.bytes.end());
+    }
+    tagBLOCKHEADER h;
+    h.dwSessionId = session;
+    h.dwBlockNo = blockNo;
+    h.dwItemNo = itemNo;
+    h.bLastBlock = last ? 1 : 0;
+    h.dwDataLength = static_cast<uint32_t>(frame.size() - kBlockHeaderSize);
+    WriteBlockHeader(frame, h);
+    return frame;
+}
+
+class ReceiverEngineTest : public ::testing::Test {
+protected:
+    ReceiverEngineTest() : folder(tree.Folder("save").string()), translator(folder) {
+        params.dwLocalIp = kSelf;
+        params.dwControlIp = kTeacher;
+        params.nMode = 1;
+        params.pPathTranslator = &translator;
+    }
+    CFileReceiverEngine& Engine() {
+        if (!engine) engine = std::make_unique<CFileReceiverEngine>(world, params);
+        return *engine;
+    }
+    std::vector<uint8_t> Echo(uint32_t block, uint32_t session = kSession) {
+        std::vector<uint8_t> bytes(kReportSize);
+        WriteReport(bytes, tagREPORTBASE{session, kSelf, kReportProgress, block});
+        return bytes;
+    }
+
+    TempTree tree;
+    std::string folder;
+    FixedFolder translator;
+    CASTPROPARAMS params;
+    FakeReceiverWorld world;
+    std::unique_ptr<CFileReceiverEngine> engine;
+};
+
+// Blocks made by the real builder with small sizes, so files cross many blocks.
+TEST_F(ReceiverEngineTest, TreeBuiltBySenderArrivesIdentical) {
+    tree.File("src/Class/Sub/a.txt", Pattern(5000, 1));
+    tree.File("src/Class/zero", "");
+    tree.Folder("src/Class/Empty/Deeper");
+    tree.File("src/single.bin", Pattern(7777, 2));
+    ItemList items;
+    items.paths = {tree.Path("src/Class").string(), tree.Path("src/single.bin").string()};
+    CCastBlockBuilder builder(
+        [&](std::string& path, uint16_t& index) { return ItemList::Get(path, index, &items) == 1; },
+        nullptr, kSession, 1, "<FOLDER_USER>\\", CastBlockSizes{2000, 3000, 0}, 4);
+    std::vector<uint8_t> buffer(3000);
+    CastBuiltBlock built;
+    while (builder.Next(buffer, built)) Engine().OnFrame(std::span(buffer.data(), built.length));
+
+    for (const char* name : {"Class/Sub/a.txt", "Class/zero", "single.bin"}) {
+        EXPECT_EQ(ReadAll(folder + "/" + name), ReadAll(tree.Path(std::string("src/") + name)))
+            << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/Class/Empty/Deeper"));
+    ASSERT_EQ(world.sink.results.size(), 2u);
+    EXPECT_EQ(world.sink.results[0].szPath, folder + "/Class");
+    EXPECT_EQ(world.sink.results[0].dwAttributes, kAttrFolder);
+    EXPECT_EQ(world.sink.results[1].dwResult, 0u);
+    EXPECT_EQ(world.sink.Count(CAST_NEW_ITEM), 2u);
+    EXPECT_EQ(world.sink.Count(CAST_ITEM_LAST_BLOCK), 2u);
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PERCENT, 100));
+    EXPECT_EQ(Engine().LastProcessed(), built.blockNo);
+}
+
+TEST(CastPathMapping, CleansOrRefuses) {
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::string wire;
+        CastPathRefusal refusal;
+        const char* path;
+    } cases[] = {
+        {"backslashes", "/docs/", "Folder\\Sub\\a.txt", CastPathRefusal::kNone, "/docs/Folder/Sub/a.txt"},
+        {"leadingAndDoubled", "/docs", "\\\\Folder//a", CastPathRefusal::kNone, "/docs/Folder/a"},
+        {"dotParts", "/docs", "a\\.\\b", CastPathRefusal::kNone, "/docs/a/b"},
+        {"noFolder", "", "a\\b", CastPathRefusal::kNone, "a/b"},
+        {"parent", "/docs", "..\\etc\\passwd", CastPathRefusal::kParent, ""},
+        {"parentInside", "/docs", "a\\..\\..\\x", CastPathRefusal::kParent, ""},
+        {"absoluteStaysInside", "/docs", "/etc/passwd", CastPathRefusal::kNone, "/docs/etc/passwd"},
+        {"nul", "/docs", std::string("a\0b", 3), CastPathRefusal::kNul, ""},
+        {"onlySeparators", "/docs", "\\\\", CastPathRefusal::kEmpty, ""},
+        {"tooLong", "/docs", std::string(5000, 'x'), CastPathRefusal::kTooLong, ""},
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        EXPECT_EQ(MapCastPath(c.folder, c.wire, path), c.refusal) << c.name;
+        if (c.refusal == CastPathRefusal::kNone) {
+            EXPECT_EQ(path, c.path) << c.name;
+        }
+    }
+}
+
+TEST_F(ReceiverEngineTest, TraversalAndLinksWriteNothingOutside) {
+    tree.Folder("outside");
+    fs::create_directory_symlink(tree.Path("outside"), folder + "/link");
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, true,
+                               {{"..\\outside\\evil", kAttrFile, "EVIL"},
+                                {"link\\evil2", kAttrFile, "EVIL2", 0},
+                                {"link", kAttrFolder, "", 0},
+                                {"good", kAttrFile, "fine", 0}}));
+    EXPECT_TRUE(fs::is_empty(tree.Path("outside")));
+    EXPECT_EQ(ReadAll(folder + "/good"), "fine");  // later records stay aligned
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kRefusedPath), 3u);
+    EXPECT_EQ(world.sink.Count(CAST_CREATE_FILE_FAILED), 3u);
+    ASSERT_EQ(world.sink.results.size(), 1u);
+    EXPECT_EQ(world.sink.results[0].dwResult, CAST_CREATE_FILE_FAILED);
+}
+
+TEST_F(ReceiverEngineTest, FailedOpenDeletesNothing) {
+    tree.File("save/taken/keep.txt", "precious");
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, true, {{"taken", kAttrFile, "xyz"}}));
+    EXPECT_EQ(ReadAll(folder + "/taken/keep.txt"), "precious");
+    EXPECT_EQ(world.sink.Count(CAST_CREATE_FILE_FAILED), 1u);
+    ASSERT_EQ(world.sink.results.size(), 1u);
+    EXPECT_EQ(world.sink.results[0].dwResult, CAST_CREATE_FILE_FAILED);
+}
+
+TEST_F(ReceiverEngineTest, DuplicateRuleKeepsOrOverwrites) {
+    for (uint32_t mode : {0u, 1u}) {
+        SCOPED_TRACE(mode);
+        tree.File("save/dup", "old content");
+        params.nMode = mode;
+        engine.reset();
+        Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"dup", kAttrFile, "new"}}));
+        Engine().OnFrame(MakeBlock(kSession, 2, 2, true, {{"after", kAttrFile, "x"}}));
+        EXPECT_EQ(ReadAll(folder + "/dup"), mode == 0 ? "old content" : "new");
+        EXPECT_EQ(ReadAll(folder + "/after"), "x");
+        fs::remove(folder + "/after");
+    }
+}
+
+TEST_F(ReceiverEngineTest, PaddingAndOtherSessionsArePassedOver) {
+    Engine().OnFrame(std::vector<uint8_t>(1440, 0));  // flush padding before anything
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "", 1, 6}}));
+    Engine().OnFrame(std::vector<uint8_t>(1440, 0));
+    Engine().OnFrame(MakeBlock(kSession + 1, 1, 1, true, {{"f", kAttrFile, "FOREIGN"}}));
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "abcdef"}}));
+    EXPECT_EQ(ReadAll(folder + "/f"), "abcdef");
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kForeignSession), 1u);
+    EXPECT_EQ(Engine().SessionId(), kSession);
+    EXPECT_EQ(Engine().LastProcessed(), 2u);
+}
+
+TEST_F(ReceiverEngineTest, MalformedFramesAreCountedDrops) {
+    Engine().OnFrame(std::vector<uint8_t>{1, 2});
+    Engine().OnFrame(std::vector<uint8_t>(100, 1));
+    auto frame = MakeBlock(kSession, 1, 1, true, {{"f", kAttrFile, "abc"}});
+    frame.resize(frame.size() - 1);  // declared data area longer than the frame
+    Engine().OnFrame(frame);
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, true, {{"", 0, std::string(100, 'r')}}));
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kShortHeader), 2u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kDataLength), 1u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kBadRecord), 1u);
+}
+
+TEST_F(ReceiverEngineTest, GapAbortsTheEntryAndReportsNothingPastIt) {
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"big", kAttrFile, "12345", 1, 20}}));
+    Engine().Tick(0);
+    ASSERT_EQ(world.reports.size(), 1u);
+    Engine().OnFrame(MakeBlock(kSession, 3, 1, false, {{"", 0, "more!"}}));
+    Engine().OnFrame(MakeBlock(kSession, 4, 2, true, {{"next", kAttrFile, "x"}}));
+    EXPECT_FALSE(fs::exists(folder + "/big"));
+    EXPECT_FALSE(fs::exists(folder + "/next"));
+    ASSERT_EQ(world.sink.results.size(), 1u);
+    EXPECT_EQ(world.sink.results[0].dwResult, CAST_WRITE_FILE_FAILED);
+    Engine().Tick(1000);
+    ASSERT_EQ(world.reports.size(), 2u);
+    EXPECT_EQ(world.reports.back().dwBlockNo, 1u);
+}
+
+TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "ab", 1, 4}}));
+    Engine().Tick(0);
+    Engine().Tick(200);  // within 201 ms of the last check
+    ASSERT_EQ(world.reports.size(), 1u);
+    EXPECT_EQ(world.reports[0].dwSessionId, kSession);
+    EXPECT_EQ(world.reports[0].dwMemberIp, kSelf);
+    EXPECT_EQ(world.reports[0].dwType, kReportProgress);
+    EXPECT_EQ(world.reports[0].dwBlockNo, 1u);
+    Engine().OnControl(Echo(1), kSelf);          // our own report looped back
+    Engine().OnControl(Echo(1, kSession + 1), kTeacher);  // another session
+    Engine().Tick(402);
+    EXPECT_EQ(world.reports.size(), 2u);
+    Engine().OnControl(Echo(1), kTeacher);
+    EXPECT_TRUE(Engine().Joined());
+    Engine().Tick(800);
+    EXPECT_EQ(world.reports.size(), 2u);
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "cd"}}));
+    Engine().Tick(1100);
+    EXPECT_EQ(world.reports.size(), 3u);
+    EXPECT_EQ(world.reports.back().dwBlockNo, 2u);
+    EXPECT_EQ(ReadAll(folder + "/f"), "abcd");
+}
+
+TEST_F(ReceiverEngineTest, NewSessionOrEndDeletesTheUnfinishedFile) {
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"part", kAttrFile, "12", 1, 10}}));
+    EXPECT_TRUE(fs::exists(folder + "/part"));
+    Engine().OnNewSession();
+    EXPECT_FALSE(fs::exists(folder + "/part"));
+    EXPECT_EQ(Engine().SessionId(), 0u);
+    Engine().OnFrame(MakeBlock(kSession + 5, 1, 1, false, {{"part2", kAttrFile, "12", 1, 10}}));
+    engine.reset();
+    EXPECT_FALSE(fs::exists(folder + "/part2"));
+}
+
+}  // namespace
