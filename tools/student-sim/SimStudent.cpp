@@ -23,6 +23,7 @@ SimStudent::SimStudent(const sandbox::SandboxHost& host, uint32_t teacherAddress
     m_identity.address = host.addressNetOrder;
     m_identity.mac = host.mac;
     m_identity.teacherAddress = teacherAddress;
+    m_screen = std::make_unique<CScreenModule>(host);
     m_eventManager = RefPtr<IEventItemManager>::Adopt(CreateEventManager(kEventRingBytes));
     m_eventManager->SetEventArrivedCallback(this, nullptr);
     m_drainer = std::thread([this] { DrainEvents(); });

@@ -17,6 +17,7 @@
 #include "tools/student-sim/FinderModule.h"
 #include "tools/student-sim/ListsModule.h"
 #include "tools/student-sim/NamesModule.h"
+#include "tools/student-sim/ScreenModule.h"
 #include "tools/student-sim/SubmitModule.h"
 #include "tools/student-sim/ThumbnailModule.h"
 #include "tools/student-sim/WhiteboardModule.h"
@@ -44,6 +45,7 @@ public:
     CListsModule& Applications() { return *m_applications; }
     CListsModule& WebSites() { return *m_webSites; }
     CWhiteboardModule& Whiteboard() { return *m_whiteboard; }
+    CScreenModule& Screen() { return *m_screen; }
     SimJournal& Packets() { return m_packets; }
     SimJournal& Events() { return m_events; }
 
@@ -68,6 +70,7 @@ private:
     CListsModule* m_applications = nullptr;
     CListsModule* m_webSites = nullptr;
     CWhiteboardModule* m_whiteboard = nullptr;
+    std::unique_ptr<CScreenModule> m_screen;  // the screen viewer, on the same host
 
     std::mutex m_drainMutex;
     std::condition_variable m_drainWake;
