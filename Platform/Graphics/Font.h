@@ -11,7 +11,8 @@
 #include <vector>
 
 enum UIFontDescriptorSymbolicTraits : uint32_t {
-    UIFontDescriptorTraitItalic = 1, UIFontDescriptorTraitBold = 2,
+    UIFontDescriptorTraitItalic = 1,
+    UIFontDescriptorTraitBold = 2,
 };
 
 class UIFontDescriptor : public NSObject {

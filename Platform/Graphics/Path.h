@@ -74,8 +74,11 @@ bool CGPathContainsPoint(const CGPath& path, const CGAffineTransform* t, CGPoint
 CGRect CGPathGetBoundingBox(const CGPath& path);
 
 enum UIRectCorner : unsigned {
-    UIRectCornerTopLeft = 1, UIRectCornerTopRight = 2, UIRectCornerBottomLeft = 4,
-    UIRectCornerBottomRight = 8, UIRectCornerAllCorners = 15,
+    UIRectCornerTopLeft = 1,
+    UIRectCornerTopRight = 2,
+    UIRectCornerBottomLeft = 4,
+    UIRectCornerBottomRight = 8,
+    UIRectCornerAllCorners = 15,
 };
 
 class UIBezierPath : public NSObject {

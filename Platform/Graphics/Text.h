@@ -15,12 +15,18 @@
 #include <vector>
 
 enum NSTextAlignment : int {
-    NSTextAlignmentLeft = 0, NSTextAlignmentCenter = 1, NSTextAlignmentRight = 2,
-    NSTextAlignmentJustified = 3, NSTextAlignmentNatural = 4,
+    NSTextAlignmentLeft = 0,
+    NSTextAlignmentCenter = 1,
+    NSTextAlignmentRight = 2,
+    NSTextAlignmentJustified = 3,
+    NSTextAlignmentNatural = 4,
 };
 enum NSLineBreakMode : int {
-    NSLineBreakByWordWrapping = 0, NSLineBreakByCharWrapping = 1, NSLineBreakByClipping = 2,
-    NSLineBreakByTruncatingHead = 3, NSLineBreakByTruncatingTail = 4,
+    NSLineBreakByWordWrapping = 0,
+    NSLineBreakByCharWrapping = 1,
+    NSLineBreakByClipping = 2,
+    NSLineBreakByTruncatingHead = 3,
+    NSLineBreakByTruncatingTail = 4,
     NSLineBreakByTruncatingMiddle = 5,
 };
 enum NSStringDrawingOptions : unsigned { NSStringDrawingUsesLineFragmentOrigin = 1 };
@@ -60,7 +66,9 @@ using NSAttributes = fnd::Dictionary;
 class NSAttributedString : public NSObject {
 public:
     NSAttributedString() = default;
-    NSAttributedString* initWithString(const std::string& s) { return initWithStringAttributes(s, {}); }
+    NSAttributedString* initWithString(const std::string& s) {
+        return initWithStringAttributes(s, {});
+    }
     NSAttributedString* initWithStringAttributes(const std::string& s, const NSAttributes& attrs);
 
     const std::string& string() const { return m_string; }
@@ -91,7 +99,8 @@ private:
     bool checkRange(NSRange range, const char* what) const;
     void splitAt(NSUInteger index);
     void merge();
-    template <class F> void editRange(NSRange range, F&& edit);
+    template <class F>
+    void editRange(NSRange range, F&& edit);
     std::string m_string;
     NSUInteger m_length = 0;
     std::vector<Run> m_runs;  // lengths sum to m_length; none empty
@@ -119,8 +128,8 @@ public:
     CGFloat lineDescent(size_t i) const;
     CGFloat lineWidth(size_t i) const;
     CGFloat lineBottom(size_t i) const;  // bottom of the line's logical rectangle
-    CGRect usedRect() const;  // union of the lines' logical rectangles
-    CGFloat height() const;   // bottom of the last line's logical rectangle
+    CGRect usedRect() const;             // union of the lines' logical rectangles
+    CGFloat height() const;              // bottom of the last line's logical rectangle
     // Top-aligned at `topLeft`, in the context's user space.
     void drawAtPoint(CGContext* c, CGPoint topLeft) const;
 

@@ -1,15 +1,14 @@
 // Redraws a 1024×768 whiteboard page of 1,000 pen strokes through the Graphics layer, as the
 // drawing canvas does on every full redraw (clear to white, stroke every path), and prints
 // redraws per second against the 60-per-second frame rate.
-#include "Platform/Graphics/Graphics.h"
-
 #include <QGuiApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
+
+#include "Platform/Graphics/Graphics.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ struct Stroke {
 
 std::vector<Stroke> makeStrokes() {
     std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), step(-12, 12), w(1, 8), c(0, 1);
+    std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), step(-12, 12), w(1, 8),
+        c(0, 1);
     std::vector<Stroke> strokes(kStrokes);
     for (Stroke& s : strokes) {
         CGPoint p{x(rng), y(rng)};
@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     const double perSecond = frames / elapsed;
-    std::printf("canvas 1024x768, %d strokes of %d points: %.1f redraws/s (%.2f ms each), %.2fx the %.0f fps frame rate\n",
-                kStrokes, kPointsPerStroke, perSecond, 1000 / perSecond, perSecond / kFrameRate, kFrameRate);
+    std::printf(
+        "canvas 1024x768, %d strokes of %d points: %.1f redraws/s (%.2f ms each), %.2fx the %.0f "
+        "fps frame rate\n",
+        kStrokes, kPointsPerStroke, perSecond, 1000 / perSecond, perSecond / kFrameRate,
+        kFrameRate);
     return 0;
 }

@@ -1,17 +1,16 @@
 // Lays out and paints a 1024×768 window of 200 labelled cells offscreen, the way a grid
 // screen of the console is redrawn after a size change, and prints frames per second against
 // the 60-per-second frame rate.
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/UIKit/Core/ViewWidget_p.h"
-#include "Platform/UIKit/UIKit.h"
-
 #include <QApplication>
 #include <QPixmap>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/UIKit.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ public:
     }
     void layoutSubviews() override {
         const CGSize s = label->sizeThatFits({bounds().size.width, 0});
-        label->setFrame(CGRectMake(2, (bounds().size.height - s.height) / 2, bounds().size.width - 4, s.height));
+        label->setFrame(CGRectMake(2, (bounds().size.height - s.height) / 2,
+                                   bounds().size.width - 4, s.height));
     }
 };
 
@@ -42,7 +42,8 @@ public:
     void layoutSubviews() override {
         const CGFloat w = bounds().size.width / kColumns, h = bounds().size.height / kRows;
         for (size_t i = 0; i < subviews().size(); ++i) {
-            const auto col = static_cast<CGFloat>(i % kColumns), row = static_cast<CGFloat>(i / kColumns);
+            const auto col = static_cast<CGFloat>(i % kColumns),
+                       row = static_cast<CGFloat>(i / kColumns);
             subviews()[i]->setFrame(CGRectMake(col * w + 2, row * h + 2, w - 4, h - 4));
         }
     }
@@ -86,7 +87,9 @@ int main(int argc, char** argv) {
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     }
     const double perSecond = frames / elapsed;
-    std::printf("view tree 1024x768, %d labelled cells: %.1f layouts+paints/s (%.2f ms each), %.2fx the %.0f fps frame rate\n",
-                kColumns * kRows, perSecond, 1000 / perSecond, perSecond / kFrameRate, kFrameRate);
+    std::printf(
+        "view tree 1024x768, %d labelled cells: %.1f layouts+paints/s (%.2f ms each), %.2fx the "
+        "%.0f fps frame rate\n",
+        kColumns * kRows, perSecond, 1000 / perSecond, perSecond / kFrameRate, kFrameRate);
     return 0;
 }

@@ -1,8 +1,8 @@
 // NSAttributedString: UTF-8 text with attribute runs counted in UTF-16 units.
+#include <QString>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Text.h"
-
-#include <QString>
 
 const char* const NSFontAttributeName = "NSFont";
 const char* const NSForegroundColorAttributeName = "NSColor";
@@ -81,7 +81,8 @@ void NSAttributedString::merge() {
     m_runs = std::move(merged);
 }
 
-template <class F> void NSAttributedString::editRange(NSRange range, F&& edit) {
+template <class F>
+void NSAttributedString::editRange(NSRange range, F&& edit) {
     splitAt(range.location);
     splitAt(range.location + range.length);
     NSUInteger start = 0;
@@ -128,7 +129,8 @@ void NSAttributedString::replaceCharactersInRangeWithString(NSRange range, const
     }
     QString text = QString::fromStdString(m_string);
     const QString inserted = QString::fromStdString(s);
-    text.replace(static_cast<qsizetype>(range.location), static_cast<qsizetype>(range.length), inserted);
+    text.replace(static_cast<qsizetype>(range.location), static_cast<qsizetype>(range.length),
+                 inserted);
     splitAt(range.location);
     splitAt(range.location + range.length);
     std::vector<Run> runs;

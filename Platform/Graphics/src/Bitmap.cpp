@@ -1,12 +1,12 @@
 // Bitmap contexts over pixel memory, the per-thread image-context stack and pixel access.
 #include "Platform/Graphics/Bitmap.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
-
-#include <cmath>
-#include <cstring>
 
 using namespace gfx::detail;
 
@@ -16,9 +16,7 @@ namespace {
 constexpr size_t kMaxSide = 32768;
 constexpr size_t kMaxBytes = size_t{1} << 30;
 
-ContextData* bitmapData(CGContext* c) {
-    return (c && c->data().isBitmap) ? &c->data() : nullptr;
-}
+ContextData* bitmapData(CGContext* c) { return (c && c->data().isBitmap) ? &c->data() : nullptr; }
 
 thread_local std::vector<fnd::Ref<CGContext>> t_contextStack;
 thread_local std::vector<CGContext*> t_imageContexts;  // those the Begin calls made
@@ -33,8 +31,9 @@ fnd::Ref<CGContext> CGBitmapContextCreate(void* data, size_t width, size_t heigh
     if (bitsPerComponent != 8 || width == 0 || height == 0 || width > kMaxSide ||
         height > kMaxSide || bytesPerRow < width * bpp || bytesPerRow > kMaxBytes / height ||
         bytesPerRow > static_cast<size_t>(INT32_MAX)) {
-        fnd::diag(fnd::DiagLevel::Error, "ui", "bitmap context %zux%zu, %zu bits, %zu bytes a row refused",
-                  width, height, bitsPerComponent, bytesPerRow);
+        fnd::diag(fnd::DiagLevel::Error, "ui",
+                  "bitmap context %zux%zu, %zu bits, %zu bytes a row refused", width, height,
+                  bitsPerComponent, bytesPerRow);
         return nullptr;
     }
     auto d = std::make_unique<ContextData>();
@@ -87,22 +86,27 @@ size_t CGBitmapContextGetBytesPerRow(CGContext* c) {
 fnd::Ref<CGImage> CGBitmapContextCreateImage(CGContext* c) {
     ContextData* d = bitmapData(c);
     if (!d) return nullptr;
-    return CGImage::createWithBytes(d->pixels, d->width, d->height, d->bytesPerRow, d->format, d->order);
+    return CGImage::createWithBytes(d->pixels, d->width, d->height, d->bytesPerRow, d->format,
+                                    d->order);
 }
 
 // Image contexts.
 
-void UIGraphicsBeginImageContext(CGSize size) { UIGraphicsBeginImageContextWithOptions(size, false, 1); }
+void UIGraphicsBeginImageContext(CGSize size) {
+    UIGraphicsBeginImageContextWithOptions(size, false, 1);
+}
 
 void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat /*scale*/) {
     // Image contexts are always 1x (the screen's scale); a fractional size rounds up.
-    const double w = std::ceil(std::max(size.width, 0.0)), h = std::ceil(std::max(size.height, 0.0));
+    const double w = std::ceil(std::max(size.width, 0.0)),
+                 h = std::ceil(std::max(size.height, 0.0));
     fnd::Ref<CGContext> c;
     if (w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide) {
         c = CGBitmapContextCreate(nullptr, static_cast<size_t>(w), static_cast<size_t>(h), 8, 0,
                                   gfx::kPaintFormat);
     } else {
-        fnd::diag(fnd::DiagLevel::Error, "ui", "image context of %gx%g refused", size.width, size.height);
+        fnd::diag(fnd::DiagLevel::Error, "ui", "image context of %gx%g refused", size.width,
+                  size.height);
     }
     if (c && opaque) {
         c->setRGBFillColor(1, 1, 1, 1);
@@ -150,14 +154,16 @@ namespace gfx {
 
 uint32_t PixelAccess::pixelAt(int64_t x, int64_t y) const {
     if (!data || !contains(x, y)) return 0;
-    const uint8_t* p = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel(format);
+    const uint8_t* p =
+        data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel(format);
     if (format == PixelFormat::Gray8) return p[0];
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 void PixelAccess::setPixel(int64_t x, int64_t y, uint32_t v) {
     if (!data || !contains(x, y)) return;
-    uint8_t* p = data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel(format);
+    uint8_t* p =
+        data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel(format);
     p[0] = static_cast<uint8_t>(v);
     if (format == PixelFormat::Gray8) return;
     p[1] = static_cast<uint8_t>(v >> 8);
@@ -173,7 +179,9 @@ PixelAccess pixelAccess(CGContext* c) {
 
 uint32_t packRGBA(const UIColor* c) {
     if (!c) return 0;
-    auto byte = [](CGFloat v) { return static_cast<uint32_t>(static_cast<int>(std::clamp(v, 0.0, 1.0) * 255)); };
+    auto byte = [](CGFloat v) {
+        return static_cast<uint32_t>(static_cast<int>(std::clamp(v, 0.0, 1.0) * 255));
+    };
     return byte(c->red()) | byte(c->green()) << 8 | byte(c->blue()) << 16 | byte(c->alpha()) << 24;
 }
 
@@ -183,9 +191,11 @@ fnd::Data imageData(const UIImage* image, PixelFormat format) {
     const auto w = static_cast<size_t>(std::lround(size.width));
     const auto h = static_cast<size_t>(std::lround(size.height));
     fnd::Data out(w * h * bytesPerPixel(format), 0);
-    fnd::Ref<CGContext> c = CGBitmapContextCreate(out.data(), w, h, 8, w * bytesPerPixel(format), format);
+    fnd::Ref<CGContext> c =
+        CGBitmapContextCreate(out.data(), w, h, 8, w * bytesPerPixel(format), format);
     if (!c) return {};
-    drawImageInContext(c.get(), image, CGRectMake(0, 0, static_cast<double>(w), static_cast<double>(h)));
+    drawImageInContext(c.get(), image,
+                       CGRectMake(0, 0, static_cast<double>(w), static_cast<double>(h)));
     c = nullptr;  // ends the painter before the bytes leave
     return out;
 }

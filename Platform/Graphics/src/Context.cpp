@@ -1,16 +1,15 @@
 // CGContext: the graphics state and path over a QPainter.
 #include "Platform/Graphics/Context.h"
 
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <cmath>
+#include <numbers>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/Layer.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
-
-#include <QLinearGradient>
-#include <QRadialGradient>
-
-#include <cmath>
-#include <numbers>
 
 using namespace gfx::detail;
 
@@ -18,36 +17,61 @@ namespace {
 
 QPainter::CompositionMode compositionFor(CGBlendMode mode) {
     switch (mode) {
-    case kCGBlendModeNormal: return QPainter::CompositionMode_SourceOver;
-    case kCGBlendModeMultiply: return QPainter::CompositionMode_Multiply;
-    case kCGBlendModeScreen: return QPainter::CompositionMode_Screen;
-    case kCGBlendModeOverlay: return QPainter::CompositionMode_Overlay;
-    case kCGBlendModeDarken: return QPainter::CompositionMode_Darken;
-    case kCGBlendModeLighten: return QPainter::CompositionMode_Lighten;
-    case kCGBlendModeColorDodge: return QPainter::CompositionMode_ColorDodge;
-    case kCGBlendModeColorBurn: return QPainter::CompositionMode_ColorBurn;
-    case kCGBlendModeSoftLight: return QPainter::CompositionMode_SoftLight;
-    case kCGBlendModeHardLight: return QPainter::CompositionMode_HardLight;
-    case kCGBlendModeDifference: return QPainter::CompositionMode_Difference;
-    case kCGBlendModeExclusion: return QPainter::CompositionMode_Exclusion;
-    case kCGBlendModeClear: return QPainter::CompositionMode_Clear;
-    case kCGBlendModeCopy: return QPainter::CompositionMode_Source;
-    case kCGBlendModeSourceIn: return QPainter::CompositionMode_SourceIn;
-    case kCGBlendModeSourceOut: return QPainter::CompositionMode_SourceOut;
-    case kCGBlendModeSourceAtop: return QPainter::CompositionMode_SourceAtop;
-    case kCGBlendModeDestinationOver: return QPainter::CompositionMode_DestinationOver;
-    case kCGBlendModeDestinationIn: return QPainter::CompositionMode_DestinationIn;
-    case kCGBlendModeDestinationOut: return QPainter::CompositionMode_DestinationOut;
-    case kCGBlendModeDestinationAtop: return QPainter::CompositionMode_DestinationAtop;
-    case kCGBlendModeXOR: return QPainter::CompositionMode_Xor;
-    case kCGBlendModePlusLighter: return QPainter::CompositionMode_Plus;
-    default: return QPainter::CompositionMode_SourceOver;
+        case kCGBlendModeNormal:
+            return QPainter::CompositionMode_SourceOver;
+        case kCGBlendModeMultiply:
+            return QPainter::CompositionMode_Multiply;
+        case kCGBlendModeScreen:
+            return QPainter::CompositionMode_Screen;
+        case kCGBlendModeOverlay:
+            return QPainter::CompositionMode_Overlay;
+        case kCGBlendModeDarken:
+            return QPainter::CompositionMode_Darken;
+        case kCGBlendModeLighten:
+            return QPainter::CompositionMode_Lighten;
+        case kCGBlendModeColorDodge:
+            return QPainter::CompositionMode_ColorDodge;
+        case kCGBlendModeColorBurn:
+            return QPainter::CompositionMode_ColorBurn;
+        case kCGBlendModeSoftLight:
+            return QPainter::CompositionMode_SoftLight;
+        case kCGBlendModeHardLight:
+            return QPainter::CompositionMode_HardLight;
+        case kCGBlendModeDifference:
+            return QPainter::CompositionMode_Difference;
+        case kCGBlendModeExclusion:
+            return QPainter::CompositionMode_Exclusion;
+        case kCGBlendModeClear:
+            return QPainter::CompositionMode_Clear;
+        case kCGBlendModeCopy:
+            return QPainter::CompositionMode_Source;
+        case kCGBlendModeSourceIn:
+            return QPainter::CompositionMode_SourceIn;
+        case kCGBlendModeSourceOut:
+            return QPainter::CompositionMode_SourceOut;
+        case kCGBlendModeSourceAtop:
+            return QPainter::CompositionMode_SourceAtop;
+        case kCGBlendModeDestinationOver:
+            return QPainter::CompositionMode_DestinationOver;
+        case kCGBlendModeDestinationIn:
+            return QPainter::CompositionMode_DestinationIn;
+        case kCGBlendModeDestinationOut:
+            return QPainter::CompositionMode_DestinationOut;
+        case kCGBlendModeDestinationAtop:
+            return QPainter::CompositionMode_DestinationAtop;
+        case kCGBlendModeXOR:
+            return QPainter::CompositionMode_Xor;
+        case kCGBlendModePlusLighter:
+            return QPainter::CompositionMode_Plus;
+        default:
+            return QPainter::CompositionMode_SourceOver;
     }
 }
 
 bool blendSupported(CGBlendMode mode) {
     return (mode >= kCGBlendModeNormal && mode <= kCGBlendModeExclusion) ||
-           (mode >= kCGBlendModeClear && mode <= kCGBlendModeXOR) || mode == kCGBlendModePlusLighter;
+           (mode >= kCGBlendModeClear && mode <= kCGBlendModeXOR) ||
+           mode == kCGBlendModePlusLighter;
 }
 
 QTransform painterTransform(const ContextData& d) { return toQ(d.state.ctm) * d.base; }
@@ -164,7 +188,8 @@ void CGContext::setLineDash(CGFloat phase, const std::vector<CGFloat>& lengths) 
 }
 void CGContext::setBlendMode(CGBlendMode mode) {
     if (!blendSupported(mode)) {
-        fnd::diag(fnd::DiagLevel::Warning, "ui", "blend mode %d drawn as normal", static_cast<int>(mode));
+        fnd::diag(fnd::DiagLevel::Warning, "ui", "blend mode %d drawn as normal",
+                  static_cast<int>(mode));
         mode = kCGBlendModeNormal;
     }
     m_d->state.blend = mode;
@@ -190,7 +215,8 @@ void CGContext::addLines(const std::vector<CGPoint>& points) {
         }
     }
 }
-void CGContext::addCurveToPoint(CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y, CGFloat x, CGFloat y) {
+void CGContext::addCurveToPoint(CGFloat c1x, CGFloat c1y, CGFloat c2x, CGFloat c2y, CGFloat x,
+                                CGFloat y) {
     const QTransform t = toQ(m_d->state.ctm);
     if (m_d->path.elementCount() == 0) m_d->path.moveTo(t.map(QPointF(c1x, c1y)));
     m_d->path.cubicTo(t.map(QPointF(c1x, c1y)), t.map(QPointF(c2x, c2y)), t.map(QPointF(x, y)));
@@ -200,7 +226,8 @@ void CGContext::addQuadCurveToPoint(CGFloat cx, CGFloat cy, CGFloat x, CGFloat y
     if (m_d->path.elementCount() == 0) m_d->path.moveTo(t.map(QPointF(cx, cy)));
     m_d->path.quadTo(t.map(QPointF(cx, cy)), t.map(QPointF(x, y)));
 }
-void CGContext::addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat a0, CGFloat a1, bool clockwise) {
+void CGContext::addArc(CGFloat x, CGFloat y, CGFloat radius, CGFloat a0, CGFloat a1,
+                       bool clockwise) {
     gfx::detail::addArc(m_d->path, toQ(m_d->state.ctm), {x, y}, radius, a0, a1, clockwise);
 }
 void CGContext::addArcToPoint(CGFloat x1, CGFloat y1, CGFloat x2, CGFloat y2, CGFloat radius) {
@@ -261,11 +288,21 @@ void CGContext::fillPath() { paintPath(true, false, false); }
 void CGContext::eoFillPath() { paintPath(true, true, false); }
 void CGContext::drawPath(CGPathDrawingMode mode) {
     switch (mode) {
-    case kCGPathFill: paintPath(true, false, false); break;
-    case kCGPathEOFill: paintPath(true, true, false); break;
-    case kCGPathStroke: paintPath(false, false, true); break;
-    case kCGPathFillStroke: paintPath(true, false, true); break;
-    case kCGPathEOFillStroke: paintPath(true, true, true); break;
+        case kCGPathFill:
+            paintPath(true, false, false);
+            break;
+        case kCGPathEOFill:
+            paintPath(true, true, false);
+            break;
+        case kCGPathStroke:
+            paintPath(false, false, true);
+            break;
+        case kCGPathFillStroke:
+            paintPath(true, false, true);
+            break;
+        case kCGPathEOFillStroke:
+            paintPath(true, true, true);
+            break;
     }
 }
 
@@ -362,7 +399,8 @@ CGRect CGContext::getClipBoundingBox() const {
 
 namespace {
 
-template <class G> void setStops(G& g, const CGGradient* gradient) {
+template <class G>
+void setStops(G& g, const CGGradient* gradient) {
     for (const auto& s : gradient->stops()) {
         g.setColorAt(std::clamp(s.location, 0.0, 1.0), toQColor(s.r, s.g, s.b, s.a));
     }
@@ -373,7 +411,8 @@ constexpr double kFar = 1e5;  // "the whole clip" for the unbounded sides of a g
 
 }  // namespace
 
-void CGContext::drawLinearGradient(const CGGradient* g, CGPoint start, CGPoint end, unsigned options) {
+void CGContext::drawLinearGradient(const CGGradient* g, CGPoint start, CGPoint end,
+                                   unsigned options) {
     QPainter* p = preparedPainter(this);
     if (!p || !g || g->stops().empty()) return;
     QLinearGradient lg(start.x, start.y, end.x, end.y);
@@ -425,8 +464,9 @@ void CGContext::drawImage(CGRect rect, const CGImage* image) {
     const QRectF r = toQRect(rect);
     // One image pixel to one device pixel needs no filtering; smoothing would blur a flip.
     const QTransform device = p->transform();
-    if (r.width() == static_cast<double>(image->width()) && r.height() == static_cast<double>(image->height()) &&
-        device.m12() == 0 && device.m21() == 0 && std::fabs(device.m11()) == 1 && std::fabs(device.m22()) == 1) {
+    if (r.width() == static_cast<double>(image->width()) &&
+        r.height() == static_cast<double>(image->height()) && device.m12() == 0 &&
+        device.m21() == 0 && std::fabs(device.m11()) == 1 && std::fabs(device.m22()) == 1) {
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     if (image->rowOrder() == RowOrder::BottomUp) {

@@ -1,10 +1,10 @@
 // UIFont over the three DejaVu families, with the platform's common names aliased.
 #include "Platform/Graphics/Font.h"
 
+#include <map>
+
 #include "Platform/Foundation/String.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
-
-#include <map>
 
 namespace {
 
@@ -23,15 +23,18 @@ const std::map<std::string, Face>& faces() {
         {"DejaVuSans", {kSans, 0}},
         {"DejaVuSans-Bold", {kSans, UIFontDescriptorTraitBold}},
         {"DejaVuSans-Oblique", {kSans, UIFontDescriptorTraitItalic}},
-        {"DejaVuSans-BoldOblique", {kSans, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
+        {"DejaVuSans-BoldOblique",
+         {kSans, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
         {"DejaVuSerif", {kSerif, 0}},
         {"DejaVuSerif-Bold", {kSerif, UIFontDescriptorTraitBold}},
         {"DejaVuSerif-Italic", {kSerif, UIFontDescriptorTraitItalic}},
-        {"DejaVuSerif-BoldItalic", {kSerif, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
+        {"DejaVuSerif-BoldItalic",
+         {kSerif, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
         {"DejaVuSansMono", {kMono, 0}},
         {"DejaVuSansMono-Bold", {kMono, UIFontDescriptorTraitBold}},
         {"DejaVuSansMono-Oblique", {kMono, UIFontDescriptorTraitItalic}},
-        {"DejaVuSansMono-BoldOblique", {kMono, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
+        {"DejaVuSansMono-BoldOblique",
+         {kMono, UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}},
     };
     return *m;
 }
@@ -63,7 +66,9 @@ std::string compact(std::string s) {
 
 }  // namespace
 
-fnd::Ref<UIFont> UIFont::systemFontOfSize(CGFloat size) { return fnd::make<UIFont>(kSans, 0, size); }
+fnd::Ref<UIFont> UIFont::systemFontOfSize(CGFloat size) {
+    return fnd::make<UIFont>(kSans, 0, size);
+}
 fnd::Ref<UIFont> UIFont::boldSystemFontOfSize(CGFloat size) {
     return fnd::make<UIFont>(kSans, UIFontDescriptorTraitBold, size);
 }
@@ -100,7 +105,8 @@ fnd::Ref<UIFont> UIFont::fontWithSize(CGFloat size) const {
 std::string UIFont::fontName() const {
     const bool serif = m_family == kSerif;
     std::string name = compact(m_family);
-    const bool bold = m_traits & UIFontDescriptorTraitBold, italic = m_traits & UIFontDescriptorTraitItalic;
+    const bool bold = m_traits & UIFontDescriptorTraitBold,
+               italic = m_traits & UIFontDescriptorTraitItalic;
     if (bold || italic) name += "-";
     if (bold) name += "Bold";
     if (italic) name += serif ? "Italic" : "Oblique";
@@ -111,7 +117,8 @@ fnd::Ref<UIFontDescriptor> UIFont::fontDescriptor() const {
     return fnd::make<UIFontDescriptor>(m_family, m_traits, m_size);
 }
 
-fnd::Ref<UIFontDescriptor> UIFontDescriptor::fontDescriptorWithSymbolicTraits(uint32_t traits) const {
+fnd::Ref<UIFontDescriptor> UIFontDescriptor::fontDescriptorWithSymbolicTraits(
+    uint32_t traits) const {
     // Every DejaVu family has all four faces; other trait bits have no face.
     if (traits & ~uint32_t{UIFontDescriptorTraitBold | UIFontDescriptorTraitItalic}) return nullptr;
     return fnd::make<UIFontDescriptor>(m_family, traits, m_size);

@@ -1,14 +1,13 @@
 // Start-up of the Graphics layer: fonts, image decoder, byte-order check.
 #include "Platform/Graphics/Graphics.h"
 
-#include "Platform/Foundation/Error.h"
-#include "Platform/Graphics/src/QtBridge_p.h"
-
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSysInfo>
-
 #include <mutex>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/src/QtBridge_p.h"
 
 namespace gfx {
 
@@ -20,10 +19,18 @@ namespace {
 
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kFontFiles[] = {
-    "DejaVuSans.ttf",         "DejaVuSans-Bold.ttf",         "DejaVuSans-Oblique.ttf",
-    "DejaVuSans-BoldOblique.ttf", "DejaVuSerif.ttf",         "DejaVuSerif-Bold.ttf",
-    "DejaVuSerif-Italic.ttf", "DejaVuSerif-BoldItalic.ttf",  "DejaVuSansMono.ttf",
-    "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf",
+    "DejaVuSans.ttf",
+    "DejaVuSans-Bold.ttf",
+    "DejaVuSans-Oblique.ttf",
+    "DejaVuSans-BoldOblique.ttf",
+    "DejaVuSerif.ttf",
+    "DejaVuSerif-Bold.ttf",
+    "DejaVuSerif-Italic.ttf",
+    "DejaVuSerif-BoldItalic.ttf",
+    "DejaVuSansMono.ttf",
+    "DejaVuSansMono-Bold.ttf",
+    "DejaVuSansMono-Oblique.ttf",
+    "DejaVuSansMono-BoldOblique.ttf",
 };
 constexpr const char* kFamilies[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
 
@@ -37,13 +44,15 @@ bool initializeOnce() {
         return false;
     }
     for (const char* file : kFontFiles) {
-        QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFolder) + QString::fromLatin1(file));
+        QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFolder) +
+                                          QString::fromLatin1(file));
     }
     const QStringList known = QFontDatabase::families();
     bool ok = true;
     for (const char* family : kFamilies) {
         if (!known.contains(QString::fromLatin1(family))) {
-            fnd::diag(fnd::DiagLevel::Error, "resources", "font family %s missing (fonts-dejavu-core)", family);
+            fnd::diag(fnd::DiagLevel::Error, "resources",
+                      "font family %s missing (fonts-dejavu-core)", family);
             ok = false;
         }
     }

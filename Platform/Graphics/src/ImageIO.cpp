@@ -1,16 +1,15 @@
 // Image codecs and UIImage drawing (orientation, nine slices, scaling).
 #include "Platform/Graphics/ImageIO.h"
 
-#include "Platform/Foundation/Error.h"
-#include "Platform/Graphics/Bitmap.h"
-#include "Platform/Graphics/src/QtBridge_p.h"
-
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-
 #include <cmath>
 #include <numbers>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/Bitmap.h"
+#include "Platform/Graphics/src/QtBridge_p.h"
 
 using namespace gfx::detail;
 
@@ -55,7 +54,8 @@ void drawNineSlice(QPainter* p, const QImage& img, const UIImage* image, const Q
     // Caps never take more than the destination has.
     const double sx = std::min(1.0, r.width() / std::max(caps.left + caps.right, 1e-9));
     const double sy = std::min(1.0, r.height() / std::max(caps.top + caps.bottom, 1e-9));
-    const double dl = caps.left * sx, dr = caps.right * sx, dt = caps.top * sy, db = caps.bottom * sy;
+    const double dl = caps.left * sx, dr = caps.right * sx, dt = caps.top * sy,
+                 db = caps.bottom * sy;
     const double sxs[4] = {0, caps.left, w - caps.right, w};
     const double sys[4] = {0, caps.top, h - caps.bottom, h};
     const double dxs[4] = {r.left(), r.left() + dl, r.right() - dr, r.right()};
@@ -77,25 +77,27 @@ QTransform orientationTransform(UIImageOrientation o, const QRectF& r, QSizeF* d
     QTransform t;
     t.translate(r.left(), r.top());
     const bool sideways = o == UIImageOrientationLeft || o == UIImageOrientationRight ||
-                          o == UIImageOrientationLeftMirrored || o == UIImageOrientationRightMirrored;
+                          o == UIImageOrientationLeftMirrored ||
+                          o == UIImageOrientationRightMirrored;
     *drawSize = sideways ? QSizeF(r.height(), r.width()) : r.size();
     switch (o) {
-    case UIImageOrientationDown:
-    case UIImageOrientationDownMirrored:
-        t.translate(r.width(), r.height());
-        t.rotate(std::numbers::pi * kDeg);
-        break;
-    case UIImageOrientationLeft:
-    case UIImageOrientationLeftMirrored:
-        t.translate(0, r.height());
-        t.rotate(-90);
-        break;
-    case UIImageOrientationRight:
-    case UIImageOrientationRightMirrored:
-        t.translate(r.width(), 0);
-        t.rotate(90);
-        break;
-    default: break;
+        case UIImageOrientationDown:
+        case UIImageOrientationDownMirrored:
+            t.translate(r.width(), r.height());
+            t.rotate(std::numbers::pi * kDeg);
+            break;
+        case UIImageOrientationLeft:
+        case UIImageOrientationLeftMirrored:
+            t.translate(0, r.height());
+            t.rotate(-90);
+            break;
+        case UIImageOrientationRight:
+        case UIImageOrientationRightMirrored:
+            t.translate(r.width(), 0);
+            t.rotate(90);
+            break;
+        default:
+            break;
     }
     if (o >= UIImageOrientationUpMirrored) {
         t.translate(drawSize->width(), 0);
@@ -109,7 +111,8 @@ QTransform orientationTransform(UIImageOrientation o, const QRectF& r, QSizeF* d
 fnd::Data UIImagePNGRepresentation(const UIImage* image) { return encode(image, "png", -1); }
 
 fnd::Data UIImageJPEGRepresentation(const UIImage* image, CGFloat quality) {
-    return encode(image, "jpeg", static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    return encode(image, "jpeg",
+                  static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
 }
 
 namespace gfx {
@@ -181,11 +184,13 @@ fnd::Ref<UIImage> scaledImage(const UIImage* image, CGSize size, ScaleMode mode)
     const double fit = std::min(size.width / src.width, size.height / src.height);
     const double fill = std::max(size.width / src.width, size.height / src.height);
     if (mode == ScaleMode::AspectFit) {
-        canvas = {std::max(1.0, std::round(src.width * fit)), std::max(1.0, std::round(src.height * fit))};
+        canvas = {std::max(1.0, std::round(src.width * fit)),
+                  std::max(1.0, std::round(src.height * fit))};
         target = CGRectMake(0, 0, canvas.width, canvas.height);
     } else if (mode == ScaleMode::AspectFill) {
         const CGSize s{src.width * fill, src.height * fill};
-        target = CGRectMake((size.width - s.width) / 2, (size.height - s.height) / 2, s.width, s.height);
+        target =
+            CGRectMake((size.width - s.width) / 2, (size.height - s.height) / 2, s.width, s.height);
     }
     const auto w = static_cast<size_t>(std::ceil(canvas.width));
     const auto h = static_cast<size_t>(std::ceil(canvas.height));

@@ -134,7 +134,8 @@ fnd::Ref<UIBezierPath> UIBezierPath::bezierPathWithOvalInRect(CGRect r) {
     p->m_path.addEllipse(r);
     return p;
 }
-fnd::Ref<UIBezierPath> UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRect r, CGFloat radius) {
+fnd::Ref<UIBezierPath> UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRect r,
+                                                                           CGFloat radius) {
     return bezierPathWithRoundedRectByRoundingCornersCornerRadii(r, UIRectCornerAllCorners,
                                                                  {radius, radius});
 }
@@ -154,7 +155,8 @@ fnd::Ref<UIBezierPath> UIBezierPath::bezierPathWithRoundedRectByRoundingCornersC
     q.lineTo(x1 - (corner(UIRectCornerTopRight) ? rx : 0), y0);
     if (corner(UIRectCornerTopRight)) q.arcTo(QRectF(x1 - 2 * rx, y0, 2 * rx, 2 * ry), 90, -90);
     q.lineTo(x1, y1 - (corner(UIRectCornerBottomRight) ? ry : 0));
-    if (corner(UIRectCornerBottomRight)) q.arcTo(QRectF(x1 - 2 * rx, y1 - 2 * ry, 2 * rx, 2 * ry), 0, -90);
+    if (corner(UIRectCornerBottomRight))
+        q.arcTo(QRectF(x1 - 2 * rx, y1 - 2 * ry, 2 * rx, 2 * ry), 0, -90);
     q.lineTo(x0 + (corner(UIRectCornerBottomLeft) ? rx : 0), y1);
     if (corner(UIRectCornerBottomLeft)) q.arcTo(QRectF(x0, y1 - 2 * ry, 2 * rx, 2 * ry), 270, -90);
     q.lineTo(x0, y0 + (corner(UIRectCornerTopLeft) ? ry : 0));

@@ -1,20 +1,24 @@
-#include "Platform/Graphics/src/QtBridge_p.h"
+#include <cmath>
+#include <numbers>
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Image.h"
-
-#include <cmath>
-#include <numbers>
+#include "Platform/Graphics/src/QtBridge_p.h"
 
 namespace gfx::detail {
 
 QImage::Format toQFormat(PixelFormat f) {
     switch (f) {
-    case PixelFormat::RGBA8888Premultiplied: return QImage::Format_RGBA8888_Premultiplied;
-    case PixelFormat::RGBA8888: return QImage::Format_RGBA8888;
-    case PixelFormat::RGBX8888: return QImage::Format_RGBX8888;
-    case PixelFormat::BGRA8888Premultiplied: return QImage::Format_ARGB32_Premultiplied;
-    case PixelFormat::Gray8: return QImage::Format_Grayscale8;
+        case PixelFormat::RGBA8888Premultiplied:
+            return QImage::Format_RGBA8888_Premultiplied;
+        case PixelFormat::RGBA8888:
+            return QImage::Format_RGBA8888;
+        case PixelFormat::RGBX8888:
+            return QImage::Format_RGBX8888;
+        case PixelFormat::BGRA8888Premultiplied:
+            return QImage::Format_ARGB32_Premultiplied;
+        case PixelFormat::Gray8:
+            return QImage::Format_Grayscale8;
     }
     return QImage::Format_Invalid;
 }
@@ -62,10 +66,9 @@ fnd::Ref<CGImage> imageFromQImage(const QImage& image) {
     const QImage rgba = image.format() == QImage::Format_RGBA8888_Premultiplied
                             ? image
                             : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    return CGImage::createWithBytes(rgba.constBits(), static_cast<size_t>(rgba.width()),
-                                    static_cast<size_t>(rgba.height()),
-                                    static_cast<size_t>(rgba.bytesPerLine()),
-                                    PixelFormat::RGBA8888Premultiplied);
+    return CGImage::createWithBytes(
+        rgba.constBits(), static_cast<size_t>(rgba.width()), static_cast<size_t>(rgba.height()),
+        static_cast<size_t>(rgba.bytesPerLine()), PixelFormat::RGBA8888Premultiplied);
 }
 
 void setStandardDpi(QImage& image) {
@@ -93,7 +96,9 @@ QFont toQFont(const UIFont* font) {
     return f;
 }
 
-QFontMetricsF metricsFor(const UIFont* font) { return QFontMetricsF(toQFont(font), measureDevice()); }
+QFontMetricsF metricsFor(const UIFont* font) {
+    return QFontMetricsF(toQFont(font), measureDevice());
+}
 
 namespace {
 
@@ -144,7 +149,11 @@ void addArcToPoint(QPainterPath& path, const QTransform& t, CGPoint p1, CGPoint 
     bool invertible = false;
     const QTransform inv = t.inverted(&invertible);
     if (path.elementCount() == 0 || !invertible) {
-        appendJoined(path, [&] { QPainterPath p; p.moveTo(map(t, p1.x, p1.y)); return p; }());
+        appendJoined(path, [&] {
+            QPainterPath p;
+            p.moveTo(map(t, p1.x, p1.y));
+            return p;
+        }());
         return;
     }
     const QPointF p0 = inv.map(path.currentPosition());

@@ -55,8 +55,8 @@ struct ContextData {
 
     std::unique_ptr<QPainter> ownedPainter;
     QPainter* painter = nullptr;
-    QTransform base;      // user space of an identity CTM → device pixels
-    QRectF deviceRect;    // the target's extent in device pixels
+    QTransform base;    // user space of an identity CTM → device pixels
+    QRectF deviceRect;  // the target's extent in device pixels
     GState state;
     std::vector<GState> saved;
     QPainterPath path;  // the current path, after the CTM and before `base`
@@ -93,7 +93,6 @@ void setStandardDpi(QImage& image);
 // Path building in user space, each point mapped by `t` before it is added.
 void addArc(QPainterPath& path, const QTransform& t, CGPoint centre, CGFloat radius, CGFloat a0,
             CGFloat a1, bool clockwise);
-void addArcToPoint(QPainterPath& path, const QTransform& t, CGPoint p1, CGPoint p2,
-                   CGFloat radius);
+void addArcToPoint(QPainterPath& path, const QTransform& t, CGPoint p1, CGPoint p2, CGFloat radius);
 
 }  // namespace gfx::detail

@@ -1,11 +1,9 @@
 // gfx::TextLayout over QTextLayout, and the string measuring and drawing built on it.
-#include "Platform/Graphics/Text.h"
-
-#include "Platform/Graphics/src/QtBridge_p.h"
-
 #include <QTextLayout>
-
 #include <cmath>
+
+#include "Platform/Graphics/Text.h"
+#include "Platform/Graphics/src/QtBridge_p.h"
 
 using namespace gfx::detail;
 
@@ -28,7 +26,8 @@ QTextCharFormat formatFor(const NSAttributes& a, const UIFont* fallback) {
         return it == a.end() ? nullptr : &it->second;
     };
     const fnd::Value* fg = get(NSForegroundColorAttributeName);
-    f.setForeground(fg && fg->object<UIColor>() ? toQColor(fg->object<UIColor>()) : QColor(Qt::black));
+    f.setForeground(fg && fg->object<UIColor>() ? toQColor(fg->object<UIColor>())
+                                                : QColor(Qt::black));
     if (const fnd::Value* bg = get(NSBackgroundColorAttributeName); bg && bg->object<UIColor>()) {
         f.setBackground(toQColor(bg->object<UIColor>()));
     }
@@ -93,15 +92,18 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
     QList<QTextLayout::FormatRange> formats;
     int start = 0;
     for (const auto& run : text.runs()) {
-        formats.append({start, static_cast<int>(run.length), formatFor(run.attributes, defaultFont.get())});
+        formats.append(
+            {start, static_cast<int>(run.length), formatFor(run.attributes, defaultFont.get())});
         start += static_cast<int>(run.length);
     }
     const UIFont* baseFont = fontIn(first);
     QTextOption option;
-    const bool singleUnwrapped = maxLines == 1 && (truncates(mode) || mode == NSLineBreakByClipping);
+    const bool singleUnwrapped =
+        maxLines == 1 && (truncates(mode) || mode == NSLineBreakByClipping);
     option.setWrapMode(unlimited || singleUnwrapped ? QTextOption::NoWrap
-                       : mode == NSLineBreakByCharWrapping ? QTextOption::WrapAnywhere
-                                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+                       : mode == NSLineBreakByCharWrapping
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     Qt::Alignment qalign = Qt::AlignLeft;
     if (!unlimited) {
         qalign = align == NSTextAlignmentCenter      ? Qt::AlignHCenter
@@ -110,8 +112,8 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
                                                      : Qt::AlignLeft;
     }
     option.setAlignment(qalign);
-    m_impl->main = std::make_unique<QTextLayout>(qtext, toQFont(baseFont ? baseFont : defaultFont.get()),
-                                                 measureDevice());
+    m_impl->main = std::make_unique<QTextLayout>(
+        qtext, toQFont(baseFont ? baseFont : defaultFont.get()), measureDevice());
     QTextLayout& layout = *m_impl->main;
     layout.setFormats(formats);
     layout.setTextOption(option);
@@ -126,7 +128,8 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
         if (!line.isValid()) break;
         line.setLineWidth(lineWidth);
         line.setPosition(QPointF(0, y));
-        m_impl->lines.push_back({&layout, line.lineNumber(), y, line.ascent(), line.descent(), line.leading()});
+        m_impl->lines.push_back(
+            {&layout, line.lineNumber(), y, line.ascent(), line.descent(), line.leading()});
         y += line.ascent() + line.descent() + line.leading() + spacing;
         if (maxLines > 0 && static_cast<int>(m_impl->lines.size()) == maxLines) {
             cut = line.textStart() + line.textLength() < qtext.size();
@@ -146,7 +149,8 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
         const NSAttributes atStart = text.attributesAtIndexEffectiveRange(
             static_cast<NSUInteger>(qlast.textStart()), nullptr);
         const QTextCharFormat f = formatFor(atStart, defaultFont.get());
-        const QString shortened = QFontMetricsF(f.font(), measureDevice()).elidedText(rest, elideFor(mode), width);
+        const QString shortened =
+            QFontMetricsF(f.font(), measureDevice()).elidedText(rest, elideFor(mode), width);
         auto tail = std::make_unique<QTextLayout>(shortened, f.font(), measureDevice());
         tail->setFormats({{0, static_cast<int>(shortened.size()), f}});
         QTextOption tailOption(qalign);
@@ -166,8 +170,12 @@ TextLayout::~TextLayout() = default;
 
 size_t TextLayout::lineCount() const { return m_impl->lines.size(); }
 CGFloat TextLayout::lineTop(size_t i) const { return i < lineCount() ? m_impl->lines[i].top : 0; }
-CGFloat TextLayout::lineAscent(size_t i) const { return i < lineCount() ? m_impl->lines[i].ascent : 0; }
-CGFloat TextLayout::lineDescent(size_t i) const { return i < lineCount() ? m_impl->lines[i].descent : 0; }
+CGFloat TextLayout::lineAscent(size_t i) const {
+    return i < lineCount() ? m_impl->lines[i].ascent : 0;
+}
+CGFloat TextLayout::lineDescent(size_t i) const {
+    return i < lineCount() ? m_impl->lines[i].descent : 0;
+}
 CGFloat TextLayout::lineBaseline(size_t i) const { return lineTop(i) + lineAscent(i); }
 CGFloat TextLayout::lineWidth(size_t i) const {
     return i < lineCount() ? m_impl->qline(i).naturalTextWidth() : 0;
@@ -178,7 +186,8 @@ CGRect TextLayout::usedRect() const {
     for (size_t i = 0; i < lineCount(); ++i) {
         const Impl::Line& l = m_impl->lines[i];
         const QRectF natural = m_impl->qline(i).naturalTextRect();
-        used = CGRectUnion(used, CGRectMake(natural.x(), l.top, natural.width(), l.ascent + l.descent + l.leading));
+        used = CGRectUnion(used, CGRectMake(natural.x(), l.top, natural.width(),
+                                            l.ascent + l.descent + l.leading));
     }
     return CGRectIsNull(used) ? CGRectZero : used;
 }
@@ -210,7 +219,9 @@ fnd::Ref<NSAttributedString> attributed(const std::string& s, const NSAttributes
 }
 }  // namespace
 
-CGSize sizeWithAttributes(const std::string& s, const NSAttributes& attrs) { return attributed(s, attrs)->size(); }
+CGSize sizeWithAttributes(const std::string& s, const NSAttributes& attrs) {
+    return attributed(s, attrs)->size();
+}
 
 CGSize sizeWithFont(const std::string& s, const UIFont* font) {
     NSAttributes attrs;

@@ -3,11 +3,11 @@
 // Helpers read pixels back from bitmap contexts. Main thread only.
 #pragma once
 
-#include "Platform/Foundation/testing/MainLoopTest.h"
-#include "Platform/Graphics/Graphics.h"
-
 #include <cstdint>
 #include <string>
+
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "Platform/Graphics/Graphics.h"
 
 namespace gfx::test {
 
@@ -19,7 +19,9 @@ protected:
     // A packed RGBA8888 top-down context of w × h, filled with `fill` (premultiplied bytes).
     static fnd::Ref<CGContext> canvas(size_t w, size_t h, uint32_t fill = 0xFFFFFFFF);
     // The pixel as memory bytes R G B A read little-endian.
-    static uint32_t pixel(CGContext* c, int64_t x, int64_t y) { return pixelAccess(c).pixelAt(x, y); }
+    static uint32_t pixel(CGContext* c, int64_t x, int64_t y) {
+        return pixelAccess(c).pixelAt(x, y);
+    }
     // Writes the context's picture as PNG under the build folder; returns the path.
     static std::string savePng(CGContext* c, const std::string& name);
 };

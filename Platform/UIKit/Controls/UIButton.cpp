@@ -1,9 +1,9 @@
 #include "Platform/UIKit/Controls/UIButton.h"
 
-#include "Platform/Graphics/ImageIO.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "Platform/Graphics/ImageIO.h"
 
 namespace {
 constexpr CGFloat kContactAddSide = 22;
@@ -13,19 +13,24 @@ constexpr CGFloat kSystemTitleSize = 15;  // the platform's system button title
 fnd::Ref<UIButton> UIButton::buttonWithType(UIButtonType type) {
     auto b = fnd::make<UIButton>();
     b->m_type = type;
-    b->initWithFrame(type == UIButtonTypeContactAdd ? CGRectMake(0, 0, kContactAddSide, kContactAddSide) : CGRectZero);
+    b->initWithFrame(type == UIButtonTypeContactAdd
+                         ? CGRectMake(0, 0, kContactAddSide, kContactAddSide)
+                         : CGRectZero);
     b->setOpaque(false);
-    if (type == UIButtonTypeSystem) b->titleLabel()->setFont(UIFont::systemFontOfSize(kSystemTitleSize));
+    if (type == UIButtonTypeSystem)
+        b->titleLabel()->setFont(UIFont::systemFontOfSize(kSystemTitleSize));
     return b;
 }
 
-template <class V> const V* UIButton::lookup(const std::map<unsigned, V>& values, unsigned state) {
+template <class V>
+const V* UIButton::lookup(const std::map<unsigned, V>& values, unsigned state) {
     auto find = [&](unsigned s) -> const V* {
         auto it = values.find(s);
         return it == values.end() ? nullptr : &it->second;
     };
     if (const V* v = find(state)) return v;
-    for (unsigned part : {UIControlStateHighlighted, UIControlStateSelected, UIControlStateDisabled}) {
+    for (unsigned part :
+         {UIControlStateHighlighted, UIControlStateSelected, UIControlStateDisabled}) {
         if (state & part) {
             if (const V* v = find(part)) return v;
         }
@@ -156,16 +161,30 @@ CGRect alignBlock(CGSize size, CGRect content, UIControlContentHorizontalAlignme
                   UIControlContentVerticalAlignment v) {
     CGRect r{content.origin, size};
     switch (h) {
-    case UIControlContentHorizontalAlignmentLeft: break;
-    case UIControlContentHorizontalAlignmentRight: r.origin.x = CGRectGetMaxX(content) - size.width; break;
-    case UIControlContentHorizontalAlignmentFill: r.size.width = content.size.width; break;
-    default: r.origin.x = content.origin.x + (content.size.width - size.width) / 2; break;
+        case UIControlContentHorizontalAlignmentLeft:
+            break;
+        case UIControlContentHorizontalAlignmentRight:
+            r.origin.x = CGRectGetMaxX(content) - size.width;
+            break;
+        case UIControlContentHorizontalAlignmentFill:
+            r.size.width = content.size.width;
+            break;
+        default:
+            r.origin.x = content.origin.x + (content.size.width - size.width) / 2;
+            break;
     }
     switch (v) {
-    case UIControlContentVerticalAlignmentTop: break;
-    case UIControlContentVerticalAlignmentBottom: r.origin.y = CGRectGetMaxY(content) - size.height; break;
-    case UIControlContentVerticalAlignmentFill: r.size.height = content.size.height; break;
-    default: r.origin.y = content.origin.y + (content.size.height - size.height) / 2; break;
+        case UIControlContentVerticalAlignmentTop:
+            break;
+        case UIControlContentVerticalAlignmentBottom:
+            r.origin.y = CGRectGetMaxY(content) - size.height;
+            break;
+        case UIControlContentVerticalAlignmentFill:
+            r.size.height = content.size.height;
+            break;
+        default:
+            r.origin.y = content.origin.y + (content.size.height - size.height) / 2;
+            break;
     }
     return r;
 }
@@ -174,20 +193,26 @@ CGRect alignBlock(CGSize size, CGRect content, UIControlContentHorizontalAlignme
 
 CGRect UIButton::imageRectForContentRect(CGRect content) const {
     const CGSize image = imageSize(), title = titleSize();
-    const CGSize pair{std::min(image.width + title.width, content.size.width), std::max(image.height, title.height)};
-    const CGRect block = alignBlock(pair, content, contentHorizontalAlignment(), contentVerticalAlignment());
-    const CGRect r = CGRectMake(block.origin.x, content.origin.y + (content.size.height - image.height) / 2,
-                                image.width, image.height);
+    const CGSize pair{std::min(image.width + title.width, content.size.width),
+                      std::max(image.height, title.height)};
+    const CGRect block =
+        alignBlock(pair, content, contentHorizontalAlignment(), contentVerticalAlignment());
+    const CGRect r =
+        CGRectMake(block.origin.x, content.origin.y + (content.size.height - image.height) / 2,
+                   image.width, image.height);
     return UIEdgeInsetsInsetRect(r, m_imageInsets);
 }
 
 CGRect UIButton::titleRectForContentRect(CGRect content) const {
     const CGSize image = imageSize(), title = titleSize();
-    const CGSize pair{std::min(image.width + title.width, content.size.width), std::max(image.height, title.height)};
-    const CGRect block = alignBlock(pair, content, contentHorizontalAlignment(), contentVerticalAlignment());
+    const CGSize pair{std::min(image.width + title.width, content.size.width),
+                      std::max(image.height, title.height)};
+    const CGRect block =
+        alignBlock(pair, content, contentHorizontalAlignment(), contentVerticalAlignment());
     const CGFloat width = std::max(0.0, std::min(title.width, block.size.width - image.width));
-    CGRect r = CGRectMake(block.origin.x + image.width, content.origin.y + (content.size.height - title.height) / 2,
-                          width, title.height);
+    CGRect r = CGRectMake(block.origin.x + image.width,
+                          content.origin.y + (content.size.height - title.height) / 2, width,
+                          title.height);
     if (contentHorizontalAlignment() == UIControlContentHorizontalAlignmentFill) {
         r.size.width = std::max(0.0, content.size.width - image.width);
     }
@@ -219,13 +244,16 @@ void UIButton::drawRect(CGRect) {
     if (!c) return;
     const CGRect b = bounds();
     const CGFloat side = std::min(b.size.width, b.size.height) - 2;
-    const CGRect circle = CGRectMake(CGRectGetMidX(b) - side / 2, CGRectGetMidY(b) - side / 2, side, side);
+    const CGRect circle =
+        CGRectMake(CGRectGetMidX(b) - side / 2, CGRectGetMidY(b) - side / 2, side, side);
     fnd::Ref<UIColor> tint(tintColor());
     if (isHighlighted()) tint = tint->colorWithAlphaComponent(0.2);
     c->setStrokeColorWithColor(tint.get());
     c->setLineWidth(1.5);
     c->strokeEllipseInRect(circle);
     const CGFloat arm = side * 0.27;
-    c->strokeLineSegments({{CGRectGetMidX(b) - arm, CGRectGetMidY(b)}, {CGRectGetMidX(b) + arm, CGRectGetMidY(b)},
-                           {CGRectGetMidX(b), CGRectGetMidY(b) - arm}, {CGRectGetMidX(b), CGRectGetMidY(b) + arm}});
+    c->strokeLineSegments({{CGRectGetMidX(b) - arm, CGRectGetMidY(b)},
+                           {CGRectGetMidX(b) + arm, CGRectGetMidY(b)},
+                           {CGRectGetMidX(b), CGRectGetMidY(b) - arm},
+                           {CGRectGetMidX(b), CGRectGetMidY(b) + arm}});
 }

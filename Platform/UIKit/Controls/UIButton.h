@@ -9,7 +9,11 @@
 
 #include <map>
 
-enum UIButtonType : int { UIButtonTypeCustom = 0, UIButtonTypeSystem = 1, UIButtonTypeContactAdd = 5 };
+enum UIButtonType : int {
+    UIButtonTypeCustom = 0,
+    UIButtonTypeSystem = 1,
+    UIButtonTypeContactAdd = 5
+};
 
 class UIButton : public UIControl {
 public:
@@ -45,7 +49,9 @@ public:
 
     virtual CGRect titleRectForContentRect(CGRect content) const;
     virtual CGRect imageRectForContentRect(CGRect content) const;
-    CGRect contentRectForBounds(CGRect b) const { return UIEdgeInsetsInsetRect(b, m_contentInsets); }
+    CGRect contentRectForBounds(CGRect b) const {
+        return UIEdgeInsetsInsetRect(b, m_contentInsets);
+    }
 
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
@@ -57,7 +63,8 @@ protected:
     void drawBackground(CGContext* c, CGRect bounds) override;
 
 private:
-    template <class V> static const V* lookup(const std::map<unsigned, V>& values, unsigned state);
+    template <class V>
+    static const V* lookup(const std::map<unsigned, V>& values, unsigned state);
     void refreshParts();
     CGSize titleSize() const;
     CGSize imageSize() const;

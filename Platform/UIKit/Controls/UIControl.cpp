@@ -33,15 +33,16 @@ void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment a)
     setNeedsLayout();
 }
 
-void UIControl::addAction(NSObject* target, ActionKey key, std::function<void(NSObject*, NSObject*)> call,
-                          unsigned events) {
+void UIControl::addAction(NSObject* target, ActionKey key,
+                          std::function<void(NSObject*, NSObject*)> call, unsigned events) {
     for (Action& a : m_actions) {
         if (a.hasTarget && a.target.lock().get() == target && a.key == key) {
             a.events |= events;  // the same pair twice is one action, as on the platform
             return;
         }
     }
-    m_actions.push_back({fnd::Weak<NSObject>(target), true, std::move(key), std::move(call), events});
+    m_actions.push_back(
+        {fnd::Weak<NSObject>(target), true, std::move(key), std::move(call), events});
 }
 
 void UIControl::removeAction(NSObject* target, const ActionKey& key, unsigned events) {
@@ -52,7 +53,10 @@ void UIControl::removeAction(NSObject* target, const ActionKey& key, unsigned ev
 }
 
 void UIControl::addActionForControlEvents(std::function<void(UIControl*)> block, unsigned events) {
-    m_actions.push_back({{}, false, {}, [block = std::move(block)](NSObject*, NSObject* sender) {
+    m_actions.push_back({{},
+                         false,
+                         {},
+                         [block = std::move(block)](NSObject*, NSObject* sender) {
                              block(static_cast<UIControl*>(sender));
                          },
                          events});
@@ -72,7 +76,8 @@ void UIControl::sendActionsForControlEvents(unsigned events) {
 }
 
 bool UIControl::inside(const UITouch* touch) const {
-    return CGRectContainsPoint(CGRectInset(bounds(), -kTouchSlop, -kTouchSlop), touch->locationInView(this));
+    return CGRectContainsPoint(CGRectInset(bounds(), -kTouchSlop, -kTouchSlop),
+                               touch->locationInView(this));
 }
 
 void UIControl::touchesBeganWithEvent(const UITouchList& touches, UIEvent*) {
@@ -80,8 +85,9 @@ void UIControl::touchesBeganWithEvent(const UITouchList& touches, UIEvent*) {
     m_tracking = true;
     m_touchInside = true;
     setHighlighted(true);
-    sendActionsForControlEvents(touches.front()->tapCount() > 1 ? UIControlEventTouchDown | UIControlEventTouchDownRepeat
-                                                                : UIControlEventTouchDown);
+    sendActionsForControlEvents(touches.front()->tapCount() > 1
+                                    ? UIControlEventTouchDown | UIControlEventTouchDownRepeat
+                                    : UIControlEventTouchDown);
 }
 
 void UIControl::touchesMovedWithEvent(const UITouchList& touches, UIEvent*) {
@@ -89,8 +95,10 @@ void UIControl::touchesMovedWithEvent(const UITouchList& touches, UIEvent*) {
     const bool was = m_touchInside;
     m_touchInside = inside(touches.front().get());
     setHighlighted(m_touchInside);
-    unsigned events = m_touchInside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
-    if (was != m_touchInside) events |= m_touchInside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;
+    unsigned events =
+        m_touchInside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
+    if (was != m_touchInside)
+        events |= m_touchInside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;
     sendActionsForControlEvents(events);
 }
 
@@ -99,7 +107,8 @@ void UIControl::touchesEndedWithEvent(const UITouchList& touches, UIEvent*) {
     m_tracking = false;
     m_touchInside = inside(touches.front().get());
     setHighlighted(false);
-    sendActionsForControlEvents(m_touchInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+    sendActionsForControlEvents(m_touchInside ? UIControlEventTouchUpInside
+                                              : UIControlEventTouchUpOutside);
 }
 
 void UIControl::touchesCancelledWithEvent(const UITouchList&, UIEvent*) {

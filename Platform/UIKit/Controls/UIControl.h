@@ -11,28 +11,42 @@
 #include <vector>
 
 enum UIControlState : unsigned {
-    UIControlStateNormal = 0, UIControlStateHighlighted = 1, UIControlStateDisabled = 2,
+    UIControlStateNormal = 0,
+    UIControlStateHighlighted = 1,
+    UIControlStateDisabled = 2,
     UIControlStateSelected = 4,
 };
 
 enum UIControlEvents : unsigned {
-    UIControlEventTouchDown = 1u << 0, UIControlEventTouchDownRepeat = 1u << 1,
-    UIControlEventTouchDragInside = 1u << 2, UIControlEventTouchDragOutside = 1u << 3,
-    UIControlEventTouchDragEnter = 1u << 4, UIControlEventTouchDragExit = 1u << 5,
-    UIControlEventTouchUpInside = 1u << 6, UIControlEventTouchUpOutside = 1u << 7,
-    UIControlEventTouchCancel = 1u << 8, UIControlEventValueChanged = 1u << 12,
-    UIControlEventEditingDidBegin = 1u << 16, UIControlEventEditingChanged = 1u << 17,
-    UIControlEventEditingDidEnd = 1u << 18, UIControlEventEditingDidEndOnExit = 1u << 19,
-    UIControlEventAllTouchEvents = 0xFFFu, UIControlEventAllEvents = 0xFFFFFFFFu,
+    UIControlEventTouchDown = 1u << 0,
+    UIControlEventTouchDownRepeat = 1u << 1,
+    UIControlEventTouchDragInside = 1u << 2,
+    UIControlEventTouchDragOutside = 1u << 3,
+    UIControlEventTouchDragEnter = 1u << 4,
+    UIControlEventTouchDragExit = 1u << 5,
+    UIControlEventTouchUpInside = 1u << 6,
+    UIControlEventTouchUpOutside = 1u << 7,
+    UIControlEventTouchCancel = 1u << 8,
+    UIControlEventValueChanged = 1u << 12,
+    UIControlEventEditingDidBegin = 1u << 16,
+    UIControlEventEditingChanged = 1u << 17,
+    UIControlEventEditingDidEnd = 1u << 18,
+    UIControlEventEditingDidEndOnExit = 1u << 19,
+    UIControlEventAllTouchEvents = 0xFFFu,
+    UIControlEventAllEvents = 0xFFFFFFFFu,
 };
 
 enum UIControlContentHorizontalAlignment : int {
-    UIControlContentHorizontalAlignmentCenter = 0, UIControlContentHorizontalAlignmentLeft = 1,
-    UIControlContentHorizontalAlignmentRight = 2, UIControlContentHorizontalAlignmentFill = 3,
+    UIControlContentHorizontalAlignmentCenter = 0,
+    UIControlContentHorizontalAlignmentLeft = 1,
+    UIControlContentHorizontalAlignmentRight = 2,
+    UIControlContentHorizontalAlignmentFill = 3,
 };
 enum UIControlContentVerticalAlignment : int {
-    UIControlContentVerticalAlignmentCenter = 0, UIControlContentVerticalAlignmentTop = 1,
-    UIControlContentVerticalAlignmentBottom = 2, UIControlContentVerticalAlignmentFill = 3,
+    UIControlContentVerticalAlignmentCenter = 0,
+    UIControlContentVerticalAlignmentTop = 1,
+    UIControlContentVerticalAlignmentBottom = 2,
+    UIControlContentVerticalAlignmentFill = 3,
 };
 
 class UIControl : public UIView {
@@ -51,14 +65,21 @@ public:
     bool isTracking() const { return m_tracking; }
     bool isTouchInside() const { return m_touchInside; }
 
-    template <class T> void addTargetActionForControlEvents(T* target, void (T::*action)(NSObject*), unsigned events) {
-        addAction(target, key(action), [action](NSObject* t, NSObject* sender) { (static_cast<T*>(t)->*action)(sender); },
-                  events);
+    template <class T>
+    void addTargetActionForControlEvents(T* target, void (T::*action)(NSObject*), unsigned events) {
+        addAction(
+            target, key(action),
+            [action](NSObject* t, NSObject* sender) { (static_cast<T*>(t)->*action)(sender); },
+            events);
     }
-    template <class T> void addTargetActionForControlEvents(T* target, void (T::*action)(), unsigned events) {
-        addAction(target, key(action), [action](NSObject* t, NSObject*) { (static_cast<T*>(t)->*action)(); }, events);
+    template <class T>
+    void addTargetActionForControlEvents(T* target, void (T::*action)(), unsigned events) {
+        addAction(
+            target, key(action),
+            [action](NSObject* t, NSObject*) { (static_cast<T*>(t)->*action)(); }, events);
     }
-    template <class T, class A> void removeTargetActionForControlEvents(T* target, A action, unsigned events) {
+    template <class T, class A>
+    void removeTargetActionForControlEvents(T* target, A action, unsigned events) {
         removeAction(target, key(action), events);
     }
     // Block form for code without a target.
@@ -80,7 +101,8 @@ private:
         std::vector<unsigned char> bytes;
         bool operator==(const ActionKey&) const = default;
     };
-    template <class M> static ActionKey key(M m) {
+    template <class M>
+    static ActionKey key(M m) {
         ActionKey k{typeid(M), std::vector<unsigned char>(sizeof m)};
         std::memcpy(k.bytes.data(), &m, sizeof m);
         return k;
@@ -92,7 +114,8 @@ private:
         std::function<void(NSObject*, NSObject*)> call;
         unsigned events;
     };
-    void addAction(NSObject* target, ActionKey key, std::function<void(NSObject*, NSObject*)> call, unsigned events);
+    void addAction(NSObject* target, ActionKey key, std::function<void(NSObject*, NSObject*)> call,
+                   unsigned events);
     void removeAction(NSObject* target, const ActionKey& key, unsigned events);
     bool inside(const UITouch* touch) const;
 

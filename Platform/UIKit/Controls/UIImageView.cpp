@@ -1,8 +1,8 @@
 #include "Platform/UIKit/Controls/UIImageView.h"
 
-#include "Platform/Graphics/ImageIO.h"
-
 #include <algorithm>
+
+#include "Platform/Graphics/ImageIO.h"
 
 UIImageView::UIImageView() {
     setUserInteractionEnabled(false);
@@ -40,31 +40,45 @@ CGRect UIImageView::placeImage(CGSize s, CGRect b, UIViewContentMode mode) {
     const CGFloat fit = std::min(b.size.width / s.width, b.size.height / s.height);
     const CGFloat fill = std::max(b.size.width / s.width, b.size.height / s.height);
     auto centred = [&](CGSize z) {
-        return CGRectMake(CGRectGetMidX(b) - z.width / 2, CGRectGetMidY(b) - z.height / 2, z.width, z.height);
+        return CGRectMake(CGRectGetMidX(b) - z.width / 2, CGRectGetMidY(b) - z.height / 2, z.width,
+                          z.height);
     };
     const CGFloat left = b.origin.x, right = CGRectGetMaxX(b) - s.width;
     const CGFloat top = b.origin.y, bottom = CGRectGetMaxY(b) - s.height;
     const CGRect c = centred(s);
     switch (mode) {
-    case UIViewContentModeScaleToFill:
-    case UIViewContentModeRedraw: return b;
-    case UIViewContentModeScaleAspectFit: return centred({s.width * fit, s.height * fit});
-    case UIViewContentModeScaleAspectFill: return centred({s.width * fill, s.height * fill});
-    case UIViewContentModeCenter: return c;
-    case UIViewContentModeTop: return {{c.origin.x, top}, s};
-    case UIViewContentModeBottom: return {{c.origin.x, bottom}, s};
-    case UIViewContentModeLeft: return {{left, c.origin.y}, s};
-    case UIViewContentModeRight: return {{right, c.origin.y}, s};
-    case UIViewContentModeTopLeft: return {{left, top}, s};
-    case UIViewContentModeTopRight: return {{right, top}, s};
-    case UIViewContentModeBottomLeft: return {{left, bottom}, s};
-    case UIViewContentModeBottomRight: return {{right, bottom}, s};
+        case UIViewContentModeScaleToFill:
+        case UIViewContentModeRedraw:
+            return b;
+        case UIViewContentModeScaleAspectFit:
+            return centred({s.width * fit, s.height * fit});
+        case UIViewContentModeScaleAspectFill:
+            return centred({s.width * fill, s.height * fill});
+        case UIViewContentModeCenter:
+            return c;
+        case UIViewContentModeTop:
+            return {{c.origin.x, top}, s};
+        case UIViewContentModeBottom:
+            return {{c.origin.x, bottom}, s};
+        case UIViewContentModeLeft:
+            return {{left, c.origin.y}, s};
+        case UIViewContentModeRight:
+            return {{right, c.origin.y}, s};
+        case UIViewContentModeTopLeft:
+            return {{left, top}, s};
+        case UIViewContentModeTopRight:
+            return {{right, top}, s};
+        case UIViewContentModeBottomLeft:
+            return {{left, bottom}, s};
+        case UIViewContentModeBottomRight:
+            return {{right, bottom}, s};
     }
     return b;
 }
 
 void UIImageView::drawRect(CGRect) {
-    UIImage* image = (m_highlighted && m_highlightedImage) ? m_highlightedImage.get() : m_image.get();
+    UIImage* image =
+        (m_highlighted && m_highlightedImage) ? m_highlightedImage.get() : m_image.get();
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!image || !c) return;
     const bool resizable = image->capInsets() != UIEdgeInsetsZero;

@@ -69,26 +69,30 @@ fnd::Ref<NSAttributedString> UILabel::content() const {
         colour = dimmed.get();
     }
     auto s = fnd::make<NSAttributedString>();
-    s->initWithStringAttributes(m_text, {{NSFontAttributeName, fnd::Value(m_font->fontWithSize(fittedFontSize(bounds().size.width)))},
-                                         {NSForegroundColorAttributeName, fnd::Value(colour)}});
+    s->initWithStringAttributes(
+        m_text, {{NSFontAttributeName,
+                  fnd::Value(m_font->fontWithSize(fittedFontSize(bounds().size.width)))},
+                 {NSForegroundColorAttributeName, fnd::Value(colour)}});
     return s;
 }
 
 CGRect UILabel::textRectForBoundsLimitedToNumberOfLines(CGRect b, NSInteger lines) const {
-    gfx::TextLayout layout(*content(), b.size.width, static_cast<int>(lines), m_lineBreakMode, m_alignment);
+    gfx::TextLayout layout(*content(), b.size.width, static_cast<int>(lines), m_lineBreakMode,
+                           m_alignment);
     CGFloat height = 0;
     for (size_t i = 0; i < layout.lineCount(); ++i) {
         if (i > 0 && layout.lineBottom(i) > b.size.height) break;  // only whole lines that fit
         height = layout.lineBottom(i);
     }
-    return CGRectMake(b.origin.x, b.origin.y, std::min(layout.usedRect().size.width, b.size.width), height);
+    return CGRectMake(b.origin.x, b.origin.y, std::min(layout.usedRect().size.width, b.size.width),
+                      height);
 }
 
 void UILabel::drawTextInRect(CGRect rect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c || m_text.empty()) return;
-    gfx::TextLayout layout(*content(), rect.size.width, static_cast<int>(m_numberOfLines), m_lineBreakMode,
-                           m_alignment);
+    gfx::TextLayout layout(*content(), rect.size.width, static_cast<int>(m_numberOfLines),
+                           m_lineBreakMode, m_alignment);
     c->saveGState();
     c->clipToRect(rect);
     layout.drawAtPoint(c, rect.origin);
@@ -99,14 +103,16 @@ void UILabel::drawRect(CGRect) {
     const CGRect b = bounds();
     CGRect text = textRectForBoundsLimitedToNumberOfLines(b, m_numberOfLines);
     // Centred vertically; the layout aligns horizontally across the whole width.
-    text = CGRectMake(b.origin.x, b.origin.y + (b.size.height - text.size.height) / 2, b.size.width, text.size.height);
+    text = CGRectMake(b.origin.x, b.origin.y + (b.size.height - text.size.height) / 2, b.size.width,
+                      text.size.height);
     drawTextInRect(text);
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
     if (m_text.empty()) return {0, 0};
     const CGFloat width = (m_numberOfLines == 1 || size.width <= 0) ? 0 : size.width;
-    gfx::TextLayout layout(*content(), width, static_cast<int>(m_numberOfLines), m_lineBreakMode, NSTextAlignmentLeft);
+    gfx::TextLayout layout(*content(), width, static_cast<int>(m_numberOfLines), m_lineBreakMode,
+                           NSTextAlignmentLeft);
     return {std::ceil(layout.usedRect().size.width), std::ceil(layout.height())};
 }
 

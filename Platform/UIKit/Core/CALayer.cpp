@@ -1,12 +1,12 @@
 #include "Platform/UIKit/Core/CALayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
 #include "Platform/UIKit/Core/UIView.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 fnd::Ref<UIColor> keep(const UIColor* c) { return fnd::Ref<UIColor>(const_cast<UIColor*>(c)); }
@@ -38,7 +38,9 @@ void CALayer::setMasksToBounds(bool m) {
     changed();
 }
 
-UIColor* CALayer::backgroundColor() const { return m_view ? m_view->backgroundColor() : m_backgroundColor.get(); }
+UIColor* CALayer::backgroundColor() const {
+    return m_view ? m_view->backgroundColor() : m_backgroundColor.get();
+}
 void CALayer::setBackgroundColor(const UIColor* c) {
     if (m_view) {
         m_view->setBackgroundColor(keep(c));
@@ -199,6 +201,8 @@ void CAShapeLayer::drawInContext(CGContext* c) const {
     c->setLineWidth(m_lineWidth);
     c->setLineCap(static_cast<CGLineCap>(m_lineCap));
     c->beginPath();
-    c->addPath(m_strokeStart <= 0 && m_strokeEnd >= 1 ? m_path : trimmed(m_path, m_strokeStart, m_strokeEnd));
+    c->addPath(m_strokeStart <= 0 && m_strokeEnd >= 1
+                   ? m_path
+                   : trimmed(m_path, m_strokeStart, m_strokeEnd));
     c->strokePath();
 }

@@ -53,7 +53,7 @@ protected:
     void changed() const;
 
 private:
-    UIView* m_view = nullptr;        // the view whose layer this is (it owns us)
+    UIView* m_view = nullptr;         // the view whose layer this is (it owns us)
     CALayer* m_superlayer = nullptr;  // owns us
     std::vector<fnd::Ref<CALayer>> m_sublayers;
     CGRect m_frame;

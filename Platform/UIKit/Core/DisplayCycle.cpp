@@ -1,12 +1,11 @@
-#include "Platform/UIKit/Core/DisplayCycle_p.h"
+#include <algorithm>
+#include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/UIKit/Core/DisplayCycle_p.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace uik::detail {
 
@@ -34,7 +33,8 @@ void scheduleLayoutPass() {
         g_scheduled = false;
         const auto windows = g_windows;
         for (UIWindow* w : windows) {
-            if (std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end()) runLayoutPass(w);
+            if (std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end())
+                runLayoutPass(w);
         }
     });
 }
@@ -43,9 +43,11 @@ void runLayoutPass(UIWindow* window) {
     fnd::Ref<UIWindow> keep(window);
     const bool outer = !g_running;
     g_running = true;
-    for (int round = 0; round < kMaxLayoutRounds && anyNeedsLayout(window); ++round) window->layoutIfNeeded();
+    for (int round = 0; round < kMaxLayoutRounds && anyNeedsLayout(window); ++round)
+        window->layoutIfNeeded();
     if (anyNeedsLayout(window)) {
-        fnd::diag(fnd::DiagLevel::Warning, "layout", "layout loop: still asking after %d passes", kMaxLayoutRounds);
+        fnd::diag(fnd::DiagLevel::Warning, "layout", "layout loop: still asking after %d passes",
+                  kMaxLayoutRounds);
         ViewAccess::clearNeedsLayout(window);  // dropped, or it would ask again every turn
     }
     if (outer) g_running = false;

@@ -1,10 +1,9 @@
-#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimerEvent>
-
 #include <algorithm>
+
+#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 
 namespace uik::detail {
 
@@ -19,7 +18,8 @@ void QtMainLoopBackend::wake() {
 
 void QtMainLoopBackend::armTimer(fnd::MonoTime deadline) {
     m_deadline = deadline;
-    QCoreApplication::postEvent(this, new QEvent(kArmEvent));  // timers start on this object's thread
+    QCoreApplication::postEvent(this,
+                                new QEvent(kArmEvent));  // timers start on this object's thread
 }
 
 bool QtMainLoopBackend::event(QEvent* e) {
@@ -31,7 +31,8 @@ bool QtMainLoopBackend::event(QEvent* e) {
     if (e->type() == kArmEvent) {
         if (m_timer) killTimer(m_timer);
         const fnd::MonoTime left = m_deadline.load() - fnd::MainLoop::clock().monoNow();
-        const auto ms = static_cast<int>(std::clamp<fnd::MonoTime>((left + 999'999) / 1'000'000, 0, INT32_MAX));
+        const auto ms =
+            static_cast<int>(std::clamp<fnd::MonoTime>((left + 999'999) / 1'000'000, 0, INT32_MAX));
         m_timer = startTimer(ms, Qt::PreciseTimer);
         return true;
     }

@@ -3,11 +3,10 @@
 // used on the main thread; wake and armTimer may be called from any thread.
 #pragma once
 
-#include "Platform/Foundation/Dispatch.h"
-
 #include <QObject>
-
 #include <atomic>
+
+#include "Platform/Foundation/Dispatch.h"
 
 namespace uik::detail {
 

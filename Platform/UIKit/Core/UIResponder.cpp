@@ -14,7 +14,8 @@ bool UIResponder::becomeFirstResponder() {
     FND_ASSERT_MAIN();
     if (isFirstResponder()) return true;
     if (!canBecomeFirstResponder()) return false;
-    if (UIResponder* current = currentFirstResponder(); current && !current->resignFirstResponder()) {
+    if (UIResponder* current = currentFirstResponder();
+        current && !current->resignFirstResponder()) {
         return false;
     }
     g_firstResponder = fnd::Weak<UIResponder>(this);

@@ -11,7 +11,9 @@ public:
     CGRect bounds() const { return m_bounds; }
     CGFloat scale() const { return 1.0; }
     // Below the 20-point status bar.
-    CGRect applicationFrame() const { return CGRectMake(0, 20, m_bounds.size.width, m_bounds.size.height - 20); }
+    CGRect applicationFrame() const {
+        return CGRectMake(0, 20, m_bounds.size.width, m_bounds.size.height - 20);
+    }
     // Start-up's --screen WxH.
     void setSize(CGSize size) { m_bounds.size = size; }
 

@@ -1,6 +1,10 @@
 // UIView: geometry, hierarchy and their mirror in the widget tree.
 #include "Platform/UIKit/Core/UIView.h"
 
+#include <QGraphicsOpacityEffect>
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Core/CALayer.h"
@@ -8,11 +12,6 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
-
-#include <QGraphicsOpacityEffect>
-
-#include <algorithm>
-#include <cmath>
 
 using uik::detail::ViewWidget;
 
@@ -58,7 +57,8 @@ void UIView::setFrame(CGRect f) {
     f = CGRectStandardize(f);
     const CGSize oldSize = m_bounds.size;
     m_center = {CGRectGetMidX(f), CGRectGetMidY(f)};
-    const CGFloat sx = m_transform.a != 0 ? m_transform.a : 1, sy = m_transform.d != 0 ? m_transform.d : 1;
+    const CGFloat sx = m_transform.a != 0 ? m_transform.a : 1,
+                  sy = m_transform.d != 0 ? m_transform.d : 1;
     m_center.x -= m_transform.tx;
     m_center.y -= m_transform.ty;
     m_bounds.size = {f.size.width / std::fabs(sx), f.size.height / std::fabs(sy)};
@@ -87,7 +87,8 @@ void UIView::setCenter(CGPoint c) {
 void UIView::setTransform(CGAffineTransform t) {
     FND_ASSERT_MAIN();
     if (t.b != 0 || t.c != 0) {
-        fnd::diag(fnd::DiagLevel::Warning, "ui", "view transforms rotate nothing; rotation ignored");
+        fnd::diag(fnd::DiagLevel::Warning, "ui",
+                  "view transforms rotate nothing; rotation ignored");
         return;
     }
     m_transform = t;
@@ -99,7 +100,8 @@ void UIView::applyGeometry() {
     CGPoint offset{};
     if (m_superview) offset = m_superview->m_bounds.origin;
     const double x0 = std::round(f.origin.x - offset.x), y0 = std::round(f.origin.y - offset.y);
-    const double x1 = std::round(CGRectGetMaxX(f) - offset.x), y1 = std::round(CGRectGetMaxY(f) - offset.y);
+    const double x1 = std::round(CGRectGetMaxX(f) - offset.x),
+                 y1 = std::round(CGRectGetMaxY(f) - offset.y);
     uik::detail::ViewAccess::updateMask(this);
     if (dynamic_cast<const UIWindow*>(this)) {
         m_widget->setFixedSize(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
@@ -121,12 +123,13 @@ namespace {
 
 // One axis: the flexible parts share the change in proportion to their lengths, or equally
 // when they are all 0.
-void resizeAxis(CGFloat& origin, CGFloat& length, CGFloat oldSuper, CGFloat newSuper, bool flexBefore,
-                bool flexLength, bool flexAfter) {
+void resizeAxis(CGFloat& origin, CGFloat& length, CGFloat oldSuper, CGFloat newSuper,
+                bool flexBefore, bool flexLength, bool flexAfter) {
     const CGFloat delta = newSuper - oldSuper;
     if (delta == 0 || !(flexBefore || flexLength || flexAfter)) return;
     const CGFloat before = origin, after = oldSuper - origin - length;
-    const CGFloat total = (flexBefore ? before : 0) + (flexLength ? length : 0) + (flexAfter ? after : 0);
+    const CGFloat total =
+        (flexBefore ? before : 0) + (flexLength ? length : 0) + (flexAfter ? after : 0);
     const int parts = int{flexBefore} + int{flexLength} + int{flexAfter};
     auto share = [&](bool flex, CGFloat len) {
         if (!flex) return 0.0;
@@ -142,10 +145,12 @@ void UIView::autoresize(CGSize oldSuper, CGSize newSuper) {
     if (m_autoresizingMask == UIViewAutoresizingNone) return;
     CGRect f = frame();
     const unsigned m = m_autoresizingMask;
-    resizeAxis(f.origin.x, f.size.width, oldSuper.width, newSuper.width, m & UIViewAutoresizingFlexibleLeftMargin,
-               m & UIViewAutoresizingFlexibleWidth, m & UIViewAutoresizingFlexibleRightMargin);
-    resizeAxis(f.origin.y, f.size.height, oldSuper.height, newSuper.height, m & UIViewAutoresizingFlexibleTopMargin,
-               m & UIViewAutoresizingFlexibleHeight, m & UIViewAutoresizingFlexibleBottomMargin);
+    resizeAxis(f.origin.x, f.size.width, oldSuper.width, newSuper.width,
+               m & UIViewAutoresizingFlexibleLeftMargin, m & UIViewAutoresizingFlexibleWidth,
+               m & UIViewAutoresizingFlexibleRightMargin);
+    resizeAxis(f.origin.y, f.size.height, oldSuper.height, newSuper.height,
+               m & UIViewAutoresizingFlexibleTopMargin, m & UIViewAutoresizingFlexibleHeight,
+               m & UIViewAutoresizingFlexibleBottomMargin);
     setFrame(f);
 }
 
@@ -160,17 +165,20 @@ UIWindow* UIView::window() const {
 void UIView::addSubview(UIView* view) { insertAt(view, m_subviews.size()); }
 
 void UIView::insertSubviewAtIndex(UIView* view, NSInteger index) {
-    insertAt(view, static_cast<size_t>(std::clamp<NSInteger>(index, 0, static_cast<NSInteger>(m_subviews.size()))));
+    insertAt(view, static_cast<size_t>(
+                       std::clamp<NSInteger>(index, 0, static_cast<NSInteger>(m_subviews.size()))));
 }
 
 void UIView::insertSubviewBelowSubview(UIView* view, UIView* sibling) {
     auto it = std::find(m_subviews.begin(), m_subviews.end(), fnd::Ref<UIView>(sibling));
-    insertAt(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()));
+    insertAt(view, it == m_subviews.end() ? m_subviews.size()
+                                          : static_cast<size_t>(it - m_subviews.begin()));
 }
 
 void UIView::insertSubviewAboveSubview(UIView* view, UIView* sibling) {
     auto it = std::find(m_subviews.begin(), m_subviews.end(), fnd::Ref<UIView>(sibling));
-    insertAt(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()) + 1);
+    insertAt(view, it == m_subviews.end() ? m_subviews.size()
+                                          : static_cast<size_t>(it - m_subviews.begin()) + 1);
 }
 
 void UIView::insertAt(UIView* view, size_t index) {
@@ -186,13 +194,16 @@ void UIView::insertAt(UIView* view, size_t index) {
         const auto pos = static_cast<size_t>(it - m_subviews.begin());
         m_subviews.erase(it);
         if (index > pos) --index;
-        m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())), keep);
+        m_subviews.insert(
+            m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())),
+            keep);
         restackWidgets();
         return;
     }
     if (view->m_superview) view->detachFromSuperview(false);
     view->willMoveToSuperview(this);
-    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())), keep);
+    m_subviews.insert(
+        m_subviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_subviews.size())), keep);
     view->m_superview = this;
     view->m_widget->setParent(m_widget);
     view->applyGeometry();
@@ -321,7 +332,8 @@ void UIView::setTintColor(fnd::Ref<UIColor> c) {
 
 void UIView::addGestureRecognizer(UIGestureRecognizer* g) {
     FND_ASSERT_MAIN();
-    if (!g || std::find(m_recognizers.begin(), m_recognizers.end(), fnd::Ref<UIGestureRecognizer>(g)) != m_recognizers.end()) {
+    if (!g || std::find(m_recognizers.begin(), m_recognizers.end(),
+                        fnd::Ref<UIGestureRecognizer>(g)) != m_recognizers.end()) {
         return;
     }
     fnd::Ref<UIGestureRecognizer> keep(g);
@@ -394,7 +406,8 @@ CGPoint UIView::convertPointFromView(CGPoint p, const UIView* view) const {
     for (const UIView* v = this; v->m_superview; v = v->m_superview) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const CGRect f = (*it)->frame();
-        p = {p.x - f.origin.x + (*it)->m_bounds.origin.x, p.y - f.origin.y + (*it)->m_bounds.origin.y};
+        p = {p.x - f.origin.x + (*it)->m_bounds.origin.x,
+             p.y - f.origin.y + (*it)->m_bounds.origin.y};
     }
     return p;
 }
@@ -416,13 +429,16 @@ UIView* UIView::hitTestWithEvent(CGPoint p, UIEvent* event) {
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
         UIView* sub = it->get();
         const CGRect f = sub->frame();
-        const CGPoint local{p.x - f.origin.x + sub->m_bounds.origin.x, p.y - f.origin.y + sub->m_bounds.origin.y};
+        const CGPoint local{p.x - f.origin.x + sub->m_bounds.origin.x,
+                            p.y - f.origin.y + sub->m_bounds.origin.y};
         if (UIView* hit = sub->hitTestWithEvent(local, event)) return hit;
     }
     return this;
 }
 
-bool UIView::pointInsideWithEvent(CGPoint p, UIEvent*) const { return CGRectContainsPoint(m_bounds, p); }
+bool UIView::pointInsideWithEvent(CGPoint p, UIEvent*) const {
+    return CGRectContainsPoint(m_bounds, p);
+}
 
 bool UIView::endEditing(bool force) {
     UIResponder* first = UIResponder::currentFirstResponder();
@@ -437,6 +453,7 @@ bool UIView::endEditing(bool force) {
 
 std::string UIView::description() const {
     const CGRect f = frame();
-    return fnd::stringWithFormat("<%@ frame (%g %g; %g %g) tag %lld>", className(), f.origin.x, f.origin.y,
-                                 f.size.width, f.size.height, static_cast<long long>(m_tag));
+    return fnd::stringWithFormat("<%@ frame (%g %g; %g %g) tag %lld>", className(), f.origin.x,
+                                 f.origin.y, f.size.width, f.size.height,
+                                 static_cast<long long>(m_tag));
 }

@@ -22,18 +22,29 @@ struct ViewAccess;
 }
 
 enum UIViewAutoresizing : unsigned {
-    UIViewAutoresizingNone = 0, UIViewAutoresizingFlexibleLeftMargin = 1,
-    UIViewAutoresizingFlexibleWidth = 2, UIViewAutoresizingFlexibleRightMargin = 4,
-    UIViewAutoresizingFlexibleTopMargin = 8, UIViewAutoresizingFlexibleHeight = 16,
+    UIViewAutoresizingNone = 0,
+    UIViewAutoresizingFlexibleLeftMargin = 1,
+    UIViewAutoresizingFlexibleWidth = 2,
+    UIViewAutoresizingFlexibleRightMargin = 4,
+    UIViewAutoresizingFlexibleTopMargin = 8,
+    UIViewAutoresizingFlexibleHeight = 16,
     UIViewAutoresizingFlexibleBottomMargin = 32,
 };
 
 enum UIViewContentMode : int {
-    UIViewContentModeScaleToFill = 0, UIViewContentModeScaleAspectFit = 1,
-    UIViewContentModeScaleAspectFill = 2, UIViewContentModeRedraw = 3, UIViewContentModeCenter = 4,
-    UIViewContentModeTop = 5, UIViewContentModeBottom = 6, UIViewContentModeLeft = 7,
-    UIViewContentModeRight = 8, UIViewContentModeTopLeft = 9, UIViewContentModeTopRight = 10,
-    UIViewContentModeBottomLeft = 11, UIViewContentModeBottomRight = 12,
+    UIViewContentModeScaleToFill = 0,
+    UIViewContentModeScaleAspectFit = 1,
+    UIViewContentModeScaleAspectFill = 2,
+    UIViewContentModeRedraw = 3,
+    UIViewContentModeCenter = 4,
+    UIViewContentModeTop = 5,
+    UIViewContentModeBottom = 6,
+    UIViewContentModeLeft = 7,
+    UIViewContentModeRight = 8,
+    UIViewContentModeTopLeft = 9,
+    UIViewContentModeTopRight = 10,
+    UIViewContentModeBottomLeft = 11,
+    UIViewContentModeBottomRight = 12,
 };
 
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
@@ -102,7 +113,9 @@ public:
     CALayer* layer() const { return m_layer.get(); }
 
     // Gestures: recognisers see the touches of this view and its subviews first.
-    const std::vector<fnd::Ref<UIGestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    const std::vector<fnd::Ref<UIGestureRecognizer>>& gestureRecognizers() const {
+        return m_recognizers;
+    }
     void addGestureRecognizer(UIGestureRecognizer* g);
     void removeGestureRecognizer(UIGestureRecognizer* g);
 
@@ -116,7 +129,9 @@ public:
     virtual void drawRect(CGRect dirty);
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
-    virtual CGSize intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
+    virtual CGSize intrinsicContentSize() const {
+        return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    }
 
     // Coordinates (nullptr: window coordinates) and hit testing.
     CGPoint convertPointToView(CGPoint p, const UIView* view) const;

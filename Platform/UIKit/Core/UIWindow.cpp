@@ -21,7 +21,8 @@ UIView* UIWindow::initWithFrame(CGRect frame) {
 
 void UIWindow::setFrame(CGRect frame) {
     UIView::setFrame(frame);
-    uik::detail::ViewAccess::widget(this)->move(static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y));
+    uik::detail::ViewAccess::widget(this)->move(static_cast<int>(frame.origin.x),
+                                                static_cast<int>(frame.origin.y));
 }
 
 void UIWindow::makeKeyAndVisible() {

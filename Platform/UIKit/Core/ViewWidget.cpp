@@ -1,19 +1,16 @@
 // Painting a view: background, drawRect, sublayers, border; subviews paint as Qt children.
-#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainterPath>
+#include <cmath>
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIView.h"
-
 #include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
-
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainterPath>
-
-#include <cmath>
 
 namespace uik::detail {
 
@@ -38,11 +35,13 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_view && (event->buttons() & Qt::LeftButton)) TouchDispatcher::shared().move(kMouseTouch, pointOf(event));
+    if (m_view && (event->buttons() & Qt::LeftButton))
+        TouchDispatcher::shared().move(kMouseTouch, pointOf(event));
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_view && event->button() == Qt::LeftButton) TouchDispatcher::shared().up(kMouseTouch, pointOf(event));
+    if (m_view && event->button() == Qt::LeftButton)
+        TouchDispatcher::shared().up(kMouseTouch, pointOf(event));
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {
@@ -58,8 +57,10 @@ void ViewAccess::paint(UIView* v, const QRect& dirty) {
     const CGPoint super = v->m_superview ? v->m_superview->m_bounds.origin : CGPoint{};
     const double fx = (f.origin.x - super.x) - std::round(f.origin.x - super.x);
     const double fy = (f.origin.y - super.y) - std::round(f.origin.y - super.y);
-    const QTransform base = QTransform::fromTranslate(fx - v->m_bounds.origin.x, fy - v->m_bounds.origin.y);
-    fnd::Ref<CGContext> c = gfx::detail::makePainterContext(&painter, base, QRectF(v->m_widget->rect()));
+    const QTransform base =
+        QTransform::fromTranslate(fx - v->m_bounds.origin.x, fy - v->m_bounds.origin.y);
+    fnd::Ref<CGContext> c =
+        gfx::detail::makePainterContext(&painter, base, QRectF(v->m_widget->rect()));
     const CGRect bounds = v->m_bounds;
     const CALayer* layer = v->m_layer.get();
     UIGraphicsPushContext(c.get());
@@ -78,8 +79,9 @@ void ViewAccess::paint(UIView* v, const QRect& dirty) {
         }
     }
     v->drawBackground(c.get(), bounds);
-    const CGRect dirtyInBounds = CGRectMake(dirty.x() + bounds.origin.x - fx, dirty.y() + bounds.origin.y - fy,
-                                            dirty.width(), dirty.height());
+    const CGRect dirtyInBounds =
+        CGRectMake(dirty.x() + bounds.origin.x - fx, dirty.y() + bounds.origin.y - fy,
+                   dirty.width(), dirty.height());
     c->saveGState();
     c->clipToRect(dirtyInBounds);
     v->drawRect(dirtyInBounds);
@@ -123,8 +125,8 @@ void ViewAccess::updateMask(UIView* v) {
         return;
     }
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, v->m_bounds.size.width, v->m_bounds.size.height), layer->cornerRadius(),
-                        layer->cornerRadius());
+    path.addRoundedRect(QRectF(0, 0, v->m_bounds.size.width, v->m_bounds.size.height),
+                        layer->cornerRadius(), layer->cornerRadius());
     w->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 

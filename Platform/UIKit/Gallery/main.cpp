@@ -1,15 +1,9 @@
 // platform-gallery: every control of the view core on pages of one window. With
 // --snapshot-dir <folder> it renders each page to <folder>/<page>.png offscreen and exits;
 // otherwise it shows the window and runs until closed.
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
-#include "Platform/UIKit/Core/ViewWidget_p.h"
-#include "Platform/UIKit/UIKit.h"
-
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,13 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/UIKit.h"
+
 namespace {
 
 fnd::Ref<UIImage> swatch(CGSize size, fnd::Ref<UIColor> colour, CGFloat radius) {
     UIGraphicsBeginImageContextWithOptions(size, false, 1);
     CGContext* c = UIGraphicsGetCurrentContext();
     c->setFillColorWithColor(colour.get());
-    UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(0, 0, size.width, size.height), radius)->fill();
+    UIBezierPath::bezierPathWithRoundedRectCornerRadius(CGRectMake(0, 0, size.width, size.height),
+                                                        radius)
+        ->fill();
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return image;
@@ -51,7 +52,8 @@ void buttonsPage(UIView* page) {
     auto custom = UIButton::buttonWithType(UIButtonTypeCustom);
     custom->setFrame(CGRectMake(40, 150, 200, 50));
     custom->setBackgroundImageForState(
-        swatch({30, 30}, uik::systemBlue(), 8)->resizableImageWithCapInsets({10, 10, 10, 10}), UIControlStateNormal);
+        swatch({30, 30}, uik::systemBlue(), 8)->resizableImageWithCapInsets({10, 10, 10, 10}),
+        UIControlStateNormal);
     custom->setImageForState(swatch({20, 20}, UIColor::whiteColor(), 10), UIControlStateNormal);
     custom->setTitleForState("  Image + title", UIControlStateNormal);
     page->addSubview(custom.get());
@@ -71,7 +73,8 @@ void buttonsPage(UIView* page) {
 
 void labelsPage(UIView* page) {
     page->addSubview(label(CGRectMake(40, 30, 600, 30), "Labels", 24).get());
-    const char* text = "The quick brown fox jumps over the lazy dog, twice over, to fill more than one line.";
+    const char* text =
+        "The quick brown fox jumps over the lazy dog, twice over, to fill more than one line.";
     struct Row {
         NSTextAlignment align;
         NSInteger lines;
@@ -95,10 +98,14 @@ void labelsPage(UIView* page) {
     }
     auto fonts = fnd::make<NSAttributedString>();
     fonts->initWithString("Serif bold, mono, underlined");
-    fonts->addAttributeValueRange(NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("DejaVuSerif-Bold", 20)), NSMakeRange(0, 10));
-    fonts->addAttributeValueRange(NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("Menlo", 18)), NSMakeRange(12, 4));
+    fonts->addAttributeValueRange(NSFontAttributeName,
+                                  fnd::Value(UIFont::fontWithNameSize("DejaVuSerif-Bold", 20)),
+                                  NSMakeRange(0, 10));
+    fonts->addAttributeValueRange(
+        NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("Menlo", 18)), NSMakeRange(12, 4));
     fonts->addAttributeValueRange(NSUnderlineStyleAttributeName, 1, NSMakeRange(18, 10));
-    fonts->addAttributeValueRange(NSForegroundColorAttributeName, fnd::Value(UIColor::redColor()), NSMakeRange(18, 10));
+    fonts->addAttributeValueRange(NSForegroundColorAttributeName, fnd::Value(UIColor::redColor()),
+                                  NSMakeRange(18, 10));
     auto attributed = label(CGRectMake(560, 80, 420, 40), "");
     attributed->setAttributedText(fonts);
     page->addSubview(attributed.get());
@@ -107,9 +114,10 @@ void labelsPage(UIView* page) {
 void imagesAndLayersPage(UIView* page) {
     page->addSubview(label(CGRectMake(40, 30, 600, 30), "Image views and layers", 24).get());
     auto picture = swatch({60, 40}, UIColor::orangeColor(), 6);
-    const UIViewContentMode modes[] = {UIViewContentModeScaleToFill, UIViewContentModeScaleAspectFit,
-                                       UIViewContentModeScaleAspectFill, UIViewContentModeCenter,
-                                       UIViewContentModeTopLeft, UIViewContentModeBottomRight};
+    const UIViewContentMode modes[] = {
+        UIViewContentModeScaleToFill,     UIViewContentModeScaleAspectFit,
+        UIViewContentModeScaleAspectFill, UIViewContentModeCenter,
+        UIViewContentModeTopLeft,         UIViewContentModeBottomRight};
     for (int i = 0; i < 6; ++i) {
         auto v = fnd::make<UIImageView>();
         v->initWithFrame(CGRectMake(40 + i * 150, 80, 120, 120));
@@ -173,7 +181,8 @@ int main(int argc, char** argv) {
     for (const Page& p : pages) {
         auto page = fnd::make<UIView>();
         page->initWithFrame(window->bounds());
-        page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        page->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                  UIViewAutoresizingFlexibleHeight);
         p.build(page.get());
         views.push_back(page);
     }

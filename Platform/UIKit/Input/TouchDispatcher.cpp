@@ -1,11 +1,10 @@
-#include "Platform/UIKit/Input/TouchDispatcher_p.h"
+#include <cmath>
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
-
-#include <cmath>
 
 namespace uik::detail {
 
@@ -36,10 +35,18 @@ void TouchDispatcher::deliver(const fnd::Ref<UITouch>& touch, UITouchPhase phase
     event->setTouches({touch}, touch->timestamp());
     const UITouchList touches{touch};
     switch (phase) {
-    case UITouchPhaseBegan: view->touchesBeganWithEvent(touches, event.get()); break;
-    case UITouchPhaseMoved: view->touchesMovedWithEvent(touches, event.get()); break;
-    case UITouchPhaseEnded: view->touchesEndedWithEvent(touches, event.get()); break;
-    default: view->touchesCancelledWithEvent(touches, event.get()); break;
+        case UITouchPhaseBegan:
+            view->touchesBeganWithEvent(touches, event.get());
+            break;
+        case UITouchPhaseMoved:
+            view->touchesMovedWithEvent(touches, event.get());
+            break;
+        case UITouchPhaseEnded:
+            view->touchesEndedWithEvent(touches, event.get());
+            break;
+        default:
+            view->touchesCancelledWithEvent(touches, event.get());
+            break;
     }
 }
 
@@ -51,8 +58,9 @@ void TouchDispatcher::down(UIWindow* window, int id, CGPoint p) {
     touch->setTouchId(id);
     touch->setWindow(window);
     touch->update(UITouchPhaseBegan, p, t);
-    const bool repeat = t - m_lastTapTime <= kMultiTapSeconds &&
-                        std::hypot(p.x - m_lastTapPoint.x, p.y - m_lastTapPoint.y) <= kMultiTapDistance;
+    const bool repeat =
+        t - m_lastTapTime <= kMultiTapSeconds &&
+        std::hypot(p.x - m_lastTapPoint.x, p.y - m_lastTapPoint.y) <= kMultiTapDistance;
     m_lastTapCount = repeat ? m_lastTapCount + 1 : 1;
     touch->setTapCount(m_lastTapCount);
     touch->setView(window->hitTestWithEvent(p, nullptr));
@@ -72,10 +80,18 @@ void TouchDispatcher::feedRecognizers(int id, const fnd::Ref<UITouch>& touch, UI
     for (const auto& g : chain) {
         if (!live(g.get())) continue;
         switch (phase) {
-        case UITouchPhaseBegan: g->touchesBegan(one); break;
-        case UITouchPhaseMoved: g->touchesMoved(one); break;
-        case UITouchPhaseEnded: g->touchesEnded(one); break;
-        default: g->touchesCancelled(one); break;
+            case UITouchPhaseBegan:
+                g->touchesBegan(one);
+                break;
+            case UITouchPhaseMoved:
+                g->touchesMoved(one);
+                break;
+            case UITouchPhaseEnded:
+                g->touchesEnded(one);
+                break;
+            default:
+                g->touchesCancelled(one);
+                break;
         }
     }
 }
@@ -88,8 +104,10 @@ void TouchDispatcher::recognizerChanged(UIGestureRecognizer* g) {
     for (const auto& [id, chain] : m_watching) {
         bool mine = false;
         for (const auto& r : chain) {
-            if (r.get() == g) mine = true;
-            else others.insert(r.get());
+            if (r.get() == g)
+                mine = true;
+            else
+                others.insert(r.get());
         }
         if (mine) watched.push_back(id);
     }

@@ -1,11 +1,11 @@
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Core/UIView.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 // Distances and times of the platform's recognisers.
@@ -46,13 +46,15 @@ CGPoint offsetIn(CGPoint d, const UIView* v) {
 double UIGestureRecognizer::now() { return fnd::nanosToSeconds(fnd::MainLoop::clock().monoNow()); }
 
 void UIGestureRecognizer::addAction(std::function<void(UIGestureRecognizer*)> block) {
-    m_targets.push_back({{}, false, [block = std::move(block)](NSObject*, UIGestureRecognizer* g) { block(g); }});
+    m_targets.push_back(
+        {{}, false, [block = std::move(block)](NSObject*, UIGestureRecognizer* g) { block(g); }});
 }
 
 void UIGestureRecognizer::setEnabled(bool e) {
     m_enabled = e;
     if (!e && m_state != UIGestureRecognizerStatePossible) {
-        setState(isContinuous() && (m_state == UIGestureRecognizerStateBegan || m_state == UIGestureRecognizerStateChanged)
+        setState(isContinuous() && (m_state == UIGestureRecognizerStateBegan ||
+                                    m_state == UIGestureRecognizerStateChanged)
                      ? UIGestureRecognizerStateCancelled
                      : UIGestureRecognizerStateFailed);
     }
@@ -75,7 +77,8 @@ CGPoint UIGestureRecognizer::locationOfTouchInView(size_t index, const UIView* v
 
 void UIGestureRecognizer::touchesBegan(const UITouchList& touches) {
     for (const auto& t : touches) {
-        if (std::find(m_touches.begin(), m_touches.end(), t) == m_touches.end()) m_touches.push_back(t);
+        if (std::find(m_touches.begin(), m_touches.end(), t) == m_touches.end())
+            m_touches.push_back(t);
     }
 }
 
@@ -112,7 +115,8 @@ void UIGestureRecognizer::after(double seconds, std::function<void()> fn) {
 
 void UIGestureRecognizer::setState(UIGestureRecognizerState s) {
     fnd::Ref<UIGestureRecognizer> self(this);  // an action may remove us from our view
-    const bool recognising = s == UIGestureRecognizerStateEnded || s == UIGestureRecognizerStateBegan;
+    const bool recognising =
+        s == UIGestureRecognizerStateEnded || s == UIGestureRecognizerStateBegan;
     if (recognising && m_state == UIGestureRecognizerStatePossible) {
         if (fnd::Ref<UIGestureRecognizer> required = m_required.lock();
             required && required->m_state == UIGestureRecognizerStatePossible) {
@@ -128,12 +132,16 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState s) {
     } else if (recognising) {
         for (const auto& w : m_waiters) {
             fnd::Ref<UIGestureRecognizer> waiter = w.lock();
-            if (waiter && waiter->m_pendingRecognition) waiter->setState(UIGestureRecognizerStateFailed);
+            if (waiter && waiter->m_pendingRecognition)
+                waiter->setState(UIGestureRecognizerStateFailed);
         }
     }
     uik::detail::TouchDispatcher::shared().recognizerChanged(this);
-    if (s != UIGestureRecognizerStateFailed && (isContinuous() || s == UIGestureRecognizerStateEnded)) sendActions();
-    const bool finished = s == UIGestureRecognizerStateEnded || s == UIGestureRecognizerStateCancelled ||
+    if (s != UIGestureRecognizerStateFailed &&
+        (isContinuous() || s == UIGestureRecognizerStateEnded))
+        sendActions();
+    const bool finished = s == UIGestureRecognizerStateEnded ||
+                          s == UIGestureRecognizerStateCancelled ||
                           s == UIGestureRecognizerStateFailed;
     const auto& dispatcher = uik::detail::TouchDispatcher::shared();
     if (finished && dispatcher.activeTouches() == 0 && !dispatcher.isDispatching()) reset();
@@ -174,7 +182,8 @@ void UITapGestureRecognizer::touchesBegan(const UITouchList& touches) {
 }
 
 void UITapGestureRecognizer::touchesMoved(const UITouchList&) {
-    if (state() == UIGestureRecognizerStatePossible && distanceBetween(centroid(touches()), m_down) > kTapSlop) {
+    if (state() == UIGestureRecognizerStatePossible &&
+        distanceBetween(centroid(touches()), m_down) > kTapSlop) {
         setState(UIGestureRecognizerStateFailed);
     }
 }
@@ -194,7 +203,8 @@ void UITapGestureRecognizer::touchesEnded(const UITouchList& ended) {
     // The next tap must start soon, or this was not the gesture.
     const NSUInteger taps = m_taps;
     after(kTapInterval, [this, taps] {
-        if (state() == UIGestureRecognizerStatePossible && m_taps == taps) setState(UIGestureRecognizerStateFailed);
+        if (state() == UIGestureRecognizerStatePossible && m_taps == taps)
+            setState(UIGestureRecognizerStateFailed);
     });
 }
 
@@ -210,14 +220,17 @@ void UILongPressGestureRecognizer::touchesBegan(const UITouchList& touches) {
     if (state() != UIGestureRecognizerStatePossible) return;
     m_down = centroid(this->touches());
     after(m_duration, [this] {
-        if (state() == UIGestureRecognizerStatePossible && numberOfTouches() > 0) setState(UIGestureRecognizerStateBegan);
+        if (state() == UIGestureRecognizerStatePossible && numberOfTouches() > 0)
+            setState(UIGestureRecognizerStateBegan);
     });
 }
 
 void UILongPressGestureRecognizer::touchesMoved(const UITouchList&) {
     if (state() == UIGestureRecognizerStatePossible) {
-        if (distanceBetween(centroid(touches()), m_down) > m_allowable) setState(UIGestureRecognizerStateFailed);
-    } else if (state() == UIGestureRecognizerStateBegan || state() == UIGestureRecognizerStateChanged) {
+        if (distanceBetween(centroid(touches()), m_down) > m_allowable)
+            setState(UIGestureRecognizerStateFailed);
+    } else if (state() == UIGestureRecognizerStateBegan ||
+               state() == UIGestureRecognizerStateChanged) {
         setState(UIGestureRecognizerStateChanged);
     }
 }
@@ -227,7 +240,8 @@ void UILongPressGestureRecognizer::touchesEnded(const UITouchList& touches) {
     if (numberOfTouches() > 0) return;
     if (state() == UIGestureRecognizerStatePossible) {
         setState(UIGestureRecognizerStateFailed);
-    } else if (state() == UIGestureRecognizerStateBegan || state() == UIGestureRecognizerStateChanged) {
+    } else if (state() == UIGestureRecognizerStateBegan ||
+               state() == UIGestureRecognizerStateChanged) {
         setState(UIGestureRecognizerStateEnded);
     }
 }
@@ -236,7 +250,8 @@ void UILongPressGestureRecognizer::touchesEnded(const UITouchList& touches) {
 
 void UIPanGestureRecognizer::touchesBegan(const UITouchList& touches) {
     UIGestureRecognizer::touchesBegan(touches);
-    if (numberOfTouches() == 1 && state() == UIGestureRecognizerStatePossible) m_start = centroid(this->touches());
+    if (numberOfTouches() == 1 && state() == UIGestureRecognizerStatePossible)
+        m_start = centroid(this->touches());
     m_samples.clear();
 }
 
@@ -244,10 +259,12 @@ void UIPanGestureRecognizer::touchesMoved(const UITouchList&) {
     const CGPoint c = centroid(touches());
     const double t = now();
     m_samples.emplace_back(t, c);
-    while (m_samples.size() > 2 && t - m_samples.front().first > kVelocityWindow) m_samples.pop_front();
+    while (m_samples.size() > 2 && t - m_samples.front().first > kVelocityWindow)
+        m_samples.pop_front();
     if (state() == UIGestureRecognizerStatePossible) {
         if (distanceBetween(c, m_start) >= kPanThreshold) setState(UIGestureRecognizerStateBegan);
-    } else if (state() == UIGestureRecognizerStateBegan || state() == UIGestureRecognizerStateChanged) {
+    } else if (state() == UIGestureRecognizerStateBegan ||
+               state() == UIGestureRecognizerStateChanged) {
         setState(UIGestureRecognizerStateChanged);
     }
 }
@@ -255,7 +272,8 @@ void UIPanGestureRecognizer::touchesMoved(const UITouchList&) {
 void UIPanGestureRecognizer::touchesEnded(const UITouchList& touches) {
     UIGestureRecognizer::touchesEnded(touches);
     if (numberOfTouches() > 0) return;
-    setState(state() == UIGestureRecognizerStatePossible ? UIGestureRecognizerStateFailed : UIGestureRecognizerStateEnded);
+    setState(state() == UIGestureRecognizerStatePossible ? UIGestureRecognizerStateFailed
+                                                         : UIGestureRecognizerStateEnded);
 }
 
 CGPoint UIPanGestureRecognizer::translationInView(const UIView* v) const {
@@ -286,7 +304,8 @@ void UIPanGestureRecognizer::reset() {
 
 CGFloat UIPinchGestureRecognizer::distance() const {
     if (numberOfTouches() < 2) return 0;
-    return distanceBetween(touches()[0]->locationInView(nullptr), touches()[1]->locationInView(nullptr));
+    return distanceBetween(touches()[0]->locationInView(nullptr),
+                           touches()[1]->locationInView(nullptr));
 }
 
 void UIPinchGestureRecognizer::touchesBegan(const UITouchList& touches) {
@@ -306,7 +325,8 @@ void UIPinchGestureRecognizer::touchesMoved(const UITouchList&) {
         if (std::fabs(scale - 1) < kPinchThreshold) return;
         m_scale = scale;
         setState(UIGestureRecognizerStateBegan);
-    } else if (state() == UIGestureRecognizerStateBegan || state() == UIGestureRecognizerStateChanged) {
+    } else if (state() == UIGestureRecognizerStateBegan ||
+               state() == UIGestureRecognizerStateChanged) {
         m_scale = scale;
         m_velocity = t > m_lastTime ? (scale - previous) / (t - m_lastTime) : 0;
         setState(UIGestureRecognizerStateChanged);
@@ -349,10 +369,13 @@ void UISwipeGestureRecognizer::touchesMoved(const UITouchList&) {
     struct Way {
         unsigned bit;
         CGFloat along, across;
-    } ways[] = {{UISwipeGestureRecognizerDirectionRight, dx, dy}, {UISwipeGestureRecognizerDirectionLeft, -dx, dy},
-                {UISwipeGestureRecognizerDirectionDown, dy, dx}, {UISwipeGestureRecognizerDirectionUp, -dy, dx}};
+    } ways[] = {{UISwipeGestureRecognizerDirectionRight, dx, dy},
+                {UISwipeGestureRecognizerDirectionLeft, -dx, dy},
+                {UISwipeGestureRecognizerDirectionDown, dy, dx},
+                {UISwipeGestureRecognizerDirectionUp, -dy, dx}};
     for (const Way& w : ways) {
-        if ((m_direction & w.bit) && w.along >= kSwipeDistance && std::fabs(w.across) <= w.along / 2) {
+        if ((m_direction & w.bit) && w.along >= kSwipeDistance &&
+            std::fabs(w.across) <= w.along / 2) {
             setState(UIGestureRecognizerStateEnded);
             return;
         }
@@ -361,5 +384,6 @@ void UISwipeGestureRecognizer::touchesMoved(const UITouchList&) {
 
 void UISwipeGestureRecognizer::touchesEnded(const UITouchList& touches) {
     UIGestureRecognizer::touchesEnded(touches);
-    if (numberOfTouches() == 0 && state() == UIGestureRecognizerStatePossible) setState(UIGestureRecognizerStateFailed);
+    if (numberOfTouches() == 0 && state() == UIGestureRecognizerStatePossible)
+        setState(UIGestureRecognizerStateFailed);
 }

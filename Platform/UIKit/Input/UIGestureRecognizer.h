@@ -11,21 +11,27 @@
 #include <vector>
 
 enum UIGestureRecognizerState : int {
-    UIGestureRecognizerStatePossible = 0, UIGestureRecognizerStateBegan = 1,
-    UIGestureRecognizerStateChanged = 2, UIGestureRecognizerStateEnded = 3,
-    UIGestureRecognizerStateCancelled = 4, UIGestureRecognizerStateFailed = 5,
+    UIGestureRecognizerStatePossible = 0,
+    UIGestureRecognizerStateBegan = 1,
+    UIGestureRecognizerStateChanged = 2,
+    UIGestureRecognizerStateEnded = 3,
+    UIGestureRecognizerStateCancelled = 4,
+    UIGestureRecognizerStateFailed = 5,
     UIGestureRecognizerStateRecognized = UIGestureRecognizerStateEnded,
 };
 
 class UIGestureRecognizer : public NSObject {
 public:
-    template <class T> UIGestureRecognizer* initWithTargetAction(T* target, void (T::*action)(UIGestureRecognizer*)) {
+    template <class T>
+    UIGestureRecognizer* initWithTargetAction(T* target, void (T::*action)(UIGestureRecognizer*)) {
         addTargetAction(target, action);
         return this;
     }
-    template <class T> void addTargetAction(T* target, void (T::*action)(UIGestureRecognizer*)) {
-        m_targets.push_back({fnd::Weak<NSObject>(target), true,
-                             [action](NSObject* t, UIGestureRecognizer* g) { (static_cast<T*>(t)->*action)(g); }});
+    template <class T>
+    void addTargetAction(T* target, void (T::*action)(UIGestureRecognizer*)) {
+        m_targets.push_back(
+            {fnd::Weak<NSObject>(target), true,
+             [action](NSObject* t, UIGestureRecognizer* g) { (static_cast<T*>(t)->*action)(g); }});
     }
     void addAction(std::function<void(UIGestureRecognizer*)> block);
     void removeAllTargets() { m_targets.clear(); }
@@ -90,7 +96,9 @@ public:
     NSUInteger numberOfTapsRequired() const { return m_tapsRequired; }
     void setNumberOfTapsRequired(NSUInteger n) { m_tapsRequired = std::max<NSUInteger>(n, 1); }
     NSUInteger numberOfTouchesRequired() const { return m_touchesRequired; }
-    void setNumberOfTouchesRequired(NSUInteger n) { m_touchesRequired = std::max<NSUInteger>(n, 1); }
+    void setNumberOfTouchesRequired(NSUInteger n) {
+        m_touchesRequired = std::max<NSUInteger>(n, 1);
+    }
     void touchesBegan(const UITouchList& touches) override;
     void touchesMoved(const UITouchList& touches) override;
     void touchesEnded(const UITouchList& touches) override;
@@ -152,8 +160,10 @@ private:
 };
 
 enum UISwipeGestureRecognizerDirection : unsigned {
-    UISwipeGestureRecognizerDirectionRight = 1, UISwipeGestureRecognizerDirectionLeft = 2,
-    UISwipeGestureRecognizerDirectionUp = 4, UISwipeGestureRecognizerDirectionDown = 8,
+    UISwipeGestureRecognizerDirectionRight = 1,
+    UISwipeGestureRecognizerDirectionLeft = 2,
+    UISwipeGestureRecognizerDirectionUp = 4,
+    UISwipeGestureRecognizerDirectionDown = 8,
 };
 
 class UISwipeGestureRecognizer : public UIGestureRecognizer {

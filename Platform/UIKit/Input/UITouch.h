@@ -11,13 +11,16 @@ class UIView;
 class UIWindow;
 
 enum UITouchPhase : int {
-    UITouchPhaseBegan = 0, UITouchPhaseMoved = 1, UITouchPhaseStationary = 2,
-    UITouchPhaseEnded = 3, UITouchPhaseCancelled = 4,
+    UITouchPhaseBegan = 0,
+    UITouchPhaseMoved = 1,
+    UITouchPhaseStationary = 2,
+    UITouchPhaseEnded = 3,
+    UITouchPhaseCancelled = 4,
 };
 
 class UITouch : public NSObject {
 public:
-    CGPoint locationInView(const UIView* view) const;          // nullptr: window coordinates
+    CGPoint locationInView(const UIView* view) const;  // nullptr: window coordinates
     CGPoint previousLocationInView(const UIView* view) const;
     UITouchPhase phase() const { return m_phase; }
     NSUInteger tapCount() const { return m_tapCount; }

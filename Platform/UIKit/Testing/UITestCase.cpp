@@ -1,16 +1,14 @@
 #include "Platform/UIKit/Testing/UITestCase.h"
 
-#include "Platform/UIKit/Core/ViewWidget_p.h"
-#include "Platform/UIKit/Input/TouchDispatcher_p.h"
-
-#include "Platform/Foundation/String.h"
-
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "Platform/Foundation/String.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
 
 namespace uik::test {
 
@@ -81,7 +79,8 @@ void UITestCase::advance(double seconds) {
 void UITestCase::tap(UIView* v, std::optional<CGPoint> inView) {
     ASSERT_NE(v, nullptr);
     const CGRect b = v->bounds();
-    tapAt(v->convertPointToView(inView.value_or(CGPoint{CGRectGetMidX(b), CGRectGetMidY(b)}), nullptr));
+    tapAt(v->convertPointToView(inView.value_or(CGPoint{CGRectGetMidX(b), CGRectGetMidY(b)}),
+                                nullptr));
 }
 
 void UITestCase::tapAt(CGPoint p) {
@@ -119,14 +118,20 @@ void UITestCase::swipe(UIView* v, UISwipeGestureRecognizerDirection dir) {
     ASSERT_NE(v, nullptr);
     const CGPoint c = centreInWindow(v);
     const CGFloat reach = 80;
-    const CGPoint to{c.x + (dir == UISwipeGestureRecognizerDirectionRight ? reach : dir == UISwipeGestureRecognizerDirectionLeft ? -reach : 0),
-                     c.y + (dir == UISwipeGestureRecognizerDirectionDown ? reach : dir == UISwipeGestureRecognizerDirectionUp ? -reach : 0)};
+    const CGPoint to{c.x + (dir == UISwipeGestureRecognizerDirectionRight  ? reach
+                            : dir == UISwipeGestureRecognizerDirectionLeft ? -reach
+                                                                           : 0),
+                     c.y + (dir == UISwipeGestureRecognizerDirectionDown ? reach
+                            : dir == UISwipeGestureRecognizerDirectionUp ? -reach
+                                                                         : 0)};
     drag(c, to, 8);
 }
 
 void UITestCase::pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps) {
     auto& d = detail::TouchDispatcher::shared();
-    auto at = [&](CGFloat dist, int finger) { return CGPoint{centre.x + (finger ? dist : -dist) / 2, centre.y}; };
+    auto at = [&](CGFloat dist, int finger) {
+        return CGPoint{centre.x + (finger ? dist : -dist) / 2, centre.y};
+    };
     d.down(window(), 1, at(startDistance, 0));
     d.down(window(), 2, at(startDistance, 1));
     for (int i = 1; i <= steps; ++i) {
@@ -165,8 +170,9 @@ std::string UITestCase::dumpTree(const UIView* root) const {
         std::string text;
         if (auto* label = dynamic_cast<const UILabel*>(v)) text = " \"" + label->text() + "\"";
         out += std::string(static_cast<size_t>(depth) * 2, ' ') +
-               fnd::stringWithFormat("%@ (%g %g; %g %g) tag %lld", v->className(), f.origin.x, f.origin.y,
-                                     f.size.width, f.size.height, static_cast<long long>(v->tag())) +
+               fnd::stringWithFormat("%@ (%g %g; %g %g) tag %lld", v->className(), f.origin.x,
+                                     f.origin.y, f.size.width, f.size.height,
+                                     static_cast<long long>(v->tag())) +
                text + (v->isHidden() ? " [hidden]" : "") + "\n";
         for (const auto& s : v->subviews()) walk(s.get(), depth + 1);
     };
@@ -187,10 +193,13 @@ std::string UITestCase::snapshot(const std::string& name, UIView* v) {
 
 void UITestCase::expectSnapshot(const std::string& name, UIView* v) {
     const std::string path = snapshot(name, v);
-    const std::filesystem::path reference = std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
+    const std::filesystem::path reference =
+        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
     if (!std::filesystem::exists(reference)) return;  // no reference: written for review only
-    const QImage got = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
-    const QImage want = QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
+    const QImage got =
+        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage want =
+        QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
     ASSERT_EQ(got.size(), want.size()) << name;
     size_t differing = 0;
     for (int y = 0; y < got.height(); ++y) {
@@ -205,8 +214,10 @@ void UITestCase::expectSnapshot(const std::string& name, UIView* v) {
             }
         }
     }
-    const double share = static_cast<double>(differing) / (static_cast<double>(got.width()) * got.height());
-    EXPECT_LE(share, kDifferingShare) << name << ": " << differing << " pixels differ from " << reference;
+    const double share =
+        static_cast<double>(differing) / (static_cast<double>(got.width()) * got.height());
+    EXPECT_LE(share, kDifferingShare)
+        << name << ": " << differing << " pixels differ from " << reference;
 }
 
 }  // namespace uik::test

@@ -34,7 +34,9 @@ protected:
     // Two fingers on a horizontal line through `centre`, from one distance to the other.
     void pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps = 10);
 
-    CGRect frameInWindow(const UIView* v) const { return v->convertRectToView(v->bounds(), nullptr); }
+    CGRect frameInWindow(const UIView* v) const {
+        return v->convertRectToView(v->bounds(), nullptr);
+    }
     bool isVisible(const UIView* v) const;
     // One line per view: Class frame tag "text" [hidden].
     std::string dumpTree(const UIView* root = nullptr) const;

@@ -1,9 +1,9 @@
 // Bitmap contexts and pixel access, checked against the whiteboard's two pixel-level users:
 // the 4-connected flood fill over sampled pixels and the bottom-up spray buffer.
-#include "Platform/Graphics/testing/GraphicsTest.h"
-
 #include <deque>
 #include <vector>
+
+#include "Platform/Graphics/testing/GraphicsTest.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ struct FillResult {
 
 FillResult floodFill(const UIImage* picture, int seedX, int seedY, uint32_t colour) {
     fnd::Data samples = gfx::imageData(picture, PixelFormat::RGBA8888Premultiplied);
-    const auto w = static_cast<int64_t>(picture->size().width), h = static_cast<int64_t>(picture->size().height);
+    const auto w = static_cast<int64_t>(picture->size().width),
+               h = static_cast<int64_t>(picture->size().height);
     gfx::PixelAccess px{samples.data(), static_cast<size_t>(w), static_cast<size_t>(h),
                         static_cast<size_t>(w) * 4, PixelFormat::RGBA8888Premultiplied};
     FillResult result;
@@ -49,7 +50,9 @@ FillResult floodFill(const UIImage* picture, int seedX, int seedY, uint32_t colo
     return result;
 }
 
-fnd::Ref<UIImage> pictureOf(CGContext* c) { return UIImage::imageWithCGImage(CGBitmapContextCreateImage(c)); }
+fnd::Ref<UIImage> pictureOf(CGContext* c) {
+    return UIImage::imageWithCGImage(CGBitmapContextCreateImage(c));
+}
 
 class FloodFillTest : public GraphicsTest {};
 
@@ -72,9 +75,9 @@ TEST_F(FloodFillTest, ClosedOutlineFillsInsideOnlyAndAntialiasedEdgesStayOpen) {
     ASSERT_TRUE(r.formed);
     auto at = [&](int x, int y) { return r.bitmap[static_cast<size_t>(y * 200 + x)]; };
     EXPECT_EQ(at(100, 80), blue);
-    EXPECT_EQ(at(5, 5), 0u);      // outside stays transparent
+    EXPECT_EQ(at(5, 5), 0u);  // outside stays transparent
     EXPECT_EQ(at(195, 155), 0u);
-    EXPECT_EQ(at(40, 80), 0u);    // the outline itself
+    EXPECT_EQ(at(40, 80), 0u);  // the outline itself
     // Every grey edge pixel (neither white nor black) stays unfilled.
     gfx::PixelAccess px = gfx::pixelAccess(c.get());
     size_t grey = 0;
@@ -128,7 +131,9 @@ class SprayBufferTest : public GraphicsTest {
 protected:
     static constexpr size_t W = 600, H = 480;
     // A dot at canvas (x, y) lives in buffer row H - 1 - y.
-    void plot(std::vector<uint32_t>& buf, size_t x, size_t y, uint32_t v) { buf[x + (H - 1 - y) * W] = v; }
+    void plot(std::vector<uint32_t>& buf, size_t x, size_t y, uint32_t v) {
+        buf[x + (H - 1 - y) * W] = v;
+    }
 };
 
 TEST_F(SprayBufferTest, BottomUpDotsShowInPlaceAndLaterDotsNeedNoNewImage) {
@@ -142,7 +147,8 @@ TEST_F(SprayBufferTest, BottomUpDotsShowInPlaceAndLaterDotsNeedNoNewImage) {
     EXPECT_EQ(buf[479 * 600], red);
     EXPECT_EQ(buf[599], red);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&buf[599]);
-    EXPECT_EQ((std::vector<uint8_t>{bytes[0], bytes[1], bytes[2], bytes[3]}), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ((std::vector<uint8_t>{bytes[0], bytes[1], bytes[2], bytes[3]}),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
 
     auto c = canvas(W, H);
     c->drawImage(CGRectMake(0, 0, W, H), image.get());
@@ -203,8 +209,8 @@ TEST_F(BitmapContextTest, FormatsStoreBytesInMemoryOrder) {
 TEST_F(BitmapContextTest, InconsistentSizesAreRefused) {
     struct Case {
         size_t w, h, bits, bpr;
-    } cases[] = {{0, 10, 8, 0}, {10, 0, 8, 0}, {10, 10, 16, 0}, {10, 10, 8, 39}, {40000, 1, 8, 0},
-                 {32768, 32768, 8, 32768 * 4}};
+    } cases[] = {{0, 10, 8, 0},   {10, 0, 8, 0},    {10, 10, 16, 0},
+                 {10, 10, 8, 39}, {40000, 1, 8, 0}, {32768, 32768, 8, 32768 * 4}};
     for (const Case& k : cases) {
         expectDiag("ui", "refused");
         EXPECT_FALSE(CGBitmapContextCreate(nullptr, k.w, k.h, k.bits, k.bpr, PixelFormat::RGBA8888))

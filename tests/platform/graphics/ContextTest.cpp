@@ -1,8 +1,8 @@
 // The context's state machine and primitives, read back pixel by pixel.
-#include "Platform/Graphics/testing/GraphicsTest.h"
-
 #include <numbers>
 #include <thread>
+
+#include "Platform/Graphics/testing/GraphicsTest.h"
 
 namespace {
 

@@ -60,7 +60,8 @@ TEST_F(ImageIOTest, OrientationTurnsThePictureWhenDrawn) {
         auto image = redBlue(k.o);
         EXPECT_EQ(image->size(), k.size) << k.o;
         auto c = canvas(static_cast<size_t>(k.size.width), static_cast<size_t>(k.size.height), 0);
-        gfx::drawImageInContext(c.get(), image.get(), CGRectMake(0, 0, k.size.width, k.size.height));
+        gfx::drawImageInContext(c.get(), image.get(),
+                                CGRectMake(0, 0, k.size.width, k.size.height));
         EXPECT_EQ(pixel(c.get(), k.redX, k.redY), rgba(255, 0, 0)) << "orientation " << k.o;
     }
 }
@@ -69,7 +70,8 @@ TEST_F(ImageIOTest, ResizableImagesKeepTheirCapsAtAnySize) {
     // 5 × 5: a red 2-pixel frame around a blue centre.
     std::vector<uint32_t> px(25, rgba(255, 0, 0));
     px[12] = rgba(0, 0, 255);
-    auto plain = UIImage::imageWithCGImage(CGImage::createWithBytes(px.data(), 5, 5, 20, PixelFormat::RGBA8888Premultiplied));
+    auto plain = UIImage::imageWithCGImage(
+        CGImage::createWithBytes(px.data(), 5, 5, 20, PixelFormat::RGBA8888Premultiplied));
     for (auto mode : {UIImageResizingModeTile, UIImageResizingModeStretch}) {
         auto image = plain->resizableImageWithCapInsetsResizingMode({2, 2, 2, 2}, mode);
         auto c = canvas(20, 12, 0);
@@ -83,9 +85,12 @@ TEST_F(ImageIOTest, ResizableImagesKeepTheirCapsAtAnySize) {
 
 TEST_F(ImageIOTest, ScaledImageSizesFollowTheMode) {
     std::vector<uint32_t> px(40 * 20, rgba(0, 255, 0));
-    auto image = UIImage::imageWithCGImage(CGImage::createWithBytes(px.data(), 40, 20, 160, PixelFormat::RGBA8888Premultiplied));
-    EXPECT_EQ(gfx::scaledImage(image.get(), {10, 10}, gfx::ScaleMode::Stretch)->size(), CGSizeMake(10, 10));
-    EXPECT_EQ(gfx::scaledImage(image.get(), {10, 10}, gfx::ScaleMode::AspectFit)->size(), CGSizeMake(10, 5));
+    auto image = UIImage::imageWithCGImage(
+        CGImage::createWithBytes(px.data(), 40, 20, 160, PixelFormat::RGBA8888Premultiplied));
+    EXPECT_EQ(gfx::scaledImage(image.get(), {10, 10}, gfx::ScaleMode::Stretch)->size(),
+              CGSizeMake(10, 10));
+    EXPECT_EQ(gfx::scaledImage(image.get(), {10, 10}, gfx::ScaleMode::AspectFit)->size(),
+              CGSizeMake(10, 5));
     auto fill = gfx::scaledImage(image.get(), {10, 10}, gfx::ScaleMode::AspectFill);
     EXPECT_EQ(fill->size(), CGSizeMake(10, 10));
     const fnd::Data bytes = gfx::imageData(fill.get(), PixelFormat::RGBA8888);

@@ -1,7 +1,7 @@
 // Path building and queries, and UIBezierPath drawing into the current context.
-#include "Platform/Graphics/testing/GraphicsTest.h"
-
 #include <numbers>
+
+#include "Platform/Graphics/testing/GraphicsTest.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The image manifest and its placeholders: manifest lines are checked, every kind draws at
 // its size, and images by name come from the bundle while unlisted names give nothing.
+#include <filesystem>
+
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
 #include "tools/resources/make-placeholder-images/PlaceholderImages.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -30,14 +30,17 @@ TEST_F(PlaceholderImagesTest, ManifestLinesAreCheckedOneByOne) {
     EXPECT_EQ(m.entries[1].label, "Cirrane/box_bg");  // no label: the name
     EXPECT_EQ(m.entries[1].kind, PlaceholderKind::Background);
     EXPECT_EQ(m.entries[2].width, 88);
-    EXPECT_EQ(m.errors, (std::vector<std::string>{"line 5: bad size '57'", "line 6: bad size '4000x10'",
-                                                  "line 7: bad name '../escape'", "line 8: unknown kind 'sticker'"}));
+    EXPECT_EQ(m.errors, (std::vector<std::string>{
+                            "line 5: bad size '57'", "line 6: bad size '4000x10'",
+                            "line 7: bad name '../escape'", "line 8: unknown kind 'sticker'"}));
 }
 
 TEST_F(PlaceholderImagesTest, CommittedManifestIsClean) {
-    const auto text = fnd::Data::dataWithContentsOfFile(std::string(CLASSROOM_SOURCE_DIR) + "/Resources/images.manifest");
+    const auto text = fnd::Data::dataWithContentsOfFile(std::string(CLASSROOM_SOURCE_DIR) +
+                                                        "/Resources/images.manifest");
     ASSERT_TRUE(text);
-    const auto m = resources::parseManifest(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    const auto m = resources::parseManifest(
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     EXPECT_TRUE(m.errors.empty()) << m.errors.front();
     EXPECT_GT(m.entries.size(), 100u);
 }

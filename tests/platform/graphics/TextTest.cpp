@@ -12,10 +12,14 @@ TEST_F(FontTest, NamesAndAliasesResolveToTheDejaVuFaces) {
         const char* name;
         const char* fontName;
     } cases[] = {
-        {"DejaVuSans-Bold", "DejaVuSans-Bold"}, {"DejaVu Serif", "DejaVuSerif"},
-        {"Georgia", "DejaVuSerif"},             {"Helvetica", "DejaVuSans"},
-        {"Arial", "DejaVuSans"},                {"Courier New", "DejaVuSansMono"},
-        {"Menlo", "DejaVuSansMono"},            {"DejaVuSerif-BoldItalic", "DejaVuSerif-BoldItalic"},
+        {"DejaVuSans-Bold", "DejaVuSans-Bold"},
+        {"DejaVu Serif", "DejaVuSerif"},
+        {"Georgia", "DejaVuSerif"},
+        {"Helvetica", "DejaVuSans"},
+        {"Arial", "DejaVuSans"},
+        {"Courier New", "DejaVuSansMono"},
+        {"Menlo", "DejaVuSansMono"},
+        {"DejaVuSerif-BoldItalic", "DejaVuSerif-BoldItalic"},
     };
     for (const Case& k : cases) {
         auto f = UIFont::fontWithNameSize(k.name, 14);
@@ -26,7 +30,11 @@ TEST_F(FontTest, NamesAndAliasesResolveToTheDejaVuFaces) {
     EXPECT_FALSE(UIFont::fontWithNameSize("Comic Sans", 14));
     EXPECT_EQ(UIFont::systemFontOfSize(17)->familyName(), "DejaVu Sans");
     auto bold = UIFont::fontWithDescriptorSize(
-        UIFont::systemFontOfSize(12)->fontDescriptor()->fontDescriptorWithSymbolicTraits(UIFontDescriptorTraitBold).get(), 20);
+        UIFont::systemFontOfSize(12)
+            ->fontDescriptor()
+            ->fontDescriptorWithSymbolicTraits(UIFontDescriptorTraitBold)
+            .get(),
+        20);
     EXPECT_EQ(bold->fontName(), "DejaVuSans-Bold");
     EXPECT_EQ(bold->fontDescriptor()->symbolicTraits(), uint32_t{UIFontDescriptorTraitBold});
     EXPECT_EQ(UIFont::fontNamesForFamilyName("DejaVu Sans Mono").size(), 4u);
@@ -36,7 +44,8 @@ TEST_F(FontTest, MetricsScaleWithThePointSize) {
     auto small = UIFont::systemFontOfSize(10), large = UIFont::systemFontOfSize(20);
     EXPECT_GT(small->ascender(), 0);
     EXPECT_LT(small->descender(), 0);
-    EXPECT_DOUBLE_EQ(small->lineHeight(), small->ascender() - small->descender() + small->leading());
+    EXPECT_DOUBLE_EQ(small->lineHeight(),
+                     small->ascender() - small->descender() + small->leading());
     EXPECT_NEAR(large->lineHeight(), 2 * small->lineHeight(), 0.5);
     // DejaVu Sans: ascent 0.928 em and descent 0.236 em; one point is one pixel.
     EXPECT_NEAR(large->ascender(), 18.6, 0.5);
@@ -98,7 +107,8 @@ class TextLayoutTest : public GraphicsTest {
 protected:
     static fnd::Ref<NSAttributedString> text(const std::string& s, CGFloat size = 17) {
         auto a = fnd::make<NSAttributedString>();
-        a->initWithStringAttributes(s, {{NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(size))}});
+        a->initWithStringAttributes(
+            s, {{NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(size))}});
         return a;
     }
 };
@@ -114,7 +124,8 @@ TEST_F(TextLayoutTest, WrapsAtTheWidthAndStacksLines) {
     for (size_t i = 0; i < wrapped.lineCount(); ++i) {
         EXPECT_LE(wrapped.lineWidth(i), full / 2.5);
         EXPECT_NEAR(wrapped.lineTop(i), lh * static_cast<double>(i), 0.01);
-        EXPECT_NEAR(wrapped.lineBaseline(i) - wrapped.lineTop(i), UIFont::systemFontOfSize(17)->ascender(), 0.01);
+        EXPECT_NEAR(wrapped.lineBaseline(i) - wrapped.lineTop(i),
+                    UIFont::systemFontOfSize(17)->ascender(), 0.01);
     }
     EXPECT_NEAR(wrapped.height(), lh * static_cast<double>(wrapped.lineCount()), 0.01);
     gfx::TextLayout hard(*text("one\ntwo"), 0);
@@ -142,7 +153,8 @@ TEST_F(TextLayoutTest, MeasuringFollowsTheOptions) {
     EXPECT_EQ(gfx::sizeWithFont(s, UIFont::systemFontOfSize(14).get()), line);
     EXPECT_EQ(gfx::sizeWithAttributes("", attrs), CGSizeMake(0, 0));
 
-    const CGRect oneLine = gfx::boundingRectWithSizeOptionsAttributesContext(s, {60, 1000}, 0, attrs);
+    const CGRect oneLine =
+        gfx::boundingRectWithSizeOptionsAttributesContext(s, {60, 1000}, 0, attrs);
     EXPECT_EQ(oneLine.size, line);  // without line fragments: one line, whatever the width
     const CGRect wrapped = gfx::boundingRectWithSizeOptionsAttributesContext(
         s, {60, 0}, NSStringDrawingUsesLineFragmentOrigin, attrs);
@@ -156,9 +168,10 @@ TEST_F(TextLayoutTest, MeasuringFollowsTheOptions) {
 TEST_F(TextLayoutTest, DrawnTextLandsInsideItsRectInItsColour) {
     auto c = canvas(120, 40);
     UIGraphicsPushContext(c.get());
-    gfx::drawInRectWithAttributes("Hello", CGRectMake(10, 10, 100, 30),
-                                  {{NSFontAttributeName, fnd::Value(UIFont::boldSystemFontOfSize(20))},
-                                   {NSForegroundColorAttributeName, fnd::Value(UIColor::redColor())}});
+    gfx::drawInRectWithAttributes(
+        "Hello", CGRectMake(10, 10, 100, 30),
+        {{NSFontAttributeName, fnd::Value(UIFont::boldSystemFontOfSize(20))},
+         {NSForegroundColorAttributeName, fnd::Value(UIColor::redColor())}});
     UIGraphicsPopContext();
     gfx::PixelAccess px = gfx::pixelAccess(c.get());
     size_t reddish = 0, outside = 0;

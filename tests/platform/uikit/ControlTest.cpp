@@ -1,11 +1,11 @@
 // Controls: target-action through real touches, button state lookup and layout, labels,
 // image placement, and the Qt main-loop backend.
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
-
-#include <QCoreApplication>
-#include <QMouseEvent>
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST_F(ControlTest, TapsAndDragsSendTheirEventsToWeakTargets) {
     drag({140, 120}, {140, 300});  // lifted far away
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"tapped", "tapped", "other"}));
 
-    b->removeTargetActionForControlEvents(rec.get(), &Recorder::tapped, UIControlEventTouchUpInside);
+    b->removeTargetActionForControlEvents(rec.get(), &Recorder::tapped,
+                                          UIControlEventTouchUpInside);
     tap(b.get());
     EXPECT_EQ(rec->calls.size(), 3u);
 
@@ -68,8 +69,10 @@ TEST_F(ControlTest, MouseClicksOnTheWindowBecomeTouches) {
     b->addActionForControlEvents([&](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
     QWidget* w = uik::detail::ViewAccess::widget(window());
     const QPointF at(140, 120);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
     EXPECT_TRUE(b->isHighlighted());
     QCoreApplication::sendEvent(w, &release);

@@ -14,7 +14,8 @@ protected:
         pad->initWithFrame(CGRectMake(200, 200, 300, 300));
         window()->addSubview(pad.get());
     }
-    template <class G> fnd::Ref<G> attach(std::vector<UIGestureRecognizerState>* seen) {
+    template <class G>
+    fnd::Ref<G> attach(std::vector<UIGestureRecognizerState>* seen) {
         auto g = fnd::make<G>();
         g->addAction([seen](UIGestureRecognizer* r) { seen->push_back(r->state()); });
         pad->addGestureRecognizer(g.get());
@@ -103,10 +104,12 @@ TEST_F(GestureTest, RecognisedGestureCancelsTheViewsTouches) {
     button->setFrame(CGRectMake(100, 100, 100, 100));
     pad->addSubview(button.get());
     std::vector<unsigned> events;
-    button->addActionForControlEvents([&](UIControl*) { events.push_back(UIControlEventTouchUpInside); },
-                                      UIControlEventTouchUpInside);
-    button->addActionForControlEvents([&](UIControl*) { events.push_back(UIControlEventTouchCancel); },
-                                      UIControlEventTouchCancel);
+    button->addActionForControlEvents(
+        [&](UIControl*) { events.push_back(UIControlEventTouchUpInside); },
+        UIControlEventTouchUpInside);
+    button->addActionForControlEvents(
+        [&](UIControl*) { events.push_back(UIControlEventTouchCancel); },
+        UIControlEventTouchCancel);
     States seen;
     attach<UISwipeGestureRecognizer>(&seen);
     swipe(button.get(), UISwipeGestureRecognizerDirectionRight);

@@ -76,7 +76,8 @@ TEST_F(ViewTest, CoordinatesFollowFramesAndScrolledBounds) {
     EXPECT_EQ(inner->convertPointToView({0, 0}, outer.get()), CGPointMake(10, 20));
     EXPECT_EQ(window()->hitTestWithEvent({115, 65}, nullptr), inner.get());
     EXPECT_EQ(window()->hitTestWithEvent({105, 65}, nullptr), outer.get());
-    EXPECT_EQ(window()->hitTestWithEvent({115, 55}, nullptr), outer.get());  // above the scrolled child
+    EXPECT_EQ(window()->hitTestWithEvent({115, 55}, nullptr),
+              outer.get());  // above the scrolled child
     EXPECT_EQ(window()->hitTestWithEvent({115, 45}, nullptr), window());
     inner->setUserInteractionEnabled(false);
     EXPECT_EQ(window()->hitTestWithEvent({115, 65}, nullptr), outer.get());
@@ -90,7 +91,8 @@ TEST_F(ViewTest, CoordinatesFollowFramesAndScrolledBounds) {
 TEST_F(ViewTest, WidgetsSnapToWholePixels) {
     auto v = makeView(CGRectMake(10.4, 10.6, 20.2, 5.5));
     window()->addSubview(v.get());
-    EXPECT_EQ(uik::detail::ViewAccess::widget(v.get())->geometry(), QRect(10, 11, 21, 5));  // x1 = 31, y1 = 16
+    EXPECT_EQ(uik::detail::ViewAccess::widget(v.get())->geometry(),
+              QRect(10, 11, 21, 5));  // x1 = 31, y1 = 16
     EXPECT_EQ(v->frame(), CGRectMake(10.4, 10.6, 20.2, 5.5));
 }
 
@@ -102,12 +104,15 @@ TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts) {
         {UIViewAutoresizingNone, CGRectMake(20, 10, 60, 20)},
         {UIViewAutoresizingFlexibleWidth, CGRectMake(20, 10, 160, 20)},
         {UIViewAutoresizingFlexibleLeftMargin, CGRectMake(120, 10, 60, 20)},
-        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin, CGRectMake(70, 10, 60, 20)},
+        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin,
+         CGRectMake(70, 10, 60, 20)},
         // 20 : 60 : 20 of the 100 added.
-        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleRightMargin,
+        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleWidth |
+             UIViewAutoresizingFlexibleRightMargin,
          CGRectMake(40, 10, 120, 20)},
         // 10 : 20 of the 30 added.
-        {UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleTopMargin, CGRectMake(20, 20, 60, 40)},
+        {UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleTopMargin,
+         CGRectMake(20, 20, 60, 40)},
     };
     for (const Case& k : cases) {
         auto host = makeView(CGRectMake(0, 0, 100, 40));
@@ -120,7 +125,8 @@ TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts) {
     // All flexible parts of zero length share equally.
     auto host = makeView(CGRectMake(0, 0, 100, 0));
     auto full = makeView(CGRectMake(0, 0, 100, 0));
-    full->setAutoresizingMask(UIViewAutoresizingFlexibleHeight | UIViewAutoresizingFlexibleBottomMargin |
+    full->setAutoresizingMask(UIViewAutoresizingFlexibleHeight |
+                              UIViewAutoresizingFlexibleBottomMargin |
                               UIViewAutoresizingFlexibleTopMargin);
     host->addSubview(full.get());
     host->setBounds(CGRectMake(0, 0, 100, 30));
@@ -179,7 +185,8 @@ TEST_F(ViewTest, EndlessLayoutStopsWithADiagnostic) {
 class HiddenObserver : public NSObject {
 public:
     std::vector<bool> seen;
-    void observeValueForKeyPathOfObjectChangeContext(const std::string& key, NSObject*, const NSKeyValueChange& change,
+    void observeValueForKeyPathOfObjectChangeContext(const std::string& key, NSObject*,
+                                                     const NSKeyValueChange& change,
                                                      void*) override {
         if (key == "hidden") seen.push_back(change.newValue.toBool());
     }
@@ -189,7 +196,8 @@ TEST_F(ViewTest, HiddenIsObservableAndHidesTheWidget) {
     auto v = makeView(CGRectMake(0, 0, 10, 10));
     window()->addSubview(v.get());
     auto observer = fnd::make<HiddenObserver>();
-    v->addObserverForKeyPathOptionsContext(observer.get(), "hidden", NSKeyValueObservingOptionNew, nullptr);
+    v->addObserverForKeyPathOptionsContext(observer.get(), "hidden", NSKeyValueObservingOptionNew,
+                                           nullptr);
     v->setHidden(true);
     v->setHidden(false);
     EXPECT_EQ(observer->seen, (std::vector<bool>{true, false}));
@@ -217,12 +225,14 @@ TEST_F(ViewTest, PaintsBackgroundCornersBorderAndShapeLayers) {
     arc->setStrokeEnd(0.5);  // the first half only
     card->layer()->addSublayer(arc.get());
     window()->addSubview(card.get());
-    const QImage img = QImage(QString::fromStdString(snapshot("view-card"))).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(img.pixelColor(70, 40), QColor(255, 0, 0));     // inside: background
-    EXPECT_EQ(img.pixelColor(20, 20), QColor(255, 255, 255));  // the rounded corner shows the window
-    EXPECT_EQ(img.pixelColor(70, 21), QColor(0, 0, 255));     // border
-    EXPECT_EQ(img.pixelColor(40, 50), QColor(0, 255, 0));     // stroked part of the shape layer
-    EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0));    // beyond strokeEnd
+    const QImage img =
+        QImage(QString::fromStdString(snapshot("view-card"))).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(img.pixelColor(70, 40), QColor(255, 0, 0));  // inside: background
+    EXPECT_EQ(img.pixelColor(20, 20),
+              QColor(255, 255, 255));                       // the rounded corner shows the window
+    EXPECT_EQ(img.pixelColor(70, 21), QColor(0, 0, 255));   // border
+    EXPECT_EQ(img.pixelColor(40, 50), QColor(0, 255, 0));   // stroked part of the shape layer
+    EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0));  // beyond strokeEnd
 }
 
 TEST_F(ViewTest, RotationIsRefusedButScaleAppliesToTheFrame) {

@@ -1,13 +1,13 @@
 #include "tools/resources/make-placeholder-images/PlaceholderImages.h"
 
-#include "Platform/Graphics/Graphics.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <sstream>
+
+#include "Platform/Graphics/Graphics.h"
 
 namespace resources {
 
@@ -22,15 +22,19 @@ bool parseSize(std::string_view text, int* w, int* h) {
     if (x == std::string_view::npos) return false;
     auto number = [](std::string_view s, int* out) {
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
-        return ec == std::errc() && end == s.data() + s.size() && *out >= 1 && *out <= kMaxPlaceholderSide;
+        return ec == std::errc() && end == s.data() + s.size() && *out >= 1 &&
+               *out <= kMaxPlaceholderSide;
     };
     return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
 }
 
 bool parseKind(std::string_view s, PlaceholderKind* kind) {
     static const std::pair<std::string_view, PlaceholderKind> kinds[] = {
-        {"icon", PlaceholderKind::Icon},   {"button", PlaceholderKind::Button}, {"background", PlaceholderKind::Background},
-        {"check", PlaceholderKind::Check}, {"badge", PlaceholderKind::Badge},
+        {"icon", PlaceholderKind::Icon},
+        {"button", PlaceholderKind::Button},
+        {"background", PlaceholderKind::Background},
+        {"check", PlaceholderKind::Check},
+        {"badge", PlaceholderKind::Badge},
     };
     for (const auto& [name, k] : kinds) {
         if (s == name) {
@@ -42,9 +46,12 @@ bool parseKind(std::string_view s, PlaceholderKind* kind) {
 }
 
 bool validName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) return false;
+    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos)
+        return false;
     for (char ch : name) {
-        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' || ch == '/')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' ||
+              ch == '/'))
+            return false;
     }
     return true;
 }
@@ -56,20 +63,33 @@ fnd::Ref<UIColor> colourFor(const std::string& name) {
     const double x = 1 - std::abs(std::fmod(hue, 2.0) - 1);
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue)) {
-    case 0: r = 1, g = x; break;
-    case 1: r = x, g = 1; break;
-    case 2: g = 1, b = x; break;
-    case 3: g = x, b = 1; break;
-    case 4: r = x, b = 1; break;
-    default: r = 1, b = x; break;
+        case 0:
+            r = 1, g = x;
+            break;
+        case 1:
+            r = x, g = 1;
+            break;
+        case 2:
+            g = 1, b = x;
+            break;
+        case 3:
+            g = x, b = 1;
+            break;
+        case 4:
+            r = x, b = 1;
+            break;
+        default:
+            r = 1, b = x;
+            break;
     }
     // Pastel: mixed halfway with white, so dark labels stay readable.
     return UIColor::colorWithRedGreenBlueAlpha(0.5 + r / 2, 0.5 + g / 2, 0.5 + b / 2, 1);
 }
 
 void drawLabel(CGContext* c, const std::string& text, CGRect r, CGFloat size) {
-    const NSAttributes attrs{{NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(size))},
-                             {NSForegroundColorAttributeName, fnd::Value(UIColor::colorWithWhiteAlpha(0.1, 1))}};
+    const NSAttributes attrs{
+        {NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(size))},
+        {NSForegroundColorAttributeName, fnd::Value(UIColor::colorWithWhiteAlpha(0.1, 1))}};
     auto s = fnd::make<NSAttributedString>();
     s->initWithStringAttributes(text, attrs);
     gfx::TextLayout layout(*s, r.size.width, 2, NSLineBreakByTruncatingTail, NSTextAlignmentCenter);
@@ -114,7 +134,8 @@ Manifest parseManifest(std::string_view text) {
 }
 
 fnd::Ref<UIImage> drawPlaceholder(const ManifestEntry& e) {
-    UIGraphicsBeginImageContextWithOptions({static_cast<double>(e.width), static_cast<double>(e.height)}, false, 1);
+    UIGraphicsBeginImageContextWithOptions(
+        {static_cast<double>(e.width), static_cast<double>(e.height)}, false, 1);
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) {
         UIGraphicsEndImageContext();
@@ -123,61 +144,67 @@ fnd::Ref<UIImage> drawPlaceholder(const ManifestEntry& e) {
     const CGRect r = CGRectMake(0, 0, e.width, e.height);
     const CGFloat side = std::min(e.width, e.height);
     const std::string& n = e.name;
-    const bool pressed = endsWith(n, "_pressed") || endsWith(n, "_Pressed") || n.find("pressed") != std::string::npos;
-    const bool selected = n.find("selected") != std::string::npos || n.find("checked") != std::string::npos ||
+    const bool pressed = endsWith(n, "_pressed") || endsWith(n, "_Pressed") ||
+                         n.find("pressed") != std::string::npos;
+    const bool selected = n.find("selected") != std::string::npos ||
+                          n.find("checked") != std::string::npos ||
                           n.find("_on") != std::string::npos;
     const bool disabled = n.find("disabled") != std::string::npos;
     switch (e.kind) {
-    case PlaceholderKind::Icon: {
-        c->setFillColorWithColor(colourFor(n).get());
-        c->beginPath();
-        c->addPath(rounded(CGRectInset(r, 1, 1), side * 0.2));
-        c->fillPath();
-        drawLabel(c, e.label, CGRectInset(r, 3, 3), std::clamp(side / 4, 6.0, 14.0));
-        break;
-    }
-    case PlaceholderKind::Button: {
-        // Caps of 10-20 points stay plain: the border sits in the outer 2 points.
-        fnd::Ref<UIColor> fill = UIColor::colorWithWhiteAlpha(0.93, 1);
-        if (pressed) fill = UIColor::colorWithWhiteAlpha(0.7, 1);
-        if (selected) fill = UIColor::colorWithRedGreenBlueAlpha(0.7, 0.82, 1, 1);
-        if (disabled) fill = UIColor::colorWithWhiteAlpha(0.85, 0.6);
-        c->setFillColorWithColor(fill.get());
-        c->setStrokeColorWithColor(UIColor::colorWithWhiteAlpha(0.45, 1).get());
-        c->setLineWidth(1.5);
-        c->beginPath();
-        c->addPath(rounded(CGRectInset(r, 1, 1), std::min(8.0, side / 3)));
-        c->drawPath(kCGPathFillStroke);
-        drawLabel(c, e.label, CGRectInset(r, 6, 2), std::clamp(side / 3, 6.0, 12.0));
-        break;
-    }
-    case PlaceholderKind::Background:
-        c->setFillColorWithColor(colourFor(n)->colorWithAlphaComponent(0.6).get());
-        c->fillRect(r);
-        break;
-    case PlaceholderKind::Check: {
-        const CGRect box = CGRectInset(CGRectMake((e.width - side) / 2, (e.height - side) / 2, side, side), 2, 2);
-        c->setFillColorWithColor(UIColor::whiteColor().get());
-        c->setStrokeColorWithColor(UIColor::colorWithWhiteAlpha(0.3, 1).get());
-        c->setLineWidth(1.5);
-        c->beginPath();
-        c->addPath(rounded(box, side * 0.15));
-        c->drawPath(kCGPathFillStroke);
-        if (selected && n.find("_off") == std::string::npos) {
-            c->setStrokeColorWithColor(uik::systemBlue().get());
-            c->setLineWidth(std::max(2.0, side / 8));
+        case PlaceholderKind::Icon: {
+            c->setFillColorWithColor(colourFor(n).get());
             c->beginPath();
-            c->moveToPoint(box.origin.x + box.size.width * 0.2, CGRectGetMidY(box));
-            c->addLineToPoint(box.origin.x + box.size.width * 0.42, CGRectGetMaxY(box) - box.size.height * 0.22);
-            c->addLineToPoint(CGRectGetMaxX(box) - box.size.width * 0.18, box.origin.y + box.size.height * 0.22);
-            c->strokePath();
+            c->addPath(rounded(CGRectInset(r, 1, 1), side * 0.2));
+            c->fillPath();
+            drawLabel(c, e.label, CGRectInset(r, 3, 3), std::clamp(side / 4, 6.0, 14.0));
+            break;
         }
-        break;
-    }
-    case PlaceholderKind::Badge:
-        c->setFillColorWithColor(UIColor::redColor().get());
-        c->fillEllipseInRect(CGRectMake((e.width - side) / 2, (e.height - side) / 2, side, side));
-        break;
+        case PlaceholderKind::Button: {
+            // Caps of 10-20 points stay plain: the border sits in the outer 2 points.
+            fnd::Ref<UIColor> fill = UIColor::colorWithWhiteAlpha(0.93, 1);
+            if (pressed) fill = UIColor::colorWithWhiteAlpha(0.7, 1);
+            if (selected) fill = UIColor::colorWithRedGreenBlueAlpha(0.7, 0.82, 1, 1);
+            if (disabled) fill = UIColor::colorWithWhiteAlpha(0.85, 0.6);
+            c->setFillColorWithColor(fill.get());
+            c->setStrokeColorWithColor(UIColor::colorWithWhiteAlpha(0.45, 1).get());
+            c->setLineWidth(1.5);
+            c->beginPath();
+            c->addPath(rounded(CGRectInset(r, 1, 1), std::min(8.0, side / 3)));
+            c->drawPath(kCGPathFillStroke);
+            drawLabel(c, e.label, CGRectInset(r, 6, 2), std::clamp(side / 3, 6.0, 12.0));
+            break;
+        }
+        case PlaceholderKind::Background:
+            c->setFillColorWithColor(colourFor(n)->colorWithAlphaComponent(0.6).get());
+            c->fillRect(r);
+            break;
+        case PlaceholderKind::Check: {
+            const CGRect box = CGRectInset(
+                CGRectMake((e.width - side) / 2, (e.height - side) / 2, side, side), 2, 2);
+            c->setFillColorWithColor(UIColor::whiteColor().get());
+            c->setStrokeColorWithColor(UIColor::colorWithWhiteAlpha(0.3, 1).get());
+            c->setLineWidth(1.5);
+            c->beginPath();
+            c->addPath(rounded(box, side * 0.15));
+            c->drawPath(kCGPathFillStroke);
+            if (selected && n.find("_off") == std::string::npos) {
+                c->setStrokeColorWithColor(uik::systemBlue().get());
+                c->setLineWidth(std::max(2.0, side / 8));
+                c->beginPath();
+                c->moveToPoint(box.origin.x + box.size.width * 0.2, CGRectGetMidY(box));
+                c->addLineToPoint(box.origin.x + box.size.width * 0.42,
+                                  CGRectGetMaxY(box) - box.size.height * 0.22);
+                c->addLineToPoint(CGRectGetMaxX(box) - box.size.width * 0.18,
+                                  box.origin.y + box.size.height * 0.22);
+                c->strokePath();
+            }
+            break;
+        }
+        case PlaceholderKind::Badge:
+            c->setFillColorWithColor(UIColor::redColor().get());
+            c->fillEllipseInRect(
+                CGRectMake((e.width - side) / 2, (e.height - side) / 2, side, side));
+            break;
     }
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();

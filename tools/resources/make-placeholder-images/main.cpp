@@ -1,15 +1,14 @@
 // make-placeholder-images <manifest> <hand-made images folder> <bundle folder>
 // Draws a PNG for every manifest entry that has no hand-made picture; names beginning with
 // "Cirrane/" go into Cirrane.bundle. Exits 1 when a line of the manifest is refused.
-#include "Platform/Graphics/Graphics.h"
-#include "tools/resources/make-placeholder-images/PlaceholderImages.h"
-
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include "Platform/Graphics/Graphics.h"
+#include "tools/resources/make-placeholder-images/PlaceholderImages.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +25,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const resources::Manifest manifest =
-        resources::parseManifest(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    for (const std::string& e : manifest.errors) std::fprintf(stderr, "%s: %s\n", argv[1], e.c_str());
+    const resources::Manifest manifest = resources::parseManifest(
+        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    for (const std::string& e : manifest.errors)
+        std::fprintf(stderr, "%s: %s\n", argv[1], e.c_str());
 
     std::set<std::string> handMade;  // file names anywhere under the images folder
     if (fs::is_directory(argv[2])) {
@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
         fs::path name = entry.name + ".png";
         if (handMade.count(name.filename().string())) continue;
         constexpr std::string_view kCirrane = "Cirrane/";
-        const fs::path out = entry.name.rfind(kCirrane, 0) == 0
-                                 ? bundle / "Cirrane.bundle" / (entry.name.substr(kCirrane.size()) + ".png")
-                                 : bundle / name;
+        const fs::path out =
+            entry.name.rfind(kCirrane, 0) == 0
+                ? bundle / "Cirrane.bundle" / (entry.name.substr(kCirrane.size()) + ".png")
+                : bundle / name;
         fs::create_directories(out.parent_path());
         auto image = resources::drawPlaceholder(entry);
         if (!image || !UIImagePNGRepresentation(image.get()).writeToFileAtomically(out.string())) {
