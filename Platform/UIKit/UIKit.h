@@ -7,6 +7,7 @@
 #include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Controls/UILabel.h"
+#include "Platform/UIKit/Containers/UIScrollView.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIResponder.h"
 #include "Platform/UIKit/Core/UIScreen.h"

@@ -124,7 +124,7 @@ void UITestCase::swipe(UIView* v, UISwipeGestureRecognizerDirection dir) {
                      c.y + (dir == UISwipeGestureRecognizerDirectionDown ? reach
                             : dir == UISwipeGestureRecognizerDirectionUp ? -reach
                                                                          : 0)};
-    drag(c, to, 8);
+    drag(c, to, 0.2, 8);
 }
 
 void UITestCase::pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps) {
@@ -144,11 +144,12 @@ void UITestCase::pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistanc
     runUntilIdle();
 }
 
-void UITestCase::drag(CGPoint from, CGPoint to, int steps) {
+void UITestCase::drag(CGPoint from, CGPoint to, double seconds, int steps) {
     auto& d = detail::TouchDispatcher::shared();
     d.down(window(), 1, from);
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
+        fnd::MainLoop::advance(seconds / steps);
         d.move(1, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     d.up(1, to);

@@ -28,8 +28,8 @@ protected:
     void doubleTap(UIView* v);
     // Holds the finger on the view's centre while the virtual clock moves on.
     void longPress(UIView* v, double seconds = 1.0);
-    // No time passes, so it is fast enough to swipe.
-    void drag(CGPoint from, CGPoint to, int steps = 10);
+    // The virtual clock moves on by seconds / steps between the moves.
+    void drag(CGPoint from, CGPoint to, double seconds = 0.3, int steps = 10);
     void swipe(UIView* v, UISwipeGestureRecognizerDirection d);
     // Two fingers on a horizontal line through `centre`, from one distance to the other.
     void pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps = 10);

@@ -68,7 +68,7 @@ TEST_F(GestureTest, PanReportsTranslationFromItsStart) {
     auto pan = attach<UIPanGestureRecognizer>(&seen);
     CGPoint last{};
     pan->addAction([&](UIGestureRecognizer*) { last = pan->translationInView(pad.get()); });
-    drag({250, 250}, {250 + 60, 250 + 20}, 6);
+    drag({250, 250}, {250 + 60, 250 + 20}, 0.3, 6);
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), UIGestureRecognizerStateBegan);
     EXPECT_EQ(seen.back(), UIGestureRecognizerStateEnded);
