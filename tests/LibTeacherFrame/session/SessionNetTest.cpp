@@ -12,6 +12,7 @@
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 #include "tests/support/NetSandbox.h"
+#include "tools/student-sim/GroupSessionStudent.h"
 
 namespace {
 
@@ -128,6 +129,72 @@ TEST_F(SessionNetTest, StrangerIsAcceptedLogsInIsGreetedAndLeavesAtNetworkStop) 
     }
     EXPECT_FALSE(work.State().started);
     ASSERT_TRUE(Await("MemberLogout", 1));
+    EXPECT_EQ(work.Members().loggedIn, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Five simulated students on their own hosts against the headless session.
+TEST_F(SessionNetTest, FiveStudentsJoinRaiseHandsFollowCommandsAndLeave) {
+    sandbox::SandboxNetwork network;
+    const auto& teacherHost = network.AddHost();
+    std::vector<const sandbox::SandboxHost*> hosts;
+    for (int i = 0; i < 5; ++i) hosts.push_back(&network.AddHost());
+    for (const char* name : {"handUp", "MemberStateChanged"})
+        tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
+
+    CTeacherMainWork work;
+    ASSERT_EQ(work.Init(tempRoot(), "teacher", "7B", 0x00010000), 1);
+    work.SetMediaServerPort(0);
+    {
+        sandbox::ScopedHostNetns inside(teacherHost);
+        work.StartNetWork(teacherHost.addressNetOrder, 0);
+    }
+    ASSERT_TRUE(work.State().started);
+    work.UpdateAnnoucement();
+    std::vector<std::unique_ptr<SimGroupStudent>> students;
+    for (int i = 0; i < 5; ++i) {
+        students.push_back(std::make_unique<SimGroupStudent>(*hosts[i], work.State().channel,
+                                                             "Student " + std::to_string(i + 1)));
+        ASSERT_TRUE(students.back()->Joined());
+        // The class knows them already (accepted earlier).
+        tagMEMBERINFO known;
+        known.ipAddress = hosts[i]->addressNetOrder;
+        std::copy(hosts[i]->mac.begin(), hosts[i]->mac.end(), known.macAddress.begin());
+        StoreMemberName(known.defaultName, "Student " + std::to_string(i + 1));
+        work.Actions().AcceptClientConnect(known);
+    }
+    for (auto& s : students) s->LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 5));
+    EXPECT_EQ(work.Members().loggedIn, 5);
+    ASSERT_TRUE(waitFor([&] {
+        for (auto& s : students)
+            if (s->Received(cmdword::kGreeting) == 0 || s->TeacherAddress() == 0) return false;
+        return true;
+    }, kPatienceSeconds));
+
+    students[2]->HandUp(true);
+    ASSERT_TRUE(Await("handUp", 1));
+    EXPECT_TRUE(work.Members().FindMemberByIp(students[2]->Address())->nState & cmdword::kHandUp);
+
+    // A start to all reaches every student, which then reports the function running.
+    ASSERT_TRUE(work.Commands().SendCommandAll(true, work.Commands().Build(0x8000000000000001, {}, 40)));
+    ASSERT_TRUE(waitFor([&] {
+        for (auto& s : students)
+            if ((s->State() & 1) == 0) return false;
+        for (const auto& m : work.Members().All())
+            if ((m->nState & 1) == 0) return false;
+        return true;
+    }, kPatienceSeconds));
+
+    {
+        sandbox::ScopedHostNetns inside(teacherHost);
+        work.StopNetWork();
+    }
+    ASSERT_TRUE(Await("MemberLogout", 5));
     EXPECT_EQ(work.Members().loggedIn, 0);
 }
 

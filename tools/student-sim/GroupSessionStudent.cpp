@@ -1,0 +1,189 @@
+#include "tools/student-sim/GroupSessionStudent.h"
+
+#include <arpa/inet.h>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibTeacherFrame/GroupSocketTransport.h"
+
+namespace {
+constexpr uint64_t kStart = 1ull << 63;
+constexpr uint64_t kStop = 1ull << 60;
+constexpr uint64_t kOtherModifiers = (1ull << 61) | (1ull << 62);
+constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
+constexpr uint64_t kLoginRequest = 0x1000;
+constexpr uint64_t kHand = 1ull << 52;
+constexpr size_t kReportSize = 48;
+
+std::string GroupText(uint32_t channel) { return "225.2." + std::to_string(channel + 1) + ".1"; }
+}  // namespace
+
+SimGroupStudent::SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel,
+                                 std::string name)
+    : CGroupMember(std::make_unique<CGroupSocketTransport>()), m_host(host), m_name(std::move(name)) {
+    sandbox::ScopedHostNetns inside(host);
+    SetSessionId(1);
+    const uint16_t port = static_cast<uint16_t>(5000 + 512 * channel);
+    const std::string group = GroupText(channel);
+    if (!JoinSession(host.address.c_str(), group.c_str(), port)) return;
+    m_loginSender.CreateSender(CIpAddress::FromHostPort(host.addressNetOrder, 0),
+                               CIpAddress::FromHostPort(inet_addr(group.c_str()), port));
+    CGroupMember::Present();
+    Announce();
+}
+
+SimGroupStudent::~SimGroupStudent() {
+    LeaveSession();
+    CloseTransport();
+}
+
+void SimGroupStudent::LogIn() {
+    tagMEMBERINFO record;
+    record.ipAddress = m_host.addressNetOrder;
+    std::copy(m_host.mac.begin(), m_host.mac.end(), record.macAddress.begin());
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        StoreMemberName(record.defaultName, m_name);
+        StoreMemberName(record.userName, m_name);
+        StoreMemberName(record.loginName, m_name);
+        record.nState = m_state;
+    }
+    StoreMemberName(record.computerName, "sim-" + m_host.address);
+    record.platForm = 1;
+    const auto bytes = WriteMemberInfo(record);
+    const auto datagram = BuildGroupDatagram(kGroupTagLogin, SessionId(), bytes);
+    m_loginSender.Send(datagram.data(), datagram.size());
+}
+
+void SimGroupStudent::LogOut() { Logout(); }
+
+void SimGroupStudent::SetBattery(uint32_t level) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_battery = level << 16;
+    }
+    Announce();
+}
+
+void SimGroupStudent::Rename(const std::string& name) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_name = name;
+}
+
+void SimGroupStudent::Announce() {
+    std::array<uint8_t, kReportSize> report{};
+    CByteWriter writer(report);
+    std::lock_guard<std::mutex> hold(m_lock);
+    writer.WriteU32(0);  // a student's report
+    writer.WriteU32(static_cast<uint32_t>(m_state));
+    writer.WriteU32(static_cast<uint32_t>(m_state >> 32));
+    writer.WriteZeros(12);
+    writer.WriteU32(m_battery);
+    CGroupMember::Announce(report, true);
+}
+
+void SimGroupStudent::SendToTeacher(uint64_t word, std::span<const uint8_t> payload,
+                                    uint32_t length) {
+    std::vector<uint8_t> command(std::max<size_t>(length, 12 + payload.size()));
+    CByteWriter writer(command);
+    writer.WriteU32(static_cast<uint32_t>(command.size()));
+    writer.WriteU32(static_cast<uint32_t>(word));
+    writer.WriteU32(static_cast<uint32_t>(word >> 32));
+    writer.WriteBytes(payload.data(), payload.size());
+    const uint32_t teacher = TeacherAddress();
+    if (teacher == 0) return;
+    const uint32_t one[1] = {teacher};
+    SendMessage(one, command);
+}
+
+void SimGroupStudent::HandUp(bool up) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_state = up ? (m_state | kHand) : (m_state & ~kHand);
+    }
+    SendToTeacher(up ? kHand : (kHand | kStop), {}, 13);
+    Announce();
+}
+
+void SimGroupStudent::Chat(const std::string& text) {
+    std::vector<uint8_t> payload(4, 0);
+    for (char c : text) payload.insert(payload.end(), {static_cast<uint8_t>(c), 0});
+    payload.insert(payload.end(), {0, 0});
+    SendToTeacher(0x800, payload);
+}
+
+void SimGroupStudent::AnswerRollCall(const std::string& name, const std::string& studentId) {
+    std::vector<uint8_t> setName(193, 0);
+    for (size_t i = 0; i < name.size() && i < 31; ++i) setName[2 * i] = static_cast<uint8_t>(name[i]);
+    for (size_t i = 0; i < studentId.size() && i < 31; ++i)
+        setName[128 + 2 * i] = static_cast<uint8_t>(studentId[i]);
+    SendToTeacher(kHand, setName, 205);
+}
+
+void SimGroupStudent::RequestFullScreen() { SendToTeacher(1ull << 54, {}, 13); }
+
+void SimGroupStudent::ReportApplication(uint32_t code, uint32_t value) {
+    uint8_t payload[12];
+    CByteWriter writer(payload);
+    writer.WriteU32(code);
+    writer.WriteU32(0);
+    writer.WriteU32(value);
+    SendToTeacher((1ull << 56) | (1ull << 57), payload);
+}
+
+void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
+                                     std::span<const uint8_t> data) {
+    if (kind == kActionAnnounce && data.size() >= 4 && data[0] == 1) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_teacher = address;  // the teacher announces kind 1
+        return;
+    }
+    if (kind != kActionMessage || data.size() < 12) return;
+    CByteReader reader(data);
+    uint32_t length = 0, low = 0, high = 0;
+    reader.ReadU32(length);
+    reader.ReadU32(low);
+    reader.ReadU32(high);
+    const uint64_t word = static_cast<uint64_t>(high) << 32 | low;
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_teacher = address;
+        ++m_received[word];
+        const uint64_t bits = word & kFunctionBits;
+        const uint64_t before = m_state;
+        if ((word & kStart) && (word & kOtherModifiers) == 0) {
+            if (word & kStop)
+                m_state &= ~bits;
+            else if (bits == 0)
+                m_state &= ~kFunctionBits;
+            else
+                m_state |= bits;
+        }
+        changed = m_state != before;
+    }
+    if (word == kLoginRequest) LogIn();
+    if (changed) Announce();
+}
+
+uint64_t SimGroupStudent::State() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state;
+}
+
+size_t SimGroupStudent::Received(uint64_t word) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_received.find(word);
+    return it == m_received.end() ? 0 : it->second;
+}
+
+size_t SimGroupStudent::ReceivedTotal() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    size_t total = 0;
+    for (const auto& [word, count] : m_received) total += count;
+    return total;
+}
+
+uint32_t SimGroupStudent::TeacherAddress() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_teacher;
+}

@@ -1,0 +1,61 @@
+// SimGroupStudent: a simulated student's end of the class group session, on its own sandbox
+// host. It logs in with its 458-byte member record, announces its state report (state word,
+// battery, policy sequences) at the session's random interval, and acts on the teacher's
+// commands: a start sets the function bits in its reported word, a stop clears them, a login
+// request logs it in again; what it received is counted by command word. It also sends chat,
+// hand up and down, roll-call answers, full-screen requests and application state.
+// Made and driven from one thread (a test's or the demo's); the receive thread is the
+// transport's; the state is guarded by m_lock.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "Library/LibNET/UdpSocket.h"
+#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "tests/support/NetSandbox.h"
+
+class SimGroupStudent final : public CGroupMember {
+public:
+    // Joins channel `channel`'s class group on the host (inside its namespace).
+    SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel, std::string name);
+    ~SimGroupStudent() override;
+
+    bool Joined() const { return GetState() == kPresent; }
+    void LogIn();
+    void LogOut();
+    void SetBattery(uint32_t level);   // percent; the report carries it in the high 16 bits
+    void Rename(const std::string& name);  // used by the next login
+    void HandUp(bool up);
+    void Chat(const std::string& text);
+    void AnswerRollCall(const std::string& name, const std::string& studentId);
+    void RequestFullScreen();
+    void ReportApplication(uint32_t code, uint32_t value);
+
+    uint64_t State() const;
+    uint32_t Address() const { return m_host.addressNetOrder; }
+    const std::array<uint8_t, 6>& Mac() const { return m_host.mac; }
+    // Commands received, by command word.
+    size_t Received(uint64_t word) const;
+    size_t ReceivedTotal() const;
+    uint32_t TeacherAddress() const;
+
+protected:
+    void OnMemberAction(int32_t kind, uint32_t address, uint32_t sessionId,
+                        std::span<const uint8_t> data) override;
+
+private:
+    void Announce();  // the state report, kept for every later announcement
+    void SendToTeacher(uint64_t word, std::span<const uint8_t> payload, uint32_t length = 0);
+
+    const sandbox::SandboxHost& m_host;
+    CUdpSocket m_loginSender;
+    mutable std::mutex m_lock;
+    std::string m_name;
+    uint64_t m_state = 0;
+    uint32_t m_battery = 0;
+    uint32_t m_teacher = 0;
+    std::map<uint64_t, size_t> m_received;
+};
