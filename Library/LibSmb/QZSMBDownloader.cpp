@@ -53,7 +53,7 @@ bool QZSMBDownloader::openLocalFile() {
 }
 
 bool QZSMBDownloader::start() {
-    if (m_smbFile) return true;
+    if (m_active.load()) return true;
     if (!m_manager || !m_item || !m_manager->beginTransfer()) return false;
     m_smbFile = m_manager->openFile(m_item->path());
     if (!m_smbFile) {
@@ -66,6 +66,7 @@ bool QZSMBDownloader::start() {
         m_manager->endTransfer();
         return false;
     }
+    m_active.store(true);
     m_queue->async([self = fnd::Ref<QZSMBDownloader>(this)] { self->transfer(); });
     return true;
 }
@@ -143,5 +144,6 @@ bool QZSMBDownloader::stop() {
         m_smbFile = nullptr;
         m_manager->endTransfer();
     }
+    m_active.store(false);
     return true;
 }

@@ -76,6 +76,7 @@ private:
     std::string m_savePath;
     bool m_overwrite = false;
     std::atomic<bool> m_stopImmediately{false};
+    std::atomic<bool> m_active{false};  // from start until the transfer's stop
     SMBCFILE* m_smbFile = nullptr;  // main until queued, then the download queue
     fnd::Ref<DispatchQueue> m_queue;
     int m_localFd = -1;

@@ -19,7 +19,7 @@ constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 QZSMBUploader::QZSMBUploader() : m_queue(DispatchQueue::create("Samba upload queue")) {}
 
 bool QZSMBUploader::start() {
-    if (m_smbFile) return true;
+    if (m_active.load()) return true;
     ORV_LOG(3, kLogModule, "self.localItemPath:%s", m_localItemPath.c_str());
     m_bStopImmediately.store(false);
     if (!m_manager || !m_manager->beginTransfer()) return false;
@@ -33,6 +33,7 @@ bool QZSMBUploader::start() {
         m_manager->endTransfer();
         return false;
     }
+    m_active.store(true);
     fnd::Ref<QZSMBUploader> self(this);
     if (m_bAsset)
         m_queue->async([self] { self->uploadAsset(); });
@@ -151,9 +152,9 @@ void QZSMBUploader::onAssetCompletion(const fnd::Ref<NSError>& error) {
     if (error) m_bStopImmediately.store(true);
     stop();
     reportEnd();
-    // Let go on the upload queue: the last reference may take the asset source with it,
-    // which must not be destroyed from inside its own callback thread.
-    m_queue->async([last = std::move(m_running)] {});
+    // Let go on the main queue: the last reference may take the asset source and this
+    // uploader's queue with it, neither of which may die on the thread calling back here.
+    DispatchQueue::main().async([last = std::move(m_running)] {});
 }
 
 bool QZSMBUploader::stop() {
@@ -173,5 +174,6 @@ bool QZSMBUploader::stop() {
     }
     m_tempURL.clear();
     m_manager->endTransfer();
+    m_active.store(false);
     return true;
 }

@@ -64,8 +64,6 @@ public:
     // calls it at its end.
     bool stop();
 
-    // The temporary remote URL in use (empty when idle).
-    std::string temporaryPath() const { return m_tempURL; }
     const fnd::Ref<DispatchQueue>& uploadQueue() const { return m_queue; }
 
 private:
@@ -86,6 +84,7 @@ private:
     bool m_bAsset = false;
     std::string m_asset;
     std::shared_ptr<SmbAssetSource> m_assetSource;
+    std::atomic<bool> m_active{false};  // from start until the upload's stop
     SMBCFILE* m_smbFile = nullptr;  // main until queued, then the upload's thread
     std::string m_tempURL;
     fnd::Ref<DispatchQueue> m_queue;
