@@ -1,21 +1,34 @@
-// Entry of the teacher's console. The console's screens and the teacher session are not built
-// yet; until they are, this resolves the documents folder, makes it, and reports what the
-// build holds.
+// Entry of the teacher's console: the headless teacher session. It resolves the documents
+// folder, starts the session on the classroom interface (or, with --demo-students, on a
+// sandbox host beside a demo class of simulated students) and prints what happens until
+// interrupted or until --seconds have passed.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include <atomic>
+#include <memory>
+
+#include "App/DemoClass.h"
+#include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
+#include "Library/LibTeacherFrame/TeacherMainWork.h"
+#include "Platform/Foundation/Dispatch.h"
 
 namespace {
 
 struct Options {
     std::optional<std::string> dataDir;
     std::string interfaceName;
+    std::string teacher = "teacher";
+    std::string className = "Demo class";
+    int demoStudents = 0;  // > 0: a demo class on sandbox hosts
+    double seconds = 0;    // 0: until interrupted
     bool help = false;
     bool bad = false;
 };
@@ -28,6 +41,14 @@ Options ParseOptions(int argc, char** argv) {
             options.dataDir = argv[++i];
         } else if (arg == "--interface" && i + 1 < argc) {
             options.interfaceName = argv[++i];
+        } else if (arg == "--demo-students" && i + 1 < argc) {
+            options.demoStudents = std::atoi(argv[++i]);
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            options.seconds = std::atof(argv[++i]);
+        } else if (arg == "--teacher" && i + 1 < argc) {
+            options.teacher = argv[++i];
+        } else if (arg == "--class" && i + 1 < argc) {
+            options.className = argv[++i];
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             options.dataDir = arg.substr(std::strlen("--data-dir="));
         } else if (arg.rfind("--interface=", 0) == 0) {
@@ -44,10 +65,27 @@ Options ParseOptions(int argc, char** argv) {
 
 void PrintUsage() {
     std::printf(
-        "usage: classroom-teacher [--data-dir DIR] [--interface NAME]\n"
+        "usage: classroom-teacher [--data-dir DIR] [--interface NAME] [--teacher NAME]\n"
+        "                         [--class NAME] [--demo-students N] [--seconds S]\n"
         "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
         "                    $XDG_DATA_HOME/classroom-teacher or ~/.local/share/classroom-teacher)\n"
-        "  --interface NAME  network interface of the classroom (default: that of the default route)\n");
+        "  --interface NAME  network interface of the classroom (default: that of the default route)\n"
+        "  --demo-students N a demo class of N simulated students on sandbox hosts (only inside\n"
+        "                    tools/netns; see tools/demo-class)\n"
+        "  --seconds S       stop after S seconds (default: run until interrupted)\n");
+}
+
+std::atomic<bool> g_interrupted{false};
+void OnSignal(int) { g_interrupted = true; }
+
+// Main queue: stops the loop once interrupted or out of time, and steps the demo class.
+void Tick(double left, DemoClass* demo) {
+    if (g_interrupted || (left <= 0 && left > -1)) {
+        fnd::MainLoop::stop();
+        return;
+    }
+    if (demo) demo->Step();
+    DispatchQueue::main().asyncAfter(1.0, [left, demo] { Tick(left < 0 ? left : left - 1, demo); });
 }
 
 }  // namespace
@@ -73,13 +111,51 @@ int main(int argc, char** argv) {
     CNetworkInterface::SetPreferredName(options.interfaceName);
 
     std::printf("classroom-teacher\n  documents folder: %s\n", documents.c_str());
-    if (const auto iface = CNetworkInterface::Current()) {
+    std::unique_ptr<DemoClass> demo;
+    uint32_t local = 0;
+    if (options.demoStudents > 0) {
+        if (!sandbox::InsidePrivateNetns()) {
+            std::fprintf(stderr, "classroom-teacher: the demo class runs only inside tools/netns\n");
+            return 1;
+        }
+        demo = std::make_unique<DemoClass>();  // before any thread starts
+        local = demo->TeacherHost().addressNetOrder;
+        std::printf("  demo class: %d students on sandbox hosts\n", options.demoStudents);
+    } else if (const auto iface = CNetworkInterface::Current(); iface && iface->ipv4 != 0) {
+        local = iface->ipv4;
         std::printf("  classroom interface: %s\n", iface->name.c_str());
     } else {
-        std::printf("  classroom interface: none found\n");
+        std::fprintf(stderr, "classroom-teacher: no classroom interface with an IPv4 address\n");
+        return 1;
     }
-    std::printf(
-        "The console's screens and the teacher session are not built yet; the core\n"
-        "libraries are, and their tests run with tools/run-tests.\n");
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    fnd::MainLoop::initialize();
+    CTeacherMainWork work;
+    work.Init(documents, options.teacher, options.className, 0x00010000);
+    SessionReport report(work, demo != nullptr);
+    {
+        std::unique_ptr<sandbox::ScopedHostNetns> inside;
+        if (demo) inside = std::make_unique<sandbox::ScopedHostNetns>(demo->TeacherHost());
+        work.StartNetWork(local, 0);
+    }
+    if (!work.State().started) {
+        std::fprintf(stderr, "classroom-teacher: the session could not start\n");
+        return 1;
+    }
+    work.UpdateAnnoucement();
+    std::printf("  session started on channel %u\n", work.State().channel);
+    std::fflush(stdout);
+    if (demo) demo->Start(static_cast<size_t>(options.demoStudents), work.State().channel);
+    Tick(options.seconds > 0 ? options.seconds : -2, demo.get());
+    fnd::MainLoop::run();
+    {
+        std::unique_ptr<sandbox::ScopedHostNetns> inside;
+        if (demo) inside = std::make_unique<sandbox::ScopedHostNetns>(demo->TeacherHost());
+        work.StopNetWork();
+    }
+    fnd::MainLoop::runUntilIdle();
+    std::printf("session stopped\n");
     return 0;
 }

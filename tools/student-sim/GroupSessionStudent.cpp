@@ -13,6 +13,7 @@ constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
 constexpr uint64_t kLoginRequest = 0x1000;
 constexpr uint64_t kHand = 1ull << 52;
 constexpr size_t kReportSize = 48;
+constexpr auto kLoginRequestQuiet = std::chrono::milliseconds(2500);
 
 std::string GroupText(uint32_t channel) { return "225.2." + std::to_string(channel + 1) + ".1"; }
 }  // namespace
@@ -27,8 +28,7 @@ SimGroupStudent::SimGroupStudent(const sandbox::SandboxHost& host, uint32_t chan
     if (!JoinSession(host.address.c_str(), group.c_str(), port)) return;
     m_loginSender.CreateSender(CIpAddress::FromHostPort(host.addressNetOrder, 0),
                                CIpAddress::FromHostPort(inet_addr(group.c_str()), port));
-    CGroupMember::Present();
-    Announce();
+    CGroupMember::Present();  // the first report goes out with the login
 }
 
 SimGroupStudent::~SimGroupStudent() {
@@ -51,7 +51,12 @@ void SimGroupStudent::LogIn() {
     record.platForm = 1;
     const auto bytes = WriteMemberInfo(record);
     const auto datagram = BuildGroupDatagram(kGroupTagLogin, SessionId(), bytes);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_lastLogin = std::chrono::steady_clock::now();
+    }
     m_loginSender.Send(datagram.data(), datagram.size());
+    Announce();
 }
 
 void SimGroupStudent::LogOut() { Logout(); }
@@ -161,7 +166,17 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         }
         changed = m_state != before;
     }
-    if (word == kLoginRequest) LogIn();
+    if (word == kLoginRequest) {
+        // Requests answer reports sent while the teacher was still deciding; one login a
+        // moment is enough.
+        const auto now = std::chrono::steady_clock::now();
+        bool due = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            due = now - m_lastLogin > kLoginRequestQuiet;
+        }
+        if (due) LogIn();
+    }
     if (changed) Announce();
 }
 

@@ -8,6 +8,7 @@
 // transport's; the state is guarded by m_lock.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@ public:
     ~SimGroupStudent() override;
 
     bool Joined() const { return GetState() == kPresent; }
+    // Sends its record, then its state report (kept for every later announcement).
     void LogIn();
     void LogOut();
     void SetBattery(uint32_t level);   // percent; the report carries it in the high 16 bits
@@ -58,4 +60,5 @@ private:
     uint32_t m_battery = 0;
     uint32_t m_teacher = 0;
     std::map<uint64_t, size_t> m_received;
+    std::chrono::steady_clock::time_point m_lastLogin{};
 };
