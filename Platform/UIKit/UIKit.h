@@ -12,6 +12,7 @@
 #include "Platform/UIKit/Core/UIResponder.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Core/UIView.h"
+#include "Platform/UIKit/Core/UIViewAnimation.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
 #include "Platform/UIKit/Input/UITouch.h"

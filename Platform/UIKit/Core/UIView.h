@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/UIKit/Core/UIResponder.h"
+#include "Platform/UIKit/Core/UIViewAnimation.h"
 
 #include <string>
 #include <vector>
@@ -154,6 +155,19 @@ public:
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(UIView*) {}
     virtual void willRemoveSubview(UIView*) {}
+
+    // Animations (immediate mode: the changes apply at once, completion(true) runs as the
+    // next turn).
+    static void animateWithDurationAnimations(double duration, uik::AnimationBlock animations);
+    static void animateWithDurationAnimationsCompletion(double duration,
+                                                        uik::AnimationBlock animations,
+                                                        uik::CompletionBlock completion);
+    static void animateWithDurationDelayOptionsAnimationsCompletion(
+        double duration, double delay, unsigned options, uik::AnimationBlock animations,
+        uik::CompletionBlock completion);
+    static void performWithoutAnimation(uik::AnimationBlock actions);
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
 
     UIResponder* nextResponder() const override { return m_superview; }
     std::string description() const override;

@@ -235,6 +235,19 @@ TEST_F(ViewTest, PaintsBackgroundCornersBorderAndShapeLayers) {
     EXPECT_EQ(img.pixelColor(100, 50), QColor(255, 0, 0));  // beyond strokeEnd
 }
 
+TEST_F(ViewTest, AnimationsApplyAtOnceAndCompleteNextTurn) {
+    auto v = makeView(CGRectMake(0, 0, 10, 10));
+    window()->addSubview(v.get());
+    std::vector<bool> finished;
+    UIView::animateWithDurationAnimationsCompletion(
+        0.3, [&] { v->setFrame(CGRectMake(50, 0, 10, 10)); },
+        [&](bool f) { finished.push_back(f); });
+    EXPECT_EQ(v->frame().origin.x, 50);  // the model value at once
+    EXPECT_TRUE(finished.empty());
+    runUntilIdle();
+    EXPECT_EQ(finished, std::vector<bool>{true});
+}
+
 TEST_F(ViewTest, RotationIsRefusedButScaleAppliesToTheFrame) {
     auto v = makeView(CGRectMake(0, 0, 40, 20));
     v->setTransform(CGAffineTransformMakeScale(2, 2));
