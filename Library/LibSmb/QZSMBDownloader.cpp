@@ -1,16 +1,17 @@
 #include "Library/LibSmb/QZSMBDownloader.h"
 
-#include "Library/LibComm/Log.h"
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/String.h"
-#include "Library/LibSmb/SmbProgress.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibSmb/SmbProgress.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/String.h"
 
 namespace {
 constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
@@ -19,8 +20,8 @@ constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 QZSMBDownloader::QZSMBDownloader() : m_queue(DispatchQueue::create("Samba download queue")) {}
 
 void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::string& account) {
-    m_savePath = fnd::stringWithFormat("%@/%@/%@/%@", fnd::AppPaths::documents(), "download",
-                                       account, name);
+    m_savePath =
+        fnd::stringWithFormat("%@/%@/%@/%@", fnd::AppPaths::documents(), "download", account, name);
 }
 
 const std::string& QZSMBDownloader::savePath() {
@@ -38,7 +39,8 @@ bool QZSMBDownloader::openLocalFile() {
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
     if (m_overwrite) {
-        std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+        std::string tmpl =
+            (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
         m_localFd = mkostemp(tmpl.data(), O_CLOEXEC);
         if (m_localFd >= 0) m_writePath = tmpl;
     } else {

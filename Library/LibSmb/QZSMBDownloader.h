@@ -41,7 +41,10 @@ public:
     QZSMBDownloader();
     QZSMBDownloader* init() { return this; }
 
-    template <class T> void setDelegate(T* delegate) { m_delegate = delegate; }
+    template <class T>
+    void setDelegate(T* delegate) {
+        m_delegate = delegate;
+    }
     void setSmbManager(fnd::Ref<QZSMBManager> manager) { m_manager = std::move(manager); }
     const fnd::Ref<QZSMBManager>& smbManager() const { return m_manager; }
     void setDownloadItem(fnd::Ref<QZSMBItem> item) { m_item = std::move(item); }
@@ -77,7 +80,7 @@ private:
     bool m_overwrite = false;
     std::atomic<bool> m_stopImmediately{false};
     std::atomic<bool> m_active{false};  // from start until the transfer's stop
-    SMBCFILE* m_smbFile = nullptr;  // main until queued, then the download queue
+    SMBCFILE* m_smbFile = nullptr;      // main until queued, then the download queue
     fnd::Ref<DispatchQueue> m_queue;
     int m_localFd = -1;
     std::string m_writePath;  // the file this transfer made: the save path or a temporary

@@ -14,15 +14,22 @@ struct QZSMBItemStat {
     int64_t lastAccess = 0;
     int64_t creationTime = 0;  // the status-change time
     int64_t size = 0;
-    uint16_t mode = 0;         // file-type bits and permissions
+    uint16_t mode = 0;  // file-type bits and permissions
 };
 
 class QZSMBItem : public NSObject {
 public:
     // Directory-entry types as the library reports them.
     enum : int64_t {
-        kWorkgroup = 1, kServer = 2, kFileShare = 3, kPrinterShare = 4, kCommsShare = 5,
-        kIpcShare = 6, kDir = 7, kFile = 8, kLink = 9,
+        kWorkgroup = 1,
+        kServer = 2,
+        kFileShare = 3,
+        kPrinterShare = 4,
+        kCommsShare = 5,
+        kIpcShare = 6,
+        kDir = 7,
+        kFile = 8,
+        kLink = 9,
     };
 
     static fnd::Ref<QZSMBItem> itemWithTypePathStat(int64_t type, std::string path,
@@ -55,7 +62,7 @@ struct QZSMBConfig {
     uint64_t debugLevel = 0;
     bool debugToStderr = true;
     bool fullTimeNames = true;
-    uint64_t shareMode = 4;    // deny none
+    uint64_t shareMode = 4;  // deny none
     uint64_t encryptionLevel = 0;
     bool caseSensitive = false;
     uint64_t browseMaxLmbCount = 3;

@@ -1,15 +1,15 @@
 #include "Library/LibSmb/QZSMBManager.h"
 
-#include "Library/LibComm/Log.h"
-#include "Library/LibSmb/SmbError.h"
-#include "Library/LibSmb/SmbUrl.h"
-
+#include <fcntl.h>
 #include <libsmbclient.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibSmb/SmbError.h"
+#include "Library/LibSmb/SmbUrl.h"
 
 namespace {
 
@@ -203,19 +203,21 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPat
         }
         const std::string child = smb::childURL(url, entry->name);
         switch (type) {
-        case QZSMBItem::kFileShare:
-        case QZSMBItem::kIpcShare:
-        case QZSMBItem::kDir:
-            items.push_back(QZSMBDirectory::directoryWithTypePathStat(type, child, statLocked(child)));
-            break;
-        case QZSMBItem::kPrinterShare:
-        case QZSMBItem::kCommsShare:
-        case QZSMBItem::kFile:
-        case QZSMBItem::kLink:
-            items.push_back(QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, child, statLocked(child)));
-            break;
-        default:
-            break;
+            case QZSMBItem::kFileShare:
+            case QZSMBItem::kIpcShare:
+            case QZSMBItem::kDir:
+                items.push_back(
+                    QZSMBDirectory::directoryWithTypePathStat(type, child, statLocked(child)));
+                break;
+            case QZSMBItem::kPrinterShare:
+            case QZSMBItem::kCommsShare:
+            case QZSMBItem::kFile:
+            case QZSMBItem::kLink:
+                items.push_back(
+                    QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, child, statLocked(child)));
+                break;
+            default:
+                break;
         }
     }
     smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
@@ -348,8 +350,7 @@ SMBCFILE* QZSMBManager::createFileExclusive(const std::string& url) {
     return openLocked(url, O_WRONLY | O_CREAT | O_EXCL);
 }
 
-int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer,
-                                                  int32_t length) {
+int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_ctx) return -1;

@@ -1,16 +1,17 @@
 #include "Library/LibSmb/QZSMBUploader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/UUID.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
@@ -62,7 +63,8 @@ bool QZSMBUploader::writeAll(const uint8_t* data, size_t length) {
 void QZSMBUploader::reportTotal() {
     DispatchQueue::main().sync([&] {
         auto hold = m_delegate.lockObject();
-        if (auto* d = m_delegate.get()) d->totalSize(static_cast<uint64_t>(std::max<int64_t>(0, m_totalSize)));
+        if (auto* d = m_delegate.get())
+            d->totalSize(static_cast<uint64_t>(std::max<int64_t>(0, m_totalSize)));
     });
 }
 
@@ -103,7 +105,8 @@ void QZSMBUploader::uploadFile() {
         const bool written = writeAll(buffer.data(), static_cast<size_t>(n));
         count += n;
         const int32_t progress = smb::progressPercent(count, m_totalSize);
-        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(n) : -1, progress);
+        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(n) : -1,
+                progress);
         if (!written) {
             intermit();
             break;

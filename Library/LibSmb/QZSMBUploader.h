@@ -42,7 +42,10 @@ public:
     QZSMBUploader();
     QZSMBUploader* init() { return this; }
 
-    template <class T> void setDelegate(T* delegate) { m_delegate = delegate; }
+    template <class T>
+    void setDelegate(T* delegate) {
+        m_delegate = delegate;
+    }
     void setSmbManager(fnd::Ref<QZSMBManager> manager) { m_manager = std::move(manager); }
     void setFilePathInServer(std::string url) { m_filePathInServer = std::move(url); }
     const std::string& filePathInServer() const { return m_filePathInServer; }
@@ -85,11 +88,11 @@ private:
     std::string m_asset;
     std::shared_ptr<SmbAssetSource> m_assetSource;
     std::atomic<bool> m_active{false};  // from start until the upload's stop
-    SMBCFILE* m_smbFile = nullptr;  // main until queued, then the upload's thread
+    SMBCFILE* m_smbFile = nullptr;      // main until queued, then the upload's thread
     std::string m_tempURL;
     fnd::Ref<DispatchQueue> m_queue;
     std::atomic<bool> m_bStopImmediately{false};
     std::atomic<int32_t> m_assertID{-1};
-    int64_t m_assetCount = 0;  // the asset source's thread
+    int64_t m_assetCount = 0;           // the asset source's thread
     fnd::Ref<QZSMBUploader> m_running;  // keeps the uploader alive while an asset upload runs
 };

@@ -5,12 +5,12 @@
 // completion comes exactly once per request (with an error after a cancel).
 #pragma once
 
-#include "Platform/Foundation/Error.h"
-
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+
+#include "Platform/Foundation/Error.h"
 
 class SmbAssetSource {
 public:

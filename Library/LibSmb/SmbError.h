@@ -3,9 +3,9 @@
 // Pure functions; any thread (string-table lookups are thread-safe).
 #pragma once
 
-#include "Platform/Foundation/Error.h"
-
 #include <string>
+
+#include "Platform/Foundation/Error.h"
 
 inline constexpr const char* QZSMBErrorDomain = "com.tessarin.error.qzsmb";
 inline constexpr const char* NSLocalizedFailureReasonErrorKey = "NSLocalizedFailureReason";
@@ -34,8 +34,8 @@ int64_t errorCodeFromErrno(int err);
 // The code's English description (the string-table key).
 const char* errorDescriptionKey(int64_t code);
 // Error of `code`; the reason is the format (looked up first) with the URL and errno.
-fnd::Ref<NSError> makeError(int64_t code, const std::string& reasonFormat,
-                            const std::string& url, int err);
+fnd::Ref<NSError> makeError(int64_t code, const std::string& reasonFormat, const std::string& url,
+                            int err);
 // Error from errno for an operation whose reason names only errno ("Unable write:").
 fnd::Ref<NSError> makeErrnoOnlyError(int err, const std::string& reasonFormat);
 

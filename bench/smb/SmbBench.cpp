@@ -2,12 +2,6 @@
 // download (goal: at least 0.9x smbclient's throughput), upload in 8,192-byte pieces (ratio
 // only) and a 10,000-entry listing that stats every entry (ratio only).
 // Run inside tools/netns: smb_bench [MB=200] [runs=5] [entries=10000]
-#include "Library/LibSmb/QZSMBDownloader.h"
-#include "Library/LibSmb/QZSMBUploader.h"
-#include "Library/LibSmb/SmbUrl.h"
-#include "Platform/Foundation/Dispatch.h"
-#include "tests/LibSmb/SmbdFixture.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +10,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "Library/LibSmb/QZSMBDownloader.h"
+#include "Library/LibSmb/QZSMBUploader.h"
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "tests/LibSmb/SmbdFixture.h"
 
 namespace {
 
@@ -33,23 +33,27 @@ double median(std::vector<double> v) {
 struct EndFlag : NSObject, QZSMBDownloaderDelegate, QZSMBUploaderDelegate {
     bool done = false;
     bool ok = false;
-    void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader*, int32_t, std::span<const uint8_t>,
+    void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader*, int32_t,
+                                                       std::span<const uint8_t>,
                                                        bool finished) override {
         if (finished) done = ok = true;
     }
     void downloaderDidStopIntermit(QZSMBDownloader*) override { done = true; }
-    void uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t, std::span<const uint8_t>,
+    void uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t,
+                                                   std::span<const uint8_t>,
                                                    bool finished) override {
         if (finished) done = ok = true;
     }
     void uploaderStopIntermit(QZSMBUploader*) override { done = true; }
 };
 
-bool waitEnd(const EndFlag& f) { return fnd::MainLoop::runUntil([&] { return f.done; }, 600) && f.ok; }
+bool waitEnd(const EndFlag& f) {
+    return fnd::MainLoop::runUntil([&] { return f.done; }, 600) && f.ok;
+}
 
 int smbclient(const smbtest::SmbdServer& s, const std::string& authFile, const std::string& cmd) {
-    const std::string line = "smbclient //127.0.0.1/rw -p " + std::to_string(s.port()) + " -A " + authFile +
-                             " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
+    const std::string line = "smbclient //127.0.0.1/rw -p " + std::to_string(s.port()) + " -A " +
+                             authFile + " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
     return std::system(line.c_str());
 }
 
@@ -70,19 +74,22 @@ int main(int argc, char** argv) {
     const std::string work = server.root() + "/bench-local";
     std::filesystem::create_directories(work);
     const std::string authFile = work + "/auth";
-    std::ofstream(authFile) << "username = " << server.user().name << "\npassword = " << server.user().password << "\n";
+    std::ofstream(authFile) << "username = " << server.user().name
+                            << "\npassword = " << server.user().password << "\n";
 
     const size_t bytes = mb * 1024 * 1024;
     {
         std::ofstream big(server.writableFolder() + "/big.bin", std::ios::binary);
         std::vector<char> block(1 << 20);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-        for (size_t i = 0; i < mb; ++i) big.write(block.data(), static_cast<std::streamsize>(block.size()));
+        for (size_t i = 0; i < mb; ++i)
+            big.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     std::filesystem::copy_file(server.writableFolder() + "/big.bin", work + "/up.bin");
 
     auto manager = fnd::make<QZSMBManager>();
-    manager->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", server.user().name, server.user().password));
+    manager->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", server.user().name,
+                                                                  server.user().password));
     if (!manager->connect()) return 1;
     const std::string share = server.shareURL("rw");
 
@@ -93,7 +100,8 @@ int main(int argc, char** argv) {
         auto d = fnd::make<QZSMBDownloader>();
         d->setSmbManager(manager);
         d->setDelegate(flag.get());
-        d->setDownloadItem(QZSMBItem::itemWithTypePathStat(8, share + "/big.bin", manager->statAtPath(share + "/big.bin")));
+        d->setDownloadItem(QZSMBItem::itemWithTypePathStat(
+            8, share + "/big.bin", manager->statAtPath(share + "/big.bin")));
         d->setSavePath(work + "/ours.bin");
         auto t0 = Clock::now();
         if (!d->start() || !waitEnd(*flag)) return 1;
@@ -121,14 +129,18 @@ int main(int argc, char** argv) {
     const double mbF = static_cast<double>(mb);
     const double getOurs = mbF / median(oursGet), getTheirs = mbF / median(theirsGet);
     const double putOurs = mbF / median(oursPut), putTheirs = mbF / median(theirsPut);
-    std::printf("get %zu MB, median of %d alternating runs: ours %.1f MB/s, smbclient %.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n",
-                mb, runs, getOurs, getTheirs, getOurs / getTheirs, getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
-    std::printf("put %zu MB in 8192-byte pieces: ours %.1f MB/s, smbclient %.1f MB/s, ratio %.2f\n", mb, putOurs,
-                putTheirs, putOurs / putTheirs);
+    std::printf(
+        "get %zu MB, median of %d alternating runs: ours %.1f MB/s, smbclient %.1f MB/s, ratio "
+        "%.2f (goal >= 0.90: %s)\n",
+        mb, runs, getOurs, getTheirs, getOurs / getTheirs,
+        getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
+    std::printf("put %zu MB in 8192-byte pieces: ours %.1f MB/s, smbclient %.1f MB/s, ratio %.2f\n",
+                mb, putOurs, putTheirs, putOurs / putTheirs);
 
     const std::string many = server.writableFolder() + "/many";
     std::filesystem::create_directories(many);
-    for (int i = 0; i < entries; ++i) std::ofstream(many + "/entry-" + std::to_string(i) + ".txt") << i;
+    for (int i = 0; i < entries; ++i)
+        std::ofstream(many + "/entry-" + std::to_string(i) + ".txt") << i;
     std::vector<double> oursLs, theirsLs;
     size_t listed = 0;
     for (int run = 0; run < runs; ++run) {
@@ -146,10 +158,13 @@ int main(int argc, char** argv) {
         if (smbclient(server, authFile, "exit") != 0) return 1;
         startup.push_back(secondsSince(t0));
     }
-    std::printf("smbclient process start, connect and exit alone (inside each of its figures): %.3f s\n",
-                median(startup));
-    std::printf("list %d entries (%zu items, every one stat'ed): ours %.3f s, smbclient ls %.3f s, time ratio %.2f\n",
-                entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs));
+    std::printf(
+        "smbclient process start, connect and exit alone (inside each of its figures): %.3f s\n",
+        median(startup));
+    std::printf(
+        "list %d entries (%zu items, every one stat'ed): ours %.3f s, smbclient ls %.3f s, time "
+        "ratio %.2f\n",
+        entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs));
     manager->disconnect();
     env.TearDown();
     return 0;

@@ -1,12 +1,12 @@
 // Names from the server and URLs from callers go through the escaping helpers: any bytes
 // must round-trip through encode/decode, and decoding must never read past the end.
-#include "Library/LibSmb/QZSMBItem.h"
-#include "Library/LibSmb/SmbUrl.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "Library/LibSmb/QZSMBItem.h"
+#include "Library/LibSmb/SmbUrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw(reinterpret_cast<const char*>(data), size);

@@ -1,18 +1,22 @@
 // Pure pieces of the SMB layer: URL escaping, the errno -> code table, the credentials
 // factory, item names and transfer percentages.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
 #include "Library/LibSmb/QZSMBItem.h"
 #include "Library/LibSmb/SmbError.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
-
 namespace {
 
 TEST(SmbUrlTest, ChildUrlsEscapeEveryNameAndAddOneSlash) {
-    struct Row { const char* folder; const char* name; const char* url; };
+    struct Row {
+        const char* folder;
+        const char* name;
+        const char* url;
+    };
     const Row rows[] = {
         {"smb://h/s", "a.txt", "smb://h/s/a.txt"},
         {"smb://h/s/", "a.txt", "smb://h/s/a.txt"},
@@ -36,15 +40,24 @@ TEST(SmbUrlTest, ChildUrlsEscapeEveryNameAndAddOneSlash) {
 }
 
 TEST(SmbErrorTest, ErrnoMapsToCodesWithTheirTexts) {
-    struct Row { int err; int64_t code; const char* text; };
+    struct Row {
+        int err;
+        int64_t code;
+        const char* text;
+    };
     const Row rows[] = {
-        {EINVAL, 1, "SMB Invalid argument"},     {ENOMEM, 3, "SMB Out of memory"},
-        {EACCES, 4, "SMB Access Denied"},        {ENOENT, 5, "SMB No such file or directory"},
-        {ENOTDIR, 6, "SMB Not a directory"},     {EISDIR, 7, "SMB Is a directory"},
-        {ENODEV, 9, "SMB Share does not exist"}, {EEXIST, 10, "SMB Item already exists"},
+        {EINVAL, 1, "SMB Invalid argument"},
+        {ENOMEM, 3, "SMB Out of memory"},
+        {EACCES, 4, "SMB Access Denied"},
+        {ENOENT, 5, "SMB No such file or directory"},
+        {ENOTDIR, 6, "SMB Not a directory"},
+        {EISDIR, 7, "SMB Is a directory"},
+        {ENODEV, 9, "SMB Share does not exist"},
+        {EEXIST, 10, "SMB Item already exists"},
         {ENOTEMPTY, 11, "SMB Directory not empty"},
         {ECONNREFUSED, 13, "SMB Connection refused"},
-        {EPERM, 14, "SMB Operation not permitted"}, {ETIMEDOUT, 0, "SMB Error"},
+        {EPERM, 14, "SMB Operation not permitted"},
+        {ETIMEDOUT, 0, "SMB Error"},
         {0, 0, "SMB Error"},
     };
     for (const Row& r : rows) {
@@ -77,9 +90,12 @@ TEST(SmbAuthTest, NoCredentialsWithoutAUserName) {
 }
 
 TEST(SmbItemTest, DirectoryTypesAndCopies) {
-    for (int64_t t : {3, 6, 7}) EXPECT_TRUE(QZSMBItem::itemWithTypePathStat(t, "smb://h/s", {})->isDirectory());
-    for (int64_t t : {1, 2, 8}) EXPECT_FALSE(QZSMBItem::itemWithTypePathStat(t, "smb://h/s", {})->isDirectory());
-    auto source = QZSMBItem::itemWithTypePathStat(8, "smb://h/s/f", QZSMBItemStat{1, 2, 3, 4, 0100644});
+    for (int64_t t : {3, 6, 7})
+        EXPECT_TRUE(QZSMBItem::itemWithTypePathStat(t, "smb://h/s", {})->isDirectory());
+    for (int64_t t : {1, 2, 8})
+        EXPECT_FALSE(QZSMBItem::itemWithTypePathStat(t, "smb://h/s", {})->isDirectory());
+    auto source =
+        QZSMBItem::itemWithTypePathStat(8, "smb://h/s/f", QZSMBItemStat{1, 2, 3, 4, 0100644});
     auto copy = QZSMBItem::itemWithTypePathStat(0, "", {});
     copy->copyFromItem(*source);
     EXPECT_EQ(copy->path(), "smb://h/s/f");
@@ -87,14 +103,22 @@ TEST(SmbItemTest, DirectoryTypesAndCopies) {
 }
 
 TEST(SmbProgressTest, PercentagesOn64BitCounts) {
-    struct Row { int64_t done, total; int32_t percent; };
-    const Row rows[] = {
-        {262144, 262145, 99}, {262145, 262145, 100}, {8192, 8193, 99},
-        {0, 0, 0}, {5, 0, 0}, {5, -1, 0},                        // unknown or zero total
-        {3LL << 31, 4LL << 31, 75},                              // beyond 2 GiB
-        {10, 5, 100},                                            // more than announced
+    struct Row {
+        int64_t done, total;
+        int32_t percent;
     };
-    for (const Row& r : rows) EXPECT_EQ(smb::progressPercent(r.done, r.total), r.percent) << r.done << "/" << r.total;
+    const Row rows[] = {
+        {262144, 262145, 99},
+        {262145, 262145, 100},
+        {8192, 8193, 99},
+        {0, 0, 0},
+        {5, 0, 0},
+        {5, -1, 0},                  // unknown or zero total
+        {3LL << 31, 4LL << 31, 75},  // beyond 2 GiB
+        {10, 5, 100},                // more than announced
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(smb::progressPercent(r.done, r.total), r.percent) << r.done << "/" << r.total;
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // The manager against the real smbd: listings, create/rename/delete with their error codes,
 // credentials, and names that need escaping in a URL.
+#include <filesystem>
+#include <map>
+
 #include "Library/LibSmb/SmbError.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/String.h"
 #include "tests/LibSmb/SmbTestSupport.h"
-
-#include <map>
-
-#include <filesystem>
 
 namespace smbtest {
 namespace {
@@ -57,7 +56,8 @@ TEST_F(SmbManagerTest, ListsEntriesWithStatsSkippingAdministrativeNames) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), QZSMBErrorDomain);
     EXPECT_EQ(error->code(), QZSMBErrorInvalidPath);
-    EXPECT_EQ(reasonOf(error).rfind("Unable open dir:" + testFolderURL() + "/missing (errno:", 0), 0u);
+    EXPECT_EQ(reasonOf(error).rfind("Unable open dir:" + testFolderURL() + "/missing (errno:", 0),
+              0u);
 }
 
 TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {
@@ -93,7 +93,8 @@ TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), QZSMBErrorDirNotEmpty);
     EXPECT_EQ(error->localizedDescription(), "SMB Directory not empty");
-    EXPECT_EQ(reasonOf(error), fnd::stringWithFormat("Unable rmdir file:%@ (errno:%d)", dir, ENOTEMPTY));
+    EXPECT_EQ(reasonOf(error),
+              fnd::stringWithFormat("Unable rmdir file:%@ (errno:%d)", dir, ENOTEMPTY));
 
     EXPECT_TRUE(manager->deleteItemError(moved.get(), &error));
     EXPECT_TRUE(manager->deleteItemError(folder.get(), &error)) << "empty folder through rmdir";
@@ -110,16 +111,18 @@ TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {
 TEST_F(SmbManagerTest, NamesNeedingEscapesRoundTrip) {
     // '?' is a wildcard the server refuses in names: it fails visibly instead of making "x".
     fnd::Ref<NSError> refused;
-    EXPECT_FALSE(manager->createFileOverwriteError(smb::childURL(testFolderURL(), "x?y"), false, &refused));
+    EXPECT_FALSE(
+        manager->createFileOverwriteError(smb::childURL(testFolderURL(), "x?y"), false, &refused));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), QZSMBErrorInvalidArg);
     EXPECT_TRUE(folderNames(testFolderLocal()).empty());
 
-    const std::vector<std::string> names = {"a%41", "100% sure", "hash#tag", "two  spaces",
-                                            "Ünïcødé 汉字", "semi;colon&amp", "a%2Fb"};
+    const std::vector<std::string> names = {
+        "a%41", "100% sure", "hash#tag", "two  spaces", "Ünïcødé 汉字", "semi;colon&amp", "a%2Fb"};
     for (const auto& name : names) {
         fnd::Ref<NSError> error;
-        auto item = manager->createFileOverwriteError(smb::childURL(testFolderURL(), name), false, &error);
+        auto item =
+            manager->createFileOverwriteError(smb::childURL(testFolderURL(), name), false, &error);
         ASSERT_TRUE(item) << name << ": " << error->description();
         EXPECT_EQ(item->name(), name);
     }

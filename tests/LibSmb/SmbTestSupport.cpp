@@ -1,13 +1,13 @@
 #include "tests/LibSmb/SmbTestSupport.h"
 
-#include "Library/LibSmb/SmbUrl.h"
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/FileManager.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
 
 namespace smbtest {
 
@@ -43,8 +43,7 @@ void Recorder::downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader*, i
 }
 
 void Recorder::uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t p,
-                                                         std::span<const uint8_t> data,
-                                                         bool done) {
+                                                         std::span<const uint8_t> data, bool done) {
     note(p, data.size(), done);
 }
 
@@ -111,7 +110,8 @@ std::vector<uint8_t> patternBytes(size_t size, unsigned seed) {
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {

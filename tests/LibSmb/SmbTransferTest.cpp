@@ -1,14 +1,14 @@
 // Downloads and uploads against the real smbd: sizes around the chunk and piece sizes,
 // ordered progress and one final report on main, cancels from inside a report, existing
 // files left alone until success, smbd killed mid-transfer, and the asset source.
-#include "Library/LibSmb/SmbUrl.h"
-#include "Platform/Foundation/Dispatch.h"
-#include "tests/LibSmb/SmbTestSupport.h"
-
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
+
+#include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "tests/LibSmb/SmbTestSupport.h"
 
 namespace smbtest {
 namespace {
@@ -24,7 +24,8 @@ protected:
         d->setSmbManager(manager);
         d->setDelegate(r);
         const std::string url = smb::childURL(testFolderURL(), name);
-        d->setDownloadItem(QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, url, manager->statAtPath(url)));
+        d->setDownloadItem(
+            QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, url, manager->statAtPath(url)));
         if (!savePath.empty()) d->setSavePath(savePath);
         return d;
     }
@@ -46,7 +47,10 @@ protected:
 };
 
 TEST_F(SmbTransferTest, DownloadsWholeFilesWithOrderedProgress) {
-    struct Row { size_t size; std::vector<int32_t> progress; };
+    struct Row {
+        size_t size;
+        std::vector<int32_t> progress;
+    };
     const Row rows[] = {
         {0, {100}},
         {kChunk + 1, {99, 100, 100}},
@@ -73,7 +77,8 @@ TEST_F(SmbTransferTest, DownloadsWholeFilesWithOrderedProgress) {
         EXPECT_EQ(d->savePath(), localRoot() + "/Documents/download/" + name);
         EXPECT_EQ(readFile(d->savePath()), bytes);
         EXPECT_EQ(folderNames(localRoot() + "/Documents/download").size(),
-                  static_cast<size_t>(&row - rows + 1)) << "no temporary file stays";
+                  static_cast<size_t>(&row - rows + 1))
+            << "no temporary file stays";
     }
 }
 
@@ -144,7 +149,8 @@ TEST_F(SmbTransferTest, DisconnectDuringATransferClosesTheContextAtItsEnd) {
     ASSERT_TRUE(waitForEnd(*r));
     EXPECT_EQ(r->finished, 1);
     EXPECT_EQ(readFile(localRoot() + "/f.bin").size(), 2 * kChunk + 5);
-    EXPECT_TRUE(fnd::MainLoop::runUntil([&] { return manager->smbClientContext() == nullptr; }, 10));
+    EXPECT_TRUE(
+        fnd::MainLoop::runUntil([&] { return manager->smbClientContext() == nullptr; }, 10));
     manager.reset();
     d.reset();
     EXPECT_TRUE(fnd::MainLoop::runUntil([&] { return weak.expired(); }, 10))
@@ -160,7 +166,8 @@ TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile
     QZSMBConfig config;
     config.timeout = 5000;
     m->setConfig(config);
-    m->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", own.user().name, own.user().password));
+    m->setAuth(
+        QZSMBAuth::authWithWorkgroupUsernamePassword("", own.user().name, own.user().password));
     ASSERT_TRUE(m->connect());
     const std::string url = own.shareURL("rw") + "/big.bin";
     auto r = fnd::make<Recorder>();
@@ -179,12 +186,16 @@ TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile
 }
 
 TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
-    struct Row { size_t size; int64_t total; std::vector<int32_t> progress; };
+    struct Row {
+        size_t size;
+        int64_t total;
+        std::vector<int32_t> progress;
+    };
     const Row rows[] = {
-        {0, 0, {100}},                               // an empty file is created
+        {0, 0, {100}},  // an empty file is created
         {8192, 8192, {100, 100}},
         {8193, 8193, {99, 100, 100}},
-        {20000, 8192, {}},                           // longer than announced: all of it goes
+        {20000, 8192, {}},  // longer than announced: all of it goes
         {3 * 1024 * 1024 + 3, 3 * 1024 * 1024 + 3, {}},
     };
     for (const Row& row : rows) {

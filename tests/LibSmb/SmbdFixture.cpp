@@ -1,22 +1,23 @@
 #include "tests/LibSmb/SmbdFixture.h"
 
-#include "tests/support/NetSandbox.h"
-
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/NetSandbox.h"
 
 extern char** environ;
 
@@ -84,7 +85,8 @@ bool SmbdServer::writeConfig(std::string* why) {
     m_rwFolder = m_root + "/share-rw";
     m_roFolder = m_root + "/share-ro";
     // smbd serves the shares as the logged-in user, who must reach and write them.
-    fs::permissions(m_root, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write), ec);
+    fs::permissions(m_root, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write),
+                    ec);
     fs::permissions(m_rwFolder, fs::perms::all, ec);
     m_port = freeLoopbackPort();
     m_conf = m_root + "/smb.conf";
@@ -133,7 +135,8 @@ bool SmbdServer::addUser(std::string* why) {
         }
         m_madeUnixUser = true;
     }
-    FILE* p = ::popen(("smbpasswd -c " + m_conf + " -a -s " + m_user.name + " >/dev/null").c_str(), "w");
+    FILE* p =
+        ::popen(("smbpasswd -c " + m_conf + " -a -s " + m_user.name + " >/dev/null").c_str(), "w");
     if (!p) {
         *why = "smbpasswd did not start";
         return false;
@@ -169,15 +172,19 @@ bool SmbdServer::start(std::string* why) {
     const std::string logPath = m_root + "/log/stdout";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, killed as one
     posix_spawnattr_setpgroup(&attr, 0);
     std::string conf = m_conf;
-    char* argv[] = {const_cast<char*>("smbd"), const_cast<char*>("--foreground"),
-                    const_cast<char*>("--no-process-group"), const_cast<char*>("-s"), conf.data(),
+    char* argv[] = {const_cast<char*>("smbd"),
+                    const_cast<char*>("--foreground"),
+                    const_cast<char*>("--no-process-group"),
+                    const_cast<char*>("-s"),
+                    conf.data(),
                     nullptr};
     int rc = posix_spawnp(&m_pid, "smbd", &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
