@@ -180,13 +180,17 @@ bool SmbdServer::start(std::string* why) {
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group, killed as one
     posix_spawnattr_setpgroup(&attr, 0);
     std::string conf = m_conf;
-    char* argv[] = {const_cast<char*>("smbd"),
+    // setpriv execs smbd with a parent-death signal, so a test that crashes leaves no smbd.
+    char* argv[] = {const_cast<char*>("setpriv"),
+                    const_cast<char*>("--pdeathsig"),
+                    const_cast<char*>("KILL"),
+                    const_cast<char*>("smbd"),
                     const_cast<char*>("--foreground"),
                     const_cast<char*>("--no-process-group"),
                     const_cast<char*>("-s"),
                     conf.data(),
                     nullptr};
-    int rc = posix_spawnp(&m_pid, "smbd", &actions, &attr, argv, environ);
+    int rc = posix_spawnp(&m_pid, "setpriv", &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
