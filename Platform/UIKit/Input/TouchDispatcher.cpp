@@ -70,8 +70,24 @@ void TouchDispatcher::down(UIWindow* window, int id, CGPoint p) {
         for (const auto& g : v->gestureRecognizers()) chain.push_back(g);
     }
     m_watching[id] = chain;
+    if (!viewMayTakeTouch(id, touch->view()))
+        m_viewCancelled.insert(id);  // the view never hears it
     feedRecognizers(id, touch, UITouchPhaseBegan);
     if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseBegan);
+}
+
+bool TouchDispatcher::viewMayTakeTouch(int id, const UIView* view) const {
+    if (!view) return false;
+    for (const auto& [other, touch] : m_touches) {
+        if (other == id || m_viewCancelled.count(other)) continue;
+        const UIView* busy = touch->view();
+        // An exclusive view shares the screen with no other touch, either way round.
+        if (busy && busy != view && (busy->isExclusiveTouch() || view->isExclusiveTouch()))
+            return false;
+        // A single-touch view hears only the first of simultaneous touches.
+        if (busy == view && !view->isMultipleTouchEnabled()) return false;
+    }
+    return true;
 }
 
 void TouchDispatcher::feedRecognizers(int id, const fnd::Ref<UITouch>& touch, UITouchPhase phase) {

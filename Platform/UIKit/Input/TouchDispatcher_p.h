@@ -10,6 +10,7 @@
 #include <vector>
 
 class UIGestureRecognizer;
+class UIView;
 class UIWindow;
 
 namespace uik::detail {
@@ -40,6 +41,8 @@ private:
     void deliver(const fnd::Ref<UITouch>& touch, UITouchPhase phase);
     void feedRecognizers(int id, const fnd::Ref<UITouch>& touch, UITouchPhase phase);
     void endSequenceIfIdle();
+    // The exclusive-touch and single-touch rules for a new touch on `view`.
+    bool viewMayTakeTouch(int id, const UIView* view) const;
     std::map<int, fnd::Ref<UITouch>> m_touches;
     std::map<int, Recognizers> m_watching;  // per touch: the recognisers of its hit chain
     std::set<int> m_viewCancelled;          // touches their view no longer hears

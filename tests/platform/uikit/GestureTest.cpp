@@ -1,5 +1,6 @@
 // Injected taps, drags, pinches, swipes and long presses reach their recognisers through the
 // real touch dispatcher, on the virtual clock.
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 namespace {
@@ -117,6 +118,52 @@ TEST_F(GestureTest, RecognisedGestureCancelsTheViewsTouches) {
     EXPECT_EQ(events, std::vector<unsigned>{UIControlEventTouchCancel});
     tap(button.get());
     EXPECT_EQ(events.back(), unsigned{UIControlEventTouchUpInside});
+}
+
+class TouchCounter : public UIView {
+public:
+    int began = 0, ended = 0;
+    void touchesBeganWithEvent(const UITouchList& t, UIEvent*) override {
+        began += static_cast<int>(t.size());
+    }
+    void touchesEndedWithEvent(const UITouchList& t, UIEvent*) override {
+        ended += static_cast<int>(t.size());
+    }
+};
+
+TEST_F(GestureTest, SingleTouchAndExclusiveViewsHearOneTouchAtATime) {
+    auto& dispatcher = uik::detail::TouchDispatcher::shared();
+    auto a = fnd::make<TouchCounter>(), b = fnd::make<TouchCounter>();
+    a->initWithFrame(CGRectMake(0, 0, 100, 100));
+    b->initWithFrame(CGRectMake(150, 0, 100, 100));
+    pad->addSubview(a.get());
+    pad->addSubview(b.get());
+    dispatcher.down(window(), 1, {210, 210});
+    dispatcher.down(window(), 2, {220, 220});  // a second finger on a single-touch view
+    dispatcher.up(2, {220, 220});
+    dispatcher.up(1, {210, 210});
+    EXPECT_EQ(a->began, 1);
+    EXPECT_EQ(a->ended, 1);
+    a->setMultipleTouchEnabled(true);
+    dispatcher.down(window(), 1, {210, 210});
+    dispatcher.down(window(), 2, {220, 220});
+    dispatcher.up(2, {220, 220});
+    dispatcher.up(1, {210, 210});
+    EXPECT_EQ(a->began, 3);
+
+    a->setExclusiveTouch(true);
+    dispatcher.down(window(), 1, {210, 210});
+    dispatcher.down(window(), 2, {360, 210});  // another view while the exclusive one is held
+    dispatcher.up(2, {360, 210});
+    dispatcher.up(1, {210, 210});
+    EXPECT_EQ(b->began, 0);
+    dispatcher.down(window(), 2, {360, 210});
+    dispatcher.down(window(), 1, {210, 210});  // the exclusive view while another is held
+    dispatcher.up(1, {210, 210});
+    dispatcher.up(2, {360, 210});
+    EXPECT_EQ(b->began, 1);
+    EXPECT_EQ(a->began, 4);
+    runUntilIdle();
 }
 
 }  // namespace
