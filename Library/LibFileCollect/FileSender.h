@@ -30,6 +30,7 @@ public:
     uint32_t SessionId() const { return m_engine.SessionId(); }
     // Wire bytes the multicast sender put out (data, parity and repairs).
     double SentBytes();
+    uint64_t Dropped(CFileSenderEngine::Drop why) const { return m_engine.Dropped(why); }
 
 private:
     int SendBlock(std::span<const uint8_t> block) override;

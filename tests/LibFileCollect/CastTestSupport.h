@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +99,13 @@ public:
             argument = 0;
         }
         posts.push_back({code, argument});
+        changed.notify_all();
+    }
+    // Bounded wait until pred (called under the sink's lock) holds.
+    bool WaitFor(const std::function<bool(const std::vector<Posted>&)>& pred,
+                 std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, limit, [&] { return pred(posts); });
     }
     size_t Count(uint32_t code) {
         std::lock_guard<std::mutex> hold(mutex);
@@ -111,6 +121,7 @@ public:
         return false;
     }
     std::mutex mutex;
+    std::condition_variable changed;
     std::vector<Posted> posts;
     std::vector<tagCASTITEMRESULT> results;
 };

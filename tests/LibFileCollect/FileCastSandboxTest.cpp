@@ -1,0 +1,227 @@
+// The file cast end to end in the network sandbox: the teacher's sender on its own host and
+// simulated students' receivers on theirs, with seeded loss on the students' sockets.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibFileCollect/FileSender.h"
+#include "Library/LibNET/UdpLoss.h"
+#include "tests/LibFileCollect/CastTestSupport.h"
+#include "tests/support/NetSandbox.h"
+#include "tools/student-sim/FileCastModule.h"
+
+using namespace filecast;
+using namespace casttest;
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kChannel = 2;
+// 100 Mbit/s over a 2-s error-correction window: the multicast layer keeps a window's bytes
+// per party, so the cast's 16 s at this rate would cost each host hundreds of megabytes.
+constexpr uint32_t kRate = 100000;  // units of 1,024 bit/s
+constexpr uint32_t kWindowSeconds = 2;
+constexpr size_t kBigFile = 12u << 20;  // the 50 MB run is the benchmark's
+
+bool HasCode(const std::vector<Posted>& posts, uint32_t code, unsigned long argument) {
+    for (const auto& p : posts) {
+        if (p.code == code && p.argument == argument) return true;
+    }
+    return false;
+}
+
+class FileCastSandboxTest : public sandbox::NetTest {
+protected:
+    void TearDown() override { CUdpLossHook::Disable(); }
+
+    tagCASTGROUPBLOCK Group(uint32_t teacher) {
+        tagCASTGROUPBLOCK group = MakeCastGroupBlock(teacher, kChannel, false);
+        group.nBitRate = kRate;
+        group.nWindowSeconds = kWindowSeconds;
+        return group;
+    }
+
+    // Students on fresh hosts, each with its own save folder, joined through the start command.
+    void StartStudents(sandbox::SandboxNetwork& net, size_t count, const tagCASTGROUPBLOCK& group,
+                       uint32_t lossPerMille) {
+        CUdpLossHook::Configure({0, lossPerMille, 77});
+        std::vector<uint8_t> command(12 + 1 + kCastGroupBlockSize);
+        CByteWriter w(command);
+        w.WriteU32(static_cast<uint32_t>(command.size()));
+        w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStartWord));
+        w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStartWord >> 32));
+        WriteCastGroupBlock(std::span(command).last(kCastGroupBlockSize), group);
+        for (size_t i = 0; i < count; ++i) {
+            const auto& host = net.AddHost();
+            const auto folder = tree.Folder("student" + std::to_string(i));
+            students.push_back(std::make_unique<CFileCastModule>(host, folder.string(), 1));
+            ASSERT_TRUE(students.back()->OnCommand(command));
+            members.push_back(host.addressNetOrder);
+        }
+        CUdpLossHook::Disable();
+    }
+
+    void StartTeacher(const sandbox::SandboxHost& host, const tagCASTGROUPBLOCK& group,
+                      uint32_t joinTimeoutMs = 60000) {
+        ApplyCastGroupBlock(params, group);
+        params.dwLocalIp = host.addressNetOrder;
+        params.pfnGetAddFile = &ItemList::Get;
+        params.pGetAddFileContext = &items;
+        params.pEventSink = &teacherSink;
+        params.nMessageId = 100;
+        params.nJoinTimeoutMs = joinTimeoutMs;
+        std::strcpy(params.szSaveFolder, "<FOLDER_USER>\\");
+        sandbox::ScopedHostNetns inside(host);
+        sender = std::make_unique<CFileSender>();
+        ASSERT_EQ(sender->Start(params, members.data(), static_cast<uint32_t>(members.size())), 1);
+    }
+
+    bool WaitFinished() {
+        return teacherSink.WaitFor(
+            [](const auto& posts) {
+                for (const auto& p : posts) {
+                    if (p.code == CAST_FINISHED || p.code == CAST_NO_MEMBER ||
+                        p.code == CAST_SEND_FAILED) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60s);  // a bound for a broken run only
+    }
+
+    TempTree tree;
+    ItemList items;
+    CASTPROPARAMS params;
+    RecordingSink teacherSink;
+    std::vector<std::unique_ptr<CFileCastModule>> students;
+    std::vector<uint32_t> members;
+    std::unique_ptr<CFileSender> sender;
+};
+
+class FileCastLossTest : public FileCastSandboxTest,
+                         public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FileCastLossTest, FiveStudentsReceiveIdenticalTrees) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    StartStudents(net, 5, group, GetParam());
+
+    tree.Folder("src/Lesson/Empty/AlsoEmpty");
+    tree.File("src/Lesson/zero.txt", "");
+    tree.File("src/Lesson/notes/n.txt", Pattern(70000, 5));
+    tree.File("src/big.bin", Pattern(kBigFile, 6));
+    tree.File("src/tiny", "t");
+    tree.Folder("src/Bare");
+    items.paths = {tree.Path("src/Lesson").string(), tree.Path("src/big.bin").string(),
+                   tree.Path("src/tiny").string(), tree.Path("src/Bare").string()};
+    StartTeacher(teacher, group);
+    ASSERT_TRUE(WaitFinished());
+    {
+        std::lock_guard<std::mutex> hold(teacherSink.mutex);
+        for (uint16_t entry = 0; entry < items.paths.size(); ++entry) {
+            EXPECT_TRUE(HasCode(teacherSink.posts, CAST_ITEM_PROGRESS, Progress(entry, 100))) << entry;
+        }
+        EXPECT_TRUE(HasCode(teacherSink.posts, CAST_FINISHED, 0));
+    }
+    sender->Stop();
+    const std::vector<std::string> names = {"Lesson/zero.txt", "Lesson/notes/n.txt", "big.bin", "tiny"};
+    std::vector<std::string> originals;
+    for (const auto& name : names) originals.push_back(ReadAll(tree.Path("src/" + name)));
+    for (size_t i = 0; i < students.size(); ++i) {
+        SCOPED_TRACE(i);
+        const fs::path mine = tree.Path("student" + std::to_string(i));
+        for (size_t n = 0; n < names.size(); ++n) {
+            EXPECT_TRUE(ReadAll(mine / names[n]) == originals[n]) << names[n];
+        }
+        EXPECT_TRUE(fs::is_directory(mine / "Lesson/Empty/AlsoEmpty"));
+        EXPECT_TRUE(fs::is_directory(mine / "Bare"));
+        EXPECT_TRUE(students[i]->WaitFor([&] { return students[i]->Results().size() == 4; }, 5s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LossPerMille, FileCastLossTest, ::testing::Values(0u, 10u, 50u),
+                         [](const auto& info) { return std::to_string(info.param) + "permille"; });
+
+// A member without a receiver never reports; a third host forges its reports. The forgery is
+// neither echoed nor believed, the silent member is dropped after the join time-out and the
+// cast completes for the real student.
+TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const auto& silent = net.AddHost();
+    const auto& forger = net.AddHost();
+    const tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    StartStudents(net, 1, group, 0);
+    members.push_back(silent.addressNetOrder);
+    tree.File("src/a", Pattern(400000, 1));
+    items.paths = {tree.Path("src/a").string()};
+    StartTeacher(teacher, group, 1500);
+
+    {
+        sandbox::ScopedHostNetns inside(forger);
+        CUDPSocket socket;
+        ASSERT_TRUE(socket.Create(CIpAddress::FromHostPort(forger.addressNetOrder, 0),
+                                  CIpAddress::FromHostPort(forger.addressNetOrder, 0)));
+        uint8_t report[kReportSize];
+        WriteReport(report, tagREPORTBASE{0, silent.addressNetOrder, kReportProgress, 100000});
+        unsigned sent = 0;
+        ASSERT_TRUE(socket.Send(report, sizeof report, sent,
+                                CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
+        socket.Destroy();
+    }
+    ASSERT_TRUE(WaitFinished());
+    std::lock_guard<std::mutex> hold(teacherSink.mutex);
+    EXPECT_TRUE(HasCode(teacherSink.posts, CAST_FINISHED, 0));
+    EXPECT_FALSE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, silent.addressNetOrder));
+    EXPECT_TRUE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, members[0]));
+    EXPECT_EQ(sender->Dropped(CFileSenderEngine::Drop::kForgedSource), 1u);
+}
+
+// A host on the group sends a block whose record climbs out of the save folder.
+TEST_F(FileCastSandboxTest, TraversalPathWritesNothingOutside) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    StartStudents(net, 1, group, 0);
+    tree.Folder("victim");
+
+    std::vector<uint8_t> block(kBlockHeaderSize + kFileRecordSize + 4);
+    tagBLOCKHEADER header;
+    header.dwSessionId = 5;
+    header.dwBlockNo = 1;
+    header.dwItemNo = 1;
+    header.bLastBlock = 1;
+    header.dwDataLength = kFileRecordSize + 4;
+    WriteBlockHeader(block, header);
+    tagCASTFILERECORD record;
+    record.dwAttributes = kAttrFile;
+    record.dwFileSize = 4;
+    record.bTopLevel = 1;
+    ToWirePath("..\\victim\\owned", record.wszRelativePath);
+    WriteFileRecord(std::span(block).subspan(kBlockHeaderSize, kFileRecordSize), record);
+    std::memcpy(block.data() + kBlockHeaderSize + kFileRecordSize, "EVIL", 4);
+
+    sandbox::ScopedHostNetns inside(teacher);
+    IReliableMulticastSender* rm = RMCreateSender();
+    char groupText[32];
+    unsigned long length = sizeof groupText;
+    CIpAddress::GetAddressString(group.dwDataIp, groupText, length);
+    ASSERT_TRUE(rm->JoinSession(teacher.address.c_str(), groupText, group.wDataPort, kRate, kWindowSeconds, 0,
+                                1, 1.2f, 1440, 96, 1));
+    ASSERT_TRUE(rm->SendFrame(block.data(), static_cast<uint32_t>(block.size()), 0xFFFFFFFF, 1));
+    std::vector<uint8_t> flush(1440 * 96, 0);
+    ASSERT_TRUE(rm->SendFrame(flush.data(), static_cast<uint32_t>(flush.size()), 0xFFFFFFFF, 0));
+    EXPECT_TRUE(students[0]->WaitFor([&] { return students[0]->Results().size() == 1; }, 30s));
+    rm->LeaveSession();
+    rm->Release();
+    EXPECT_TRUE(fs::is_empty(tree.Path("victim")));
+    EXPECT_EQ(students[0]->Count(CAST_CREATE_FILE_FAILED), 1u);
+    EXPECT_EQ(students[0]->Receiver().Dropped(CFileReceiverEngine::Drop::kRefusedPath), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tools/student-sim/FileCastModule.h"
+
+#include <cstdio>
+
+#include "Library/LibComm/ByteCursor.h"
+
+namespace {
+constexpr size_t kCommandHead = 12;  // u32 length, u64 word
+}  // namespace
+
+CFileCastModule::CFileCastModule(const sandbox::SandboxHost& host, std::string saveFolder,
+                                 uint32_t mode)
+    : m_host(host), m_saveFolder(std::move(saveFolder)), m_mode(mode) {}
+
+CFileCastModule::~CFileCastModule() { Leave(); }
+
+bool CFileCastModule::OnCommand(std::span<const uint8_t> command) {
+    CByteReader in(command);
+    uint32_t length = 0, low = 0, high = 0;
+    if (!in.ReadU32(length) || !in.ReadU32(low) || !in.ReadU32(high)) return false;
+    const uint64_t word = static_cast<uint64_t>(high) << 32 | low;
+    if (length > command.size() || length < kCommandHead) return false;
+    if (word == kStopWord) {
+        Leave();
+        return true;
+    }
+    tagCASTGROUPBLOCK group;
+    if (word != kStartWord || length - kCommandHead < filecast::kCastGroupBlockSize ||
+        !ReadCastGroupBlock(command.subspan(length - filecast::kCastGroupBlockSize,
+                                            filecast::kCastGroupBlockSize),
+                            group)) {
+        return false;
+    }
+    return Join(group);
+}
+
+bool CFileCastModule::Join(const tagCASTGROUPBLOCK& group) {
+    CASTPROPARAMS params;
+    ApplyCastGroupBlock(params, group);
+    params.nMode = m_mode;
+    params.dwLocalIp = m_host.addressNetOrder;
+    params.pEventSink = this;
+    params.pPathTranslator = this;
+    sandbox::ScopedHostNetns inside(m_host);
+    return m_receiver.Start(params) == 1;
+}
+
+void CFileCastModule::Leave() { m_receiver.Stop(true); }
+
+void CFileCastModule::PostMessage(unsigned long, uint32_t, uint32_t code, unsigned long argument) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (code == CAST_ITEM_RESULT) {
+        auto* bytes = reinterpret_cast<uint8_t*>(argument);
+        tagCASTITEMRESULT result;
+        if (ReadItemResult(std::span<const uint8_t>(bytes, filecast::kItemResultSize), result)) {
+            m_results.push_back(result);
+        }
+        delete[] bytes;
+    }
+    m_codes.push_back(code);
+    m_changed.notify_all();
+}
+
+void CFileCastModule::TranslateFilePath(const char*, char* output) {
+    snprintf(output, IFilePathTranslator::kOutputBytes, "%s", m_saveFolder.c_str());
+}
+
+bool CFileCastModule::WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(m_mutex);
+    return m_changed.wait_for(hold, limit, [&] {
+        hold.unlock();
+        const bool done = pred();
+        hold.lock();
+        return done;
+    });
+}
+
+size_t CFileCastModule::Count(uint32_t code) {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    size_t n = 0;
+    for (uint32_t c : m_codes) n += c == code;
+    return n;
+}
+
+std::vector<tagCASTITEMRESULT> CFileCastModule::Results() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_results;
+}
