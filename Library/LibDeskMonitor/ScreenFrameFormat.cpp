@@ -129,15 +129,13 @@ uint32_t TimeStampMs(int64_t seconds, int64_t microseconds) {
                                  static_cast<uint64_t>(microseconds / 1000));
 }
 
-std::vector<uint8_t> BuildH264Record(uint32_t captureWidth, uint32_t captureHeight,
-                                     FrameKind kind, uint32_t timeStamp,
-                                     std::span<const uint8_t> annexB) {
+std::vector<uint8_t> BuildH264Record(uint32_t captureWidth, uint32_t captureHeight, FrameKind kind,
+                                     uint32_t timeStamp, std::span<const uint8_t> annexB) {
     const uint32_t width = CodedSize(captureWidth);
     const uint32_t height = CodedSize(captureHeight);
     std::vector<uint8_t> record(kFrameHeaderSize + annexB.size());
     CByteWriter writer(record);
-    WriteHead(writer, kTagH264, record.size(),
-              kind == FrameKind::Parameters ? 0 : timeStamp);
+    WriteHead(writer, kTagH264, record.size(), kind == FrameKind::Parameters ? 0 : timeStamp);
     writer.WriteZeros(8);
     writer.WriteU32(width);
     writer.WriteU32(height);

@@ -101,9 +101,8 @@ constexpr uint32_t CodedSize(uint32_t size) { return (size + 15) & ~uint32_t{15}
 uint32_t TimeStampMs(int64_t seconds, int64_t microseconds);
 
 // Writers; each returns the whole record.
-std::vector<uint8_t> BuildH264Record(uint32_t captureWidth, uint32_t captureHeight,
-                                     FrameKind kind, uint32_t timeStamp,
-                                     std::span<const uint8_t> annexB);
+std::vector<uint8_t> BuildH264Record(uint32_t captureWidth, uint32_t captureHeight, FrameKind kind,
+                                     uint32_t timeStamp, std::span<const uint8_t> annexB);
 std::vector<uint8_t> BuildBitmapRecord(uint32_t tag, uint32_t timeStamp, uint32_t screenWidth,
                                        uint32_t screenHeight, const Rect& update,
                                        std::span<const uint8_t> body);

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <new>
 
-bool CScreenPacketQueue::Put(std::span<const uint8_t> packet, bool startOfFrame,
-                             bool endOfFrame) {
+bool CScreenPacketQueue::Put(std::span<const uint8_t> packet, bool startOfFrame, bool endOfFrame) {
     if (packet.size() > ScreenPacket::kCapacity) {
         ++m_drops.oversized;
         return false;

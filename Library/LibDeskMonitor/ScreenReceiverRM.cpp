@@ -61,9 +61,9 @@ void CDesktopRMReceiver::Destroy() {
 }
 
 ScreenRMReceiverStats CDesktopRMReceiver::Stats() const {
-    return {m_records.load(), m_incomplete.load(),
-            m_losses.load() + m_queue.GetDrops().noBuffer.load() +
-                m_queue.GetDrops().oversized.load()};
+    return {
+        m_records.load(), m_incomplete.load(),
+        m_losses.load() + m_queue.GetDrops().noBuffer.load() + m_queue.GetDrops().oversized.load()};
 }
 
 void CDesktopRMReceiver::OnNewSession(uint32_t, uint32_t) {
@@ -71,8 +71,8 @@ void CDesktopRMReceiver::OnNewSession(uint32_t, uint32_t) {
     if (m_running.load()) m_queue.PutLoss();
 }
 
-void CDesktopRMReceiver::OnPayload(const void* data, uint16_t length, uint32_t,
-                                   int startOfFrame, int endOfFrame) {
+void CDesktopRMReceiver::OnPayload(const void* data, uint16_t length, uint32_t, int startOfFrame,
+                                   int endOfFrame) {
     if (length == 0 || !m_running.load()) return;
     const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), length);
     if (!m_queue.Put(bytes, startOfFrame != 0, endOfFrame != 0)) m_queue.PutLoss();

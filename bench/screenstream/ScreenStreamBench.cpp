@@ -77,7 +77,8 @@ public:
 };
 
 // The child: students receive until the parent closes the pipe, then report their records.
-[[noreturn]] void RunStudents(Carrier carrier, const std::vector<const sandbox::SandboxHost*>& hosts,
+[[noreturn]] void RunStudents(Carrier carrier,
+                              const std::vector<const sandbox::SandboxHost*>& hosts,
                               const sandbox::SandboxHost& teacher, int stopFd, int reportFd) {
     std::vector<CountingSink> sinks(hosts.size());
     std::vector<std::unique_ptr<CDesktopRMReceiver>> multicast;
@@ -166,7 +167,8 @@ Figures RunOnce(Carrier carrier, sandbox::SandboxNetwork& net, size_t students, 
     const auto start = Clock::now();
     const int total = static_cast<int>(seconds * kRecordsPerSecond);
     for (int i = 0; i < total; ++i) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * i / kRecordsPerSecond));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::milliseconds(1000 * i / kRecordsPerSecond));
         sink->XferData(record.data(), static_cast<int>(record.size()));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the tail arrives
@@ -201,8 +203,8 @@ int main(int argc, char** argv) {
     }
     sandbox::SandboxNetwork net;
     for (int i = 0; i < 21; ++i) net.AddHost();  // the teacher and 20 students
-    std::printf("4 Mbit/s screen stream (%d x %u B records/s), %.0f s per run\n",
-                kRecordsPerSecond, kRecordBytes, seconds);
+    std::printf("4 Mbit/s screen stream (%d x %u B records/s), %.0f s per run\n", kRecordsPerSecond,
+                kRecordBytes, seconds);
     std::printf("%-9s | %-50s | %-50s\n", "", "reliable multicast", "TCP channel 10");
     std::printf("%-9s | %7s %7s %18s %12s | %7s %7s %18s %12s\n", "students", "CPU %", "user %",
                 "wire B/s/student", "delivered %", "CPU %", "user %", "wire B/s/student",
@@ -216,8 +218,9 @@ int main(int argc, char** argv) {
                     tcp.wireBytesPerStudentPerSecond, tcp.deliveredPercent);
         std::fflush(stdout);
     }
-    std::printf("stream payload: %.0f B/s; multicast total wire cost stays one stream's whatever "
-                "the student count, TCP's grows with it\n",
-                double(kRecordBytes) * kRecordsPerSecond);
+    std::printf(
+        "stream payload: %.0f B/s; multicast total wire cost stays one stream's whatever "
+        "the student count, TCP's grows with it\n",
+        double(kRecordBytes) * kRecordsPerSecond);
     return 0;
 }

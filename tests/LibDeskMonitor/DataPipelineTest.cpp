@@ -10,7 +10,8 @@ namespace {
 // Records what it receives, tagged with its name, into a shared log.
 class LoggingSink : public CDataSink {
 public:
-    LoggingSink(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    LoggingSink(std::string name, std::vector<std::string>& log)
+        : m_name(std::move(name)), m_log(log) {}
     void XferData(const void* data, int length) override {
         m_log.push_back(m_name + ":" + std::string(static_cast<const char*>(data), length));
     }
@@ -66,8 +67,8 @@ TEST(DataPipeline, NestedPushLeavesLaterSinksTheirOwnRecord) {
     source.RegisterDataSink(&reentrant);
     source.RegisterDataSink(&last);
     source.PushXferData("outer", 5);
-    EXPECT_EQ(log, (std::vector<std::string>{"first:outer", "first:inner", "last:inner",
-                                             "last:outer"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first:outer", "first:inner", "last:inner", "last:outer"}));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ class Reassembly : public ::testing::Test {
 protected:
     std::vector<uint8_t> Feed(uint32_t sequence, const std::vector<uint8_t>& record,
                               uint32_t offset, uint32_t size) {
-        const auto done = reassembler.Feed(
-            Chunk(sequence, offset, static_cast<uint32_t>(record.size()),
-                  std::span<const uint8_t>(record).subspan(offset, size)));
+        const auto done =
+            reassembler.Feed(Chunk(sequence, offset, static_cast<uint32_t>(record.size()),
+                                   std::span<const uint8_t>(record).subspan(offset, size)));
         return {done.begin(), done.end()};
     }
     CScreenChunkReassembler reassembler;

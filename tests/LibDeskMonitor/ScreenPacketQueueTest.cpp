@@ -55,7 +55,12 @@ TEST(ScreenPacketQueue, DrainStopsWhenToldAndWakeEndsAWait) {
     queue.Put({&byte, 1}, false, false);
     queue.Put({&byte, 1}, false, false);
     int handled = 0;
-    queue.Drain([&](const ScreenPacket*) { ++handled; running = false; }, running);
+    queue.Drain(
+        [&](const ScreenPacket*) {
+            ++handled;
+            running = false;
+        },
+        running);
     EXPECT_EQ(handled, 1);
     queue.Recycle();
     queue.Wake();

@@ -7,6 +7,7 @@
 namespace screentest {
 
 // Parameter record of a 768 x 576 capture with a 10-byte SPS and a 4-byte PPS (86 bytes).
+// clang-format off
 constexpr uint8_t kParameterRecord[86] = {
     0x48, 0x48, 0x52, 0x46,  // tag "HHRF"
     0x56, 0x00, 0x00, 0x00,  // total length 86
@@ -24,6 +25,7 @@ constexpr uint8_t kParameterRecord[86] = {
     0x00, 0x00, 0x00, 0x01, 0x67, 0x42, 0x00, 0x1F, 0xAB, 0x40, 0x30, 0x09, 0x20, 0x11,  // SPS
     0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x3C, 0x80,  // PPS
 };
+// clang-format on
 
 // Cursor position record: x 300, y 200.
 constexpr uint8_t kCursorPosRecord[16] = {

@@ -52,9 +52,8 @@ TEST_F(ScreenSandbox, EveryTagReachesStudentsByteExactOverLossyMulticast) {
 
     CUdpLossHook::Configure({0, 50, 77});  // each student's socket loses 5% of what arrives
     for (size_t i = 0; i < sim.Count(); ++i) {
-        ASSERT_TRUE(sim.Student(i).Screen().JoinMulticast(kGroup, kPort, kRateKbps, 5,
-                                                          kPayloadSize, kGroupSize,
-                                                          teacher.addressNetOrder));
+        ASSERT_TRUE(sim.Student(i).Screen().JoinMulticast(kGroup, kPort, kRateKbps, 5, kPayloadSize,
+                                                          kGroupSize, teacher.addressNetOrder));
     }
     CUdpLossHook::Disable();
 
@@ -161,8 +160,8 @@ TEST_F(TcpScreenSandbox, EveryTagReachesStudentsByteExactOverTheMediaChannel) {
     sim.StartStudents(3, teacher.addressNetOrder);
     StartTeacher(teacher);
     for (size_t i = 0; i < sim.Count(); ++i) {
-        ASSERT_TRUE(sim.Student(i).Screen().ConnectTcp(teacher.addressNetOrder,
-                                                       server->GetListenPort()));
+        ASSERT_TRUE(
+            sim.Student(i).Screen().ConnectTcp(teacher.addressNetOrder, server->GetListenPort()));
     }
     ASSERT_TRUE(WaitForConnections(sim.Count()));
 
@@ -194,8 +193,8 @@ TEST_F(TcpScreenSandbox, StalledStudentsHoldOthersOnlyForTheBoundAndStopIsPrompt
     sim.StartStudents(2, teacher.addressNetOrder);
     StartTeacher(teacher);
     for (size_t i = 0; i < sim.Count(); ++i) {
-        ASSERT_TRUE(sim.Student(i).Screen().ConnectTcp(teacher.addressNetOrder,
-                                                       server->GetListenPort()));
+        ASSERT_TRUE(
+            sim.Student(i).Screen().ConnectTcp(teacher.addressNetOrder, server->GetListenPort()));
     }
     std::vector<std::unique_ptr<StalledClient>> stalled;
     for (int i = 0; i < 3; ++i) {

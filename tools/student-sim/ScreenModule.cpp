@@ -2,13 +2,13 @@
 
 #include "Library/LibDeskMonitor/ScreenFrameFormat.h"
 
-bool CScreenModule::JoinMulticast(const char* group, uint16_t port, float kbps,
-                                  float windowSeconds, uint16_t payloadSize, uint16_t groupSize,
+bool CScreenModule::JoinMulticast(const char* group, uint16_t port, float kbps, float windowSeconds,
+                                  uint16_t payloadSize, uint16_t groupSize,
                                   uint32_t senderAddress) {
     sandbox::ScopedHostNetns inside(m_host);
     m_multicast = std::make_unique<CDesktopRMReceiver>();
-    if (m_multicast->Create(m_host.address.c_str(), group, port, kbps, windowSeconds,
-                            payloadSize, groupSize) != 1) {
+    if (m_multicast->Create(m_host.address.c_str(), group, port, kbps, windowSeconds, payloadSize,
+                            groupSize) != 1) {
         return false;
     }
     m_multicast->Receiver()->SetSenderFilter(senderAddress, 0);
