@@ -218,8 +218,7 @@ bool CCastBlockBuilder::Next(std::span<uint8_t> buffer, CastBuiltBlock& out) {
     out.entryFailed = m_entryFailed;
     out.percent = m_entryTotal == 0
                       ? 0
-                      : std::min<uint32_t>(
-                            static_cast<uint32_t>(m_entryPacked * 100.0 / m_entryTotal), 99);
+                      : static_cast<uint32_t>(std::min(m_entryPacked * 100.0 / m_entryTotal, 99.0));
     ++m_header.dwBlockNo;
     if (last) ++m_header.dwItemNo;
     return true;

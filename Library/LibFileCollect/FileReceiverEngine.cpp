@@ -145,8 +145,7 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
     const uint32_t percent =
         header.dwItemTotal == 0
             ? 0
-            : std::min<uint32_t>(
-                  static_cast<uint32_t>(header.dwItemSent * 100.0 / header.dwItemTotal), 100);
+            : static_cast<uint32_t>(std::min(header.dwItemSent * 100.0 / header.dwItemTotal, 100.0));
     m_world.Post(CAST_ITEM_PERCENT, percent);
     if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
 
