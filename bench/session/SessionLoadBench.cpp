@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -113,10 +114,16 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(start + std::chrono::seconds(second.load()));
         }
     });
-    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        fnd::MainLoop::runUntil([] { return false; }, 0.5);
+    // The loop itself, not a polling wait, so the CPU figure is the teacher's work.
+    std::function<void()> check = [&] {
         minLoggedIn = std::min(minLoggedIn, work.Members().loggedIn);
-    }
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= seconds)
+            fnd::MainLoop::stop();
+        else
+            DispatchQueue::main().asyncAfter(0.5, check);
+    };
+    DispatchQueue::main().asyncAfter(0.5, check);
+    fnd::MainLoop::run();
     announcer.join();
     const double cpu = ThreadCpuSeconds() - cpuStart;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
