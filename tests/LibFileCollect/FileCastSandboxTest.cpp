@@ -222,6 +222,18 @@ TEST_F(FileCastSandboxTest, TraversalPathWritesNothingOutside) {
     EXPECT_TRUE(fs::is_empty(tree.Path("victim")));
     EXPECT_EQ(students[0]->Count(CAST_CREATE_FILE_FAILED), 1u);
     EXPECT_EQ(students[0]->Receiver().Dropped(CFileReceiverEngine::Drop::kRefusedPath), 1u);
+
+    // The stop command leaves the cast; other words and short commands are not ours.
+    std::vector<uint8_t> stop(12);
+    CByteWriter w(stop);
+    w.WriteU32(12);
+    w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStopWord));
+    w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStopWord >> 32));
+    EXPECT_FALSE(students[0]->OnCommand(std::span(stop).first(11)));
+    EXPECT_TRUE(students[0]->OnCommand(stop));
+    EXPECT_EQ(students[0]->Receiver().LastProcessed(), 0u);
+    stop[11] = 0x80;  // the start word without its cast group block
+    EXPECT_FALSE(students[0]->OnCommand(stop));
 }
 
 }  // namespace
