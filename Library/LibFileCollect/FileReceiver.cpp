@@ -2,7 +2,8 @@
 
 #include <poll.h>
 
-#include <chrono>
+#include "Library/LibNET/RmSocketSupport.h"
+
 #include <cstring>
 
 using namespace filecast;
@@ -12,17 +13,6 @@ constexpr int kWaitMs = 100;
 constexpr int kStopWaitStepMs = 200;
 constexpr int kStopWaitSteps = 10;
 
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Dotted(uint32_t ip) {
-    char text[32];
-    unsigned long length = sizeof text;
-    if (!CIpAddress::GetAddressString(ip, text, length)) return std::string();
-    return text;
-}
 }  // namespace
 
 CFileReceiver* g_pFileReceiver = nullptr;
@@ -51,8 +41,8 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
     // Only the teacher's packets reach the decoder: another stream on this group and port
     // (the screen's sound) would otherwise reset the session and close the file being written.
     m_rm->SetSenderFilter(params.dwControlIp, 0);
-    const std::string local = Dotted(params.dwLocalIp);
-    const std::string group = Dotted(params.dwDataIp);
+    const std::string local = rm::DottedText(params.dwLocalIp);
+    const std::string group = rm::DottedText(params.dwDataIp);
     if (!m_rm->JoinSession(local.c_str(), group.c_str(), params.wDataPort,
                            static_cast<float>(params.nBitRate),
                            static_cast<float>(params.nWindowSeconds),
@@ -200,7 +190,7 @@ void CFileReceiver::InitialProcessThreadProc() {
             DrainFrames();
         }
         CAutoLock hold(m_lock);
-        m_engine->Tick(NowMs());
+        m_engine->Tick(rm::MonotonicMs());
     }
 }
 

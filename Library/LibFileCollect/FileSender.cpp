@@ -2,7 +2,8 @@
 
 #include <poll.h>
 
-#include <chrono>
+#include "Library/LibNET/RmSocketSupport.h"
+
 
 #include "Library/LibComm/Log.h"
 
@@ -15,17 +16,6 @@ constexpr int kWaitMs = 100;
 constexpr uint32_t kPayloadWaitMs = 100;
 constexpr int kPayloadTries = 600;
 
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Dotted(uint32_t ip) {
-    char text[32];
-    unsigned long length = sizeof text;
-    if (!CIpAddress::GetAddressString(ip, text, length)) return std::string();
-    return text;
-}
 }  // namespace
 
 CFileSender* g_pFileSender = nullptr;
@@ -42,13 +32,13 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
     m_params = params;
     const uint32_t session =
         std::uniform_int_distribution<uint32_t>(1, 2147483647u)(m_random);
-    if (!m_engine.Start(params, members, count, session, NowMs())) {
+    if (!m_engine.Start(params, members, count, session, rm::MonotonicMs())) {
         Post(CAST_SEND_FAILED, 0);  // rates or sizes no cast can run with
         return 0;
     }
     m_rm = RMCreateSender();
-    const std::string local = Dotted(params.dwLocalIp);
-    const std::string group = Dotted(params.dwDataIp);
+    const std::string local = rm::DottedText(params.dwLocalIp);
+    const std::string group = rm::DottedText(params.dwDataIp);
     if (m_rm == nullptr ||
         !m_rm->JoinSession(local.c_str(), group.c_str(), params.wDataPort,
                            static_cast<float>(params.nBitRate),
@@ -111,7 +101,7 @@ double CFileSender::SentBytes() { return m_rm != nullptr ? m_rm->GetSentBytes() 
 
 void CFileSender::InitialProcessThreadProc() {
     std::vector<uint8_t> datagram(kMaxControlDatagram);
-    while (m_engine.Pump(NowMs())) {
+    while (m_engine.Pump(rm::MonotonicMs())) {
         pollfd fds[2] = {{m_stopEvent.GetReadEvent(), POLLIN, 0},
                          {m_control.GetDescriptor(), POLLIN, 0}};
         if (poll(fds, 2, m_engine.CanSend() ? 0 : kWaitMs) < 0) continue;
