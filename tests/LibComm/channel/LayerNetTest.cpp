@@ -42,9 +42,10 @@ public:
         ++handled;
         changed.notify_all();
     }
-    bool WaitFor(const std::function<bool()>& done) {
+    bool WaitFor(const std::function<bool()>& done,
+                 std::chrono::milliseconds patience = kPatience) {
         std::unique_lock<std::mutex> hold(mutex);
-        return changed.wait_for(hold, kPatience, done);
+        return changed.wait_for(hold, patience, done);
     }
     std::atomic<int> entered{0};
     int handled = 0;
@@ -140,9 +141,15 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
             student.layer->Startup(student.host.addressNetOrder, inet_addr("224.50.50.42"), kPort),
             1);
     }
+    // A datagram is not a promise: ask again until the restarted layer hears one.
     const int before = stuck->handled;
-    teacher.SendPing(student.host.addressNetOrder);
-    EXPECT_TRUE(stuck->WaitFor([&] { return stuck->handled > before; }));
+    bool heard = false;
+    for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+        teacher.SendPing(student.host.addressNetOrder);
+        heard = stuck->WaitFor([&] { return stuck->handled > before; },
+                               std::chrono::milliseconds(500));
+    }
+    EXPECT_TRUE(heard);
     stuck->Release();
 }
 
