@@ -2,9 +2,9 @@
 
 #include <poll.h>
 
-#include "Library/LibNET/RmSocketSupport.h"
-
 #include <cstring>
+
+#include "Library/LibNET/RmSocketSupport.h"
 
 using namespace filecast;
 
@@ -12,7 +12,6 @@ namespace {
 constexpr int kWaitMs = 100;
 constexpr int kStopWaitStepMs = 200;
 constexpr int kStopWaitSteps = 10;
-
 }  // namespace
 
 CFileReceiver* g_pFileReceiver = nullptr;

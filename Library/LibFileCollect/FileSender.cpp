@@ -2,10 +2,8 @@
 
 #include <poll.h>
 
-#include "Library/LibNET/RmSocketSupport.h"
-
-
 #include "Library/LibComm/Log.h"
+#include "Library/LibNET/RmSocketSupport.h"
 
 using namespace filecast;
 
@@ -15,7 +13,6 @@ constexpr int kWaitMs = 100;
 // means the multicast sender has stopped working.
 constexpr uint32_t kPayloadWaitMs = 100;
 constexpr int kPayloadTries = 600;
-
 }  // namespace
 
 CFileSender* g_pFileSender = nullptr;
