@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr size_t kFrame = 64 * 1024;
+    const double queueStart = rm::MonotonicMs();
     for (size_t at = 0; at < file.size(); at += kFrame) {
         const size_t length = std::min(kFrame, file.size() - at);
         if (!sender->SendFrame(file.data() + at, static_cast<uint32_t>(length), 0xFFFFFFFF, 0)) {
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::printf("queued every frame in %.0f ms\n", rm::MonotonicMs() - queueStart);
+    std::fflush(stdout);
     int signal = 0;
     sigwait(&stop, &signal);
     const double bytes = sender->GetSentBytes();
