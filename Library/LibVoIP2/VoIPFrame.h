@@ -24,8 +24,7 @@ protected:
 // *length; *infoLength, when infoLength is given, receives 0 in every source of this library.
 class IVoIPSource {
 public:
-    virtual void GetFrame(uint8_t* frame, int32_t* length, uint8_t* info,
-                          int32_t* infoLength) = 0;
+    virtual void GetFrame(uint8_t* frame, int32_t* length, uint8_t* info, int32_t* infoLength) = 0;
 
 protected:
     virtual ~IVoIPSource() = default;

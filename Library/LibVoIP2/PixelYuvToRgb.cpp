@@ -1,0 +1,193 @@
+// YUV to RGB: the lookup tables, the planar 4:2:0 and packed 4:2:2 readers, and a vector path
+// for planar to rgb32, the screen renderer's per-picture conversion. The vector path computes
+// the same sums as the tables (all intermediate values fit 16 unsigned bits after an offset),
+// so its output is identical.
+#include <mutex>
+#include <type_traits>
+
+#include "Library/LibVoIP2/PixelFormatRoutines.h"
+#include "Library/LibVoIP2/PixelLayouts.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace VoIP2 {
+
+using namespace pixel;
+
+YuvTables pixel::g_yuvTables;
+
+PlanarToPackedRoutine yv12torgb32, yv12torgb24, yv12torgb16, yv12torgb15;
+PackedToPackedRoutine yuy2torgb32, yuy2torgb24, uyvytorgb32, uyvytorgb24;
+
+void InitYUV2RGB() {
+    static std::once_flag done;
+    std::call_once(done, [] {
+        for (int i = 0; i < 256; ++i) {
+            g_yuvTables.luma[i] = 74 * (i - 16);
+            g_yuvTables.blueU[i] = 129 * (i - 128);
+            g_yuvTables.greenU[i] = 25 * (i - 128);
+            g_yuvTables.greenV[i] = 52 * (i - 128);
+            g_yuvTables.redV[i] = 102 * (i - 128);
+        }
+        yv12torgb32 = yv12torgb32_c;
+        yv12torgb24 = yv12torgb24_c;
+        yv12torgb16 = yv12torgb16_c;
+        yv12torgb15 = yv12torgb15_c;
+        yuy2torgb32 = yuy2torgb32_c;
+        yuy2torgb24 = yuy2torgb24_c;
+        uyvytorgb32 = uyvytorgb32_c;
+        uyvytorgb24 = uyvytorgb24_c;
+    });
+}
+
+namespace {
+
+// Pixel pairs [firstPair, pairs) of one 2 x 2 block row.
+template <class Writer>
+void BlockRowTail(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+                  uint8_t* d0, uint8_t* d1, int32_t firstPair, int32_t pairs) {
+    constexpr int kB = Writer::kBytes;
+    for (int32_t i = firstPair; i < pairs; ++i) {
+        const int cu = u[i], cv = v[i];
+        PutYuv<Writer>(d0 + 2 * i * kB, y0[2 * i], cu, cv);
+        PutYuv<Writer>(d0 + (2 * i + 1) * kB, y0[2 * i + 1], cu, cv);
+        PutYuv<Writer>(d1 + 2 * i * kB, y1[2 * i], cu, cv);
+        PutYuv<Writer>(d1 + (2 * i + 1) * kB, y1[2 * i + 1], cu, cv);
+    }
+}
+
+#ifdef __SSE2__
+// 16 pixels of one luma row: channel = sat(74 Y + chroma term - offset) >> 6, clamped to 255.
+inline void Rgb32Of16(const uint8_t* y, __m128i cb[2], __m128i cg[2], __m128i cr[2], uint8_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    __m128i b[2], g[2], r[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m128i y16 =
+            half == 0 ? _mm_unpacklo_epi8(luma, zero) : _mm_unpackhi_epi8(luma, zero);
+        const __m128i l = _mm_mullo_epi16(y16, _mm_set1_epi16(74));
+        b[half] =
+            _mm_srli_epi16(_mm_subs_epu16(_mm_add_epi16(l, cb[half]), _mm_set1_epi16(17696)), 6);
+        g[half] =
+            _mm_srli_epi16(_mm_subs_epu16(_mm_add_epi16(l, cg[half]), _mm_set1_epi16(10963)), 6);
+        r[half] =
+            _mm_srli_epi16(_mm_subs_epu16(_mm_add_epi16(l, cr[half]), _mm_set1_epi16(14240)), 6);
+    }
+    const __m128i bb = _mm_packus_epi16(b[0], b[1]);
+    const __m128i gg = _mm_packus_epi16(g[0], g[1]);
+    const __m128i rr = _mm_packus_epi16(r[0], r[1]);
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i bgLo = _mm_unpacklo_epi8(bb, gg), bgHi = _mm_unpackhi_epi8(bb, gg);
+    const __m128i raLo = _mm_unpacklo_epi8(rr, ff), raHi = _mm_unpackhi_epi8(rr, ff);
+    __m128i* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o + 0, _mm_unpacklo_epi16(bgLo, raLo));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+}
+
+// Chroma terms of 8 U and V samples, each repeated for its two pixels.
+inline void ChromaTerms(const uint8_t* u, const uint8_t* v, __m128i cb[2], __m128i cg[2],
+                        __m128i cr[2]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i u16 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u)), zero);
+    const __m128i v16 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)), zero);
+    // 74 Y + term is the channel's sum plus its offset, never negative, below 65536.
+    const __m128i tb = _mm_mullo_epi16(u16, _mm_set1_epi16(129));
+    const __m128i tg = _mm_sub_epi16(
+        _mm_sub_epi16(_mm_set1_epi16(19635), _mm_mullo_epi16(u16, _mm_set1_epi16(25))),
+        _mm_mullo_epi16(v16, _mm_set1_epi16(52)));
+    const __m128i tr = _mm_mullo_epi16(v16, _mm_set1_epi16(102));
+    cb[0] = _mm_unpacklo_epi16(tb, tb);
+    cb[1] = _mm_unpackhi_epi16(tb, tb);
+    cg[0] = _mm_unpacklo_epi16(tg, tg);
+    cg[1] = _mm_unpackhi_epi16(tg, tg);
+    cr[0] = _mm_unpacklo_epi16(tr, tr);
+    cr[1] = _mm_unpackhi_epi16(tr, tr);
+}
+#endif
+
+template <class Writer>
+void PlanarToRgb(const _IMAGE_PLANE* src, uint8_t* dst, int32_t dstStride, int32_t width,
+                 int32_t height, uint32_t flags) {
+    if (height < 2 || width < 2) return;
+    const bool flip = (flags & kFlipVertical) != 0;
+    const int32_t pairs = width / 2;
+    for (int32_t j = 0; j < height / 2; ++j) {
+        const uint8_t* y0 = src->y + static_cast<ptrdiff_t>(2 * j) * src->strideY;
+        const uint8_t* y1 = y0 + src->strideY;
+        const uint8_t* u = src->u + static_cast<ptrdiff_t>(j) * src->strideU;
+        const uint8_t* v = src->v + static_cast<ptrdiff_t>(j) * src->strideV;
+        uint8_t* d0 = Row(dst, dstStride, 2 * j, height, flip);
+        uint8_t* d1 = Row(dst, dstStride, 2 * j + 1, height, flip);
+        int32_t done = 0;
+#ifdef __SSE2__
+        if constexpr (std::is_same_v<Writer, WriteRgb32<255>>) {
+            for (; done + 8 <= pairs; done += 8) {
+                __m128i cb[2], cg[2], cr[2];
+                ChromaTerms(u + done, v + done, cb, cg, cr);
+                Rgb32Of16(y0 + 2 * done, cb, cg, cr, d0 + 8 * done);
+                Rgb32Of16(y1 + 2 * done, cb, cg, cr, d1 + 8 * done);
+            }
+        }
+#endif
+        BlockRowTail<Writer>(y0, y1, u, v, d0, d1, done, pairs);
+    }
+}
+
+template <class Writer, Packed422 kLayout>
+void PackedToRgb(const uint8_t* src, int32_t srcStride, uint8_t* dst, int32_t dstStride,
+                 int32_t width, int32_t height, uint32_t flags) {
+    constexpr int kB = Writer::kBytes;
+    const bool flip = (flags & kFlipVertical) != 0;
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* s = src + static_cast<ptrdiff_t>(row) * srcStride;
+        uint8_t* d = Row(dst, dstStride, row, height, flip);
+        for (int32_t i = 0; i < width / 2; ++i) {
+            const uint8_t* p = s + 4 * i;
+            PutYuv<Writer>(d + 2 * i * kB, p[kLayout.y0], p[kLayout.u], p[kLayout.v]);
+            PutYuv<Writer>(d + (2 * i + 1) * kB, p[kLayout.y1], p[kLayout.u], p[kLayout.v]);
+        }
+    }
+}
+
+}  // namespace
+
+void yv12torgb32_c(const _IMAGE_PLANE* s, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PlanarToRgb<WriteRgb32<255>>(s, d, ds, w, h, f);
+}
+void yv12torgb24_c(const _IMAGE_PLANE* s, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PlanarToRgb<WriteRgb24>(s, d, ds, w, h, f);
+}
+void yv12torgb16_c(const _IMAGE_PLANE* s, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PlanarToRgb<WriteRgb16>(s, d, ds, w, h, f);
+}
+void yv12torgb15_c(const _IMAGE_PLANE* s, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PlanarToRgb<WriteRgb15>(s, d, ds, w, h, f);
+}
+void yuy2torgb32_c(const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PackedToRgb<WriteRgb32<0>, kYuy2>(s, ss, d, ds, w, h, f);
+}
+void yuy2torgb24_c(const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PackedToRgb<WriteRgb24, kYuy2>(s, ss, d, ds, w, h, f);
+}
+void uyvytorgb32_c(const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PackedToRgb<WriteRgb32<0>, kUyvy>(s, ss, d, ds, w, h, f);
+}
+void uyvytorgb24_c(const uint8_t* s, int32_t ss, uint8_t* d, int32_t ds, int32_t w, int32_t h,
+                   uint32_t f) {
+    PackedToRgb<WriteRgb24, kUyvy>(s, ss, d, ds, w, h, f);
+}
+
+}  // namespace VoIP2
