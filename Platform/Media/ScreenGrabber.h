@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ public:
 
     SyntheticScreen(int width, int height) : m_width(width), m_height(height) {}
 
-    bool open() override { return m_width > 0 && m_height > 0; }
+    bool open() override { return m_width > 0 && m_height > 0 && !m_failing; }
     void close() override {}
     int width() const override { return m_width; }
     int height() const override { return m_height; }
@@ -50,24 +51,24 @@ public:
     // The next grab draws this frame number.
     void setFrameIndex(uint64_t index) { m_index = index; }
     uint64_t frameIndex() const { return m_index; }
-    // Fails the next grabs, as a display that went away.
+    // Fails the next opens and grabs, as a display that went away; any thread.
     void setFailing(bool failing) { m_failing = failing; }
 
     // Draws frame `index` into a packed picture (4 bytes a pixel); redIndex/blueIndex give the
     // byte positions of red and blue (2/0 for blue-first, 0/2 for red-first).
     static void Draw(int width, int height, uint64_t index, uint8_t* pixels, int redIndex,
                      int blueIndex);
-    // Reads the frame number back from a picture (stride in bytes, green at byte 1); nullopt
-    // when the picture is too small.
+    // Reads the frame number back from a picture drawn at `scale` of its size (stride in
+    // bytes, green at byte 1); nullopt when the picture is too small.
     static std::optional<uint32_t> ReadIndex(const uint8_t* pixels, int width, int height,
-                                             int stride);
+                                             int stride, double scale = 1.0);
 
 private:
     int m_width;
     int m_height;
     uint64_t m_index = 0;
     bool m_solid = false;
-    bool m_failing = false;
+    std::atomic<bool> m_failing{false};
     uint8_t m_colour[3] = {0, 0, 0};  // red, green, blue
 };
 

@@ -58,14 +58,15 @@ void SyntheticScreen::Draw(int width, int height, uint64_t index, uint8_t* pixel
 }
 
 std::optional<uint32_t> SyntheticScreen::ReadIndex(const uint8_t* pixels, int width, int height,
-                                                   int stride) {
-    if (pixels == nullptr || width < kIndexBits * kIndexBlock || height < kIndexBlock) {
+                                                   int stride, double scale) {
+    if (pixels == nullptr || scale <= 0 || width < kIndexBits * kIndexBlock * scale ||
+        height < kIndexBlock * scale) {
         return std::nullopt;
     }
     uint32_t index = 0;
-    const int y = kIndexBlock / 2;
+    const int y = static_cast<int>(kIndexBlock * scale / 2);
     for (int bit = 0; bit < kIndexBits; ++bit) {
-        const int x = bit * kIndexBlock + kIndexBlock / 2;
+        const int x = static_cast<int>((bit * kIndexBlock + kIndexBlock / 2) * scale);
         const uint8_t green = pixels[size_t(y) * size_t(stride) + size_t(x) * 4 + 1];
         index = (index << 1) | (green > 127 ? 1u : 0u);
     }
