@@ -63,7 +63,7 @@ bool CGroupSocketTransport::SendToAddress(uint32_t address, std::span<const uint
 void CGroupSocketTransport::ThreadProc(CGroupMember* engine, uint32_t seed) {
     std::minstd_rand random(seed);
     std::uniform_int_distribution<uint32_t> interval(600, 2400);
-    uint32_t t0 = NowMs();
+    uint32_t t0 = m_clock();
     uint32_t wait = interval(random);
     uint8_t buffer[kGroupMaxDatagram];
     const int receiveFd = m_receiver.GetDescriptor();
@@ -75,8 +75,8 @@ void CGroupSocketTransport::ThreadProc(CGroupMember* engine, uint32_t seed) {
         FD_SET(stopFd, &readable);
         timeval timeout{static_cast<time_t>(wait / 1000),
                         static_cast<suseconds_t>((wait % 1000) * 1000)};
-        const int ready = select(std::max(receiveFd, stopFd) + 1, &readable, nullptr, nullptr,
-                                 &timeout);
+        const int ready =
+            select(std::max(receiveFd, stopFd) + 1, &readable, nullptr, nullptr, &timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             ORV_LOG(2, 9, "CGroupMember: select failed: %s", strerror(errno));
@@ -87,9 +87,9 @@ void CGroupSocketTransport::ThreadProc(CGroupMember* engine, uint32_t seed) {
             unsigned received = 0, source = 0;
             if (m_receiver.ReceiveFrom(buffer, sizeof buffer, received, source))
                 engine->ProcessPacket(source, std::span<const uint8_t>(buffer, received),
-                                      NowMs());
+                                      m_clock());
         }
-        const uint32_t now = NowMs();
+        const uint32_t now = m_clock();
         if (now - t0 > wait) {
             engine->ProcessTimeout(now);
             t0 = now;

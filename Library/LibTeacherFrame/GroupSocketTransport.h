@@ -1,10 +1,12 @@
 // CGroupSocketTransport: the class group session's sockets and receive thread. It sends to the
 // session's group (or broadcast) address, receives on the session port and feeds the engine
-// with each datagram and, every 600 to 2400 ms (drawn anew each pass), a time-out pass.
+// with each datagram and, every 600 to 2400 ms (drawn anew each pass), a time-out pass. The
+// times it gives the engine come from its clock: the wall clock, or a test's virtual one.
 // Owned by the engine; Open and Close on the owner's thread; the receive thread calls the
 // engine. Sends may come from the owner's thread and from the receive thread's time-out pass.
 #pragma once
 
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -14,7 +16,10 @@
 
 class CGroupSocketTransport : public IGroupTransport {
 public:
-    CGroupSocketTransport() = default;
+    using Clock = std::function<uint32_t()>;
+    // The clock is called on the receive thread.
+    explicit CGroupSocketTransport(Clock clock = &CGroupSocketTransport::NowMs)
+        : m_clock(std::move(clock)) {}
     ~CGroupSocketTransport() override;
 
     bool Open(uint32_t localAddress, uint32_t groupAddress, uint16_t port,
@@ -29,6 +34,7 @@ public:
 private:
     void ThreadProc(CGroupMember* engine, uint32_t seed);
 
+    Clock m_clock;
     CUdpSocket m_sender;
     CUdpSocket m_receiver;
     CPipeEvent m_stop;

@@ -12,6 +12,7 @@ constexpr uint64_t kOtherModifiers = (1ull << 61) | (1ull << 62);
 constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
 constexpr uint64_t kLoginRequest = 0x1000;
 constexpr uint64_t kHand = 1ull << 52;
+constexpr uint64_t kGreeting = 0x8000;
 constexpr size_t kReportSize = 48;
 constexpr auto kLoginRequestQuiet = std::chrono::milliseconds(2500);
 
@@ -20,15 +21,31 @@ std::string GroupText(uint32_t channel) { return "225.2." + std::to_string(chann
 
 SimGroupStudent::SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel,
                                  std::string name)
-    : CGroupMember(std::make_unique<CGroupSocketTransport>()), m_host(host), m_name(std::move(name)) {
-    sandbox::ScopedHostNetns inside(host);
+    : CGroupMember(std::make_unique<CGroupSocketTransport>()),
+      m_host(host),
+      m_name(std::move(name)) {
     SetSessionId(1);
+    JoinChannel(channel);
+}
+
+bool SimGroupStudent::JoinChannel(uint32_t channel) {
+    sandbox::ScopedHostNetns inside(m_host);
     const uint16_t port = static_cast<uint16_t>(5000 + 512 * channel);
     const std::string group = GroupText(channel);
-    if (!JoinSession(host.address.c_str(), group.c_str(), port)) return;
-    m_loginSender.CreateSender(CIpAddress::FromHostPort(host.addressNetOrder, 0),
+    if (!JoinSession(m_host.address.c_str(), group.c_str(), port)) return false;
+    if (m_loginSender.IsOpen()) m_loginSender.Destroy();
+    m_loginSender.CreateSender(CIpAddress::FromHostPort(m_host.addressNetOrder, 0),
                                CIpAddress::FromHostPort(inet_addr(group.c_str()), port));
-    CGroupMember::Present();  // the first report goes out with the login
+    m_channel = channel;
+    return CGroupMember::Present();  // the first report goes out with the login
+}
+
+bool SimGroupStudent::SwitchChannel(uint32_t channel) {
+    if (channel == m_channel && Joined()) return true;
+    LeaveSession();
+    if (!JoinChannel(channel)) return false;
+    Announce();  // the saved report goes on in the new group
+    return true;
 }
 
 SimGroupStudent::~SimGroupStudent() {
@@ -54,12 +71,15 @@ void SimGroupStudent::LogIn() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_lastLogin = std::chrono::steady_clock::now();
+        m_greetedSinceLogin = false;
     }
     m_loginSender.Send(datagram.data(), datagram.size());
     Announce();
 }
 
 void SimGroupStudent::LogOut() { Logout(); }
+
+void SimGroupStudent::Vanish() { CloseTransport(); }
 
 void SimGroupStudent::SetBattery(uint32_t level) {
     {
@@ -118,7 +138,8 @@ void SimGroupStudent::Chat(const std::string& text) {
 
 void SimGroupStudent::AnswerRollCall(const std::string& name, const std::string& studentId) {
     std::vector<uint8_t> setName(193, 0);
-    for (size_t i = 0; i < name.size() && i < 31; ++i) setName[2 * i] = static_cast<uint8_t>(name[i]);
+    for (size_t i = 0; i < name.size() && i < 31; ++i)
+        setName[2 * i] = static_cast<uint8_t>(name[i]);
     for (size_t i = 0; i < studentId.size() && i < 31; ++i)
         setName[128 + 2 * i] = static_cast<uint8_t>(studentId[i]);
     SendToTeacher(kHand, setName, 205);
@@ -154,6 +175,7 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         std::lock_guard<std::mutex> hold(m_lock);
         m_teacher = address;
         ++m_received[word];
+        if (word == kGreeting) m_greetedSinceLogin = true;
         const uint64_t bits = word & kFunctionBits;
         const uint64_t before = m_state;
         if ((word & kStart) && (word & kOtherModifiers) == 0) {
@@ -167,13 +189,14 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         changed = m_state != before;
     }
     if (word == kLoginRequest) {
-        // Requests answer reports sent while the teacher was still deciding; one login a
-        // moment is enough.
+        // A greeted student asked again was forgotten (the teacher restarted): log in at once.
+        // Otherwise the request answers reports sent while the teacher was still deciding, and
+        // one login a moment is enough.
         const auto now = std::chrono::steady_clock::now();
         bool due = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            due = now - m_lastLogin > kLoginRequestQuiet;
+            due = m_greetedSinceLogin || now - m_lastLogin > kLoginRequestQuiet;
         }
         if (due) LogIn();
     }

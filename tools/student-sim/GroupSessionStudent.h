@@ -2,8 +2,10 @@
 // host. It logs in with its 458-byte member record, announces its state report (state word,
 // battery, policy sequences) at the session's random interval, and acts on the teacher's
 // commands: a start sets the function bits in its reported word, a stop clears them, a login
-// request logs it in again; what it received is counted by command word. It also sends chat,
-// hand up and down, roll-call answers, full-screen requests and application state.
+// request logs it in again (at once when the teacher had greeted it, as after a network
+// restart); what it received is counted by command word. It also sends chat, hand up and
+// down, roll-call answers, full-screen requests and application state, and can fall silent
+// without logging out (a device switched off).
 // Made and driven from one thread (a test's or the demo's); the receive thread is the
 // transport's; the state is guarded by m_lock.
 #pragma once
@@ -28,7 +30,12 @@ public:
     // Sends its record, then its state report (kept for every later announcement).
     void LogIn();
     void LogOut();
-    void SetBattery(uint32_t level);   // percent; the report carries it in the high 16 bits
+    // Stops announcing and receiving without a "LOGO", as a device that lost power.
+    void Vanish();
+    // Moves to another class channel's group (the teacher announced a new channel); the
+    // session's reports go on there. False when the new group cannot be joined.
+    bool SwitchChannel(uint32_t channel);
+    void SetBattery(uint32_t level);       // percent; the report carries it in the high 16 bits
     void Rename(const std::string& name);  // used by the next login
     void HandUp(bool up);
     void Chat(const std::string& text);
@@ -49,11 +56,13 @@ protected:
                         std::span<const uint8_t> data) override;
 
 private:
-    void Announce();  // the state report, kept for every later announcement
+    bool JoinChannel(uint32_t channel);  // inside the host's namespace
+    void Announce();                     // the state report, kept for every later announcement
     void SendToTeacher(uint64_t word, std::span<const uint8_t> payload, uint32_t length = 0);
 
     const sandbox::SandboxHost& m_host;
     CUdpSocket m_loginSender;
+    uint32_t m_channel = 0;  // the test's thread only
     mutable std::mutex m_lock;
     std::string m_name;
     uint64_t m_state = 0;
@@ -61,4 +70,5 @@ private:
     uint32_t m_teacher = 0;
     std::map<uint64_t, size_t> m_received;
     std::chrono::steady_clock::time_point m_lastLogin{};
+    bool m_greetedSinceLogin = false;
 };

@@ -1,0 +1,233 @@
+// The headless session end to end: simulated students on their own sandbox hosts against the
+// teacher on its own, each behaviour checked through the named notifications and their
+// parameter objects and on the wire.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Library/LibBaseTrans/FileSubmissionPackets.h"
+#include "Library/LibBaseTrans/MemberNamesPackets.h"
+#include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "Library/LibOcNetworkDataModel/FileTransferParams.h"
+#include "Library/LibOcNetworkDataModel/MemberInfo.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "tests/LibTeacherFrame/session/SessionSandbox.h"
+#include "tools/student-sim/JpegMaker.h"
+#include "tools/student-sim/SubmitUploader.h"
+
+namespace session_e2e {
+namespace {
+
+std::string Today() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char date[48];
+    std::snprintf(date, sizeof date, "%4d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return date;
+}
+
+TEST_F(SessionSandboxTest, ThumbnailsRenamesAndARefusedStrangerCrossTheCommandChannel) {
+    MakeHosts(3);
+    Observe({"MemberAdd", "MemberLogin", "thumbnailArrived", "MemberNameChanged", "ReqConnect"});
+    StartTeacher("7C");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& ben = AddGroupStudent(1, "Ben");
+    auto& annaChannel = AddChannelStudent(0);
+    auto& benChannel = AddChannelStudent(1);
+    anna.LogIn();
+    ben.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 2));
+
+    // The login sends the thumbnail policy; a picture of that size reaches the teacher whole.
+    ASSERT_TRUE(
+        waitFor([&] { return annaChannel.Thumbnails().PolicyEnabled(); }, kPatienceSeconds));
+    const auto policy = annaChannel.Thumbnails().Policy().policy;
+    EXPECT_EQ(policy.width, work->Settings().thumbnailWidth);
+    const auto jpeg = MakeTestJpeg(policy.width, policy.height, 7);
+    annaChannel.Thumbnails().SendPicture(jpeg);
+    ASSERT_TRUE(Await("thumbnailArrived", 1));
+    auto* thumbnail = ParamOf<MemberThumbnail>("thumbnailArrived", 0, "MemberThumbnail");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->memberId(), anna.Address());
+    ASSERT_EQ(thumbnail->bufferSize(), jpeg.size());
+    EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.end(), thumbnail->thumbBuffer()));
+
+    // Ben renames himself through the name transaction: answered on the wire, and the
+    // teacher's member takes the name.
+    benChannel.Names().Rename("Benjamin");
+    ASSERT_TRUE(Await("MemberNameChanged", 1));
+    auto* renamed = ParamOf<MemberInfo>("MemberNameChanged", 0, "MemberInfo");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->defaultName(), "Benjamin");
+    EXPECT_EQ(renamed->ipAddress(), ben.Address());
+    ASSERT_TRUE(waitFor([&] { return benChannel.Packets().CountOf(packet_type::RNRT) >= 1; },
+                        kPatienceSeconds));
+    RenameResult answer;
+    ASSERT_TRUE(ReadRenameResult(benChannel.Packets().OfKind(packet_type::RNRT)[0].bytes, answer));
+    EXPECT_EQ(answer.accepted, 1u);
+
+    // A stranger asks to join; the teacher refuses and the refusal reaches its device.
+    auto& stranger = AddGroupStudent(2, "Stranger", false);
+    auto& strangerChannel = AddChannelStudent(2);
+    stranger.LogIn();
+    ASSERT_TRUE(Await("ReqConnect", 1));
+    auto* request = ParamOf<MemberInfo>("ReqConnect", 0, "MemberInfo");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->ipAddress(), stranger.Address());
+    EXPECT_EQ(request->defaultName(), "Stranger");
+    work->Actions().RejectClientConnect(request->ipAddress());
+    ASSERT_TRUE(waitFor([&] { return strangerChannel.Packets().CountOf(packet_type::CTRJ) >= 1; },
+                        kPatienceSeconds));
+    uint32_t teacher = 0, channel = 0, reason = 99;
+    ASSERT_TRUE(ReadRejectConnect(strangerChannel.Packets().OfKind(packet_type::CTRJ)[0].bytes,
+                                  teacher, channel, reason));
+    EXPECT_EQ(teacher, TeacherHost().addressNetOrder);
+    EXPECT_EQ(channel, work->State().channel);
+    EXPECT_EQ(reason, 0u);
+    EXPECT_EQ(work->Members().FindMemberByIp(stranger.Address()), nullptr);
+    runUntilIdle();
+    EXPECT_EQ(Count("MemberAdd"), 2u);  // only the two accepted before
+}
+
+TEST_F(SessionSandboxTest, SilentStudentTimesOutAfterSixtySecondsOfSessionTime) {
+    MakeHosts(3);
+    Observe({"MemberLogin", "MemberLogout", "batteryChanged"});
+    StartTeacher("7D");
+    for (size_t i = 0; i < 3; ++i) AddGroupStudent(i, "Student " + std::to_string(i + 1)).LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 3));
+    SimGroupStudent& silent = *groupStudents[2];
+    silent.Vanish();
+
+    // Twenty seconds of session time a step; the two others report after each step, so only
+    // the silent one is ever a minute behind.
+    for (uint32_t step = 1; step <= 4; ++step) {
+        clockOffsetMs += 20000;
+        const size_t before = Count("batteryChanged");
+        groupStudents[0]->SetBattery(50 + step);
+        groupStudents[1]->SetBattery(50 + step);
+        ASSERT_TRUE(Await("batteryChanged", before + 2));
+        if (step < 3) {
+            EXPECT_EQ(Count("MemberLogout"), 0u) << "step " << step;
+        }
+    }
+    ASSERT_TRUE(Await("MemberLogout", 1));
+    auto* gone = ParamOf<MemberInfo>("MemberLogout", 0, "MemberInfo");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->ipAddress(), silent.Address());
+    EXPECT_EQ(work->Members().loggedIn, 2);
+    EXPECT_FALSE(work->Members().FindMemberByIp(silent.Address())->bLoggedIn);
+    runUntilIdle();
+    EXPECT_EQ(Count("MemberLogout"), 1u);
+}
+
+TEST_F(SessionSandboxTest, NetworkStopAndStartBringsTheClassBackOnItsNewChannel) {
+    MakeHosts(3);
+    Observe({"MemberLogin", "MemberLogout"});
+    StartTeacher("7E");
+    for (size_t i = 0; i < 3; ++i) {
+        AddGroupStudent(i, "Student " + std::to_string(i + 1)).LogIn();
+        AddChannelStudent(i);
+    }
+    ASSERT_TRUE(Await("MemberLogin", 3));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (auto& s : groupStudents)
+                if (s->Received(cmdword::kGreeting) == 0) return false;
+            return true;
+        },
+        kPatienceSeconds));
+
+    StopNetwork();
+    ASSERT_TRUE(Await("MemberLogout", 3));
+    EXPECT_EQ(work->Members().loggedIn, 0);
+    EXPECT_FALSE(work->State().started);
+
+    StartNetwork();
+    const uint32_t channel = work->State().channel;
+    // Each student hears the claimed channel from the teacher finder and follows it.
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(
+            waitFor([&] { return channelStudents[i]->Finder().AnnouncedChannel() == channel; },
+                    kPatienceSeconds));
+        ASSERT_TRUE(groupStudents[i]->SwitchChannel(channel));
+    }
+    advance(5.0);  // timer 1 ends the warm-up; from now on reports are answered
+    ASSERT_TRUE(Await("MemberLogin", 6));
+    EXPECT_EQ(work->Members().loggedIn, 3);
+    for (auto& s : groupStudents) {
+        EXPECT_GE(s->Received(cmdword::kLoginRequest), 1u);
+        EXPECT_TRUE(
+            waitFor([&] { return s->Received(cmdword::kGreeting) >= 2; }, kPatienceSeconds));
+    }
+}
+
+TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgress) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileCollectMemberRequesting", "fileCollectMemberSubmitting",
+             "fileCollectMemberCurrentFile", "fileCollectMemberProgress",
+             "fileCollectMemberFinished"});
+    StartTeacher("7F");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    std::vector<uint8_t> content(25000);
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7 + 3);
+    _GUID submission;
+    for (size_t i = 0; i < submission.bytes.size(); ++i)
+        submission.bytes[i] = static_cast<uint8_t>(0x40 + i);
+    annaChannel.Submit().Request(submission, content.size(), 1, "a.txt");
+    ASSERT_TRUE(Await("fileCollectMemberRequesting", 1));
+    auto* request =
+        ParamOf<FileCollectRequest>("fileCollectMemberRequesting", 0, "FileCollectRequest");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->nStudentIp(), anna.Address());
+    EXPECT_EQ(request->llFileSizes(), static_cast<int64_t>(content.size()));
+    EXPECT_TRUE(
+        std::equal(submission.bytes.begin(), submission.bytes.end(), request->guidRequest()));
+    work->AcceptSubmit(request->guidRequest());
+    ASSERT_TRUE(waitFor([&] { return annaChannel.Packets().CountOf(packet_type::SMRR) >= 1; },
+                        kPatienceSeconds));
+    SubmitRequestRet answer;
+    ASSERT_TRUE(
+        ReadSubmitRequestRet(annaChannel.Packets().OfKind(packet_type::SMRR)[0].bytes, answer));
+    EXPECT_EQ(answer.accepted, 1u);
+
+    SimSubmitUploader upload(StudentHost(0));
+    ASSERT_TRUE(upload.Connect(TeacherHost().addressNetOrder, work->State().mediaPort));
+    ASSERT_TRUE(Await("fileCollectMemberSubmitting", 1));
+    EXPECT_EQ(work->IsMemberSubmitting(anna.Mac().data()), 1);
+    EXPECT_EQ(work->GetSubmittingListSize(), 1);
+    ASSERT_TRUE(upload.Upload("Homework", "sub/a.txt", content, 10000));
+
+    const std::string expected =
+        tempRoot() + "/teacher/Received Files/7F/Homework/" + Today() + "/sub/a.txt";
+    ASSERT_TRUE(Await("fileCollectMemberCurrentFile", 1));
+    auto* current = ParamOf<FileCollectCurrentFile>("fileCollectMemberCurrentFile", 0,
+                                                    "FileCollectCurrentFile");
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->strFileName(), expected);
+    ASSERT_TRUE(Await("fileCollectMemberProgress", 3));
+    std::vector<uint32_t> percents;
+    for (size_t i = 0; i < Count("fileCollectMemberProgress"); ++i)
+        percents.push_back(
+            ParamOf<FileCollectProgress>("fileCollectMemberProgress", i, "FileCollectProgress")
+                ->nPercent());
+    EXPECT_EQ(percents, (std::vector<uint32_t>{40, 80, 100}));
+    std::ifstream file(expected, std::ios::binary);
+    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(stored, content);
+
+    annaChannel.Submit().Complete(submission, 1);
+    ASSERT_TRUE(Await("fileCollectMemberFinished", 1));
+    upload.Close();
+    EXPECT_TRUE(waitFor([&] { return work->IsMemberSubmitting(anna.Mac().data()) == 0; },
+                        kPatienceSeconds));
+}
+
+}  // namespace
+}  // namespace session_e2e

@@ -1,0 +1,142 @@
+#include "tools/student-sim/SubmitUploader.h"
+
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// A reply's payload is small (request id, result, offset); more means a confused peer.
+constexpr uint32_t kMaxReplyPayload = 64;
+
+void Utf16Path(umsp::Writer& writer, const std::string& ascii) {
+    std::u16string text(ascii.begin(), ascii.end());
+    writer.Utf16String(text);
+}
+
+uint32_t U32At(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t value = 0;
+    CByteReader reader(bytes);
+    if (reader.Skip(offset)) reader.ReadU32(value);
+    return value;
+}
+}  // namespace
+
+SimSubmitUploader::~SimSubmitUploader() { Close(); }
+
+void SimSubmitUploader::Close() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+}
+
+bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port) {
+    Close();
+    {
+        sandbox::ScopedHostNetns inside(m_host);
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    if (m_fd < 0) return false;
+    timeval wait{kWaitMs / 1000, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    const int on = 1;
+    setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_addr.s_addr = teacher;
+    server.sin_port = htons(port);
+    if (connect(m_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) return false;
+
+    char name[13];
+    const auto& mac = m_host.mac;
+    std::snprintf(name, sizeof name, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    std::vector<uint8_t> payload;
+    umsp::Writer writer(payload);
+    const uint32_t id = m_nextRequest++;
+    writer.U32(id);
+    Utf16Path(writer, name);
+    return SendMessage(umsp::kBrowse, {}) && SendMessage(umsp::kNameConnection, payload) &&
+           ExpectResult(umsp::kNameReply, id);
+}
+
+bool SimSubmitUploader::Upload(const std::string& folder, const std::string& path,
+                               std::span<const uint8_t> bytes, size_t blockBytes) {
+    if (m_fd < 0 || blockBytes == 0) return false;
+    // The teacher makes the dated folder; the file's own sub-folders are the student's to ask.
+    for (size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::vector<uint8_t> dir;
+        umsp::Writer writer(dir);
+        const uint32_t id = m_nextRequest++;
+        writer.U32(id);
+        Utf16Path(writer, "FILESUBMIT|" + folder + "|" + path.substr(0, slash));
+        if (!SendMessage(umsp::kCreateDir, dir) || !ExpectResult(umsp::kCreateDirReply, id))
+            return false;
+    }
+    const uint32_t id = m_nextRequest++;
+    std::vector<uint8_t> request;
+    umsp::Writer writer(request);
+    writer.U32(id);
+    writer.U32(static_cast<uint32_t>(bytes.size() >> 32));
+    writer.U32(static_cast<uint32_t>(bytes.size()));
+    writer.U32(0x20);  // attributes: an ordinary file
+    writer.U64(0);     // time
+    writer.U64(0);     // from the start
+    Utf16Path(writer, "FILESUBMIT|" + folder + "|" + path);
+    if (!SendMessage(umsp::kUploadFile, request) || !ExpectResult(umsp::kUploadReply, id))
+        return false;
+    size_t done = 0;
+    do {
+        const size_t count = std::min(blockBytes, bytes.size() - done);
+        std::vector<uint8_t> block;
+        umsp::Writer out(block);
+        out.U32(id);
+        out.U32(done + count == bytes.size() ? 1 : 0);
+        out.Bytes(bytes.subspan(done, count));
+        if (!SendMessage(umsp::kUploadBlock, block) || !ExpectResult(umsp::kUploadBlockReply, id))
+            return false;
+        done += count;
+    } while (done < bytes.size());
+    return true;
+}
+
+bool SimSubmitUploader::SendMessage(uint32_t code, std::span<const uint8_t> payload) {
+    const auto message = umsp::BuildMessage(code, payload);
+    size_t done = 0;
+    while (done < message.size()) {
+        const ssize_t n = send(m_fd, message.data() + done, message.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SimSubmitUploader::ReadExactly(uint8_t* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = recv(m_fd, out + done, count - done, 0);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::pair<uint32_t, std::vector<uint8_t>>> SimSubmitUploader::ReadReply() {
+    uint8_t head[umsp::kHeaderSize];
+    if (!ReadExactly(head, sizeof head)) return std::nullopt;
+    const auto header = umsp::ReadHeader(head);
+    if (!header || header->length > kMaxReplyPayload) return std::nullopt;
+    std::vector<uint8_t> payload(header->length);
+    if (!ReadExactly(payload.data(), payload.size())) return std::nullopt;
+    return std::make_pair(header->code, std::move(payload));
+}
+
+bool SimSubmitUploader::ExpectResult(uint32_t code, uint32_t requestId) {
+    const auto reply = ReadReply();
+    return reply && reply->first == code && U32At(reply->second, 0) == requestId &&
+           U32At(reply->second, 4) == umsp::kResultOk;
+}
