@@ -9,6 +9,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -44,6 +45,7 @@ public:
     enum class Kind { kH264SeparateHeaders, kH264InBandHeaders, kMjpeg };
 
     TestVideoEncoder(Kind kind, int w, int h) : m_w(w), m_h(h) {
+        av_log_set_level(AV_LOG_ERROR);  // keep the encoders' statistics out of test output
         const bool mjpeg = kind == Kind::kMjpeg;
         const AVCodec* codec = mjpeg ? avcodec_find_encoder(AV_CODEC_ID_MJPEG)
                                      : avcodec_find_encoder_by_name("libx264");
@@ -53,7 +55,7 @@ public:
         m_ctx->height = h;
         m_ctx->time_base = AVRational{1, 25};
         m_ctx->pix_fmt = mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
-        m_ctx->gop_size = 1000;
+        if (!mjpeg) m_ctx->gop_size = 1000;
         m_ctx->max_b_frames = 0;
         m_ctx->thread_count = 1;
         if (mjpeg) {
