@@ -16,3 +16,7 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
 #include "Platform/UIKit/Input/UITouch.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
+#include "Platform/UIKit/Text/UITextField.h"
+#include "Platform/UIKit/Text/UITextInput.h"
+#include "Platform/UIKit/Text/UITextView.h"

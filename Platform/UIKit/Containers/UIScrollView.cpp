@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Containers/UIScrollViewIndicators_p.h"
+#include "Platform/UIKit/Controls/UIControl.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
 
 namespace {
 // Release speed (points per second) that moves a page further, and deceleration per
@@ -12,15 +16,30 @@ constexpr double kPageFlickSpeed = 500;
 constexpr double kDecayPerMs = 0.998;
 constexpr double kStopSpeed = 10;  // points per second
 constexpr double kTick = 1.0 / 60;
+// A wheel "drag" ends this long after its last step.
+constexpr double kWheelEndSeconds = 0.15;
+// Indicators: bar thickness, inset from the edges, shortest bar, and how long they stay.
+constexpr CGFloat kIndicatorWidth = 3;
+constexpr CGFloat kIndicatorInset = 2;
+constexpr CGFloat kIndicatorMinLength = 36;
+constexpr double kIndicatorLinger = 0.5;
 }  // namespace
 
-UIScrollView::UIScrollView() : m_pan(fnd::make<UIPanGestureRecognizer>()) {
+UIScrollView::UIScrollView()
+    : m_pan(fnd::make<UIPanGestureRecognizer>()), m_pinch(fnd::make<UIPinchGestureRecognizer>()) {
     setClipsToBounds(true);
     fnd::Weak<UIScrollView> weak(this);
     m_pan->addAction([weak](UIGestureRecognizer* g) {
         if (fnd::Ref<UIScrollView> self = weak.lock()) self->handlePan(g);
     });
+    m_pan->setDelegate(this);
     addGestureRecognizer(m_pan.get());
+    m_pinch->addAction([weak](UIGestureRecognizer*) {
+        if (fnd::Ref<UIScrollView> self = weak.lock()) self->handlePinch();
+    });
+    m_pinch->setDelegate(this);
+    m_pinch->setEnabled(false);  // until the scales allow zooming
+    addGestureRecognizer(m_pinch.get());
 }
 
 UIScrollView::~UIScrollView() { ++m_motion; }
@@ -35,6 +54,7 @@ void UIScrollView::setContentOffset(CGPoint offset) {
     if (b.origin == offset) return;
     b.origin = offset;
     setBounds(b);  // moves the children and asks for layout
+    flashScrollIndicators();
     if (UIScrollViewDelegate* d = m_delegate.get()) {
         fnd::Ref<NSObject> keep = m_delegate.lockObject();
         d->scrollViewDidScroll(this);
@@ -155,4 +175,183 @@ void UIScrollView::decelerationStep(CGPoint v, unsigned motion) {
     }
     m_decelerating = false;
     if (UIScrollViewDelegate* d = m_delegate.get()) d->scrollViewDidEndDecelerating(this);
+}
+
+// Wheel.
+
+void UIScrollView::scrollByWheel(CGFloat dy) {
+    ++m_motion;  // stops a deceleration
+    m_decelerating = false;
+    if (!m_wheeling) {
+        m_wheeling = true;
+        m_dragging = true;
+        m_dragStartOffset = contentOffset();
+        if (UIScrollViewDelegate* d = m_delegate.get()) d->scrollViewWillBeginDragging(this);
+    }
+    // Vertical content scrolls vertically; content that only overflows sideways, sideways.
+    const CGPoint o = contentOffset();
+    const bool sideways =
+        m_contentSize.height <= bounds().size.height && m_contentSize.width > bounds().size.width;
+    setContentOffset(clamped(sideways ? CGPoint{o.x + dy, o.y} : CGPoint{o.x, o.y + dy}));
+    const unsigned step = ++m_wheelSteps;
+    fnd::Weak<UIScrollView> weak(this);
+    DispatchQueue::main().asyncAfter(kWheelEndSeconds, [weak, step] {
+        fnd::Ref<UIScrollView> self = weak.lock();
+        if (!self || self->m_wheelSteps != step || !self->m_wheeling) return;
+        self->m_wheeling = false;
+        self->lift({0, 0});
+    });
+}
+
+// Content touches.
+
+bool UIScrollView::touchesShouldBeginWithEventInContentView(const UITouchList&, UIEvent*, UIView*) {
+    return true;
+}
+
+bool UIScrollView::touchesShouldCancelInContentView(UIView* view) {
+    return dynamic_cast<UIControl*>(view) == nullptr;
+}
+
+std::optional<bool> UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* g) {
+    if (g != m_pan.get()) return std::nullopt;
+    // A drag over a touch the content already has takes it only if the content lets go.
+    for (UIView* v : uik::detail::TouchDispatcher::shared().viewsHearing(g)) {
+        if (v == this || !v->isDescendantOfView(this)) continue;
+        if (!m_canCancelContentTouches || !touchesShouldCancelInContentView(v)) return false;
+    }
+    return true;
+}
+
+// Zoom.
+
+UIView* UIScrollView::zoomView() {
+    UIScrollViewDelegate* d = m_delegate.get();
+    return d ? d->viewForZoomingInScrollView(this) : nullptr;
+}
+
+void UIScrollView::setMinimumZoomScale(CGFloat s) {
+    m_minZoom = s;
+    m_pinch->setEnabled(m_maxZoom > m_minZoom);
+}
+
+void UIScrollView::setMaximumZoomScale(CGFloat s) {
+    m_maxZoom = s;
+    m_pinch->setEnabled(m_maxZoom > m_minZoom);
+}
+
+void UIScrollView::setZoomScale(CGFloat s) {
+    UIView* v = zoomView();
+    if (!v) return;
+    fnd::Ref<UIView> keep(v);
+    m_zoomScale = std::clamp(s, m_minZoom, std::max(m_minZoom, m_maxZoom));
+    const CGSize size = v->bounds().size;
+    v->setTransform(CGAffineTransformMakeScale(m_zoomScale, m_zoomScale));
+    v->setCenter({size.width * m_zoomScale / 2, size.height * m_zoomScale / 2});
+    setContentSize({size.width * m_zoomScale, size.height * m_zoomScale});
+    if (UIScrollViewDelegate* d = m_delegate.get()) d->scrollViewDidZoom(this);
+}
+
+void UIScrollView::setZoomScaleAnimated(CGFloat s, bool animated) {
+    setZoomScale(s);
+    UIView* v = zoomView();
+    if (animated && v) {
+        if (UIScrollViewDelegate* d = m_delegate.get())
+            d->scrollViewDidEndZoomingWithViewAtScale(this, v, m_zoomScale);
+    }
+}
+
+void UIScrollView::zoomToRectAnimated(CGRect rect, bool) {
+    UIView* v = zoomView();
+    if (!v || rect.size.width <= 0 || rect.size.height <= 0) return;
+    fnd::Ref<UIView> keep(v);
+    const CGSize visible = bounds().size;
+    setZoomScale(std::min(visible.width / rect.size.width, visible.height / rect.size.height));
+    const CGFloat s = m_zoomScale;
+    setContentOffset(clamped({CGRectGetMidX(rect) * s - visible.width / 2,
+                              CGRectGetMidY(rect) * s - visible.height / 2}));
+    if (UIScrollViewDelegate* d = m_delegate.get())
+        d->scrollViewDidEndZoomingWithViewAtScale(this, v, s);
+}
+
+void UIScrollView::handlePinch() {
+    UIView* v = zoomView();
+    if (!v) return;
+    fnd::Ref<UIView> keep(v);
+    switch (m_pinch->state()) {
+        case UIGestureRecognizerStateBegan: {
+            ++m_motion;
+            m_decelerating = false;
+            m_zooming = true;
+            m_zoomStartScale = m_zoomScale;
+            const CGPoint p = m_pinch->locationInView(this);
+            m_zoomAnchor = {p.x / m_zoomScale, p.y / m_zoomScale};
+            [[fallthrough]];
+        }
+        case UIGestureRecognizerStateChanged: {
+            // Zoom, keeping the anchor under the fingers.
+            const CGPoint before = contentOffset();
+            const CGPoint p = m_pinch->locationInView(this);
+            const CGPoint finger{p.x - before.x, p.y - before.y};
+            setZoomScale(m_zoomStartScale * m_pinch->scale());
+            setContentOffset(clamped({m_zoomAnchor.x * m_zoomScale - finger.x,
+                                      m_zoomAnchor.y * m_zoomScale - finger.y}));
+            break;
+        }
+        case UIGestureRecognizerStateEnded:
+        case UIGestureRecognizerStateCancelled:
+            m_zooming = false;
+            if (UIScrollViewDelegate* d = m_delegate.get())
+                d->scrollViewDidEndZoomingWithViewAtScale(this, v, m_zoomScale);
+            break;
+        default:
+            break;
+    }
+}
+
+// Indicators.
+
+void UIScrollView::flashScrollIndicators() {
+    if (!m_indicators) {
+        m_indicators =
+            new uik::detail::ScrollIndicatorOverlay(uik::detail::ViewAccess::widget(this));
+    }
+    updateIndicators();
+    m_indicators->show();
+    m_indicators->raise();  // above the content's widgets
+    const unsigned flash = ++m_indicatorFlashes;
+    fnd::Weak<UIScrollView> weak(this);
+    DispatchQueue::main().asyncAfter(kIndicatorLinger, [weak, flash] {
+        fnd::Ref<UIScrollView> self = weak.lock();
+        if (self && self->m_indicatorFlashes == flash) self->m_indicators->hide();
+    });
+}
+
+void UIScrollView::updateIndicators() {
+    const CGSize visible = bounds().size;
+    const CGPoint o = contentOffset();
+    m_indicators->setGeometry(0, 0, static_cast<int>(std::round(visible.width)),
+                              static_cast<int>(std::round(visible.height)));
+    // A bar's length is the visible share of the content; its place follows the offset.
+    auto bar = [](CGFloat view, CGFloat content, CGFloat offset, CGFloat& start, CGFloat& length) {
+        const CGFloat track = view - 2 * kIndicatorInset;
+        length = std::clamp(track * view / content, std::min(kIndicatorMinLength, track), track);
+        const CGFloat range = content - view;
+        const CGFloat share = range > 0 ? std::clamp(offset / range, 0.0, 1.0) : 0;
+        start = kIndicatorInset + (track - length) * share;
+    };
+    QRectF vertical, horizontal;
+    if (m_showsVertical && m_contentSize.height > visible.height) {
+        CGFloat start = 0, length = 0;
+        bar(visible.height, m_contentSize.height, o.y, start, length);
+        vertical = QRectF(visible.width - kIndicatorInset - kIndicatorWidth, start, kIndicatorWidth,
+                          length);
+    }
+    if (m_showsHorizontal && m_contentSize.width > visible.width) {
+        CGFloat start = 0, length = 0;
+        bar(visible.width, m_contentSize.width, o.x, start, length);
+        horizontal = QRectF(start, visible.height - kIndicatorInset - kIndicatorWidth, length,
+                            kIndicatorWidth);
+    }
+    m_indicators->setBars(vertical, horizontal);
 }

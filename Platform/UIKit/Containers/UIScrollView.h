@@ -1,7 +1,11 @@
 // UIScrollView: content larger than the view, moved by changing the bounds origin
 // (contentOffset). User drags go through its own pan recogniser and clamp to the content;
-// lifting either snaps to a page or decelerates on main-queue ticks of the clock. Main
-// thread only.
+// lifting either snaps to a page or decelerates on main-queue ticks of the clock. A pinch
+// zooms the delegate's zoom view between the minimum and maximum scales. Touches in the
+// content are held for a moment so a drag can claim them first (the dispatcher does the
+// holding and asks touchesShouldBegin / touchesShouldCancel here). Indicator bars show while
+// scrolling. The scroll view is its recognisers' delegate, as on the platform. Main thread
+// only.
 #pragma once
 
 #include "Platform/UIKit/Core/UIView.h"
@@ -21,9 +25,16 @@ public:
     virtual void scrollViewWillBeginDecelerating(UIScrollView*) {}
     virtual void scrollViewDidEndDecelerating(UIScrollView*) {}
     virtual void scrollViewDidEndScrollingAnimation(UIScrollView*) {}
+    virtual UIView* viewForZoomingInScrollView(UIScrollView*) { return nullptr; }
+    virtual void scrollViewDidZoom(UIScrollView*) {}
+    virtual void scrollViewDidEndZoomingWithViewAtScale(UIScrollView*, UIView*, CGFloat) {}
 };
 
-class UIScrollView : public UIView {
+namespace uik::detail {
+class ScrollIndicatorOverlay;
+}
+
+class UIScrollView : public UIView, public UIGestureRecognizerDelegate {
 public:
     UIScrollView();
     ~UIScrollView() override;
@@ -50,6 +61,45 @@ public:
     bool isTracking() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
     UIPanGestureRecognizer* panGestureRecognizer() const { return m_pan.get(); }
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontal; }
+    void setShowsHorizontalScrollIndicator(bool s) { m_showsHorizontal = s; }
+    bool showsVerticalScrollIndicator() const { return m_showsVertical; }
+    void setShowsVerticalScrollIndicator(bool s) { m_showsVertical = s; }
+    void flashScrollIndicators();
+
+    // Zoom: the delegate's viewForZoomingInScrollView gets transform scale(zoomScale), sits at
+    // the content's origin, and contentSize follows its frame. Scales are clamped to
+    // [minimumZoomScale, maximumZoomScale]; the pinch works only when they differ.
+    CGFloat zoomScale() const { return m_zoomScale; }
+    void setZoomScale(CGFloat s);
+    void setZoomScaleAnimated(CGFloat s, bool animated);
+    CGFloat minimumZoomScale() const { return m_minZoom; }
+    void setMinimumZoomScale(CGFloat s);
+    CGFloat maximumZoomScale() const { return m_maxZoom; }
+    void setMaximumZoomScale(CGFloat s);
+    bool bouncesZoom() const { return m_bouncesZoom; }
+    void setBouncesZoom(bool b) { m_bouncesZoom = b; }  // stored; pinches never pass the limits
+    // Zooms so that `rect` (in the zoom view's own coordinates) fills the view, centred.
+    void zoomToRectAnimated(CGRect rect, bool animated);
+    bool isZooming() const { return m_zooming; }
+    UIPinchGestureRecognizer* pinchGestureRecognizer() const { return m_pinch.get(); }
+
+    // Content touches.
+    bool delaysContentTouches() const { return m_delaysContentTouches; }
+    void setDelaysContentTouches(bool d) { m_delaysContentTouches = d; }
+    bool canCancelContentTouches() const { return m_canCancelContentTouches; }
+    void setCanCancelContentTouches(bool c) { m_canCancelContentTouches = c; }
+    // Asked when a held touch is delivered to `view`; NO keeps it from the view.
+    virtual bool touchesShouldBeginWithEventInContentView(const UITouchList& touches,
+                                                          UIEvent* event, UIView* view);
+    // Asked when a drag starts over a touch `view` already has; NO stops the drag instead.
+    virtual bool touchesShouldCancelInContentView(UIView* view);
+
+    // The mouse wheel, from the touch dispatcher: a drag by `dy` points, ended 150 ms after
+    // the last step.
+    void scrollByWheel(CGFloat dy);
+
+    std::optional<bool> gestureRecognizerShouldBegin(UIGestureRecognizer* g) override;
 
     template <class T>
     void setDelegate(T* d) {
@@ -59,6 +109,9 @@ public:
 
 private:
     void handlePan(UIGestureRecognizer* g);
+    void handlePinch();
+    UIView* zoomView();
+    void updateIndicators();
     void lift(CGPoint velocity);
     void decelerate(CGPoint velocity);
     void scheduleDeceleration(CGPoint velocity, unsigned motion);
@@ -70,7 +123,16 @@ private:
     bool m_scrollEnabled = true, m_pagingEnabled = false, m_bounces = true;
     bool m_dragging = false, m_decelerating = false;
     CGPoint m_dragStartOffset;
-    unsigned m_motion = 0;  // bumped to stop a running deceleration
+    unsigned m_motion = 0;                              // bumped to stop a running deceleration
+    unsigned m_wheelSteps = 0, m_indicatorFlashes = 0;  // bumped per step / per flash
+    bool m_wheeling = false;
+    bool m_showsHorizontal = true, m_showsVertical = true;
+    bool m_delaysContentTouches = true, m_canCancelContentTouches = true;
+    CGFloat m_zoomScale = 1, m_minZoom = 1, m_maxZoom = 1, m_zoomStartScale = 1;
+    bool m_bouncesZoom = true, m_zooming = false;
+    CGPoint m_zoomAnchor;  // the zoom view's point under the fingers, unscaled
     fnd::Ref<UIPanGestureRecognizer> m_pan;
+    fnd::Ref<UIPinchGestureRecognizer> m_pinch;
+    uik::detail::ScrollIndicatorOverlay* m_indicators = nullptr;  // a child of our widget
     fnd::WeakProtocol<UIScrollViewDelegate> m_delegate;
 };

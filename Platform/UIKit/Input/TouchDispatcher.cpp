@@ -2,13 +2,26 @@
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Containers/UIScrollView.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
+#include "Platform/UIKit/Text/UITextInput.h"
 
 namespace uik::detail {
 
 namespace {
+// Ctrl + wheel: each notch pinches by this factor, with synthetic fingers this far apart.
+constexpr double kWheelPinchFactor = 1.1;
+constexpr CGFloat kWheelPinchSpan = 200;
+// Ids of the synthetic fingers, beyond any real touch id.
+constexpr int kWheelFingerA = 1 << 20, kWheelFingerB = kWheelFingerA + 1;
+
+// Scroll views hold content touches this long, unless they move this far first.
+constexpr double kHoldSeconds = 0.15;
+constexpr CGFloat kHoldSlop = 10;
+
 // Taps closer than this in time and distance count as one multi-tap.
 constexpr double kMultiTapSeconds = 0.35;
 constexpr CGFloat kMultiTapDistance = 20;
@@ -53,6 +66,8 @@ void TouchDispatcher::deliver(const fnd::Ref<UITouch>& touch, UITouchPhase phase
 void TouchDispatcher::down(UIWindow* window, int id, CGPoint p) {
     const Dispatching scope(m_dispatching);
     if (!window || m_touches.count(id)) return;
+    fnd::Ref<UIWindow> keepWindow(window);
+    KeyboardManager::sharedManager().touchDown(window, p);
     const double t = now();
     auto touch = fnd::make<UITouch>();
     touch->setTouchId(id);
@@ -67,13 +82,67 @@ void TouchDispatcher::down(UIWindow* window, int id, CGPoint p) {
     m_touches[id] = touch;
     Recognizers chain;  // innermost first
     for (UIView* v = touch->view(); v; v = v->superview()) {
-        for (const auto& g : v->gestureRecognizers()) chain.push_back(g);
+        for (const auto& g : v->gestureRecognizers()) {
+            if (g->shouldReceiveTouch(touch.get())) chain.push_back(g);
+        }
+        // Ancestors' recognisers leave touches that start in a text input alone.
+        if (dynamic_cast<UITextInput*>(v)) break;
     }
     m_watching[id] = chain;
     if (!viewMayTakeTouch(id, touch->view()))
         m_viewCancelled.insert(id);  // the view never hears it
     feedRecognizers(id, touch, UITouchPhaseBegan);
-    if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseBegan);
+    if (!m_viewCancelled.count(id)) hold(id, touch);
+}
+
+void TouchDispatcher::hold(int id, const fnd::Ref<UITouch>& touch) {
+    UIScrollView* holder = nullptr;
+    for (UIView* v = touch->view()->superview(); v && !holder; v = v->superview()) {
+        auto* scroll = dynamic_cast<UIScrollView*>(v);
+        if (scroll && scroll->delaysContentTouches() && scroll->isScrollEnabled()) holder = scroll;
+    }
+    if (!holder) {
+        deliver(touch, UITouchPhaseBegan);
+        return;
+    }
+    const unsigned generation = ++m_holdGeneration;
+    m_held[id] = {fnd::Weak<UIScrollView>(holder), touch->locationInView(nullptr), generation};
+    DispatchQueue::main().asyncAfter(kHoldSeconds, [this, id, generation] {
+        auto it = m_held.find(id);
+        if (it != m_held.end() && it->second.generation == generation) {
+            const Dispatching scope(m_dispatching);
+            releaseHeld(id);
+        }
+    });
+}
+
+void TouchDispatcher::releaseHeld(int id) {
+    auto held = m_held.extract(id);
+    auto it = m_touches.find(id);
+    if (held.empty() || it == m_touches.end()) return;
+    fnd::Ref<UITouch> touch = it->second;
+    fnd::Ref<UIScrollView> scroll = held.mapped().scrollView.lock();
+    auto event = fnd::make<UIEvent>();
+    event->setTouches({touch}, touch->timestamp());
+    if (scroll &&
+        !scroll->touchesShouldBeginWithEventInContentView({touch}, event.get(), touch->view())) {
+        m_viewCancelled.insert(id);  // the content never hears this touch
+        return;
+    }
+    deliver(touch, UITouchPhaseBegan);
+}
+
+std::vector<UIView*> TouchDispatcher::viewsHearing(const UIGestureRecognizer* g) const {
+    std::vector<UIView*> views;
+    for (const auto& [id, chain] : m_watching) {
+        if (m_held.count(id) || m_viewCancelled.count(id)) continue;
+        auto touch = m_touches.find(id);
+        if (touch == m_touches.end() || !touch->second->view()) continue;
+        for (const auto& r : chain) {
+            if (r.get() == g) views.push_back(touch->second->view());
+        }
+    }
+    return views;
 }
 
 bool TouchDispatcher::viewMayTakeTouch(int id, const UIView* view) const {
@@ -122,7 +191,7 @@ void TouchDispatcher::recognizerChanged(UIGestureRecognizer* g) {
         for (const auto& r : chain) {
             if (r.get() == g)
                 mine = true;
-            else
+            else if (!g->canRecognizeSimultaneouslyWith(r.get()))
                 others.insert(r.get());
         }
         if (mine) watched.push_back(id);
@@ -133,6 +202,10 @@ void TouchDispatcher::recognizerChanged(UIGestureRecognizer* g) {
     }
     if (!g->cancelsTouchesInView()) return;
     for (int id : watched) {
+        if (m_held.erase(id)) {  // never delivered: the view simply never hears it
+            m_viewCancelled.insert(id);
+            continue;
+        }
         auto it = m_touches.find(id);
         if (it == m_touches.end() || !m_viewCancelled.insert(id).second) continue;
         deliver(it->second, UITouchPhaseCancelled);
@@ -150,6 +223,7 @@ void TouchDispatcher::endSequenceIfIdle() {
     }
     m_watching.clear();
     m_viewCancelled.clear();
+    m_held.clear();
     // Finished recognisers start over; one still waiting (a second tap) keeps its state.
     for (const auto& g : all) {
         const auto s = g->state();
@@ -166,8 +240,16 @@ void TouchDispatcher::move(int id, CGPoint p) {
     if (it == m_touches.end()) return;
     fnd::Ref<UITouch> touch = it->second;
     touch->update(UITouchPhaseMoved, p, now());
+    if (auto held = m_held.find(id); held != m_held.end()) {
+        // A move far enough makes it a drag, which the content never sees.
+        const CGPoint s = held->second.start;
+        if (std::hypot(p.x - s.x, p.y - s.y) >= kHoldSlop) {
+            m_held.erase(held);
+            m_viewCancelled.insert(id);
+        }
+    }
     feedRecognizers(id, touch, UITouchPhaseMoved);
-    if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseMoved);
+    if (!m_viewCancelled.count(id) && !m_held.count(id)) deliver(touch, UITouchPhaseMoved);
 }
 
 void TouchDispatcher::up(int id, CGPoint p) {
@@ -181,6 +263,13 @@ void TouchDispatcher::up(int id, CGPoint p) {
     m_lastTapTime = touch->timestamp();
     // Recognisers decide first, so a recognised gesture cancels the view instead of ending it.
     feedRecognizers(id, touch, UITouchPhaseEnded);
+    if (m_held.count(id)) {  // lifted while held: began and ended at once
+        m_touches[id] = touch;
+        touch->update(UITouchPhaseBegan, p, touch->timestamp());
+        releaseHeld(id);
+        m_touches.erase(id);
+        touch->update(UITouchPhaseEnded, p, touch->timestamp());
+    }
     if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseEnded);
     endSequenceIfIdle();
 }
@@ -192,9 +281,39 @@ void TouchDispatcher::cancel(int id) {
     fnd::Ref<UITouch> touch = it->second;
     m_touches.erase(it);
     touch->update(UITouchPhaseCancelled, touch->locationInView(nullptr), now());
+    if (m_held.erase(id)) m_viewCancelled.insert(id);  // never delivered, nothing to cancel
     feedRecognizers(id, touch, UITouchPhaseCancelled);
     if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseCancelled);
     endSequenceIfIdle();
+}
+
+CGPoint TouchDispatcher::locationOf(int id) const {
+    auto it = m_touches.find(id);
+    return it == m_touches.end() ? CGPoint{} : it->second->locationInView(nullptr);
+}
+
+void TouchDispatcher::wheel(UIWindow* window, CGPoint p, CGFloat dy, bool ctrl) {
+    if (!window || dy == 0) return;
+    if (ctrl) {
+        const CGFloat from = kWheelPinchSpan / 2;
+        const CGFloat to = dy < 0 ? from * kWheelPinchFactor : from / kWheelPinchFactor;
+        down(window, kWheelFingerA, {p.x - from, p.y});
+        down(window, kWheelFingerB, {p.x + from, p.y});
+        move(kWheelFingerA, {p.x - to, p.y});
+        move(kWheelFingerB, {p.x + to, p.y});
+        up(kWheelFingerA, {p.x - to, p.y});
+        up(kWheelFingerB, {p.x + to, p.y});
+        return;
+    }
+    fnd::Ref<UIWindow> keep(window);
+    for (UIView* v = window->hitTestWithEvent(p, nullptr); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<UIScrollView*>(v);
+        if (scroll && scroll->isScrollEnabled()) {
+            fnd::Ref<UIScrollView> hold(scroll);
+            scroll->scrollByWheel(dy);
+            return;
+        }
+    }
 }
 
 void TouchDispatcher::cancelAll() {

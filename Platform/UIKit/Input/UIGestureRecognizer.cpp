@@ -66,6 +66,31 @@ void UIGestureRecognizer::requireGestureRecognizerToFail(UIGestureRecognizer* ot
     other->m_waiters.push_back(fnd::Weak<UIGestureRecognizer>(this));
 }
 
+bool UIGestureRecognizer::shouldReceiveTouch(UITouch* touch) {
+    UIGestureRecognizerDelegate* d = m_delegate.get();
+    if (!d) return true;
+    fnd::Ref<NSObject> keep = m_delegate.lockObject();
+    return d->gestureRecognizerShouldReceiveTouch(this, touch).value_or(true);
+}
+
+bool UIGestureRecognizer::shouldBegin() {
+    UIGestureRecognizerDelegate* d = m_delegate.get();
+    if (!d) return true;
+    fnd::Ref<NSObject> keep = m_delegate.lockObject();
+    return d->gestureRecognizerShouldBegin(this).value_or(true);
+}
+
+bool UIGestureRecognizer::canRecognizeSimultaneouslyWith(UIGestureRecognizer* other) {
+    auto asks = [](UIGestureRecognizer* a, UIGestureRecognizer* b) {
+        UIGestureRecognizerDelegate* d = a->m_delegate.get();
+        if (!d) return false;
+        fnd::Ref<NSObject> keep = a->m_delegate.lockObject();
+        return d->gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(a, b)
+            .value_or(false);
+    };
+    return asks(this, other) || asks(other, this);
+}
+
 CGPoint UIGestureRecognizer::locationInView(const UIView* v) const {
     const CGPoint c = centroid(m_touches);
     return v ? v->convertPointFromView(c, nullptr) : c;
@@ -121,6 +146,10 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState s) {
         if (fnd::Ref<UIGestureRecognizer> required = m_required.lock();
             required && required->m_state == UIGestureRecognizerStatePossible) {
             m_pendingRecognition = true;  // decided when the other one fails or succeeds
+            return;
+        }
+        if (!shouldBegin()) {
+            setState(UIGestureRecognizerStateFailed);
             return;
         }
     }

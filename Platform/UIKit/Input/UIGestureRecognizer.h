@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum UIGestureRecognizerState : int {
@@ -18,6 +19,28 @@ enum UIGestureRecognizerState : int {
     UIGestureRecognizerStateCancelled = 4,
     UIGestureRecognizerStateFailed = 5,
     UIGestureRecognizerStateRecognized = UIGestureRecognizerStateEnded,
+};
+
+class UIGestureRecognizer;
+
+// All optional: nullopt means "does not respond" (the platform's default answer applies).
+class UIGestureRecognizerDelegate {
+public:
+    virtual ~UIGestureRecognizerDelegate() = default;
+    // Asked as the recogniser leaves Possible to begin or recognise; NO makes it fail.
+    virtual std::optional<bool> gestureRecognizerShouldBegin(UIGestureRecognizer*) {
+        return std::nullopt;
+    }
+    // Asked once per new touch; NO keeps that touch from the recogniser.
+    virtual std::optional<bool> gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
+                                                                    UITouch*) {
+        return std::nullopt;
+    }
+    // YES on either side lets both recognise from the same touches.
+    virtual std::optional<bool> gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+        UIGestureRecognizer*, UIGestureRecognizer*) {
+        return std::nullopt;
+    }
 };
 
 class UIGestureRecognizer : public NSObject {
@@ -46,6 +69,14 @@ public:
     void setDelaysTouchesEnded(bool d) { m_delaysTouchesEnded = d; }
     // This one recognises only once `other` has failed (a single tap waiting on a double).
     void requireGestureRecognizerToFail(UIGestureRecognizer* other);
+    template <class T>
+    void setDelegate(T* d) {
+        m_delegate = fnd::WeakProtocol<UIGestureRecognizerDelegate>(d);
+    }
+    UIGestureRecognizerDelegate* delegate() const { return m_delegate.get(); }
+    // The delegate's answers, with the platform's defaults (YES, YES, NO).
+    bool shouldReceiveTouch(UITouch* touch);
+    bool canRecognizeSimultaneouslyWith(UIGestureRecognizer* other);
 
     // The centroid of the touches being watched.
     CGPoint locationInView(const UIView* v) const;
@@ -80,7 +111,10 @@ private:
     void sendActions();
     void otherFailed();
 
+    bool shouldBegin();
+
     std::vector<Target> m_targets;
+    fnd::WeakProtocol<UIGestureRecognizerDelegate> m_delegate;
     UIGestureRecognizerState m_state = UIGestureRecognizerStatePossible;
     UIView* m_view = nullptr;  // our view owns us
     bool m_enabled = true, m_cancelsTouchesInView = true, m_delaysTouchesEnded = true;

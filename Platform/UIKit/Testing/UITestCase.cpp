@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
+#include "Platform/UIKit/Text/TextInputHost_p.h"
 
 namespace uik::test {
 
@@ -46,6 +49,12 @@ void UITestCase::SetUpTestSuite() {
 
 void UITestCase::SetUp() {
     GraphicsTest::SetUp();
+    uik::setSimulatedKeyboard(true);
+    KeyboardManager& keyboard = KeyboardManager::sharedManager();
+    keyboard.reset();
+    keyboard.setEnable(true);
+    keyboard.setShouldResignOnTouchOutside(false);
+    UITextInputMode::setPrimaryLanguageForTesting("en-US");
     m_window = fnd::make<UIWindow>();
     m_window->initWithFrame(UIScreen::mainScreen()->bounds());
     m_window->setBackgroundColor(UIColor::whiteColor());
@@ -168,17 +177,150 @@ std::string UITestCase::dumpTree(const UIView* root) const {
     std::string out;
     std::function<void(const UIView*, int)> walk = [&](const UIView* v, int depth) {
         const CGRect f = v->frame();
-        std::string text;
-        if (auto* label = dynamic_cast<const UILabel*>(v)) text = " \"" + label->text() + "\"";
+        const std::string text = textOf(v);
+        const std::string& id = v->accessibilityIdentifier();
         out += std::string(static_cast<size_t>(depth) * 2, ' ') +
                fnd::stringWithFormat("%@ (%g %g; %g %g) tag %lld", v->className(), f.origin.x,
                                      f.origin.y, f.size.width, f.size.height,
                                      static_cast<long long>(v->tag())) +
-               text + (v->isHidden() ? " [hidden]" : "") + "\n";
+               (id.empty() ? "" : " id " + id) + (text.empty() ? "" : " \"" + text + "\"") +
+               (v->isHidden() ? " [hidden]" : "") + "\n";
         for (const auto& s : v->subviews()) walk(s.get(), depth + 1);
     };
     walk(root ? root : window(), 0);
     return out;
+}
+
+void UITestCase::walk(UIView* v, const std::function<void(UIView*)>& fn) {
+    fn(v);
+    const auto subs = v->subviews();
+    for (const auto& s : subs) walk(s.get(), fn);
+}
+
+std::string UITestCase::textOf(const UIView* v) {
+    if (auto* label = dynamic_cast<const UILabel*>(v)) return label->text();
+    if (auto* button = dynamic_cast<const UIButton*>(v)) return button->currentTitle();
+    if (auto* field = dynamic_cast<const UITextField*>(v)) return field->displayText();
+    if (auto* textView = dynamic_cast<const UITextView*>(v)) return textView->text();
+    return {};
+}
+
+UIView* UITestCase::findByIdentifier(const std::string& id) {
+    return find<UIView>([&](UIView* v) { return v->accessibilityIdentifier() == id; });
+}
+
+UIView* UITestCase::findByText(const std::string& text) {
+    return find<UIView>([&](UIView* v) {
+        if (auto* field = dynamic_cast<UITextField*>(v); field && !field->hasText())
+            return field->placeholder() == text;
+        return textOf(v) == text;
+    });
+}
+
+UIButton* UITestCase::buttonTitled(const std::string& title) {
+    return find<UIButton>([&](UIButton* b) { return b->currentTitle() == title; });
+}
+
+TouchScript UITestCase::touches() {
+    return TouchScript(
+        window(), [this] { runUntilIdle(); }, [this](double s) { advance(s); });
+}
+
+void TouchScript::run() {
+    auto& d = detail::TouchDispatcher::shared();
+    for (const Step& s : m_steps) {
+        switch (s.kind) {
+            case Kind::Down:
+                d.down(m_window, s.id, s.point);
+                break;
+            case Kind::Move:
+                d.move(s.id, s.point);
+                break;
+            case Kind::Up:
+                d.up(s.id, d.locationOf(s.id));
+                break;
+            case Kind::Cancel:
+                d.cancel(s.id);
+                break;
+            case Kind::Wait:
+                m_advance(s.seconds);
+                break;
+        }
+        m_settle();
+    }
+}
+
+void UITestCase::wheel(CGPoint p, CGFloat dy, bool ctrl) {
+    detail::TouchDispatcher::shared().wheel(window(), p, dy, ctrl);
+    runUntilIdle();
+}
+
+// Keyboard and input method.
+
+void UITestCase::sendToEditor(QEvent* event) {
+    detail::TextInputHost* host = detail::focusedTextInputHost();
+    if (!host) {
+        ADD_FAILURE() << "no text input has the focus";
+        return;
+    }
+    QCoreApplication::sendEvent(host, event);
+    runUntilIdle();
+}
+
+void UITestCase::typeText(const std::string& text) {
+    const QString all = QString::fromStdString(text);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        // A surrogate pair is one key.
+        const qsizetype n = all[i].isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+        const QString one = all.mid(i, n);
+        i += n - 1;
+        if (one == "\n") {
+            pressReturn();
+            continue;
+        }
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, one);
+        sendToEditor(&key);
+    }
+}
+
+void UITestCase::typeInto(UITextField* field, const std::string& text) {
+    ASSERT_NE(field, nullptr);
+    tap(field);
+    ASSERT_TRUE(field->isFirstResponder()) << "the field did not take the focus";
+    typeText(text);
+}
+
+void UITestCase::pressReturn() {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    sendToEditor(&key);
+}
+
+void UITestCase::pressBackspace(int n) {
+    for (int i = 0; i < n; ++i) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        sendToEditor(&key);
+    }
+}
+
+void UITestCase::paste(const std::string& text) {
+    detail::setPasteboardString(text);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+    sendToEditor(&key);
+}
+
+void UITestCase::compose(const std::string& preedit) {
+    QInputMethodEvent event(QString::fromStdString(preedit), {});
+    sendToEditor(&event);
+}
+
+void UITestCase::commitComposition(const std::string& text) {
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromStdString(text));
+    sendToEditor(&event);
+}
+
+void UITestCase::setInputLanguage(const std::string& bcp47) {
+    UITextInputMode::setPrimaryLanguageForTesting(bcp47);
 }
 
 std::string UITestCase::snapshot(const std::string& name, UIView* v) {

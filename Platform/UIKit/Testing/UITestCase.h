@@ -5,10 +5,14 @@
 #pragma once
 
 #include "Platform/Graphics/testing/GraphicsTest.h"
+#include "Platform/UIKit/Testing/TouchScript.h"
 #include "Platform/UIKit/UIKit.h"
 
 #include <functional>
 #include <string>
+#include <vector>
+
+class QEvent;
 
 namespace uik::test {
 
@@ -34,11 +38,50 @@ protected:
     // Two fingers on a horizontal line through `centre`, from one distance to the other.
     void pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps = 10);
 
+    // Several fingers: touches().down(1, p).move(1, q).wait(0.2).up(1).run().
+    TouchScript touches();
+    // The mouse wheel at `p`: scrolls the innermost scroll-enabled view under it by `dy`
+    // points (positive moves the content up). With ctrl it pinches around `p` by one notch
+    // (scale 1.1): in for negative dy, out for positive.
+    void wheel(CGPoint p, CGFloat dy, bool ctrl = false);
+
+    // Keyboard and input method: real Qt key and input-method events to the hosted editor of
+    // the first responder (the test fails when no text input has the focus).
+    void typeText(const std::string& text);                      // one key event per character
+    void typeInto(UITextField* field, const std::string& text);  // taps the field first
+    void pressReturn();
+    void pressBackspace(int n = 1);
+    void paste(const std::string& text);       // via the clipboard and the paste key
+    void compose(const std::string& preedit);  // the input method's marked text
+    void commitComposition(const std::string& text);
+    void setInputLanguage(const std::string& bcp47);  // "zh-Hans"
+
+    // Finding views (the window's tree unless a root is given).
+    template <class T>
+    std::vector<T*> findAll(UIView* root = nullptr) {
+        std::vector<T*> out;
+        walk(root ? root : window(), [&](UIView* v) {
+            if (auto* t = dynamic_cast<T*>(v)) out.push_back(t);
+        });
+        return out;
+    }
+    template <class T>
+    T* find(std::function<bool(T*)> pred = {}, UIView* root = nullptr) {
+        for (T* t : findAll<T>(root)) {
+            if (!pred || pred(t)) return t;
+        }
+        return nullptr;
+    }
+    UIView* findByIdentifier(const std::string& id);
+    // A label's text, a button's title, a field's shown text or placeholder, a text view's text.
+    UIView* findByText(const std::string& text);
+    UIButton* buttonTitled(const std::string& title);
+
     CGRect frameInWindow(const UIView* v) const {
         return v->convertRectToView(v->bounds(), nullptr);
     }
     bool isVisible(const UIView* v) const;
-    // One line per view: Class frame tag "text" [hidden].
+    // One line per view: Class frame tag id "text" [hidden]. Secure fields show bullets.
     std::string dumpTree(const UIView* root = nullptr) const;
 
     // Renders the view (the window by default) to ${build}/snapshots/uikit/<name>.png or to
@@ -49,6 +92,9 @@ protected:
     void expectSnapshot(const std::string& name, UIView* v = nullptr);
 
 private:
+    static void walk(UIView* v, const std::function<void(UIView*)>& fn);
+    static std::string textOf(const UIView* v);
+    void sendToEditor(QEvent* event);
     fnd::Ref<UIWindow> m_window;
 };
 
