@@ -11,6 +11,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VOIP2_HAVE_AVX2_PATH 1
+#endif
 
 namespace VoIP2 {
 
@@ -111,6 +115,70 @@ inline void ChromaTerms(const uint8_t* u, const uint8_t* v, __m128i cb[2], __m12
 }
 #endif
 
+#ifdef VOIP2_HAVE_AVX2_PATH
+// The same arithmetic on 32 pixels a row, for processors with 256-bit integer vectors. The
+// unpacks work within 128-bit halves; the final permutes put the pixels back in order.
+__attribute__((target("avx2"))) int32_t Rgb32BlockRowsAvx2(const uint8_t* y0, const uint8_t* y1,
+                                                           const uint8_t* u, const uint8_t* v,
+                                                           uint8_t* d0, uint8_t* d1,
+                                                           int32_t pairs) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi8(static_cast<char>(0xFF));
+    int32_t done = 0;
+    for (; done + 16 <= pairs; done += 16) {
+        const __m256i u16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + done)));
+        const __m256i v16 =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + done)));
+        const __m256i tb = _mm256_mullo_epi16(u16, _mm256_set1_epi16(129));
+        const __m256i tg =
+            _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(19635),
+                                              _mm256_mullo_epi16(u16, _mm256_set1_epi16(25))),
+                             _mm256_mullo_epi16(v16, _mm256_set1_epi16(52)));
+        const __m256i tr = _mm256_mullo_epi16(v16, _mm256_set1_epi16(102));
+        const __m256i cb[2] = {_mm256_unpacklo_epi16(tb, tb), _mm256_unpackhi_epi16(tb, tb)};
+        const __m256i cg[2] = {_mm256_unpacklo_epi16(tg, tg), _mm256_unpackhi_epi16(tg, tg)};
+        const __m256i cr[2] = {_mm256_unpacklo_epi16(tr, tr), _mm256_unpackhi_epi16(tr, tr)};
+        for (int line = 0; line < 2; ++line) {
+            const uint8_t* y = (line == 0 ? y0 : y1) + 2 * done;
+            __m256i* out = reinterpret_cast<__m256i*>((line == 0 ? d0 : d1) + 8 * done);
+            const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
+            __m256i b[2], g[2], r[2];
+            for (int half = 0; half < 2; ++half) {
+                const __m256i y16 =
+                    half == 0 ? _mm256_unpacklo_epi8(luma, zero) : _mm256_unpackhi_epi8(luma, zero);
+                const __m256i l = _mm256_mullo_epi16(y16, _mm256_set1_epi16(74));
+                b[half] = _mm256_srli_epi16(
+                    _mm256_subs_epu16(_mm256_add_epi16(l, cb[half]), _mm256_set1_epi16(17696)), 6);
+                g[half] = _mm256_srli_epi16(
+                    _mm256_subs_epu16(_mm256_add_epi16(l, cg[half]), _mm256_set1_epi16(10963)), 6);
+                r[half] = _mm256_srli_epi16(
+                    _mm256_subs_epu16(_mm256_add_epi16(l, cr[half]), _mm256_set1_epi16(14240)), 6);
+            }
+            const __m256i bb = _mm256_packus_epi16(b[0], b[1]);
+            const __m256i gg = _mm256_packus_epi16(g[0], g[1]);
+            const __m256i rr = _mm256_packus_epi16(r[0], r[1]);
+            const __m256i bgLo = _mm256_unpacklo_epi8(bb, gg), bgHi = _mm256_unpackhi_epi8(bb, gg);
+            const __m256i raLo = _mm256_unpacklo_epi8(rr, ff), raHi = _mm256_unpackhi_epi8(rr, ff);
+            const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo);  // pixels 0-3 | 16-19
+            const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo);  // 4-7 | 20-23
+            const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi);  // 8-11 | 24-27
+            const __m256i p3 = _mm256_unpackhi_epi16(bgHi, raHi);  // 12-15 | 28-31
+            _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
+            _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+            _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+            _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+        }
+    }
+    return done;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 template <class Writer>
 void PlanarToRgb(const _IMAGE_PLANE* src, uint8_t* dst, int32_t dstStride, int32_t width,
                  int32_t height, uint32_t flags) {
@@ -127,6 +195,9 @@ void PlanarToRgb(const _IMAGE_PLANE* src, uint8_t* dst, int32_t dstStride, int32
         int32_t done = 0;
 #ifdef __SSE2__
         if constexpr (std::is_same_v<Writer, WriteRgb32<255>>) {
+#ifdef VOIP2_HAVE_AVX2_PATH
+            if (HasAvx2()) done = Rgb32BlockRowsAvx2(y0, y1, u, v, d0, d1, pairs);
+#endif
             for (; done + 8 <= pairs; done += 8) {
                 __m128i cb[2], cg[2], cr[2];
                 ChromaTerms(u + done, v + done, cb, cg, cr);

@@ -39,28 +39,32 @@ std::array<uint8_t, 3> ReferenceRgb(int y, int u, int v) {
 }
 
 TEST_F(PixelRoutines, PlanarToRgb32MatchesTheFormulaForAllSamples) {
-    // 19 pixel pairs per row: the vector path's 8-pair steps and the scalar tail both run.
-    for (int uBase : {0, 19 * 13}) {
-        Planar pic(38, 256);
-        for (int row = 0; row < 256; ++row) std::fill_n(&pic.y[row * 38], 38, uint8_t(row));
-        std::vector<uint8_t> out(38 * 4 * 256);
+    // 27 pixel pairs per row: a 16-pair and an 8-pair vector step and a scalar tail all run.
+    constexpr int kW = 54, kPairs = kW / 2;
+    for (int uBase : {0, kPairs * 13}) {
+        Planar pic(kW, 256);
+        for (int row = 0; row < 256; ++row) std::fill_n(&pic.y[row * kW], kW, uint8_t(row));
+        std::vector<uint8_t> out(kW * 4 * 256);
         for (int v = 0; v < 256; v += (v == 255 ? 1 : 3)) {
-            for (int i = 0; i < 19; ++i) {
+            for (int i = 0; i < kPairs; ++i) {
                 for (int j = 0; j < 128; ++j) {
-                    pic.u[j * 19 + i] = uint8_t((uBase + i * 13 + j) % 256);
-                    pic.v[j * 19 + i] = uint8_t(v);
+                    pic.u[j * kPairs + i] = uint8_t((uBase + i * 13 + j) % 256);
+                    pic.v[j * kPairs + i] = uint8_t(v);
                 }
             }
             _IMAGE_PLANE plane = pic.Plane();
-            yv12torgb32(&plane, out.data(), 38 * 4, 38, 256, 0);
+            yv12torgb32(&plane, out.data(), kW * 4, kW, 256, 0);
             for (int row = 0; row < 256; ++row) {
-                for (int x = 0; x < 38; ++x) {
-                    const int u = pic.u[(row / 2) * 19 + x / 2];
+                for (int x = 0; x < kW; ++x) {
+                    const int u = pic.u[(row / 2) * kPairs + x / 2];
                     const auto rgb = ReferenceRgb(row, u, v);
-                    const uint8_t* p = &out[(row * 38 + x) * 4];
-                    ASSERT_EQ(p[0], rgb[2]) << "y " << row << " u " << u << " v " << v;
-                    ASSERT_EQ(p[1], rgb[1]) << "y " << row << " u " << u << " v " << v;
-                    ASSERT_EQ(p[2], rgb[0]) << "y " << row << " u " << u << " v " << v;
+                    const uint8_t* p = &out[(row * kW + x) * 4];
+                    ASSERT_EQ(p[0], rgb[2])
+                        << "y " << row << " u " << u << " v " << v << " x " << x;
+                    ASSERT_EQ(p[1], rgb[1])
+                        << "y " << row << " u " << u << " v " << v << " x " << x;
+                    ASSERT_EQ(p[2], rgb[0])
+                        << "y " << row << " u " << u << " v " << v << " x " << x;
                     ASSERT_EQ(p[3], 255);
                 }
             }
