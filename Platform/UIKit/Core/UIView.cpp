@@ -12,6 +12,7 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
+#include "Platform/UIKit/Layout/ViewLayout_p.h"
 
 using uik::detail::ViewWidget;
 
@@ -247,6 +248,7 @@ void UIView::detachFromSuperview(bool autorelease) {
     auto it = std::find(super->m_subviews.begin(), super->m_subviews.end(), fnd::Ref<UIView>(this));
     fnd::Ref<UIView> keep = *it;
     super->m_subviews.erase(it);
+    uik::detail::LayoutAccess::dropConstraintsLeaving(this, super);
     m_superview = nullptr;
     m_widget->hide();
     m_widget->setParent(nullptr);
@@ -358,8 +360,10 @@ void UIView::setNeedsLayout() {
 
 void UIView::layoutIfNeeded() {
     FND_ASSERT_MAIN();
+    updateConstraintsIfNeeded();
     if (m_needsLayout) {
         m_needsLayout = false;
+        if (m_layout) uik::detail::LayoutAccess::solve(this);
         layoutSubviews();
     }
     // Copy: layout may add or remove subviews.

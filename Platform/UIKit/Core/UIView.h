@@ -9,6 +9,9 @@
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/UIKit/Core/UIResponder.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
+#include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -17,9 +20,17 @@ class CALayer;
 class UIGestureRecognizer;
 class CGContext;
 class UIWindow;
+class NSLayoutXAxisAnchor;
+class NSLayoutYAxisAnchor;
+class NSLayoutDimension;
 namespace uik::detail {
 class ViewWidget;
 struct ViewAccess;
+struct ViewLayout;
+struct LayoutAccess;
+struct ViewLayoutDeleter {
+    void operator()(ViewLayout* l) const;
+};
 }
 
 enum UIViewAutoresizing : unsigned {
@@ -134,6 +145,38 @@ public:
         return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
     }
 
+    // Auto Layout (Layout/UIViewLayout.cpp). Constraints added here are solved in this view's
+    // layout pass, before layoutSubviews.
+    void addConstraint(NSLayoutConstraint* c);
+    void addConstraints(const std::vector<fnd::Ref<NSLayoutConstraint>>& cs);
+    void removeConstraint(NSLayoutConstraint* c);
+    void removeConstraints(const std::vector<fnd::Ref<NSLayoutConstraint>>& cs);
+    const std::vector<fnd::Ref<NSLayoutConstraint>>& constraints() const;
+    bool translatesAutoresizingMaskIntoConstraints() const;
+    void setTranslatesAutoresizingMaskIntoConstraints(bool t);
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const;
+    virtual void updateConstraints() {}
+    void updateConstraintsIfNeeded();
+    UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
+    void setContentHuggingPriorityForAxis(UILayoutPriority p, UILayoutConstraintAxis axis);
+    UILayoutPriority contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
+    void setContentCompressionResistancePriorityForAxis(UILayoutPriority p,
+                                                        UILayoutConstraintAxis axis);
+    void invalidateIntrinsicContentSize();
+    // The smallest (UILayoutFittingCompressedSize) size the constraints on this view allow.
+    CGSize systemLayoutSizeFittingSize(CGSize target);
+    fnd::Ref<NSLayoutXAxisAnchor> leftAnchor();
+    fnd::Ref<NSLayoutXAxisAnchor> rightAnchor();
+    fnd::Ref<NSLayoutXAxisAnchor> leadingAnchor();
+    fnd::Ref<NSLayoutXAxisAnchor> trailingAnchor();
+    fnd::Ref<NSLayoutXAxisAnchor> centerXAnchor();
+    fnd::Ref<NSLayoutYAxisAnchor> topAnchor();
+    fnd::Ref<NSLayoutYAxisAnchor> bottomAnchor();
+    fnd::Ref<NSLayoutYAxisAnchor> centerYAnchor();
+    fnd::Ref<NSLayoutDimension> widthAnchor();
+    fnd::Ref<NSLayoutDimension> heightAnchor();
+
     // Coordinates (nullptr: window coordinates) and hit testing.
     CGPoint convertPointToView(CGPoint p, const UIView* view) const;
     CGPoint convertPointFromView(CGPoint p, const UIView* view) const;
@@ -179,6 +222,7 @@ protected:
 
 private:
     friend struct uik::detail::ViewAccess;
+    friend struct uik::detail::LayoutAccess;
     void insertAt(UIView* view, size_t index);
     void detachFromSuperview(bool autorelease);
     void applyGeometry();
@@ -210,4 +254,5 @@ private:
     fnd::Ref<CALayer> m_layer;
     std::vector<fnd::Ref<UIGestureRecognizer>> m_recognizers;
     std::string m_accessibilityIdentifier, m_accessibilityLabel;
+    std::unique_ptr<uik::detail::ViewLayout, uik::detail::ViewLayoutDeleter> m_layout;  // lazily
 };
