@@ -1,0 +1,26 @@
+# cmake -DSOURCE=<Resources folder> -DDEST=<bundle folder> -P copy-resources.cmake
+# Copies the resource tree into the bundle. The image manifest stays behind (the placeholder
+# generator reads it); hand-made images are looked up by name, so they land at the bundle's
+# root, or in Cirrane.bundle when they sit under a folder named Cirrane.
+if(NOT SOURCE OR NOT DEST)
+  message(FATAL_ERROR "usage: cmake -DSOURCE=<dir> -DDEST=<dir> -P copy-resources.cmake")
+endif()
+file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(f IN LISTS files)
+  if(f STREQUAL "images.manifest")
+    continue()
+  endif()
+  if(f MATCHES "^images/")
+    get_filename_component(name ${f} NAME)
+    if(f MATCHES "/Cirrane/")
+      set(target ${DEST}/Cirrane.bundle/${name})
+    else()
+      set(target ${DEST}/${name})
+    endif()
+  else()
+    set(target ${DEST}/${f})
+  endif()
+  get_filename_component(dir ${target} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${SOURCE}/${f} ${target} ONLY_IF_DIFFERENT)
+endforeach()
