@@ -82,7 +82,7 @@ TEST(VideoDecoderModule, CreateAnswersPerFormatAndSize) {
         {"SVQ3 has no decoder", 64, 48, MakeFourCC("SVQ3"), 0, kVoIPRefused},
         {"unknown code", 64, 48, MakeFourCC("ABCD"), 0, kVoIPRefused},
         {"zero width", 0, 48, MakeFourCC("H264"), 0, kVoIPRefused},
-        {"odd width", 63, 48, MakeFourCC("H264"), 0, kVoIPRefused},
+        {"odd sides rounded up", 63, 47, MakeFourCC("H264"), 0, kVoIPOk},
         {"negative height", 64, -48, MakeFourCC("H264"), 0, kVoIPRefused},
         {"too large", kMaxPictureDimension + 2, 48, MakeFourCC("H264"), 0, kVoIPRefused},
         {"negative set-up length", 64, 48, MakeFourCC("H264"), -1, kVoIPRefused},
@@ -95,7 +95,7 @@ TEST(VideoDecoderModule, CreateAnswersPerFormatAndSize) {
         if (c.expected == kVoIPOk) {
             ASSERT_NE(module, nullptr);
             EXPECT_EQ(module->GetColorSpace(), kI420);
-            EXPECT_EQ(module->GetFrameSize(), c.w * c.h * 3 / 2);
+            EXPECT_EQ(module->GetFrameSize(), (c.w + 1) / 2 * 2 * ((c.h + 1) / 2 * 2) * 3 / 2);
             module->Destroy();
         } else {
             EXPECT_EQ(module, nullptr) << c.name;
@@ -318,6 +318,21 @@ TEST(ColorSpaceConvertorModule, ConvertsOnlyPicturesThatCoverIt) {
     // Bottom-up output: the source's first (darkest) row is the last in memory.
     EXPECT_EQ(sink.last[3 * 16], 0);
     EXPECT_GT(sink.last[0], 100);
+
+    // An odd size: the last column and row of a planar source are not converted; they stay 0.
+    IH264DecColorSpaceConvertorModule* rawOdd = nullptr;
+    ASSERT_EQ(IH264DecColorSpaceConvertorModule::Create(3, 3, kI420, kRG32, 1, 12, &rawOdd),
+              kVoIPOk);
+    ModulePtr<IH264DecColorSpaceConvertorModule> odd(rawOdd);
+    PictureSink oddSink;
+    odd->SetSink(&oddSink);
+    odd->GetSink()->PutFrame(picture.data(), size, InfoBytes(good), 24);
+    ASSERT_EQ(oddSink.count, 1);
+    EXPECT_EQ(oddSink.last[1 * 12 + 1 * 4 + 3], 255);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(oddSink.last[i * 12 + 2 * 4 + 3], 0);
+        EXPECT_EQ(oddSink.last[2 * 12 + i * 4 + 3], 0);
+    }
 }
 
 }  // namespace

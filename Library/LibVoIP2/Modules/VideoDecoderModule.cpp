@@ -18,6 +18,9 @@ public:
     CMPEG4DecoderModule(int32_t& result, int32_t width, int32_t height, uint32_t fourcc,
                         const uint8_t* setup, int32_t setupLength) {
         CVoIPAutoLock serialised(DecoderLock());
+        // I420 needs even sides: an odd size gets one more column or row, left black.
+        if (width > 0 && width < kMaxPictureDimension) width += width & 1;
+        if (height > 0 && height < kMaxPictureDimension) height += height & 1;
         m_outputSize = ColorSpaceGetBitmapSizeByDim(fourcc::kI420, width, height);
         if (m_outputSize == 0) {
             result = kVoIPRefused;

@@ -31,7 +31,8 @@ protected:
 
 class IMPEG4DecoderModule : public IVideoDecoderModule {
 public:
-    // width and height of the output pictures (even, positive, capped); fourcc names the
+    // width and height of the output pictures (positive, capped; an odd side is rounded up to
+    // even, which GetFrameSize and the frame information then show); fourcc names the
     // compressed format ("H264", "AVC1", "MJPG" ...); setup is the codec set-up data (for H.264
     // the start-coded SPS and PPS), copied. Answers 0, -1 (unknown format, no decoder, refused
     // set-up) or -3.

@@ -30,8 +30,9 @@ public:
         m_outputSize = ColorSpaceGetBitmapSizeByStride(dstFourcc, dstStride, height);
         if (m_outputSize == 0) return;
         m_info = VIDEO_FRAME_INFO{dstStride, dstTopDown, {0, 0, width, height}};
+        // Zeroed: an odd last column or row of a planar source is never converted.
         m_output.reset(new (std::align_val_t(16), std::nothrow)
-                           uint8_t[static_cast<size_t>(m_outputSize)]);
+                           uint8_t[static_cast<size_t>(m_outputSize)]());
         result = m_output ? kVoIPOk : kVoIPNoMemory;
     }
 
