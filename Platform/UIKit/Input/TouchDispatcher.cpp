@@ -257,19 +257,18 @@ void TouchDispatcher::up(int id, CGPoint p) {
     auto it = m_touches.find(id);
     if (it == m_touches.end()) return;
     fnd::Ref<UITouch> touch = it->second;
-    m_touches.erase(it);
     touch->update(UITouchPhaseEnded, p, now());
     m_lastTapPoint = p;
     m_lastTapTime = touch->timestamp();
-    // Recognisers decide first, so a recognised gesture cancels the view instead of ending it.
+    // Recognisers decide first, so a recognised gesture cancels the view instead of ending
+    // it; the touch stays listed meanwhile so that cancelling can reach it.
     feedRecognizers(id, touch, UITouchPhaseEnded);
     if (m_held.count(id)) {  // lifted while held: began and ended at once
-        m_touches[id] = touch;
         touch->update(UITouchPhaseBegan, p, touch->timestamp());
         releaseHeld(id);
-        m_touches.erase(id);
         touch->update(UITouchPhaseEnded, p, touch->timestamp());
     }
+    m_touches.erase(id);
     if (!m_viewCancelled.count(id)) deliver(touch, UITouchPhaseEnded);
     endSequenceIfIdle();
 }

@@ -278,9 +278,16 @@ void UILongPressGestureRecognizer::touchesEnded(const UITouchList& touches) {
 // Pan.
 
 void UIPanGestureRecognizer::touchesBegan(const UITouchList& touches) {
+    const bool first = numberOfTouches() == 0;
+    const CGPoint before = centroid(this->touches());
     UIGestureRecognizer::touchesBegan(touches);
-    if (numberOfTouches() == 1 && state() == UIGestureRecognizerStatePossible)
-        m_start = centroid(this->touches());
+    // Another finger moves the centroid, not the gesture: the translation carries on.
+    const CGPoint after = centroid(this->touches());
+    if (first) {
+        m_start = after;
+    } else {
+        m_start = {m_start.x + after.x - before.x, m_start.y + after.y - before.y};
+    }
     m_samples.clear();
 }
 
