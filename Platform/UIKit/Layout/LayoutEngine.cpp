@@ -283,14 +283,19 @@ void LayoutEngine::reportOnce(const NSLayoutConstraint* c, const char* what) {
 }
 
 void LayoutEngine::suggestStays() {
+    // A view still where the last solve put it keeps its stay; only a view moved by hand
+    // (or new to the solver) moves its stay, which spares the dual simplex most passes.
+    auto stay = [this](Solver::Variable var, double now) {
+        if (std::fabs(m_solver.value(var) - now) > kSnap) m_solver.suggestValue(var, now);
+    };
     for (const auto& [v, role] : m_views) {
         if (role != Role::Placed) continue;
         const CGRect r = rectInHost(v);
         const Vars& x = m_vars.at(v);
-        m_solver.suggestValue(x.left, r.origin.x);
-        m_solver.suggestValue(x.top, r.origin.y);
-        m_solver.suggestValue(x.width, r.size.width);
-        m_solver.suggestValue(x.height, r.size.height);
+        stay(x.left, r.origin.x);
+        stay(x.top, r.origin.y);
+        stay(x.width, r.size.width);
+        stay(x.height, r.size.height);
     }
 }
 
@@ -302,8 +307,14 @@ void LayoutEngine::layout() {
         resetSolver();
     }
     const auto specs = specsFor(g, false, {});
-    if (!sameViews || !update(specs)) rebuild(specs, true);
-    suggestStays();
+    // Stays first: they hold the frames as they are now, before this pass's changes.
+    bool fresh = !sameViews;
+    if (sameViews) suggestStays();
+    if (sameViews && !update(specs)) fresh = true;
+    if (fresh) {
+        rebuild(specs, true);
+        suggestStays();
+    }
     m_placed.clear();
     std::vector<UIView*> placed;
     for (const auto& [v, role] : m_views) {
