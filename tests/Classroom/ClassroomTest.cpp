@@ -1,0 +1,105 @@
+// The facade without a network: selection, thumbnail size, roll call, whiteboard switch,
+// class functions reaching the core, and the restart on a network change.
+#include <gmock/gmock.h>
+
+#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "View/Classroom/Classroom.h"
+#include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class ClassroomTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        classroom = Classroom::create(tempRoot(), [this] {
+            return std::make_unique<RecordingGroupTransport>(sent);
+        });
+        for (int host = 1; host <= 3; ++host) {
+            tagMEMBERINFO record;
+            record.ipAddress = 0x0000C80A + (static_cast<uint32_t>(host) << 24);
+            record.macAddress = {2, 0, 0, 0, 0, static_cast<uint8_t>(host)};
+            StoreMemberName(record.defaultName, "S" + std::to_string(host));
+            const auto bytes = WriteMemberInfo(record);
+            fnd::Ref<MemberInfo> member(new MemberInfo());
+            member->initWithBufferSize(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+                "MemberAdd", nullptr, fnd::Dictionary{{"MemberInfo", fnd::Value(member)}});
+        }
+    }
+    void TearDown() override {
+        classroom = nullptr;
+        MainLoopTest::TearDown();
+    }
+    MemberInfo* At(size_t i) { return classroom->members()[i].get(); }
+
+    std::vector<SentDatagram> sent;
+    fnd::Ref<Classroom> classroom;
+};
+
+TEST_F(ClassroomTest, SelectionFollowsTheMembersFlagsAndMultipleMonitoringOff) {
+    ASSERT_EQ(classroom->members().size(), 3u);
+    At(2)->setBSelected(true);
+    At(0)->setBSelected(true);
+    At(1)->setBSelected(true);
+    At(1)->setBSelected(true);
+    ASSERT_EQ(classroom->selectedMembers().size(), 3u);
+    EXPECT_EQ(classroom->selectedMembers()[0].get(), At(2));  // in the order selected
+
+    classroom->setBMonitorMultiple(true);
+    classroom->setBMonitorMultiple(false);
+    EXPECT_TRUE(classroom->selectedMembers().empty());
+
+    At(0)->setBSelected(true);
+    classroom->removeMember(At(0));
+    EXPECT_TRUE(classroom->selectedMembers().empty());
+    EXPECT_EQ(classroom->members().size(), 2u);
+    EXPECT_EQ(classroom->FinderMemberByIp(0x0300C80A)->defaultName(), "S3");
+    EXPECT_EQ(classroom->FinderMemberByIp(0x0900C80A), nullptr);
+}
+
+TEST_F(ClassroomTest, ThumbnailSizeIsTruncatedForTheCoreAndKeptWhole) {
+    classroom->setMembersThumbnailSize({}, CGSize{120.9, 90.5});
+    EXPECT_EQ(classroom->core().Settings().thumbnailWidth, 120u);
+    EXPECT_EQ(classroom->core().Settings().thumbnailHeight, 90u);
+    EXPECT_DOUBLE_EQ(classroom->thumbSize().width, 120.9);
+    EXPECT_DOUBLE_EQ(classroom->thumbSize().height, 90.5);
+}
+
+TEST_F(ClassroomTest, FunctionsReachTheCoreWithTheMembersAddresses) {
+    classroom->setMembersFilecollect({classroom->members()[1]}, false);  // off while idle: starts
+    EXPECT_EQ(classroom->function(), kFunctionFileCollect);
+    EXPECT_TRUE(classroom->bHasFunction(kFunctionFileCollect));
+    EXPECT_THAT(classroom->core().State().selection, ElementsAre(At(1)->ipAddress()));
+    classroom->setMembersFilecollect({}, true);
+    EXPECT_EQ(classroom->function(), kFunctionNone);
+
+    classroom->whiteboardSwitch();  // clears the kept list
+    EXPECT_TRUE(classroom->core().State().selection.empty());
+}
+
+TEST_F(ClassroomTest, RollCallForNoneClearsEveryMembersAnswer) {
+    fnd::Ref<RegisterInfo> answer(new RegisterInfo());
+    At(0)->setRegisterInfo(answer);
+    At(0)->setBRegistered(true);
+    classroom->startRegisterMembersParam({}, classroom->registerParam());
+    EXPECT_FALSE(At(0)->registerInfo());
+    EXPECT_FALSE(At(0)->bRegistered());
+    EXPECT_EQ(classroom->function(), kFunctionRegister);
+    classroom->stopRegisterMembers({});
+    EXPECT_EQ(classroom->function(), kFunctionNone);
+}
+
+TEST_F(ClassroomTest, BlockingSwitchesReadBackAndNetworkChangeWithoutAccountStaysDown) {
+    classroom->blockMessage(true);
+    EXPECT_TRUE(classroom->bBlockMessage());
+    classroom->blockHandraise(false);
+    EXPECT_FALSE(classroom->bBlockHandraise());
+    classroom->networkConnected();  // not started, no account: nothing starts
+    EXPECT_FALSE(classroom->core().State().started);
+}
+
+}  // namespace
