@@ -131,6 +131,8 @@ TEST(VideoDecoderModule, WaitsForTheFirstKeyFrameOnlyWhenTold) {
     EXPECT_EQ(sink.lastInfo.topDown, 1);
     EXPECT_EQ(sink.lastInfo.rectUpdate.right, 64);
     EXPECT_EQ(sink.lastInfo.rectUpdate.bottom, 48);
+    EXPECT_EQ(decoder->GetDrops().beforeKeyFrame, 1u);
+    EXPECT_EQ(decoder->GetDrops().undecodable, 0u);
 
     // Without frame information a frame is decoded even before any key frame.
     PictureSink second;
@@ -143,6 +145,8 @@ TEST(VideoDecoderModule, WaitsForTheFirstKeyFrameOnlyWhenTold) {
     fresh->GetSink()->PutFrame(garbage.data(), int32_t(garbage.size()), nullptr, 0);
     fresh->GetSink()->PutFrame(frames[1].bytes.data(), int32_t(frames[1].bytes.size()), nullptr, 0);
     EXPECT_EQ(second.count, 2);
+    EXPECT_EQ(fresh->GetDrops().undecodable, 1u);
+    EXPECT_EQ(fresh->GetDrops().beforeKeyFrame, 0u);
 }
 
 // The renderer's chain: coded size in the decoder, visible size in the convertor, "RG32" out

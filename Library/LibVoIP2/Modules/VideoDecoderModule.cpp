@@ -1,6 +1,7 @@
 // CMPEG4DecoderModule: the video decoder module. Decodes on the feeding thread outside any lock,
 // then pushes the I420 picture downstream under its own lock. Opening and closing decoders is
 // serialised process-wide by m_csDecoder.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -49,17 +50,27 @@ public:
     int32_t GetFrameSize() override { return m_outputSize; }
     IVoIPSink* GetSink() override { return this; }
     void SetSink(IVoIPSink* downstream) override { m_link.Set(downstream); }
+    VideoDecoderDrops GetDrops() override {
+        return {m_beforeKeyFrame.load(std::memory_order_relaxed),
+                m_undecodable.load(std::memory_order_relaxed)};
+    }
 
     void PutFrame(const uint8_t* frame, int32_t length, const uint8_t* info,
                   int32_t infoLength) override {
         if (!m_keyFrameSeen) {
             KEYED_FRAME_INFO keyed{};
             if (ReadFrameInfo(info, infoLength, keyed)) {
-                if (keyed.keyFrame == 0) return;  // a delta frame before any key frame
+                if (keyed.keyFrame == 0) {  // a delta frame before any key frame
+                    m_beforeKeyFrame.fetch_add(1, std::memory_order_relaxed);
+                    return;
+                }
                 m_keyFrameSeen = true;
             }
         }
-        if (!m_decoder.DecodeFrame(frame, length, m_output.get(), m_stride)) return;
+        if (!m_decoder.DecodeFrame(frame, length, m_output.get(), m_stride)) {
+            m_undecodable.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         m_link.Push(m_output.get(), m_outputSize, InfoBytes(m_info), sizeof m_info);
     }
 
@@ -84,6 +95,8 @@ private:
     int32_t m_stride = 0;
     VIDEO_FRAME_INFO m_info{};
     bool m_keyFrameSeen = false;  // touched only on the feeding thread
+    std::atomic<uint64_t> m_beforeKeyFrame{0};
+    std::atomic<uint64_t> m_undecodable{0};
 };
 
 }  // namespace

@@ -14,6 +14,12 @@
 
 namespace VoIP2 {
 
+// Frames a decoder module took in without pushing a picture, by reason.
+struct VideoDecoderDrops {
+    uint64_t beforeKeyFrame;  // delta frames before the first key frame
+    uint64_t undecodable;     // no picture came out, or not planar 4:2:0
+};
+
 // Pushes each decoded picture downstream as (I420 bytes, GetFrameSize(), VIDEO_FRAME_INFO
 // {stride, topDown 1, rect 0, 0, width, height}, 24). Before the first key frame, frames with a
 // KEYED_FRAME_INFO whose keyFrame is 0 are dropped; frames with other information are decoded.
@@ -24,6 +30,7 @@ public:
     virtual int32_t GetFrameSize() = 0;    // bytes of one output picture
     virtual IVoIPSink* GetSink() = 0;
     virtual void SetSink(IVoIPSink* downstream) = 0;
+    virtual VideoDecoderDrops GetDrops() = 0;  // any thread
 
 protected:
     virtual ~IVideoDecoderModule() = default;
