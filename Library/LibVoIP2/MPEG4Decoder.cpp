@@ -17,6 +17,9 @@ namespace {
 
 // Set-up data is a few parameter sets; anything near this is not set-up data.
 constexpr int32_t kMaxSetupBytes = 1 << 20;
+// A peer's parameter sets may claim any picture size; none beyond the largest screen shown
+// (8192 x 8192) is allocated.
+constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
 
 struct FourCCCodec {
     uint32_t fourcc;
@@ -76,6 +79,7 @@ int CMPEG4Decoder::Create(int32_t width, int32_t height, uint32_t fourcc, const 
     }
     m_context->width = width;
     m_context->height = height;
+    m_context->max_pixels = kMaxDecodedPixels;
     if (setupLength > 0) {
         // libavcodec frees its extradata and reads past the end: give it its own padded copy.
         auto* copy = static_cast<uint8_t*>(av_malloc(setupLength + AV_INPUT_BUFFER_PADDING_SIZE));
