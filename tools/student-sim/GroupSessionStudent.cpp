@@ -175,6 +175,7 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         std::lock_guard<std::mutex> hold(m_lock);
         m_teacher = address;
         ++m_received[word];
+        m_lastCommand[word].assign(data.begin(), data.end());
         if (word == kGreeting) m_greetedSinceLogin = true;
         const uint64_t bits = word & kFunctionBits;
         const uint64_t before = m_state;
@@ -224,4 +225,10 @@ size_t SimGroupStudent::ReceivedTotal() const {
 uint32_t SimGroupStudent::TeacherAddress() const {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_teacher;
+}
+
+std::vector<uint8_t> SimGroupStudent::LastCommand(uint64_t word) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_lastCommand.find(word);
+    return it == m_lastCommand.end() ? std::vector<uint8_t>{} : it->second;
 }

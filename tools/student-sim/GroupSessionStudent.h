@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Library/LibNET/UdpSocket.h"
 #include "Library/LibTeacherFrame/GroupMember.h"
@@ -49,6 +50,8 @@ public:
     // Commands received, by command word.
     size_t Received(uint64_t word) const;
     size_t ReceivedTotal() const;
+    // The bytes of the last command received with that word (empty when none).
+    std::vector<uint8_t> LastCommand(uint64_t word) const;
     uint32_t TeacherAddress() const;
 
 protected:
@@ -69,6 +72,7 @@ private:
     uint32_t m_battery = 0;
     uint32_t m_teacher = 0;
     std::map<uint64_t, size_t> m_received;
+    std::map<uint64_t, std::vector<uint8_t>> m_lastCommand;
     std::chrono::steady_clock::time_point m_lastLogin{};
     bool m_greetedSinceLogin = false;
 };
