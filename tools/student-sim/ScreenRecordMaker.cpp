@@ -13,6 +13,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -188,6 +189,7 @@ void CH264RecordMaker::Close() {
 
 bool CH264RecordMaker::Open(int width, int height, int keyInterval) {
     Close();
+    av_log_set_level(AV_LOG_ERROR);  // the encoder's banner is no use to a test
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (codec == nullptr) return false;
     m_context = avcodec_alloc_context3(codec);
