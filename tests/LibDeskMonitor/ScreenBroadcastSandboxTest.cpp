@@ -1,0 +1,218 @@
+// The teacher's screen broadcast end to end in the network sandbox: the synthetic screen is
+// mirrored, decoded, captured, encoded and sent over each carrier, wired as the teacher core
+// wires a broadcast; simulated students on their own hosts receive it through the product's
+// receivers and renderer. Each student's pictures are compared with the source picture, a
+// full-screen request must bring the parameters and a key frame within one frame, and a pure
+// red screen must show red after the stream's red/blue swap and the renderer's swap back.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "Library/LibDeskMonitor/DesktopCapture.h"
+#include "Library/LibDeskMonitor/ScreenSenderRM.h"
+#include "Library/LibDeskMonitor/ScreenSenderTCP.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Platform/Media/ScreenGrabber.h"
+#include "tests/LibScreenVideo/VideoTestSupport.h"
+#include "tests/support/NetSandbox.h"
+#include "tools/student-sim/ScreenViewer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kGroup = "225.2.2.11";  // channel 1's broadcast group
+constexpr uint16_t kPort = 1 * 512 + 5030;
+constexpr float kRateKbps = 30000;
+constexpr uint16_t kPayloadSize = 1440;
+constexpr uint16_t kGroupSize = 16;
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr double kScale = 0.75;  // quality 2
+constexpr int kStudents = 2;
+constexpr auto kBound = 30s;  // only a broken run gets near this
+
+enum class Carrier { Multicast, Tcp };
+
+// The source picture as the capture sees it: the synthetic frame scaled to the capture size.
+std::vector<uint8_t> SourcePicture(uint32_t index, int width, int height) {
+    std::vector<uint8_t> full(size_t(kScreenWidth) * kScreenHeight * 4);
+    media::SyntheticScreen::Draw(kScreenWidth, kScreenHeight, index, full.data(), 0, 2);
+    std::vector<uint8_t> scaled(size_t(width) * height * 4);
+    SwsContext* sws = sws_getContext(kScreenWidth, kScreenHeight, AV_PIX_FMT_RGBA, width, height,
+                                     AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    const uint8_t* src[1] = {full.data()};
+    const int srcStride[1] = {kScreenWidth * 4};
+    uint8_t* dst[1] = {scaled.data()};
+    const int dstStride[1] = {width * 4};
+    sws_scale(sws, src, srcStride, 0, kScreenHeight, dst, dstStride);
+    sws_freeContext(sws);
+    return scaled;
+}
+
+class ScreenBroadcastSandbox : public sandbox::NetTest {
+protected:
+    // Hosts first: the sandbox is made before any thread starts.
+    void MakeClass() {
+        teacher = &net.AddHost();
+        for (int i = 0; i < kStudents; ++i) {
+            students.push_back(std::make_unique<CScreenViewer>(net.AddHost()));
+        }
+        auto grabber = std::make_unique<media::SyntheticScreen>(kScreenWidth, kScreenHeight);
+        synthetic = grabber.get();
+        screenSource = std::make_unique<QZScreenCapture>(
+            std::make_unique<CScreenMirroring>(std::move(grabber)), true);
+        capture = std::make_unique<CDesktopCapture>(screenSource.get());
+        capture->Create();
+        capture->SetFps(20);
+        capture->SetBitrateKbps(2048);
+    }
+
+    void StartBroadcast(Carrier carrier) {
+        if (carrier == Carrier::Multicast) {
+            for (auto& s : students) {
+                ASSERT_TRUE(s->JoinMulticast(kGroup, kPort, kRateKbps, 5, kPayloadSize, kGroupSize,
+                                             teacher->addressNetOrder));
+            }
+            {
+                sandbox::ScopedHostNetns inside(*teacher);
+                ASSERT_EQ(rmSender.Create(teacher->address.c_str(), kGroup, kPort, kRateKbps, 5,
+                                          1.2f, kPayloadSize, kGroupSize),
+                          1);
+            }
+            capture->RegisterDataSink(&rmSender);
+            rmSender.Run();
+        } else {
+            {
+                sandbox::ScopedHostNetns inside(*teacher);
+                server.reset(CreateMiniMediaServer(&noRequests));
+                ASSERT_TRUE(server->Startup(0, 0));
+            }
+            ASSERT_EQ(tcpSender.Create(server.get(), CDesktopTCPSender::kMediaChannel), 1);
+            tcpSender.SetFullScreenRequester(capture.get());
+            for (auto& s : students) {
+                ASSERT_TRUE(s->ConnectTcp(teacher->addressNetOrder, server->GetListenPort()));
+            }
+            capture->RegisterDataSink(&tcpSender);
+            ASSERT_EQ(tcpSender.Run(), 1);
+        }
+        capture->RegisterDataSink(&pushed);
+        ASSERT_EQ(capture->Run(), 1);
+    }
+
+    void TearDown() override {
+        if (capture) capture->Destroy();
+        rmSender.Destroy();
+        tcpSender.Destroy();
+        for (auto& s : students) s->Stop();
+        if (server) server->Shutdown();
+    }
+
+    // Every student's last pictures match the source picture they show.
+    void ExpectPicturesMatchTheSource() {
+        const int w = screenSource->width();
+        const int h = screenSource->height();
+        for (size_t i = 0; i < students.size(); ++i) {
+            const auto pictures = students[i]->LastPictures();
+            ASSERT_FALSE(pictures.empty());
+            for (const auto& p : pictures) {
+                ASSERT_EQ(p.width, w);
+                ASSERT_EQ(p.height, h);
+                const auto index =
+                    media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4, kScale);
+                ASSERT_TRUE(index);
+                EXPECT_GT(videotest::Psnr(p.rgba, SourcePicture(*index, w, h)), 30.0)
+                    << "student " << i << " frame " << *index;
+            }
+            EXPECT_EQ(students[i]->RendererDrops(), 0u);
+        }
+    }
+
+    // A full-screen request: at every student the next parameter record comes at most one
+    // frame after the last record pushed before the request and is followed at once by a key
+    // frame. Students hear the stream from its first record, so their arrivals count as the
+    // capture's pushes do.
+    void ExpectKeyFrameOnRequest() {
+        const size_t mark = pushed.Count();
+        capture->RequestFullScreen();
+        std::vector<size_t> marks(students.size(), mark);
+        for (size_t i = 0; i < students.size(); ++i) {
+            ASSERT_FALSE(students[i]->Arrivals().empty());
+            ASSERT_EQ(students[i]->Arrivals()[0].kind, screen::FrameKind::Parameters);
+            std::vector<CScreenViewer::Arrival> arrivals;
+            const auto deadline = std::chrono::steady_clock::now() + kBound;
+            size_t param = 0;
+            while (std::chrono::steady_clock::now() < deadline) {
+                arrivals = students[i]->Arrivals();
+                for (param = marks[i]; param + 1 < arrivals.size(); ++param) {
+                    if (arrivals[param].kind == screen::FrameKind::Parameters) break;
+                }
+                if (param + 1 < arrivals.size()) break;
+                std::this_thread::sleep_for(5ms);
+            }
+            ASSERT_LT(param + 1, arrivals.size()) << "student " << i;
+            EXPECT_LE(param - marks[i], 1u) << "frames between the request and the parameters";
+            EXPECT_EQ(arrivals[param + 1].kind, screen::FrameKind::Key) << "student " << i;
+        }
+    }
+
+    // Counts the records the capture pushes.
+    class PushCounter final : public CDataSink {
+    public:
+        void XferData(const void*, int) override { ++m_count; }
+        void Flush() override {}
+        size_t Count() const { return m_count.load(); }
+
+    private:
+        std::atomic<size_t> m_count{0};
+    };
+
+    sandbox::SandboxNetwork net;
+    const sandbox::SandboxHost* teacher = nullptr;
+    PushCounter pushed;
+    std::vector<std::unique_ptr<CScreenViewer>> students;
+    media::SyntheticScreen* synthetic = nullptr;  // owned by the mirroring component
+    std::unique_ptr<QZScreenCapture> screenSource;
+    std::unique_ptr<CDesktopCapture> capture;
+    CDesktopRMSender rmSender;
+    struct NoRequests final : IMiniMediaServerCallback {
+        int OnRequest(MM_REQUEST, void*) override { return 0; }
+        void OnDisconnect(const char*) override {}
+    } noRequests;
+    MiniMediaServerPtr server;
+    CDesktopTCPSender tcpSender;
+};
+
+TEST_F(ScreenBroadcastSandbox, StudentsSeeTheScreenOverMulticast) {
+    MakeClass();
+    StartBroadcast(Carrier::Multicast);
+    for (auto& s : students) ASSERT_TRUE(s->WaitForPictures(12, kBound));
+    ExpectPicturesMatchTheSource();
+    ExpectKeyFrameOnRequest();
+}
+
+TEST_F(ScreenBroadcastSandbox, StudentsSeeTheScreenOverTheMediaChannel) {
+    MakeClass();
+    StartBroadcast(Carrier::Tcp);
+    for (auto& s : students) ASSERT_TRUE(s->WaitForPictures(12, kBound));
+    ExpectPicturesMatchTheSource();
+    ExpectKeyFrameOnRequest();
+}
+
+TEST_F(ScreenBroadcastSandbox, PureRedScreenShowsRedAtEveryStudent) {
+    MakeClass();
+    synthetic->setSolidColour(255, 0, 0);
+    StartBroadcast(Carrier::Multicast);
+    for (size_t i = 0; i < students.size(); ++i) {
+        ASSERT_TRUE(students[i]->WaitForPictures(3, kBound));
+        const auto p = students[i]->LastPictures().back();
+        const uint8_t* px = p.rgba.data() + (size_t(p.height / 2) * p.width + p.width / 2) * 4;
+        EXPECT_GT(px[0], 235) << "student " << i << ": red";
+        EXPECT_LT(px[1], 20);
+        EXPECT_LT(px[2], 20);
+    }
+}
+
+}  // namespace
