@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 using rm::kFecHeaderSize;
 
 void CFECGroupDecoder::CFECGroup::Allocate(int k, int payloadSize) {
     m_k = k;
     m_payloadSize = payloadSize;
-    m_data.assign(static_cast<size_t>(k) * payloadSize, 0);
-    m_parity.assign(static_cast<size_t>(k) * payloadSize, 0);
+    m_payload.reset();
     m_dataIndex.assign(k, kEmpty);
     m_parityRow.assign(k, 0);
     Reset(0);
@@ -51,18 +51,39 @@ bool CFECGroupDecoder::Create(int groups, int k, int payloadSize) {
 void CFECGroupDecoder::Destroy() {
     m_ring.clear();
     m_ring.shrink_to_fit();
+    m_spare.clear();
+    m_payloadBuffers = 0;
     m_groups = 0;
     m_held = 0;
 }
 
 void CFECGroupDecoder::Reset() {
-    for (CFECGroup& group : m_ring) group.Reset(0);
+    for (CFECGroup& group : m_ring) Retire(group);
     m_held = 0;
     m_newSession = 1;
 }
 
 CFECGroupDecoder::CFECGroup& CFECGroupDecoder::Slot(int behindNewest) {
     return m_ring[((m_ringIndex - behindNewest) % m_groups + m_groups) % m_groups];
+}
+
+bool CFECGroupDecoder::BindPayload(CFECGroup& group) {
+    if (group.m_payload) return true;
+    if (!m_spare.empty()) {
+        group.m_payload = std::move(m_spare.back());
+        m_spare.pop_back();
+        return true;
+    }
+    // Left uninitialised: every byte is written before it is read.
+    group.m_payload.reset(new (std::nothrow) uint8_t[2 * static_cast<size_t>(m_k) * m_payloadSize]);
+    if (!group.m_payload) return false;
+    ++m_payloadBuffers;
+    return true;
+}
+
+void CFECGroupDecoder::Retire(CFECGroup& group) {
+    if (group.m_payload) m_spare.push_back(std::move(group.m_payload));
+    group.Reset(0);
 }
 
 CFECGroupDecoder::CFECGroup* CFECGroupDecoder::GetGroup(uint16_t group) {
@@ -101,6 +122,7 @@ bool CFECGroupDecoder::DecodePacket(std::span<const uint8_t> packet) {
     if (!AdvanceToGroup(header.wGroup)) return Refuse(Drop::kTooOld);
     CFECGroup* group = GetGroup(header.wGroup);
     if (group == nullptr || group->Complete()) return Refuse(Drop::kDecodable);
+    if (!BindPayload(*group)) return Refuse(Drop::kNoMemory);
     if (!AddPacket(*group, header, packet.subspan(kFecHeaderSize))) {
         return Refuse(Drop::kDuplicate);
     }
@@ -153,7 +175,7 @@ bool CFECGroupDecoder::AdvanceToGroup(uint16_t group) {
         } else {
             OutputWithLosses(oldest);
         }
-        oldest.Reset(0);
+        Retire(oldest);
         --m_held;
     }
     m_wNewestGroup = group;
@@ -179,7 +201,7 @@ void CFECGroupDecoder::HandUpward() {
             return;
         }
         DecodeAndOutput(oldest);
-        oldest.Reset(0);
+        Retire(oldest);
         --m_held;
     }
     m_wNewestGroup = static_cast<uint16_t>(m_wNewestGroup + 1);

@@ -2,12 +2,15 @@
 // groups, stores data and parity packets in any order, rebuilds lost data packets as soon as
 // a group holds k distinct packets, hands payloads upward strictly in group and index order
 // and reports each payload it gives up. Malformed or useless packets are refused and counted
-// by reason. The derived receiver hears the notifications. Driven by the receiver's one
-// thread; no lock.
+// by reason. The derived receiver hears the notifications. Payload memory is bound to a group
+// only while it holds packets and goes back to a spare list when the group leaves, so memory
+// follows the groups awaiting repair rather than the whole window. Driven by the receiver's
+// one thread; no lock.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,12 +25,11 @@ public:
 
         void Allocate(int k, int payloadSize);
         void Reset(uint16_t group);
-        uint8_t* Data(int index) { return m_data.data() + index * m_payloadSize; }
-        uint8_t* Parity(int slot) { return m_parity.data() + slot * m_payloadSize; }
+        uint8_t* Data(int index) { return m_payload.get() + index * m_payloadSize; }
+        uint8_t* Parity(int slot) { return m_payload.get() + (m_k + slot) * m_payloadSize; }
         bool Complete() const { return m_dataCount + m_parityCount >= m_k; }
 
-        std::vector<uint8_t> m_data;       // k slots of payload size
-        std::vector<uint8_t> m_parity;     // k slots of payload size
+        std::unique_ptr<uint8_t[]> m_payload;  // k data then k parity slots; only while held
         std::vector<uint8_t> m_dataIndex;  // per data slot: its index, or kEmpty
         std::vector<uint8_t> m_parityRow;  // per held parity slot: its row (index - k)
         int m_dataCount = 0;
@@ -45,6 +47,7 @@ public:
         kTooOld,           // group older than the oldest held one
         kDecodable,        // group already complete or handed upward
         kDuplicate,        // same data index or parity index held
+        kNoMemory,         // no payload memory could be had for a new group
         kCount
     };
 
@@ -71,6 +74,8 @@ public:
     uint32_t Session() const { return m_session; }
     bool AwaitingSession() const { return m_newSession != 0; }
     uint64_t Dropped(Drop reason) const { return m_drops[static_cast<int>(reason)]; }
+    // Groups' worth of payload memory made so far: the peak of groups held with packets.
+    int PayloadBuffers() const { return m_payloadBuffers; }
 
 protected:
     virtual void OnNewSession(uint32_t /*session*/) {}
@@ -82,6 +87,8 @@ protected:
 
 private:
     CFECGroup& Slot(int behindNewest);
+    bool BindPayload(CFECGroup& group);
+    void Retire(CFECGroup& group);
     bool Refuse(Drop reason);
     bool AddPacket(CFECGroup& group, const _ADAPTIVE_FEC_PACKET& header,
                    std::span<const uint8_t> payload);
@@ -91,6 +98,8 @@ private:
     void OutputWithLosses(CFECGroup& group);
 
     std::vector<CFECGroup> m_ring;
+    std::vector<std::unique_ptr<uint8_t[]>> m_spare;
+    int m_payloadBuffers = 0;
     int m_groups = 0;
     int m_k = 0;
     int m_payloadSize = 0;

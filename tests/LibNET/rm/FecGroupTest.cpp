@@ -289,6 +289,39 @@ TEST_F(FecGroupTest, AnotherSessionRestartsTheWindow) {
               (std::vector<std::string>{"session 0/4660", "decoded 0/0", "session 0/39321"}));
 }
 
+// Payload memory follows the groups waiting on a loss, not the window: a wide window that
+// streams complete groups keeps one group's worth, grows only while a loss holds groups
+// back, and reuses that memory afterwards.
+TEST(FecGroupMemory, PayloadMemoryFollowsHeldGroupsNotTheWindow) {
+    CFECGroupEncoder encoder;
+    RecordingDecoder decoder;
+    ASSERT_TRUE(encoder.Create(7, 1000, 4, kPayloadSpace, 0));
+    ASSERT_TRUE(decoder.Create(1000, 4, kPayloadSpace));
+    uint16_t group = 0;
+    auto sendGroup = [&](bool loseFirst) {
+        for (int i = 0; i < 4; ++i) {
+            const Bytes p = Payload(10, static_cast<uint8_t>(group + i));
+            const Bytes packet = Copy(encoder.EncodePayloadPacket(p.data(), 10, 0));
+            if (!(loseFirst && i == 0)) decoder.DecodePacket(packet);
+        }
+        return group++;
+    };
+    for (int g = 0; g < 50; ++g) sendGroup(false);
+    EXPECT_EQ(decoder.PayloadBuffers(), 1);
+
+    const uint16_t lossy = sendGroup(true);
+    for (int g = 0; g < 20; ++g) sendGroup(false);
+    EXPECT_EQ(decoder.HeldGroups(), 21);
+    EXPECT_EQ(decoder.PayloadBuffers(), 21);
+
+    std::span<uint8_t> fec;
+    ASSERT_TRUE(encoder.EncodeFECPacket(lossy, fec));
+    ASSERT_TRUE(decoder.DecodePacket(fec));
+    for (int g = 0; g < 50; ++g) sendGroup(false);
+    EXPECT_EQ(decoder.PayloadBuffers(), 21);
+    EXPECT_EQ(decoder.Trace().size(), 1u + 121 * 4);  // every payload, rebuilt one included
+}
+
 // Random loss over many groups, rebuilt from parity where enough arrived: every payload is
 // either delivered with its exact bytes or reported lost, once, in order.
 TEST(FecGroupRandom, EveryPayloadIsDeliveredOrReportedOnceInOrder) {
