@@ -16,6 +16,7 @@ extern "C" {
 #include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Platform/Media/ScreenGrabber.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
+#include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/ScreenViewer.h"
 
@@ -55,13 +56,17 @@ std::vector<uint8_t> SourcePicture(uint32_t index, int width, int height) {
 class ScreenBroadcastSandbox : public sandbox::NetTest {
 protected:
     // Hosts first: the sandbox is made before any thread starts.
-    void MakeClass() {
+    // grabber null: the synthetic screen.
+    void MakeClass(std::unique_ptr<media::IScreenGrabber> grabber = nullptr) {
         teacher = &net.AddHost();
         for (int i = 0; i < kStudents; ++i) {
             students.push_back(std::make_unique<CScreenViewer>(net.AddHost()));
         }
-        auto grabber = std::make_unique<media::SyntheticScreen>(kScreenWidth, kScreenHeight);
-        synthetic = grabber.get();
+        if (!grabber) {
+            auto screen = std::make_unique<media::SyntheticScreen>(kScreenWidth, kScreenHeight);
+            synthetic = screen.get();
+            grabber = std::move(screen);
+        }
         screenSource = std::make_unique<QZScreenCapture>(
             std::make_unique<CScreenMirroring>(std::move(grabber)), true);
         capture = std::make_unique<CDesktopCapture>(screenSource.get());
@@ -212,6 +217,24 @@ TEST_F(ScreenBroadcastSandbox, PureRedScreenShowsRedAtEveryStudent) {
         EXPECT_GT(px[0], 235) << "student " << i << ": red";
         EXPECT_LT(px[1], 20);
         EXPECT_LT(px[2], 20);
+    }
+}
+
+TEST_F(ScreenBroadcastSandbox, StudentsSeeWhatIsDrawnOnTheTeachersX11Display) {
+    mediatest::XvfbDisplay display(kScreenWidth, kScreenHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    ASSERT_TRUE(display.Paint(0xFF0000, 100, 50, 300, 200, 0x0000FF));  // red, a blue box
+    MakeClass(media::MakeX11ScreenGrabber(display.Name()));
+    StartBroadcast(Carrier::Tcp);
+    for (size_t i = 0; i < students.size(); ++i) {
+        ASSERT_TRUE(students[i]->WaitForPictures(3, kBound));
+        const auto p = students[i]->LastPictures().back();
+        ASSERT_EQ(p.width, 768);
+        auto at = [&](int x, int y) { return p.rgba.data() + (size_t(y) * p.width + x) * 4; };
+        EXPECT_GT(at(600, 450)[0], 235) << "student " << i << ": red outside the box";
+        EXPECT_LT(at(600, 450)[2], 20);
+        EXPECT_LT(at(150, 100)[0], 20) << "student " << i << ": blue inside it";
+        EXPECT_GT(at(150, 100)[2], 235);
     }
 }
 

@@ -1,0 +1,92 @@
+// A private X server for tests: Xvfb started on a free display number (it tells us which),
+// with helpers that paint its root window. Available() is false when Xvfb is not installed or
+// does not come up; the test then skips. Used on the test's thread; the server is stopped and
+// reaped by the destructor.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace mediatest {
+
+class XvfbDisplay {
+public:
+    static constexpr int kStartMs = 10000;
+
+    XvfbDisplay(int width, int height) {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                              "-nolisten", "tcp", "-noreset", nullptr};
+        if (posix_spawn(&m_pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
+            m_pid = -1;
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (m_pid > 0 && poll(&p, 1, kStartMs) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) m_name = ":" + number;
+    }
+    ~XvfbDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool Available() const { return !m_name.empty(); }
+    const std::string& Name() const { return m_name; }
+
+    // Root window background in one colour with a rectangle of another; waits until the
+    // server has done it.
+    bool Paint(uint32_t backgroundRgb, int x, int y, int w, int h, uint32_t rectangleRgb) {
+        xcb_connection_t* c = xcb_connect(m_name.c_str(), nullptr);
+        if (c == nullptr || xcb_connection_has_error(c)) {
+            if (c) xcb_disconnect(c);
+            return false;
+        }
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const uint32_t background[] = {backgroundRgb};
+        xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL, background);
+        xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        const uint32_t foreground[] = {rectangleRgb, 0};
+        xcb_create_gc(c, gc, screen->root, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE, foreground);
+        const xcb_rectangle_t rect{int16_t(x), int16_t(y), uint16_t(w), uint16_t(h)};
+        xcb_poly_fill_rectangle(c, screen->root, gc, 1, &rect);
+        xcb_free_gc(c, gc);
+        // A round trip: everything above has been done once the reply is here.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+        return true;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+}  // namespace mediatest
