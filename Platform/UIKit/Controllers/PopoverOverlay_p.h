@@ -1,0 +1,42 @@
+// The overlay that shows any popover: a transparent catcher over the whole window (in its
+// popover layer) and a white rounded panel with an arrow, placed by placePopover. A touch-down
+// on the catcher, not on a passthrough view, calls the outside-touch handler. Whoever shows
+// the overlay keeps it and removes it. Main thread only.
+#pragma once
+
+#include "Platform/UIKit/Controllers/PopoverPlacement.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+
+#include <functional>
+#include <vector>
+
+namespace uik::detail {
+
+class PopoverOverlay : public UIView {
+public:
+    // Shows `content` in the panel. Without an anchor the panel is centred in the window.
+    void showIn(UIWindow* window, UIView* content, std::optional<CGRect> anchorInWindow,
+                CGSize size, unsigned permitted);
+    void setOutsideTouchHandler(std::function<void()> fn) { m_outside = std::move(fn); }
+    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) { m_passthrough = std::move(views); }
+    UIView* panel() const { return m_panel.get(); }
+    const PopoverPlacement& placement() const { return m_placement; }
+    void setPanelColor(fnd::Ref<UIColor> c);
+
+    UIView* hitTestWithEvent(CGPoint p, UIEvent* event) override;
+    void touchesBeganWithEvent(const UITouchList& touches, UIEvent* event) override;
+    void touchesEndedWithEvent(const UITouchList&, UIEvent*) override {}
+    void touchesMovedWithEvent(const UITouchList&, UIEvent*) override {}
+    void touchesCancelledWithEvent(const UITouchList&, UIEvent*) override {}
+    void drawRect(CGRect dirty) override;
+
+private:
+    fnd::Ref<UIView> m_panel;
+    fnd::Ref<UIColor> m_panelColor;
+    PopoverPlacement m_placement{};
+    bool m_hasArrow = false;
+    std::function<void()> m_outside;
+    std::vector<fnd::Weak<UIView>> m_passthrough;
+};
+
+}  // namespace uik::detail
