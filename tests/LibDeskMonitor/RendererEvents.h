@@ -8,6 +8,10 @@
 
 #include "Library/LibDeskMonitor/DesktopRendererCallback.h"
 
+inline void PrintTo(const _GdkRectangle& r, std::ostream* out) {
+    *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+
 namespace screentest {
 
 enum class Report { Size, Update, FullFrame, H264 };
@@ -17,10 +21,6 @@ struct RendererEvent {
     _GdkRectangle rect;
     std::vector<uint8_t> pixels;  // Update: the record's rows; H264: the picture
 };
-
-inline std::ostream& operator<<(std::ostream& out, const _GdkRectangle& r) {
-    return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
-}
 
 class RendererEvents final : public IDesktopRendererCallback {
 public:
