@@ -247,6 +247,18 @@ void LayoutEngine::rebuild(const std::vector<Spec>& specs, bool report) {
 bool LayoutEngine::update(const std::vector<Spec>& specs) {
     std::set<Key> present;
     for (const Spec& s : specs) present.insert(s.key);
+    // A dropped constraint may fit once others change: only a rebuild tries it again.
+    const bool anyDropped = std::any_of(m_installed.begin(), m_installed.end(),
+                                        [](const auto& e) { return !e.second.id; });
+    if (anyDropped) {
+        const bool changed =
+            present.size() != m_installed.size() ||
+            std::any_of(specs.begin(), specs.end(), [this](const Spec& s) {
+                auto it = m_installed.find(s.key);
+                return it == m_installed.end() || !it->second.spec.sameAs(s);
+            });
+        if (changed) return false;
+    }
     for (auto it = m_installed.begin(); it != m_installed.end();) {
         if (present.count(it->first)) {
             ++it;

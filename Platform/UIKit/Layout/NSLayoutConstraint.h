@@ -126,16 +126,19 @@ ViewsDictionary makeViews(std::string_view names, std::initializer_list<UIView*>
 }  // namespace uik::detail
 
 // The views dictionary from variable names: UIK_VIEWS(title, line) gives
-// {"title": title, "line": line}; variables may be raw pointers or Refs.
+// {"title": title, "line": line}; up to eight variables, raw pointers or Refs.
 #define UIK_VIEWS(...) \
     ::uik::detail::makeViews(#__VA_ARGS__, {UIK_VIEWS_MAP_(__VA_ARGS__)})
 #define UIK_VIEWS_ONE_(v) ::uik::detail::viewOf(v)
-#define UIK_VIEWS_MAP_(...) UIK_VIEWS_PICK_(__VA_ARGS__, UIK_VIEWS_6_, UIK_VIEWS_5_, UIK_VIEWS_4_, \
-                                            UIK_VIEWS_3_, UIK_VIEWS_2_, UIK_VIEWS_1_)(__VA_ARGS__)
-#define UIK_VIEWS_PICK_(a, b, c, d, e, f, name, ...) name
+#define UIK_VIEWS_MAP_(...)                                                                  \
+    UIK_VIEWS_PICK_(__VA_ARGS__, UIK_VIEWS_8_, UIK_VIEWS_7_, UIK_VIEWS_6_, UIK_VIEWS_5_,      \
+                    UIK_VIEWS_4_, UIK_VIEWS_3_, UIK_VIEWS_2_, UIK_VIEWS_1_)(__VA_ARGS__)
+#define UIK_VIEWS_PICK_(a, b, c, d, e, f, g, h, name, ...) name
 #define UIK_VIEWS_1_(a) UIK_VIEWS_ONE_(a)
 #define UIK_VIEWS_2_(a, b) UIK_VIEWS_ONE_(a), UIK_VIEWS_ONE_(b)
 #define UIK_VIEWS_3_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_2_(__VA_ARGS__)
 #define UIK_VIEWS_4_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_3_(__VA_ARGS__)
 #define UIK_VIEWS_5_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_4_(__VA_ARGS__)
 #define UIK_VIEWS_6_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_5_(__VA_ARGS__)
+#define UIK_VIEWS_7_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_6_(__VA_ARGS__)
+#define UIK_VIEWS_8_(a, ...) UIK_VIEWS_ONE_(a), UIK_VIEWS_7_(__VA_ARGS__)

@@ -53,8 +53,9 @@ protected:
 TEST_F(LayoutConstraintTest, UnsatisfiableRequiredConstraintIsDroppedAndReportedOnce) {
     auto a = view(CGRectZero, host.get(), true);
     vfl(host.get(), "H:|[a(==100)]", UIK_VIEWS(a));
-    host->addConstraint(constrain(a.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
-                                  NSLayoutAttributeNotAnAttribute, 200).get());
+    auto wide = constrain(a.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+                          NSLayoutAttributeNotAnAttribute, 200);
+    host->addConstraint(wide.get());
     expectDiag("layout", "cannot be satisfied; dropped");
     runUntilIdle();
     EXPECT_EQ(a->frame().size.width, 100) << "the later constraint gives way";
@@ -64,6 +65,13 @@ TEST_F(LayoutConstraintTest, UnsatisfiableRequiredConstraintIsDroppedAndReported
     runUntilIdle();
     EXPECT_EQ(a->frame().size, CGSizeMake(100, 20));
     EXPECT_EQ(diagnostics().count(fnd::DiagLevel::Error, "layout"), 1u);
+    // Without the earlier constraint the dropped one fits again.
+    for (const auto& c : std::vector<fnd::Ref<NSLayoutConstraint>>(host->constraints())) {
+        if (c->firstAttribute() == NSLayoutAttributeWidth && c.get() != wide.get())
+            host->removeConstraint(c.get());
+    }
+    runUntilIdle();
+    EXPECT_EQ(a->frame().size.width, 200);
 }
 
 TEST_F(LayoutConstraintTest, InequalitiesAndPrioritiesDecideBetweenWishes) {
@@ -102,6 +110,33 @@ TEST_F(LayoutConstraintTest, IntrinsicSizeWithHuggingAndCompressionResistance) {
     l->setContentCompressionResistancePriorityForAxis(250, UILayoutConstraintAxisHorizontal);
     runUntilIdle();
     EXPECT_EQ(l->frame().size.width, 40);
+}
+
+TEST_F(LayoutConstraintTest, LabelsButtonsAndImageViewsTakeTheirIntrinsicSize) {
+    auto l = label("Label");
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setTitleForState("Button", UIControlStateNormal);
+    UIGraphicsBeginImageContextWithOptions({32, 24}, false, 1);
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    auto imageView = fnd::make<UIImageView>();
+    imageView->initWithImage(image);
+    imageView->setFrame(CGRectMake(0, 0, 5, 5));
+    for (UIView* v : std::initializer_list<UIView*>{button.get(), imageView.get()}) {
+        host->addSubview(v);
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+    }
+    UIView* views[] = {l.get(), button.get(), imageView.get()};
+    for (UIView* v : views) {
+        host->addConstraint(constrain(v, NSLayoutAttributeLeft, NSLayoutRelationEqual, host.get(),
+                                      NSLayoutAttributeLeft, 3).get());
+    }
+    runUntilIdle();
+    EXPECT_EQ(imageView->intrinsicContentSize(), CGSizeMake(32, 24));
+    for (UIView* v : views) {
+        EXPECT_EQ(v->frame().size, v->intrinsicContentSize()) << v->className();
+        EXPECT_EQ(v->frame().origin.x, 3) << v->className();
+    }
 }
 
 TEST_F(LayoutConstraintTest, LowerHuggingGrowsFirst) {
@@ -169,6 +204,16 @@ TEST_F(LayoutConstraintTest, ConstraintsMustStayInsideTheirHost) {
     expectDiag("layout", "names a view outside its host");
     runUntilIdle();
     EXPECT_EQ(outside->frame(), CGRectMake(0, 0, 10, 10));
+
+    // A view placed by its superview's constraints and by an outer host's as well.
+    auto inner = view(CGRectZero, inside.get(), true);
+    host->addConstraint(constrain(inner.get(), NSLayoutAttributeTop, NSLayoutRelationEqual,
+                                  host.get(), NSLayoutAttributeTop, 5).get());
+    inside->addConstraint(constrain(inner.get(), NSLayoutAttributeTop, NSLayoutRelationEqual,
+                                    inside.get(), NSLayoutAttributeTop, 9).get());
+    expectDiag("layout", "places a view that another host places already");
+    runUntilIdle();
+    EXPECT_EQ(frameInWindow(inner.get()).origin.y, 5) << "the outer host, laid out first, keeps it";
 
     expectDiag("layout", "places an edge or centre against no item");
     EXPECT_FALSE(constrain(inside.get(), NSLayoutAttributeLeft, NSLayoutRelationEqual, nullptr,
