@@ -1,12 +1,15 @@
-// The voice format table and the stream manager that builds a branch per voice stream, fed
-// straight through a demultiplexer on a virtual clock (no sockets).
+// The voice format table, the sound output's pulls, and the stream manager that builds a
+// branch per voice stream, fed straight through a demultiplexer on a virtual clock (no
+// sockets).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Library/LibDeskMonitor/RTPStreamManager.h"
+#include "Library/LibDeskMonitor/SoundRender.h"
 #include "Library/LibDeskMonitor/VoiceFormats.h"
 #include "Library/LibVoIP2/VoIPPacketHeader.h"
+#include "Platform/Media/AudioSink.h"
 
 using namespace VoIP2;
 
@@ -109,4 +112,29 @@ TEST_F(StreamManagerTest, ASilentStreamLosesItsBranch) {
     EXPECT_EQ(Pull(), 0);
     Send(7, 2, 1000);  // it may come back later as a new stream
     EXPECT_EQ(manager.StreamCount(), 1u);
+}
+
+TEST(SoundRender, PullsWholeFramesSizedFromTheFormat) {
+    // An MP3 stereo frame is 4608 bytes: more than a fixed 4200-byte staging area would hold.
+    class CountingSource : public IVoIPSource {
+    public:
+        void GetFrame(uint8_t* frame, int32_t* length, uint8_t*, int32_t* infoLength) override {
+            std::fill(frame, frame + bytes, static_cast<uint8_t>(++pulls));
+            *length = bytes;
+            if (infoLength != nullptr) *infoLength = 0;
+        }
+        int pulls = 0;
+        int bytes = 4608;
+    } source;
+    media::CMemoryAudioSink speaker;
+    CSoundRender render(&speaker);
+    ASSERT_TRUE(render.InitPCMParam(44100, 2, 1152));
+    render.SetInputSource(&source);
+    ASSERT_TRUE(render.Run());
+    EXPECT_EQ(speaker.Pump(3), 3);
+    ASSERT_EQ(speaker.Samples().size(), 3u * 2304);
+    EXPECT_EQ(speaker.Samples().back(), 0x0303);
+    render.Stop();
+    EXPECT_EQ(speaker.Pump(1), 0);  // stopped: nothing is pulled any more
+    EXPECT_FALSE(render.InitPCMParam(44100, 3, 1152));
 }
