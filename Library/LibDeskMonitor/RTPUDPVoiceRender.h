@@ -44,7 +44,8 @@ public:
     const tagVOICE_FORMAT_INFO& Format() const { return m_format; }
     size_t StreamCount() { return m_streams.StreamCount(); }
     bool ReceiverStarted() const { return m_receiver != nullptr; }
-    bool Connected() const { return m_receiver != nullptr && m_receiver->Connected(); }
+    // The channel receiver, while the chain is created (its link state and disconnections).
+    SoundReceiver* Receiver() { return m_receiver.get(); }
     uint64_t PacketsIn();
     // Waits until count packets have gone through the chain, or the timeout passes.
     bool WaitForPackets(uint64_t count, std::chrono::milliseconds timeout);

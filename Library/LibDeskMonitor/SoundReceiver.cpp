@@ -23,19 +23,46 @@ bool SoundReceiver::Run(uint32_t localAddress, uint32_t serverAddress, uint16_t 
 
 void SoundReceiver::Stop() {
     m_client.reset();  // joins the client's thread: no callback runs after this
-    m_connected = false;
+    SetLink(Link::kPending);
 }
 
-void SoundReceiver::OnChannelConnected(uint32_t) { m_connected = true; }
+SoundReceiver::Link SoundReceiver::State() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_link;
+}
 
-void SoundReceiver::OnChannelConnectFailed(uint32_t) { m_connected = false; }
+uint64_t SoundReceiver::Disconnections() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_disconnections;
+}
+
+SoundReceiver::Link SoundReceiver::WaitForChange(Link from, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> hold(m_mutex);
+    m_changed.wait_for(hold, timeout, [&] { return m_link != from; });
+    return m_link;
+}
+
+void SoundReceiver::SetLink(Link link) {
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_link = link;
+        if (link == Link::kDisconnected) ++m_disconnections;
+    }
+    m_changed.notify_all();
+}
+
+void SoundReceiver::OnChannelConnected(uint32_t) { SetLink(Link::kConnected); }
+
+void SoundReceiver::OnChannelConnectFailed(uint32_t) {
+    ORV_LOG(3, kMediaLogModule, "SoundReceiver connect failed");
+    SetLink(Link::kFailed);
+}
 
 void SoundReceiver::OnDisconnected(uint32_t) {
     // The client tries again by itself; releasing it here, on its own thread, would join it
     // from inside itself.
     ORV_LOG(3, kMediaLogModule, "SoundReceiver  Disconnected ");
-    m_connected = false;
-    ++m_disconnections;
+    SetLink(Link::kDisconnected);
 }
 
 void SoundReceiver::OnChannelPacket(uint32_t, uint32_t channel, void* data, uint32_t length) {

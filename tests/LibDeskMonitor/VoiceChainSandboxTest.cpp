@@ -99,6 +99,40 @@ TEST_P(VoiceChainSandboxTest, TheTeacherHearsTheStudentsTone) {
     EXPECT_NEAR(MedianFrameRms(left, format.samplesPerFrame), expected, expected * 0.12);
 }
 
+TEST_F(VoiceChainSandboxTest, AConnectionThatFailsIsReported) {
+    const sandbox::SandboxHost& student = s_network->Host(0);
+    media::CMemoryAudioSink speaker;
+    CRTPUDPVoiceRender render(&speaker);
+    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
+    constexpr uint16_t kNobodyListens = 5399;
+    ASSERT_EQ(1, render.Create(0, student.addressNetOrder, kNobodyListens, teacher, kNobodyListens,
+                               _GUID{}, kVoiceFormatInUse, 0, 0));
+    EXPECT_EQ(
+        render.Receiver()->WaitForChange(SoundReceiver::Link::kPending, std::chrono::seconds(5)),
+        SoundReceiver::Link::kFailed);
+}
+
+TEST_F(VoiceChainSandboxTest, AStudentLeavingIsReportedAndTheChainStopsCleanly) {
+    const sandbox::SandboxHost& student = s_network->Host(0);
+    CVoiceModule voice(student);
+    ASSERT_TRUE(voice.Start(0));
+    media::CMemoryAudioSink speaker;
+    CRTPUDPVoiceRender render(&speaker);
+    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
+    ASSERT_EQ(1, render.Create(0, student.addressNetOrder, voice.Port(), teacher, voice.Port(),
+                               _GUID{}, kVoiceFormatInUse, 0, 0));
+    SoundReceiver* receiver = render.Receiver();
+    ASSERT_EQ(receiver->WaitForChange(SoundReceiver::Link::kPending, std::chrono::seconds(5)),
+              SoundReceiver::Link::kConnected);
+    voice.Stop();
+    // The client hears the end on its own thread and is let go later, from here.
+    EXPECT_EQ(receiver->WaitForChange(SoundReceiver::Link::kConnected, std::chrono::seconds(5)),
+              SoundReceiver::Link::kDisconnected);
+    EXPECT_EQ(receiver->Disconnections(), 1u);
+    render.Destroy();
+    EXPECT_EQ(render.Receiver(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, VoiceChainSandboxTest,
                          ::testing::Values(VoiceCase{"ADPCM", 1, 22, 0, 0},
                                            VoiceCase{"ADPCMWithLossAndReorder", 1, 22, 0.05, 6},
