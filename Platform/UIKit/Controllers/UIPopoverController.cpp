@@ -8,6 +8,8 @@ namespace {
 constexpr CGSize kDefaultContentSize{320, 480};
 }
 
+UIPopoverController::UIPopoverController() = default;
+
 UIPopoverController::~UIPopoverController() {
     if (m_overlay) m_overlay->removeFromSuperview();
 }

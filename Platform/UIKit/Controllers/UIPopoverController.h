@@ -26,6 +26,7 @@ public:
 
 class UIPopoverController : public NSObject {
 public:
+    UIPopoverController();
     ~UIPopoverController() override;
     UIPopoverController* initWithContentViewController(UIViewController* content);
     UIViewController* contentViewController() const { return m_content.get(); }
