@@ -67,6 +67,7 @@ public:
                    IRefreshTimer& timer);
     ~ClassFunctions() override;
 
+    // The objects are not owned: they outlive the core, or are taken away with {} first.
     void SetMachinery(const FunctionMachinery& machinery) { m_machinery = machinery; }
     const FunctionMachinery& Machinery() const { return m_machinery; }
     void SetTeacherName(std::string name) { m_teacherName = std::move(name); }
