@@ -94,6 +94,25 @@ TEST(JitterBuffer, AFrameFarAheadPushesOldFramesOutWithinOneRingTurn) {
     EXPECT_EQ(out[0], 3);  // the last frame dropped is the last output
 }
 
+TEST(JitterBuffer, ThresholdRisesWithABurstAndFallsAfterFiftyCalmTurns) {
+    CJitterBuffer buffer;
+    ASSERT_TRUE(buffer.Create(4, 10));  // minimum 1, maximum 4
+    buffer.SetDuration(2, 1, 4);
+    uint8_t out[4];
+    int length = 0;
+    int64_t sequence = 0;
+    for (; sequence < 6; ++sequence) buffer.PutFrame(Bytes(1).data(), 4, sequence);
+    buffer.GetFrame(out, 4, length);  // six frames arrived for one asked: a burst of four
+    EXPECT_EQ(buffer.Threshold(), 4);
+    for (int turn = 0; turn < 25; ++turn) {
+        buffer.PutFrame(Bytes(1).data(), 4, sequence++);
+        buffer.GetFrame(out, 4, length);
+    }
+    EXPECT_EQ(buffer.Threshold(), 4);  // 50 calm turns: not yet
+    buffer.PutFrame(Bytes(1).data(), 4, sequence++);
+    EXPECT_EQ(buffer.Threshold(), 3);  // the 51st lowers it by a third of its margin, at least 1
+}
+
 namespace {
 
 class JitterModuleTest : public ::testing::Test {
