@@ -54,8 +54,9 @@ public:
     void constrainCell(UIView* cell, int i) {
         const CGFloat col = i % kColumns, row = i / kColumns;
         auto edge = [&](NSLayoutAttribute a, NSLayoutAttribute of, CGFloat fraction, CGFloat c) {
-            auto k = NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-                cell, a, NSLayoutRelationEqual, this, of, fraction, c);
+            auto k = NSLayoutConstraint::
+                constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                    cell, a, NSLayoutRelationEqual, this, of, fraction, c);
             addConstraint(k.get());
         };
         cell->setTranslatesAutoresizingMaskIntoConstraints(false);

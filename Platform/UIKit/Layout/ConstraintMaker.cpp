@@ -10,22 +10,29 @@ namespace uik {
 
 namespace {
 
-bool isSize(NSLayoutAttribute a) { return a == NSLayoutAttributeWidth || a == NSLayoutAttributeHeight; }
+bool isSize(NSLayoutAttribute a) {
+    return a == NSLayoutAttributeWidth || a == NSLayoutAttributeHeight;
+}
 
 CGFloat insetFor(NSLayoutAttribute a, UIEdgeInsets i) {
     switch (a) {
         case NSLayoutAttributeLeft:
-        case NSLayoutAttributeLeading: return i.left;
-        case NSLayoutAttributeTop: return i.top;
+        case NSLayoutAttributeLeading:
+            return i.left;
+        case NSLayoutAttributeTop:
+            return i.top;
         case NSLayoutAttributeRight:
-        case NSLayoutAttributeTrailing: return -i.right;
-        case NSLayoutAttributeBottom: return -i.bottom;
-        default: return 0;
+        case NSLayoutAttributeTrailing:
+            return -i.right;
+        case NSLayoutAttributeBottom:
+            return -i.bottom;
+        default:
+            return 0;
     }
 }
 
-std::vector<fnd::Ref<NSLayoutConstraint>> install(UIView* view,
-                                                  const std::vector<fnd::Ref<NSLayoutConstraint>>& cs) {
+std::vector<fnd::Ref<NSLayoutConstraint>> install(
+    UIView* view, const std::vector<fnd::Ref<NSLayoutConstraint>>& cs) {
     auto& made = detail::LayoutAccess::state(view).madeConstraints;
     std::erase_if(made, [](const auto& w) { return w.expired(); });
     for (const auto& c : cs) {
@@ -49,7 +56,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> ConstraintMaker::build() const {
     UIView* super = m_view->superview();
     for (const ConstraintItem& item : m_items) {
         if (!item.m_target) {
-            fnd::diag(fnd::DiagLevel::Error, "layout", "constraint maker on %s: a chain without a relation",
+            fnd::diag(fnd::DiagLevel::Error, "layout",
+                      "constraint maker on %s: a chain without a relation",
                       m_view->className().c_str());
             continue;
         }
@@ -77,12 +85,14 @@ std::vector<fnd::Ref<NSLayoutConstraint>> ConstraintMaker::build() const {
                     value = *t.m_number;
                 } else if (t.m_size && isSize(a)) {
                     value = a == NSLayoutAttributeWidth ? t.m_size->width : t.m_size->height;
-                } else if (t.m_point && (a == NSLayoutAttributeCenterX || a == NSLayoutAttributeCenterY)) {
+                } else if (t.m_point &&
+                           (a == NSLayoutAttributeCenterX || a == NSLayoutAttributeCenterY)) {
                     value = a == NSLayoutAttributeCenterX ? t.m_point->x : t.m_point->y;
                 } else {
-                    fnd::diag(fnd::DiagLevel::Error, "layout",
-                              "constraint maker on %s: a size or point that does not fit the attribute",
-                              m_view->className().c_str());
+                    fnd::diag(
+                        fnd::DiagLevel::Error, "layout",
+                        "constraint maker on %s: a size or point that does not fit the attribute",
+                        m_view->className().c_str());
                     continue;
                 }
                 constant += value;
@@ -92,9 +102,11 @@ std::vector<fnd::Ref<NSLayoutConstraint>> ConstraintMaker::build() const {
                     second = super;  // an edge or centre number is relative to the superview
                 }
             }
-            auto c = NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-                m_view, a, item.m_relation, second, second ? secondAttr : NSLayoutAttributeNotAnAttribute,
-                item.m_multiplier, constant);
+            auto c = NSLayoutConstraint::
+                constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                    m_view, a, item.m_relation, second,
+                    second ? secondAttr : NSLayoutAttributeNotAnAttribute, item.m_multiplier,
+                    constant);
             if (!c) continue;  // reported
             c->setPriority(item.m_priority);
             out.push_back(c);
@@ -103,7 +115,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> ConstraintMaker::build() const {
     return out;
 }
 
-std::vector<fnd::Ref<NSLayoutConstraint>> makeConstraints(UIView* view, const ConstraintBlock& block) {
+std::vector<fnd::Ref<NSLayoutConstraint>> makeConstraints(UIView* view,
+                                                          const ConstraintBlock& block) {
     if (!view) return {};
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     ConstraintMaker make(view);
@@ -111,7 +124,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> makeConstraints(UIView* view, const Co
     return install(view, make.build());
 }
 
-std::vector<fnd::Ref<NSLayoutConstraint>> remakeConstraints(UIView* view, const ConstraintBlock& block) {
+std::vector<fnd::Ref<NSLayoutConstraint>> remakeConstraints(UIView* view,
+                                                            const ConstraintBlock& block) {
     if (!view) return {};
     auto& made = detail::LayoutAccess::state(view).madeConstraints;
     const auto old = std::move(made);
@@ -122,7 +136,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> remakeConstraints(UIView* view, const 
     return makeConstraints(view, block);
 }
 
-std::vector<fnd::Ref<NSLayoutConstraint>> updateConstraints(UIView* view, const ConstraintBlock& block) {
+std::vector<fnd::Ref<NSLayoutConstraint>> updateConstraints(UIView* view,
+                                                            const ConstraintBlock& block) {
     if (!view) return {};
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     ConstraintMaker make(view);

@@ -29,7 +29,8 @@ class ConstraintTarget {
 public:
     ConstraintTarget(UIView* v) : m_view(v) {}
     ConstraintTarget(NSLayoutAnchor* a) : m_anchor(a) {}
-    template <class T> ConstraintTarget(const fnd::Ref<T>& r) {
+    template <class T>
+    ConstraintTarget(const fnd::Ref<T>& r) {
         if constexpr (std::is_base_of_v<NSLayoutAnchor, T>) {
             m_anchor = r.get();
         } else {
@@ -64,7 +65,9 @@ public:
     ConstraintItem& centerX() { return with(NSLayoutAttributeCenterX); }
     ConstraintItem& centerY() { return with(NSLayoutAttributeCenterY); }
 
-    ConstraintItem& equalTo(ConstraintTarget t) { return relate(NSLayoutRelationEqual, std::move(t)); }
+    ConstraintItem& equalTo(ConstraintTarget t) {
+        return relate(NSLayoutRelationEqual, std::move(t));
+    }
     ConstraintItem& greaterThanOrEqualTo(ConstraintTarget t) {
         return relate(NSLayoutRelationGreaterThanOrEqual, std::move(t));
     }
@@ -141,8 +144,11 @@ private:
 
 using ConstraintBlock = std::function<void(ConstraintMaker&)>;
 // Each returns the constraints now installed for the calls of `block`.
-std::vector<fnd::Ref<NSLayoutConstraint>> makeConstraints(UIView* view, const ConstraintBlock& block);
-std::vector<fnd::Ref<NSLayoutConstraint>> remakeConstraints(UIView* view, const ConstraintBlock& block);
-std::vector<fnd::Ref<NSLayoutConstraint>> updateConstraints(UIView* view, const ConstraintBlock& block);
+std::vector<fnd::Ref<NSLayoutConstraint>> makeConstraints(UIView* view,
+                                                          const ConstraintBlock& block);
+std::vector<fnd::Ref<NSLayoutConstraint>> remakeConstraints(UIView* view,
+                                                            const ConstraintBlock& block);
+std::vector<fnd::Ref<NSLayoutConstraint>> updateConstraints(UIView* view,
+                                                            const ConstraintBlock& block);
 
 }  // namespace uik

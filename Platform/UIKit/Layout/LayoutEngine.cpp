@@ -3,12 +3,11 @@
 // installation order, then intrinsic sizes; weak stays keep under-determined views where
 // they are. A required constraint that cannot hold is the latest of a conflict, so it is the
 // one dropped.
-#include "Platform/UIKit/Layout/LayoutEngine_p.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/UIKit/Layout/LayoutEngine_p.h"
 #include "Platform/UIKit/Layout/ViewLayout_p.h"
 
 namespace uik::detail {
@@ -42,9 +41,12 @@ bool onlyAbout(const NSLayoutConstraint* c, const UIView* v) {
 
 Solver::Relation relationOf(NSLayoutRelation r) {
     switch (r) {
-        case NSLayoutRelationLessThanOrEqual: return Solver::Relation::LessOrEqual;
-        case NSLayoutRelationGreaterThanOrEqual: return Solver::Relation::GreaterOrEqual;
-        default: return Solver::Relation::Equal;
+        case NSLayoutRelationLessThanOrEqual:
+            return Solver::Relation::LessOrEqual;
+        case NSLayoutRelationGreaterThanOrEqual:
+            return Solver::Relation::GreaterOrEqual;
+        default:
+            return Solver::Relation::Equal;
     }
 }
 
@@ -57,7 +59,8 @@ double LayoutEngine::weightOf(float priority) {
 }
 
 bool LayoutEngine::Spec::sameAs(const Spec& o) const {
-    if (relation != o.relation || weight != o.weight || expression.constant != o.expression.constant ||
+    if (relation != o.relation || weight != o.weight ||
+        expression.constant != o.expression.constant ||
         expression.terms.size() != o.expression.terms.size())
         return false;
     for (size_t i = 0; i < expression.terms.size(); ++i) {
@@ -105,7 +108,7 @@ LayoutEngine::Gathered LayoutEngine::gather() {
             if (seen.first == v) return;
         }
         const ViewLayout* s = LayoutAccess::find(v);
-        g.views.emplace_back(v, v == m_host                            ? Role::Host
+        g.views.emplace_back(v, v == m_host                           ? Role::Host
                                 : s && !s->translatesAutoresizingMask ? Role::Placed
                                                                       : Role::Input);
     };
@@ -136,16 +139,25 @@ Solver::Expression LayoutEngine::attribute(const UIView* v, int attr, double k) 
     const Vars& x = m_vars.at(v);
     switch (attr) {
         case NSLayoutAttributeLeft:
-        case NSLayoutAttributeLeading: return {{{x.left, k}}, 0};
+        case NSLayoutAttributeLeading:
+            return {{{x.left, k}}, 0};
         case NSLayoutAttributeRight:
-        case NSLayoutAttributeTrailing: return {{{x.left, k}, {x.width, k}}, 0};
-        case NSLayoutAttributeTop: return {{{x.top, k}}, 0};
-        case NSLayoutAttributeBottom: return {{{x.top, k}, {x.height, k}}, 0};
-        case NSLayoutAttributeWidth: return {{{x.width, k}}, 0};
-        case NSLayoutAttributeHeight: return {{{x.height, k}}, 0};
-        case NSLayoutAttributeCenterX: return {{{x.left, k}, {x.width, k / 2}}, 0};
-        case NSLayoutAttributeCenterY: return {{{x.top, k}, {x.height, k / 2}}, 0};
-        default: return {};
+        case NSLayoutAttributeTrailing:
+            return {{{x.left, k}, {x.width, k}}, 0};
+        case NSLayoutAttributeTop:
+            return {{{x.top, k}}, 0};
+        case NSLayoutAttributeBottom:
+            return {{{x.top, k}, {x.height, k}}, 0};
+        case NSLayoutAttributeWidth:
+            return {{{x.width, k}}, 0};
+        case NSLayoutAttributeHeight:
+            return {{{x.height, k}}, 0};
+        case NSLayoutAttributeCenterX:
+            return {{{x.left, k}, {x.width, k / 2}}, 0};
+        case NSLayoutAttributeCenterY:
+            return {{{x.top, k}, {x.height, k / 2}}, 0};
+        default:
+            return {};
     }
 }
 
@@ -162,8 +174,8 @@ std::vector<LayoutEngine::Spec> LayoutEngine::specsFor(const Gathered& g, bool f
         specs.push_back({{kPin, v, index}, {{{var, 1}}, -value}, R::Equal, weight});
     };
     auto nonNegative = [&](const UIView* v, int index, Solver::Variable var) {
-        specs.push_back({{kNonNegative, v, index}, {{{var, 1}}, 0}, R::GreaterOrEqual,
-                         Solver::kRequired});
+        specs.push_back(
+            {{kNonNegative, v, index}, {{{var, 1}}, 0}, R::GreaterOrEqual, Solver::kRequired});
     };
     for (const auto& [v, role] : g.views) {
         const Vars& x = m_vars.at(v);
@@ -187,8 +199,11 @@ std::vector<LayoutEngine::Spec> LayoutEngine::specsFor(const Gathered& g, bool f
         }
     }
     for (const auto& c : g.constraints) {
-        Spec s{{kUser, c.get(), 0}, attribute(c->firstView(), c->firstAttribute(), 1),
-               relationOf(c->relation()), weightOf(c->priority()), c.get()};
+        Spec s{{kUser, c.get(), 0},
+               attribute(c->firstView(), c->firstAttribute(), 1),
+               relationOf(c->relation()),
+               weightOf(c->priority()),
+               c.get()};
         if (c->secondAttribute() != NSLayoutAttributeNotAnAttribute) {
             const auto rhs = attribute(c->secondView(), c->secondAttribute(), -c->multiplier());
             s.expression.terms.insert(s.expression.terms.end(), rhs.terms.begin(), rhs.terms.end());
@@ -206,11 +221,16 @@ std::vector<LayoutEngine::Spec> LayoutEngine::specsFor(const Gathered& g, bool f
         for (int axis = 0; axis < 2; ++axis) {
             if (lengths[axis] < 0) continue;  // no intrinsic metric on this axis
             const UILayoutPriority hug = st ? st->hugging[axis] : UILayoutPriorityDefaultLow;
-            const UILayoutPriority resist = st ? st->compression[axis] : UILayoutPriorityDefaultHigh;
-            specs.push_back({{kIntrinsic, v, 2 * axis}, {{{vars[axis], 1}}, -lengths[axis]},
-                             R::LessOrEqual, weightOf(hug)});
-            specs.push_back({{kIntrinsic, v, 2 * axis + 1}, {{{vars[axis], 1}}, -lengths[axis]},
-                             R::GreaterOrEqual, weightOf(resist)});
+            const UILayoutPriority resist =
+                st ? st->compression[axis] : UILayoutPriorityDefaultHigh;
+            specs.push_back({{kIntrinsic, v, 2 * axis},
+                             {{{vars[axis], 1}}, -lengths[axis]},
+                             R::LessOrEqual,
+                             weightOf(hug)});
+            specs.push_back({{kIntrinsic, v, 2 * axis + 1},
+                             {{{vars[axis], 1}}, -lengths[axis]},
+                             R::GreaterOrEqual,
+                             weightOf(resist)});
         }
     }
     return specs;
@@ -251,12 +271,11 @@ bool LayoutEngine::update(const std::vector<Spec>& specs) {
     const bool anyDropped = std::any_of(m_installed.begin(), m_installed.end(),
                                         [](const auto& e) { return !e.second.id; });
     if (anyDropped) {
-        const bool changed =
-            present.size() != m_installed.size() ||
-            std::any_of(specs.begin(), specs.end(), [this](const Spec& s) {
-                auto it = m_installed.find(s.key);
-                return it == m_installed.end() || !it->second.spec.sameAs(s);
-            });
+        const bool changed = present.size() != m_installed.size() ||
+                             std::any_of(specs.begin(), specs.end(), [this](const Spec& s) {
+                                 auto it = m_installed.find(s.key);
+                                 return it == m_installed.end() || !it->second.spec.sameAs(s);
+                             });
         if (changed) return false;
     }
     for (auto it = m_installed.begin(); it != m_installed.end();) {
@@ -348,10 +367,10 @@ void LayoutEngine::layout() {
         const Vars& x = m_vars.at(v);
         const CGPoint offset =
             super == m_host ? CGPoint{0, 0} : super->convertPointToView({0, 0}, m_host);
-        const CGRect frame{{snap(m_solver.value(x.left)) - offset.x,
-                            snap(m_solver.value(x.top)) - offset.y},
-                           {std::max(0.0, snap(m_solver.value(x.width))),
-                            std::max(0.0, snap(m_solver.value(x.height)))}};
+        const CGRect frame{
+            {snap(m_solver.value(x.left)) - offset.x, snap(m_solver.value(x.top)) - offset.y},
+            {std::max(0.0, snap(m_solver.value(x.width))),
+             std::max(0.0, snap(m_solver.value(x.height)))}};
         if (!nearlyEqual(v->frame(), frame)) v->setFrame(frame);
         LayoutAccess::state(v).solvedBy = fnd::Weak<UIView>(m_host);
     }

@@ -23,10 +23,12 @@ private:
 };
 
 // The relations shared by every kind of anchor, typed so only like anchors combine.
-template <class Self> class NSLayoutTypedAnchor : public NSLayoutAnchor {
+template <class Self>
+class NSLayoutTypedAnchor : public NSLayoutAnchor {
 public:
     using NSLayoutAnchor::NSLayoutAnchor;
-    fnd::Ref<NSLayoutConstraint> constraintEqualToAnchor(const fnd::Ref<Self>& a, CGFloat c = 0) const {
+    fnd::Ref<NSLayoutConstraint> constraintEqualToAnchor(const fnd::Ref<Self>& a,
+                                                         CGFloat c = 0) const {
         return make(NSLayoutRelationEqual, a.get(), 1, c);
     }
     fnd::Ref<NSLayoutConstraint> constraintGreaterThanOrEqualToAnchor(const fnd::Ref<Self>& a,
@@ -52,8 +54,8 @@ public:
 class NSLayoutDimension final : public NSLayoutTypedAnchor<NSLayoutDimension> {
 public:
     using NSLayoutTypedAnchor::NSLayoutTypedAnchor;
-    fnd::Ref<NSLayoutConstraint> constraintEqualToAnchorMultiplier(const fnd::Ref<NSLayoutDimension>& a,
-                                                                   CGFloat m, CGFloat c = 0) const {
+    fnd::Ref<NSLayoutConstraint> constraintEqualToAnchorMultiplier(
+        const fnd::Ref<NSLayoutDimension>& a, CGFloat m, CGFloat c = 0) const {
         return make(NSLayoutRelationEqual, a.get(), m, c);
     }
     fnd::Ref<NSLayoutConstraint> constraintEqualToConstant(CGFloat c) const {

@@ -19,19 +19,24 @@ AttributeKind kindOf(NSLayoutAttribute a) {
         case NSLayoutAttributeRight:
         case NSLayoutAttributeLeading:
         case NSLayoutAttributeTrailing:
-        case NSLayoutAttributeCenterX: return AttributeKind::Horizontal;
+        case NSLayoutAttributeCenterX:
+            return AttributeKind::Horizontal;
         case NSLayoutAttributeTop:
         case NSLayoutAttributeBottom:
-        case NSLayoutAttributeCenterY: return AttributeKind::Vertical;
+        case NSLayoutAttributeCenterY:
+            return AttributeKind::Vertical;
         case NSLayoutAttributeWidth:
-        case NSLayoutAttributeHeight: return AttributeKind::Size;
-        default: return AttributeKind::None;
+        case NSLayoutAttributeHeight:
+            return AttributeKind::Size;
+        default:
+            return AttributeKind::None;
     }
 }
 
 const char* nameOf(NSLayoutAttribute a) {
-    static const char* const names[] = {"none",     "left",     "right", "top",    "bottom", "leading",
-                                        "trailing", "width",    "height", "centerX", "centerY"};
+    static const char* const names[] = {"none",   "left",    "right",    "top",
+                                        "bottom", "leading", "trailing", "width",
+                                        "height", "centerX", "centerY"};
     const int i = static_cast<int>(a);
     return i >= 0 && i <= NSLayoutAttributeCenterY ? names[i] : "?";
 }
@@ -85,7 +90,8 @@ void NSLayoutConstraint::activateConstraints(const std::vector<fnd::Ref<NSLayout
     }
 }
 
-void NSLayoutConstraint::deactivateConstraints(const std::vector<fnd::Ref<NSLayoutConstraint>>& cs) {
+void NSLayoutConstraint::deactivateConstraints(
+    const std::vector<fnd::Ref<NSLayoutConstraint>>& cs) {
     for (const auto& c : cs) {
         if (c) c->setActive(false);
     }
@@ -139,8 +145,8 @@ std::string NSLayoutConstraint::description() const {
         return v ? fnd::stringWithFormat("%@(%p)", v->className(), static_cast<void*>(v.get()))
                  : std::string("nil");
     };
-    std::string text = item(m_first) + "." + nameOf(m_firstAttribute) + " " +
-                       relations[m_relation + 1] + " ";
+    std::string text =
+        item(m_first) + "." + nameOf(m_firstAttribute) + " " + relations[m_relation + 1] + " ";
     if (m_secondAttribute != NSLayoutAttributeNotAnAttribute) {
         text += item(m_second) + "." + nameOf(m_secondAttribute);
         if (m_multiplier != 1) text += fnd::stringWithFormat(" * %g", m_multiplier);

@@ -69,7 +69,8 @@ using MetricsDictionary = std::map<std::string, double>;
 
 class NSLayoutConstraint : public NSObject {
 public:
-    static fnd::Ref<NSLayoutConstraint> constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+    static fnd::Ref<NSLayoutConstraint>
+    constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
         UIView* view1, NSLayoutAttribute attr1, NSLayoutRelation relation, UIView* view2,
         NSLayoutAttribute attr2, CGFloat multiplier, CGFloat constant);
     // The visual format language; a malformed format gives a diag error and no constraints.
@@ -121,18 +122,21 @@ private:
 
 namespace uik::detail {
 UIView* viewOf(UIView* v);
-template <class T> UIView* viewOf(const fnd::Ref<T>& v) { return v.get(); }
+template <class T>
+UIView* viewOf(const fnd::Ref<T>& v) {
+    return v.get();
+}
 ViewsDictionary makeViews(std::string_view names, std::initializer_list<UIView*> views);
 }  // namespace uik::detail
 
 // The views dictionary from variable names: UIK_VIEWS(title, line) gives
 // {"title": title, "line": line}; up to eight variables, raw pointers or Refs.
-#define UIK_VIEWS(...) \
-    ::uik::detail::makeViews(#__VA_ARGS__, {UIK_VIEWS_MAP_(__VA_ARGS__)})
+#define UIK_VIEWS(...) ::uik::detail::makeViews(#__VA_ARGS__, {UIK_VIEWS_MAP_(__VA_ARGS__)})
 #define UIK_VIEWS_ONE_(v) ::uik::detail::viewOf(v)
-#define UIK_VIEWS_MAP_(...)                                                                  \
-    UIK_VIEWS_PICK_(__VA_ARGS__, UIK_VIEWS_8_, UIK_VIEWS_7_, UIK_VIEWS_6_, UIK_VIEWS_5_,      \
-                    UIK_VIEWS_4_, UIK_VIEWS_3_, UIK_VIEWS_2_, UIK_VIEWS_1_)(__VA_ARGS__)
+#define UIK_VIEWS_MAP_(...)                                                              \
+    UIK_VIEWS_PICK_(__VA_ARGS__, UIK_VIEWS_8_, UIK_VIEWS_7_, UIK_VIEWS_6_, UIK_VIEWS_5_, \
+                    UIK_VIEWS_4_, UIK_VIEWS_3_, UIK_VIEWS_2_, UIK_VIEWS_1_)              \
+    (__VA_ARGS__)
 #define UIK_VIEWS_PICK_(a, b, c, d, e, f, g, h, name, ...) name
 #define UIK_VIEWS_1_(a) UIK_VIEWS_ONE_(a)
 #define UIK_VIEWS_2_(a, b) UIK_VIEWS_ONE_(a), UIK_VIEWS_ONE_(b)

@@ -1,10 +1,10 @@
 // The simplex tableau: rows express basic symbols through parametric ones. Slack symbols turn
 // inequalities into equalities, error symbols measure how far an optional constraint is off
 // (their weights form the objective), dummy symbols mark required equalities.
-#include "Platform/UIKit/Layout/Solver_p.h"
-
 #include <cmath>
 #include <limits>
+
+#include "Platform/UIKit/Layout/Solver_p.h"
 
 namespace uik::detail {
 
@@ -147,7 +147,8 @@ std::optional<Solver::ConstraintId> Solver::addConstraint(const Expression& e, R
     Symbol subject = chooseSubject(row, tag);
     if (!subject.valid()) {
         bool onlyDummies = true;
-        for (const auto& cell : row.cells) onlyDummies = onlyDummies && cell.first.kind == Kind::Dummy;
+        for (const auto& cell : row.cells)
+            onlyDummies = onlyDummies && cell.first.kind == Kind::Dummy;
         if (onlyDummies) {
             if (!nearZero(row.constant)) return std::nullopt;  // contradicts required ones
             subject = tag.marker;

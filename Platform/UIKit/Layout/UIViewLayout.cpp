@@ -18,7 +18,8 @@ bool onlyAbout(const NSLayoutConstraint* c, const UIView* v) {
 
 bool mentionsInside(const NSLayoutConstraint* c, const UIView* root) {
     fnd::Ref<UIView> first = c->firstItem(), second = c->secondItem();
-    return (first && first->isDescendantOfView(root)) || (second && second->isDescendantOfView(root));
+    return (first && first->isDescendantOfView(root)) ||
+           (second && second->isDescendantOfView(root));
 }
 
 // A change to a constraint on `v`: its host lays out, or, for one about `v` alone, the
@@ -206,7 +207,8 @@ fnd::Ref<NSLayoutConstraint> NSLayoutAnchor::make(NSLayoutRelation r, const NSLa
                                                   CGFloat multiplier, CGFloat constant) const {
     fnd::Ref<UIView> v = view();
     fnd::Ref<UIView> o = other ? other->view() : nullptr;
-    return NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-        v.get(), m_attribute, r, o.get(),
-        other ? other->attribute() : NSLayoutAttributeNotAnAttribute, multiplier, constant);
+    return NSLayoutConstraint::
+        constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            v.get(), m_attribute, r, o.get(),
+            other ? other->attribute() : NSLayoutAttributeNotAnAttribute, multiplier, constant);
 }

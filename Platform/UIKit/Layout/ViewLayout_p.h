@@ -19,8 +19,8 @@ struct ViewLayout {
     std::array<UILayoutPriority, 2> hugging{UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
     std::array<UILayoutPriority, 2> compression{UILayoutPriorityDefaultHigh,
                                                 UILayoutPriorityDefaultHigh};
-    fnd::Weak<UIView> solvedBy;                  // the host that last placed this view
-    std::unique_ptr<LayoutEngine> engine;        // while constraints are installed here
+    fnd::Weak<UIView> solvedBy;            // the host that last placed this view
+    std::unique_ptr<LayoutEngine> engine;  // while constraints are installed here
     // What the constraint maker installed for this view (remake and update find them here).
     std::vector<fnd::Weak<NSLayoutConstraint>> madeConstraints;
 };

@@ -177,8 +177,8 @@ private:
         g.present = true;
         if (peek() == '[' || peek() == '|') {
             g.standard = true;
-            g.predicates.push_back(Predicate{NSLayoutRelationEqual, standard, nullptr,
-                                             UILayoutPriorityRequired});
+            g.predicates.push_back(
+                Predicate{NSLayoutRelationEqual, standard, nullptr, UILayoutPriorityRequired});
             return true;
         }
         if (accept('(')) {
@@ -186,8 +186,8 @@ private:
         } else {
             auto c = constant();
             if (!c) return failed("expected a spacing, a metric or '('");
-            g.predicates.push_back(Predicate{NSLayoutRelationEqual, *c, nullptr,
-                                             UILayoutPriorityRequired});
+            g.predicates.push_back(
+                Predicate{NSLayoutRelationEqual, *c, nullptr, UILayoutPriorityRequired});
         }
         return accept('-') || failed("expected '-' after the spacing");
     }
@@ -197,7 +197,8 @@ private:
         const std::string n = name();
         auto it = m_views.find(n);
         if (n.empty()) return failed("expected a view name");
-        if (it == m_views.end() || !it->second) return failed("view name not in the views dictionary");
+        if (it == m_views.end() || !it->second)
+            return failed("view name not in the views dictionary");
         item.view = it->second;
         if (accept('(') && !predicateList(item.size, true)) return false;
         return accept(']') || failed("expected ']'");
@@ -212,8 +213,8 @@ private:
 
 bool alignmentFits(unsigned options, bool vertical) {
     const unsigned horizontalAlign = NSLayoutFormatAlignAllLeft | NSLayoutFormatAlignAllRight |
-                                     NSLayoutFormatAlignAllLeading | NSLayoutFormatAlignAllTrailing |
-                                     NSLayoutFormatAlignAllCenterX;
+                                     NSLayoutFormatAlignAllLeading |
+                                     NSLayoutFormatAlignAllTrailing | NSLayoutFormatAlignAllCenterX;
     const unsigned verticalAlign =
         NSLayoutFormatAlignAllTop | NSLayoutFormatAlignAllBottom | NSLayoutFormatAlignAllCenterY;
     const unsigned align = options & ~kDirectionLeftToRight;
@@ -250,8 +251,9 @@ std::vector<fnd::Ref<NSLayoutConstraint>> constraintsWithVisualFormat(
     std::vector<fnd::Ref<NSLayoutConstraint>> out;
     auto add = [&](UIView* a, NSLayoutAttribute aa, const Predicate& pr, UIView* b,
                    NSLayoutAttribute ba, CGFloat constant) {
-        auto c = NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-            a, aa, pr.relation, b, b ? ba : NSLayoutAttributeNotAnAttribute, 1, constant);
+        auto c = NSLayoutConstraint::
+            constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                a, aa, pr.relation, b, b ? ba : NSLayoutAttributeNotAnAttribute, 1, constant);
         c->setPriority(pr.priority);
         c->setIdentifier(std::string(format));
         out.push_back(c);
@@ -263,7 +265,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> constraintsWithVisualFormat(
             add(after, afterAttr, Predicate{}, before, beforeAttr, 0);
             return;
         }
-        for (const Predicate& pr : g.predicates) add(after, afterAttr, pr, before, beforeAttr, pr.constant);
+        for (const Predicate& pr : g.predicates)
+            add(after, afterAttr, pr, before, beforeAttr, pr.constant);
     };
 
     for (size_t i = 0; i < p->items.size(); ++i) {
@@ -297,7 +300,8 @@ std::vector<fnd::Ref<NSLayoutConstraint>> constraintsWithVisualFormat(
 
 }  // namespace uik
 
-std::vector<fnd::Ref<NSLayoutConstraint>> NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
+std::vector<fnd::Ref<NSLayoutConstraint>>
+NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
     std::string_view format, unsigned options, const uik::MetricsDictionary& metrics,
     const uik::ViewsDictionary& views) {
     return uik::constraintsWithVisualFormat(format, options, metrics, views);

@@ -11,8 +11,9 @@ fnd::Ref<NSLayoutConstraint> constrain(UIView* a, NSLayoutAttribute aa, NSLayout
                                        UIView* b, NSLayoutAttribute ba, CGFloat c,
                                        UILayoutPriority p = UILayoutPriorityRequired,
                                        CGFloat m = 1) {
-    auto k = NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
-        a, aa, r, b, ba, m, c);
+    auto k =
+        NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            a, aa, r, b, ba, m, c);
     if (k) k->setPriority(p);
     return k;
 }
@@ -61,7 +62,8 @@ TEST_F(LayoutConstraintTest, UnsatisfiableRequiredConstraintIsDroppedAndReported
     EXPECT_EQ(a->frame().size.width, 100) << "the later constraint gives way";
     host->setFrame(CGRectMake(0, 0, 280, 100));  // a rebuild meets the same conflict
     host->addConstraint(constrain(a.get(), NSLayoutAttributeHeight, NSLayoutRelationEqual, nullptr,
-                                  NSLayoutAttributeNotAnAttribute, 20).get());
+                                  NSLayoutAttributeNotAnAttribute, 20)
+                            .get());
     runUntilIdle();
     EXPECT_EQ(a->frame().size, CGSizeMake(100, 20));
     EXPECT_EQ(diagnostics().count(fnd::DiagLevel::Error, "layout"), 1u);
@@ -78,11 +80,12 @@ TEST_F(LayoutConstraintTest, InequalitiesAndPrioritiesDecideBetweenWishes) {
     auto a = view(CGRectMake(0, 0, 10, 10), host.get(), true);
     auto left = constrain(a.get(), NSLayoutAttributeLeft, NSLayoutRelationGreaterThanOrEqual,
                           host.get(), NSLayoutAttributeLeft, 40);
-    host->addConstraints({left,
-                          constrain(a.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
-                                    NSLayoutAttributeNotAnAttribute, 500, 500),
-                          constrain(a.get(), NSLayoutAttributeRight, NSLayoutRelationLessThanOrEqual,
-                                    host.get(), NSLayoutAttributeRight, -10)});
+    host->addConstraints(
+        {left,
+         constrain(a.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+                   NSLayoutAttributeNotAnAttribute, 500, 500),
+         constrain(a.get(), NSLayoutAttributeRight, NSLayoutRelationLessThanOrEqual, host.get(),
+                   NSLayoutAttributeRight, -10)});
     runUntilIdle();
     EXPECT_EQ(a->frame(), CGRectMake(40, 0, 250, 10)) << "widest the inequalities allow";
     left->setConstant(100);  // re-solved without a rebuild
@@ -129,7 +132,8 @@ TEST_F(LayoutConstraintTest, LabelsButtonsAndImageViewsTakeTheirIntrinsicSize) {
     UIView* views[] = {l.get(), button.get(), imageView.get()};
     for (UIView* v : views) {
         host->addConstraint(constrain(v, NSLayoutAttributeLeft, NSLayoutRelationEqual, host.get(),
-                                      NSLayoutAttributeLeft, 3).get());
+                                      NSLayoutAttributeLeft, 3)
+                                .get());
     }
     runUntilIdle();
     EXPECT_EQ(imageView->intrinsicContentSize(), CGSizeMake(32, 24));
@@ -157,7 +161,8 @@ TEST_F(LayoutConstraintTest, AnchorsInstallOnTheCommonAncestorAndDeactivate) {
     auto c = a->leftAnchor()->constraintEqualToAnchor(box->rightAnchor(), 8);
     auto top = a->topAnchor()->constraintEqualToAnchor(box->topAnchor());
     auto height = a->heightAnchor()->constraintEqualToAnchorMultiplier(box->heightAnchor(), 0.5);
-    NSLayoutConstraint::activateConstraints({c, top, height, a->widthAnchor()->constraintEqualToConstant(25)});
+    NSLayoutConstraint::activateConstraints(
+        {c, top, height, a->widthAnchor()->constraintEqualToConstant(25)});
     EXPECT_TRUE(c->isActive());
     EXPECT_EQ(c->host().get(), host.get());
     EXPECT_EQ(host->constraints().size(), 3u);
@@ -200,7 +205,8 @@ TEST_F(LayoutConstraintTest, ConstraintsMustStayInsideTheirHost) {
     auto inside = view(CGRectZero, host.get(), true);
     auto outside = view(CGRectMake(0, 0, 10, 10), window());
     inside->addConstraint(constrain(outside.get(), NSLayoutAttributeLeft, NSLayoutRelationEqual,
-                                    inside.get(), NSLayoutAttributeLeft, 0).get());
+                                    inside.get(), NSLayoutAttributeLeft, 0)
+                              .get());
     expectDiag("layout", "names a view outside its host");
     runUntilIdle();
     EXPECT_EQ(outside->frame(), CGRectMake(0, 0, 10, 10));
@@ -208,9 +214,11 @@ TEST_F(LayoutConstraintTest, ConstraintsMustStayInsideTheirHost) {
     // A view placed by its superview's constraints and by an outer host's as well.
     auto inner = view(CGRectZero, inside.get(), true);
     host->addConstraint(constrain(inner.get(), NSLayoutAttributeTop, NSLayoutRelationEqual,
-                                  host.get(), NSLayoutAttributeTop, 5).get());
+                                  host.get(), NSLayoutAttributeTop, 5)
+                            .get());
     inside->addConstraint(constrain(inner.get(), NSLayoutAttributeTop, NSLayoutRelationEqual,
-                                    inside.get(), NSLayoutAttributeTop, 9).get());
+                                    inside.get(), NSLayoutAttributeTop, 9)
+                              .get());
     expectDiag("layout", "places a view that another host places already");
     runUntilIdle();
     EXPECT_EQ(frameInWindow(inner.get()).origin.y, 5) << "the outer host, laid out first, keeps it";

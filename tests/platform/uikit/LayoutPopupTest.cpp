@@ -65,14 +65,14 @@ private:
     void add(const std::string& format, UIView* host = nullptr) {
         host = host ? host : this;
         host->addConstraints(NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
-            format, 0, {},
-            UIK_VIEWS(titleView, itemsView, contentView, titleLabel, lineView)));
+            format, 0, {}, UIK_VIEWS(titleView, itemsView, contentView, titleLabel, lineView)));
     }
 
     void buildTitle() {
         titleLabel->initWithFrame(CGRectZero);
         titleLabel->setFont(UIFont::boldSystemFontOfSize(24));
-        titleLabel->setTextColor(UIColor::colorWithRedGreenBlueAlpha(0, 163 / 255.0, 232 / 255.0, 1));
+        titleLabel->setTextColor(
+            UIColor::colorWithRedGreenBlueAlpha(0, 163 / 255.0, 232 / 255.0, 1));
         lineView->setBackgroundColor(titleLabel->textColor());
         titleView->addSubview(titleLabel.get());
         titleView->addSubview(lineView.get());
@@ -98,7 +98,8 @@ private:
             UIView* item = items[i].get();
             auto constrain = [&](const std::string& f, uik::ViewsDictionary views) {
                 itemsView->addConstraints(
-                    NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(f, 0, {}, views));
+                    NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(f, 0, {},
+                                                                                       views));
             };
             if (i == 0) {
                 constrain("H:|-0-[item]", UIK_VIEWS(item));
@@ -125,7 +126,8 @@ protected:
         UITestCase::SetUp();
         layer = plainView();
         layer->setFrame(CGRectMake(0, 20, 1024, 748));
-        layer->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(30 / 255.0, 30 / 255.0, 30 / 255.0, 0.7));
+        layer->setBackgroundColor(
+            UIColor::colorWithRedGreenBlueAlpha(30 / 255.0, 30 / 255.0, 30 / 255.0, 0.7));
         window()->addSubview(layer.get());
         popup = fnd::make<Popup>();
         popup->initWithFrame(CGRectMake(0, 0, 300, 200));
