@@ -7,6 +7,7 @@
 
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/ThumbnailPackets.h"
+#include "Library/LibOcUtils/NetReachabilityCheck.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
 #include "tests/LibTeacherFrame/functions/FakeMachinery.h"
@@ -251,12 +252,23 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     EXPECT_EQ(s[3]->group.LastCommand(kStart | 0x1), s[0]->group.LastCommand(kStart | 0x1));
     EXPECT_TRUE(Info(*s[3])->bLoggedIn());
 
+    // A reachability change restarts the class session: the broadcast ends with the stop.
+    {
+        sandbox::ScopedHostNetns inside(teacherHost);
+        NetworkReachability* watch = NetReachabilityCheck::shareInstance()->monitor();
+        ASSERT_NE(watch, nullptr);
+        const NetworkStatus now = watch->currentReachabilityStatus();
+        watch->setStatusForTesting(now == ReachableViaWiFi ? NotReachable : ReachableViaWiFi);
+    }
+    EXPECT_TRUE(classroom->core().State().started);
+    EXPECT_EQ(classroom->function(), kFunctionNone);
+    ASSERT_TRUE(Await([&] { return events.size() >= 13 && events.back() == "stop:0"; }));
+
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         classroom->noNetworkConnected();
     }
     EXPECT_FALSE(classroom->core().State().started);
-    EXPECT_EQ(classroom->function(), kFunctionNone);  // the network stop stops the broadcast
 }
 
 }  // namespace
