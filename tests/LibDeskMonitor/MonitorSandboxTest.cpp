@@ -126,6 +126,9 @@ TEST_F(MonitorSandboxTest, CommandsMouseAndTheSwitchTimerReachTheStudents) {
 TEST_F(MonitorSandboxTest, ListeningToTheShownStudentPlaysItsVoiceThroughOneChain) {
     CVoiceModule voice(s_network->Host(0));
     ASSERT_TRUE(voice.Start(kVoicePort));
+    VoiceStreamOptions options;  // AAC, the format monitoring asks for
+    options.frames = 18;
+    peers[0]->AnswerVoiceWith(&voice, options);
     const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
     monitor.StartMonitor(false, teacher, 4806, record, addresses, 0, kDeskPort);
     monitor.OnRecVoice();
@@ -140,10 +143,9 @@ TEST_F(MonitorSandboxTest, ListeningToTheShownStudentPlaysItsVoiceThroughOneChai
     ASSERT_TRUE(monitor.HasVoice());
     EXPECT_EQ(chainsMade, 1);
 
-    VoiceStreamOptions options;  // AAC, the format monitoring asks for
-    options.frames = 18;
+    // The student answered the request by streaming as soon as the chain subscribed.
     VoiceStreamReport report;
-    ASSERT_TRUE(voice.Stream(options, report));
+    ASSERT_TRUE(peers[0]->WaitForVoiceSent(report));
     ASSERT_TRUE(monitor.Voice()->WaitForPackets(static_cast<uint64_t>(report.packetsSent),
                                                 std::chrono::seconds(10)));
     speaker.Pump(options.frames);

@@ -38,7 +38,20 @@ bool CMonitorPeerModule::Start(uint16_t controlPort) {
     return true;
 }
 
+void CMonitorPeerModule::AnswerVoiceWith(CVoiceModule* voice, const VoiceStreamOptions& options) {
+    m_voice = voice;
+    m_voiceOptions = options;
+}
+
+bool CMonitorPeerModule::WaitForVoiceSent(VoiceStreamReport& report) {
+    if (m_streamer.joinable()) m_streamer.join();
+    std::lock_guard<std::mutex> hold(m_mutex);
+    report = m_report;
+    return m_streamed;
+}
+
 void CMonitorPeerModule::Stop() {
+    if (m_streamer.joinable()) m_streamer.join();
     m_stopping = true;
     if (m_listener.joinable()) m_listener.join();
     if (m_socket >= 0) close(m_socket);
@@ -64,7 +77,17 @@ void CMonitorPeerModule::TakeCommand(std::span<const uint8_t> command) {
     if (command.size() < kCommandHeader + 40) return;
     const uint64_t word = U32(command, 4) | static_cast<uint64_t>(U32(command, 8)) << 32;
     const auto desk = command.subspan(kCommandHeader);
-    if (word == kDeskWord && U32(desk, 0) == kDeskMVMD) m_voiceRequested = (U32(desk, 18) & 2) != 0;
+    if (word != kDeskWord || U32(desk, 0) != kDeskMVMD) return;
+    m_voiceRequested = (U32(desk, 18) & 2) != 0;
+    if (!m_voiceRequested || m_voice == nullptr || m_streamer.joinable()) return;
+    // The teacher connects to our voice channel a little later; Stream waits for it.
+    m_streamer = std::thread([this] {
+        VoiceStreamReport report;
+        const bool sent = m_voice->Stream(m_voiceOptions, report);
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_streamed = sent;
+        m_report = report;
+    });
 }
 
 std::vector<std::vector<uint8_t>> CMonitorPeerModule::Commands() {
