@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CAAnimation;
 class CGContext;
 class UIView;
 
@@ -41,6 +42,12 @@ public:
     void removeFromSuperlayer();
     const std::vector<fnd::Ref<CALayer>>& sublayers() const { return m_sublayers; }
     CALayer* superlayer() const { return m_superlayer; }
+
+    // Layer animations (CAAnimation.h). Adding under a key in use replaces that animation.
+    void addAnimationForKey(CAAnimation* animation, const std::string& key);
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    CAAnimation* animationForKey(const std::string& key) const;
 
     // Paints this layer's own content (frame's origin already applied), then its sublayers.
     void renderInContext(CGContext* c) const;

@@ -55,6 +55,7 @@ CGRect UIView::frame() const {
 
 void UIView::setFrame(CGRect f) {
     FND_ASSERT_MAIN();
+    uik::detail::willChangeAnimatable(this);
     f = CGRectStandardize(f);
     const CGSize oldSize = m_bounds.size;
     m_center = {CGRectGetMidX(f), CGRectGetMidY(f)};
@@ -69,6 +70,7 @@ void UIView::setFrame(CGRect f) {
 
 void UIView::setBounds(CGRect b) {
     FND_ASSERT_MAIN();
+    uik::detail::willChangeAnimatable(this);
     const CGRect old = m_bounds;
     m_bounds = b;
     if (old.origin != b.origin) {
@@ -81,12 +83,14 @@ void UIView::setBounds(CGRect b) {
 
 void UIView::setCenter(CGPoint c) {
     FND_ASSERT_MAIN();
+    uik::detail::willChangeAnimatable(this);
     m_center = c;
     applyGeometry();
 }
 
 void UIView::setTransform(CGAffineTransform t) {
     FND_ASSERT_MAIN();
+    uik::detail::willChangeAnimatable(this);
     if (t.b != 0 || t.c != 0) {
         fnd::diag(fnd::DiagLevel::Warning, "ui",
                   "view transforms rotate nothing; rotation ignored");
@@ -291,6 +295,7 @@ void UIView::setHidden(bool hidden) {
 
 void UIView::setAlpha(CGFloat a) {
     FND_ASSERT_MAIN();
+    uik::detail::willChangeAnimatable(this);
     m_alpha = std::clamp(a, 0.0, 1.0);
     if (m_alpha < 1) {
         auto* effect = dynamic_cast<QGraphicsOpacityEffect*>(m_widget->graphicsEffect());
@@ -428,6 +433,7 @@ CGRect UIView::convertRectFromView(CGRect r, const UIView* view) const {
 
 UIView* UIView::hitTestWithEvent(CGPoint p, UIEvent* event) {
     if (isHidden() || !m_userInteractionEnabled || m_alpha < 0.01) return nullptr;
+    if (uik::detail::refusesTouchesWhileAnimating(this)) return nullptr;
     if (!pointInsideWithEvent(p, event)) return nullptr;
     const auto subs = m_subviews;
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {

@@ -199,8 +199,7 @@ public:
     virtual void didAddSubview(UIView*) {}
     virtual void willRemoveSubview(UIView*) {}
 
-    // Animations (immediate mode: the changes apply at once, completion(true) runs as the
-    // next turn).
+    // Animations (UIViewAnimation.h: immediate or timed mode).
     static void animateWithDurationAnimations(double duration, uik::AnimationBlock animations);
     static void animateWithDurationAnimationsCompletion(double duration,
                                                         uik::AnimationBlock animations,
@@ -208,6 +207,13 @@ public:
     static void animateWithDurationDelayOptionsAnimationsCompletion(
         double duration, double delay, unsigned options, uik::AnimationBlock animations,
         uik::CompletionBlock completion);
+    static void transitionWithViewDurationOptionsAnimationsCompletion(
+        UIView* view, double duration, unsigned options, uik::AnimationBlock animations,
+        uik::CompletionBlock completion);
+    static void transitionFromViewToViewDurationOptionsCompletion(UIView* from, UIView* to,
+                                                                  double duration,
+                                                                  unsigned options,
+                                                                  uik::CompletionBlock completion);
     static void performWithoutAnimation(uik::AnimationBlock actions);
     static void setAnimationsEnabled(bool enabled);
     static bool areAnimationsEnabled();

@@ -1,10 +1,17 @@
-// View animation types. Animations run in the immediate mode: the block's changes apply at once and
-// the completion runs with finished = true as the next main-loop turn. (The timed mode, which
-// interpolates the widgets on 60-Hz ticks, is not built yet; every caller gets the
-// immediate behaviour.) Main thread only.
+// View animation types and modes. Immediate (the test default): the block's changes apply at
+// once and the completion runs with finished = true as the next main-loop turn. Timed (the
+// product): the block's changes still set the model at once (frame() answers the end value),
+// while the widgets (the presentation) move from where they were drawn to the model along the
+// curve on 60-Hz main-queue ticks of the clock; the completion runs after delay + duration.
+// Frame, centre, bounds, transform and alpha are animated; other properties change at once.
+// Main thread only.
 #pragma once
 
+#include "Platform/Foundation/Geometry.h"
+
 #include <functional>
+
+class UIView;
 
 enum UIViewAnimationOptions : unsigned {
     UIViewAnimationOptionCurveEaseInOut = 0,
@@ -22,5 +29,26 @@ enum UIViewAnimationOptions : unsigned {
 namespace uik {
 using AnimationBlock = std::function<void()>;
 using CompletionBlock = std::function<void(bool finished)>;
+
+enum class AnimationMode { Immediate, Timed };
+void setAnimationMode(AnimationMode mode);
+AnimationMode animationMode();
+
+// Where the view is drawn now: mid-animation the interpolated values at the clock's time,
+// otherwise the model's.
+CGRect presentationFrame(const UIView* view);
+CGFloat presentationAlpha(const UIView* view);
+bool isAnimating(const UIView* view);
+// The eased progress (0..1) of a curve option at linear time t (0..1).
+double animationCurveProgress(unsigned options, double t);
 }  // namespace uik
-// The animation entry points are UIView's class methods (UIView.h).
+
+namespace uik::detail {
+// UIView's animatable setters call this before they change anything, so that an animation
+// block in progress can record where the view starts from.
+void willChangeAnimatable(UIView* view);
+// True while the view runs an animation that does not allow user interaction.
+bool refusesTouchesWhileAnimating(const UIView* view);
+// Test fixtures: forget every running view and layer animation without completing it.
+void dropAllAnimations();
+}  // namespace uik::detail

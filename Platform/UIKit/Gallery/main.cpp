@@ -152,6 +152,60 @@ void imagesAndLayersPage(UIView* page) {
     page->addSubview(faded.get());
 }
 
+fnd::Ref<UITextField> field(UIView* page, CGRect frame, UITextBorderStyle style) {
+    auto f = fnd::make<UITextField>();
+    f->initWithFrame(frame);
+    f->setBorderStyle(style);
+    page->addSubview(f.get());
+    return f;
+}
+
+void textPage(UIView* page) {
+    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Text fields and text views", 24).get());
+    const char* names[] = {"Placeholder",  "Text",      "Secure",
+                           "Clear button", "Composing", "Left view"};
+    for (int i = 0; i < 6; ++i)
+        page->addSubview(label(CGRectMake(40, 80 + i * 60, 130, 40), names[i], 13).get());
+    field(page, CGRectMake(180, 80, 300, 40), UITextBorderStyleRoundedRect)
+        ->setPlaceholder("Class name");
+    field(page, CGRectMake(180, 140, 300, 40), UITextBorderStyleRoundedRect)
+        ->setText("Room 204, period 3");
+    auto secure = field(page, CGRectMake(180, 200, 300, 40), UITextBorderStyleBezel);
+    secure->setSecureTextEntry(true);
+    secure->setText("not shown");
+    auto clear = field(page, CGRectMake(180, 260, 300, 40), UITextBorderStyleLine);
+    clear->setClearButtonMode(UITextFieldViewModeAlways);
+    clear->setText("Tap the cross to clear");
+    auto composing = field(page, CGRectMake(180, 320, 300, 40), UITextBorderStyleRoundedRect);
+    composing->setText("ni");
+    composing->setSelectedRange({0, 2});
+    composing->setMarkedTextSelectedRange("nihao", {5, 0});
+    auto withIcon = field(page, CGRectMake(180, 380, 300, 40), UITextBorderStyleRoundedRect);
+    withIcon->setLeftView(fnd::make<UIImageView>());
+    withIcon->leftView()->initWithFrame(CGRectMake(0, 0, 34, 24));
+    static_cast<UIImageView*>(withIcon->leftView())
+        ->setImage(swatch({18, 18}, uik::systemBlue(), 9));
+    static_cast<UIImageView*>(withIcon->leftView())->setContentMode(UIViewContentModeCenter);
+    withIcon->setLeftViewMode(UITextFieldViewModeAlways);
+    withIcon->setPlaceholder("Search students");
+
+    auto body = fnd::make<NSAttributedString>();
+    body->initWithString(
+        "Today's plan\nRead chapter four, then answer the questions on the board. "
+        "Hand in the worksheet before the bell.\n\nHomework: exercises 3 to 7.");
+    body->addAttributeValueRange(NSFontAttributeName, fnd::Value(UIFont::boldSystemFontOfSize(20)),
+                                 NSMakeRange(0, 12));
+    body->addAttributeValueRange(NSForegroundColorAttributeName, fnd::Value(UIColor::redColor()),
+                                 NSMakeRange(112, 9));
+    auto notes = fnd::make<UITextView>();
+    notes->initWithFrame(CGRectMake(540, 80, 420, 200));
+    notes->setFont(UIFont::systemFontOfSize(17));
+    notes->setAttributedText(body.get());
+    notes->layer()->setBorderWidth(1);
+    notes->layer()->setBorderColor(UIColor::lightGrayColor().get());
+    page->addSubview(notes.get());
+}
+
 struct Page {
     const char* name;
     std::function<void(UIView*)> build;
@@ -176,7 +230,8 @@ int main(int argc, char** argv) {
     window->makeKeyAndVisible();
     const std::vector<Page> pages = {{"gallery-buttons", buttonsPage},
                                      {"gallery-labels", labelsPage},
-                                     {"gallery-images-layers", imagesAndLayersPage}};
+                                     {"gallery-images-layers", imagesAndLayersPage},
+                                     {"gallery-text", textPage}};
     std::vector<fnd::Ref<UIView>> views;
     for (const Page& p : pages) {
         auto page = fnd::make<UIView>();

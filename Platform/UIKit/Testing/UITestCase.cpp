@@ -49,6 +49,8 @@ void UITestCase::SetUpTestSuite() {
 
 void UITestCase::SetUp() {
     GraphicsTest::SetUp();
+    uik::detail::dropAllAnimations();
+    uik::setAnimationMode(uik::AnimationMode::Immediate);
     uik::setSimulatedKeyboard(true);
     KeyboardManager& keyboard = KeyboardManager::sharedManager();
     keyboard.reset();
