@@ -174,14 +174,14 @@ TEST_F(LayoutPopupTest, ThreeButtonsShareTheBarWithOnePointGaps) {
     const double w = (300 - 2) / 3.0;
     for (size_t i = 0; i < 3; ++i) {
         const CGRect f = popup->items[i]->frame();
-        EXPECT_NEAR(f.origin.x, i * (w + 1), 1e-9) << i;
-        EXPECT_NEAR(f.size.width, w, 1e-9) << i;
+        EXPECT_DOUBLE_EQ(f.origin.x, i * (w + 1)) << i;
+        EXPECT_DOUBLE_EQ(f.size.width, w) << i;
         EXPECT_EQ(f.origin.y, 1) << "a 1-pt grey line above the buttons";
         EXPECT_EQ(f.size.height, kBarHeight - 1);
         EXPECT_EQ(popup->items[i]->tag(), static_cast<NSInteger>(i));
     }
-    EXPECT_NEAR(frameInWindow(popup->items[1].get()).origin.x, 362 + w + 1, 1e-9);
-    EXPECT_NEAR(CGRectGetMaxX(popup->items[2]->frame()), 300, 1e-9);
+    EXPECT_DOUBLE_EQ(frameInWindow(popup->items[1].get()).origin.x, 362 + w + 1);
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(popup->items[2]->frame()), 300);
     snapshot("layout-popup-three-buttons", popup.get());
 }
 
