@@ -1,16 +1,26 @@
 // Load of one teacher session: N simulated students (each on its own sandbox host) join and
 // announce their state every second for S seconds. Prints whether every student stayed
-// logged in, the main queue's worst delay (target under 50 ms) and the teacher's main-thread
-// CPU per student (all session logic runs there; the students' own threads are not counted).
-//   tools/netns build/bench/session/session_load_bench [students=200] [seconds=60]
+// logged in, the main queue's worst and 99th-percentile delay (target under 50 ms) with what
+// the main thread did meanwhile (its own CPU time, how often it was preempted and how long it
+// waited runnable for a core), and the teacher's main-thread CPU per student (all session
+// logic runs there).
+// With "apart" the class runs in a child process at a lower priority, as on the students' own
+// machines, so the teacher's process holds only its own threads; by default the students'
+// threads share the teacher's process and priority.
+//   tools/netns build/bench/session/session_load_bench [students=200] [seconds=60] [apart]
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kProbeSeconds = 0.01;
 constexpr double kTargetDelayMs = 50;
+constexpr int kClassNice = 10;  // the class's priority below the teacher's when apart
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -34,33 +45,135 @@ double ThreadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// Time this thread has spent runnable but waiting for a core (the scheduler's own count).
+double ThreadRunQueueWaitMs() {
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (file == nullptr) return 0;
+    unsigned long long running = 0, waiting = 0;
+    const int read = std::fscanf(file, "%llu %llu", &running, &waiting);
+    std::fclose(file);
+    return read == 2 ? static_cast<double>(waiting) / 1e6 : 0;
+}
+
+long ThreadPreemptions() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+// A main-queue block due every 10 ms: how late it runs, and what the main thread did since
+// the one before.
 struct Probe {
-    double worstMs = 0;
+    std::vector<double> lateMs;
+    double worstMs = 0, worstCpuMs = 0, worstWaitMs = 0;
+    long worstPreemptions = 0;
+    double lastCpu = ThreadCpuSeconds();
+    double lastWait = ThreadRunQueueWaitMs();
+    long lastPreemptions = ThreadPreemptions();
     bool running = true;
     void Arm() {
         const auto due = Clock::now() + std::chrono::duration<double>(kProbeSeconds);
         DispatchQueue::main().asyncAfter(kProbeSeconds, [this, due] {
-            const double late = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-            if (late > worstMs) worstMs = late;
+            const double late =
+                std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            const double cpu = ThreadCpuSeconds();
+            const long preemptions = ThreadPreemptions();
+            const double wait = ThreadRunQueueWaitMs();
+            lateMs.push_back(late);
+            if (late > worstMs) {
+                worstMs = late;
+                worstCpuMs = 1000 * (cpu - lastCpu);
+                worstPreemptions = preemptions - lastPreemptions;
+                worstWaitMs = wait - lastWait;
+            }
+            lastWait = wait;
+            lastCpu = cpu;
+            lastPreemptions = preemptions;
             if (running) Arm();
         });
     }
+    double Percentile(double p) {
+        if (lateMs.empty()) return 0;
+        std::sort(lateMs.begin(), lateMs.end());
+        return lateMs[std::min(lateMs.size() - 1, static_cast<size_t>(p * lateMs.size()))];
+    }
 };
+
+// The simulated class: joins, logs in, then announces once a second from `start` for
+// `seconds`. Its own threads; made and ended on the calling thread.
+class SimClass {
+public:
+    SimClass(const std::vector<const sandbox::SandboxHost*>& hosts, uint32_t channel) {
+        for (const auto* host : hosts) {
+            m_sims.push_back(
+                std::make_unique<SimGroupStudent>(*host, channel, "S" + host->address));
+            m_sims.back()->LogIn();
+        }
+    }
+    void Announce(Clock::time_point start, double seconds) {
+        while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+            for (size_t i = 0; i < m_sims.size(); ++i)
+                m_sims[i]->SetBattery(20 + static_cast<uint32_t>((m_second + i) % 80));
+            ++m_second;
+            std::this_thread::sleep_until(start + std::chrono::seconds(m_second.load()));
+        }
+    }
+    uint32_t Seconds() const { return m_second; }
+
+private:
+    std::vector<std::unique_ptr<SimGroupStudent>> m_sims;
+    std::atomic<uint32_t> m_second{0};
+};
+
+bool WriteByte(int fd, uint8_t value) { return write(fd, &value, 1) == 1; }
+bool ReadBytes(int fd, void* out, size_t size) {
+    return read(fd, out, size) == static_cast<ssize_t>(size);
+}
+
+// The child's life when the class runs apart: channel in, announce on "go", end on close.
+[[noreturn]] void RunClassApart(const std::vector<const sandbox::SandboxHost*>& hosts, int in,
+                                double seconds) {
+    if (setpriority(PRIO_PROCESS, 0, kClassNice) != 0) std::perror("setpriority");
+    uint32_t channel = 0;
+    if (!ReadBytes(in, &channel, sizeof channel)) _exit(1);
+    SimClass sims(hosts, channel);
+    uint8_t go = 0;
+    if (!ReadBytes(in, &go, 1)) _exit(1);
+    sims.Announce(Clock::now(), seconds);
+    while (ReadBytes(in, &go, 1)) {
+    }
+    _exit(0);  // the parent owns the sandbox; nothing of it is torn down here
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const size_t students = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const double seconds = argc > 2 ? std::atof(argv[2]) : 60;
+    const bool apart = argc > 3 && std::strcmp(argv[3], "apart") == 0;
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "run under tools/netns\n");
         return 1;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while it runs
     Log::setLogLevel(0);
     sandbox::SandboxNetwork network;  // before any thread starts
     const auto& teacherHost = network.AddHost();
     std::vector<const sandbox::SandboxHost*> hosts;
     for (size_t i = 0; i < students; ++i) hosts.push_back(&network.AddHost());
+
+    int toClass[2] = {-1, -1};
+    pid_t classPid = -1;
+    if (apart) {  // forked while this process has one thread
+        if (pipe(toClass) != 0) return 1;
+        classPid = fork();
+        if (classPid < 0) return 1;
+        if (classPid == 0) {
+            close(toClass[1]);
+            RunClassApart(hosts, toClass[0], seconds);
+        }
+        close(toClass[0]);
+    }
 
     fnd::MainLoop::initialize();
     const std::string root = std::filesystem::temp_directory_path() / "session-load-bench";
@@ -79,41 +192,38 @@ int main(int argc, char** argv) {
         known.ipAddress = host->addressNetOrder;
         std::copy(host->mac.begin(), host->mac.end(), known.macAddress.begin());
         StoreMemberName(known.defaultName, "S" + host->address);
-        auto member = std::make_unique<tagMEMBERINFO>(known);
-        work.Members().Append(std::move(member));
+        work.Members().Append(std::make_unique<tagMEMBERINFO>(known));
     }
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         work.StartNetWork(teacherHost.addressNetOrder, 0);
     }
     work.UpdateAnnoucement();
-    std::vector<std::unique_ptr<SimGroupStudent>> sims;
-    for (size_t i = 0; i < students; ++i) {
-        sims.push_back(std::make_unique<SimGroupStudent>(*hosts[i], work.State().channel,
-                                                         "S" + hosts[i]->address));
-        sims.back()->LogIn();
+    std::unique_ptr<SimClass> sims;
+    if (apart) {
+        const uint32_t channel = work.State().channel;
+        if (write(toClass[1], &channel, sizeof channel) != sizeof channel) return 1;
+    } else {
+        sims = std::make_unique<SimClass>(hosts, work.State().channel);
     }
     const bool joined = fnd::MainLoop::runUntil(
-        [&] { return static_cast<size_t>(work.Members().loggedIn) == students; }, 60);
-    std::printf("students joined: %d of %zu%s\n", work.Members().loggedIn, students,
-                joined ? "" : " (gave up waiting)");
+        [&] { return static_cast<size_t>(work.Members().loggedIn) == students; }, 120);
+    std::printf("students joined: %d of %zu%s (class %s)\n", work.Members().loggedIn, students,
+                joined ? "" : " (gave up waiting)",
+                apart ? "in its own process, nice 10" : "in the teacher's process");
 
     Probe probe;
     probe.Arm();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     int minLoggedIn = work.Members().loggedIn;
-    // The students announce from a thread of their own, so the main thread carries only the
+    // The students announce from threads of their own, so the main thread carries only the
     // teacher's work.
-    std::atomic<uint32_t> second{0};
-    std::thread announcer([&] {
-        while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-            for (size_t i = 0; i < sims.size(); ++i)
-                sims[i]->SetBattery(20 + static_cast<uint32_t>((second + i) % 80));
-            ++second;
-            std::this_thread::sleep_until(start + std::chrono::seconds(second.load()));
-        }
-    });
+    std::thread announcer;
+    if (apart)
+        WriteByte(toClass[1], 1);
+    else
+        announcer = std::thread([&] { sims->Announce(start, seconds); });
     // The loop itself, not a polling wait, so the CPU figure is the teacher's work.
     std::function<void()> check = [&] {
         minLoggedIn = std::min(minLoggedIn, work.Members().loggedIn);
@@ -124,25 +234,38 @@ int main(int argc, char** argv) {
     };
     DispatchQueue::main().asyncAfter(0.5, check);
     fnd::MainLoop::run();
-    announcer.join();
+    if (announcer.joinable()) announcer.join();
     const double cpu = ThreadCpuSeconds() - cpuStart;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     probe.running = false;
 
-    std::printf("announcements: %zu students x %u s; logged in throughout: %s (fewest %d, "
-                "logouts %zu, connection requests %zu)\n",
-                students, second.load(), minLoggedIn == static_cast<int>(students) ? "yes" : "NO",
-                minLoggedIn, logouts, requests);
-    std::printf("main queue worst delay: %.2f ms (target < %.0f ms, ratio %.2f)\n", probe.worstMs,
-                kTargetDelayMs, probe.worstMs / kTargetDelayMs);
-    std::printf("teacher main-thread CPU: %.3f s in %.1f s = %.2f %% of one core, %.1f us per "
-                "student per second\n",
-                cpu, elapsed, 100 * cpu / elapsed, 1e6 * cpu / elapsed / static_cast<double>(students));
+    std::printf(
+        "announcements: %zu students x %.0f s; logged in throughout: %s (fewest %d, "
+        "logouts %zu, connection requests %zu)\n",
+        students, seconds, minLoggedIn == static_cast<int>(students) ? "yes" : "NO", minLoggedIn,
+        logouts, requests);
+    std::printf(
+        "main queue worst delay: %.2f ms (target < %.0f ms, ratio %.2f); 99th percentile "
+        "%.2f ms over %zu probes\n",
+        probe.worstMs, kTargetDelayMs, probe.worstMs / kTargetDelayMs, probe.Percentile(0.99),
+        probe.lateMs.size());
+    std::printf(
+        "  during the worst delay the main thread ran %.2f ms, was preempted %ld times and "
+        "waited %.2f ms runnable for a core\n",
+        probe.worstCpuMs, probe.worstPreemptions, probe.worstWaitMs);
+    std::printf(
+        "teacher main-thread CPU: %.3f s in %.1f s = %.2f %% of one core, %.1f us per "
+        "student per second\n",
+        cpu, elapsed, 100 * cpu / elapsed, 1e6 * cpu / elapsed / static_cast<double>(students));
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         work.StopNetWork();
     }
-    sims.clear();
+    sims.reset();
+    if (apart) {
+        close(toClass[1]);
+        waitpid(classPid, nullptr, 0);
+    }
     fnd::MainLoop::runUntilIdle();
     std::filesystem::remove_all(root);
     return 0;
