@@ -4,8 +4,8 @@
 // One shared instance made under a lock and kept until the process ends; main thread.
 #pragma once
 
-#include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Reachability.h"
 
 inline constexpr const char* kNetStatusChangedNotification = "net status changed";

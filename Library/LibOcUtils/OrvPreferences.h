@@ -23,7 +23,9 @@ public:
     void setAutoConnectHandler(std::function<void(bool)> handler) {
         m_autoConnectHandler = std::move(handler);
     }
-    void setQualityHandler(std::function<void(int)> handler) { m_qualityHandler = std::move(handler); }
+    void setQualityHandler(std::function<void(int)> handler) {
+        m_qualityHandler = std::move(handler);
+    }
 
     // Stores only when the value differs, then tells the facade on (non-zero) or off.
     void setIsAutoConnect(int32_t value);
@@ -34,7 +36,8 @@ public:
     FND_PROPERTY(int32_t, isShowDefaultSilent, setIsShowDefaultSilent, 1)
     FND_PROPERTY(std::string, strSilent, setStrSilent, {})
     FND_PROPERTY(int32_t, silentTextColor, setSilentTextColor, static_cast<int32_t>(0xFFFFFFFFu))
-    FND_PROPERTY(int32_t, silentBackgndColor, setSilentBackgndColor, static_cast<int32_t>(0xFF000000u))
+    FND_PROPERTY(int32_t, silentBackgndColor, setSilentBackgndColor,
+                 static_cast<int32_t>(0xFF000000u))
     FND_PROPERTY(int32_t, isAutoCleanHandup, setIsAutoCleanHandup, 1)
     FND_PROPERTY(int32_t, isNotifyHandup, setIsNotifyHandup, 1)
     FND_PROPERTY(int32_t, isNotifyReceiveMsg, setIsNotifyReceiveMsg, 1)

@@ -28,33 +28,59 @@ void ClassFunctions::ProcessFunction(uint64_t code, const uint32_t* addresses, i
                             : std::min<size_t>(static_cast<size_t>(count), MemberList::kMaxMembers);
     m_state.selection.assign(addresses, addresses + kept);
     switch (static_cast<uint32_t>(code)) {
-    case fncode::kBroadcast: OnScreenBroadcast(); break;
-    case fncode::kMonitor: OnMonitor(extra); break;
-    case fncode::kSilence:
-        if (code & fncode::kStopRequest)
-            m_commands.SendCommandAll(false, m_commands.Build(cmdword::kStart | cmdword::kStop |
-                                                                  fncode::kSilence,
-                                                              {}, kStopEverythingLength));
-        else
-            OnSilence();
-        break;
-    case fncode::kDemo: OnStudentDemo(extra); break;
-    case fncode::kFileCast: OnFileCast(); break;
-    case fncode::kWhiteboard: OnWhiteBoard(); break;
-    case fncode::kFileCollect: OnFileCollect(); break;
-    default: break;
+        case fncode::kBroadcast:
+            OnScreenBroadcast();
+            break;
+        case fncode::kMonitor:
+            OnMonitor(extra);
+            break;
+        case fncode::kSilence:
+            if (code & fncode::kStopRequest)
+                m_commands.SendCommandAll(
+                    false, m_commands.Build(cmdword::kStart | cmdword::kStop | fncode::kSilence, {},
+                                            kStopEverythingLength));
+            else
+                OnSilence();
+            break;
+        case fncode::kDemo:
+            OnStudentDemo(extra);
+            break;
+        case fncode::kFileCast:
+            OnFileCast();
+            break;
+        case fncode::kWhiteboard:
+            OnWhiteBoard();
+            break;
+        case fncode::kFileCollect:
+            OnFileCollect();
+            break;
+        default:
+            break;
     }
 }
 
 void ClassFunctions::StopAll() {
     switch (m_state.function) {
-    case kFunctionBroadcast: OnScreenBroadcast(); break;
-    case kFunctionMonitor: OnMonitor(0); break;
-    case kFunctionDemo: OnStudentDemo(0); break;
-    case kFunctionFileCast: OnFileCast(); break;
-    case kFunctionFileCollect: OnFileCollect(); break;
-    case kFunctionWhiteboard: OnWhiteBoard(); break;
-    default: break;
+        case kFunctionBroadcast:
+            OnScreenBroadcast();
+            break;
+        case kFunctionMonitor:
+            OnMonitor(0);
+            break;
+        case kFunctionDemo:
+            OnStudentDemo(0);
+            break;
+        case kFunctionFileCast:
+            OnFileCast();
+            break;
+        case kFunctionFileCollect:
+            OnFileCollect();
+            break;
+        case kFunctionWhiteboard:
+            OnWhiteBoard();
+            break;
+        default:
+            break;
     }
 }
 
@@ -102,8 +128,8 @@ void ClassFunctions::StopEverythingToAll() {
 
 void ClassFunctions::OnSilence() {
     const SilenceCommand silence = BuildSilenceRecord(m_settings);
-    m_commands.SendCommandAll(
-        false, m_commands.Build(cmdword::kStart | fncode::kSilence, silence.record, silence.length));
+    m_commands.SendCommandAll(false, m_commands.Build(cmdword::kStart | fncode::kSilence,
+                                                      silence.record, silence.length));
     AutoCleanHandup();
 }
 
@@ -155,8 +181,8 @@ void ClassFunctions::OnFileCollect() {
     }
     if (m_state.function != kFunctionNone) return;
     Start(kFunctionFileCollect);
-    m_commands.SendCommandAll(false, m_commands.Build(cmdword::kStart | fncode::kFileCollect, {},
-                                                      kStopEverythingLength));
+    m_commands.SendCommandAll(
+        false, m_commands.Build(cmdword::kStart | fncode::kFileCollect, {}, kStopEverythingLength));
     AutoCleanHandup();
     OnFunctionChanged(kFunctionFileCollect, fncode::kFileCollect, 1);
 }
@@ -184,71 +210,74 @@ void ClassFunctions::OnWhiteBoard() {
 
 void ClassFunctions::WhiteBoardNotify(uint32_t type, const void* a, const void* b) {
     switch (type) {
-    case 1: {
-        ORV_LOG(2, 9, "WhiteBoardNotify 1 start m_nFunction = %d", m_state.function);
-        if (m_state.function != kFunctionWhiteboard || a == nullptr) return;
-        ORV_LOG(2, 9, "WhiteBoardNotify 1 start");
-        const auto* members = static_cast<const WhiteboardMembers*>(b);
-        const size_t count =
-            members && members->addresses ? std::min<size_t>(members->count, MemberList::kMaxMembers) : 0;
-        m_state.selection.assign(count ? members->addresses : nullptr,
-                                 count ? members->addresses + count : nullptr);
-        Start(kFunctionWhiteboard);
-        m_commands.SendCommandAll(
-            false, m_commands.Build(cmdword::kStart | fncode::kWhiteboard,
-                                    {static_cast<const uint8_t*>(a), kWhiteboardRecordSize},
-                                    kWhiteboardCommandLength));
-        AutoCleanHandup();
-        OnFunctionChanged(kFunctionWhiteboard, fncode::kWhiteboard, 1);
-        break;
-    }
-    case 2:
-        ORV_LOG(2, 9, "WhiteBoardNotify  stop");
-        StopEverythingToAll();
-        break;
-    case 3: {
-        if (a == nullptr) return;
-        uint32_t address = 0;
-        uint8_t join = 0;
-        std::memcpy(&address, a, 4);
-        std::memcpy(&join, static_cast<const uint8_t*>(a) + 4, 1);
-        if (join) {
-            const auto remembered = m_commands.Remembered(CommandSender::SlotOf(fncode::kWhiteboard));
-            const CommandHead head = ReadCommandHead(remembered);
-            if (head.length != 0 && head.length <= remembered.size())
-                m_commands.SendUnicast(address, remembered.first(head.length));
-            return;
+        case 1: {
+            ORV_LOG(2, 9, "WhiteBoardNotify 1 start m_nFunction = %d", m_state.function);
+            if (m_state.function != kFunctionWhiteboard || a == nullptr) return;
+            ORV_LOG(2, 9, "WhiteBoardNotify 1 start");
+            const auto* members = static_cast<const WhiteboardMembers*>(b);
+            const size_t count = members && members->addresses
+                                     ? std::min<size_t>(members->count, MemberList::kMaxMembers)
+                                     : 0;
+            m_state.selection.assign(count ? members->addresses : nullptr,
+                                     count ? members->addresses + count : nullptr);
+            Start(kFunctionWhiteboard);
+            m_commands.SendCommandAll(
+                false, m_commands.Build(cmdword::kStart | fncode::kWhiteboard,
+                                        {static_cast<const uint8_t*>(a), kWhiteboardRecordSize},
+                                        kWhiteboardCommandLength));
+            AutoCleanHandup();
+            OnFunctionChanged(kFunctionWhiteboard, fncode::kWhiteboard, 1);
+            break;
         }
-        std::array<uint8_t, kWhiteboardRecordSize> release{};
-        release[kWhiteboardReleaseOffset] = 1;
-        const uint32_t one[1] = {address};
-        m_commands.SendCommand(one, m_commands.Build(cmdword::kStart | cmdword::kStop |
-                                                         fncode::kWhiteboard,
-                                                     release, kWhiteboardCommandLength));
-        bool anyLeft = false;
-        for (const auto& member : m_members.All())
-            if (member->bLoggedIn && (member->appliedState & fncode::kWhiteboard)) anyLeft = true;
-        if (!anyLeft && m_machinery.whiteboard) m_machinery.whiteboard->DestroyWhiteBoard();
-        break;
-    }
-    case 4: {
-        if (a == nullptr || b == nullptr) return;
-        uint32_t address = 0;
-        std::memcpy(&address, b, 4);
-        const uint32_t one[1] = {address};
-        m_commands.SendCommand(one, m_commands.Build(cmdword::kStart | fncode::kWhiteboard,
-                                                     {static_cast<const uint8_t*>(a),
-                                                      kWhiteboardRecordSize},
-                                                     kWhiteboardCommandLength));
-        ORV_LOG(2, 9, "ORV_WB_MEMBER_CONNECT  dwDstIp=%d", static_cast<int>(address));
-        break;
-    }
-    default: break;
+        case 2:
+            ORV_LOG(2, 9, "WhiteBoardNotify  stop");
+            StopEverythingToAll();
+            break;
+        case 3: {
+            if (a == nullptr) return;
+            uint32_t address = 0;
+            uint8_t join = 0;
+            std::memcpy(&address, a, 4);
+            std::memcpy(&join, static_cast<const uint8_t*>(a) + 4, 1);
+            if (join) {
+                const auto remembered =
+                    m_commands.Remembered(CommandSender::SlotOf(fncode::kWhiteboard));
+                const CommandHead head = ReadCommandHead(remembered);
+                if (head.length != 0 && head.length <= remembered.size())
+                    m_commands.SendUnicast(address, remembered.first(head.length));
+                return;
+            }
+            std::array<uint8_t, kWhiteboardRecordSize> release{};
+            release[kWhiteboardReleaseOffset] = 1;
+            const uint32_t one[1] = {address};
+            m_commands.SendCommand(
+                one, m_commands.Build(cmdword::kStart | cmdword::kStop | fncode::kWhiteboard,
+                                      release, kWhiteboardCommandLength));
+            bool anyLeft = false;
+            for (const auto& member : m_members.All())
+                if (member->bLoggedIn && (member->appliedState & fncode::kWhiteboard))
+                    anyLeft = true;
+            if (!anyLeft && m_machinery.whiteboard) m_machinery.whiteboard->DestroyWhiteBoard();
+            break;
+        }
+        case 4: {
+            if (a == nullptr || b == nullptr) return;
+            uint32_t address = 0;
+            std::memcpy(&address, b, 4);
+            const uint32_t one[1] = {address};
+            m_commands.SendCommand(
+                one, m_commands.Build(cmdword::kStart | fncode::kWhiteboard,
+                                      {static_cast<const uint8_t*>(a), kWhiteboardRecordSize},
+                                      kWhiteboardCommandLength));
+            ORV_LOG(2, 9, "ORV_WB_MEMBER_CONNECT  dwDstIp=%d", static_cast<int>(address));
+            break;
+        }
+        default:
+            break;
     }
 }
 
-int ClassFunctions::RegisterCallback(uint32_t mask, ITeacherFrameNotify* listener,
-                                     uint32_t value) {
+int ClassFunctions::RegisterCallback(uint32_t mask, ITeacherFrameNotify* listener, uint32_t value) {
     if (listener == nullptr) return 0;
     return m_listeners.emplace(listener, Registration{mask, value}).second ? 1 : 0;
 }

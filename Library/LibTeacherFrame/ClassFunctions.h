@@ -54,11 +54,10 @@ struct FunctionMachinery {
     IWhiteboardEngine* whiteboard = nullptr;
 };
 
-class ClassFunctions final : public IMonitorJNIBinderSendCallback,
-                             public IDesktopRendererCallback {
+class ClassFunctions final : public IMonitorJNIBinderSendCallback, public IDesktopRendererCallback {
 public:
     static constexpr uint32_t kListenFunctionChanges = 0x2000;
-    static constexpr uint32_t kScreenChannel = 10;       // the media server's screen channel
+    static constexpr uint32_t kScreenChannel = 10;        // the media server's screen channel
     static constexpr uint32_t kReceiverTimeoutMs = 2000;  // TCP connect to a student
     static constexpr double kSoundRestartSeconds = 1.0;
 

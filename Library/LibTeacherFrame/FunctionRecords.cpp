@@ -306,11 +306,15 @@ std::array<uint8_t, kTerminateRecordSize> BuildTerminateRecord(uint32_t processI
 
 int FrameRateOfQuality(int quality) {
     switch (quality) {
-    case 25: return 20;
-    case 50: return 16;
-    case 75:
-    case 100: return 10;
-    default: return 0;
+        case 25:
+            return 20;
+        case 50:
+            return 16;
+        case 75:
+        case 100:
+            return 10;
+        default:
+            return 0;
     }
 }
 

@@ -102,9 +102,22 @@ TEST_F(ClassroomDataTest, ApplicationsComeAndGoByProcessId) {
     ASSERT_TRUE(At(0)->currentApp());
     EXPECT_EQ(At(0)->currentApp()->processId(), 7u);
 
-    const uint8_t exited[16] = {static_cast<uint8_t>(anna), static_cast<uint8_t>(anna >> 8),
-                                static_cast<uint8_t>(anna >> 16), static_cast<uint8_t>(anna >> 24),
-                                2, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0};
+    const uint8_t exited[16] = {static_cast<uint8_t>(anna),
+                                static_cast<uint8_t>(anna >> 8),
+                                static_cast<uint8_t>(anna >> 16),
+                                static_cast<uint8_t>(anna >> 24),
+                                2,
+                                0,
+                                0,
+                                0,
+                                5,
+                                0,
+                                0,
+                                0,
+                                9,
+                                0,
+                                0,
+                                0};
     fnd::Ref<ProcessExitParam> exit(new ProcessExitParam());
     ASSERT_TRUE(exit->initWithBufferSize(exited, sizeof exited));
     Post("applicationExited", "ProcessExitParam", exit.get());
@@ -140,8 +153,10 @@ protected:
     }
     // CLASSROOM_UPDATE_GOLDEN=1 rewrites the golden file from this run (review the diff).
     std::string Golden(const std::string& name, const std::string& produced) {
-        const std::string path = std::string(CLASSROOM_SOURCE_DIR) + "/tests/Classroom/golden/" + name;
-        if (std::getenv("CLASSROOM_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << produced;
+        const std::string path =
+            std::string(CLASSROOM_SOURCE_DIR) + "/tests/Classroom/golden/" + name;
+        if (std::getenv("CLASSROOM_UPDATE_GOLDEN"))
+            std::ofstream(path, std::ios::binary) << produced;
         return ReadFile(path);
     }
 };

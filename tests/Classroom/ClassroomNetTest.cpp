@@ -18,8 +18,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using session_test::Command;
+using ::testing::ElementsAre;
 
 constexpr double kPatienceSeconds = 30;  // bound on waiting, never a measurement
 constexpr uint64_t kStart = 1ull << 63;
@@ -48,17 +48,21 @@ protected:
         MainLoopTest::SetUp();
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
         for (const char* name : {"functionExecStart", "functionExecStop"})
-            tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-                name, nullptr, nullptr, [this](NSNotification* n) {
-                    const auto& info = n->userInfo();
-                    auto it = info.find("IntObject");
-                    const int64_t value = it == info.end() ? -1 : it->second.object<IntObject>()->value();
-                    events.push_back(std::string(n->name() == "functionExecStart" ? "start:" : "stop:") +
-                                     std::to_string(value));
-                }));
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this](NSNotification* n) {
+                        const auto& info = n->userInfo();
+                        auto it = info.find("IntObject");
+                        const int64_t value =
+                            it == info.end() ? -1 : it->second.object<IntObject>()->value();
+                        events.push_back(
+                            std::string(n->name() == "functionExecStart" ? "start:" : "stop:") +
+                            std::to_string(value));
+                    }));
         for (const char* name : {"MemberAdd", "MemberLogin"})
-            tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-                name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
     }
     void TearDown() override {
         tokens.clear();
@@ -112,7 +116,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     // Four known students; three are here now, the fourth comes later.
     std::vector<std::unique_ptr<Student>> s;
     for (int i = 0; i < 3; ++i) {
-        s.push_back(std::make_unique<Student>(*hosts[i], channel, teacher, "Student " + std::to_string(i)));
+        s.push_back(
+            std::make_unique<Student>(*hosts[i], channel, teacher, "Student " + std::to_string(i)));
         ASSERT_TRUE(s.back()->group.Joined());
         classroom->AcceptClientConnect(Known(*hosts[i], s.back()->name));
     }
@@ -131,7 +136,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     // Screen broadcast to two students, then off: stop everything to all.
     classroom->setMembersBroadcast(firstTwo, true);
     const auto broadcastRecord = BroadcastColumn(Settings(), Plan(), teacher).Write();
-    const auto broadcastStart = Command(kStart | 0x1, 177, {broadcastRecord.begin(), broadcastRecord.end()});
+    const auto broadcastStart =
+        Command(kStart | 0x1, 177, {broadcastRecord.begin(), broadcastRecord.end()});
     for (int i : {0, 1}) {
         ASSERT_TRUE(Received(*s[i], kStart | 0x1));
         EXPECT_EQ(s[i]->group.LastCommand(kStart | 0x1), broadcastStart);
@@ -158,7 +164,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     classroom->setMembersSilence({Info(*s[2])}, true);
     const auto silence = BuildSilenceRecord(Settings());
     ASSERT_TRUE(Received(*s[2], kStart | 0x20));
-    EXPECT_EQ(s[2]->group.LastCommand(kStart | 0x20), Command(kStart | 0x20, silence.length, silence.record));
+    EXPECT_EQ(s[2]->group.LastCommand(kStart | 0x20),
+              Command(kStart | 0x20, silence.length, silence.record));
     classroom->setMembersSilence({Info(*s[2])}, false);
     ASSERT_TRUE(Received(*s[2], kStart | kStop | 0x20));
     EXPECT_EQ(s[2]->group.LastCommand(kStart | kStop | 0x20), Command(kStart | kStop | 0x20, 13));
@@ -168,8 +175,10 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     std::array<uint8_t, 64> name{};
     const std::string shown = "Student 0";
     for (size_t i = 0; i < shown.size(); ++i) name[2 * i] = static_cast<uint8_t>(shown[i]);
-    const auto demoRecord = DemoColumn(Settings(), Plan(), s[0]->host.addressNetOrder, name).Write();
-    const auto monitorRecord = BuildMonitorRecord(Settings(), Plan(), "teacher", s[0]->host.addressNetOrder, true);
+    const auto demoRecord =
+        DemoColumn(Settings(), Plan(), s[0]->host.addressNetOrder, name).Write();
+    const auto monitorRecord =
+        BuildMonitorRecord(Settings(), Plan(), "teacher", s[0]->host.addressNetOrder, true);
     for (int i : {1, 2}) {
         ASSERT_TRUE(Received(*s[i], kStart | 0x1, 1 + (i == 1 ? 1 : 0)));
         EXPECT_EQ(s[i]->group.LastCommand(kStart | 0x1),
@@ -189,7 +198,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         EXPECT_EQ(s[i]->group.LastCommand(kStart | 0x2000),
                   Command(kStart | 0x2000, 45, {castRecord.begin(), castRecord.end()}));
     }
-    EXPECT_THAT(fileCast.recipients, ElementsAre(s[0]->host.addressNetOrder, s[1]->host.addressNetOrder));
+    EXPECT_THAT(fileCast.recipients,
+                ElementsAre(s[0]->host.addressNetOrder, s[1]->host.addressNetOrder));
     EXPECT_TRUE(classroom->isFileSendRunning());
     classroom->setMembersFilecast(firstTwo, true);  // the second request stops it
     EXPECT_FALSE(classroom->isFileSendRunning());
@@ -216,7 +226,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     // Member commands: a chat message (acknowledged, over the command channel), ending a
     // process, and the thumbnail size queued for three students, one per tick of timer 3.
     classroom->setMessageToMembers("Hello", {Info(*s[1])});
-    ASSERT_TRUE(Await([&] { return s[1]->channelSide.Events().CountOf(event_code::kCommandArrived) >= 1; }));
+    ASSERT_TRUE(Await(
+        [&] { return s[1]->channelSide.Events().CountOf(event_code::kCommandArrived) >= 1; }));
     const auto chat = s[1]->channelSide.Events().OfKind(event_code::kCommandArrived)[0].bytes;
     ASSERT_GE(chat.size(), 4u + 29);
     EXPECT_EQ(std::vector<uint8_t>(chat.begin() + 4, chat.begin() + 4 + 29),
@@ -227,7 +238,8 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     ASSERT_EQ(terminate.size(), 33u);
     EXPECT_EQ(terminate[24] | terminate[25] << 8, 4242);
 
-    classroom->setMembersThumbnailSize({Info(*s[0]), Info(*s[1]), Info(*s[2])}, CGSize{120.9, 90.5});
+    classroom->setMembersThumbnailSize({Info(*s[0]), Info(*s[1]), Info(*s[2])},
+                                       CGSize{120.9, 90.5});
     ASSERT_TRUE(Await([&] {
         advance(0.3);
         for (int i : {0, 1, 2}) {
@@ -238,13 +250,17 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     }));
 
     // Application policy: the member's sequence moves; the student fetches it on its own.
-    const uint32_t before = classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence;
+    const uint32_t before =
+        classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence;
     classroom->updateMemberPolicyType({Info(*s[1])}, 1);
-    EXPECT_EQ(classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence, before + 1);
+    EXPECT_EQ(
+        classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence,
+        before + 1);
 
     // A broadcast to everybody reaches the known member that logs in afterwards.
     classroom->setMembersBroadcast({}, true);
-    for (int i : {0, 1, 2}) ASSERT_TRUE(Received(*s[i], kStart | 0x1, i == 0 ? 2 : (i == 1 ? 3 : 2)));
+    for (int i : {0, 1, 2})
+        ASSERT_TRUE(Received(*s[i], kStart | 0x1, i == 0 ? 2 : (i == 1 ? 3 : 2)));
     s.push_back(std::make_unique<Student>(*hosts[3], channel, teacher, "Student 3"));
     ASSERT_TRUE(s[3]->group.Joined());
     s[3]->group.LogIn();

@@ -15,9 +15,8 @@ class ClassroomTest : public fnd::test::MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        classroom = Classroom::create(tempRoot(), [this] {
-            return std::make_unique<RecordingGroupTransport>(sent);
-        });
+        classroom = Classroom::create(
+            tempRoot(), [this] { return std::make_unique<RecordingGroupTransport>(sent); });
         for (int host = 1; host <= 3; ++host) {
             tagMEMBERINFO record;
             record.ipAddress = 0x0000C80A + (static_cast<uint32_t>(host) << 24);

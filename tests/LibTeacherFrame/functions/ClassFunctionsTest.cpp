@@ -100,7 +100,8 @@ TEST_F(ClassFunctionsTest, MonitorOrDemoRequestStopsTheRunningFunctionsMachinery
     LogIn(2);
     for (const Row& row : rows) {
         for (uint64_t request : {fncode::kMonitor, fncode::kDemo}) {
-            SCOPED_TRACE(std::string(row.name) + (request == fncode::kMonitor ? " / monitor" : " / demo"));
+            SCOPED_TRACE(std::string(row.name) +
+                         (request == fncode::kMonitor ? " / monitor" : " / demo"));
             functions.ProcessFunction(row.code, nullptr, 0, 0);
             ASSERT_EQ(state.function, row.number);
             ClearAll();
@@ -179,7 +180,8 @@ TEST_F(ClassFunctionsTest, WhiteboardStartsThroughTheEnginesNotices) {
     LogIn(2);
     functions.ProcessFunction(fncode::kWhiteboard, nullptr, 0, 0);
     EXPECT_TRUE(journal.Has("whiteboard.create"));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(whiteboard.last.ownerName.data())), "Teacher");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(whiteboard.last.ownerName.data())),
+              "Teacher");
     EXPECT_TRUE(Commands().empty());  // no command before the engine shares
 
     const uint32_t taking[2] = {Ip(1), Ip(2)};

@@ -70,7 +70,9 @@ public:
         lastStream = s;
         return Step("rmreceiver");
     }
-    bool RunReceiver(uint32_t, uint32_t, uint16_t, uint32_t) override { return Step("receiver.run"); }
+    bool RunReceiver(uint32_t, uint32_t, uint16_t, uint32_t) override {
+        return Step("receiver.run");
+    }
     void DestroyPassive() override {
         renderer = nullptr;
         m_j.Add("passive.destroy");
@@ -95,7 +97,9 @@ public:
     std::vector<uint8_t> deskCommand;
     bool watching = false;
 
-    void SetMonitorJNIBinderSendCallback(IMonitorJNIBinderSendCallback* cb) override { callback = cb; }
+    void SetMonitorJNIBinderSendCallback(IMonitorJNIBinderSendCallback* cb) override {
+        callback = cb;
+    }
     void StartMonitor(bool, uint32_t, uint16_t, std::span<const uint8_t> r,
                       std::span<const uint32_t> a, uint32_t f, uint16_t) override {
         record.assign(r.begin(), r.end());

@@ -160,10 +160,8 @@ TEST(FunctionRecordsTest, ChatLengthsStopAtTheFieldsLastUnit) {
         uint32_t length;
     };
     const Row rows[] = {
-        {"empty", 0, true, 19},
-        {"446 units", 446, true, 911},
-        {"447 units", 447, true, 913},
-        {"whole buffer without terminator", 448, false, 913},
+        {"empty", 0, true, 19},          {"446 units", 446, true, 911},
+        {"447 units", 447, true, 913},   {"whole buffer without terminator", 448, false, 913},
         {"longer text", 600, true, 913},
     };
     for (const Row& row : rows) {

@@ -134,7 +134,8 @@ TEST_F(ScreenFunctionsTest, FailedPassiveStartTearsDownWhatItBuilt) {
 }
 
 TEST_F(ScreenFunctionsTest, SecondPassiveStopPostsNoSecondEvent) {
-    ASSERT_EQ(functions.StartBroadcastPassive(DemoColumn(settings, {0, false}, Ip(1), {}).Write(), 0), 1);
+    ASSERT_EQ(
+        functions.StartBroadcastPassive(DemoColumn(settings, {0, false}, Ip(1), {}).Write(), 0), 1);
     functions.StopBroadcastPassive(1);
     functions.StopBroadcastPassive(1);
     int stops = 0;
