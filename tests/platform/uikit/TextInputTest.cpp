@@ -351,4 +351,35 @@ TEST_F(TextInputTest, TextViewKeepsTheCallersAttributesAcrossEdits) {
                     .count(NSFontAttributeName));  // the view's font under the caller's colour
 }
 
+TEST_F(TextInputTest, FieldsAndTextViewDrawTheirStates) {
+    auto panel = fnd::make<UIView>();
+    panel->initWithFrame(CGRectMake(0, 0, 520, 300));
+    panel->setBackgroundColor(UIColor::whiteColor());
+    window()->addSubview(panel.get());
+    auto add = [&](CGRect frame) {
+        auto f = fnd::make<UITextField>();
+        f->initWithFrame(frame);
+        f->setBorderStyle(UITextBorderStyleRoundedRect);
+        panel->addSubview(f.get());
+        return f;
+    };
+    add(CGRectMake(10, 10, 240, 36))->setPlaceholder("Placeholder");
+    auto secure = add(CGRectMake(10, 56, 240, 36));
+    secure->setSecureTextEntry(true);
+    secure->setText("secret");
+    auto composing = add(CGRectMake(10, 102, 240, 36));
+    auto editing = add(CGRectMake(10, 148, 240, 36));
+    editing->setClearButtonMode(UITextFieldViewModeAlways);
+    auto notes = fnd::make<UITextView>();
+    notes->initWithFrame(CGRectMake(270, 10, 240, 174));
+    notes->setFont(UIFont::systemFontOfSize(15));
+    notes->setText("Several lines of notes that wrap inside the text view's width.");
+    panel->addSubview(notes.get());
+    runUntilIdle();
+    typeInto(editing.get(), "Typed");
+    typeInto(composing.get(), "ab");
+    compose("ni");  // underlined while marked, caret after it
+    expectSnapshot("text-inputs", panel.get());
+}
+
 }  // namespace
