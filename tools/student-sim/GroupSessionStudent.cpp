@@ -89,6 +89,14 @@ void SimGroupStudent::SetBattery(uint32_t level) {
     Announce();
 }
 
+void SimGroupStudent::SetRunningFunctions(uint32_t bits) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_state = (m_state & ~kFunctionBits) | bits;
+    }
+    Announce();
+}
+
 void SimGroupStudent::Rename(const std::string& name) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_name = name;

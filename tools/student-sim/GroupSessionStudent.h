@@ -36,7 +36,10 @@ public:
     // Moves to another class channel's group (the teacher announced a new channel); the
     // session's reports go on there. False when the new group cannot be joined.
     bool SwitchChannel(uint32_t channel);
-    void SetBattery(uint32_t level);       // percent; the report carries it in the high 16 bits
+    void SetBattery(uint32_t level);  // percent; the report carries it in the high 16 bits
+    // Replaces the function bits it reports, as when a function ends or starts on the device
+    // by itself, and reports at once.
+    void SetRunningFunctions(uint32_t bits);
     void Rename(const std::string& name);  // used by the next login
     void HandUp(bool up);
     void Chat(const std::string& text);

@@ -123,6 +123,39 @@ TEST_F(SessionSandboxTest, SilentStudentTimesOutAfterSixtySecondsOfSessionTime) 
     EXPECT_EQ(Count("MemberLogout"), 1u);
 }
 
+TEST_F(SessionSandboxTest, StateReportsBringStudentsBackInLineWithTheirFunctions) {
+    MakeHosts(2);
+    Observe({"MemberLogin"});
+    StartTeacher("7G");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& ben = AddGroupStudent(1, "Ben");
+    anna.LogIn();
+    ben.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 2));
+    constexpr uint64_t kBroadcastStart = cmdword::kStart | 0x1;
+    constexpr uint64_t kStopBit5 = cmdword::kStart | cmdword::kStop | 0x20;
+    ASSERT_TRUE(
+        work->Commands().SendCommandAll(true, work->Commands().Build(kBroadcastStart, {}, 40)));
+    const auto teacherSees = [&](const SimGroupStudent& s, uint64_t mask, uint64_t bits) {
+        const tagMEMBERINFO* m = work->Members().FindMemberByIp(s.Address());
+        return m != nullptr && (m->nState & mask) == bits;
+    };
+    ASSERT_TRUE(waitFor([&] { return teacherSees(anna, 1, 1) && teacherSees(ben, 1, 1); },
+                        kPatienceSeconds));
+
+    // The broadcast ends on Anna's device by itself: her report lacks it and the teacher sends
+    // her the remembered start again.
+    anna.SetRunningFunctions(0);
+    ASSERT_TRUE(waitFor([&] { return anna.Received(kBroadcastStart) >= 2 && (anna.State() & 1); },
+                        kPatienceSeconds));
+    // Ben runs a function nobody started on him: he is told to stop it, and only it.
+    ben.SetRunningFunctions(0x1 | 0x20);
+    ASSERT_TRUE(waitFor([&] { return ben.Received(kStopBit5) >= 1 && teacherSees(ben, 0x21, 0x1); },
+                        kPatienceSeconds));
+    EXPECT_EQ(ben.State() & 0x21, 0x1u);
+    EXPECT_TRUE(work->Members().FindMemberByIp(ben.Address())->appliedState & 1);
+}
+
 TEST_F(SessionSandboxTest, NetworkStopAndStartBringsTheClassBackOnItsNewChannel) {
     MakeHosts(3);
     Observe({"MemberLogin", "MemberLogout"});
