@@ -103,7 +103,8 @@ void ScalingList(int size, NALUnit* nalu) {
     int last = 8;
     int next = 8;
     for (int j = 0; j < size; ++j) {
-        if (next != 0) next = (last + nalu->GetSE() + 256) % 256;
+        // Wide arithmetic: a hostile delta far outside -128..127 must not overflow.
+        if (next != 0) next = static_cast<int>(((last + int64_t{nalu->GetSE()}) % 256 + 256) % 256);
         if (next != 0) last = next;
     }
 }
