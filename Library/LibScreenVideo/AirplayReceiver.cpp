@@ -71,9 +71,8 @@ void QZAirplayReceiver::stop() {
 }
 
 bool QZAirplayReceiver::startAirplay() {
-    const int result = m_component ? m_component->start(m_airplayName, m_prefectWidth,
-                                                        m_prefectHeight, this)
-                                   : -1;
+    const int result =
+        m_component ? m_component->start(m_airplayName, m_prefectWidth, m_prefectHeight, this) : -1;
     if (result != 0) {
         fnd::diag(fnd::DiagLevel::Warning, "airplay", "【Airplay】启动失败");
         return false;

@@ -92,7 +92,7 @@ private:
     std::string m_airplayName = kDefaultName;
     int m_prefectWidth = 1024;
     int m_prefectHeight = 768;
-    QZVideoDecoder* m_videoDecoder = nullptr;        // not owned; used on the component's thread
+    QZVideoDecoder* m_videoDecoder = nullptr;  // not owned; used on the component's thread
     std::atomic<IScreenSourceRestarter*> m_restarter{nullptr};  // not owned; cleared at the end
     std::atomic<bool> m_enableAutoConnect{true};
     std::atomic<int> m_status{kIdle};

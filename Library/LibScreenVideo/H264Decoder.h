@@ -19,7 +19,8 @@ class QZVideoDecoderDelegate {
 public:
     // The decoder's own frame, overwritten by the next decode; the delegate may move its data
     // out (av_frame_move_ref).
-    virtual void QZVideoDecoderDecoderSucceedWithAVFrame(QZVideoDecoder* decoder, AVFrame* frame) = 0;
+    virtual void QZVideoDecoderDecoderSucceedWithAVFrame(QZVideoDecoder* decoder,
+                                                         AVFrame* frame) = 0;
     virtual void QZVideoDecoderDecoderFailed(QZVideoDecoder* decoder, int32_t status) = 0;
 
 protected:

@@ -112,7 +112,8 @@ bool QZAVEncoder::Open() {
     // Black, so padding of odd sizes stays black.
     std::memset(c->frame->data[0], 16, size_t(c->frame->linesize[0]) * ctx->height);
     for (int p = 1; p < 3; ++p) {
-        std::memset(c->frame->data[p], 128, size_t(c->frame->linesize[p]) * ((ctx->height + 1) / 2));
+        std::memset(c->frame->data[p], 128,
+                    size_t(c->frame->linesize[p]) * ((ctx->height + 1) / 2));
     }
     c->scaler = sws_getContext(m_width, m_height, AV_PIX_FMT_BGRA, m_width, m_height,
                                AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);

@@ -4,7 +4,15 @@ namespace {
 
 bool ProfileHasChromaFields(int profile) {
     switch (profile) {
-        case 44: case 83: case 86: case 100: case 110: case 118: case 122: case 128: case 244:
+        case 44:
+        case 83:
+        case 86:
+        case 100:
+        case 110:
+        case 118:
+        case 122:
+        case 128:
+        case 244:
             return true;
         default:
             return false;

@@ -12,8 +12,8 @@ extern "C" {
 
 QZScreenCapture& QZScreenCapture::sharedInstance() {
     // Never destroyed: no exit-order trouble with the threads that may still call it.
-    static QZScreenCapture* instance = new QZScreenCapture(
-        std::make_unique<CScreenMirroring>(media::MakeX11ScreenGrabber()));
+    static QZScreenCapture* instance =
+        new QZScreenCapture(std::make_unique<CScreenMirroring>(media::MakeX11ScreenGrabber()));
     return *instance;
 }
 
@@ -64,11 +64,16 @@ void QZScreenCapture::setQuality(int quality) {
 
 double QZScreenCapture::scale() const {
     switch (m_quality.load()) {
-        case 0: return 0.25;
-        case 1: return 0.5;
-        case 2: return 0.75;
-        case 3: return 0.875;
-        default: return 0.75;
+        case 0:
+            return 0.25;
+        case 1:
+            return 0.5;
+        case 2:
+            return 0.75;
+        case 3:
+            return 0.875;
+        default:
+            return 0.75;
     }
 }
 

@@ -5,8 +5,8 @@
 // time (the mirroring component's thread).
 #pragma once
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -116,8 +116,8 @@ bool X11ScreenGrabber::grab(uint8_t* bgra, size_t size) {
     xcb_generic_error_t* error = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
         m_connection,
-        xcb_shm_get_image(m_connection, m_root, 0, 0, uint16_t(m_width), uint16_t(m_height),
-                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
+        xcb_shm_get_image(m_connection, m_root, 0, 0, uint16_t(m_width), uint16_t(m_height), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0),
         &error);
     if (reply == nullptr) {
         std::free(error);

@@ -126,10 +126,12 @@ void CaptureRows(int screenW, int screenH, int frames) {
             if (got > 0 && i > 0) cpu.push_back(ThreadCpuMs() - t0);  // the first opens x264
         }
         const double p50 = Percentile(cpu, 0.5), p99 = Percentile(cpu, 0.99);
-        std::printf("screen %4dx%-4d quality %d capture %4dx%-4d  p50 %6.2f ms  p99 %6.2f ms  "
-                    "of period: 20 fps %5.1f%%  16 fps %5.1f%%  10 fps %5.1f%%  (goal < 25%% at 20 fps: %s)\n",
-                    screenW, screenH, quality, w, h, p50, p99, p50 / 50 * 100, p50 / 62.5 * 100,
-                    p50 / 100 * 100, p50 / 50 < 0.25 ? "met" : "MISSED");
+        std::printf(
+            "screen %4dx%-4d quality %d capture %4dx%-4d  p50 %6.2f ms  p99 %6.2f ms  "
+            "of period: 20 fps %5.1f%%  16 fps %5.1f%%  10 fps %5.1f%%  (goal < 25%% at 20 fps: "
+            "%s)\n",
+            screenW, screenH, quality, w, h, p50, p99, p50 / 50 * 100, p50 / 62.5 * 100,
+            p50 / 100 * 100, p50 / 50 < 0.25 ? "met" : "MISSED");
     }
 }
 
@@ -139,11 +141,12 @@ std::pair<double, double> RunTimed(const std::string& command) {
     getrusage(RUSAGE_CHILDREN, &before);
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     getrusage(RUSAGE_CHILDREN, &after);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
-                       seconds(before.ru_stime);
+    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) +
+                       seconds(after.ru_stime) - seconds(before.ru_stime);
     if (status != 0) return {-1, -1};
     return {wall, cpu};
 }
@@ -180,8 +183,10 @@ void EncoderBesideX264(int w, int h, int frames) {
         [](std::span<const uint8_t>) {});
     const double c0 = ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
-    for (const auto& image : images) encoder.encodeFrameLengthForceKeyFrame(image.data(), image.size(), false);
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (const auto& image : images)
+        encoder.encodeFrameLengthForceKeyFrame(image.data(), image.size(), false);
+    const double ours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double oursCpu = (ThreadCpuMs() - c0) / 1e3;
 
     char command[512];
@@ -196,10 +201,11 @@ void EncoderBesideX264(int w, int h, int frames) {
         std::printf("encode %4dx%-4d: x264 command line not available\n", w, h);
         return;
     }
-    std::printf("encode %4dx%-4d %d frames: ours %7.1f fps (cpu %.3f s, %zu bytes)  x264 CLI %7.1f fps "
-                "(cpu %.3f s)  speed ratio ours/x264 %.2f (goal >= 0.90: %s)\n",
-                w, h, frames, frames / ours, oursCpu, bytes, frames / wall, cpu, wall / ours,
-                wall / ours >= 0.9 ? "met" : "MISSED");
+    std::printf(
+        "encode %4dx%-4d %d frames: ours %7.1f fps (cpu %.3f s, %zu bytes)  x264 CLI %7.1f fps "
+        "(cpu %.3f s)  speed ratio ours/x264 %.2f (goal >= 0.90: %s)\n",
+        w, h, frames, frames / ours, oursCpu, bytes, frames / wall, cpu, wall / ours,
+        wall / ours >= 0.9 ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -207,6 +213,7 @@ void EncoderBesideX264(int w, int h, int frames) {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) CaptureRows(w, h, frames);
-    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) EncoderBesideX264(w, h, frames);
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}})
+        EncoderBesideX264(w, h, frames);
     return 0;
 }

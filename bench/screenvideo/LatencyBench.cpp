@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,8 +107,8 @@ class LatencyProbe {
 public:
     explicit LatencyProbe(CaptureTimes& times) : m_times(times) {}
     void Shown(const CScreenViewer::Picture& p) {
-        const auto index =
-            media::SyntheticScreen::ReadIndex(p.rgba.data(), p.width, p.height, p.width * 4, kScale);
+        const auto index = media::SyntheticScreen::ReadIndex(p.rgba.data(), p.width, p.height,
+                                                             p.width * 4, kScale);
         if (!index) return;
         std::lock_guard lock(m_mutex);
         if (!m_seen.insert(*index).second) return;
@@ -146,9 +146,9 @@ RunResult RunBroadcast(sandbox::SandboxNetwork& net, const sandbox::SandboxHost&
         LatencyProbe* probe = probes.back().get();
         students.back()->SetObserver([probe](const CScreenViewer::Picture& p) { probe->Shown(p); });
     }
-    QZScreenCapture screen(
-        std::make_unique<CScreenMirroring>(std::make_unique<media::SyntheticScreen>(kScreenW, kScreenH)),
-        true);
+    QZScreenCapture screen(std::make_unique<CScreenMirroring>(
+                               std::make_unique<media::SyntheticScreen>(kScreenW, kScreenH)),
+                           true);
     TimedSource source(screen, times);
     CDesktopCapture capture(&source);
     capture.Create();
@@ -164,7 +164,8 @@ RunResult RunBroadcast(sandbox::SandboxNetwork& net, const sandbox::SandboxHost&
     if (carrier == Carrier::Multicast) {
         CUdpLossHook::Configure({0, lossPerMille, 77});
         for (auto& s : students) {
-            if (!s->JoinMulticast(kGroup, kPort, rmRateKbps, 5, 1440, 16, teacher.addressNetOrder)) {
+            if (!s->JoinMulticast(kGroup, kPort, rmRateKbps, 5, 1440, 16,
+                                  teacher.addressNetOrder)) {
                 std::fprintf(stderr, "join failed\n");
             }
         }
@@ -219,7 +220,8 @@ Child Spawn(const std::string& command, bool toChild) {
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     Child child;
-    if (posix_spawn(&child.pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+    if (posix_spawn(&child.pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
         child.pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -269,7 +271,8 @@ std::vector<double> FfmpegBaseline(double seconds) {
         std::set<uint32_t> seen;
         while (std::fread(frame.data(), 1, frame.size(), decoded) == frame.size()) {
             const auto now = Clock::now();
-            const auto index = media::SyntheticScreen::ReadIndex(frame.data(), kW, kH, kW * 4, kScale);
+            const auto index =
+                media::SyntheticScreen::ReadIndex(frame.data(), kW, kH, kW * 4, kScale);
             if (index && *index < written.size() && seen.insert(*index).second) {
                 latencies.push_back(Ms(now - written[*index]));
             }
@@ -298,7 +301,8 @@ std::vector<double> FfmpegBaseline(double seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // The decoder waits for more input: end it, then the reader sees the end of its output.
     kill(decoderChild.pid, SIGTERM);
-    for (int i = 0; i < 40 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 40 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!done) kill(decoderChild.pid, SIGKILL);  // still blocked in its input
     reader.join();
     Reap(decoderChild, false);
@@ -320,7 +324,8 @@ int main(int argc, char** argv) {
     const auto ffmpeg = FfmpegBaseline(seconds);
     const double ffP50 = Percentile(ffmpeg, 0.5), ffP99 = Percentile(ffmpeg, 0.99);
     if (ffmpeg.empty()) {
-        std::printf("ffmpeg MPEG-TS over UDP multicast : no frame came through (anchor unavailable)\n");
+        std::printf(
+            "ffmpeg MPEG-TS over UDP multicast : no frame came through (anchor unavailable)\n");
     } else {
         std::printf("ffmpeg MPEG-TS over UDP multicast : %zu frames  p50 %7.1f ms  p99 %7.1f ms\n",
                     ffmpeg.size(), ffP50, ffP99);
@@ -338,15 +343,18 @@ int main(int argc, char** argv) {
     for (const auto& row : rows) {
         const auto r = RunBroadcast(net, teacher, row.carrier, seconds, 0, row.rate);
         const double p50 = Percentile(r.latencies, 0.5), p99 = Percentile(r.latencies, 0.99);
-        std::printf("%s: %zu frames  p50 %7.1f ms  p99 %7.1f ms  p50 / ffmpeg p50 %.2f (goal <= 0.25: %s)\n",
-                    row.name, r.latencies.size(), p50, p99, ffP50 > 0 ? p50 / ffP50 : -1,
-                    ffP50 > 0 && p50 / ffP50 <= 0.25 ? "met" : "MISSED");
+        std::printf(
+            "%s: %zu frames  p50 %7.1f ms  p99 %7.1f ms  p50 / ffmpeg p50 %.2f (goal <= 0.25: "
+            "%s)\n",
+            row.name, r.latencies.size(), p50, p99, ffP50 > 0 ? p50 / ffP50 : -1,
+            ffP50 > 0 && p50 / ffP50 <= 0.25 ? "met" : "MISSED");
     }
     const auto lossy = RunBroadcast(net, teacher, Carrier::Multicast, lossSeconds, 50, 8192.f);
-    std::printf("5%% loss at every student, multicast, %.0f s: %llu pictures shown at %d students, "
-                "decoder errors %llu (goal 0: %s), p50 %.1f ms p99 %.1f ms\n",
-                lossSeconds, (unsigned long long)lossy.pictures, kStudents,
-                (unsigned long long)lossy.decoderErrors, lossy.decoderErrors == 0 ? "met" : "MISSED",
-                Percentile(lossy.latencies, 0.5), Percentile(lossy.latencies, 0.99));
+    std::printf(
+        "5%% loss at every student, multicast, %.0f s: %llu pictures shown at %d students, "
+        "decoder errors %llu (goal 0: %s), p50 %.1f ms p99 %.1f ms\n",
+        lossSeconds, (unsigned long long)lossy.pictures, kStudents,
+        (unsigned long long)lossy.decoderErrors, lossy.decoderErrors == 0 ? "met" : "MISSED",
+        Percentile(lossy.latencies, 0.5), Percentile(lossy.latencies, 0.99));
     return 0;
 }

@@ -127,7 +127,8 @@ TEST(DesktopCaptureTest, ParametersFramesAndAFullScreenRequest) {
     std::vector<uint8_t> sps, pps;
     videotest::AppendWithStartCode(sps, units[0]);
     videotest::AppendWithStartCode(pps, units[1]);
-    decoder.setSpsDataSPSLengthPpsDataPpsLength(sps.data(), int(sps.size()), pps.data(), int(pps.size()));
+    decoder.setSpsDataSPSLengthPpsDataPpsLength(sps.data(), int(sps.size()), pps.data(),
+                                                int(pps.size()));
     int resent = 0;
     for (size_t i = 1; i < records.size(); ++i) {
         const auto r = Parse(records[i]);
@@ -167,8 +168,8 @@ TEST(DesktopCaptureTest, FullScreenRequestsAtMostOnceASecond) {
     struct Step {
         int64_t atUs;
         bool accepted;
-    } steps[] = {{0, true}, {500'000, false}, {1'200'000, true}, {1'700'000, false},
-                 {2'300'000, true}};
+    } steps[] = {
+        {0, true}, {500'000, false}, {1'200'000, true}, {1'700'000, false}, {2'300'000, true}};
     const int64_t start = clock.base.load();
     for (const auto& step : steps) {
         clock.base = start + step.atUs;

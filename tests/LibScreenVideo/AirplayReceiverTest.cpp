@@ -83,8 +83,11 @@ protected:
 TEST(PreferredSizeTest, AtLeast1024By768) {
     struct Case {
         int w, h, pw, ph;
-    } cases[] = {{1024, 768, 1024, 768}, {1366, 1024, 1024, 768}, {667, 375, 1024, 575},
-                 {1920, 1080, 1365, 768}, {768, 1024, 1024, 1365}};
+    } cases[] = {{1024, 768, 1024, 768},
+                 {1366, 1024, 1024, 768},
+                 {667, 375, 1024, 575},
+                 {1920, 1080, 1365, 768},
+                 {768, 1024, 1024, 1365}};
     for (const auto& c : cases) {
         int pw = 0, ph = 0;
         QZAirplayReceiver::PreferredSize(c.w, c.h, pw, ph);
@@ -142,9 +145,10 @@ TEST_F(ReceiverFixture, UnexpectedStopRestartsTheSourceStoppingDoesNot) {
         int status;
         int restarts;
         int after;
-    } cases[] = {{QZAirplayReceiver::kWaitingForConnection, 1, QZAirplayReceiver::kWaitingForConnection},
-                 {QZAirplayReceiver::kConnected, 1, QZAirplayReceiver::kConnected},
-                 {QZAirplayReceiver::kStopping, 0, QZAirplayReceiver::kIdle}};
+    } cases[] = {
+        {QZAirplayReceiver::kWaitingForConnection, 1, QZAirplayReceiver::kWaitingForConnection},
+        {QZAirplayReceiver::kConnected, 1, QZAirplayReceiver::kConnected},
+        {QZAirplayReceiver::kStopping, 0, QZAirplayReceiver::kIdle}};
     for (const auto& c : cases) {
         restarter = CountingRestarter{};
         receiver->setStatus(c.status);
@@ -177,8 +181,8 @@ TEST_F(ReceiverFixture, MalformedMirroringInputIsCountedAndDropped) {
     EncodeOneFrame();
     receiver->setStatus(QZAirplayReceiver::kRoutePicked);
     const std::vector<std::vector<uint8_t>> badRecords = {
-        {1, 66, 0, 30, 0xFF, 0xE1},                           // shorter than 8
-        {1, 66, 0, 30, 0xFF, 0xE1, 0x00, 0x40, 0x67, 66},     // SPS passes the end
+        {1, 66, 0, 30, 0xFF, 0xE1},                        // shorter than 8
+        {1, 66, 0, 30, 0xFF, 0xE1, 0x00, 0x40, 0x67, 66},  // SPS passes the end
         {1, 66, 0, 30, 0xFF, 0xE1, 0x00, 0x02, 0x67, 66, 1, 0x00, 0x09, 0x68},  // PPS too
     };
     for (const auto& record : badRecords) {

@@ -2,9 +2,9 @@
 // (first byte: its length) and a stream of NAL units; the record sets up the picture order
 // count state, each unit is read as an SPS, a slice and a POC, and the whole input goes
 // through the Annex B size reader.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <vector>
 
 #include "Library/LibScreenVideo/H264ConfigParser.h"

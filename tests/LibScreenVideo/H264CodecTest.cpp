@@ -139,7 +139,8 @@ TEST(DecoderTest, RebuildsOnlyForDifferentParameterSets) {
     AppendWithStartCode(sps, header.sps()->Bytes());
     AppendWithStartCode(pps, header.pps()->Bytes());
     pps.push_back(0x80);  // one byte more
-    decoder.setSpsDataSPSLengthPpsDataPpsLength(sps.data(), int(sps.size()), pps.data(), int(pps.size()));
+    decoder.setSpsDataSPSLengthPpsDataPpsLength(sps.data(), int(sps.size()), pps.data(),
+                                                int(pps.size()));
     EXPECT_EQ(decoder.configurations(), 2u);
     decoder.setSpsDataSPSLengthPpsDataPpsLength(nullptr, 4, pps.data(), int(pps.size()));
     EXPECT_EQ(decoder.configurations(), 2u);

@@ -120,8 +120,8 @@ TEST(SeqParamSetTest, OutOfRangeBitCountsAreRefused) {
 }
 
 std::vector<uint8_t> MakeAvcC(const std::vector<uint8_t>& sps, const std::vector<uint8_t>& pps) {
-    std::vector<uint8_t> r = {1, sps[1], sps[2], sps[3], 0xFF, 0xE1, uint8_t(sps.size() >> 8),
-                              uint8_t(sps.size())};
+    std::vector<uint8_t> r = {
+        1, sps[1], sps[2], sps[3], 0xFF, 0xE1, uint8_t(sps.size() >> 8), uint8_t(sps.size())};
     r.insert(r.end(), sps.begin(), sps.end());
     r.push_back(1);
     r.push_back(uint8_t(pps.size() >> 8));
@@ -180,9 +180,9 @@ TEST(POCStateTest, OrderCountAcrossWrapIdrAndNonReferencePictures) {
         uint32_t lsb;
         int expected;
     } steps[] = {
-        {5, 0x60, 0, 0},  {1, 0x40, 6, 6},  {1, 0x40, 12, 12},
+        {5, 0x60, 0, 0},   {1, 0x40, 6, 6},  {1, 0x40, 12, 12},
         {1, 0x40, 14, 14}, {1, 0x00, 2, 18},  // wraps; a non-reference picture is not kept
-        {1, 0x40, 2, 18}, {1, 0x40, 4, 20}, {5, 0x60, 2, 2},  // an IDR resets the MSB
+        {1, 0x40, 2, 18},  {1, 0x40, 4, 20}, {5, 0x60, 2, 2},  // an IDR resets the MSB
     };
     for (const auto& step : steps) {
         auto bytes = MakeSlice(step.type, step.idc, step.lsb, 4);

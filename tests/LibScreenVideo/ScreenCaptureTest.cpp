@@ -41,8 +41,11 @@ TEST(ScreenCaptureTest, ScaleAndSizeByQuality) {
         int quality;
         double scale;
         int w, h;
-    } cases[] = {{0, 0.25, 256, 192}, {1, 0.5, 512, 384}, {2, 0.75, 768, 576},
-                 {3, 0.875, 896, 672}, {7, 0.75, 768, 576}};
+    } cases[] = {{0, 0.25, 256, 192},
+                 {1, 0.5, 512, 384},
+                 {2, 0.75, 768, 576},
+                 {3, 0.875, 896, 672},
+                 {7, 0.75, 768, 576}};
     for (const auto& c : cases) {
         s.capture->setQuality(c.quality);
         EXPECT_EQ(s.capture->scale(), c.scale);
@@ -74,11 +77,13 @@ TEST(ScreenCaptureTest, ScreenshotsOfTheMirroredScreenInTrueColours) {
 TEST(ScreenCaptureTest, ScreenThatGoesAwayRestartsTheSource) {
     SyntheticCapture s;
     s.capture->start();
-    ASSERT_TRUE(WaitUntil([&] { return s.capture->CurrentStatus() == QZAirplayReceiver::kConnected; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return s.capture->CurrentStatus() == QZAirplayReceiver::kConnected; }));
     s.synthetic->setFailing(true);
     // Mirroring ends on its own; the restart finds no screen.
-    ASSERT_TRUE(WaitUntil([&] { return s.capture->CurrentStatus() == QZAirplayReceiver::kStartFailed; }))
-        << s.capture->CurrentStatus();
+    ASSERT_TRUE(WaitUntil([&] {
+        return s.capture->CurrentStatus() == QZAirplayReceiver::kStartFailed;
+    })) << s.capture->CurrentStatus();
     s.synthetic->setFailing(false);
     s.capture->clearLastPicture();
     s.capture->forceStop();

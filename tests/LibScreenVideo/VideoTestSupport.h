@@ -54,9 +54,9 @@ public:
         p.width = frame->width;
         p.height = frame->height;
         p.pixels.resize(size_t(p.width) * size_t(p.height) * 4);
-        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                         frame->width, frame->height, m_format, SWS_BILINEAR,
-                                         nullptr, nullptr, nullptr);
+        SwsContext* sws =
+            sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                           frame->height, m_format, SWS_BILINEAR, nullptr, nullptr, nullptr);
         uint8_t* dst[1] = {p.pixels.data()};
         const int stride[1] = {p.width * 4};
         sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);

@@ -17,8 +17,8 @@ void CScreenViewer::SetObserver(Observer observer) {
     m_observer = std::move(observer);
 }
 
-bool CScreenViewer::JoinMulticast(const char* group, uint16_t port, float kbps,
-                                  float windowSeconds, uint16_t payloadSize, uint16_t groupSize,
+bool CScreenViewer::JoinMulticast(const char* group, uint16_t port, float kbps, float windowSeconds,
+                                  uint16_t payloadSize, uint16_t groupSize,
                                   uint32_t senderAddress) {
     sandbox::ScopedHostNetns inside(m_host);
     m_multicast = std::make_unique<CDesktopRMReceiver>();
