@@ -1,0 +1,36 @@
+#include "Platform/UIKit/App/UIApplicationMain.h"
+
+#include <QApplication>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
+
+namespace {
+UIApplicationState fromQt(Qt::ApplicationState s) {
+    switch (s) {
+    case Qt::ApplicationActive: return UIApplicationStateActive;
+    case Qt::ApplicationInactive: return UIApplicationStateInactive;
+    default: return UIApplicationStateBackground;
+    }
+}
+}  // namespace
+
+int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory delegateFactory) {
+    QApplication qtApp(argc, argv);
+    fnd::MainLoop::initialize();
+    gfx::initialize();
+    uik::detail::installQtMainLoop();
+    UIApplication* app = UIApplication::sharedApplication();
+    if (delegateFactory) app->setDelegate(delegateFactory());
+    QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged, &qtApp,
+                     [app](Qt::ApplicationState s) { app->moveToState(fromQt(s)); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &qtApp, [app] { app->terminate(); });
+    if (UIApplicationDelegate* d = app->delegate()) {
+        if (!d->applicationDidFinishLaunchingWithOptions(app, {})) return 1;
+        d->applicationDidBecomeActive(app);
+    }
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(UIApplicationDidBecomeActiveNotification, app);
+    return qtApp.exec();
+}

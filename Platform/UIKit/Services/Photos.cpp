@@ -1,0 +1,139 @@
+#include "Platform/UIKit/Services/Photos.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Graphics/ImageIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex g_rootMutex;
+std::string g_root;  // guarded by g_rootMutex
+std::atomic<PHAuthorizationStatus> g_status{PHAuthorizationStatusAuthorized};
+
+PHAssetMediaType typeOf(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return PHAssetMediaTypeImage;
+    if (ext == ".mp4" || ext == ".mov" || ext == ".m4v") return PHAssetMediaTypeVideo;
+    return PHAssetMediaTypeUnknown;
+}
+
+double mtimeSeconds(const fs::path& p) {
+    struct stat st{};
+    if (::stat(p.c_str(), &st) != 0) return 0;
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+}  // namespace
+
+PHPhotoLibrary* PHPhotoLibrary::sharedPhotoLibrary() {
+    static auto* lib = new PHPhotoLibrary;  // never destroyed
+    return lib;
+}
+
+PHAuthorizationStatus PHPhotoLibrary::authorizationStatus() { return g_status.load(); }
+
+void PHPhotoLibrary::requestAuthorization(std::function<void(PHAuthorizationStatus)> handler) {
+    DispatchQueue::main().async([handler = std::move(handler)] {
+        if (handler) handler(authorizationStatus());
+    });
+}
+
+void PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatus s) { g_status = s; }
+
+void PHPhotoLibrary::setRootFolder(std::string path) {
+    std::lock_guard lock(g_rootMutex);
+    g_root = std::move(path);
+}
+
+std::string PHPhotoLibrary::rootFolder() {
+    std::lock_guard lock(g_rootMutex);
+    if (!g_root.empty()) return g_root;
+    if (const char* pics = std::getenv("XDG_PICTURES_DIR")) return std::string(pics) + "/Classroom";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/Pictures/Classroom";
+}
+
+std::vector<fnd::Ref<PHAssetCollection>> PHAssetCollection::fetchAssetCollectionsWithTypeSubtypeOptions(
+    PHAssetCollectionType type, PHAssetCollectionSubtype subtype, NSObject*) {
+    if (type != PHAssetCollectionTypeSmartAlbum) return {};
+    if (subtype != PHAssetCollectionSubtypeSmartAlbumUserLibrary && subtype != PHAssetCollectionSubtypeAny) return {};
+    return {fnd::make<PHAssetCollection>()};
+}
+
+std::string PHAsset::filename() const { return fs::path(m_path).filename().string(); }
+
+std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(PHAssetCollection* collection,
+                                                                            const PHFetchOptions& options) {
+    std::vector<fnd::Ref<PHAsset>> out;
+    if (!collection || PHPhotoLibrary::authorizationStatus() != PHAuthorizationStatusAuthorized) return out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(PHPhotoLibrary::rootFolder(), ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const PHAssetMediaType type = typeOf(entry.path());
+        if (type == PHAssetMediaTypeUnknown) continue;
+        auto a = fnd::make<PHAsset>();
+        a->m_path = entry.path().string();
+        a->m_type = type;
+        a->m_created = NSDate::dateWithTimeIntervalSince1970(mtimeSeconds(entry.path()));
+        if (type == PHAssetMediaTypeImage) {
+            const QSize size = QImageReader(QString::fromStdString(a->m_path)).size();
+            a->m_width = size.width() > 0 ? size.width() : 0;
+            a->m_height = size.height() > 0 ? size.height() : 0;
+        }
+        out.push_back(a);
+    }
+    std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
+        const double a = x->m_created.timeIntervalSince1970(), b = y->m_created.timeIntervalSince1970();
+        if (a != b) return options.ascendingByCreationDate ? a < b : a > b;
+        return x->m_path < y->m_path;
+    });
+    return out;
+}
+
+PHImageManager* PHImageManager::defaultManager() {
+    static auto* m = new PHImageManager;  // never destroyed
+    return m;
+}
+
+PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOptionsResultHandler(
+    PHAsset* asset, CGSize targetSize, PHImageContentMode mode, const PHImageRequestOptions& options,
+    ResultHandler handler) {
+    FND_ASSERT_MAIN();
+    const PHImageRequestID id = m_next++;
+    fnd::Ref<PHAsset> keep(asset);
+    auto deliver = [this, id, keep, targetSize, mode, handler = std::move(handler)] {
+        auto it = m_pending.find(id);
+        const bool wanted = it == m_pending.end() || it->second;
+        m_pending.erase(id);
+        if (!wanted || !handler) return;
+        fnd::Ref<UIImage> image =
+            keep && keep->mediaType() == PHAssetMediaTypeImage ? UIImage::imageWithContentsOfFile(keep->path()) : nullptr;
+        if (image && targetSize.width > 0 && targetSize.height > 0) {
+            image = gfx::scaledImage(image.get(), targetSize,
+                                     mode == PHImageContentModeAspectFill ? gfx::ScaleMode::AspectFill
+                                                                          : gfx::ScaleMode::AspectFit);
+        }
+        handler(image.get(), {});
+    };
+    if (options.synchronous) {
+        deliver();
+    } else {
+        m_pending[id] = true;
+        DispatchQueue::main().async(deliver);
+    }
+    return id;
+}
+
+void PHImageManager::cancelImageRequest(PHImageRequestID id) {
+    auto it = m_pending.find(id);
+    if (it != m_pending.end()) it->second = false;
+}
