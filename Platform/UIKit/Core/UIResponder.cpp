@@ -4,6 +4,13 @@
 
 namespace {
 fnd::Weak<UIResponder> g_firstResponder;  // main thread only
+bool g_forcingResign = false;             // main thread only
+}  // namespace
+
+bool UIResponder::isForcingResign() { return g_forcingResign; }
+
+namespace uik::detail {
+void setForcingResign(bool f) { g_forcingResign = f; }
 }
 
 UIResponder* UIResponder::currentFirstResponder() { return g_firstResponder.lock().get(); }

@@ -21,4 +21,6 @@ public:
     virtual void touchesCancelledWithEvent(const UITouchList& touches, UIEvent* event);
 
     static UIResponder* currentFirstResponder();
+    // True while endEditing(true) resigns the first responder: delegates are not asked.
+    static bool isForcingResign();
 };

@@ -16,6 +16,10 @@
 
 using uik::detail::ViewWidget;
 
+namespace uik::detail {
+void setForcingResign(bool f);  // UIResponder.cpp
+}
+
 UIView::UIView() : m_widget(new ViewWidget(this)), m_layer(fnd::make<CALayer>()) {
     m_widget->hide();
     m_layer->attachToView(this);
@@ -455,7 +459,9 @@ bool UIView::endEditing(bool force) {
     auto* view = dynamic_cast<UIView*>(first);
     if (!view || !view->isDescendantOfView(this)) return true;
     if (force) {
+        uik::detail::setForcingResign(true);
         first->resignFirstResponder();
+        uik::detail::setForcingResign(false);
         return true;
     }
     return first->resignFirstResponder();

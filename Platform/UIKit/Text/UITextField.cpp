@@ -341,7 +341,7 @@ bool UITextField::resignFirstResponder() {
     fnd::Ref<UITextField> self(this);
     if (UITextFieldDelegate* d = m_delegate.get()) {
         fnd::Ref<NSObject> keep = m_delegate.lockObject();
-        if (d->textFieldShouldEndEditing(this) == false) return false;
+        if (!isForcingResign() && d->textFieldShouldEndEditing(this) == false) return false;
     }
     m_buffer.unmark();  // a composition in progress stays as typed
     UIControl::resignFirstResponder();

@@ -267,7 +267,7 @@ bool UITextView::resignFirstResponder() {
     fnd::Ref<UITextView> self(this);
     if (UITextViewDelegate* d = m_delegate.get()) {
         fnd::Ref<NSObject> keep = m_delegate.lockObject();
-        if (d->textViewShouldEndEditing(this) == false) return false;
+        if (!isForcingResign() && d->textViewShouldEndEditing(this) == false) return false;
     }
     m_buffer.unmark();
     UIScrollView::resignFirstResponder();

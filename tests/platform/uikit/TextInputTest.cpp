@@ -162,6 +162,9 @@ TEST_F(TextInputTest, DelegateHearsEveryStepInOrder) {
     tap(field.get());
     EXPECT_FALSE(field->resignFirstResponder());
     EXPECT_TRUE(field->isEditing());
+    EXPECT_FALSE(window()->endEditing(false));
+    EXPECT_TRUE(window()->endEditing(true));  // forced: the delegate is not asked
+    EXPECT_FALSE(field->isEditing());
     delegate->allowEnd = true;
 }
 
