@@ -128,10 +128,10 @@ public:
     void StopBroadCastTimeCallback() override;
 
     // IDesktopRendererCallback (renderer's receiving thread).
-    void SetScreenSize(const ScreenRect& rect) override;
-    void UpdateRect(int length, const uint8_t* bytes) override;
-    void OnFullFrameReady(const ScreenRect& rect) override;
-    void UpdateRectH264(int length, const uint8_t* bytes) override;
+    void SetScreenSize(ScreenRect* rect) override;
+    void UpdateRect(int length, void* record) override;
+    void OnFullFrameReady(ScreenRect* rect) override;
+    void UpdateRectH264(int length, void* pixels) override;
 
 private:
     struct Registration {

@@ -318,12 +318,12 @@ int FrameRateOfQuality(int quality) {
     }
 }
 
-std::array<uint8_t, 16> ScreenRect::Bytes() const {
+std::array<uint8_t, 16> ScreenRectBytes(const ScreenRect& rect) {
     std::array<uint8_t, 16> r{};
     FieldWriter w(r);
-    w.U32(0, static_cast<uint32_t>(x));
-    w.U32(4, static_cast<uint32_t>(y));
-    w.U32(8, static_cast<uint32_t>(width));
-    w.U32(12, static_cast<uint32_t>(height));
+    w.U32(0, static_cast<uint32_t>(rect.x));
+    w.U32(4, static_cast<uint32_t>(rect.y));
+    w.U32(8, static_cast<uint32_t>(rect.width));
+    w.U32(12, static_cast<uint32_t>(rect.height));
     return r;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibDeskMonitor/DesktopRendererCallback.h"
 #include "Library/LibTeacherFrame/PreferencesCoreSettings.h"
 
 // The running function (`m_nFunction`).
@@ -163,8 +164,7 @@ std::array<uint8_t, kTerminateRecordSize> BuildTerminateRecord(uint32_t processI
 // Capture frame rate of a broadcast quality; 0 leaves the capture's default.
 int FrameRateOfQuality(int quality);
 
-// A rectangle of the renderer: x, y, width, height.
-struct ScreenRect {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    std::array<uint8_t, 16> Bytes() const;
-};
+// A rectangle of the renderer: x, y, width, height (the renderer's own type).
+using ScreenRect = _GdkRectangle;
+// The rectangle as event 42/43 carries it: four little-endian 32-bit fields.
+std::array<uint8_t, 16> ScreenRectBytes(const ScreenRect& rect);

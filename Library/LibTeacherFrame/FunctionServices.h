@@ -12,19 +12,8 @@
 #include <span>
 #include <string>
 
+#include "Library/LibDeskMonitor/DesktopRendererCallback.h"
 #include "Library/LibTeacherFrame/FunctionRecords.h"
-
-// Called by a renderer on its receiving thread, until the core clears it.
-class IDesktopRendererCallback {
-public:
-    virtual void SetScreenSize(const ScreenRect& rect) = 0;
-    virtual void UpdateRect(int length, const uint8_t* bytes) = 0;
-    virtual void OnFullFrameReady(const ScreenRect& rect) = 0;
-    virtual void UpdateRectH264(int length, const uint8_t* bytes) = 0;
-
-protected:
-    virtual ~IDesktopRendererCallback() = default;
-};
 
 // The teacher's screen capture settings.
 struct CaptureSettings {

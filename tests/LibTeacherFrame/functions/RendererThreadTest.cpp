@@ -65,7 +65,8 @@ public:
 
 private:
     void Render() {
-        const uint8_t pixels[64] = {};
+        uint8_t pixels[64] = {};
+        ScreenRect screenRect{0, 0, 320, 200};
         int frame = 0;
         for (;;) {
             std::unique_lock<std::mutex> hold(m_lock);
@@ -73,10 +74,10 @@ private:
             if (m_stop) return;
             --m_budget;
             if (m_callback == nullptr) continue;
-            if (frame == 0) m_callback->SetScreenSize({0, 0, 320, 200});
+            if (frame == 0) m_callback->SetScreenSize(&screenRect);
             m_callback->UpdateRect(sizeof pixels, pixels);
             m_callback->UpdateRectH264(sizeof pixels, pixels);
-            if (++frame % kFullFrameEvery == 0) m_callback->OnFullFrameReady({0, 0, 320, 200});
+            if (++frame % kFullFrameEvery == 0) m_callback->OnFullFrameReady(&screenRect);
         }
     }
 

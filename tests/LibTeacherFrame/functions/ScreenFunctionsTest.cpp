@@ -149,11 +149,14 @@ TEST_F(ScreenFunctionsTest, FullFrameFromTheRendererThreadReachesTheMainQueue) {
     functions.ProcessFunction(fncode::kDemo, nullptr, 0, Ip(2));
     ASSERT_NE(screen.renderer, nullptr);
     ClearAll();
-    std::thread rendererThread([this] { screen.renderer->OnFullFrameReady({0, 0, 1280, 800}); });
+    std::thread rendererThread([this] {
+        ScreenRect full{0, 0, 1280, 800};
+        screen.renderer->OnFullFrameReady(&full);
+    });
     rendererThread.join();
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].id, kEvFullScreenReady);
-    const auto rect = ScreenRect{0, 0, 1280, 800}.Bytes();
+    const auto rect = ScreenRectBytes({0, 0, 1280, 800});
     EXPECT_EQ(services.events[0].payload, std::vector<uint8_t>(rect.begin(), rect.end()));
     EXPECT_TRUE(journal.Lines().empty());  // nothing touched off the main queue
     runUntilIdle();
@@ -165,7 +168,8 @@ TEST_F(ScreenFunctionsTest, FullFrameFromTheRendererThreadReachesTheMainQueue) {
 TEST_F(ScreenFunctionsTest, FullFrameDuringMonitoringRearmsTheControlAndRestartsItsSound) {
     functions.ProcessFunction(fncode::kMonitor, nullptr, 0, 0);
     ClearAll();
-    functions.OnFullFrameReady({0, 0, 10, 10});
+    ScreenRect rect{0, 0, 10, 10};
+    functions.OnFullFrameReady(&rect);
     runUntilIdle();
     advance(ClassFunctions::kSoundRestartSeconds);
     EXPECT_THAT(journal.Lines(),
@@ -174,14 +178,15 @@ TEST_F(ScreenFunctionsTest, FullFrameDuringMonitoringRearmsTheControlAndRestarts
     // With a screen source that runs all the time the sound is left alone.
     ClearAll();
     screen.sourceAlways = true;
-    functions.OnFullFrameReady({0, 0, 10, 10});
+    functions.OnFullFrameReady(&rect);
     runUntilIdle();
     EXPECT_THAT(journal.Lines(), ElementsAre("monitor.fullframe", "timer2.stop"));
 }
 
 TEST_F(ScreenFunctionsTest, RendererUpdatesBecomeEventsWithTheirBytes) {
-    const uint8_t bytes[3] = {1, 2, 3};
-    functions.SetScreenSize({1, 2, 3, 4});
+    uint8_t bytes[3] = {1, 2, 3};
+    ScreenRect size{1, 2, 3, 4};
+    functions.SetScreenSize(&size);
     functions.UpdateRect(3, bytes);
     functions.UpdateRectH264(2, bytes);
     functions.UpdateRect(-1, bytes);  // dropped
