@@ -21,7 +21,12 @@ void post(const char* name) {
 }  // namespace
 
 UIApplication* UIApplication::sharedApplication() {
-    static auto* app = new UIApplication;  // never destroyed: no exit-order trouble with Qt
+    // Retained once and never released: notifications hold it by Ref, and it must never die.
+    static UIApplication* app = [] {
+        auto* a = new UIApplication;
+        a->retain();
+        return a;
+    }();
     return app;
 }
 

@@ -35,7 +35,11 @@ double mtimeSeconds(const fs::path& p) {
 }  // namespace
 
 PHPhotoLibrary* PHPhotoLibrary::sharedPhotoLibrary() {
-    static auto* lib = new PHPhotoLibrary;  // never destroyed
+    static PHPhotoLibrary* lib = [] {  // retained once, never released
+        auto* l = new PHPhotoLibrary;
+        l->retain();
+        return l;
+    }();
     return lib;
 }
 
@@ -100,7 +104,11 @@ std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(PHAs
 }
 
 PHImageManager* PHImageManager::defaultManager() {
-    static auto* m = new PHImageManager;  // never destroyed
+    static PHImageManager* m = [] {  // retained once, never released
+        auto* p = new PHImageManager;
+        p->retain();
+        return p;
+    }();
     return m;
 }
 

@@ -1,0 +1,160 @@
+// The application object under a real X server: the test starts Xvfb (on a display it picks
+// itself), then runs this binary again as a child that goes through UIApplicationMain on the
+// xcb platform, shows its key window and reports what the server exposed. Waits are bounded by
+// poll() on pipes, never by sleeping.
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/App/UIApplicationMain.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UILabel.h"
+#include "Platform/UIKit/Core/UIScreen.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildVariable = "CLASSROOM_XVFB_CHILD_FD";
+constexpr int kServerStartMs = 15000;
+constexpr int kChildRunMs = 30000;
+constexpr double kChildLookAfterSeconds = 0.5;
+
+// Reads what arrives on `fd` until it closes or `timeoutMs` pass.
+std::string readWithin(int fd, int timeoutMs, bool untilNewline) {
+    std::string out;
+    char buf[256];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) break;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (untilNewline && out.find('\n') != std::string::npos) break;
+    }
+    return out;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return -1;
+    return pid;
+}
+
+class WindowDelegate : public NSObject, public UIApplicationDelegate {
+public:
+    explicit WindowDelegate(int reportFd) : m_fd(reportFd) {}
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* app, const fnd::Dictionary&) override {
+        m_window = fnd::make<UIWindow>();
+        m_window->initWithFrame(UIScreen::mainScreen()->bounds());
+        m_window->setBackgroundColor(UIColor::whiteColor());
+        auto root = fnd::make<UIViewController>();
+        auto label = fnd::make<UILabel>();
+        label->initWithFrame({{100, 100}, {400, 40}});
+        label->setText("Teacher console");
+        root->view()->addSubview(label.get());
+        uik::setRootViewController(m_window.get(), root.get());
+        m_window->makeKeyAndVisible();
+        app->addWindow(m_window.get());
+        app->setApplicationIconBadgeNumber(2);
+        DispatchQueue::main().asyncAfter(kChildLookAfterSeconds, [weak = fnd::Weak<WindowDelegate>(this)] {
+            if (auto me = weak.lock()) me->report();
+        });
+        return true;
+    }
+
+private:
+    void report() {
+        QWidget* w = uik::detail::ViewAccess::widget(m_window.get());
+        const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
+        const std::string line = std::string(QGuiApplication::platformName().toStdString()) + " " +
+                                 (w->isVisible() ? "visible " : "hidden ") + (exposed ? "exposed " : "unexposed ") +
+                                 std::to_string(w->width()) + "x" + std::to_string(w->height()) + " title=" +
+                                 w->windowTitle().toStdString() + "\n";
+        (void)!::write(m_fd, line.data(), line.size());
+        QCoreApplication::exit(0);
+    }
+    int m_fd;
+    fnd::Ref<UIWindow> m_window;
+};
+
+// Runs only as the child of the test below.
+TEST(ApplicationUnderXvfbChild, ShowsTheKeyWindow) {
+    const char* fd = std::getenv(kChildVariable);
+    if (!fd) GTEST_SKIP() << "runs only as the child of ApplicationUnderXvfb";
+    const int reportFd = std::atoi(fd);
+    static char name[] = "classroom-xvfb-child";
+    char* argv[] = {name, nullptr};
+    const int rc = UIApplicationMain(1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<WindowDelegate>(reportFd)); });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(ApplicationUnderXvfb, RunsARealWindow) {
+    if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
+    const std::string xvfb = "/usr/bin/Xvfb";
+    if (::access(xvfb.c_str(), X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+
+    int displayPipe[2];
+    ASSERT_EQ(::pipe(displayPipe), 0);
+    posix_spawn_file_actions_t serverActions;
+    posix_spawn_file_actions_init(&serverActions);
+    posix_spawn_file_actions_addclose(&serverActions, displayPipe[0]);
+    const pid_t server = spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24",
+                                "-nolisten", "tcp"},
+                               {"PATH=/usr/bin:/bin"}, &serverActions);
+    posix_spawn_file_actions_destroy(&serverActions);
+    ::close(displayPipe[1]);
+    ASSERT_GT(server, 0);
+    const std::string display = readWithin(displayPipe[0], kServerStartMs, true);
+    ::close(displayPipe[0]);
+    if (display.empty()) {
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+        FAIL() << "Xvfb did not report a display";
+    }
+
+    int reportPipe[2];
+    ASSERT_EQ(::pipe(reportPipe), 0);
+    posix_spawn_file_actions_t childActions;
+    posix_spawn_file_actions_init(&childActions);
+    posix_spawn_file_actions_addclose(&childActions, reportPipe[0]);
+    std::vector<std::string> env{"DISPLAY=:" + display.substr(0, display.find('\n')), "QT_QPA_PLATFORM=xcb",
+                                 std::string(kChildVariable) + "=" + std::to_string(reportPipe[1]), "TZ=UTC",
+                                 "LANG=C.UTF-8", "CLASSROOM_NO_EXTERNAL_OPEN=1", "CLASSROOM_AUDIO=null",
+                                 "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
+    const pid_t child = spawn({"/proc/self/exe", "--gtest_filter=ApplicationUnderXvfbChild.*"}, env, &childActions);
+    posix_spawn_file_actions_destroy(&childActions);
+    ::close(reportPipe[1]);
+    const std::string report = child > 0 ? readWithin(reportPipe[0], kChildRunMs, true) : "";
+    ::close(reportPipe[0]);
+    int status = -1;
+    if (child > 0) {
+        if (report.empty()) ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+
+    EXPECT_EQ(report, "xcb visible exposed 1024x768 title=Classroom (2)\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+}  // namespace
