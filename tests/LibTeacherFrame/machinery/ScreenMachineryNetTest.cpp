@@ -1,0 +1,149 @@
+// The class functions driving the real screen machinery through the facade, in the network
+// sandbox: a screen broadcast started with function 0x1 mirrors the synthetic screen, captures,
+// encodes and sends it; simulated students on their own hosts receive the HHRF records with the
+// product's receivers and renderer and show pictures matching the source; stopping the function
+// ends the capture and the sender.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Library/LibTeacherFrame/ScreenMachinery.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "Platform/Media/ScreenGrabber.h"
+#include "View/Classroom/Classroom.h"
+#include "tests/LibScreenVideo/VideoTestSupport.h"
+#include "tests/support/NetSandbox.h"
+#include "tools/student-sim/ScreenViewer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kStudents = 2;
+constexpr auto kBound = 30s;  // only a broken run gets near this
+
+// The synthetic frame `index` as the capture sees it: scaled to the capture's size.
+std::vector<uint8_t> SourcePicture(uint32_t index, int width, int height) {
+    std::vector<uint8_t> full(size_t(kScreenWidth) * kScreenHeight * 4);
+    media::SyntheticScreen::Draw(kScreenWidth, kScreenHeight, index, full.data(), 0, 2);
+    std::vector<uint8_t> scaled(size_t(width) * height * 4);
+    SwsContext* sws = sws_getContext(kScreenWidth, kScreenHeight, AV_PIX_FMT_RGBA, width, height,
+                                     AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    const uint8_t* src[1] = {full.data()};
+    const int srcStride[1] = {kScreenWidth * 4};
+    uint8_t* dst[1] = {scaled.data()};
+    const int dstStride[1] = {width * 4};
+    sws_scale(sws, src, srcStride, 0, kScreenHeight, dst, dstStride);
+    sws_freeContext(sws);
+    return scaled;
+}
+
+class ScreenMachineryNetTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
+    }
+    void TearDown() override {
+        if (classroom) {
+            {
+                sandbox::ScopedHostNetns inside(*teacherHost);
+                classroom->core().StopNetWork();
+            }
+            classroom->core().Functions().SetMachinery({});
+        }
+        for (auto& s : students) s->Stop();
+        MainLoopTest::TearDown();
+    }
+
+    // The sandbox hosts first, before any thread starts; then the class with the machinery.
+    void MakeClass() {
+        teacherHost = &network.AddHost();
+        for (int i = 0; i < kStudents; ++i)
+            students.push_back(std::make_unique<CScreenViewer>(network.AddHost()));
+        source = MakeScreenSource("", kScreenWidth, kScreenHeight);
+        ASSERT_NE(source, nullptr);
+        classroom = Classroom::create(tempRoot());
+        machinery = std::make_unique<CScreenMachinery>(
+            *source, [this] { return classroom->core().MediaServer(); });
+        fnd::Ref<Account> account(new Account());
+        account->setName("teacher");
+        account->setSelectedClassName("7A");
+        classroom->setCurrentAccount(account);
+        classroom->setLocalAddressForStart(teacherHost->addressNetOrder);
+        classroom->core().SetMediaServerPort(0);
+        classroom->core().Functions().SetMachinery({machinery.get(), nullptr, nullptr, nullptr});
+        sandbox::ScopedHostNetns inside(*teacherHost);
+        classroom->start();
+        ASSERT_TRUE(classroom->core().State().started);
+    }
+
+    // Every student's last pictures match the source picture they show.
+    void ExpectPicturesMatchTheSource() {
+        const int w = source->width();
+        const int h = source->height();
+        for (size_t i = 0; i < students.size(); ++i) {
+            const auto pictures = students[i]->LastPictures();
+            ASSERT_FALSE(pictures.empty());
+            for (const auto& p : pictures) {
+                ASSERT_EQ(p.width, w);
+                ASSERT_EQ(p.height, h);
+                const auto index = media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4,
+                                                                     source->scale());
+                ASSERT_TRUE(index);
+                EXPECT_GT(videotest::Psnr(p.rgba, SourcePicture(*index, w, h)), 30.0)
+                    << "student " << i << " frame " << *index;
+            }
+            EXPECT_EQ(students[i]->RendererDrops(), 0u);
+        }
+    }
+
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost* teacherHost = nullptr;
+    std::vector<std::unique_ptr<CScreenViewer>> students;
+    std::unique_ptr<QZScreenCapture> source;
+    std::unique_ptr<CScreenMachinery> machinery;
+    fnd::Ref<Classroom> classroom;
+};
+
+TEST_F(ScreenMachineryNetTest, BroadcastFunctionShowsTheTeachersScreenAtEveryStudent) {
+    MakeClass();
+    const uint32_t teacher = teacherHost->addressNetOrder;
+    const BroadcastParams params = BroadcastColumn(
+        classroom->core().Settings(), {classroom->core().State().channel, false}, teacher);
+    const bool tcp = params.tcpMode != 0;
+    if (!tcp) {
+        for (auto& s : students) {
+            ASSERT_TRUE(s->JoinMulticast(DottedAddress(params.screenGroup).c_str(),
+                                         params.screenPort, static_cast<float>(params.maxRate),
+                                         static_cast<float>(params.windowSeconds),
+                                         static_cast<uint16_t>(params.packetSize),
+                                         static_cast<uint16_t>(params.groupSize), teacher));
+        }
+    }
+
+    {
+        // The sender's sockets belong to the teacher's host, as the session's do.
+        sandbox::ScopedHostNetns inside(*teacherHost);
+        classroom->setMembersBroadcast({}, true);
+    }
+    ASSERT_EQ(classroom->core().State().function, kFunctionBroadcast);
+    ASSERT_TRUE(machinery->Broadcasting());
+    if (tcp) {
+        for (auto& s : students)
+            ASSERT_TRUE(s->ConnectTcp(teacher, classroom->core().State().mediaPort));
+    }
+    for (auto& s : students) ASSERT_TRUE(s->WaitForPictures(8, kBound));
+    ExpectPicturesMatchTheSource();
+
+    classroom->setMembersBroadcast({}, false);
+    EXPECT_EQ(classroom->core().State().function, kFunctionNone);
+    EXPECT_FALSE(machinery->Broadcasting());  // capture and sender joined and gone
+}
+
+}  // namespace
