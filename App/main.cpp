@@ -16,7 +16,9 @@
 #include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibNET/NetworkInterface.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
+#include "Library/LibTeacherFrame/ScreenMachinery.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
 
@@ -27,6 +29,7 @@ struct Options {
     std::string interfaceName;
     std::string teacher = "teacher";
     std::string className = "Demo class";
+    std::string screenDisplay;  // X11 display to broadcast; empty: the synthetic screen
     int demoStudents = 0;  // > 0: a demo class on sandbox hosts
     double seconds = 0;    // 0: until interrupted
     bool help = false;
@@ -49,6 +52,8 @@ Options ParseOptions(int argc, char** argv) {
             options.teacher = argv[++i];
         } else if (arg == "--class" && i + 1 < argc) {
             options.className = argv[++i];
+        } else if (arg == "--screen" && i + 1 < argc) {
+            options.screenDisplay = argv[++i];
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             options.dataDir = arg.substr(std::strlen("--data-dir="));
         } else if (arg.rfind("--interface=", 0) == 0) {
@@ -67,12 +72,14 @@ void PrintUsage() {
     std::printf(
         "usage: classroom-teacher [--data-dir DIR] [--interface NAME] [--teacher NAME]\n"
         "                         [--class NAME] [--demo-students N] [--seconds S]\n"
+        "                         [--screen DISPLAY]\n"
         "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
         "                    $XDG_DATA_HOME/classroom-teacher or ~/.local/share/classroom-teacher)\n"
         "  --interface NAME  network interface of the classroom (default: that of the default route)\n"
         "  --demo-students N a demo class of N simulated students on sandbox hosts (only inside\n"
         "                    tools/netns; see tools/demo-class)\n"
-        "  --seconds S       stop after S seconds (default: run until interrupted)\n");
+        "  --seconds S       stop after S seconds (default: run until interrupted)\n"
+        "  --screen DISPLAY  X11 display whose screen is broadcast (default: a synthetic screen)\n");
 }
 
 std::atomic<bool> g_interrupted{false};
@@ -133,6 +140,14 @@ int main(int argc, char** argv) {
 
     fnd::MainLoop::initialize();
     CTeacherMainWork work;
+    const auto screenSource = MakeScreenSource(options.screenDisplay);
+    if (!screenSource) {
+        std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
+                     options.screenDisplay.c_str());
+        return 1;
+    }
+    CScreenMachinery screenMachinery(*screenSource, [&work] { return work.MediaServer(); });
+    work.Functions().SetMachinery({&screenMachinery, nullptr, nullptr, nullptr});
     work.Init(documents, options.teacher, options.className, 0x00010000);
     SessionReport report(work, demo != nullptr);
     {
@@ -142,6 +157,7 @@ int main(int argc, char** argv) {
     }
     if (!work.State().started) {
         std::fprintf(stderr, "classroom-teacher: the session could not start\n");
+        work.Functions().SetMachinery({});
         return 1;
     }
     work.UpdateAnnoucement();
@@ -155,6 +171,7 @@ int main(int argc, char** argv) {
         if (demo) inside = std::make_unique<sandbox::ScopedHostNetns>(demo->TeacherHost());
         work.StopNetWork();
     }
+    work.Functions().SetMachinery({});  // the machinery goes before the core
     fnd::MainLoop::runUntilIdle();
     std::printf("session stopped\n");
     return 0;
