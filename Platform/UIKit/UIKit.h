@@ -3,10 +3,14 @@
 #pragma once
 
 #include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/Controls/UIActivityIndicatorView.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Controls/UILabel.h"
+#include "Platform/UIKit/Controls/UIProgressView.h"
+#include "Platform/UIKit/Controls/UISegmentedControl.h"
+#include "Platform/UIKit/Controls/UISwitch.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
