@@ -140,6 +140,7 @@ void UIButton::refreshParts() {
         if (!own && !isEnabled() && m_adjustsWhenDisabled) alpha = 0.4;
         m_imageView->setAlpha(alpha);
     }
+    invalidateIntrinsicContentSize();
     setNeedsLayout();
     setNeedsDisplay();
 }

@@ -18,6 +18,7 @@ UIImageView* UIImageView::initWithImage(fnd::Ref<UIImage> image) {
 
 void UIImageView::setImage(fnd::Ref<UIImage> image) {
     m_image = std::move(image);
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 void UIImageView::setHighlightedImage(fnd::Ref<UIImage> image) {

@@ -10,15 +10,18 @@ UILabel::UILabel() {
 void UILabel::setText(const std::string& t) {
     m_text = t;
     m_attributed = nullptr;
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 void UILabel::setAttributedText(fnd::Ref<NSAttributedString> t) {
     m_attributed = std::move(t);
     m_text = m_attributed ? m_attributed->string() : std::string();
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 void UILabel::setFont(fnd::Ref<UIFont> f) {
     m_font = f ? std::move(f) : UIFont::systemFontOfSize(17);
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 void UILabel::setTextColor(fnd::Ref<UIColor> c) {
@@ -31,6 +34,7 @@ void UILabel::setTextAlignment(NSTextAlignment a) {
 }
 void UILabel::setNumberOfLines(NSInteger n) {
     m_numberOfLines = std::max<NSInteger>(n, 0);
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 void UILabel::setLineBreakMode(NSLineBreakMode m) {

@@ -143,6 +143,37 @@ TEST_F(LayoutConstraintTest, LabelsButtonsAndImageViewsTakeTheirIntrinsicSize) {
     }
 }
 
+// Content changes reach layout without the host being told: new text, a new title, a new
+// image each resize the constrained view on the next pass.
+TEST_F(LayoutConstraintTest, ContentChangesResizeConstrainedViews) {
+    auto l = label("a");
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setTitleForState("b", UIControlStateNormal);
+    auto imageView = fnd::make<UIImageView>();
+    imageView->initWithFrame(CGRectZero);
+    for (UIView* v : std::initializer_list<UIView*>{button.get(), imageView.get()}) {
+        host->addSubview(v);
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+    }
+    vfl(host.get(), "H:|[l]", UIK_VIEWS(l));
+    vfl(host.get(), "H:|[button]", UIK_VIEWS(button));
+    vfl(host.get(), "H:|[imageView]", UIK_VIEWS(imageView));
+    runUntilIdle();
+    const CGFloat labelBefore = l->frame().size.width;
+    const CGFloat buttonBefore = button->frame().size.width;
+
+    l->setText("a much longer text");
+    button->setTitleForState("a much longer title", UIControlStateNormal);
+    UIGraphicsBeginImageContextWithOptions({40, 20}, false, 1);
+    imageView->setImage(UIGraphicsGetImageFromCurrentImageContext());
+    UIGraphicsEndImageContext();
+    runUntilIdle();
+    EXPECT_GT(l->frame().size.width, labelBefore);
+    EXPECT_EQ(l->frame().size, l->intrinsicContentSize());
+    EXPECT_GT(button->frame().size.width, buttonBefore);
+    EXPECT_EQ(imageView->frame().size, CGSizeMake(40, 20));
+}
+
 TEST_F(LayoutConstraintTest, LowerHuggingGrowsFirst) {
     auto a = label("aa"), b = label("bb");
     b->setContentHuggingPriorityForAxis(251, UILayoutConstraintAxisHorizontal);
