@@ -1,6 +1,8 @@
 #include "Library/LibMiniMediaClient/TcpStream.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +16,13 @@ constexpr uint32_t kStreamEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 bool SetNonBlocking(int fd) {
     const int flags = fcntl(fd, F_GETFL, 0);
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Media records and commands are written whole: waiting to coalesce their tails only adds
+// latency to pictures and voice.
+void SetNoDelay(int fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 int OpenBoundSocket(const CSocketAddress& local) {
@@ -79,6 +88,7 @@ bool CTCPStream::Create(const CSocketAddress& local) {
     m_bPendingDestroy = false;
     m_fd = OpenBoundSocket(local);
     if (m_fd < 0) return false;
+    SetNoDelay(m_fd);
     // Write interest stays armed until the connection completes.
     if (!SetNonBlocking(m_fd) || !m_engine.AddEvent(m_fd, this, kStreamEvents | EPOLLOUT)) {
         close(m_fd);
@@ -100,6 +110,7 @@ bool CTCPStream::Attach(int fd, bool connected) {
     if (IsOpen() || fd < 0) return false;
     m_bPendingDestroy = false;
     if (!SetNonBlocking(fd) || !m_engine.AddEvent(fd, this, kStreamEvents)) return false;
+    SetNoDelay(fd);
     m_fd = fd;
     m_bWriteArmed = false;
     m_bConnected = connected;
@@ -305,6 +316,7 @@ bool CTCPListener::Create(const CSocketAddress& local, int backlog) {
     m_bPendingDestroy = false;
     m_fd = OpenBoundSocket(local);
     if (m_fd < 0) return false;
+    SetNoDelay(m_fd);
     // Non-blocking so that a connection gone before accept cannot stall the loop.
     if (!SetNonBlocking(m_fd) || listen(m_fd, backlog) != 0 ||
         !m_engine.AddEvent(m_fd, this, EPOLLIN)) {
