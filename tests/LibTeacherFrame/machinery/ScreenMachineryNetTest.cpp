@@ -2,13 +2,16 @@
 // sandbox: a screen broadcast started with function 0x1 mirrors the synthetic screen, captures,
 // encodes and sends it; simulated students on their own hosts receive the HHRF records with the
 // product's receivers and renderer and show pictures matching the source; stopping the function
-// ends the capture and the sender.
+// ends the capture and the sender. The passive view the monitor control starts connects to a
+// student's media server and shows that student's screen through the real renderer.
 #include <gtest/gtest.h>
 
 extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "Library/LibDeskMonitor/DesktopCapture.h"
+#include "Library/LibDeskMonitor/ScreenSenderTCP.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Library/LibTeacherFrame/ScreenMachinery.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
@@ -58,6 +61,10 @@ protected:
             classroom->core().Functions().SetMachinery({});
         }
         for (auto& s : students) s->Stop();
+        if (studentCapture) studentCapture->Destroy();
+        studentSender.Destroy();
+        if (studentServer) studentServer->Shutdown();
+        tokens.clear();
         MainLoopTest::TearDown();
     }
 
@@ -66,6 +73,7 @@ protected:
         teacherHost = &network.AddHost();
         for (int i = 0; i < kStudents; ++i)
             students.push_back(std::make_unique<CScreenViewer>(network.AddHost()));
+        sharingHost = &network.AddHost();
         source = MakeScreenSource("", kScreenWidth, kScreenHeight);
         ASSERT_NE(source, nullptr);
         classroom = Classroom::create(tempRoot());
@@ -103,8 +111,42 @@ protected:
         }
     }
 
+    // A student sharing its own (synthetic) screen on its media server's channel 10, as a
+    // monitored student does.
+    void ShareStudentScreen() {
+        studentSource = MakeScreenSource("", 800, 600);
+        studentCapture = std::make_unique<CDesktopCapture>(studentSource.get());
+        ASSERT_EQ(studentCapture->Create(), 1);
+        studentCapture->SetFps(20);
+        {
+            sandbox::ScopedHostNetns inside(*sharingHost);
+            studentServer.reset(CreateMiniMediaServer(&noRequests));
+            ASSERT_TRUE(studentServer->Startup(0, classroom->core().Settings().mediaServerPort));
+        }
+        ASSERT_EQ(studentSender.Create(studentServer.get(), CDesktopTCPSender::kMediaChannel), 1);
+        studentSender.SetFullScreenRequester(studentCapture.get());
+        studentCapture->RegisterDataSink(&studentSender);
+        ASSERT_EQ(studentSender.Run(), 1);
+        ASSERT_EQ(studentCapture->Run(), 1);
+    }
+
+    void Count(const char* name, std::atomic<int>& counter) {
+        tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            name, nullptr, nullptr, [&counter](NSNotification*) { ++counter; }));
+    }
+
     sandbox::SandboxNetwork network;
     const sandbox::SandboxHost* teacherHost = nullptr;
+    const sandbox::SandboxHost* sharingHost = nullptr;
+    std::unique_ptr<QZScreenCapture> studentSource;
+    std::unique_ptr<CDesktopCapture> studentCapture;
+    CDesktopTCPSender studentSender;
+    struct NoRequests final : IMiniMediaServerCallback {
+        int OnRequest(MM_REQUEST, void*) override { return 0; }
+        void OnDisconnect(const char*) override {}
+    } noRequests;
+    MiniMediaServerPtr studentServer;
+    std::vector<fnd::ObserverToken> tokens;
     std::vector<std::unique_ptr<CScreenViewer>> students;
     std::unique_ptr<QZScreenCapture> source;
     std::unique_ptr<CScreenMachinery> machinery;
@@ -144,6 +186,28 @@ TEST_F(ScreenMachineryNetTest, BroadcastFunctionShowsTheTeachersScreenAtEveryStu
     classroom->setMembersBroadcast({}, false);
     EXPECT_EQ(classroom->core().State().function, kFunctionNone);
     EXPECT_FALSE(machinery->Broadcasting());  // capture and sender joined and gone
+}
+
+TEST_F(ScreenMachineryNetTest, PassiveViewShowsAStudentsScreenThroughTheRenderer) {
+    MakeClass();
+    ShareStudentScreen();
+    std::atomic<int> sizes{0}, pictures{0};
+    Count("boradcastScreenSize", sizes);
+    Count("broadcastUpdateH264", pictures);
+    BroadcastParams params;
+    params.tcpMode = 1;
+    params.source = sharingHost->addressNetOrder;
+    const auto record = params.Write();
+    IMonitorJNIBinderSendCallback& core = classroom->core().Functions();
+    {
+        sandbox::ScopedHostNetns inside(*teacherHost);
+        ASSERT_EQ(core.StartBroadcastPassiveCallback(record, 1), 1);
+    }
+    ASSERT_TRUE(machinery->Viewing());
+    ASSERT_TRUE(waitFor([&] { return sizes > 0 && pictures >= 5; }, 30));
+
+    core.StopScreenBroadcastPassiveCallback(1);
+    EXPECT_FALSE(machinery->Viewing());  // receiver and renderer gone, callback cleared
 }
 
 }  // namespace
