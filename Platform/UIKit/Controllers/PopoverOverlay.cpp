@@ -37,6 +37,9 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
     m_panel->setBackgroundColor(m_panelColor);
     m_panel->layer()->setCornerRadius(kCornerRadius);
     m_panel->layer()->setMasksToBounds(true);
+    auto edge = UIColor::colorWithWhiteAlpha(0.75, 1);
+    m_panel->layer()->setBorderWidth(1);
+    m_panel->layer()->setBorderColor(edge.get());
     m_panel->setClipsToBounds(true);
     content->setFrame({{0, 0}, m_placement.panel.size});
     content->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
