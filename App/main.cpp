@@ -15,6 +15,7 @@
 #include "App/DemoClass.h"
 #include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     CScreenMachinery screenMachinery(*screenSource, [&work] { return work.MediaServer(); });
-    work.Functions().SetMachinery({&screenMachinery, nullptr, nullptr, nullptr});
+    CMonitorControl monitorControl;
+    work.Functions().SetMachinery({&screenMachinery, &monitorControl, nullptr, nullptr});
     work.Init(documents, options.teacher, options.className, 0x00010000);
     SessionReport report(work, demo != nullptr);
     {
