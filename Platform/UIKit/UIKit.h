@@ -37,6 +37,7 @@
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/CAAnimation.h"
 #include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Extras/ColorWheelView.h"
 #include "Platform/UIKit/Extras/ProgressHUD.h"
 #include "Platform/UIKit/Core/UIResponder.h"
 #include "Platform/UIKit/Core/UIScreen.h"
