@@ -101,7 +101,7 @@ void ColorWheelView::drawRect(CGRect) {
             c->setFillColorWithColor(colour.get());
             c->beginPath();
             c->moveToPoint(mid.x, mid.y);
-            c->addArc(mid.x, mid.y, rr, a0, a1, false);
+            c->addArc(mid.x, mid.y, rr, a0, a1, true);  // the short way in y-down space
             c->closePath();
             c->fillPath();
         }

@@ -206,6 +206,36 @@ void textPage(UIView* page) {
     page->addSubview(notes.get());
 }
 
+void switchesAndIndicatorsPage(UIView* page) {
+    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Switches, segments, progress, wheel", 24).get());
+    auto off = fnd::make<UISwitch>();
+    off->initWithFrame(CGRectMake(40, 90, 0, 0));
+    page->addSubview(off.get());
+    auto on = fnd::make<UISwitch>();
+    on->initWithFrame(CGRectMake(110, 90, 0, 0));
+    on->setOn(true);
+    page->addSubview(on.get());
+    auto segments = fnd::make<UISegmentedControl>();
+    segments->initWithItems({"All", "Online", "Hands up"});
+    segments->setFrame(CGRectMake(40, 150, 300, 29));
+    segments->setSelectedSegmentIndex(1);
+    page->addSubview(segments.get());
+    auto progress = fnd::make<UIProgressView>();
+    progress->initWithProgressViewStyle(UIProgressViewStyleDefault);
+    progress->setFrame(CGRectMake(40, 210, 300, 2));
+    progress->setProgress(0.6f);
+    page->addSubview(progress.get());
+    auto spinner = fnd::make<UIActivityIndicatorView>();
+    spinner->initWithActivityIndicatorStyle(UIActivityIndicatorViewStyleGray);
+    spinner->setFrame(CGRectMake(40, 240, 20, 20));
+    spinner->startAnimating();
+    page->addSubview(spinner.get());
+    auto wheel = fnd::make<uik::ColorWheelView>();
+    wheel->initWithFrame(CGRectMake(400, 90, 246, 200));
+    wheel->setColor(UIColor::colorWithRedGreenBlueAlpha(0.2, 0.6, 0.9, 1));
+    page->addSubview(wheel.get());
+}
+
 struct Page {
     const char* name;
     std::function<void(UIView*)> build;
@@ -231,7 +261,8 @@ int main(int argc, char** argv) {
     const std::vector<Page> pages = {{"gallery-buttons", buttonsPage},
                                      {"gallery-labels", labelsPage},
                                      {"gallery-images-layers", imagesAndLayersPage},
-                                     {"gallery-text", textPage}};
+                                     {"gallery-text", textPage},
+                                     {"gallery-switches-indicators", switchesAndIndicatorsPage}};
     std::vector<fnd::Ref<UIView>> views;
     for (const Page& p : pages) {
         auto page = fnd::make<UIView>();
