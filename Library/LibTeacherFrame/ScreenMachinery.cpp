@@ -115,9 +115,9 @@ bool CScreenMachinery::CreateTcpReceiver(uint32_t channel) {
 bool CScreenMachinery::CreateRmReceiver(const ScreenStreamSettings& stream) {
     if (!m_renderer || m_tcpReceiver || m_rmReceiver) return false;
     m_rmReceiver = std::make_unique<CDesktopRMReceiver>();
-    if (m_rmReceiver->Create(stream.localAddress.c_str(), stream.groupAddress.c_str(),
-                             stream.port, stream.rateKbps, stream.windowSeconds,
-                             stream.packetSize, stream.groupSize) != 1) {
+    if (m_rmReceiver->Create(stream.localAddress.c_str(), stream.groupAddress.c_str(), stream.port,
+                             stream.rateKbps, stream.windowSeconds, stream.packetSize,
+                             stream.groupSize) != 1) {
         return false;
     }
     m_rmReceiver->RegisterDataSink(m_renderer.get());

@@ -25,8 +25,8 @@ class CDesktopRMReceiver;
 class CDesktopTCPReceiver;
 
 // The teacher's screen: x11Display empty gives the synthetic screen of width × height.
-std::unique_ptr<QZScreenCapture> MakeScreenSource(const std::string& x11Display,
-                                                  int width = 1024, int height = 768);
+std::unique_ptr<QZScreenCapture> MakeScreenSource(const std::string& x11Display, int width = 1024,
+                                                  int height = 768);
 
 class CScreenMachinery final : public IScreenMedia {
 public:

@@ -101,8 +101,8 @@ protected:
             for (const auto& p : pictures) {
                 ASSERT_EQ(p.width, w);
                 ASSERT_EQ(p.height, h);
-                const auto index = media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4,
-                                                                     source->scale());
+                const auto index =
+                    media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4, source->scale());
                 ASSERT_TRUE(index);
                 EXPECT_GT(videotest::Psnr(p.rgba, SourcePicture(*index, w, h)), 30.0)
                     << "student " << i << " frame " << *index;
@@ -131,8 +131,9 @@ protected:
     }
 
     void Count(const char* name, std::atomic<int>& counter) {
-        tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-            name, nullptr, nullptr, [&counter](NSNotification*) { ++counter; }));
+        tokens.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                name, nullptr, nullptr, [&counter](NSNotification*) { ++counter; }));
     }
 
     sandbox::SandboxNetwork network;
