@@ -2,6 +2,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "Platform/Graphics/Context.h"
@@ -42,6 +43,22 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (m_view && event->button() == Qt::LeftButton)
         TouchDispatcher::shared().up(kMouseTouch, pointOf(event));
+}
+
+// A wheel notch (120 eighths of a degree) scrolls this many points when the device gives
+// no pixel distance of its own.
+constexpr CGFloat kPointsPerNotch = 40;
+
+// Wheel down scrolls the content up; with ctrl the dispatcher pinches instead.
+void ViewWidget::wheelEvent(QWheelEvent* event) {
+    auto* window = dynamic_cast<UIWindow*>(m_view);
+    if (!window) return;
+    const CGFloat dy = event->pixelDelta().isNull()
+                           ? -event->angleDelta().y() * kPointsPerNotch / 120
+                           : -event->pixelDelta().y();
+    const CGPoint p{event->position().x(), event->position().y()};
+    TouchDispatcher::shared().wheel(window, p, dy, event->modifiers() & Qt::ControlModifier);
+    event->accept();
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {

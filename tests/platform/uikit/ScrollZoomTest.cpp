@@ -1,6 +1,9 @@
 // Scroll view zoom (pinch, limits, zoomToRect, ctrl + wheel), the holding of content touches
 // (delaysContentTouches, touchesShouldBegin / touchesShouldCancel), the mouse wheel and the
 // scroll indicators, all on the virtual clock.
+#include <QCoreApplication>
+#include <QWheelEvent>
+
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -188,6 +191,18 @@ TEST_F(ScrollZoomTest, WheelScrollsAsADragAndIndicatorsShowForAMoment) {
     wheel({300, 250}, 200);  // two thirds of a page: snaps on to the next when it ends
     advance(0.2);
     EXPECT_EQ(scroll->contentOffset().y, 300);
+}
+
+// Qt's own wheel events reach the dispatcher: a notch down scrolls the content up.
+TEST_F(ScrollZoomTest, QtWheelEventsScrollTheViewUnderThePointer) {
+    auto scroll = addScroll();
+    runUntilIdle();
+    QWidget* windowWidget = uik::detail::ViewAccess::widget(window());
+    QWheelEvent notchDown({300, 250}, windowWidget->mapToGlobal(QPointF(300, 250)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+    QCoreApplication::sendEvent(windowWidget, &notchDown);
+    EXPECT_EQ(scroll->contentOffset().y, 40);
 }
 
 }  // namespace
