@@ -17,6 +17,7 @@
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "Platform/UIKit/App/UILocalNotification.h"
 #include "Platform/UIKit/Containers/NSIndexPath.h"
+#include "Platform/UIKit/Containers/RefreshControl.h"
 #include "Platform/UIKit/Containers/UICollectionView.h"
 #include "Platform/UIKit/Containers/UICollectionViewCell.h"
 #include "Platform/UIKit/Containers/UICollectionViewFlowLayout.h"
