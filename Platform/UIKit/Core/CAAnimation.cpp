@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/UIKit/Core/AnimationTick_p.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
 
@@ -25,28 +26,8 @@ fnd::Ref<CABasicAnimation> CABasicAnimation::animationWithKeyPath(const std::str
 
 namespace {
 
-constexpr double kTick = 1.0 / 60;
-
-double now() { return fnd::nanosToSeconds(fnd::MainLoop::clock().monoNow()); }
-
-// Schedules fn on the next 60-Hz tick and keeps `pending` true until it runs; a tick the main
-// loop drops unrun (a test resetting the loop) clears `pending`, so ticking can start again.
-void scheduleTick(bool& pending, std::function<void()> fn) {
-    struct Pending {
-        bool* flag;
-        bool ran = false;
-        ~Pending() {
-            if (!ran) *flag = false;
-        }
-    };
-    pending = true;
-    auto p = std::make_shared<Pending>(Pending{&pending});
-    DispatchQueue::main().asyncAfter(kTick, [p, fn = std::move(fn)] {
-        p->ran = true;
-        *p->flag = false;
-        fn();
-    });
-}
+using uik::detail::animationNow;
+using uik::detail::scheduleAnimationTick;
 
 // The animatable key paths: read and write a layer's value.
 fnd::Value valueOf(const CALayer* layer, const std::string& path) {
@@ -131,7 +112,7 @@ void finish(const std::shared_ptr<Running>& r) {
 }
 
 void tick() {
-    const double t = now();
+    const double t = animationNow();
     for (const auto& r : std::vector(g_running)) {
         if (r->finished) continue;
         fnd::Ref<CALayer> layer = r->layer.lock();
@@ -140,7 +121,7 @@ void tick() {
         if (layer) setValue(layer.get(), r->animation->keyPath(), mix(r->from, r->to, p));
     }
     if (std::any_of(g_running.begin(), g_running.end(), [](const auto& r) { return !r->finished; }))
-        scheduleTick(g_ticking, tick);
+        scheduleAnimationTick(g_ticking, tick);
 }
 
 }  // namespace
@@ -164,7 +145,7 @@ void CALayer::addAnimationForKey(CAAnimation* animation, const std::string& key)
     }
     r->from = basic->fromValue().isNull() ? r->model : basic->fromValue();
     r->to = basic->toValue().isNull() ? r->model : basic->toValue();
-    r->start = now();
+    r->start = animationNow();
     g_running.push_back(r);
     if (CAAnimationDelegate* d = basic->delegate()) {
         fnd::Ref<NSObject> keep = basic->delegateObject();
@@ -182,7 +163,7 @@ void CALayer::addAnimationForKey(CAAnimation* animation, const std::string& key)
     }
     setValue(this, path, r->from);
     DispatchQueue::main().asyncAfter(duration, end);
-    if (!g_ticking) scheduleTick(g_ticking, tick);
+    if (!g_ticking) scheduleAnimationTick(g_ticking, tick);
 }
 
 void CALayer::removeAnimationForKey(const std::string& key) {

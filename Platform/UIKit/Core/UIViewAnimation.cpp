@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/UIKit/Core/AnimationTick_p.h"
 #include "Platform/UIKit/Core/UIView.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
@@ -19,29 +20,8 @@ namespace {
 bool g_enabled = true;  // main thread only
 uik::AnimationMode g_mode = uik::AnimationMode::Immediate;
 
-// Presentation ticks, as the display's refresh.
-constexpr double kTick = 1.0 / 60;
-
-double now() { return fnd::nanosToSeconds(fnd::MainLoop::clock().monoNow()); }
-
-// Schedules fn on the next 60-Hz tick and keeps `pending` true until it runs; a tick the main
-// loop drops unrun (a test resetting the loop) clears `pending`, so ticking can start again.
-void scheduleTick(bool& pending, std::function<void()> fn) {
-    struct Pending {
-        bool* flag;
-        bool ran = false;
-        ~Pending() {
-            if (!ran) *flag = false;
-        }
-    };
-    pending = true;
-    auto p = std::make_shared<Pending>(Pending{&pending});
-    DispatchQueue::main().asyncAfter(kTick, [p, fn = std::move(fn)] {
-        p->ran = true;
-        *p->flag = false;
-        fn();
-    });
-}
+using uik::detail::animationNow;
+using uik::detail::scheduleAnimationTick;
 
 // The platform's timing curves as cubic Béziers from (0,0) to (1,1).
 struct Curve {
@@ -171,7 +151,7 @@ public:
         const Animation* a = animationOf(v);
         if (!a) return modelState(v);
         const Track* t = trackOf(v);
-        return mix(t->from, t->to, a->progress(now()));
+        return mix(t->from, t->to, a->progress(animationNow()));
     }
 
 private:
@@ -193,7 +173,7 @@ void Animator::close(double duration, double delay, unsigned options,
     std::vector<Captured> scope = std::move(m_captures.back());
     m_captures.pop_back();
     auto a = std::make_shared<Animation>(
-        Animation{now(), delay, duration, options, {}, std::move(completion)});
+        Animation{animationNow(), delay, duration, options, {}, std::move(completion)});
     for (const Captured& c : scope) {
         fnd::Ref<UIView> v = c.view.lock();
         if (!v) continue;
@@ -211,11 +191,11 @@ void Animator::close(double duration, double delay, unsigned options,
     DispatchQueue::main().asyncAfter(delay + duration, [this, weak] {
         if (auto strong = weak.lock()) finish(strong);
     });
-    if (!m_ticking) scheduleTick(m_ticking, [this] { tick(); });
+    if (!m_ticking) scheduleAnimationTick(m_ticking, [this] { tick(); });
 }
 
 void Animator::tick() {
-    const double t = now();
+    const double t = animationNow();
     for (const auto& a : m_running) {
         const double p = a->progress(t);
         for (const Track& track : a->tracks) {
@@ -223,7 +203,7 @@ void Animator::tick() {
                 present(v.get(), mix(track.from, track.to, p));
         }
     }
-    if (!m_running.empty()) scheduleTick(m_ticking, [this] { tick(); });
+    if (!m_running.empty()) scheduleAnimationTick(m_ticking, [this] { tick(); });
 }
 
 void Animator::finish(const std::shared_ptr<Animation>& a) {
