@@ -1,0 +1,61 @@
+// UIPickerView: one snapping scroll column per component; the selected row sits in the middle
+// band. didSelect is sent only when a user scroll settles, never for selections from code.
+// Main thread only.
+#pragma once
+
+#include "Platform/UIKit/Containers/UIScrollView.h"
+#include "Platform/UIKit/Controls/UILabel.h"
+
+#include <optional>
+
+class UIPickerView;
+
+class UIPickerViewDataSource {
+public:
+    virtual ~UIPickerViewDataSource() = default;
+    virtual NSInteger numberOfComponentsInPickerView(UIPickerView*) = 0;
+    virtual NSInteger pickerViewNumberOfRowsInComponent(UIPickerView*, NSInteger) = 0;
+};
+
+class UIPickerViewDelegate {
+public:
+    virtual ~UIPickerViewDelegate() = default;
+    virtual std::optional<std::string> pickerViewTitleForRowForComponent(UIPickerView*, NSInteger, NSInteger) {
+        return std::nullopt;
+    }
+    virtual void pickerViewDidSelectRowInComponent(UIPickerView*, NSInteger, NSInteger) {}
+    virtual std::optional<CGFloat> pickerViewRowHeightForComponent(UIPickerView*, NSInteger) { return std::nullopt; }
+};
+
+class UIPickerView : public UIView, public UIScrollViewDelegate {
+public:
+    static constexpr CGFloat kDefaultRowHeight = 32;
+    template <class T>
+    void setDataSource(T* d) {
+        m_dataSource = fnd::WeakProtocol<UIPickerViewDataSource>(d);
+        reloadAllComponents();
+    }
+    template <class T>
+    void setDelegate(T* d) {
+        m_delegate = fnd::WeakProtocol<UIPickerViewDelegate>(d);
+        reloadAllComponents();
+    }
+    void reloadAllComponents();
+    void selectRowInComponentAnimated(NSInteger row, NSInteger component, bool animated);
+    NSInteger selectedRowInComponent(NSInteger component) const;
+    NSInteger numberOfComponents() const { return static_cast<NSInteger>(m_columns.size()); }
+    UIScrollView* columnAtIndex(NSInteger component) const;
+    CGFloat rowHeightForComponent(NSInteger component);
+
+    void layoutSubviews() override;
+    void scrollViewDidEndDraggingWillDecelerate(UIScrollView* sv, bool decelerate) override;
+    void scrollViewDidEndDecelerating(UIScrollView* sv) override;
+
+private:
+    void settle(UIScrollView* sv);
+    void fill(NSInteger component);
+    fnd::WeakProtocol<UIPickerViewDataSource> m_dataSource;
+    fnd::WeakProtocol<UIPickerViewDelegate> m_delegate;
+    std::vector<fnd::Ref<UIScrollView>> m_columns;
+    std::vector<NSInteger> m_selected;
+};
