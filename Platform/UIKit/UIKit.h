@@ -11,6 +11,7 @@
 #include "Platform/UIKit/Controls/UIPickerView.h"
 #include "Platform/UIKit/Controls/UIProgressView.h"
 #include "Platform/UIKit/Controls/UISegmentedControl.h"
+#include "Platform/UIKit/Controls/UISlider.h"
 #include "Platform/UIKit/Controls/UISwitch.h"
 #include "Platform/UIKit/Controls/UIWebView.h"
 #include "Platform/UIKit/App/ExternalOpener.h"

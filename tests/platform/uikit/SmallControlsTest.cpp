@@ -67,6 +67,27 @@ TEST_F(SmallControlsTest, ProgressClampsAndIndicatorStepsOnTheClock) {
     EXPECT_TRUE(spin->isHidden());
 }
 
+TEST_F(SmallControlsTest, SliderFollowsTheFingerWithinItsRange) {
+    auto slider = fnd::make<UISlider>();
+    slider->initWithFrame({{100, 100}, {228, 30}});  // 200 pt of travel for the thumb's centre
+    slider->setMinimumValue(10);
+    slider->setMaximumValue(20);
+    window()->addSubview(slider.get());
+    runUntilIdle();
+    EXPECT_EQ(slider->value(), 10);
+    std::vector<float> seen;
+    slider->addActionForControlEvents([&](UIControl*) { seen.push_back(slider->value()); }, UIControlEventValueChanged);
+    drag({114, 115}, {214, 115}, 0.2, 2);
+    EXPECT_FLOAT_EQ(slider->value(), 15);
+    EXPECT_FALSE(seen.empty());
+    slider->setContinuous(false);
+    seen.clear();
+    drag({214, 115}, {500, 115}, 0.2, 4);  // past the end: clamped, reported once on the lift
+    EXPECT_EQ(seen, (std::vector<float>{20}));
+    slider->setValue(NAN);
+    EXPECT_EQ(slider->value(), 10);
+}
+
 std::vector<uint8_t> wav(uint16_t format, uint16_t bits, uint32_t dataLen, size_t dataBytes) {
     std::vector<uint8_t> b;
     auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
