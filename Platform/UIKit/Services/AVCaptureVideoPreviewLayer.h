@@ -1,0 +1,37 @@
+// A layer that paints the capture session's latest frame, fitted to its bounds by the video
+// gravity, and repaints as frames arrive. It keeps its session alive. Main thread only.
+#pragma once
+
+#include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Services/AVCaptureSession.h"
+
+#include <string>
+
+inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
+inline constexpr const char* AVLayerVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
+inline constexpr const char* AVLayerVideoGravityResize = "AVLayerVideoGravityResize";
+
+class AVCaptureVideoPreviewLayer : public CALayer {
+public:
+    static fnd::Ref<AVCaptureVideoPreviewLayer> layerWithSession(AVCaptureSession* session);
+    ~AVCaptureVideoPreviewLayer() override;
+
+    AVCaptureSession* session() const { return m_session.get(); }
+    const std::string& videoGravity() const { return m_gravity; }
+    void setVideoGravity(std::string gravity);
+    AVCaptureConnection* connection() const { return m_connection.get(); }
+    // How many frames have reached this layer.
+    uint64_t framesShown() const { return m_framesShown; }
+
+protected:
+    void drawInContext(CGContext* c) const override;
+
+private:
+    void frameArrived();
+
+    fnd::Ref<AVCaptureSession> m_session;
+    fnd::Ref<AVCaptureConnection> m_connection = fnd::make<AVCaptureConnection>();
+    std::string m_gravity = AVLayerVideoGravityResizeAspect;
+    size_t m_observerToken = 0;
+    uint64_t m_framesShown = 0;
+};
