@@ -47,7 +47,9 @@ bool AVCaptureSession::canAddOutput(AVCaptureOutput* output) const {
 }
 
 void AVCaptureSession::addOutput(AVCaptureOutput* output) {
-    if (canAddOutput(output)) m_outputs.emplace_back(output);
+    if (!canAddOutput(output)) return;
+    m_outputs.emplace_back(output);
+    output->m_session = fnd::Weak<AVCaptureSession>(this);
 }
 
 void AVCaptureSession::startRunning() {

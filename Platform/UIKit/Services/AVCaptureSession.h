@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/Foundation/Timer.h"
 
 #include <cstdint>
@@ -30,15 +31,21 @@ enum AVCaptureVideoOrientation : int {
     AVCaptureVideoOrientationLandscapeLeft = 4,
 };
 
+class AVCaptureSession;
+
 class AVCaptureDevice : public NSObject {
 public:
     // The synthetic camera for "vide", or nullptr for other media or CLASSROOM_CAMERA=none.
     static fnd::Ref<AVCaptureDevice> defaultDeviceWithMediaType(const std::string& mediaType);
     const std::string& localizedName() const { return m_name; }
     bool hasMediaType(const std::string& mediaType) const { return mediaType == AVMediaTypeVideo; }
+    // Observable as "adjustingFocus": true while a still capture focuses.
+    bool isAdjustingFocus() const { return m_adjustingFocus.get(); }
 
 private:
+    friend class AVCaptureStillImageOutput;
     std::string m_name = "Synthetic Camera";
+    fnd::Observable<bool> m_adjustingFocus{this, "adjustingFocus", false};
 };
 
 class AVCaptureInput : public NSObject {};
@@ -86,9 +93,13 @@ public:
     AVCaptureConnection* connectionWithMediaType(const std::string& mediaType) const {
         return mediaType == AVMediaTypeVideo ? m_connection.get() : nullptr;
     }
+    // The session this output was added to, while it lives.
+    fnd::Ref<AVCaptureSession> session() const { return m_session.lock(); }
 
 private:
+    friend class AVCaptureSession;
     fnd::Ref<AVCaptureConnection> m_connection = fnd::make<AVCaptureConnection>();
+    fnd::Weak<AVCaptureSession> m_session;
 };
 
 class AVCaptureVideoDataOutputSampleBufferDelegate {

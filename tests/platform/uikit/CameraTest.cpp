@@ -3,8 +3,11 @@
 #include <QImage>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 
 #include "Platform/UIKit/Services/AVCaptureSession.h"
+#include "Platform/UIKit/Services/AVCaptureStillImageOutput.h"
 #include "Platform/UIKit/Services/AVCaptureVideoPreviewLayer.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -20,6 +23,32 @@ public:
         frames.emplace_back(buffer);
     }
 };
+
+struct FocusWatcher : NSObject {
+    std::vector<bool> values;
+    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*, const NSKeyValueChange& c,
+                                                     void*) override {
+        values.push_back(c.newValue.toBool());
+    }
+};
+
+// What a still capture's worker-queue handler saw, read on the main thread after waitFor.
+struct StillRecord {
+    std::mutex mutex;
+    fnd::Data jpeg;           // guarded by mutex
+    int64_t errorCode = 0;    // guarded by mutex
+    std::atomic<bool> done{false};
+};
+
+void captureStill(AVCaptureStillImageOutput* still, StillRecord& record) {
+    still->captureStillImageAsynchronouslyFromConnectionCompletionHandler(
+        still->connectionWithMediaType(AVMediaTypeVideo), [&record](CMSampleBuffer* buffer, NSError* error) {
+            std::lock_guard lock(record.mutex);
+            record.jpeg = AVCaptureStillImageOutput::jpegStillImageNSDataRepresentation(buffer);
+            record.errorCode = error ? error->code() : 0;
+            record.done = true;
+        });
+}
 
 bool samePixels(const CGImage* a, const CGImage* b) {
     return a->height() == b->height() && a->bytesPerRow() == b->bytesPerRow() &&
@@ -118,6 +147,34 @@ TEST_F(CameraTest, PreviewLayerShowsTheLatestFrame) {
     EXPECT_EQ(QColor(shot.pixel(int(200 * sx), int(20 * sy))).rgb(), QColor(Qt::black).rgb());
     EXPECT_GT(QColor(shot.pixel(int(20 * sx), int(80 * sy))).lightness(), 200);
     EXPECT_EQ(QColor(shot.pixel(int(380 * sx), int(80 * sy))).blue(), 235);  // the blue bar
+}
+
+TEST_F(CameraTest, StillCaptureGivesTheCurrentFrameAsJpegWhileFocusing) {
+    auto still = fnd::make<AVCaptureStillImageOutput>();
+    session->addOutput(still.get());
+    auto* device = dynamic_cast<AVCaptureDeviceInput*>(session->inputs()[0].get())->device();
+    auto watcher = fnd::make<FocusWatcher>();
+    device->addObserverForKeyPathOptionsContext(watcher.get(), "adjustingFocus", NSKeyValueObservingOptionNew, nullptr);
+
+    StillRecord idle;
+    captureStill(still.get(), idle);
+    ASSERT_TRUE(waitFor([&] { return idle.done.load(); }));
+    EXPECT_EQ(idle.errorCode, AVErrorSessionNotRunning);
+    EXPECT_TRUE(idle.jpeg.empty());
+
+    session->startRunning();
+    advance(0.2);
+    StillRecord shot;
+    captureStill(still.get(), shot);
+    EXPECT_TRUE(device->isAdjustingFocus());
+    ASSERT_TRUE(waitFor([&] { return shot.done.load(); }));
+    runUntilIdle();
+    EXPECT_FALSE(device->isAdjustingFocus());
+    EXPECT_EQ(watcher->values, (std::vector<bool>{true, false, true, false}));
+    std::lock_guard lock(shot.mutex);
+    const QImage jpeg = QImage::fromData(shot.jpeg.data(), static_cast<int>(shot.jpeg.size()), "JPEG");
+    EXPECT_EQ(jpeg.size(), QSize(640, 480));
+    device->removeObserverForKeyPath(watcher.get(), "adjustingFocus");
 }
 
 }  // namespace
