@@ -208,4 +208,9 @@ void CMiniMediaServer::ProcessStreamDetached(CMiniMediaServerStream* stream) {
     m_engine.QueueDeferred(&m_reap);
 }
 
+void CMiniMediaServer::OnChannelPacketStored() {
+    // By index: a stream that detaches meanwhile leaves the list (it is freed later).
+    for (size_t i = 0; i < m_streams.size(); ++i) m_streams[i]->OnChannelPacketStored();
+}
+
 void CMiniMediaServer::Reap() { m_detached.clear(); }

@@ -24,6 +24,8 @@ public:
     virtual void OnShutdown() = 0;
     // False refuses the request: the connection ends.
     virtual bool ProcessRequest(const _UMS_PACKET& header, std::span<const uint8_t> payload) = 0;
+    // A packet was stored on some channel: an idle channel connection collects it now.
+    virtual void OnChannelPacketStored() {}
 };
 
 class CMiniMediaServerStream final : public CTCPStream {
@@ -38,6 +40,9 @@ public:
     void CloseNow();  // shutdown path: socket closed and handler freed at once
     bool IsAttached() const { return m_state == STATE_ATTACHED; }
     long TaskId() const { return reinterpret_cast<long>(this); }
+    void OnChannelPacketStored() {
+        if (m_handler) m_handler->OnChannelPacketStored();
+    }
     bool IsLocalPeer() const { return m_bLocalPeer; }
 
 private:
@@ -87,6 +92,9 @@ public:
     void OnRequest(MM_REQUEST request, void* record);
     void OnDisconnect(const char* name);
     void ProcessStreamDetached(CMiniMediaServerStream* stream);
+    // Loop thread: new channel packets were stored; idle channel connections send them now
+    // rather than at their next poll.
+    void OnChannelPacketStored();
 
 private:
     class CListener;

@@ -1,5 +1,6 @@
 // CMiniMediaServerImpl: the object behind IMiniMediaServer. It owns the engine, its thread
 // and the server; see MiniMediaServer.h for which thread calls what.
+#include <atomic>
 #include <new>
 
 #include "Library/LibMiniMediaClient/MiniMediaServerCore.h"
@@ -41,7 +42,16 @@ public:
     }
 
     uint32_t PutChannelPacket(uint32_t channel, const void* data, uint32_t length) override {
-        return m_server.Packets().PutChannelPacket(channel, data, length);
+        const uint32_t result = m_server.Packets().PutChannelPacket(channel, data, length);
+        // One wake-up however many packets arrive before the loop runs it.
+        if (result == CChannelPacketServer::kStored && m_engine.IsRunning() &&
+            !m_wakePending.exchange(true)) {
+            m_engine.Post([this] {
+                m_wakePending = false;
+                m_server.OnChannelPacketStored();
+            });
+        }
+        return result;
     }
 
     float GetChannelMaxBufferUsage() override { return m_server.Packets().GetMaxBufferUsage(); }
@@ -65,6 +75,7 @@ public:
 private:
     CIOEngine m_engine;
     CMiniMediaServer m_server;
+    std::atomic<bool> m_wakePending{false};
 };
 
 IMiniMediaServer* CreateMiniMediaServer(IMiniMediaServerCallback* callback,

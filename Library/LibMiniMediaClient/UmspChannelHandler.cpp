@@ -96,6 +96,11 @@ void CUMSPChannelHandler::ProcessCheckPacketTimeout() {
     SendChannelPackets();
 }
 
+void CUMSPChannelHandler::OnChannelPacketStored() {
+    // Only a connection waiting on its poll timer is idle; a busy one collects on completion.
+    if (m_checkTimer.IsScheduled()) ProcessCheckPacketTimeout();
+}
+
 void CUMSPChannelHandler::OnShutdown() {
     // Runs once the stream's queues are empty, so the buffer in flight can go too.
     m_server.Engine().StopTimer(&m_checkTimer);

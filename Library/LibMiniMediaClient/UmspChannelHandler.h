@@ -38,6 +38,7 @@ public:
     void OnSendComplete(CTCPStreamBuffer* buffer) override;
     void OnShutdown() override;
     bool ProcessRequest(const _UMS_PACKET& header, std::span<const uint8_t> payload) override;
+    void OnChannelPacketStored() override;
 
 private:
     bool ProcessOpenChannelRequest(std::span<const uint8_t> payload);

@@ -123,6 +123,19 @@ TEST_F(MiniMediaServer, TenChannelsAreAccepted) {
     ExpectWords(peer, 10, 7, 1);
 }
 
+// A connection idle on its poll hears a new packet at once: the engine's clock stands still
+// here, so only the wake-up on storing can deliver it.
+TEST_F(MiniMediaServer, IdleChannelConnectionSendsANewPacketWithoutWaitingForItsPoll) {
+    Peer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Send(OpenChannels({kScreenChannel})));
+    server->GetStats();  // the open is handled; the connection now waits on its poll
+    PutWords(*server, kScreenChannel, 0, 1);
+    ExpectWords(peer, kScreenChannel, 0, 1);
+    PutWords(*server, kScreenChannel, 1, 2);
+    ExpectWords(peer, kScreenChannel, 1, 2);
+}
+
 TEST_F(MiniMediaServer, RequestThatCanNeverFitClosesTheConnection) {
     Peer peer;
     ASSERT_TRUE(peer.Connect(port));
@@ -243,12 +256,12 @@ TEST_F(MiniMediaServer, ChannelFansOutToEveryClientAndTheLocalViewerDoesNotHoldI
     // Channel 12 exists once the viewer's OCHS has been handled (its reading starts there).
     ASSERT_TRUE(WaitUntil([&] { return server->PutChannelPacket(kViewerOnly, "v", 1) == 0; }));
     ASSERT_EQ(Connections(), 3u);
-    PutWords(*server, kScreenChannel, 0, 40);  // more than one collection of 32
+    // Channel 11 first: B, which opened 11 first, meets it at the head of its first round
+    // however the collections fall while packets arrive.
     const uint32_t eleven = 0xE1E7;
     ASSERT_EQ(server->PutChannelPacket(11, &eleven, 4), 0u);
-    Advance(100);
+    PutWords(*server, kScreenChannel, 0, 40);  // more than one collection of 32
     ExpectWords(remoteA, kScreenChannel, 0, 40);
-    // B opened 11 first: the 11 packet interleaves among the first round.
     std::vector<uint32_t> seenByB;
     for (int i = 0; i < 41; ++i) {
         const auto message = remoteB.Read();
