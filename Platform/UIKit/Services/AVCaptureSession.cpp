@@ -1,21 +1,22 @@
 #include "Platform/UIKit/Services/AVCaptureSession.h"
 
-#include "Platform/UIKit/Services/AVCaptureTestPattern.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-fnd::Ref<AVCaptureDevice> AVCaptureDevice::defaultDeviceWithMediaType(const std::string& mediaType) {
+#include "Platform/UIKit/Services/AVCaptureTestPattern.h"
+
+fnd::Ref<AVCaptureDevice> AVCaptureDevice::defaultDeviceWithMediaType(
+    const std::string& mediaType) {
     if (mediaType != AVMediaTypeVideo) return nullptr;
     const char* env = std::getenv("CLASSROOM_CAMERA");
     if (env && std::strcmp(env, "none") == 0) return nullptr;
     return fnd::make<AVCaptureDevice>();
 }
 
-fnd::Ref<AVCaptureDeviceInput> AVCaptureDeviceInput::deviceInputWithDeviceError(AVCaptureDevice* device,
-                                                                              fnd::Ref<NSError>* error) {
+fnd::Ref<AVCaptureDeviceInput> AVCaptureDeviceInput::deviceInputWithDeviceError(
+    AVCaptureDevice* device, fnd::Ref<NSError>* error) {
     if (!device) {
         if (error) {
             *error = NSError::errorWithDomainCodeUserInfo(
@@ -42,8 +43,9 @@ void AVCaptureSession::addInput(AVCaptureInput* input) {
 }
 
 bool AVCaptureSession::canAddOutput(AVCaptureOutput* output) const {
-    return output && std::none_of(m_outputs.begin(), m_outputs.end(),
-                                  [output](const fnd::Ref<AVCaptureOutput>& o) { return o.get() == output; });
+    return output &&
+           std::none_of(m_outputs.begin(), m_outputs.end(),
+                        [output](const fnd::Ref<AVCaptureOutput>& o) { return o.get() == output; });
 }
 
 void AVCaptureSession::addOutput(AVCaptureOutput* output) {
@@ -76,7 +78,8 @@ void AVCaptureSession::onTick(NSTimer*) {
     // The frame number follows the clock, not the tick count: a late tick skips frames as a
     // busy camera drops them, and an early one repeats nothing.
     const double elapsed = fnd::nanosToSeconds(fnd::Clock::current().monoNow() - m_start);
-    const auto frame = static_cast<uint64_t>(std::llround(std::max(elapsed, 0.0) * kFramesPerSecond));
+    const auto frame =
+        static_cast<uint64_t>(std::llround(std::max(elapsed, 0.0) * kFramesPerSecond));
     if (frame <= m_lastFrame) return;
     m_lastFrame = frame;
     fnd::Ref<AVCaptureSession> keepAlive(this);  // a delegate may drop the last reference
@@ -87,8 +90,8 @@ void AVCaptureSession::onTick(NSTimer*) {
         auto* video = dynamic_cast<AVCaptureVideoDataOutput*>(output.get());
         AVCaptureConnection* connection = output->connectionWithMediaType(AVMediaTypeVideo);
         if (!video || !video->sampleBufferDelegate() || !connection->isEnabled()) continue;
-        video->sampleBufferDelegate()->captureOutputDidOutputSampleBufferFromConnection(video, m_latest.get(),
-                                                                                       connection);
+        video->sampleBufferDelegate()->captureOutputDidOutputSampleBufferFromConnection(
+            video, m_latest.get(), connection);
         if (!m_timer) return;  // stopped from the delegate
     }
     std::vector<size_t> tokens;

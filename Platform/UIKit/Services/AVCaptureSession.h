@@ -106,15 +106,19 @@ class AVCaptureVideoDataOutputSampleBufferDelegate {
 public:
     virtual ~AVCaptureVideoDataOutputSampleBufferDelegate() = default;
     // Main thread, once per frame while the session runs.
-    virtual void captureOutputDidOutputSampleBufferFromConnection(AVCaptureOutput* output, CMSampleBuffer* buffer,
-                                                                  AVCaptureConnection* connection) = 0;
+    virtual void captureOutputDidOutputSampleBufferFromConnection(
+        AVCaptureOutput* output, CMSampleBuffer* buffer, AVCaptureConnection* connection) = 0;
 };
 
 class AVCaptureVideoDataOutput : public AVCaptureOutput {
 public:
     // Not owned; the caller clears it before the delegate dies.
-    void setSampleBufferDelegate(AVCaptureVideoDataOutputSampleBufferDelegate* d) { m_delegate = d; }
-    AVCaptureVideoDataOutputSampleBufferDelegate* sampleBufferDelegate() const { return m_delegate; }
+    void setSampleBufferDelegate(AVCaptureVideoDataOutputSampleBufferDelegate* d) {
+        m_delegate = d;
+    }
+    AVCaptureVideoDataOutputSampleBufferDelegate* sampleBufferDelegate() const {
+        return m_delegate;
+    }
 
 private:
     AVCaptureVideoDataOutputSampleBufferDelegate* m_delegate = nullptr;

@@ -8,7 +8,8 @@ constexpr CGFloat kStillJpegQuality = 0.9;
 
 AVCaptureDevice* deviceOf(const AVCaptureSession& session) {
     for (const auto& input : session.inputs()) {
-        if (auto* deviceInput = dynamic_cast<AVCaptureDeviceInput*>(input.get())) return deviceInput->device();
+        if (auto* deviceInput = dynamic_cast<AVCaptureDeviceInput*>(input.get()))
+            return deviceInput->device();
     }
     return nullptr;
 }
@@ -18,7 +19,8 @@ void AVCaptureStillImageOutput::captureStillImageAsynchronouslyFromConnectionCom
     AVCaptureConnection*, CompletionHandler handler) {
     FND_ASSERT_MAIN();
     auto session = this->session();
-    fnd::Ref<CMSampleBuffer> frame = session && session->isRunning() ? session->latestFrame() : nullptr;
+    fnd::Ref<CMSampleBuffer> frame =
+        session && session->isRunning() ? session->latestFrame() : nullptr;
     fnd::Ref<AVCaptureDevice> device = session ? deviceOf(*session) : nullptr;
     if (device) device->m_adjustingFocus.set(true);
     DispatchQueue::global().async([frame, device, handler = std::move(handler)] {
@@ -28,7 +30,8 @@ void AVCaptureStillImageOutput::captureStillImageAsynchronouslyFromConnectionCom
             } else {
                 auto error = NSError::errorWithDomainCodeUserInfo(
                     AVFoundationErrorDomain, AVErrorSessionNotRunning,
-                    fnd::Dictionary{{"NSLocalizedDescription", fnd::Value("The camera is not running.")}});
+                    fnd::Dictionary{
+                        {"NSLocalizedDescription", fnd::Value("The camera is not running.")}});
                 handler(nullptr, error.get());
             }
         }
@@ -36,7 +39,8 @@ void AVCaptureStillImageOutput::captureStillImageAsynchronouslyFromConnectionCom
     });
 }
 
-fnd::Data AVCaptureStillImageOutput::jpegStillImageNSDataRepresentation(const CMSampleBuffer* buffer) {
+fnd::Data AVCaptureStillImageOutput::jpegStillImageNSDataRepresentation(
+    const CMSampleBuffer* buffer) {
     if (!buffer || !buffer->imageBuffer()) return {};
     auto image = UIImage::imageWithCGImage(fnd::Ref<CGImage>(buffer->imageBuffer()));
     return UIImageJPEGRepresentation(image.get(), kStillJpegQuality);

@@ -4,10 +4,10 @@
 // the completion handler runs on a worker queue.
 #pragma once
 
+#include <functional>
+
 #include "Platform/Foundation/Value.h"
 #include "Platform/UIKit/Services/AVCaptureSession.h"
-
-#include <functional>
 
 inline constexpr int64_t AVErrorSessionNotRunning = -11803;
 
@@ -15,8 +15,8 @@ class AVCaptureStillImageOutput : public AVCaptureOutput {
 public:
     using CompletionHandler = std::function<void(CMSampleBuffer* buffer, NSError* error)>;
     // Without a running session the handler gets nullptr and an error.
-    void captureStillImageAsynchronouslyFromConnectionCompletionHandler(AVCaptureConnection* connection,
-                                                                        CompletionHandler handler);
+    void captureStillImageAsynchronouslyFromConnectionCompletionHandler(
+        AVCaptureConnection* connection, CompletionHandler handler);
     // The JPEG of the buffer's picture; empty when there is none. Any thread.
     static fnd::Data jpegStillImageNSDataRepresentation(const CMSampleBuffer* buffer);
 };

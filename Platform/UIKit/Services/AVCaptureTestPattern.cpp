@@ -52,7 +52,8 @@ private:
 fnd::Ref<CGImage> makeCameraTestFrame(uint64_t frameNumber) {
     Canvas canvas;
     const size_t barWidth = (kCameraFrameWidth + kBars.size() - 1) / kBars.size();
-    for (size_t i = 0; i < kBars.size(); ++i) canvas.fill(i * barWidth, 0, barWidth, kBarsHeight, kBars[i]);
+    for (size_t i = 0; i < kBars.size(); ++i)
+        canvas.fill(i * barWidth, 0, barWidth, kBarsHeight, kBars[i]);
     canvas.fill(0, kBarsHeight, kCameraFrameWidth, kCameraFrameHeight - kBarsHeight, {32, 32, 32});
 
     const size_t travel = kCameraFrameWidth - kBlock;
@@ -64,7 +65,8 @@ fnd::Ref<CGImage> makeCameraTestFrame(uint64_t frameNumber) {
     for (size_t bit = 0; bit < kCounterBits; ++bit) {
         const bool set = (frameNumber >> (kCounterBits - 1 - bit)) & 1;
         const Rgb c = set ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-        canvas.fill(counterX + bit * kCounterSquare + 1, counterY, kCounterSquare - 2, kCounterSquare, c);
+        canvas.fill(counterX + bit * kCounterSquare + 1, counterY, kCounterSquare - 2,
+                    kCounterSquare, c);
     }
     return canvas.image();
 }

@@ -3,9 +3,9 @@
 // Pure function; any thread.
 #pragma once
 
-#include "Platform/Foundation/Image.h"
-
 #include <cstdint>
+
+#include "Platform/Foundation/Image.h"
 
 namespace uik {
 

@@ -1,10 +1,11 @@
 #include "Platform/UIKit/Services/AVCaptureVideoPreviewLayer.h"
 
-#include "Platform/Graphics/Context.h"
-
 #include <algorithm>
 
-fnd::Ref<AVCaptureVideoPreviewLayer> AVCaptureVideoPreviewLayer::layerWithSession(AVCaptureSession* session) {
+#include "Platform/Graphics/Context.h"
+
+fnd::Ref<AVCaptureVideoPreviewLayer> AVCaptureVideoPreviewLayer::layerWithSession(
+    AVCaptureSession* session) {
     auto layer = fnd::make<AVCaptureVideoPreviewLayer>();
     layer->m_session = session;
     if (session) {
@@ -42,7 +43,8 @@ void AVCaptureVideoPreviewLayer::drawInContext(CGContext* c) const {
     CGRect dest = b;
     if (m_gravity != AVLayerVideoGravityResize && iw > 0 && ih > 0) {
         const CGFloat sx = b.size.width / iw, sy = b.size.height / ih;
-        const CGFloat s = m_gravity == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
+        const CGFloat s =
+            m_gravity == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
         dest.size = {iw * s, ih * s};
         dest.origin = {b.origin.x + (b.size.width - dest.size.width) / 2,
                        b.origin.y + (b.size.height - dest.size.height) / 2};

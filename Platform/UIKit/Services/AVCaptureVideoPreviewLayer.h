@@ -2,13 +2,14 @@
 // gravity, and repaints as frames arrive. It keeps its session alive. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Services/AVCaptureSession.h"
 
-#include <string>
-
 inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
-inline constexpr const char* AVLayerVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
+inline constexpr const char* AVLayerVideoGravityResizeAspectFill =
+    "AVLayerVideoGravityResizeAspectFill";
 inline constexpr const char* AVLayerVideoGravityResize = "AVLayerVideoGravityResize";
 
 class AVCaptureVideoPreviewLayer : public CALayer {

@@ -1,11 +1,11 @@
 #include "Platform/UIKit/Services/AssetsLibrary.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Services/Photos.h"
-
-#include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -31,7 +31,8 @@ std::string ALAssetRepresentation::filename() const {
 fnd::Ref<CGImage> ALAsset::thumbnail() const {
     auto image = m_picture ? UIImage::imageWithContentsOfFile(m_path) : nullptr;
     if (!image) return nullptr;
-    image = gfx::scaledImage(image.get(), {kThumbnailSide, kThumbnailSide}, gfx::ScaleMode::AspectFill);
+    image =
+        gfx::scaledImage(image.get(), {kThumbnailSide, kThumbnailSide}, gfx::ScaleMode::AspectFill);
     return image ? fnd::Ref<CGImage>(image->CGImage()) : nullptr;
 }
 
@@ -48,7 +49,8 @@ std::vector<fnd::Ref<ALAsset>> ALAssetsGroup::assets() const {
     auto album = fnd::make<PHAssetCollection>();
     for (const auto& asset : PHAsset::fetchAssetsInAssetCollectionOptions(album.get())) {
         const bool photo = asset->mediaType() == PHAssetMediaTypeImage;
-        if ((m_filter == ALAssetsFilter::Kind::Photos && !photo) || (m_filter == ALAssetsFilter::Kind::Videos && photo)) {
+        if ((m_filter == ALAssetsFilter::Kind::Photos && !photo) ||
+            (m_filter == ALAssetsFilter::Kind::Videos && photo)) {
             continue;
         }
         out.push_back(fnd::make<ALAsset>(asset->path(), photo));
@@ -56,9 +58,7 @@ std::vector<fnd::Ref<ALAsset>> ALAssetsGroup::assets() const {
     return out;
 }
 
-size_t ALAssetsGroup::numberOfAssets() const {
-    return assets().size();
-}
+size_t ALAssetsGroup::numberOfAssets() const { return assets().size(); }
 
 void ALAssetsGroup::enumerateAssetsUsingBlock(const AssetBlock& block) const {
     if (!block) return;
@@ -68,14 +68,16 @@ void ALAssetsGroup::enumerateAssetsUsingBlock(const AssetBlock& block) const {
     block(nullptr, NSNotFoundIndex, &stop);
 }
 
-void ALAssetsLibrary::enumerateGroupsWithTypesUsingBlockFailureBlock(uint32_t types, GroupBlock block,
+void ALAssetsLibrary::enumerateGroupsWithTypesUsingBlockFailureBlock(uint32_t types,
+                                                                     GroupBlock block,
                                                                      FailureBlock failure) {
     DispatchQueue::global().async([types, block = std::move(block), failure = std::move(failure)] {
         if (PHPhotoLibrary::authorizationStatus() != PHAuthorizationStatusAuthorized) {
             if (failure) {
                 auto error = NSError::errorWithDomainCodeUserInfo(
                     ALAssetsLibraryErrorDomain, ALAssetsLibraryAccessUserDeniedError,
-                    fnd::Dictionary{{"NSLocalizedDescription", fnd::Value("Access to the photo library was denied.")}});
+                    fnd::Dictionary{{"NSLocalizedDescription",
+                                     fnd::Value("Access to the photo library was denied.")}});
                 failure(error.get());
             }
             return;

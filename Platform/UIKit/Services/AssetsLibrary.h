@@ -43,7 +43,8 @@ private:
 
 class ALAssetRepresentation : public NSObject {
 public:
-    ALAssetRepresentation(std::string path, bool picture) : m_path(std::move(path)), m_picture(picture) {}
+    ALAssetRepresentation(std::string path, bool picture)
+        : m_path(std::move(path)), m_picture(picture) {}
     // The picture fitted into the screen (never enlarged); nullptr when it cannot be read.
     fnd::Ref<CGImage> fullScreenImage() const;
     float scale() const { return 1; }
@@ -90,5 +91,6 @@ public:
     using GroupBlock = std::function<void(ALAssetsGroup* group, bool* stop)>;
     using FailureBlock = std::function<void(NSError* error)>;
     // Both blocks run on a worker queue; the failure one when the library is not authorised.
-    void enumerateGroupsWithTypesUsingBlockFailureBlock(uint32_t types, GroupBlock block, FailureBlock failure);
+    void enumerateGroupsWithTypesUsingBlockFailureBlock(uint32_t types, GroupBlock block,
+                                                        FailureBlock failure);
 };

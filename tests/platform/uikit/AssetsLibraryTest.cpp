@@ -45,7 +45,8 @@ protected:
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::darkGreen);
         ASSERT_TRUE(img.save(QString::fromStdString((m_dir / name).string()), "PNG"));
-        fs::last_write_time(m_dir / name, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+        fs::last_write_time(m_dir / name,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
     }
     void enumerate(uint32_t types, GroupRecord& record) {
         auto library = fnd::make<ALAssetsLibrary>();
@@ -108,8 +109,10 @@ TEST_F(AssetsLibraryTest, SavedPhotosGroupListsTheFolderOldestFirstWithThumbnail
     int calls = 0;
     group->enumerateAssetsUsingBlock([&](ALAsset* asset, size_t, bool* stop) {
         ++calls;
-        if (asset) *stop = true;
-        else stoppedEarly = true;
+        if (asset)
+            *stop = true;
+        else
+            stoppedEarly = true;
     });
     EXPECT_EQ(calls, 2);  // the first asset, then the closing nullptr
     EXPECT_TRUE(stoppedEarly);

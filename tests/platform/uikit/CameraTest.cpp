@@ -1,9 +1,9 @@
 // The synthetic camera: frames follow the virtual clock, change over time, stop with the
 // session, and show in a preview layer.
 #include <QImage>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 
 #include "Platform/UIKit/Services/AVCaptureSession.h"
@@ -26,8 +26,8 @@ public:
 
 struct FocusWatcher : NSObject {
     std::vector<bool> values;
-    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*, const NSKeyValueChange& c,
-                                                     void*) override {
+    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*,
+                                                     const NSKeyValueChange& c, void*) override {
         values.push_back(c.newValue.toBool());
     }
 };
@@ -35,14 +35,15 @@ struct FocusWatcher : NSObject {
 // What a still capture's worker-queue handler saw, read on the main thread after waitFor.
 struct StillRecord {
     std::mutex mutex;
-    fnd::Data jpeg;           // guarded by mutex
-    int64_t errorCode = 0;    // guarded by mutex
+    fnd::Data jpeg;         // guarded by mutex
+    int64_t errorCode = 0;  // guarded by mutex
     std::atomic<bool> done{false};
 };
 
 void captureStill(AVCaptureStillImageOutput* still, StillRecord& record) {
     still->captureStillImageAsynchronouslyFromConnectionCompletionHandler(
-        still->connectionWithMediaType(AVMediaTypeVideo), [&record](CMSampleBuffer* buffer, NSError* error) {
+        still->connectionWithMediaType(AVMediaTypeVideo),
+        [&record](CMSampleBuffer* buffer, NSError* error) {
             std::lock_guard lock(record.mutex);
             record.jpeg = AVCaptureStillImageOutput::jpegStillImageNSDataRepresentation(buffer);
             record.errorCode = error ? error->code() : 0;
@@ -94,7 +95,9 @@ TEST_F(CameraTest, RunningSessionDeliversFifteenChangingFramesASecondUntilStoppe
         EXPECT_EQ(delegate.frames[i]->imageBuffer()->width(), 640u);
         EXPECT_EQ(delegate.frames[i]->imageBuffer()->height(), 480u);
     }
-    EXPECT_NEAR(delegate.frames[6]->presentationTimeStamp() - delegate.frames[0]->presentationTimeStamp(), 0.4, 1e-9);
+    EXPECT_NEAR(
+        delegate.frames[6]->presentationTimeStamp() - delegate.frames[0]->presentationTimeStamp(),
+        0.4, 1e-9);
     EXPECT_FALSE(samePixels(delegate.frames[0]->imageBuffer(), delegate.frames[1]->imageBuffer()));
     EXPECT_FALSE(samePixels(delegate.frames[0]->imageBuffer(), delegate.frames[6]->imageBuffer()));
     EXPECT_EQ(session->latestFrame(), delegate.frames.back().get());
@@ -154,7 +157,8 @@ TEST_F(CameraTest, StillCaptureGivesTheCurrentFrameAsJpegWhileFocusing) {
     session->addOutput(still.get());
     auto* device = dynamic_cast<AVCaptureDeviceInput*>(session->inputs()[0].get())->device();
     auto watcher = fnd::make<FocusWatcher>();
-    device->addObserverForKeyPathOptionsContext(watcher.get(), "adjustingFocus", NSKeyValueObservingOptionNew, nullptr);
+    device->addObserverForKeyPathOptionsContext(watcher.get(), "adjustingFocus",
+                                                NSKeyValueObservingOptionNew, nullptr);
 
     StillRecord idle;
     captureStill(still.get(), idle);
@@ -172,7 +176,8 @@ TEST_F(CameraTest, StillCaptureGivesTheCurrentFrameAsJpegWhileFocusing) {
     EXPECT_FALSE(device->isAdjustingFocus());
     EXPECT_EQ(watcher->values, (std::vector<bool>{true, false, true, false}));
     std::lock_guard lock(shot.mutex);
-    const QImage jpeg = QImage::fromData(shot.jpeg.data(), static_cast<int>(shot.jpeg.size()), "JPEG");
+    const QImage jpeg =
+        QImage::fromData(shot.jpeg.data(), static_cast<int>(shot.jpeg.size()), "JPEG");
     EXPECT_EQ(jpeg.size(), QSize(640, 480));
     device->removeObserverForKeyPath(watcher.get(), "adjustingFocus");
 }
