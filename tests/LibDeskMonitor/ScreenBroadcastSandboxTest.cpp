@@ -6,10 +6,6 @@
 // red screen must show red after the stream's red/blue swap and the renderer's swap back.
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 #include "Library/LibDeskMonitor/DesktopCapture.h"
 #include "Library/LibDeskMonitor/ScreenSenderRM.h"
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
@@ -36,22 +32,6 @@ constexpr int kStudents = 2;
 constexpr auto kBound = 30s;  // only a broken run gets near this
 
 enum class Carrier { Multicast, Tcp };
-
-// The source picture as the capture sees it: the synthetic frame scaled to the capture size.
-std::vector<uint8_t> SourcePicture(uint32_t index, int width, int height) {
-    std::vector<uint8_t> full(size_t(kScreenWidth) * kScreenHeight * 4);
-    media::SyntheticScreen::Draw(kScreenWidth, kScreenHeight, index, full.data(), 0, 2);
-    std::vector<uint8_t> scaled(size_t(width) * height * 4);
-    SwsContext* sws = sws_getContext(kScreenWidth, kScreenHeight, AV_PIX_FMT_RGBA, width, height,
-                                     AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    const uint8_t* src[1] = {full.data()};
-    const int srcStride[1] = {kScreenWidth * 4};
-    uint8_t* dst[1] = {scaled.data()};
-    const int dstStride[1] = {width * 4};
-    sws_scale(sws, src, srcStride, 0, kScreenHeight, dst, dstStride);
-    sws_freeContext(sws);
-    return scaled;
-}
 
 class ScreenBroadcastSandbox : public sandbox::NetTest {
 protected:
@@ -128,7 +108,7 @@ protected:
                 const auto index =
                     media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4, kScale);
                 ASSERT_TRUE(index);
-                EXPECT_GT(videotest::Psnr(p.rgba, SourcePicture(*index, w, h)), 30.0)
+                EXPECT_GT(videotest::Psnr(p.rgba, videotest::SyntheticSourcePicture(*index, kScreenWidth, kScreenHeight, w, h)), 30.0)
                     << "student " << i << " frame " << *index;
             }
             EXPECT_EQ(students[i]->RendererDrops(), 0u);

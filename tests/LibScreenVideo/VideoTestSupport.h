@@ -1,5 +1,6 @@
 // Helpers for the video tests: Annex B framing of the encoder's output, a decoder delegate
-// that turns every decoded picture into packed pixels, and PSNR.
+// that turns every decoded picture into packed pixels, PSNR, and the synthetic screen's frame
+// as a capture of a given size sees it.
 #pragma once
 
 #include <cmath>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "Library/LibScreenVideo/H264Decoder.h"
 #include "Library/LibScreenVideo/H264Syntax.h"
+#include "Platform/Media/ScreenGrabber.h"
 
 namespace videotest {
 
@@ -86,6 +88,23 @@ inline double Psnr(std::span<const uint8_t> a, std::span<const uint8_t> b) {
     }
     if (sum == 0) return 99;
     return 10 * std::log10(255.0 * 255.0 / (sum / double(n)));
+}
+
+// The synthetic screen's frame `index` scaled to the capture's size, as the capture sees it.
+inline std::vector<uint8_t> SyntheticSourcePicture(uint32_t index, int screenWidth,
+                                                   int screenHeight, int width, int height) {
+    std::vector<uint8_t> full(size_t(screenWidth) * screenHeight * 4);
+    media::SyntheticScreen::Draw(screenWidth, screenHeight, index, full.data(), 0, 2);
+    std::vector<uint8_t> scaled(size_t(width) * height * 4);
+    SwsContext* sws = sws_getContext(screenWidth, screenHeight, AV_PIX_FMT_RGBA, width, height,
+                                     AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    const uint8_t* src[1] = {full.data()};
+    const int srcStride[1] = {screenWidth * 4};
+    uint8_t* dst[1] = {scaled.data()};
+    const int dstStride[1] = {width * 4};
+    sws_scale(sws, src, srcStride, 0, screenHeight, dst, dstStride);
+    sws_freeContext(sws);
+    return scaled;
 }
 
 }  // namespace videotest
