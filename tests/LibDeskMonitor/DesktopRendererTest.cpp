@@ -7,6 +7,7 @@
 
 #include "Library/LibDeskMonitor/DesktopRenderer.h"
 #include "tests/LibDeskMonitor/RendererEvents.h"
+#include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/ScreenRecordMaker.h"
 
 namespace {
@@ -213,7 +214,7 @@ std::vector<BadRecord> BadRecords() {
     infoPastEnd[52] = 100;  // biSize 100 in a record whose body holds fewer bytes
     auto unknown = screen::BuildCursorPosRecord(0, 1, 1);
     unknown[0] = 'X';
-    auto brokenJpeg = simscreen::Jpeg(rows, 16, 16, 3, 80);
+    auto brokenJpeg = EncodeJpeg(rows, 16, 16, 3, 80);
     brokenJpeg.resize(brokenJpeg.size() / 3);
     for (size_t i = 200; i < brokenJpeg.size(); ++i) brokenJpeg[i] = 0xFF;
     std::vector<uint8_t> brokenBody = info24;

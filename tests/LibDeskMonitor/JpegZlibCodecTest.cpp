@@ -7,6 +7,7 @@
 
 #include "Library/LibDeskMonitor/JpegCodec.h"
 #include "Library/LibDeskMonitor/ZlibCodec.h"
+#include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/ScreenRecordMaker.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(JpegCodec, EncodesAndDecodesBetweenCallerBuffers) {
 
 TEST(JpegCodec, GreyPictureDecodesToOneComponent) {
     const auto grey = simscreen::TestPicture(kWidth, kHeight, 1, 2);
-    const auto jpeg = simscreen::Jpeg(grey, kWidth, kHeight, 1, 90);
+    const auto jpeg = EncodeJpeg(grey, kWidth, kHeight, 1, 90);
     std::vector<uint8_t> out(grey.size());
     unsigned components = 0, bytes = 0;
     ASSERT_EQ(DecodeFromJPEGBufferEx(jpeg.data(), static_cast<unsigned>(jpeg.size()), out.data(),
@@ -65,7 +66,7 @@ TEST(JpegCodec, GreyPictureDecodesToOneComponent) {
 
 TEST(JpegCodec, TruncatedStreamEndsAtAnInsertedEndOfImage) {
     auto jpeg =
-        simscreen::Jpeg(simscreen::TestPicture(kWidth, kHeight, 3, 3), kWidth, kHeight, 3, 90);
+        EncodeJpeg(simscreen::TestPicture(kWidth, kHeight, 3, 3), kWidth, kHeight, 3, 90);
     size_t scan = 2;
     while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
     jpeg.resize(scan + (jpeg.size() - scan) / 2);  // half of the entropy-coded data
@@ -78,7 +79,7 @@ TEST(JpegCodec, TruncatedStreamEndsAtAnInsertedEndOfImage) {
 
 TEST(JpegCodec, BadInputsAndSmallBuffersFailWithoutWritingPastThem) {
     const auto good =
-        simscreen::Jpeg(simscreen::TestPicture(kWidth, kHeight, 3, 4), kWidth, kHeight, 3, 90);
+        EncodeJpeg(simscreen::TestPicture(kWidth, kHeight, 3, 4), kWidth, kHeight, 3, 90);
     std::vector<uint8_t> garbage(300, 0x5A);
     std::vector<uint8_t> headerCut(good.begin(), good.begin() + 30);
     std::vector<uint8_t> badTable = good;

@@ -22,6 +22,11 @@ std::vector<uint8_t> MakeTestJpeg(uint32_t width, uint32_t height, uint32_t seed
             pixel[2] = static_cast<uint8_t>(seed * 37 + jitter);
         }
     }
+    return EncodeJpeg(rgb, static_cast<int>(width), static_cast<int>(height), 3, quality);
+}
+
+std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> rows, int width, int height,
+                                int components, int quality) {
     jpeg_compress_struct compress{};
     jpeg_error_mgr errors{};
     compress.err = jpeg_std_error(&errors);
@@ -29,15 +34,16 @@ std::vector<uint8_t> MakeTestJpeg(uint32_t width, uint32_t height, uint32_t seed
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     jpeg_mem_dest(&compress, &out, &outSize);
-    compress.image_width = width;
-    compress.image_height = height;
-    compress.input_components = 3;
-    compress.in_color_space = JCS_RGB;
+    compress.image_width = static_cast<JDIMENSION>(width);
+    compress.image_height = static_cast<JDIMENSION>(height);
+    compress.input_components = components;
+    compress.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&compress);
     jpeg_set_quality(&compress, quality, TRUE);
     jpeg_start_compress(&compress, TRUE);
     while (compress.next_scanline < compress.image_height) {
-        JSAMPROW row = &rgb[size_t{compress.next_scanline} * width * 3];
+        JSAMPROW row = const_cast<JSAMPROW>(
+            &rows[static_cast<size_t>(compress.next_scanline) * width * components]);
         jpeg_write_scanlines(&compress, &row, 1);
     }
     jpeg_finish_compress(&compress);

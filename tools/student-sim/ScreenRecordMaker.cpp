@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// jpeglib.h uses size_t and FILE without including their headers.
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+#include "tools/student-sim/JpegMaker.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -116,40 +113,12 @@ std::vector<uint8_t> BitmapRecord(uint32_t screenWidth, uint32_t screenHeight,
                                      Deflate(body));
 }
 
-std::vector<uint8_t> Jpeg(std::span<const uint8_t> rows, int width, int height, int components,
-                          int quality) {
-    jpeg_compress_struct compress{};
-    jpeg_error_mgr errors{};
-    compress.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compress);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&compress, &out, &outSize);
-    compress.image_width = static_cast<JDIMENSION>(width);
-    compress.image_height = static_cast<JDIMENSION>(height);
-    compress.input_components = components;
-    compress.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&compress);
-    jpeg_set_quality(&compress, quality, TRUE);
-    jpeg_start_compress(&compress, TRUE);
-    while (compress.next_scanline < compress.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(
-            &rows[static_cast<size_t>(compress.next_scanline) * width * components]);
-        jpeg_write_scanlines(&compress, &row, 1);
-    }
-    jpeg_finish_compress(&compress);
-    std::vector<uint8_t> jpeg(out, out + outSize);
-    jpeg_destroy_compress(&compress);
-    std::free(out);
-    return jpeg;
-}
-
 std::vector<uint8_t> JpegRecord(uint32_t screenWidth, uint32_t screenHeight,
                                 const screen::Rect& update, std::span<const uint8_t> bgrRows,
                                 int quality) {
     std::vector<uint8_t> body = BitmapInfo(24);
     const auto jpeg =
-        Jpeg(bgrRows, update.right - update.left, update.bottom - update.top, 3, quality);
+        EncodeJpeg(bgrRows, update.right - update.left, update.bottom - update.top, 3, quality);
     const auto packed = Deflate(jpeg);
     body.insert(body.end(), packed.begin(), packed.end());
     return screen::BuildBitmapRecord(screen::kTagJpeg, 1, screenWidth, screenHeight, update, body);

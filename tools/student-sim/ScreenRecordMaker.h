@@ -40,9 +40,6 @@ std::vector<uint8_t> BitmapRecord(uint32_t screenWidth, uint32_t screenHeight,
 std::vector<uint8_t> JpegRecord(uint32_t screenWidth, uint32_t screenHeight,
                                 const screen::Rect& update, std::span<const uint8_t> bgrRows,
                                 int quality = 90);
-// The JPEG stream alone, for the codec tests: rows of components bytes per pixel.
-std::vector<uint8_t> Jpeg(std::span<const uint8_t> rows, int width, int height, int components,
-                          int quality);
 
 struct CursorImage {
     uint16_t hotspotX = 0;
