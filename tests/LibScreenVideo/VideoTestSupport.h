@@ -3,6 +3,8 @@
 // as a capture of a given size sees it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -105,6 +107,29 @@ inline std::vector<uint8_t> SyntheticSourcePicture(uint32_t index, int screenWid
     sws_scale(sws, src, srcStride, 0, screenHeight, dst, dstStride);
     sws_freeContext(sws);
     return scaled;
+}
+
+// Every viewer's last pictures have the capture's size and match the synthetic frame they
+// show (PSNR above 30 dB), and its renderer dropped nothing. Viewers are simulated students'
+// screen viewers (anything with LastPictures() and RendererDrops()).
+template <class Viewers>
+void ExpectPicturesMatchTheSyntheticSource(const Viewers& viewers, int width, int height,
+                                           double scale, int screenWidth, int screenHeight) {
+    for (size_t i = 0; i < viewers.size(); ++i) {
+        const auto pictures = viewers[i]->LastPictures();
+        ASSERT_FALSE(pictures.empty());
+        for (const auto& p : pictures) {
+            ASSERT_EQ(p.width, width);
+            ASSERT_EQ(p.height, height);
+            const auto index =
+                media::SyntheticScreen::ReadIndex(p.rgba.data(), width, height, width * 4, scale);
+            ASSERT_TRUE(index);
+            const auto source =
+                SyntheticSourcePicture(*index, screenWidth, screenHeight, width, height);
+            EXPECT_GT(Psnr(p.rgba, source), 30.0) << "student " << i << " frame " << *index;
+        }
+        EXPECT_EQ(viewers[i]->RendererDrops(), 0u);
+    }
 }
 
 }  // namespace videotest

@@ -73,22 +73,9 @@ protected:
 
     // Every student's last pictures match the source picture they show.
     void ExpectPicturesMatchTheSource() {
-        const int w = source->width();
-        const int h = source->height();
-        for (size_t i = 0; i < students.size(); ++i) {
-            const auto pictures = students[i]->LastPictures();
-            ASSERT_FALSE(pictures.empty());
-            for (const auto& p : pictures) {
-                ASSERT_EQ(p.width, w);
-                ASSERT_EQ(p.height, h);
-                const auto index =
-                    media::SyntheticScreen::ReadIndex(p.rgba.data(), w, h, w * 4, source->scale());
-                ASSERT_TRUE(index);
-                EXPECT_GT(videotest::Psnr(p.rgba, videotest::SyntheticSourcePicture(*index, kScreenWidth, kScreenHeight, w, h)), 30.0)
-                    << "student " << i << " frame " << *index;
-            }
-            EXPECT_EQ(students[i]->RendererDrops(), 0u);
-        }
+        videotest::ExpectPicturesMatchTheSyntheticSource(students, source->width(),
+                                                         source->height(), source->scale(),
+                                                         kScreenWidth, kScreenHeight);
     }
 
     // A student sharing its own (synthetic) screen on its media server's channel 10, as a
