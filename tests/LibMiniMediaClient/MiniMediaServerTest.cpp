@@ -53,6 +53,13 @@ bool WaitUntil(Pred pred) {
     return true;
 }
 
+// A channel exists once some connection's OCHS has been handled, which can take the server
+// more than one turn after the peer's send (accept, then read); the first word waits for it.
+void PutFirstWordOnceOpen(IMiniMediaServer& server, uint32_t channel, uint32_t word) {
+    ASSERT_TRUE(WaitUntil([&] { return server.PutChannelPacket(channel, &word, sizeof word) == 0; }))
+        << "channel " << channel << " never opened";
+}
+
 TEST_F(MiniMediaServer, RequestsSplitAndMergedAcrossWritesAreFramedExactly) {
     Peer peer;
     ASSERT_TRUE(peer.Connect(port));
@@ -72,7 +79,8 @@ TEST_F(MiniMediaServer, RequestsSplitAndMergedAcrossWritesAreFramedExactly) {
     const auto stats = server->GetStats();
     EXPECT_EQ(stats.connections, 1u);
     EXPECT_EQ(stats.refusedRequests, 0u);
-    PutWords(*server, kScreenChannel, 0, 3);
+    PutFirstWordOnceOpen(*server, kScreenChannel, 0);
+    PutWords(*server, kScreenChannel, 1, 2);
     Advance(100);
     ExpectWords(peer, kScreenChannel, 0, 3);
 }
@@ -117,8 +125,7 @@ TEST_F(MiniMediaServer, TenChannelsAreAccepted) {
     Peer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(peer.Send(OpenChannels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})));
-    server->GetStats();
-    PutWords(*server, 10, 7, 1);
+    PutFirstWordOnceOpen(*server, 10, 7);
     Advance(100);
     ExpectWords(peer, 10, 7, 1);
 }
@@ -129,8 +136,7 @@ TEST_F(MiniMediaServer, IdleChannelConnectionSendsANewPacketWithoutWaitingForIts
     Peer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(peer.Send(OpenChannels({kScreenChannel})));
-    server->GetStats();  // the open is handled; the connection now waits on its poll
-    PutWords(*server, kScreenChannel, 0, 1);
+    PutFirstWordOnceOpen(*server, kScreenChannel, 0);  // the connection now waits on its poll
     ExpectWords(peer, kScreenChannel, 0, 1);
     PutWords(*server, kScreenChannel, 1, 2);
     ExpectWords(peer, kScreenChannel, 1, 2);
@@ -259,7 +265,7 @@ TEST_F(MiniMediaServer, ChannelFansOutToEveryClientAndTheLocalViewerDoesNotHoldI
     // Channel 11 first: B, which opened 11 first, meets it at the head of its first round
     // however the collections fall while packets arrive.
     const uint32_t eleven = 0xE1E7;
-    ASSERT_EQ(server->PutChannelPacket(11, &eleven, 4), 0u);
+    PutFirstWordOnceOpen(*server, 11, eleven);
     PutWords(*server, kScreenChannel, 0, 40);  // more than one collection of 32
     ExpectWords(remoteA, kScreenChannel, 0, 40);
     std::vector<uint32_t> seenByB;
