@@ -24,15 +24,14 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
     if (!ComputeCastBlockSizes(params, sizes)) return 0;
     m_params = params;
     m_engine = std::make_unique<CFileReceiverEngine>(static_cast<IFileReceiverWorld&>(*this), params);
-    m_queueLimit = 2 * static_cast<size_t>(params.nBlocksInFlight);
-    m_stopping = false;
-    const uint32_t frameBuffer = CastFrameBufferBytes(params, sizes);
+    m_frames = std::make_unique<CCastFrameQueue>(
+        static_cast<CCastFrameQueue::IOwner&>(*this), 2 * static_cast<size_t>(params.nBlocksInFlight),
+        CastFrameBufferBytes(params, sizes));
     if (!m_stopEvent.InitEvent() || !m_frameEvent.InitEvent()) {
         Stop(true);
         return 0;
     }
-    m_assembler = RMCreateFrameAssembler(frameBuffer, this, 0);
-    m_rm = m_assembler != nullptr ? RMCreateReceiver(m_assembler->GetCallback(), 0) : nullptr;
+    m_rm = RMCreateReceiver(m_frames.get(), 0);
     if (m_rm == nullptr) {
         Stop(true);
         return 0;
@@ -76,11 +75,7 @@ void CFileReceiver::Stop(bool immediate) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kStopWaitStepMs));
         }
     }
-    {
-        std::lock_guard<std::mutex> hold(m_queueMutex);
-        m_stopping = true;
-    }
-    m_queueSpace.notify_all();  // a multicast thread held back by a full queue lets go
+    if (m_frames) m_frames->Stop();  // a multicast thread held back by a full queue lets go
     if (m_rm != nullptr) {
         m_rm->LeaveSession();
         m_rm->Release();
@@ -92,14 +87,7 @@ void CFileReceiver::Stop(bool immediate) {
     }
     m_stopEvent.DestroyEvent();
     m_frameEvent.DestroyEvent();
-    if (m_assembler != nullptr) {
-        m_assembler->Release();
-        m_assembler = nullptr;
-    }
-    {
-        std::lock_guard<std::mutex> hold(m_queueMutex);
-        m_queue.clear();
-    }
+    m_frames.reset();
     if (m_controlOpen) {
         if (IsCastBroadcastAddress(m_params.dwControlIp)) m_control.DisableBroadcast();
         if (IsMulticastAddress(m_params.dwControlIp)) m_control.LeaveMulticastGroup();
@@ -110,56 +98,25 @@ void CFileReceiver::Stop(bool immediate) {
     m_engine.reset();  // closes and deletes a file still being written
 }
 
-void CFileReceiver::OnNewSession(uint32_t, uint32_t) {
+void CFileReceiver::OnNewSession() {
     CAutoLock hold(m_lock);
-    {
-        std::lock_guard<std::mutex> queue(m_queueMutex);
-        m_queue.clear();
-    }
-    m_queueSpace.notify_all();
     if (m_engine) m_engine->OnNewSession();
 }
 
-void CFileReceiver::OnFrame(const void* data, int length, uint32_t) {
-    if (length <= 0) return;
-    std::vector<uint8_t> frame(static_cast<const uint8_t*>(data),
-                               static_cast<const uint8_t*>(data) + length);
-    {
-        std::unique_lock<std::mutex> hold(m_queueMutex);
-        m_queueSpace.wait(hold, [&] { return m_stopping || m_queue.size() < m_queueLimit; });
-        if (m_stopping) return;
-        m_queue.push_back(std::move(frame));
-    }
-    m_frameEvent.SetEvent();
-}
-
-// An empty entry marks the loss, in order with the frames queued before it.
-void CFileReceiver::OnIncompleteFrame(const void*, int, uint32_t) {
-    {
-        std::unique_lock<std::mutex> hold(m_queueMutex);
-        m_queueSpace.wait(hold, [&] { return m_stopping || m_queue.size() < m_queueLimit; });
-        if (m_stopping) return;
-        m_queue.emplace_back();
-    }
-    m_frameEvent.SetEvent();
-}
+void CFileReceiver::OnFrameQueued() { m_frameEvent.SetEvent(); }
 
 void CFileReceiver::DrainFrames() {
-    for (;;) {
-        std::vector<uint8_t> frame;
+    CCastFrameQueue::Entry entry;
+    while (m_frames->Take(entry)) {
         {
-            std::lock_guard<std::mutex> hold(m_queueMutex);
-            if (m_queue.empty()) return;
-            frame = std::move(m_queue.front());
-            m_queue.pop_front();
+            CAutoLock hold(m_lock);
+            if (entry.lost) {
+                m_engine->OnFrameLost();
+            } else {
+                m_engine->OnFrame(entry.bytes);
+            }
         }
-        m_queueSpace.notify_one();
-        CAutoLock hold(m_lock);
-        if (frame.empty()) {
-            m_engine->OnFrameLost();
-        } else {
-            m_engine->OnFrame(frame);
-        }
+        m_frames->GiveBack(std::move(entry.bytes));
     }
 }
 

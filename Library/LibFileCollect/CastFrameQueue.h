@@ -1,0 +1,80 @@
+// CCastFrameQueue: joins the payloads of the cast's multicast receiver into whole blocks and
+// hands them to the receiver's worker in order. Blocks are assembled straight into reused
+// buffers, so the receive thread neither allocates nor copies a block while packets keep
+// arriving (a stalled receive thread overflows the socket buffer and costs repairs).
+// A full queue holds the receive thread back instead of dropping a block.
+// Owned by CFileReceiver. OnNewSession, OnPayload and OnPayloadLost run on the multicast
+// receiver's thread; Take and GiveBack on the worker; Stop and Clear on the owner's thread.
+// Everything shared is guarded by m_mutex, which is never held while calling the owner.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "Library/LibNET/RmInterfaces.h"
+
+class CCastFrameQueue final : public IReliableMulticastReceiver::ICallback {
+public:
+    // Called on the multicast receiver's thread, without the queue's lock.
+    class IOwner {
+    public:
+        virtual void OnFrameQueued() = 0;
+        virtual void OnNewSession() = 0;
+
+    protected:
+        virtual ~IOwner() = default;
+    };
+
+    // One queued entry: a whole block, or (lost) the notice that a block went missing here.
+    struct Entry {
+        std::vector<uint8_t> bytes;
+        bool lost = false;
+    };
+
+    // A spare buffer or two is kept for reuse; more would only hold memory.
+    static constexpr size_t kSpareBuffers = 2;
+
+    CCastFrameQueue(IOwner& owner, size_t limit, uint32_t maxFrameBytes)
+        : m_owner(owner), m_limit(limit), m_maxFrameBytes(maxFrameBytes) {}
+
+    void OnNewSession(uint32_t session, uint32_t context) override;
+    void OnPayload(const void* data, uint16_t length, uint32_t context, int first,
+                   int last) override;
+    void OnPayloadLost(uint16_t group, uint8_t index, uint32_t context) override;
+
+    // The oldest entry; false when none is queued.
+    bool Take(Entry& out);
+    // Returns a taken entry's buffer for reuse.
+    void GiveBack(std::vector<uint8_t>&& buffer);
+    // Lets a receive thread held back by a full queue go; later payloads are ignored.
+    void Stop();
+    // Drops everything queued (the receive thread drops its own block in progress).
+    void Clear();
+
+    size_t Queued();
+    uint64_t OversizedFrames() const { return m_oversized; }
+
+private:
+    void AbandonFrame();  // receive thread: the block being assembled cannot complete
+    bool Push(Entry&& entry);  // receive thread; false once stopped
+    std::vector<uint8_t> TakeSpare();
+
+    IOwner& m_owner;
+    const size_t m_limit;
+    const uint32_t m_maxFrameBytes;
+
+    // Receive thread only.
+    std::vector<uint8_t> m_frame;
+    bool m_assembling = false;
+    size_t m_largestFrame = 0;
+    uint64_t m_oversized = 0;
+
+    std::mutex m_mutex;  // guards the queue, the spares and m_stopping
+    std::condition_variable m_space;
+    std::deque<Entry> m_queue;
+    std::vector<std::vector<uint8_t>> m_spares;
+    bool m_stopping = false;
+};
