@@ -99,10 +99,12 @@ void CFileReceiverEngine::OnControl(std::span<const uint8_t> datagram, uint32_t 
     }
 }
 
+// At most one report per interval, but the interval runs from the last report sent rather
+// than the last look: a block processed after a quiet spell is reported at once, so the
+// sender's window does not wait out a whole interval at the start of every cast.
 void CFileReceiverEngine::Tick(double nowMs) {
-    if (nowMs - m_lastCheckMs < kReportIntervalMs) return;
-    m_lastCheckMs = nowMs;
-    if (m_acknowledged >= m_lastProcessed) return;
+    if (m_acknowledged >= m_lastProcessed || nowMs - m_lastReportMs < kReportIntervalMs) return;
+    m_lastReportMs = nowMs;
     tagREPORTBASE report{m_sessionId, m_params.dwLocalIp, kReportProgress, m_lastProcessed};
     uint8_t bytes[kReportSize];
     WriteReport(bytes, report);

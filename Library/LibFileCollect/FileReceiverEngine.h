@@ -80,7 +80,7 @@ private:
     uint32_t m_acknowledged = 0;
     bool m_joined = false;
     bool m_broken = false;  // a gap: nothing further is processed or reported past it
-    double m_lastCheckMs = -1e18;
+    double m_lastReportMs = -1e18;
 
     FileState m_fileState = FileState::kNone;
     int m_fd = -1;

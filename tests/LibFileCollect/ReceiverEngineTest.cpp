@@ -252,6 +252,23 @@ TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
     EXPECT_EQ(ReadAll(folder + "/f"), "abcd");
 }
 
+// The interval runs from the last report, not the last look: the first block of a cast is
+// reported as soon as it is processed, while reports stay at least 201 ms apart.
+TEST_F(ReceiverEngineTest, BlockAfterQuietSpellIsReportedAtOnce) {
+    Engine().Tick(0);
+    Engine().Tick(100);  // nothing processed yet: nothing to say
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "ab", 1, 6}}));
+    Engine().Tick(150);
+    ASSERT_EQ(world.reports.size(), 1u);
+    EXPECT_EQ(world.reports[0].dwBlockNo, 1u);
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, false, {{"", 0, "cd"}}));
+    Engine().Tick(350);
+    EXPECT_EQ(world.reports.size(), 1u);
+    Engine().Tick(351);
+    ASSERT_EQ(world.reports.size(), 2u);
+    EXPECT_EQ(world.reports[1].dwBlockNo, 2u);
+}
+
 TEST_F(ReceiverEngineTest, NewSessionOrEndDeletesTheUnfinishedFile) {
     Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"part", kAttrFile, "12", 1, 10}}));
     EXPECT_TRUE(fs::exists(folder + "/part"));
