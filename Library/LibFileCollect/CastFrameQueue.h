@@ -34,8 +34,9 @@ public:
         bool lost = false;
     };
 
-    // A spare buffer or two is kept for reuse; more would only hold memory.
-    static constexpr size_t kSpareBuffers = 2;
+    // One spare is enough while the worker keeps up: it processes one block while the next
+    // is assembled, and gives its buffer back for the one after. More would only hold memory.
+    static constexpr size_t kSpareBuffers = 1;
 
     CCastFrameQueue(IOwner& owner, size_t limit, uint32_t maxFrameBytes)
         : m_owner(owner), m_limit(limit), m_maxFrameBytes(maxFrameBytes) {}
