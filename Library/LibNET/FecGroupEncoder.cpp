@@ -1,26 +1,27 @@
 #include "Library/LibNET/FecGroupEncoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 using rm::kFecHeaderSize;
 
-void CFECGroupEncoder::CFECGroup::Allocate(uint32_t session, int k, int payloadSize) {
+void CFECGroupEncoder::CFECGroup::Allocate(int k, int payloadSize) {
     m_k = k;
     m_payloadSize = payloadSize;
-    m_block.assign(static_cast<size_t>(k) * (kFecHeaderSize + payloadSize), 0);
+    // calloc hands large blocks over as untouched zero pages: a window sized for the full rate
+    // costs memory only for the groups a session actually fills.
+    const size_t bytes = static_cast<size_t>(k) * (kFecHeaderSize + payloadSize);
+    m_block.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!m_block) throw std::bad_alloc();
+    m_blockSize = bytes;
     m_lengths.assign(k, 0);
-    for (int i = 0; i < k; ++i) {
-        _ADAPTIVE_FEC_PACKET header;
-        header.dwSessionId = session;
-        header.byIndexInGroup = static_cast<uint8_t>(i);
-        rm::WriteFecHeader(Packet(i), header);
-    }
 }
 
 std::span<uint8_t> CFECGroupEncoder::CFECGroup::Packet(int index) {
-    return std::span<uint8_t>(m_block).subspan(index * (kFecHeaderSize + m_payloadSize),
-                                               kFecHeaderSize + m_payloadSize);
+    return std::span<uint8_t>(m_block.get(), m_blockSize)
+        .subspan(index * (kFecHeaderSize + m_payloadSize), kFecHeaderSize + m_payloadSize);
 }
 
 uint8_t* CFECGroupEncoder::CFECGroup::Payload(int index) {
@@ -32,11 +33,6 @@ void CFECGroupEncoder::CFECGroup::Reset(uint16_t group) {
     m_wLongest = 0;
     m_wCurrentIndex = 0;
     std::fill(m_lengths.begin(), m_lengths.end(), 0);
-    for (int i = 0; i < m_k; ++i) {
-        uint8_t* header = Packet(i).data();
-        header[6] = static_cast<uint8_t>(group);
-        header[7] = static_cast<uint8_t>(group >> 8);
-    }
 }
 
 bool CFECGroupEncoder::Create(uint32_t session, int groups, int k, int payloadSize,
@@ -48,8 +44,9 @@ bool CFECGroupEncoder::Create(uint32_t session, int groups, int k, int payloadSi
     }
     try {
         m_ring.resize(groups);
-        for (CFECGroup& group : m_ring) group.Allocate(session, k, payloadSize);
+        for (CFECGroup& group : m_ring) group.Allocate(k, payloadSize);
         m_parity.assign(kFecHeaderSize + payloadSize, 0);
+        m_sources.assign(k, nullptr);
     } catch (const std::bad_alloc&) {
         Destroy();
         return false;
@@ -73,6 +70,7 @@ void CFECGroupEncoder::Destroy() {
     m_ring.shrink_to_fit();
     m_parity.clear();
     m_parity.shrink_to_fit();
+    m_sources.clear();
     m_groups = 0;
     m_cRawPacketsInGroup = 0;
     m_filled = 0;
@@ -108,8 +106,12 @@ std::span<uint8_t> CFECGroupEncoder::EncodePayloadPacket(const void* payload, in
         if (rm::IsOlder(m_wOldestRepairable, windowStart)) m_wOldestRepairable = m_wCurrentGroup;
     }
     std::span<uint8_t> packet = group.Packet(index);
-    packet[8] = static_cast<uint8_t>(m_wOldestRepairable);
-    packet[9] = static_cast<uint8_t>(m_wOldestRepairable >> 8);
+    _ADAPTIVE_FEC_PACKET header;
+    header.dwSessionId = m_session;
+    header.wGroup = m_wCurrentGroup;
+    header.wOldestRepairableGroup = m_wOldestRepairable;
+    header.byIndexInGroup = static_cast<uint8_t>(index);
+    rm::WriteFecHeader(packet, header);
 
     group.m_lengths[index] = static_cast<uint16_t>(length);
     uint8_t* area = group.Payload(index);
@@ -146,10 +148,9 @@ bool CFECGroupEncoder::EncodeFECPacket(uint16_t groupNumber, uint8_t index,
     rm::WriteFecHeader(m_parity, header);
 
     const int k = m_cRawPacketsInGroup;
-    std::vector<const uint8_t*> sources(k);
-    for (int j = 0; j < k; ++j) sources[j] = group->Payload(j);
+    for (int j = 0; j < k; ++j) m_sources[j] = group->Payload(j);
     uint8_t* output = m_parity.data() + kFecHeaderSize;
-    m_codec.Encode(group->m_wLongest, sources.data(), k, &output, 1, index - k);
+    m_codec.Encode(group->m_wLongest, m_sources.data(), k, &output, 1, index - k);
     packet = std::span<uint8_t>(m_parity).first(kFecHeaderSize + group->m_wLongest);
     return true;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <span>
 #include <vector>
@@ -17,12 +19,17 @@ public:
     // One group of k data packets (header + payload space each) in one block.
     class CFECGroup {
     public:
-        void Allocate(uint32_t session, int k, int payloadSize);
+        void Allocate(int k, int payloadSize);  // throws std::bad_alloc
         void Reset(uint16_t group);
         std::span<uint8_t> Packet(int index);
         uint8_t* Payload(int index);
 
-        std::vector<uint8_t> m_block;
+        struct FreeBlock {
+            void operator()(uint8_t* block) const { std::free(block); }
+        };
+        // Headers are written as packets are placed; untouched packets stay unbacked pages.
+        std::unique_ptr<uint8_t[], FreeBlock> m_block;
+        size_t m_blockSize = 0;
         std::vector<uint16_t> m_lengths;
         uint16_t m_wCurrentIndex = 0;  // data packets placed; then the next parity index
         uint16_t m_wLongest = 0;
@@ -67,6 +74,7 @@ private:
     int m_ringIndex = 0;
     uint32_t m_session = 0;
     std::vector<uint8_t> m_parity;
+    std::vector<const uint8_t*> m_sources;  // one group's payloads, for the codec
     int m_horizonMode = 0;
     uint16_t m_wOldestRepairable = 0;
     CFecCodec m_codec;
