@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 
@@ -14,6 +15,7 @@ constexpr int kTimeToLive = 16;
 constexpr int kReportSendBuffer = 2880;     // two full reports
 constexpr int kDataReceiveBuffer = 655360;  // 640 KiB on each of the data and query ports
 constexpr int kDatagramsPerWakeUp = 64;
+constexpr size_t kDatagramsPerCall = 16;
 }  // namespace
 
 bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* groupIp,
@@ -71,6 +73,7 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
         }
     }
     m_buffer.assign(std::max<size_t>(m_engine.ReceiveSize(), rm::kMaxDatagram), 0);
+    m_batch.assign(kDatagramsPerCall * m_engine.ReceiveSize(), 0);
     m_report.assign(rm::kMaxDatagram, 0);
     m_running = true;
     m_thread = std::thread(&CReliableMulticastReceiver::ThreadProc, this);
@@ -94,6 +97,7 @@ void CReliableMulticastReceiver::LeaveSession() {
     }
     m_broadcast = m_joined = false;
     m_buffer.clear();
+    m_batch.clear();
     m_engine.Stop();
     m_dataSocket.Destroy();
     m_querySocket.Destroy();
@@ -122,14 +126,18 @@ void CReliableMulticastReceiver::ThreadProc() {
 
 void CReliableMulticastReceiver::OnDataReadable() {
     // Longer datagrams are cut at the receive size: no valid packet is longer.
-    const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
-    // Bounded, so that queries are answered between bursts; a receive error ends the wake-up.
-    for (int i = 0; i < kDatagramsPerWakeUp && m_running; ++i) {
-        unsigned received = 0;
-        CIPAddress source;
-        if (!m_dataSocket.Receive(m_buffer.data(), size, received, source)) return;
-        m_engine.OnDataPacket(std::span<const uint8_t>(m_buffer.data(), received), source.address(),
-                              source.hostPort());
+    const size_t size = m_engine.ReceiveSize();
+    // Bounded, so that queries are answered between bursts.
+    for (int taken = 0; taken < kDatagramsPerWakeUp && m_running;) {
+        std::array<unsigned, kDatagramsPerCall> lengths{};
+        std::array<CIPAddress, kDatagramsPerCall> sources{};
+        const size_t count = m_dataSocket.ReceiveBatch(m_batch, size, lengths, sources);
+        for (size_t i = 0; i < count; ++i) {
+            m_engine.OnDataPacket(std::span<const uint8_t>(m_batch.data() + i * size, lengths[i]),
+                                  sources[i].address(), sources[i].hostPort());
+        }
+        if (count < kDatagramsPerCall) return;  // drained (or the loss hook took some)
+        taken += static_cast<int>(count);
     }
 }
 

@@ -47,7 +47,8 @@ private:
     CUDPSocket m_dataSocket;
     CUDPSocket m_reportSocket;
     CUDPSocket m_querySocket;
-    std::vector<uint8_t> m_buffer;
+    std::vector<uint8_t> m_buffer;  // queries
+    std::vector<uint8_t> m_batch;   // data datagrams, several per call
     std::vector<uint8_t> m_report;
     bool m_broadcast = false;
     bool m_joined = false;

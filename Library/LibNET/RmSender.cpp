@@ -71,6 +71,9 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
         LeaveSession();
         return false;
     }
+    m_largestPacket = rm::kFecHeaderSize + rm::kChunkHeadSize + payloadSize;
+    m_batch.Create(m_largestPacket);
+    m_spaceUnannounced = false;
     m_sendEvent.Reset();
     m_notFullEvent.Reset();
     m_running = true;
@@ -144,24 +147,51 @@ bool CReliableMulticastSender::SendFrame(const void* data, uint32_t length, uint
 double CReliableMulticastSender::NowMs() { return rm::MonotonicMs(); }
 
 void CReliableMulticastSender::SleepMs(uint32_t ms) {
+    BeforePause();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void CReliableMulticastSender::WaitForWork(uint32_t ms) {
+    BeforePause();
+    m_sendEvent.Wait(ms);
+}
+
 bool CReliableMulticastSender::SendData(std::span<const uint8_t> packet) {
-    unsigned sent = 0;
-    return m_dataSocket.Send(packet.data(), static_cast<unsigned>(packet.size()), sent,
-                             m_dataDestination) &&
-           sent == packet.size();
+    if (packet.size() > m_largestPacket) return false;
+    if (m_batch.Add(packet)) m_batch.Flush(m_dataSocket, m_dataDestination);
+    return true;
 }
 
 bool CReliableMulticastSender::SendQuery(std::span<const uint8_t> packet) {
+    // The query names the newest group: the data before it must be out first.
+    m_batch.Flush(m_dataSocket, m_dataDestination);
     unsigned sent = 0;
     return m_dataSocket.Send(packet.data(), static_cast<unsigned>(packet.size()), sent,
                              m_queryDestination);
 }
 
+void CReliableMulticastSender::OnQueueSpace() {
+    // A caller blocked on a full queue is woken once half the queue is free, or when this
+    // thread pauses: one wake-up per packet would cost more than the packet.
+    if (m_engine.FreeBuffers() >= CSendQueue::kBuffers / 2) {
+        m_spaceUnannounced = false;
+        m_notFullEvent.Set();
+    } else {
+        m_spaceUnannounced = true;
+    }
+}
+
+void CReliableMulticastSender::BeforePause() {
+    m_batch.Flush(m_dataSocket, m_dataDestination);
+    if (m_spaceUnannounced) {
+        m_spaceUnannounced = false;
+        m_notFullEvent.Set();
+    }
+}
+
 void CReliableMulticastSender::SendThreadProc() {
     while (m_running) m_engine.Step();
+    m_batch.Flush(m_dataSocket, m_dataDestination);
 }
 
 void CReliableMulticastSender::ReceiveThreadProc() {

@@ -11,6 +11,7 @@
 #include "Library/LibComm/PipeEvent.h"
 #include "Library/LibNET/RmEvent.h"
 #include "Library/LibNET/RmInterfaces.h"
+#include "Library/LibNET/RmPacketBatch.h"
 #include "Library/LibNET/RmSenderEngine.h"
 #include "Library/LibNET/UdpSocket.h"
 
@@ -40,11 +41,13 @@ private:
     // IRmSenderWorld, on the send thread.
     double NowMs() override;
     void SleepMs(uint32_t ms) override;
-    void WaitForWork(uint32_t ms) override { m_sendEvent.Wait(ms); }
+    void WaitForWork(uint32_t ms) override;
     bool SendData(std::span<const uint8_t> packet) override;
     bool SendQuery(std::span<const uint8_t> packet) override;
-    void OnQueueSpace() override { m_notFullEvent.Set(); }
+    void OnQueueSpace() override;
     bool Running() override { return m_running; }
+    // Before the send thread pauses: held packets leave and a waiting caller hears of space.
+    void BeforePause();
 
     void SendThreadProc();
     void ReceiveThreadProc();
@@ -57,6 +60,9 @@ private:
     CRmSenderEngine m_engine;
     CIPAddress m_dataDestination;
     CIPAddress m_queryDestination;
+    CRmPacketBatch m_batch;        // send thread only
+    bool m_spaceUnannounced = false;  // send thread only
+    size_t m_largestPacket = 0;
     CUDPSocket m_dataSocket;    // send thread only
     CUDPSocket m_reportSocket;  // loss-report thread only
     CPipeEvent m_stop;

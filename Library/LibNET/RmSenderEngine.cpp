@@ -91,9 +91,9 @@ CRmSenderEngine::Queued CRmSenderEngine::QueuePayload(const void* data, uint16_t
     return wasEmpty ? Queued::kQueuedIntoEmpty : Queued::kQueued;
 }
 
-bool CRmSenderEngine::HasFreeBuffer() {
+int CRmSenderEngine::FreeBuffers() {
     CAutoLock lock(m_queueLock);
-    return m_queue.FreeCount() > 0;
+    return m_queue.FreeCount();
 }
 
 uint16_t CRmSenderEngine::CurrentRound() {

@@ -87,7 +87,7 @@ public:
     void Stop();
 
     Queued QueuePayload(const void* data, uint16_t length, int first, int last, int newHorizon);
-    bool HasFreeBuffer();
+    int FreeBuffers();  // send-queue buffers free now
     void Step();
     void OnLossReport(std::span<const uint8_t> datagram, double nowMs);
     void SetRepairCallback(IReliableMulticastSender::IRepairCallback* callback) {

@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -202,6 +205,71 @@ bool CUDPSocket::Send(const void* data, unsigned length, unsigned& sent,
     if (!SendDatagram(m_fd, data, length, address, m_loss, count)) return false;
     sent = static_cast<unsigned>(count);
     return true;
+}
+
+size_t CUDPSocket::SendBatch(std::span<const std::span<const uint8_t>> datagrams,
+                             const CIPAddress& address) {
+    if (m_fd < 0) return 0;
+    constexpr size_t kMost = 64;
+    const sockaddr_in raw = address.ToSockaddr();
+    std::array<iovec, kMost> pieces{};
+    std::array<mmsghdr, kMost> messages{};
+    size_t dropped = 0;
+    unsigned count = 0;
+    for (const auto& datagram : datagrams.first(std::min(datagrams.size(), kMost))) {
+        if (m_loss.DropSend()) {
+            ++dropped;  // lost on the wire, as far as the sender can tell
+            continue;
+        }
+        pieces[count] = {const_cast<uint8_t*>(datagram.data()), datagram.size()};
+        msghdr& header = messages[count].msg_hdr;
+        header.msg_name = const_cast<sockaddr_in*>(&raw);
+        header.msg_namelen = sizeof raw;
+        header.msg_iov = &pieces[count];
+        header.msg_iovlen = 1;
+        ++count;
+    }
+    unsigned done = 0;
+    while (done < count) {
+        const int sent = sendmmsg(m_fd, messages.data() + done, count - done, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) break;
+        done += static_cast<unsigned>(sent);
+    }
+    return dropped + done;
+}
+
+size_t CUDPSocket::ReceiveBatch(std::span<uint8_t> slots, size_t slotSize,
+                                std::span<unsigned> lengths, std::span<CIPAddress> sources) {
+    constexpr size_t kMost = 64;
+    if (m_fd < 0 || slotSize == 0) return 0;
+    const size_t wanted =
+        std::min({kMost, slots.size() / slotSize, lengths.size(), sources.size()});
+    std::array<iovec, kMost> pieces{};
+    std::array<sockaddr_in, kMost> from{};
+    std::array<mmsghdr, kMost> messages{};
+    for (size_t i = 0; i < wanted; ++i) {
+        pieces[i] = {slots.data() + i * slotSize, slotSize};
+        msghdr& header = messages[i].msg_hdr;
+        header.msg_name = &from[i];
+        header.msg_namelen = sizeof from[i];
+        header.msg_iov = &pieces[i];
+        header.msg_iovlen = 1;
+    }
+    int got = 0;
+    do {
+        got = recvmmsg(m_fd, messages.data(), static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < static_cast<size_t>(got); ++i) {
+        if (m_loss.DropReceive()) continue;
+        if (kept != i) std::copy_n(slots.data() + i * slotSize, slotSize, slots.data() + kept * slotSize);
+        lengths[kept] = static_cast<unsigned>(std::min<size_t>(messages[i].msg_len, slotSize));
+        sources[kept] = CIPAddress(CIpAddress::FromSockaddr(from[i]));
+        ++kept;
+    }
+    return kept;
 }
 
 bool CUDPSocket::Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Library/LibNET/IpAddress.h"
 #include "Library/LibNET/UdpLoss.h"
@@ -74,7 +75,15 @@ public:
     bool EnableBroadcast();
     bool DisableBroadcast();
     bool Send(const void* data, unsigned length, unsigned& sent, const CIPAddress& address);
+    // Several datagrams to one address in one call (at most 64); how many left, counting those
+    // the loss hook dropped as sent.
+    size_t SendBatch(std::span<const std::span<const uint8_t>> datagrams, const CIPAddress& address);
     bool Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source);
+    // Up to 64 datagrams in one call without waiting, each into its own slot of slotSize bytes
+    // (longer ones are cut); their lengths and senders go to lengths and sources. Returns how
+    // many arrived (those the loss hook dropped are left out), 0 when none was waiting.
+    size_t ReceiveBatch(std::span<uint8_t> slots, size_t slotSize, std::span<unsigned> lengths,
+                        std::span<CIPAddress> sources);
 
     int GetDescriptor() const { return m_fd; }
     const CIPAddress& JoinedGroup() const { return m_group; }

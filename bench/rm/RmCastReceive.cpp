@@ -2,15 +2,16 @@
 // every byte has arrived (or after 120 s); prints "ready" once joined, checks the bytes against the
 // file and prints the result and its peak memory.
 //   rm_cast_receive <local-ip> <group> <port> <file> [kbps=781250] [k=96]
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -18,27 +19,38 @@
 
 namespace {
 
+// Checks each frame against the reference file as it arrives, reading the file piece by piece,
+// so the peak memory printed is the session's own and not a copy of the file.
 class Collector : public IFrameAssembler::ICallback {
 public:
-    explicit Collector(size_t expected) {
-        bytes.reserve(expected);
-        m_expected = expected;
-    }
+    Collector(int reference, size_t expected) : m_reference(reference), m_expected(expected) {}
     void OnNewSession(uint32_t, uint32_t) override {}
     void OnIncompleteFrame(const void*, int, uint32_t) override { ++incomplete; }
     void OnFrame(const void* data, int length, uint32_t) override {
         std::lock_guard<std::mutex> hold(mutex);
-        const char* p = static_cast<const char*>(data);
-        bytes.insert(bytes.end(), p, p + length);
-        if (bytes.size() >= m_expected) done.notify_all();
+        const size_t size = static_cast<size_t>(length);
+        if (received + size > m_expected) {
+            intact = false;
+        } else {
+            m_check.resize(size);
+            intact = intact &&
+                     pread(m_reference, m_check.data(), size, static_cast<off_t>(received)) ==
+                         static_cast<ssize_t>(size) &&
+                     std::memcmp(m_check.data(), data, size) == 0;
+        }
+        received += size;
+        if (received >= m_expected) done.notify_all();
     }
     std::mutex mutex;
     std::condition_variable done;
-    std::vector<char> bytes;
+    size_t received = 0;
+    bool intact = true;
     int incomplete = 0;
 
 private:
-    size_t m_expected = 0;
+    int m_reference;
+    size_t m_expected;
+    std::vector<char> m_check;
 };
 
 }  // namespace
@@ -48,13 +60,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s local group port file [kbps] [k]\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[4], std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+    const int file = open(argv[4], O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (file < 0 || fstat(file, &info) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", argv[4]);
+        return 1;
+    }
+    const size_t fileSize = static_cast<size_t>(info.st_size);
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
 
-    Collector collector(file.size());
+    Collector collector(file, fileSize);
     IFrameAssembler* assembler = RMCreateFrameAssembler(64 * 1024, &collector, 0);
     IReliableMulticastReceiver* receiver = RMCreateReceiver(assembler->GetCallback(), 0);
     if (!receiver->JoinSession(argv[1], argv[2], static_cast<uint16_t>(std::atoi(argv[3])), kbps, 1,
@@ -69,7 +85,7 @@ int main(int argc, char** argv) {
     {
         std::unique_lock<std::mutex> hold(collector.mutex);
         complete = collector.done.wait_for(hold, std::chrono::seconds(120),
-                                           [&] { return collector.bytes.size() >= file.size(); });
+                                           [&] { return collector.received >= fileSize; });
     }
     const double tookMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - joined)
@@ -80,12 +96,12 @@ int main(int argc, char** argv) {
                                    .count();
     receiver->Release();
     assembler->Release();
-    const bool intact = complete && collector.bytes.size() == file.size() &&
-                        std::memcmp(collector.bytes.data(), file.data(), file.size()) == 0;
+    close(file);
+    const bool intact = complete && collector.received == fileSize && collector.intact;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("receiver: %zu bytes, %s, %.0f ms after joining, peak rss %ld KiB\n",
-                collector.bytes.size(), intact ? "intact" : "NOT INTACT", tookMs, usage.ru_maxrss);
+                collector.received, intact ? "intact" : "NOT INTACT", tookMs, usage.ru_maxrss);
     std::printf("done_at_ms=%lld\n", doneAtMs);
     return intact ? 0 : 1;
 }

@@ -2,13 +2,14 @@
 // session open for repairs until SIGTERM or SIGINT, and prints what it sent and its peak
 // memory. Run inside tools/netns (see compare_uftp.sh).
 //   rm_cast_send <local-ip> <group> <port> <file> [kbps=781250] [k=96] [repair-factor=1.2]
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Library/LibNET/RmInterfaces.h"
@@ -40,9 +41,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s local group port file [kbps] [k] [factor]\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[4], std::ios::binary);
-    const std::vector<char> file((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+    // Read frame by frame as it goes out, as a real sender would: the file is never held
+    // whole, so the peak memory printed is the session's own.
+    const int file = open(argv[4], O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (file < 0 || fstat(file, &info) != 0) {
+        std::fprintf(stderr, "cannot open %s\n", argv[4]);
+        return 1;
+    }
+    const size_t fileSize = static_cast<size_t>(info.st_size);
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
     const float factor = argc > 7 ? std::strtof(argv[7], nullptr) : 1.2f;
@@ -62,14 +69,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr size_t kFrame = 64 * 1024;
+    std::vector<char> frame(kFrame);
     const double queueStart = rm::MonotonicMs();
-    for (size_t at = 0; at < file.size(); at += kFrame) {
-        const size_t length = std::min(kFrame, file.size() - at);
-        if (!sender->SendFrame(file.data() + at, static_cast<uint32_t>(length), 0xFFFFFFFF, 0)) {
+    for (size_t at = 0; at < fileSize; at += kFrame) {
+        const size_t length = std::min(kFrame, fileSize - at);
+        if (pread(file, frame.data(), length, static_cast<off_t>(at)) !=
+            static_cast<ssize_t>(length)) {
+            std::fprintf(stderr, "read failed\n");
+            return 1;
+        }
+        if (!sender->SendFrame(frame.data(), static_cast<uint32_t>(length), 0xFFFFFFFF, 0)) {
             std::fprintf(stderr, "send failed\n");
             return 1;
         }
     }
+    close(file);
     std::printf("queued every frame in %.0f ms\n", rm::MonotonicMs() - queueStart);
     std::fflush(stdout);
     int signal = 0;
