@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "Library/LibNET/UdpSocket.h"
@@ -126,6 +128,43 @@ TEST_F(UdpSocketTest, LossHookDropsTheChosenShareTheSameWayForTheSameSeed) {
     EXPECT_NE(run(12), first);
     EXPECT_GT(first.size(), 110u);  // about 140 of 200 arrive
     EXPECT_LT(first.size(), 170u);
+}
+
+// Several datagrams per call: order kept, hook drops counted as sent, long ones cut at the
+// slot, and an empty socket answers 0 at once.
+TEST_F(UdpSocketTest, BatchesKeepOrderCountDropsAsSentAndCutAtTheSlot) {
+    for (const uint32_t dropPerMille : {0u, 300u}) {
+        CUdpLossHook::Configure({dropPerMille, 0, 7});
+        CUDPSocket receiver;
+        CUDPSocket sender;
+        ASSERT_TRUE(receiver.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 6101)));
+        ASSERT_TRUE(sender.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+        std::vector<std::vector<uint8_t>> datagrams;
+        for (uint8_t i = 0; i < 24; ++i) datagrams.push_back(std::vector<uint8_t>(1 + i % 9, i));
+        std::vector<std::span<const uint8_t>> views(datagrams.begin(), datagrams.end());
+        const auto to = CIpAddress::FromHostPort(kLoopback, 6101);
+        EXPECT_EQ(sender.SendBatch(std::span(views).first(16), to), 16u);
+        EXPECT_EQ(sender.SendBatch(std::span(views).subspan(16), to), 8u);
+
+        constexpr size_t kSlot = 4;
+        std::vector<uint8_t> slots(64 * kSlot);
+        std::vector<unsigned> lengths(64);
+        std::vector<CIPAddress> sources(64);
+        const size_t got = receiver.ReceiveBatch(slots, kSlot, lengths, sources);
+        if (dropPerMille == 0) {
+            ASSERT_EQ(got, 24u);
+        }
+        ASSERT_GT(got, 8u);
+        int previous = -1;
+        for (size_t i = 0; i < got; ++i) {
+            const uint8_t number = slots[i * kSlot];
+            EXPECT_GT(number, previous);
+            previous = number;
+            EXPECT_EQ(lengths[i], std::min<size_t>(datagrams[number].size(), kSlot));
+            EXPECT_EQ(sources[i].address(), kLoopback);
+        }
+        EXPECT_EQ(receiver.ReceiveBatch(slots, kSlot, lengths, sources), 0u);
+    }
 }
 
 }  // namespace
