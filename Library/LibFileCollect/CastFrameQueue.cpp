@@ -1,6 +1,5 @@
 #include "Library/LibFileCollect/CastFrameQueue.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "Library/LibFileCollect/FileCastBlocks.h"
@@ -16,8 +15,9 @@ void CCastFrameQueue::OnPayload(const void* data, uint16_t length, uint32_t, int
     if (first) {
         if (m_assembling) AbandonFrame();
         m_frame = TakeSpare();
-        // Reserving what the largest block needed saves regrowing (and recopying) it.
-        if (m_frame.capacity() < m_largestFrame) m_frame.reserve(m_largestFrame);
+        // Address space only: pages are touched as payloads land, so a block never regrows
+        // (and recopies) on this thread in one long burst.
+        if (m_frame.capacity() < m_maxFrameBytes) m_frame.reserve(m_maxFrameBytes);
         m_assembling = true;
     } else if (!m_assembling) {
         return;  // the rest of a block whose start was lost
@@ -31,7 +31,6 @@ void CCastFrameQueue::OnPayload(const void* data, uint16_t length, uint32_t, int
     m_frame.insert(m_frame.end(), bytes, bytes + length);
     if (!last) return;
     m_assembling = false;
-    m_largestFrame = std::max(m_largestFrame, m_frame.size());
     if (Push(Entry{std::move(m_frame), false})) m_owner.OnFrameQueued();
     m_frame = std::vector<uint8_t>();
 }

@@ -70,7 +70,6 @@ private:
     // Receive thread only.
     std::vector<uint8_t> m_frame;
     bool m_assembling = false;
-    size_t m_largestFrame = 0;
     uint64_t m_oversized = 0;
 
     std::mutex m_mutex;  // guards the queue, the spares and m_stopping
