@@ -1,11 +1,12 @@
 #include "Library/LibFileCollect/CastFrameQueue.h"
 
+#include <cstring>
 #include <utility>
 
 #include "Library/LibFileCollect/FileCastBlocks.h"
 
 void CCastFrameQueue::OnNewSession(uint32_t, uint32_t) {
-    m_frame.clear();
+    m_length = 0;
     m_assembling = false;
     Clear();
     m_owner.OnNewSession();
@@ -14,25 +15,25 @@ void CCastFrameQueue::OnNewSession(uint32_t, uint32_t) {
 void CCastFrameQueue::OnPayload(const void* data, uint16_t length, uint32_t, int first, int last) {
     if (first) {
         if (m_assembling) AbandonFrame();
-        m_frame = TakeSpare();
-        // Address space only: pages are touched as payloads land, so a block never regrows
-        // (and recopies) on this thread in one long burst.
-        if (m_frame.capacity() < m_maxFrameBytes) m_frame.reserve(m_maxFrameBytes);
+        if (!m_frame) m_frame = TakeSpare();
+        if (!m_frame) return;  // no memory: the block is missed and shows as a gap
+        m_length = 0;
         m_assembling = true;
     } else if (!m_assembling) {
         return;  // the rest of a block whose start was lost
     }
-    if (length > m_maxFrameBytes - m_frame.size()) {
+    if (length > m_frame->Size() - m_length) {
         ++m_oversized;
         AbandonFrame();
         return;
     }
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    m_frame.insert(m_frame.end(), bytes, bytes + length);
+    if (length != 0) std::memcpy(m_frame->Bytes().data() + m_length, data, length);
+    m_length += length;
     if (!last) return;
     m_assembling = false;
-    if (Push(Entry{std::move(m_frame), false})) m_owner.OnFrameQueued();
-    m_frame = std::vector<uint8_t>();
+    if (Push(Entry{std::move(m_frame), m_length, false})) m_owner.OnFrameQueued();
+    m_frame.reset();
+    m_length = 0;
 }
 
 void CCastFrameQueue::OnPayloadLost(uint16_t, uint8_t, uint32_t) {
@@ -40,13 +41,14 @@ void CCastFrameQueue::OnPayloadLost(uint16_t, uint8_t, uint32_t) {
 }
 
 // Only a block of a cast matters: padding that completes a group carries session 0, and its
-// loss is harmless.
+// loss is harmless. The buffer stays for the next block.
 void CCastFrameQueue::AbandonFrame() {
     uint32_t session = 0;
-    const bool castBlock = PeekSessionId(m_frame, session) && session != 0;
+    const bool castBlock =
+        PeekSessionId(m_frame->Bytes().first(m_length), session) && session != 0;
     m_assembling = false;
-    m_frame.clear();
-    if (castBlock && Push(Entry{{}, true})) m_owner.OnFrameQueued();
+    m_length = 0;
+    if (castBlock && Push(Entry{nullptr, 0, true})) m_owner.OnFrameQueued();
 }
 
 bool CCastFrameQueue::Push(Entry&& entry) {
@@ -57,13 +59,19 @@ bool CCastFrameQueue::Push(Entry&& entry) {
     return true;
 }
 
-std::vector<uint8_t> CCastFrameQueue::TakeSpare() {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_spares.empty()) return {};
-    std::vector<uint8_t> spare = std::move(m_spares.back());
-    m_spares.pop_back();
-    spare.clear();
-    return spare;
+std::unique_ptr<CCastBlockBuffer> CCastFrameQueue::TakeSpare() {
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (!m_spares.empty()) {
+            std::unique_ptr<CCastBlockBuffer> spare = std::move(m_spares.back());
+            m_spares.pop_back();
+            return spare;
+        }
+    }
+    // Address space only: pages are touched as payloads land.
+    auto buffer = std::make_unique<CCastBlockBuffer>();
+    if (!buffer->Allocate(m_maxFrameBytes)) return nullptr;
+    return buffer;
 }
 
 bool CCastFrameQueue::Take(Entry& out) {
@@ -77,8 +85,8 @@ bool CCastFrameQueue::Take(Entry& out) {
     return true;
 }
 
-void CCastFrameQueue::GiveBack(std::vector<uint8_t>&& buffer) {
-    if (buffer.capacity() == 0) return;
+void CCastFrameQueue::GiveBack(std::unique_ptr<CCastBlockBuffer> buffer) {
+    if (!buffer) return;
     std::lock_guard<std::mutex> hold(m_mutex);
     if (m_spares.size() < kSpareBuffers) m_spares.push_back(std::move(buffer));
 }

@@ -1,7 +1,8 @@
 // CCastFrameQueue: joins the payloads of the cast's multicast receiver into whole blocks and
 // hands them to the receiver's worker in order. Blocks are assembled straight into reused
-// buffers, so the receive thread neither allocates nor copies a block while packets keep
-// arriving (a stalled receive thread overflows the socket buffer and costs repairs).
+// block buffers (huge pages where offered), so the receive thread neither copies a block nor
+// stalls on thousands of page faults while packets keep arriving (a stalled receive thread
+// overflows the socket buffer and costs repairs).
 // A full queue holds the receive thread back instead of dropping a block.
 // Owned by CFileReceiver. OnNewSession, OnPayload and OnPayloadLost run on the multicast
 // receiver's thread; Take and GiveBack on the worker; Stop and Clear on the owner's thread.
@@ -11,9 +12,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
+#include "Library/LibFileCollect/CastBlockBuffer.h"
 #include "Library/LibNET/RmInterfaces.h"
 
 class CCastFrameQueue final : public IReliableMulticastReceiver::ICallback {
@@ -30,8 +34,13 @@ public:
 
     // One queued entry: a whole block, or (lost) the notice that a block went missing here.
     struct Entry {
-        std::vector<uint8_t> bytes;
+        std::unique_ptr<CCastBlockBuffer> buffer;
+        size_t length = 0;
         bool lost = false;
+        std::span<const uint8_t> Bytes() const {
+            return buffer ? std::span<const uint8_t>(buffer->Bytes().first(length))
+                          : std::span<const uint8_t>();
+        }
     };
 
     // One spare is enough while the worker keeps up: it processes one block while the next
@@ -49,7 +58,7 @@ public:
     // The oldest entry; false when none is queued.
     bool Take(Entry& out);
     // Returns a taken entry's buffer for reuse.
-    void GiveBack(std::vector<uint8_t>&& buffer);
+    void GiveBack(std::unique_ptr<CCastBlockBuffer> buffer);
     // Lets a receive thread held back by a full queue go; later payloads are ignored.
     void Stop();
     // Drops everything queued (the receive thread drops its own block in progress).
@@ -61,20 +70,21 @@ public:
 private:
     void AbandonFrame();  // receive thread: the block being assembled cannot complete
     bool Push(Entry&& entry);  // receive thread; false once stopped
-    std::vector<uint8_t> TakeSpare();
+    std::unique_ptr<CCastBlockBuffer> TakeSpare();  // null when no memory can be had
 
     IOwner& m_owner;
     const size_t m_limit;
     const uint32_t m_maxFrameBytes;
 
     // Receive thread only.
-    std::vector<uint8_t> m_frame;
+    std::unique_ptr<CCastBlockBuffer> m_frame;
+    size_t m_length = 0;
     bool m_assembling = false;
     uint64_t m_oversized = 0;
 
     std::mutex m_mutex;  // guards the queue, the spares and m_stopping
     std::condition_variable m_space;
     std::deque<Entry> m_queue;
-    std::vector<std::vector<uint8_t>> m_spares;
+    std::vector<std::unique_ptr<CCastBlockBuffer>> m_spares;
     bool m_stopping = false;
 };

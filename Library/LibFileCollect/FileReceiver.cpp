@@ -113,10 +113,10 @@ void CFileReceiver::DrainFrames() {
             if (entry.lost) {
                 m_engine->OnFrameLost();
             } else {
-                m_engine->OnFrame(entry.bytes);
+                m_engine->OnFrame(entry.Bytes());
             }
         }
-        m_frames->GiveBack(std::move(entry.bytes));
+        m_frames->GiveBack(std::move(entry.buffer));
     }
 }
 

@@ -25,7 +25,7 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_params = params;
     m_sizes = sizes;
     m_sessionId = sessionId;
-    m_block.assign(sizes.Largest(), 0);
+    if (!m_block.Allocate(sizes.Largest())) return false;
     std::string folder(params.szSaveFolder, strnlen(params.szSaveFolder, kSaveFolderBytes));
     auto source = [fn = params.pfnGetAddFile, ctx = params.pGetAddFileContext](
                       std::string& path, uint16_t& index) {
@@ -59,7 +59,7 @@ bool CFileSenderEngine::Pump(double nowMs) {
     if (CanSend()) {
         CastBuiltBlock built;
         int result = 1;
-        if (m_builder->Next(m_block, built)) {
+        if (m_builder->Next(m_block.Bytes(), built)) {
             {
                 CAutoLock hold(m_lock);
                 ++m_inFlight;
@@ -69,7 +69,7 @@ bool CFileSenderEngine::Pump(double nowMs) {
                 }
             }
             m_world.Post(CAST_ITEM_PROGRESS, ProgressArgument(built.entryIndex, built.percent));
-            result = m_world.SendBlock(std::span<const uint8_t>(m_block.data(), built.length));
+            result = m_world.SendBlock(std::span<const uint8_t>(m_block.Bytes().first(built.length)));
         } else {
             m_endOfList = true;
             result = m_world.SendFlushGroup();

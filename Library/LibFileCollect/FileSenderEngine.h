@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibFileCollect/CastBlockBuffer.h"
 #include "Library/LibFileCollect/FileCastBlockBuilder.h"
 #include "Library/LibFileCollect/FileCastParams.h"
 
@@ -40,7 +41,8 @@ public:
 
     explicit CFileSenderEngine(IFileSenderWorld& world) : m_world(world) {}
 
-    // False for parameters no cast can run with; nothing is posted then.
+    // False for parameters no cast can run with (or no memory for the block); nothing is
+    // posted then.
     bool Start(const CASTPROPARAMS& params, const uint32_t* members, uint32_t count,
                uint32_t sessionId, double nowMs);
     // Sends at most one block (or the flush group), then checks the end and the join
@@ -80,7 +82,7 @@ private:
     CastBlockSizes m_sizes;
     uint32_t m_sessionId = 0;
     std::unique_ptr<CCastBlockBuilder> m_builder;
-    std::vector<uint8_t> m_block;  // worker thread only
+    CCastBlockBuffer m_block;  // worker thread only
     double m_startMs = 0;
     bool m_endOfList = false;
     bool m_timeoutFired = false;

@@ -32,6 +32,11 @@ std::vector<uint8_t> Frame(uint32_t session, size_t size) {
     return frame;
 }
 
+std::vector<uint8_t> Bytes(const CCastFrameQueue::Entry& entry) {
+    const auto bytes = entry.Bytes();
+    return {bytes.begin(), bytes.end()};
+}
+
 void Feed(CCastFrameQueue& queue, const std::vector<uint8_t>& frame, Cut cut = kWhole) {
     for (size_t at = 0; at < frame.size(); at += kPayload) {
         const size_t length = std::min<size_t>(kPayload, frame.size() - at);
@@ -50,15 +55,15 @@ TEST(CastFrameQueueTest, JoinsBlocksInOrderAndAssemblesIntoReturnedBuffers) {
     EXPECT_EQ(owner.queued, 2);
     CCastFrameQueue::Entry entry;
     ASSERT_TRUE(queue.Take(entry));
-    EXPECT_EQ(entry.bytes, a);
-    const uint8_t* reused = entry.bytes.data();
-    queue.GiveBack(std::move(entry.bytes));
+    EXPECT_EQ(Bytes(entry), a);
+    const uint8_t* reused = entry.Bytes().data();
+    queue.GiveBack(std::move(entry.buffer));
     ASSERT_TRUE(queue.Take(entry));
-    EXPECT_EQ(entry.bytes, b);
+    EXPECT_EQ(Bytes(entry), b);
     Feed(queue, c);
     ASSERT_TRUE(queue.Take(entry));
-    EXPECT_EQ(entry.bytes, c);
-    EXPECT_EQ(entry.bytes.data(), reused);  // no new allocation on the receive thread
+    EXPECT_EQ(Bytes(entry), c);
+    EXPECT_EQ(entry.Bytes().data(), reused);  // no new buffer on the receive thread
     EXPECT_FALSE(queue.Take(entry));
 }
 
@@ -80,7 +85,7 @@ TEST(CastFrameQueueTest, LossesCutBlocksIntoNoticesButNotPadding) {
     EXPECT_TRUE(entry.lost);
     ASSERT_TRUE(queue.Take(entry));
     EXPECT_FALSE(entry.lost);
-    EXPECT_EQ(entry.bytes, Frame(5, 200));
+    EXPECT_EQ(Bytes(entry), Frame(5, 200));
     EXPECT_FALSE(queue.Take(entry));
 }
 
@@ -93,7 +98,7 @@ TEST(CastFrameQueueTest, OversizedBlockIsDroppedAndCounted) {
     ASSERT_TRUE(queue.Take(entry));
     EXPECT_TRUE(entry.lost);
     ASSERT_TRUE(queue.Take(entry));
-    EXPECT_EQ(entry.bytes.size(), 450u);
+    EXPECT_EQ(entry.length, 450u);
     EXPECT_EQ(queue.OversizedFrames(), 1u);
 }
 
@@ -121,14 +126,14 @@ TEST(CastFrameQueueTest, FullQueueHoldsTheReceiveThreadBack) {
     CCastFrameQueue::Entry entry;
     for (int block = 5; block <= 6; ++block) {
         while (!queue.Take(entry)) std::this_thread::yield();
-        EXPECT_EQ(entry.bytes, Frame(static_cast<uint32_t>(block), 300));
+        EXPECT_EQ(Bytes(entry), Frame(static_cast<uint32_t>(block), 300));
     }
     producer.join();  // block 7 fitted once block 6 was taken
     std::thread held([&] { Feed(queue, Frame(8, 300)); });  // the queue is full with block 7
     queue.Stop();
     held.join();
     ASSERT_TRUE(queue.Take(entry));
-    EXPECT_EQ(entry.bytes, Frame(7, 300));
+    EXPECT_EQ(Bytes(entry), Frame(7, 300));
     EXPECT_FALSE(queue.Take(entry));
 }
 
