@@ -36,6 +36,8 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
         params.nMode, folder, sizes, static_cast<uint32_t>(params.nBlocksInFlight));
     m_startMs = nowMs;
     m_endOfList = false;
+    m_listExhausted = false;
+    m_ahead = false;
     m_timeoutFired = false;
     m_ended = false;
     m_lastBlockSent = 0;
@@ -56,10 +58,21 @@ bool CFileSenderEngine::CanSend() {
 
 bool CFileSenderEngine::Pump(double nowMs) {
     if (m_ended) return false;
+    // The next block is read as soon as the buffer is free, even while the window is closed,
+    // so the file's I/O overlaps the wait for the members' reports.
+    if (!m_ahead && !m_listExhausted) {
+        if (m_builder->Next(m_block.Bytes(), m_built)) {
+            m_ahead = true;
+            m_world.Post(CAST_ITEM_PROGRESS, ProgressArgument(m_built.entryIndex, m_built.percent));
+        } else {
+            m_listExhausted = true;
+        }
+    }
     if (CanSend()) {
-        CastBuiltBlock built;
         int result = 1;
-        if (m_builder->Next(m_block.Bytes(), built)) {
+        if (m_ahead) {
+            const CastBuiltBlock& built = m_built;
+            m_ahead = false;
             {
                 CAutoLock hold(m_lock);
                 ++m_inFlight;
@@ -68,7 +81,6 @@ bool CFileSenderEngine::Pump(double nowMs) {
                     m_entryEnds.push_back({built.blockNo, built.entryIndex, built.entryFailed});
                 }
             }
-            m_world.Post(CAST_ITEM_PROGRESS, ProgressArgument(built.entryIndex, built.percent));
             result = m_world.SendBlock(std::span<const uint8_t>(m_block.Bytes().first(built.length)));
         } else {
             m_endOfList = true;

@@ -82,7 +82,10 @@ private:
     CastBlockSizes m_sizes;
     uint32_t m_sessionId = 0;
     std::unique_ptr<CCastBlockBuilder> m_builder;
-    CCastBlockBuffer m_block;  // worker thread only
+    CCastBlockBuffer m_block;  // worker thread only, as the rest up to m_ended
+    CastBuiltBlock m_built;    // the block in m_block, while m_ahead
+    bool m_ahead = false;      // a block is built and waits for room in the window
+    bool m_listExhausted = false;
     double m_startMs = 0;
     bool m_endOfList = false;
     bool m_timeoutFired = false;

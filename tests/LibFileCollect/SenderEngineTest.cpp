@@ -102,6 +102,21 @@ TEST_F(SenderEngineTest, WindowFollowsTheSlowestMemberAndEntriesCompleteOnlyTher
     EXPECT_EQ(world.sink.Count(CAST_MEMBER_JOINED), 2u);
 }
 
+// While the window is closed the next block is already read, and it leaves as soon as a
+// report makes room.
+TEST_F(SenderEngineTest, NextBlockIsReadWhileTheWindowIsClosed) {
+    Start({5000, 100}, {kA});
+    PumpUntilIdle(0);
+    ASSERT_EQ(world.blocks.size(), 4u);
+    EXPECT_TRUE(engine.Pump(0));
+    EXPECT_EQ(world.blocks.size(), 4u);
+    EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(1, 99)));  // entry 1 is built
+    ReportFrom(kA, 1);
+    EXPECT_TRUE(engine.Pump(0));
+    ASSERT_EQ(world.blocks.size(), 5u);
+    EXPECT_EQ(world.blocks[4].dwBlockNo, 5u);
+}
+
 TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
     Start({100}, {kA, kB});
     PumpUntilIdle(0);
