@@ -15,9 +15,9 @@
 #include "App/DemoClass.h"
 #include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
-#include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Library/LibTeacherFrame/ConsoleMachinery.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibTeacherFrame/ScreenMachinery.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
@@ -141,15 +141,14 @@ int main(int argc, char** argv) {
 
     fnd::MainLoop::initialize();
     CTeacherMainWork work;
-    const auto screenSource = MakeScreenSource(options.screenDisplay);
+    auto screenSource = MakeScreenSource(options.screenDisplay);
     if (!screenSource) {
         std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
                      options.screenDisplay.c_str());
         return 1;
     }
-    CScreenMachinery screenMachinery(*screenSource, [&work] { return work.MediaServer(); });
-    CMonitorControl monitorControl;
-    work.Functions().SetMachinery({&screenMachinery, &monitorControl, nullptr, nullptr});
+    CConsoleMachinery machinery(std::move(screenSource), [&work] { return work.MediaServer(); });
+    work.Functions().SetMachinery(machinery.Machinery());
     work.Init(documents, options.teacher, options.className, 0x00010000);
     SessionReport report(work, demo != nullptr);
     {

@@ -1,0 +1,16 @@
+#include "Library/LibTeacherFrame/ConsoleMachinery.h"
+
+#include "Library/LibDeskMonitor/MonitorControl.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
+
+CConsoleMachinery::CConsoleMachinery(std::unique_ptr<QZScreenCapture> source,
+                                     CScreenMachinery::MediaServerOf mediaServer)
+    : m_source(std::move(source)),
+      m_screen(std::make_unique<CScreenMachinery>(*m_source, std::move(mediaServer))),
+      m_monitor(std::make_unique<CMonitorControl>()) {}
+
+CConsoleMachinery::~CConsoleMachinery() = default;
+
+FunctionMachinery CConsoleMachinery::Machinery() {
+    return {m_screen.get(), m_monitor.get(), nullptr, nullptr};
+}

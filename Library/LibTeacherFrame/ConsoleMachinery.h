@@ -1,0 +1,30 @@
+// CConsoleMachinery: the real media a console plugs into its core — the teacher's screen
+// source, the screen machinery over it and the monitor control — made and owned together.
+// Owned next to the core; the core must be given an empty machinery (or be gone) before this
+// goes. Made and ended on the main thread.
+#pragma once
+
+#include <memory>
+
+#include "Library/LibTeacherFrame/ClassFunctions.h"
+#include "Library/LibTeacherFrame/ScreenMachinery.h"
+
+class CMonitorControl;
+class QZScreenCapture;
+
+class CConsoleMachinery {
+public:
+    CConsoleMachinery(std::unique_ptr<QZScreenCapture> source,
+                      CScreenMachinery::MediaServerOf mediaServer);
+    ~CConsoleMachinery();
+    CConsoleMachinery(const CConsoleMachinery&) = delete;
+    CConsoleMachinery& operator=(const CConsoleMachinery&) = delete;
+
+    // What ClassFunctions::SetMachinery takes; file cast and whiteboard stay absent.
+    FunctionMachinery Machinery();
+
+private:
+    std::unique_ptr<QZScreenCapture> m_source;
+    std::unique_ptr<CScreenMachinery> m_screen;
+    std::unique_ptr<CMonitorControl> m_monitor;
+};
