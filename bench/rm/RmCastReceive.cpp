@@ -2,9 +2,7 @@
 // every byte has arrived (or after 120 s); prints "ready" once joined, checks the bytes against the
 // file and prints the result and its peak memory.
 //   rm_cast_receive <local-ip> <group> <port> <file> [kbps=781250] [k=96]
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "Library/LibNET/RmInterfaces.h"
+#include "bench/rm/CastFile.h"
 
 namespace {
 
@@ -60,13 +59,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s local group port file [kbps] [k]\n", argv[0]);
         return 2;
     }
-    const int file = open(argv[4], O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (file < 0 || fstat(file, &info) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", argv[4]);
-        return 1;
-    }
-    const size_t fileSize = static_cast<size_t>(info.st_size);
+    const auto cast = OpenCastFile(argv[4]);
+    if (!cast) return 1;
+    const int file = cast->descriptor;
+    const size_t fileSize = cast->size;
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
 

@@ -2,10 +2,8 @@
 // session open for repairs until SIGTERM or SIGINT, and prints what it sent and its peak
 // memory. Run inside tools/netns (see compare_uftp.sh).
 //   rm_cast_send <local-ip> <group> <port> <file> [kbps=781250] [k=96] [repair-factor=1.2]
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "Library/LibNET/RmInterfaces.h"
+#include "bench/rm/CastFile.h"
 #include "Library/LibNET/RmSocketSupport.h"
 
 namespace {
@@ -41,15 +40,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s local group port file [kbps] [k] [factor]\n", argv[0]);
         return 2;
     }
-    // Read frame by frame as it goes out, as a real sender would: the file is never held
-    // whole, so the peak memory printed is the session's own.
-    const int file = open(argv[4], O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (file < 0 || fstat(file, &info) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", argv[4]);
-        return 1;
-    }
-    const size_t fileSize = static_cast<size_t>(info.st_size);
+    const auto cast = OpenCastFile(argv[4]);
+    if (!cast) return 1;
+    const int file = cast->descriptor;
+    const size_t fileSize = cast->size;
     const float kbps = argc > 5 ? std::strtof(argv[5], nullptr) : 781250;
     const uint16_t k = static_cast<uint16_t>(argc > 6 ? std::atoi(argv[6]) : 96);
     const float factor = argc > 7 ? std::strtof(argv[7], nullptr) : 1.2f;
