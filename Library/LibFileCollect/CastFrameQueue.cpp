@@ -44,8 +44,7 @@ void CCastFrameQueue::OnPayloadLost(uint16_t, uint8_t, uint32_t) {
 // loss is harmless. The buffer stays for the next block.
 void CCastFrameQueue::AbandonFrame() {
     uint32_t session = 0;
-    const bool castBlock =
-        PeekSessionId(m_frame->Bytes().first(m_length), session) && session != 0;
+    const bool castBlock = PeekSessionId(m_frame->Bytes().first(m_length), session) && session != 0;
     m_assembling = false;
     m_length = 0;
     if (castBlock && Push(Entry{nullptr, 0, true})) m_owner.OnFrameQueued();

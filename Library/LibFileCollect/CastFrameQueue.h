@@ -68,7 +68,7 @@ public:
     uint64_t OversizedFrames() const { return m_oversized; }
 
 private:
-    void AbandonFrame();  // receive thread: the block being assembled cannot complete
+    void AbandonFrame();       // receive thread: the block being assembled cannot complete
     bool Push(Entry&& entry);  // receive thread; false once stopped
     std::unique_ptr<CCastBlockBuffer> TakeSpare();  // null when no memory can be had
 

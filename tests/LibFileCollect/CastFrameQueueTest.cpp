@@ -71,13 +71,13 @@ TEST(CastFrameQueueTest, LossesCutBlocksIntoNoticesButNotPadding) {
     Owner owner;
     CCastFrameQueue queue(owner, 8, 1 << 20);
     Feed(queue, Frame(5, 500), kWithoutEnd);
-    queue.OnPayloadLost(1, 2, 0);              // the block in progress cannot complete
-    Feed(queue, Frame(0, 500), kWithoutEnd);   // padding of session 0
+    queue.OnPayloadLost(1, 2, 0);             // the block in progress cannot complete
+    Feed(queue, Frame(0, 500), kWithoutEnd);  // padding of session 0
     queue.OnPayloadLost(1, 3, 0);
     const auto tail = Frame(5, 300);
     queue.OnPayload(tail.data() + 100, 100, 0, 0, 1);  // the end of a block whose start was lost
     Feed(queue, Frame(5, 400), kWithoutEnd);
-    Feed(queue, Frame(5, 200));                 // a new start abandons the unfinished block
+    Feed(queue, Frame(5, 200));  // a new start abandons the unfinished block
     CCastFrameQueue::Entry entry;
     ASSERT_TRUE(queue.Take(entry));
     EXPECT_TRUE(entry.lost);
@@ -128,7 +128,7 @@ TEST(CastFrameQueueTest, FullQueueHoldsTheReceiveThreadBack) {
         while (!queue.Take(entry)) std::this_thread::yield();
         EXPECT_EQ(Bytes(entry), Frame(static_cast<uint32_t>(block), 300));
     }
-    producer.join();  // block 7 fitted once block 6 was taken
+    producer.join();                                        // block 7 fitted once block 6 was taken
     std::thread held([&] { Feed(queue, Frame(8, 300)); });  // the queue is full with block 7
     queue.Stop();
     held.join();
