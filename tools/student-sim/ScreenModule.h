@@ -7,17 +7,14 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "Library/LibDeskMonitor/ScreenReceiverRM.h"
-#include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/student-sim/ScreenStreamReceivers.h"
 
 class CScreenModule final : public CDataSink {
 public:
-    explicit CScreenModule(const sandbox::SandboxHost& host) : m_host(host) {}
+    explicit CScreenModule(const sandbox::SandboxHost& host) : m_receivers(host, this) {}
     ~CScreenModule() override { Stop(); }
     CScreenModule(const CScreenModule&) = delete;
     CScreenModule& operator=(const CScreenModule&) = delete;
@@ -41,9 +38,7 @@ public:
     void Flush() override {}
 
 private:
-    const sandbox::SandboxHost& m_host;
-    std::unique_ptr<CDesktopRMReceiver> m_multicast;
-    std::unique_ptr<CDesktopTCPReceiver> m_tcp;
+    CScreenStreamReceivers m_receivers;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::vector<std::vector<uint8_t>> m_records;

@@ -1,6 +1,6 @@
 #include "tools/student-sim/ScreenViewer.h"
 
-CScreenViewer::CScreenViewer(const sandbox::SandboxHost& host) : m_host(host) {
+CScreenViewer::CScreenViewer(const sandbox::SandboxHost& host) : m_receivers(host, &m_renderer) {
     m_renderer.Create();
     m_renderer.SetCallback(this);
     m_renderer.RegisterDataSink(this);
@@ -20,29 +20,15 @@ void CScreenViewer::SetObserver(Observer observer) {
 bool CScreenViewer::JoinMulticast(const char* group, uint16_t port, float kbps, float windowSeconds,
                                   uint16_t payloadSize, uint16_t groupSize,
                                   uint32_t senderAddress) {
-    sandbox::ScopedHostNetns inside(m_host);
-    m_multicast = std::make_unique<CDesktopRMReceiver>();
-    if (m_multicast->Create(m_host.address.c_str(), group, port, kbps, windowSeconds, payloadSize,
-                            groupSize) != 1) {
-        return false;
-    }
-    m_multicast->Receiver()->SetSenderFilter(senderAddress, 0);
-    m_multicast->RegisterDataSink(&m_renderer);
-    return m_multicast->Run() == 1;
+    return m_receivers.JoinMulticast(group, port, kbps, windowSeconds, payloadSize, groupSize,
+                                     senderAddress);
 }
 
 bool CScreenViewer::ConnectTcp(uint32_t teacherAddress, uint16_t port) {
-    sandbox::ScopedHostNetns inside(m_host);
-    m_tcp = std::make_unique<CDesktopTCPReceiver>();
-    m_tcp->SetChannelId(10);
-    m_tcp->RegisterDataSink(&m_renderer);
-    return m_tcp->Run(m_host.addressNetOrder, teacherAddress, port, 2000) == 1;
+    return m_receivers.ConnectTcp(teacherAddress, port);
 }
 
-void CScreenViewer::Stop() {
-    if (m_multicast) m_multicast->Stop();
-    if (m_tcp) m_tcp->Stop();
-}
+void CScreenViewer::Stop() { m_receivers.Stop(); }
 
 bool CScreenViewer::WaitForPictures(uint64_t count, std::chrono::milliseconds timeout) {
     std::unique_lock hold(m_mutex);

@@ -12,14 +12,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Library/LibDeskMonitor/DesktopRenderer.h"
-#include "Library/LibDeskMonitor/ScreenReceiverRM.h"
-#include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/student-sim/ScreenStreamReceivers.h"
 
 class CScreenViewer final : public CDataSink, public IDesktopRendererCallback {
 public:
@@ -65,10 +62,8 @@ public:
     void UpdateRectH264(int length, void* pixels) override;
 
 private:
-    const sandbox::SandboxHost& m_host;
     CDesktopRenderer m_renderer;
-    std::unique_ptr<CDesktopRMReceiver> m_multicast;
-    std::unique_ptr<CDesktopTCPReceiver> m_tcp;
+    CScreenStreamReceivers m_receivers;  // after the renderer they feed: they go first
     std::mutex m_mutex;
     std::condition_variable m_shown;
     Observer m_observer;
