@@ -10,11 +10,11 @@ void CRmPacketBatch::Create(size_t largestPacket) {
     m_count = 0;
 }
 
-bool CRmPacketBatch::Add(std::span<const uint8_t> packet) {
-    if (packet.size() > m_slot) return false;
+CRmPacketBatch::Added CRmPacketBatch::Add(std::span<const uint8_t> packet) {
+    if (packet.size() > m_slot) return Added::kTooLarge;
     std::copy(packet.begin(), packet.end(), m_storage.begin() + m_count * m_slot);
     m_lengths[m_count] = packet.size();
-    return ++m_count == kCapacity;
+    return ++m_count == kCapacity ? Added::kNowFull : Added::kHeld;
 }
 
 void CRmPacketBatch::Flush(CUDPSocket& socket, const CIPAddress& address) {

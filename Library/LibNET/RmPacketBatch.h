@@ -17,12 +17,12 @@ public:
 
     // Room for kCapacity packets of up to largestPacket bytes each.
     void Create(size_t largestPacket);
-    // Copies the packet in; true when the batch is now full and should be flushed. A packet
-    // larger than the batch was made for is refused (false, nothing held).
-    bool Add(std::span<const uint8_t> packet);
+    enum class Added { kHeld, kNowFull, kTooLarge };
+    // Copies the packet in; kNowFull asks for a flush. A packet larger than the batch was made
+    // for is refused and nothing is held.
+    Added Add(std::span<const uint8_t> packet);
     // Sends what is held, in order, to the address; afterwards the batch is empty.
     void Flush(CUDPSocket& socket, const CIPAddress& address);
-    bool Empty() const { return m_count == 0; }
 
 private:
     std::vector<uint8_t> m_storage;

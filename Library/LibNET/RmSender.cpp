@@ -71,8 +71,7 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
         LeaveSession();
         return false;
     }
-    m_largestPacket = rm::kFecHeaderSize + rm::kChunkHeadSize + payloadSize;
-    m_batch.Create(m_largestPacket);
+    m_batch.Create(rm::kFecHeaderSize + rm::kChunkHeadSize + payloadSize);
     m_spaceUnannounced = false;
     m_sendEvent.Reset();
     m_notFullEvent.Reset();
@@ -157,9 +156,16 @@ void CReliableMulticastSender::WaitForWork(uint32_t ms) {
 }
 
 bool CReliableMulticastSender::SendData(std::span<const uint8_t> packet) {
-    if (packet.size() > m_largestPacket) return false;
-    if (m_batch.Add(packet)) m_batch.Flush(m_dataSocket, m_dataDestination);
-    return true;
+    switch (m_batch.Add(packet)) {
+        case CRmPacketBatch::Added::kHeld:
+            return true;
+        case CRmPacketBatch::Added::kNowFull:
+            m_batch.Flush(m_dataSocket, m_dataDestination);
+            return true;
+        case CRmPacketBatch::Added::kTooLarge:
+            break;
+    }
+    return false;
 }
 
 bool CReliableMulticastSender::SendQuery(std::span<const uint8_t> packet) {
@@ -170,10 +176,10 @@ bool CReliableMulticastSender::SendQuery(std::span<const uint8_t> packet) {
                              m_queryDestination);
 }
 
-void CReliableMulticastSender::OnQueueSpace() {
+void CReliableMulticastSender::OnQueueSpace(int freeBuffers) {
     // A caller blocked on a full queue is woken once half the queue is free, or when this
     // thread pauses: one wake-up per packet would cost more than the packet.
-    if (m_engine.FreeBuffers() >= CSendQueue::kBuffers / 2) {
+    if (freeBuffers >= CSendQueue::kBuffers / 2) {
         m_spaceUnannounced = false;
         m_notFullEvent.Set();
     } else {

@@ -44,7 +44,7 @@ private:
     void WaitForWork(uint32_t ms) override;
     bool SendData(std::span<const uint8_t> packet) override;
     bool SendQuery(std::span<const uint8_t> packet) override;
-    void OnQueueSpace() override;
+    void OnQueueSpace(int freeBuffers) override;
     bool Running() override { return m_running; }
     // Before the send thread pauses: held packets leave and a waiting caller hears of space.
     void BeforePause();
@@ -62,7 +62,6 @@ private:
     CIPAddress m_queryDestination;
     CRmPacketBatch m_batch;        // send thread only
     bool m_spaceUnannounced = false;  // send thread only
-    size_t m_largestPacket = 0;
     CUDPSocket m_dataSocket;    // send thread only
     CUDPSocket m_reportSocket;  // loss-report thread only
     CPipeEvent m_stop;

@@ -91,11 +91,6 @@ CRmSenderEngine::Queued CRmSenderEngine::QueuePayload(const void* data, uint16_t
     return wasEmpty ? Queued::kQueuedIntoEmpty : Queued::kQueued;
 }
 
-int CRmSenderEngine::FreeBuffers() {
-    CAutoLock lock(m_queueLock);
-    return m_queue.FreeCount();
-}
-
 uint16_t CRmSenderEngine::CurrentRound() {
     CAutoLock lock(m_roundLock);
     return m_rounds.CurrentRound();
@@ -178,6 +173,7 @@ bool CRmSenderEngine::SendQueuedData() {
     size_t used = 0;
     int newHorizon = 0;
     size_t lastHead = 0;
+    int freeBuffers = 0;
     {
         CAutoLock lock(m_queueLock);
         const size_t space = m_packing.size();
@@ -196,10 +192,11 @@ bool CRmSenderEngine::SendQueuedData() {
             m_payloadBytes += entry->length;
             m_queue.PopPayload();
         }
+        freeBuffers = m_queue.FreeCount();
     }
     if (used == 0) return false;
     m_packing[lastHead + 1] |= static_cast<uint8_t>(rm::kChunkLastInPacket >> 8);
-    m_world->OnQueueSpace();
+    m_world->OnQueueSpace(freeBuffers);
     SendDataPacket(m_packing.data(), static_cast<int>(used), newHorizon);
     return true;
 }

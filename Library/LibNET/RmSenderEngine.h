@@ -30,7 +30,7 @@ public:
     virtual void WaitForWork(uint32_t ms) = 0;  // idle; ends early when work is queued
     virtual bool SendData(std::span<const uint8_t> packet) = 0;   // to G:p
     virtual bool SendQuery(std::span<const uint8_t> packet) = 0;  // to G:p+1
-    virtual void OnQueueSpace() = 0;                              // a queue buffer was freed
+    virtual void OnQueueSpace(int freeBuffers) = 0;               // a queue buffer was freed
     virtual bool Running() = 0;  // false once the session is ending
 
 protected:
@@ -87,7 +87,6 @@ public:
     void Stop();
 
     Queued QueuePayload(const void* data, uint16_t length, int first, int last, int newHorizon);
-    int FreeBuffers();  // send-queue buffers free now
     void Step();
     void OnLossReport(std::span<const uint8_t> datagram, double nowMs);
     void SetRepairCallback(IReliableMulticastSender::IRepairCallback* callback) {

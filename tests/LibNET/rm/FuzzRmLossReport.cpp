@@ -17,7 +17,7 @@ public:
     void WaitForWork(uint32_t ms) override { now += ms; }
     bool SendData(std::span<const uint8_t>) override { return true; }
     bool SendQuery(std::span<const uint8_t>) override { return true; }
-    void OnQueueSpace() override {}
+    void OnQueueSpace(int) override {}
     bool Running() override { return true; }
 };
 

@@ -28,7 +28,7 @@ public:
     double NowMs() override { return now; }
     void SleepMs(uint32_t ms) override { now += ms; }
     void WaitForWork(uint32_t ms) override { now += ms; }
-    void OnQueueSpace() override {}
+    void OnQueueSpace(int) override {}
     bool Running() override { return running; }
     bool SendData(std::span<const uint8_t> packet) override {
         Sent s{false, {}, {}, Bytes(packet.begin() + rm::kFecHeaderSize, packet.end()), now};
