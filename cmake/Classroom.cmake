@@ -71,3 +71,11 @@ function(classroom_fuzzer name)
             ${CLASSROOM_ROOT}/tools/run-fuzzer $<TARGET_FILE:${name}> ${corpus} ${CLASSROOM_FUZZ_SECONDS} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
+
+# classroom_use_student_sim(): makes the simulated student's library (student_sim) available to
+# the folder's targets; the first folder that asks builds it.
+function(classroom_use_student_sim)
+  if(NOT TARGET student_sim)
+    add_subdirectory(${CLASSROOM_ROOT}/tools/student-sim ${CMAKE_BINARY_DIR}/tools/student-sim)
+  endif()
+endfunction()
