@@ -11,6 +11,7 @@
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Platform/Media/ScreenGrabber.h"
+#include "tests/LibDeskMonitor/ScreenStreamCases.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/NetSandbox.h"
@@ -20,11 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kGroup = "225.2.2.11";  // channel 1's broadcast group
-constexpr uint16_t kPort = 1 * 512 + 5030;
-constexpr float kRateKbps = 30000;
-constexpr uint16_t kPayloadSize = 1440;
-constexpr uint16_t kGroupSize = 16;
+using namespace screentest;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr double kScale = 0.75;  // quality 2

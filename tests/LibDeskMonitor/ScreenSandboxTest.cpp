@@ -21,11 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kGroup = "225.2.2.11";  // channel 1's broadcast group
-constexpr uint16_t kPort = 1 * 512 + 5030;
-constexpr float kRateKbps = 30000;
-constexpr uint16_t kPayloadSize = 1440;
-constexpr uint16_t kGroupSize = 16;
+using namespace screentest;
 constexpr auto kDeliveryBound = 60s;  // only a broken run gets near this
 
 // Bounded wait for something other threads bring about.

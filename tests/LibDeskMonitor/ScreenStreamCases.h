@@ -1,5 +1,6 @@
-// Records of every tag for the carrier tests, from a few bytes up to a carrier's limit, with
-// deterministic contents so that a receiver's copy can be compared byte for byte.
+// The stream settings of the screen sandbox tests, and records of every tag for the carrier
+// tests, from a few bytes up to a carrier's limit, with deterministic contents so that a
+// receiver's copy can be compared byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,13 @@
 #include "Library/LibDeskMonitor/ScreenFrameFormat.h"
 
 namespace screentest {
+
+// Channel 1's broadcast stream, at a rate no test frame waits on.
+inline constexpr const char* kGroup = "225.2.2.11";  // channel 1's broadcast group
+inline constexpr uint16_t kPort = 1 * 512 + 5030;
+inline constexpr float kRateKbps = 30000;
+inline constexpr uint16_t kPayloadSize = 1440;
+inline constexpr uint16_t kGroupSize = 16;
 
 inline std::vector<uint8_t> Filler(size_t size, uint32_t seed) {
     std::vector<uint8_t> bytes(size);

@@ -58,6 +58,14 @@ double MedianFrameRms(const std::vector<double>& left, size_t frameSamples) {
     return levels[levels.size() / 2];
 }
 
+// The teacher's side of a student's voice on the given port, in the given format.
+int CreateRender(CRTPUDPVoiceRender& render, const sandbox::SandboxHost& student, uint16_t port,
+                 int formatIndex) {
+    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
+    return render.Create(0, student.addressNetOrder, port, teacher, port, _GUID{}, formatIndex, 0,
+                         0);
+}
+
 }  // namespace
 
 TEST_P(VoiceChainSandboxTest, TheTeacherHearsTheStudentsTone) {
@@ -68,9 +76,7 @@ TEST_P(VoiceChainSandboxTest, TheTeacherHearsTheStudentsTone) {
 
     media::CMemoryAudioSink speaker;
     CRTPUDPVoiceRender render(&speaker);
-    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
-    ASSERT_EQ(1, render.Create(0, student.addressNetOrder, voice.Port(), teacher, voice.Port(),
-                               _GUID{}, c.formatIndex, 0, 0));
+    ASSERT_EQ(1, CreateRender(render, student, voice.Port(), c.formatIndex));
     ASSERT_EQ(1, render.Run());
 
     VoiceStreamOptions options;
@@ -103,10 +109,8 @@ TEST_F(VoiceChainSandboxTest, AConnectionThatFailsIsReported) {
     const sandbox::SandboxHost& student = s_network->Host(0);
     media::CMemoryAudioSink speaker;
     CRTPUDPVoiceRender render(&speaker);
-    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
     constexpr uint16_t kNobodyListens = 5399;
-    ASSERT_EQ(1, render.Create(0, student.addressNetOrder, kNobodyListens, teacher, kNobodyListens,
-                               _GUID{}, kVoiceFormatInUse, 0, 0));
+    ASSERT_EQ(1, CreateRender(render, student, kNobodyListens, kVoiceFormatInUse));
     EXPECT_EQ(
         render.Receiver()->WaitForChange(SoundReceiver::Link::kPending, std::chrono::seconds(5)),
         SoundReceiver::Link::kFailed);
@@ -118,9 +122,7 @@ TEST_F(VoiceChainSandboxTest, AStudentLeavingIsReportedAndTheChainStopsCleanly) 
     ASSERT_TRUE(voice.Start(0));
     media::CMemoryAudioSink speaker;
     CRTPUDPVoiceRender render(&speaker);
-    const uint32_t teacher = inet_addr(sandbox::SandboxNetwork::kBridgeAddress);
-    ASSERT_EQ(1, render.Create(0, student.addressNetOrder, voice.Port(), teacher, voice.Port(),
-                               _GUID{}, kVoiceFormatInUse, 0, 0));
+    ASSERT_EQ(1, CreateRender(render, student, voice.Port(), kVoiceFormatInUse));
     SoundReceiver* receiver = render.Receiver();
     ASSERT_EQ(receiver->WaitForChange(SoundReceiver::Link::kPending, std::chrono::seconds(5)),
               SoundReceiver::Link::kConnected);
