@@ -1,12 +1,13 @@
 #include "Library/LibScreenVideo/H264Encoder.h"
 
+#include <libyuv/convert_from_argb.h>
+
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include "Platform/Foundation/Error.h"
@@ -15,9 +16,7 @@ struct QZAVEncoder::Codec {
     AVCodecContext* context = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
     ~Codec() {
-        sws_freeContext(scaler);
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&context);
@@ -87,7 +86,9 @@ bool QZAVEncoder::Open() {
     const int64_t bitsPerSecond = int64_t{m_bitrate > 0 ? m_bitrate : kDefaultBitrateKbps} * 1000;
     ctx->bit_rate = bitsPerSecond;
     ctx->rc_max_rate = bitsPerSecond;
-    ctx->rc_buffer_size = static_cast<int>(bitsPerSecond);  // one second of rate
+    // The multicast sender paces at this same rate, so whatever a frame bursts above it waits
+    // in the send queue before the frames behind it: a small buffer keeps that wait short.
+    ctx->rc_buffer_size = static_cast<int>(bitsPerSecond * kRateBufferFrames / fps);
     ctx->gop_size = fps;  // a key frame at least once per frame-rate's worth of images
     ctx->max_b_frames = 0;
     ctx->thread_count = 1;
@@ -115,10 +116,6 @@ bool QZAVEncoder::Open() {
         std::memset(c->frame->data[p], 128,
                     size_t(c->frame->linesize[p]) * ((ctx->height + 1) / 2));
     }
-    c->scaler = sws_getContext(m_width, m_height, AV_PIX_FMT_BGRA, m_width, m_height,
-                               AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (c->scaler == nullptr) return false;
-
     // extradata holds SPS and PPS in Annex B form.
     std::span<const uint8_t> sps, pps;
     for (auto nal : h264::SplitAnnexB({ctx->extradata, size_t(ctx->extradata_size)})) {
@@ -152,9 +149,11 @@ bool QZAVEncoder::encodeFrameLengthForceKeyFrame(const uint8_t* image, size_t le
         ++m_encodeErrors;
         return false;
     }
-    const uint8_t* src[1] = {image};
-    const int srcStride[1] = {m_width * 4};
-    sws_scale(c.scaler, src, srcStride, 0, m_height, c.frame->data, c.frame->linesize);
+    // libyuv's "ARGB" is the BGRA byte order; its SIMD rows convert a 1080p picture in a
+    // fraction of the time swscale's generic path takes (BT.601, limited range, as before).
+    AVFrame* f = c.frame;
+    libyuv::ARGBToI420(image, m_width * 4, f->data[0], f->linesize[0], f->data[1], f->linesize[1],
+                       f->data[2], f->linesize[2], m_width, m_height);
     c.frame->pts = m_pts++;
     c.frame->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (avcodec_send_frame(c.context, c.frame) < 0) {

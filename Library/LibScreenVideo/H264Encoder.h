@@ -29,6 +29,9 @@ public:
     static constexpr const char* kPreset = "ultrafast";
     static constexpr int kDefaultBitrateKbps = 2048;
     static constexpr int kDefaultFrameRate = 30;
+    // Frames' worth of bits by which one frame may exceed the average (a key frame is coarse
+    // for a frame or two and sharpens after).
+    static constexpr int kRateBufferFrames = 2;
 
     static std::unique_ptr<QZAVEncoder> encoderWithWidthHeight(int width, int height);
     QZAVEncoder(int width, int height);

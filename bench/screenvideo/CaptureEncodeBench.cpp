@@ -192,9 +192,10 @@ void EncoderBesideX264(int w, int h, int frames) {
     char command[512];
     std::snprintf(command, sizeof command,
                   "x264 --quiet --preset %s --tune zerolatency --threads 1 --bitrate 2048 "
-                  "--vbv-maxrate 2048 --vbv-bufsize 2048 --keyint 30 --fps 30 --input-csp i420 "
+                  "--vbv-maxrate 2048 --vbv-bufsize %d --keyint 30 --fps 30 --input-csp i420 "
                   "--input-res %dx%d -o /dev/null %s 2>/dev/null",
-                  QZAVEncoder::kPreset, w, h, path.c_str());
+                  QZAVEncoder::kPreset, 2048 * QZAVEncoder::kRateBufferFrames / 30, w, h,
+                  path.c_str());
     const auto [wall, cpu] = RunTimed(command);
     std::remove(path.c_str());
     if (wall < 0) {

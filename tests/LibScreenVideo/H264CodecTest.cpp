@@ -89,6 +89,24 @@ TEST_F(EncoderFixture, RequestedKeyFrameIsThatVeryImage) {
     EXPECT_EQ(stream.lastNalTypes, expected);
 }
 
+// The multicast sender paces at the encoder's rate, so a frame far above the average (a key
+// frame most of all) holds up the frames behind it.
+TEST_F(EncoderFixture, NoFrameBurstsFarAboveTheAverage) {
+    const size_t average = 2048 * 1000 / 8 / 30;
+    for (uint64_t i = 0; i < 60; ++i) {
+        const auto f = Frame(i);
+        encoder->encodeFrameLengthForceKeyFrame(f.data(), f.size(), i % 20 == 10);
+    }
+    ASSERT_EQ(stream.accessUnits.size(), 60u);
+    size_t total = 0;
+    for (size_t i = 0; i < stream.accessUnits.size(); ++i) {
+        const size_t bytes = stream.accessUnits[i].size();
+        total += bytes;
+        EXPECT_LE(bytes, (QZAVEncoder::kRateBufferFrames + 1) * average) << "frame " << i;
+    }
+    EXPECT_LE(total / 60, average * 11 / 10);
+}
+
 TEST_F(EncoderFixture, PureRedTravelsAsBlueAndSwapsBack) {
     std::vector<uint8_t> red(size_t(kWidth) * kHeight * 4);
     for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;  // R G B A
