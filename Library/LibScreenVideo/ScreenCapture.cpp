@@ -62,8 +62,8 @@ void QZScreenCapture::setQuality(int quality) {
     fnd::diag(fnd::DiagLevel::Info, "screen", "【ScreenCapture】Quality:%d", quality);
 }
 
-double QZScreenCapture::scale() const {
-    switch (m_quality.load()) {
+double QZScreenCapture::ScaleOfQuality(int quality) {
+    switch (quality) {
         case 0:
             return 0.25;
         case 1:

@@ -63,7 +63,9 @@ public:
 
     void setQuality(int quality);
     int quality() const { return m_quality.load(); }
-    double scale() const;
+    double scale() const { return ScaleOfQuality(m_quality.load()); }
+    // The picture scale of a quality index (0-3; others as 2).
+    static double ScaleOfQuality(int quality);
     int width() override;
     int height() override;
     int bitsPerPixel() override { return 32; }

@@ -2,10 +2,12 @@
 // at a simulated student, p50 and p99, on each carrier, beside FFmpeg's own command line
 // sending the same frames as MPEG-TS over UDP multicast to an FFmpeg decoder in the same run;
 // then a run on the multicast carrier at 5% loss at every student, counting decoder errors.
+// Each of the console's four broadcast qualities is measured as the console runs it: its
+// picture scale and capture frame rate, the encoder and the multicast sender at one rate.
 // Frames carry their number in the picture (the synthetic screen's top blocks), so a shown
 // picture is matched to the moment its frame was captured.
 // Run inside the sandbox: tools/netns build/bench/screenvideo/screenvideo_latency_bench
-//   [seconds=15] [loss-seconds=60]
+//   [seconds=10] [loss-seconds=60]
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +34,7 @@ extern "C" {
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
 #include "Library/LibNET/UdpLoss.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Library/LibTeacherFrame/FunctionRecords.h"
 #include "Platform/Media/ScreenGrabber.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/ScreenViewer.h"
@@ -42,13 +45,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kScreenW = 1024, kScreenH = 768;
-constexpr int kW = 768, kH = 576;  // quality 2
-constexpr double kScale = 0.75;
-constexpr int kFps = 20;
-constexpr int kBitrateKbps = 2048;
+constexpr int kDefaultRateKbps = 2048;  // the preferences' first-run rate
+constexpr int kDefaultQualityIndex = 2;
 constexpr const char* kGroup = "225.2.2.11";
 constexpr uint16_t kPort = 1 * 512 + 5030;
 constexpr int kStudents = 2;
+
+// One broadcast quality as the console runs it: the screen source's scale index, the capture
+// frame rate of its quality, and the one rate given to the encoder and the multicast sender.
+struct BroadcastSetting {
+    int qualityIndex;
+    int rateKbps;
+    int Quality() const { return 25 * (qualityIndex + 1); }
+    int Fps() const { return FrameRateOfQuality(Quality()); }
+    double Scale() const { return QZScreenCapture::ScaleOfQuality(qualityIndex); }
+    int Width() const { return int(kScreenW * Scale()); }
+    int Height() const { return int(kScreenH * Scale()); }
+};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -90,8 +103,9 @@ public:
     int getScreenShotBufferSize(char* buffer, int size) override {
         const int got = m_inner.getScreenShotBufferSize(buffer, size);
         if (got > 0) {
-            const auto index = media::SyntheticScreen::ReadIndex(
-                reinterpret_cast<const uint8_t*>(buffer), width(), height(), width() * 4, kScale);
+            const auto index =
+                media::SyntheticScreen::ReadIndex(reinterpret_cast<const uint8_t*>(buffer), width(),
+                                                  height(), width() * 4, m_inner.scale());
             if (index) m_times.Seen(*index);
         }
         return got;
@@ -105,10 +119,10 @@ private:
 // Latencies of the first showing of each frame number at one student.
 class LatencyProbe {
 public:
-    explicit LatencyProbe(CaptureTimes& times) : m_times(times) {}
+    LatencyProbe(CaptureTimes& times, double scale) : m_times(times), m_scale(scale) {}
     void Shown(const CScreenViewer::Picture& p) {
         const auto index = media::SyntheticScreen::ReadIndex(p.rgba.data(), p.width, p.height,
-                                                             p.width * 4, kScale);
+                                                             p.width * 4, m_scale);
         if (!index) return;
         std::lock_guard lock(m_mutex);
         if (!m_seen.insert(*index).second) return;
@@ -122,6 +136,7 @@ public:
 
 private:
     CaptureTimes& m_times;
+    double m_scale;
     std::mutex m_mutex;
     std::set<uint32_t> m_seen;
     std::vector<double> m_latencies;
@@ -136,24 +151,26 @@ struct RunResult {
 enum class Carrier { Multicast, Tcp };
 
 RunResult RunBroadcast(sandbox::SandboxNetwork& net, const sandbox::SandboxHost& teacher,
-                       Carrier carrier, double seconds, uint32_t lossPerMille, float rmRateKbps) {
+                       const BroadcastSetting& setting, Carrier carrier, double seconds,
+                       uint32_t lossPerMille) {
     std::vector<std::unique_ptr<CScreenViewer>> students;
     CaptureTimes times;
     std::vector<std::unique_ptr<LatencyProbe>> probes;
     for (int i = 0; i < kStudents; ++i) {
         students.push_back(std::make_unique<CScreenViewer>(net.AddHost()));
-        probes.push_back(std::make_unique<LatencyProbe>(times));
+        probes.push_back(std::make_unique<LatencyProbe>(times, setting.Scale()));
         LatencyProbe* probe = probes.back().get();
         students.back()->SetObserver([probe](const CScreenViewer::Picture& p) { probe->Shown(p); });
     }
     QZScreenCapture screen(std::make_unique<CScreenMirroring>(
                                std::make_unique<media::SyntheticScreen>(kScreenW, kScreenH)),
                            true);
+    screen.setQuality(setting.qualityIndex);
     TimedSource source(screen, times);
     CDesktopCapture capture(&source);
     capture.Create();
-    capture.SetFps(kFps);
-    capture.SetBitrateKbps(kBitrateKbps);
+    capture.SetFps(setting.Fps());
+    capture.SetBitrateKbps(setting.rateKbps);
     CDesktopRMSender rm;
     CDesktopTCPSender tcp;
     struct NoRequests final : IMiniMediaServerCallback {
@@ -164,14 +181,15 @@ RunResult RunBroadcast(sandbox::SandboxNetwork& net, const sandbox::SandboxHost&
     if (carrier == Carrier::Multicast) {
         CUdpLossHook::Configure({0, lossPerMille, 77});
         for (auto& s : students) {
-            if (!s->JoinMulticast(kGroup, kPort, rmRateKbps, 5, 1440, 16,
+            if (!s->JoinMulticast(kGroup, kPort, float(setting.rateKbps), 5, 1440, 16,
                                   teacher.addressNetOrder)) {
                 std::fprintf(stderr, "join failed\n");
             }
         }
         CUdpLossHook::Disable();
         sandbox::ScopedHostNetns inside(teacher);
-        rm.Create(teacher.address.c_str(), kGroup, kPort, rmRateKbps, 5, 1.2f, 1440, 16);
+        rm.Create(teacher.address.c_str(), kGroup, kPort, float(setting.rateKbps), 5, 1.2f, 1440,
+                  16);
         capture.RegisterDataSink(&rm);
         rm.Run();
     } else {
@@ -241,17 +259,20 @@ void Reap(Child& child, bool terminate) {
 }
 
 // FFmpeg's command line: an encoder reading raw frames on its input and sending MPEG-TS to a
-// multicast group, a decoder receiving it and writing raw frames on its output.
-std::vector<double> FfmpegBaseline(double seconds) {
+// multicast group, a decoder receiving it and writing raw frames on its output; the same
+// picture size, frame rate and bit rate as the broadcast setting.
+std::vector<double> FfmpegBaseline(const BroadcastSetting& setting, double seconds) {
+    const int w = setting.Width(), h = setting.Height(), fps = setting.Fps();
     const std::string url = "udp://239.255.42.42:6042";
-    const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
     const std::string receiver =
-        "exec ffmpeg -loglevel error -fflags nobuffer -flags low_delay -i '" + url +
-        "?fifo_size=100000&overrun_nonfatal=1' -f rawvideo -pix_fmt rgba pipe:1";
-    const std::string sender = "exec ffmpeg -loglevel error -f rawvideo -pix_fmt rgba -s " + size +
-                               " -framerate " + std::to_string(kFps) +
+        "exec ffmpeg -loglevel error -probesize 32 -analyzeduration 0 -fflags nobuffer -flags "
+        "low_delay -i '" +
+        url + "?fifo_size=100000&overrun_nonfatal=1' -f rawvideo -pix_fmt rgba pipe:1";
+    const std::string sender = "exec ffmpeg -loglevel error -f rawvideo -pix_fmt rgba -s " +
+                               std::to_string(w) + "x" + std::to_string(h) + " -framerate " +
+                               std::to_string(fps) +
                                " -i pipe:0 -c:v libx264 -preset ultrafast -tune zerolatency -b:v " +
-                               std::to_string(kBitrateKbps) + "k -g " + std::to_string(kFps) +
+                               std::to_string(setting.rateKbps) + "k -g " + std::to_string(fps) +
                                " -f mpegts '" + url + "?pkt_size=1316&ttl=1'";
     Child decoderChild = Spawn(receiver, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the decoder listens first
@@ -263,24 +284,24 @@ std::vector<double> FfmpegBaseline(double seconds) {
         Reap(decoderChild, true);
         return {};
     }
-    std::vector<Clock::time_point> written(size_t(seconds * kFps) + 1);
+    std::vector<Clock::time_point> written(size_t(seconds * fps) + 1);
     std::vector<double> latencies;
     std::atomic<bool> done{false};
     std::thread reader([&] {
-        std::vector<uint8_t> frame(size_t(kW) * kH * 4);
+        std::vector<uint8_t> frame(size_t(w) * h * 4);
         std::set<uint32_t> seen;
         while (std::fread(frame.data(), 1, frame.size(), decoded) == frame.size()) {
             const auto now = Clock::now();
             const auto index =
-                media::SyntheticScreen::ReadIndex(frame.data(), kW, kH, kW * 4, kScale);
+                media::SyntheticScreen::ReadIndex(frame.data(), w, h, w * 4, setting.Scale());
             if (index && *index < written.size() && seen.insert(*index).second) {
                 latencies.push_back(Ms(now - written[*index]));
             }
         }
         done = true;
     });
-    std::vector<uint8_t> full(size_t(kScreenW) * kScreenH * 4), scaled(size_t(kW) * kH * 4);
-    SwsContext* sws = sws_getContext(kScreenW, kScreenH, AV_PIX_FMT_RGBA, kW, kH, AV_PIX_FMT_RGBA,
+    std::vector<uint8_t> full(size_t(kScreenW) * kScreenH * 4), scaled(size_t(w) * h * 4);
+    SwsContext* sws = sws_getContext(kScreenW, kScreenH, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_RGBA,
                                      SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     auto due = Clock::now();
     for (size_t i = 0; i + 1 < written.size(); ++i) {
@@ -288,13 +309,13 @@ std::vector<double> FfmpegBaseline(double seconds) {
         const uint8_t* src[1] = {full.data()};
         const int srcStride[1] = {kScreenW * 4};
         uint8_t* dst[1] = {scaled.data()};
-        const int dstStride[1] = {kW * 4};
+        const int dstStride[1] = {w * 4};
         sws_scale(sws, src, srcStride, 0, kScreenH, dst, dstStride);
         std::this_thread::sleep_until(due);
         written[i] = Clock::now();
         std::fwrite(scaled.data(), 1, scaled.size(), encoder);
         std::fflush(encoder);
-        due += std::chrono::microseconds(1000000 / kFps);
+        due += std::chrono::microseconds(1000000 / fps);
     }
     sws_freeContext(sws);
     Reap(encoderChild, false);  // end of input: the encoder flushes and ends
@@ -309,51 +330,64 @@ std::vector<double> FfmpegBaseline(double seconds) {
     return latencies;
 }
 
+void PrintLatency(const char* name, const std::vector<double>& latencies, double anchorP50) {
+    const double p50 = Percentile(latencies, 0.5), p99 = Percentile(latencies, 0.99);
+    std::printf("  %-34s: %4zu frames  p50 %6.1f ms  p99 %6.1f ms", name, latencies.size(), p50,
+                p99);
+    if (anchorP50 > 0) {
+        std::printf("  / ffmpeg p50 %.2f (goal <= 0.25: %s)", p50 / anchorP50,
+                    p50 / anchorP50 <= 0.25 ? "met" : "MISSED");
+    }
+    std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 15;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     const double lossSeconds = argc > 2 ? std::atof(argv[2]) : 60;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "run inside the sandbox: tools/netns %s\n", argv[0]);
         return 1;
     }
-    // FFmpeg first, on this namespace's loopback (the sandbox's bridge has no multicast route
-    // for processes of its own namespace).
-    const auto ffmpeg = FfmpegBaseline(seconds);
-    const double ffP50 = Percentile(ffmpeg, 0.5), ffP99 = Percentile(ffmpeg, 0.99);
-    if (ffmpeg.empty()) {
-        std::printf(
-            "ffmpeg MPEG-TS over UDP multicast : no frame came through (anchor unavailable)\n");
-    } else {
-        std::printf("ffmpeg MPEG-TS over UDP multicast : %zu frames  p50 %7.1f ms  p99 %7.1f ms\n",
-                    ffmpeg.size(), ffP50, ffP99);
-    }
-
     sandbox::SandboxNetwork net;
     const auto& teacher = net.AddHost();
-    struct Row {
-        const char* name;
-        Carrier carrier;
-        float rate;
-    } rows[] = {{"ours, multicast at 2048 kbit/s", Carrier::Multicast, float(kBitrateKbps)},
-                {"ours, multicast at 8192 kbit/s", Carrier::Multicast, 8192.f},
-                {"ours, media channel 10 (TCP)   ", Carrier::Tcp, 0.f}};
-    for (const auto& row : rows) {
-        const auto r = RunBroadcast(net, teacher, row.carrier, seconds, 0, row.rate);
-        const double p50 = Percentile(r.latencies, 0.5), p99 = Percentile(r.latencies, 0.99);
-        std::printf(
-            "%s: %zu frames  p50 %7.1f ms  p99 %7.1f ms  p50 / ffmpeg p50 %.2f (goal <= 0.25: "
-            "%s)\n",
-            row.name, r.latencies.size(), p50, p99, ffP50 > 0 ? p50 / ffP50 : -1,
-            ffP50 > 0 && p50 / ffP50 <= 0.25 ? "met" : "MISSED");
+    for (int index = 0; index < 4; ++index) {
+        const BroadcastSetting setting{index, kDefaultRateKbps};
+        std::printf("quality %d%s: %dx%d at %d frames/s, %d kbit/s\n", setting.Quality(),
+                    index == kDefaultQualityIndex ? " (the default)" : "", setting.Width(),
+                    setting.Height(), setting.Fps(), setting.rateKbps);
+        // FFmpeg on this namespace's loopback (the sandbox's bridge has no multicast route for
+        // processes of its own namespace).
+        const auto ffmpeg = FfmpegBaseline(setting, seconds);
+        if (ffmpeg.empty()) {
+            std::printf("  ffmpeg: no frame came through (anchor unavailable)\n");
+        } else {
+            PrintLatency("ffmpeg MPEG-TS over UDP multicast", ffmpeg, 0);
+        }
+        const double anchor = Percentile(ffmpeg, 0.5);
+        PrintLatency("ours, multicast",
+                     RunBroadcast(net, teacher, setting, Carrier::Multicast, seconds, 0).latencies,
+                     anchor);
+        PrintLatency("ours, media channel 10 (TCP)",
+                     RunBroadcast(net, teacher, setting, Carrier::Tcp, seconds, 0).latencies,
+                     anchor);
     }
-    const auto lossy = RunBroadcast(net, teacher, Carrier::Multicast, lossSeconds, 50, 8192.f);
+    // The options page's two network types set these rates.
+    for (const int rate : {4096, 20480}) {
+        const BroadcastSetting setting{kDefaultQualityIndex, rate};
+        char name[64];
+        std::snprintf(name, sizeof name, "quality 75, multicast at %d kbit/s", rate);
+        PrintLatency(
+            name, RunBroadcast(net, teacher, setting, Carrier::Multicast, seconds, 0).latencies, 0);
+    }
+    const BroadcastSetting defaults{kDefaultQualityIndex, kDefaultRateKbps};
+    const auto lossy = RunBroadcast(net, teacher, defaults, Carrier::Multicast, lossSeconds, 50);
     std::printf(
-        "5%% loss at every student, multicast, %.0f s: %llu pictures shown at %d students, "
-        "decoder errors %llu (goal 0: %s), p50 %.1f ms p99 %.1f ms\n",
-        lossSeconds, (unsigned long long)lossy.pictures, kStudents,
+        "5%% loss at every student, multicast, quality 75 at %d kbit/s, %.0f s: %llu pictures "
+        "shown at %d students, decoder errors %llu (goal 0: %s), p50 %.1f ms p99 %.1f ms\n",
+        kDefaultRateKbps, lossSeconds, (unsigned long long)lossy.pictures, kStudents,
         (unsigned long long)lossy.decoderErrors, lossy.decoderErrors == 0 ? "met" : "MISSED",
         Percentile(lossy.latencies, 0.5), Percentile(lossy.latencies, 0.99));
     return 0;
