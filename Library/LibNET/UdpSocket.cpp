@@ -264,8 +264,10 @@ size_t CUDPSocket::ReceiveBatch(std::span<uint8_t> slots, size_t slotSize,
     size_t kept = 0;
     for (size_t i = 0; i < static_cast<size_t>(got); ++i) {
         if (m_loss.DropReceive()) continue;
-        if (kept != i) std::copy_n(slots.data() + i * slotSize, slotSize, slots.data() + kept * slotSize);
-        lengths[kept] = static_cast<unsigned>(std::min<size_t>(messages[i].msg_len, slotSize));
+        const size_t length = std::min<size_t>(messages[i].msg_len, slotSize);
+        if (kept != i)
+            std::copy_n(slots.data() + i * slotSize, length, slots.data() + kept * slotSize);
+        lengths[kept] = static_cast<unsigned>(length);
         sources[kept] = CIPAddress(CIpAddress::FromSockaddr(from[i]));
         ++kept;
     }

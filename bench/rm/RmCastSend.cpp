@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Library/LibNET/RmInterfaces.h"
-#include "bench/rm/CastFile.h"
 #include "Library/LibNET/RmSocketSupport.h"
+#include "bench/rm/CastFile.h"
 
 namespace {
 
