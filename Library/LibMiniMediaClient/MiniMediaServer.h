@@ -84,9 +84,10 @@ struct MiniMediaServerOptions {
 
 // What the server holds and what it has dropped, by reason.
 struct MiniMediaServerStats {
-    uint64_t connections = 0;        // attached connections
-    uint64_t refusedRequests = 0;    // not accepted by the connection's role, or malformed
-    uint64_t oversizedRequests = 0;  // could never fit the 131072-byte request buffer
+    uint64_t connections = 0;         // attached connections
+    uint64_t channelConnections = 0;  // of those, the ones whose channels are open
+    uint64_t refusedRequests = 0;     // not accepted by the connection's role, or malformed
+    uint64_t oversizedRequests = 0;   // could never fit the 131072-byte request buffer
 };
 
 class IMiniMediaServer {

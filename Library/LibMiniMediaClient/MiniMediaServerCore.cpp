@@ -156,6 +156,11 @@ bool CMiniMediaServer::Create(uint16_t port) {
 
 uint16_t CMiniMediaServer::GetListenPort() const { return m_listener->GetLocalPort(); }
 
+size_t CMiniMediaServer::GetChannelStreamCount() const {
+    return static_cast<size_t>(std::count_if(m_streams.begin(), m_streams.end(),
+                                             [](const auto& s) { return s->HoldsChannels(); }));
+}
+
 void CMiniMediaServer::CloseAll() {
     m_listener->Close();
     // Take the list first: closing a browser connection calls the owner back.

@@ -26,6 +26,8 @@ public:
     virtual bool ProcessRequest(const _UMS_PACKET& header, std::span<const uint8_t> payload) = 0;
     // A packet was stored on some channel: an idle channel connection collects it now.
     virtual void OnChannelPacketStored() {}
+    // The connection's channels are open: packets put from now on reach it.
+    virtual bool HoldsChannels() const { return false; }
 };
 
 class CMiniMediaServerStream final : public CTCPStream {
@@ -44,6 +46,7 @@ public:
         if (m_handler) m_handler->OnChannelPacketStored();
     }
     bool IsLocalPeer() const { return m_bLocalPeer; }
+    bool HoldsChannels() const { return m_handler && m_handler->HoldsChannels(); }
 
 private:
     void ProcessDataReceived(CTCPStreamBuffer* buffer) override;
@@ -82,6 +85,7 @@ public:
     bool TerminateTask(long task);
     uint16_t GetListenPort() const;
     size_t GetStreamCount() const { return m_streams.size(); }
+    size_t GetChannelStreamCount() const;
     const MiniMediaServerDrops& Drops() const { return m_drops; }
     MiniMediaServerDrops& MutableDrops() { return m_drops; }
 

@@ -66,6 +66,7 @@ public:
         MiniMediaServerStats stats;
         m_engine.RunSync([&] {
             stats.connections = m_server.GetStreamCount();
+            stats.channelConnections = m_server.GetChannelStreamCount();
             stats.refusedRequests = m_server.Drops().refused;
             stats.oversizedRequests = m_server.Drops().tooLarge;
         });

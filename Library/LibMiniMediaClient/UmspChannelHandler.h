@@ -39,6 +39,7 @@ public:
     void OnShutdown() override;
     bool ProcessRequest(const _UMS_PACKET& header, std::span<const uint8_t> payload) override;
     void OnChannelPacketStored() override;
+    bool HoldsChannels() const override { return m_channelCount > 0; }
 
 private:
     bool ProcessOpenChannelRequest(std::span<const uint8_t> payload);

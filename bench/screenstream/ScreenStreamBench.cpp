@@ -152,7 +152,7 @@ Figures RunOnce(Carrier carrier, sandbox::SandboxNetwork& net, size_t students, 
         server.reset(CreateMiniMediaServer(&callback));
         server->Startup(0, kServerPort);
         const auto bound = Clock::now() + std::chrono::seconds(10);
-        while (server->GetStats().connections < students && Clock::now() < bound) {
+        while (server->GetStats().channelConnections < students && Clock::now() < bound) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         tcpSender.Create(server.get(), CDesktopTCPSender::kMediaChannel);

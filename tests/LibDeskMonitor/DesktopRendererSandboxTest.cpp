@@ -110,9 +110,10 @@ TEST_F(DesktopRendererSandbox, StudentScreenOverTheMediaChannelReachesTheTeacher
     receiver.SetChannelId(CDesktopTCPSender::kMediaChannel);
     receiver.RegisterDataSink(&renderer);
     ASSERT_EQ(receiver.Run(loopback, loopback, server->GetListenPort(), 2000), 1);
-    // The channel must be open at the student's server before the first record goes out.
+    // The channel must be open at the student's server before the first record goes out: a
+    // new reader starts at the newest packet.
     const auto deadline = std::chrono::steady_clock::now() + kDeliveryBound;
-    while (server->GetStats().connections == 0) {
+    while (server->GetStats().channelConnections == 0) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline);
         std::this_thread::sleep_for(5ms);
     }

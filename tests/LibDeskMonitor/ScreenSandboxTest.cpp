@@ -135,8 +135,10 @@ protected:
         sender.SetFullScreenRequester(&requester);
         ASSERT_EQ(sender.Run(), 1);
     }
-    bool WaitForConnections(uint64_t count) {
-        return WaitUntil([&] { return server->GetStats().connections >= count; }, 10s);
+    // Records go out only once every student's channel is open: a new reader starts at the
+    // newest packet.
+    bool WaitForChannelsOpen(uint64_t count) {
+        return WaitUntil([&] { return server->GetStats().channelConnections >= count; }, 10s);
     }
 
     struct NoRequests final : IMiniMediaServerCallback {
@@ -159,7 +161,7 @@ TEST_F(TcpScreenSandbox, EveryTagReachesStudentsByteExactOverTheMediaChannel) {
         ASSERT_TRUE(
             sim.Student(i).Screen().ConnectTcp(teacher.addressNetOrder, server->GetListenPort()));
     }
-    ASSERT_TRUE(WaitForConnections(sim.Count()));
+    ASSERT_TRUE(WaitForChannelsOpen(sim.Count()));
 
     const auto records = screentest::RecordsOfEveryTag(screen::kMaxTcpRecord);
     for (size_t r = 0; r < records.size(); ++r) {
@@ -197,7 +199,7 @@ TEST_F(TcpScreenSandbox, StalledStudentsHoldOthersOnlyForTheBoundAndStopIsPrompt
         stalled.push_back(std::make_unique<StalledClient>(teacher, server->GetListenPort()));
         ASSERT_TRUE(stalled.back()->Connected());
     }
-    ASSERT_TRUE(WaitForConnections(5));
+    ASSERT_TRUE(WaitForChannelsOpen(5));
 
     const auto record = screen::BuildH264Record(1024, 768, screen::FrameKind::Other, 1,
                                                 screentest::Filler(200000, 1));

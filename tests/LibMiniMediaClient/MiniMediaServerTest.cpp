@@ -156,6 +156,7 @@ TEST_F(MiniMediaServer, KeepAliveHoldsAChannelConnectionAndSilenceDetachesIt) {
     Peer peer;
     ASSERT_TRUE(peer.Connect(port));
     ASSERT_TRUE(peer.Send(OpenChannels({kScreenChannel})));
+    ASSERT_TRUE(WaitUntil([&] { return server->GetStats().channelConnections == 1; }));
     for (int round = 0; round < 4; ++round) {  // two minutes of KEEP every 25 s
         Advance(25000);
         ASSERT_TRUE(peer.Send(umsp::BuildMessage(umsp::kKeep)));
@@ -165,6 +166,7 @@ TEST_F(MiniMediaServer, KeepAliveHoldsAChannelConnectionAndSilenceDetachesIt) {
     EXPECT_EQ(Connections(), 1u);
     Advance(1);
     EXPECT_EQ(Connections(), 0u);
+    EXPECT_EQ(server->GetStats().channelConnections, 0u);
     EXPECT_TRUE(peer.WaitForEnd());
     EXPECT_EQ(server->PutChannelPacket(kScreenChannel, "x", 1), 5u);  // the channel closed with it
 }
@@ -183,6 +185,7 @@ TEST_F(MiniMediaServer, NamedBrowserConnectionReportsItsEndOnceWhenItTimesOut) {
     EXPECT_EQ(reply->payload, U32s({2, 0}));
     Advance(29999);
     EXPECT_EQ(Connections(), 1u);
+    EXPECT_EQ(server->GetStats().channelConnections, 0u) << "a browser holds no channel";
     EXPECT_TRUE(owner.Disconnects().empty());
     Advance(1);
     EXPECT_TRUE(peer.WaitForEnd());
