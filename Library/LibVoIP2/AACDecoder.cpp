@@ -10,7 +10,12 @@ namespace VoIP2 {
 
 namespace {
 constexpr unsigned char kObjectTypeLC = 2;
+
+// An ADTS header carries the object type less one in the top two bits of its third byte.
+bool IsAdtsOfObjectTypeLC(const uint8_t* frame, int length) {
+    return length >= 3 && (frame[2] >> 6) + 1 == kObjectTypeLC;
 }
+}  // namespace
 
 int AACSampleRateIndex(unsigned int rate) {
     if (rate > 92016) return 0;
@@ -57,6 +62,9 @@ int CAACDecoder::DecodeFrame(const uint8_t* frame, int& length, int16_t* output)
         unsigned char channels = 0;
         const bool adts = length >= 2 && frame[0] == 0xFF && (frame[1] & 0xF6) == 0xF0;
         if (adts) {
+            // Our streams are AAC-LC; the library leaks what it sets up for some other
+            // object types, so a header declaring one is refused before it is seen.
+            if (!IsAdtsOfObjectTypeLC(frame, length)) return 0;
             if (NeAACDecInit(decoder, bytes, size, &rate, &channels) < 0) return 0;
         } else {
             // Raw access units carry no header: configure from the stream's known format.
