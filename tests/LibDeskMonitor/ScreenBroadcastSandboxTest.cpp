@@ -48,7 +48,7 @@ protected:
             std::make_unique<CScreenMirroring>(std::move(grabber)), true);
         capture = std::make_unique<CDesktopCapture>(screenSource.get());
         capture->Create();
-        capture->SetFps(20);
+        capture->SetFps(10);  // the console's frame rate at this quality
         capture->SetBitrateKbps(2048);
     }
 
@@ -106,23 +106,15 @@ protected:
     void ExpectKeyFrameOnRequest() {
         const size_t mark = pushed.Count();
         capture->RequestFullScreen();
-        std::vector<size_t> marks(students.size(), mark);
         for (size_t i = 0; i < students.size(); ++i) {
-            ASSERT_FALSE(students[i]->Arrivals().empty());
-            ASSERT_EQ(students[i]->Arrivals()[0].kind, screen::FrameKind::Parameters);
-            std::vector<CScreenViewer::Arrival> arrivals;
-            const auto deadline = std::chrono::steady_clock::now() + kBound;
-            size_t param = 0;
-            while (std::chrono::steady_clock::now() < deadline) {
-                arrivals = students[i]->Arrivals();
-                for (param = marks[i]; param + 1 < arrivals.size(); ++param) {
-                    if (arrivals[param].kind == screen::FrameKind::Parameters) break;
-                }
-                if (param + 1 < arrivals.size()) break;
-                std::this_thread::sleep_for(5ms);
-            }
-            ASSERT_LT(param + 1, arrivals.size()) << "student " << i;
-            EXPECT_LE(param - marks[i], 1u) << "frames between the request and the parameters";
+            // The record before the parameters, the parameters and the key frame.
+            ASSERT_TRUE(students[i]->WaitForArrivals(mark + 3, kBound)) << "student " << i;
+            const auto arrivals = students[i]->Arrivals();
+            ASSERT_EQ(arrivals[0].kind, screen::FrameKind::Parameters);
+            size_t param = mark;
+            if (arrivals[param].kind != screen::FrameKind::Parameters) ++param;
+            EXPECT_EQ(arrivals[param].kind, screen::FrameKind::Parameters)
+                << "student " << i << ": at most one frame between the request and them";
             EXPECT_EQ(arrivals[param + 1].kind, screen::FrameKind::Key) << "student " << i;
         }
     }

@@ -58,6 +58,17 @@ uint64_t CScreenViewer::RendererDrops() const {
     return total;
 }
 
+bool CScreenViewer::WaitForArrivals(size_t count, std::chrono::milliseconds stall) {
+    std::unique_lock hold(m_mutex);
+    while (m_arrivals.size() < count) {
+        const size_t before = m_arrivals.size();
+        if (!m_arrived.wait_for(hold, stall, [&] { return m_arrivals.size() > before; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CScreenViewer::XferData(const void* data, int length) {
     screen::ScreenRecord record;
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -65,8 +76,11 @@ void CScreenViewer::XferData(const void* data, int length) {
         record.head.tag != screen::kTagH264) {
         return;
     }
-    std::lock_guard hold(m_mutex);
-    m_arrivals.push_back({record.frame.kind, std::chrono::steady_clock::now()});
+    {
+        std::lock_guard hold(m_mutex);
+        m_arrivals.push_back({record.frame.kind, std::chrono::steady_clock::now()});
+    }
+    m_arrived.notify_all();
 }
 
 void CScreenViewer::SetScreenSize(_GdkRectangle* rect) {

@@ -49,6 +49,9 @@ public:
     uint64_t PicturesShown();
     std::deque<Picture> LastPictures();
     std::vector<Arrival> Arrivals();
+    // Waits until count records have arrived. A student under load can lag far behind the
+    // teacher yet keep up its own pace, so only a spell of `stall` without any arrival fails.
+    bool WaitForArrivals(size_t count, std::chrono::milliseconds stall);
     uint64_t RendererDrops() const;
 
     // CDataSink: every record the renderer forwards, before it renders it.
@@ -66,6 +69,7 @@ private:
     CScreenStreamReceivers m_receivers;  // after the renderer they feed: they go first
     std::mutex m_mutex;
     std::condition_variable m_shown;
+    std::condition_variable m_arrived;
     Observer m_observer;
     int m_width = 0;
     int m_height = 0;
