@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto connectDeadline = Clock::now() + std::chrono::seconds(10);
-    while (server->GetStats().channelConnections < uint64_t(clients) && Clock::now() < connectDeadline) {
+    while (server->GetStats().channelConnections < uint64_t(clients) &&
+           Clock::now() < connectDeadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const uint64_t connected = server->GetStats().channelConnections;
