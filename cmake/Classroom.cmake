@@ -51,6 +51,10 @@ endfunction()
 # address and undefined sanitizers); there it becomes a ctest entry labelled "fuzz" that
 # replays its seeds and then fuzzes for CLASSROOM_FUZZ_SECONDS.
 set(CLASSROOM_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
+if(CLASSROOM_FUZZ)
+  # The fuzz preset builds this one target: every fuzzer and what it links, nothing else.
+  add_custom_target(fuzz_targets)
+endif()
 function(classroom_fuzzer name)
   if(NOT CLASSROOM_FUZZ)
     return()
@@ -61,6 +65,7 @@ function(classroom_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzz_targets ${name})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   set(seeds "")
   if(ARG_SEEDS)
