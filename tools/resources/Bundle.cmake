@@ -1,7 +1,7 @@
 # The `bundle` target: ${CMAKE_BINARY_DIR}/bundle, the application's resource folder, made of
 # Resources/ (property lists, string tables, Cirrane.bundle; hand-made images under
-# Resources/images/ flattened to their file names) and the placeholder images drawn for every
-# other manifest name. Included where the placeholder generator is built.
+# Resources/images/ flattened to their file names) and the images drawn for every other
+# manifest name. Included where the image generator is built.
 file(GLOB_RECURSE BUNDLE_RESOURCE_FILES CONFIGURE_DEPENDS ${CLASSROOM_ROOT}/Resources/*)
 set(BUNDLE_RESOURCES_STAMP ${CMAKE_BINARY_DIR}/bundle/.resources)
 add_custom_command(OUTPUT ${BUNDLE_RESOURCES_STAMP}
@@ -11,4 +11,4 @@ add_custom_command(OUTPUT ${BUNDLE_RESOURCES_STAMP}
   DEPENDS ${BUNDLE_RESOURCE_FILES} ${CLASSROOM_ROOT}/tools/resources/copy-resources.cmake
   COMMENT "Copying Resources/ into the bundle")
 add_custom_target(bundle ALL DEPENDS ${BUNDLE_RESOURCES_STAMP})
-add_dependencies(bundle placeholder-images)
+add_dependencies(bundle images)

@@ -1,5 +1,5 @@
 # cmake -DSOURCE=<Resources folder> -DDEST=<bundle folder> -P copy-resources.cmake
-# Copies the resource tree into the bundle. The image manifest stays behind (the placeholder
+# Copies the resource tree into the bundle. The image manifest stays behind (the image
 # generator reads it); hand-made images are looked up by name, so they land at the bundle's
 # root, or in Cirrane.bundle when they sit under a folder named Cirrane.
 if(NOT SOURCE OR NOT DEST)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
@@ -69,6 +70,39 @@ void buttonsPage(UIView* page) {
     selected->setTitleColorForState(UIColor::yellowColor(), UIControlStateSelected);
     selected->setSelected(true);
     page->addSubview(selected.get());
+
+    // The console's own artwork, from the bundle (CLASSROOM_BUNDLE, or "bundle" beside the
+    // program): a stretched button body and a row of icons in their states.
+    page->addSubview(label(CGRectMake(40, 240, 600, 30), "Artwork", 20).get());
+    auto artwork = UIButton::buttonWithType(UIButtonTypeCustom);
+    artwork->setFrame(CGRectMake(40, 280, 200, 44));
+    for (auto [name, state] : {std::pair{"button_main_normal", UIControlStateNormal},
+                               std::pair{"button_main_pressed", UIControlStateHighlighted}}) {
+        if (auto image = UIImage::imageNamed(name))
+            artwork->setBackgroundImageForState(
+                image->resizableImageWithCapInsets({12, 12, 12, 12}), state);
+    }
+    artwork->setTitleForState("Broadcast", UIControlStateNormal);
+    page->addSubview(artwork.get());
+    const char* icons[] = {"menu_broadcast_normal",
+                           "menu_broadcast_selected",
+                           "option_silence_pressed",
+                           "menu_options_disable",
+                           "wb_pencil",
+                           "thumb_handRaise",
+                           "btn_check_on_holo_light",
+                           "btn_radio_off_holo_light",
+                           "obj_12",
+                           "appIcon"};
+    CGFloat x = 260;
+    for (const char* name : icons) {
+        auto v = fnd::make<UIImageView>();
+        v->initWithFrame(CGRectMake(x, 272, 60, 60));
+        v->setContentMode(UIViewContentModeCenter);
+        v->setImage(UIImage::imageNamed(name));
+        page->addSubview(v.get());
+        x += 66;
+    }
 }
 
 void labelsPage(UIView* page) {
@@ -207,7 +241,8 @@ void textPage(UIView* page) {
 }
 
 void switchesAndIndicatorsPage(UIView* page) {
-    page->addSubview(label(CGRectMake(40, 30, 600, 30), "Switches, segments, progress, wheel", 24).get());
+    page->addSubview(
+        label(CGRectMake(40, 30, 600, 30), "Switches, segments, progress, wheel", 24).get());
     auto off = fnd::make<UISwitch>();
     off->initWithFrame(CGRectMake(40, 90, 0, 0));
     page->addSubview(off.get());

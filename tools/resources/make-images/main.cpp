@@ -1,0 +1,86 @@
+// make-images <manifest> <hand-made images folder> <bundle folder> [--contact-sheet <png>]
+// Draws a PNG for every manifest entry that has no hand-made picture; names beginning with
+// "Cirrane/" go into Cirrane.bundle. With --contact-sheet it also writes every image on one
+// sheet. Exits 1 when a line of the manifest is refused or an entry cannot be drawn.
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "tools/resources/make-images/Artwork.h"
+#include "tools/resources/make-images/ContactSheet.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    if ((argc != 4 && argc != 6) || (argc == 6 && std::strcmp(argv[4], "--contact-sheet") != 0)) {
+        std::fprintf(stderr,
+                     "usage: %s <manifest> <images folder> <bundle folder> "
+                     "[--contact-sheet <png>]\n",
+                     argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    const resources::IconFont font(CLASSROOM_ICON_FONT, CLASSROOM_ICON_CODEPOINTS);
+    if (!font.isValid()) {
+        std::fprintf(stderr, "cannot load the icon font %s\n", CLASSROOM_ICON_FONT);
+        return 1;
+    }
+    QFile text(argv[1]);
+    if (!text.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const QByteArray bytes = text.readAll();
+    const resources::Manifest manifest =
+        resources::parseManifest(std::string_view(bytes.constData(), bytes.size()));
+    bool clean = manifest.errors.empty();
+    for (const std::string& e : manifest.errors)
+        std::fprintf(stderr, "%s: %s\n", argv[1], e.c_str());
+
+    std::map<std::string, fs::path> handMade;  // file name -> path, anywhere under the folder
+    if (fs::is_directory(argv[2])) {
+        for (const auto& f : fs::recursive_directory_iterator(argv[2])) {
+            if (f.is_regular_file()) handMade.emplace(f.path().filename().string(), f.path());
+        }
+    }
+    const resources::Artwork artwork(font);
+    const fs::path bundle = argv[3];
+    std::vector<resources::SheetImage> sheet;
+    int drawn = 0;
+    for (const auto& entry : manifest.entries) {
+        const std::string file = fs::path(entry.name + ".png").filename().string();
+        if (auto hand = handMade.find(file); hand != handMade.end()) {
+            sheet.push_back({entry.area, entry.name, QImage(QString::fromStdString(hand->second))});
+            continue;
+        }
+        if (const std::string why = artwork.whyNotDrawable(entry); !why.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", argv[1], entry.name.c_str(), why.c_str());
+            clean = false;
+            continue;
+        }
+        constexpr std::string_view kCirrane = "Cirrane/";
+        const fs::path out =
+            entry.name.rfind(kCirrane, 0) == 0
+                ? bundle / "Cirrane.bundle" / (entry.name.substr(kCirrane.size()) + ".png")
+                : bundle / (entry.name + ".png");
+        fs::create_directories(out.parent_path());
+        const QImage image = artwork.draw(entry);
+        if (image.isNull() || !image.save(QString::fromStdString(out.string()), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", out.c_str());
+            return 1;
+        }
+        sheet.push_back({entry.area, entry.name, image});
+        ++drawn;
+    }
+    if (argc == 6 && !resources::drawContactSheet(sheet).save(argv[5], "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", argv[5]);
+        return 1;
+    }
+    std::printf("images: %d drawn, %zu hand-made kept\n", drawn, handMade.size());
+    return clean ? 0 : 1;
+}
