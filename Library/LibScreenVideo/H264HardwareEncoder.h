@@ -54,12 +54,15 @@ public:
     int encodeFrameForceKeyFrame(const media::VideoImageBuffer& image, bool forceKeyFrame);
     void stopEncodeSession();
 
+    // Each output of the session: a non-zero status (or no sample) is a failure for the
+    // delegate, else the sample is.
+    void onCompressionOutputStatus(const media::VideoSampleBuffer* sample, int32_t status);
+
     bool hasSession() const { return m_session != nullptr; }
     int64_t frameCount() const { return m_frameCount; }
 
 private:
     struct Session;
-    void onCompressionOutputStatus(const media::VideoSampleBuffer* sample, int32_t status);
     void DrainOutput();
 
     const std::string m_devicePath;

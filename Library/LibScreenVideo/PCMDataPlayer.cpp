@@ -11,7 +11,9 @@ constexpr const char* kLog = "audio";
 
 }  // namespace
 
-PCMDataPlayer::PCMDataPlayer(media::IAudioSink* device) : m_external(device) {
+PCMDataPlayer::PCMDataPlayer(media::IAudioSink* device)
+    : m_own(device == nullptr ? media::CreateOpenALAudioSink() : nullptr),
+      m_device(device != nullptr ? device : m_own.get()) {
     m_format.sampleRate = kSampleRate;
     m_format.channels = kChannels;
     m_format.samplesPerFrame = kBufferBytes / kBytesPerFrame;  // one buffer per pull
@@ -33,26 +35,22 @@ void PCMDataPlayer::StopQueue() {
     }
     m_bufferFree.notify_all();
     if (device == nullptr) return;
-    device->Stop();  // returns after the last pull; the pull takes m_stateLock
+    {
+        std::lock_guard starting(m_deviceLock);
+        device->Stop();  // returns after the last pull; the pull takes m_stateLock
+    }
     std::lock_guard hold(m_stateLock);
     m_queued.clear();
     m_playedBytes = 0;
     audioQueueUsed.fill(false);
 }
 
-void PCMDataPlayer::stop() {
-    std::lock_guard serial(sysnLock);
-    StopQueue();
-}
+// Not under sysnLock: a player waiting there for a free buffer is released by this.
+void PCMDataPlayer::stop() { StopQueue(); }
 
 void PCMDataPlayer::reset() {
     std::lock_guard serial(sysnLock);
     StopQueue();
-    media::IAudioSink* device = m_external;
-    if (device == nullptr) {
-        m_own = media::CreateOpenALAudioSink();
-        device = m_own.get();
-    }
     for (int i = 0; i < kBufferCount; ++i) {
         fnd::diag(fnd::DiagLevel::Info, kLog, "AudioQueueAllocateBuffer i = %d,result = %d", i, 0);
     }
@@ -61,13 +59,12 @@ void PCMDataPlayer::reset() {
         audioQueueUsed.fill(false);
         m_queued.clear();
         m_playedBytes = 0;
-        m_running = device != nullptr;
-        m_audioQueue = device;
     }
-    if (device != nullptr && !device->Start(m_format, this)) {
+    std::lock_guard starting(m_deviceLock);
+    if (m_device != nullptr && m_device->Start(m_format, this)) {
         std::lock_guard hold(m_stateLock);
-        m_audioQueue = nullptr;
-        m_running = false;
+        m_audioQueue = m_device;
+        m_running = true;
     }
     fnd::diag(fnd::DiagLevel::Info, kLog, "PCMDataPlayer reset");
 }

@@ -3,10 +3,11 @@
 // while all six are queued; the device hands each buffer back once it has played it. A queue
 // that has run dry is made anew before the next piece. Nothing in the running console makes one.
 //
-// The queue stands on an IAudioSink (OpenAL by default, made anew at each reset; any sink in
-// tests, restarted at each reset) that pulls from the queued buffers.
-// Threads: play, reset and stop on any one thread at a time (serialised by sysnLock); PullPcm
-// and playerCallback on the device's thread.
+// The queue stands on an IAudioSink (OpenAL by default; any sink in tests), restarted at each
+// reset, that pulls from the queued buffers.
+// Threads: play and reset from any thread, serialised by sysnLock (a play waiting for a free
+// buffer holds it); stop from any thread, also while a play waits, which it then releases;
+// PullPcm and playerCallback on the device's thread.
 #pragma once
 
 #include <array>
@@ -53,17 +54,18 @@ private:
     AudioQueueBuffer* NextFree();  // under m_stateLock
     void StopQueue();
 
-    media::IAudioSink* const m_external;
-    std::unique_ptr<media::IAudioSink> m_own;
-    media::IAudioSink* m_audioQueue = nullptr;  // the running queue's device, or none
+    const std::unique_ptr<media::IAudioSink> m_own;
+    media::IAudioSink* const m_device;
     media::AudioFormat m_format;
-    std::mutex sysnLock;  // serialises the players
+    std::mutex sysnLock;      // serialises the players
+    std::mutex m_deviceLock;  // one device start or stop at a time
 
     std::mutex m_stateLock;  // guards the buffers, their flags and the play order
     std::condition_variable m_bufferFree;
     std::array<AudioQueueBuffer, kBufferCount> audioQueueBuffers;
     std::array<bool, kBufferCount> audioQueueUsed{};
-    std::deque<int> m_queued;  // buffers in play order
-    int m_playedBytes = 0;     // of the first queued buffer
+    media::IAudioSink* m_audioQueue = nullptr;  // the device while the queue runs
+    std::deque<int> m_queued;                   // buffers in play order
+    int m_playedBytes = 0;                      // of the first queued buffer
     bool m_running = false;
 };

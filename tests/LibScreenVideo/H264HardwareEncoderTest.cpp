@@ -70,6 +70,19 @@ TEST(HardwareEncoder, DefaultDeviceAbsentIsRefused) {
     EXPECT_FALSE(encoder.hasSession());
 }
 
+TEST(HardwareEncoder, OutputReachesTheDelegateByItsStatus) {
+    QZVideoEncoder encoder("/nonexistent/renderD128");
+    const media::VideoSampleBuffer sample;
+    encoder.onCompressionOutputStatus(&sample, 0);  // no delegate: nothing to call
+    RecordingEncoderDelegate delegate;
+    encoder.setDelegate(&delegate);
+    encoder.onCompressionOutputStatus(&sample, 0);
+    encoder.onCompressionOutputStatus(&sample, -12902);
+    encoder.onCompressionOutputStatus(nullptr, 0);
+    EXPECT_EQ(delegate.succeeded, 1);
+    EXPECT_EQ(delegate.failed, 2);
+}
+
 TEST(HardwareEncoder, SampleCarriesLengthPrefixedUnitsAndTheFormat) {
     // SPS behind a 4-byte start code, an IDR slice behind a 3-byte one.
     const std::vector<uint8_t> accessUnit = {0,    0, 0, 1, 0x67, 0x42, 0xC0,
