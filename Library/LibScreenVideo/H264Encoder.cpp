@@ -117,13 +117,8 @@ bool QZAVEncoder::Open() {
                     size_t(c->frame->linesize[p]) * ((ctx->height + 1) / 2));
     }
     // extradata holds SPS and PPS in Annex B form.
-    std::span<const uint8_t> sps, pps;
-    for (auto nal : h264::SplitAnnexB({ctx->extradata, size_t(ctx->extradata_size)})) {
-        if (nal.empty()) continue;
-        if ((nal[0] & 0x1F) == 7 && sps.empty()) sps = nal;
-        if ((nal[0] & 0x1F) == 8 && pps.empty()) pps = nal;
-    }
-    const std::vector<uint8_t> avcC = h264::BuildAvcC(sps, pps);
+    const std::vector<uint8_t> avcC =
+        h264::AvcCFromAnnexB({ctx->extradata, size_t(ctx->extradata_size)});
     if (avcC.empty()) return false;
     m_codec = std::move(c);
     if (m_paramsReceiver) m_paramsReceiver(avcC);
@@ -202,6 +197,16 @@ std::vector<std::span<const uint8_t>> SplitAnnexB(std::span<const uint8_t> s) {
     }
     if (start < n) units.push_back(s.subspan(start));
     return units;
+}
+
+std::vector<uint8_t> AvcCFromAnnexB(std::span<const uint8_t> stream) {
+    std::span<const uint8_t> sps, pps;
+    for (auto nal : SplitAnnexB(stream)) {
+        if (nal.empty()) continue;
+        if ((nal[0] & 0x1F) == 7 && sps.empty()) sps = nal;
+        if ((nal[0] & 0x1F) == 8 && pps.empty()) pps = nal;
+    }
+    return BuildAvcC(sps, pps);
 }
 
 std::vector<uint8_t> BuildAvcC(std::span<const uint8_t> sps, std::span<const uint8_t> pps) {

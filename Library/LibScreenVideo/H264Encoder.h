@@ -83,5 +83,8 @@ std::vector<std::span<const uint8_t>> SplitAnnexB(std::span<const uint8_t> strea
 // An avcC record (4-byte lengths) from one SPS and one PPS without start codes; empty when
 // they cannot be represented.
 std::vector<uint8_t> BuildAvcC(std::span<const uint8_t> sps, std::span<const uint8_t> pps);
+// The avcC record of the first SPS and PPS found in an Annex B buffer; empty when either is
+// missing.
+std::vector<uint8_t> AvcCFromAnnexB(std::span<const uint8_t> stream);
 
 }  // namespace h264

@@ -1,7 +1,5 @@
 #include "Platform/UIKit/Services/AVCaptureVideoPreviewLayer.h"
 
-#include <algorithm>
-
 #include "Platform/Graphics/Context.h"
 
 fnd::Ref<AVCaptureVideoPreviewLayer> AVCaptureVideoPreviewLayer::layerWithSession(
@@ -39,16 +37,8 @@ void AVCaptureVideoPreviewLayer::drawInContext(CGContext* c) const {
     CMSampleBuffer* frame = m_session ? m_session->latestFrame() : nullptr;
     if (!frame || !frame->imageBuffer() || !m_connection->isEnabled()) return;
     const CGImage* img = frame->imageBuffer();
-    const CGFloat iw = static_cast<CGFloat>(img->width()), ih = static_cast<CGFloat>(img->height());
-    CGRect dest = b;
-    if (m_gravity != AVLayerVideoGravityResize && iw > 0 && ih > 0) {
-        const CGFloat sx = b.size.width / iw, sy = b.size.height / ih;
-        const CGFloat s =
-            m_gravity == AVLayerVideoGravityResizeAspectFill ? std::max(sx, sy) : std::min(sx, sy);
-        dest.size = {iw * s, ih * s};
-        dest.origin = {b.origin.x + (b.size.width - dest.size.width) / 2,
-                       b.origin.y + (b.size.height - dest.size.height) / 2};
-    }
+    const CGRect dest = uik::videoGravityRect(
+        m_gravity, {static_cast<CGFloat>(img->width()), static_cast<CGFloat>(img->height())}, b);
     c->saveGState();
     c->clipToRect(b);
     c->drawImage(dest, img);

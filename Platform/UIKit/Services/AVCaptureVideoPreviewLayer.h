@@ -6,11 +6,7 @@
 
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Services/AVCaptureSession.h"
-
-inline constexpr const char* AVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
-inline constexpr const char* AVLayerVideoGravityResizeAspectFill =
-    "AVLayerVideoGravityResizeAspectFill";
-inline constexpr const char* AVLayerVideoGravityResize = "AVLayerVideoGravityResize";
+#include "Platform/UIKit/Services/VideoGravity.h"
 
 class AVCaptureVideoPreviewLayer : public CALayer {
 public:
