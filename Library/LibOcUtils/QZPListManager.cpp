@@ -40,12 +40,13 @@ bool writeList(const fnd::Value& list, const std::string& name) {
     const auto path = QZPListManager::libraryPath(name);
     if (!path) return false;
     fnd::Ref<NSError> error;
-    if (!NSPropertyListSerialization::dataWithPropertyList(list, &error)) {
+    const auto data = NSPropertyListSerialization::dataWithPropertyList(list, &error);
+    if (!data) {
         ORV_LOG(kLogLevel, kLogModule, "Error saving plist: %s",
                 error ? error->localizedDescription().c_str() : "");
         return false;
     }
-    return fnd::writePropertyListFile(*path, list);
+    return data->writeToFileAtomically(*path);
 }
 }  // namespace
 

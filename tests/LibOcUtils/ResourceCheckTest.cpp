@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Library/LibOcUtils/Language.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
@@ -189,6 +190,27 @@ TEST_F(ResourceCheckSourcesTest, EveryKeyTheSourcesUseHasAText) {
                 << use.key << " (" << use.where << ") is used as a format: list its placeholders";
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+class LocalizedTextTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        NSBundle::setMainBundlePath(kRoot + "/Resources");
+    }
+};
+
+TEST_F(LocalizedTextTest, NamesFillFormatsAsArgumentsOnly) {
+    EXPECT_EQ("Class 3", oc::localizedFormat("frm_login_new_class_name", 3));
+    // A name that looks like a format stays text, and a missing argument prints as nothing.
+    EXPECT_EQ("Manage account %s%n%@", oc::localizedFormat("frm_login_manage_account", "%s%n%@"));
+    EXPECT_EQ("Manage account ", oc::localizedFormat("frm_login_manage_account"));
+    EXPECT_EQ("Classroom", oc::oemText("frm_classroom_home_title_company"));
+    EXPECT_EQ("no_such_key", oc::localizedText("no_such_key"));
 }
 
 }  // namespace
