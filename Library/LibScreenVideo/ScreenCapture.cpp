@@ -5,7 +5,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Platform/Foundation/Bundle.h"
+#include "Library/LibOcUtils/Preferences.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Media/ScreenGrabber.h"
@@ -34,14 +34,12 @@ QZScreenCapture::~QZScreenCapture() {
 }
 
 bool QZScreenCapture::ifDefaultConnect() {
-    const auto path = NSBundle::mainBundle()->pathForResourceOfType("FeatureList", "plist");
-    return path ? ifDefaultConnectFromFile(*path) : true;
+    return !Preferences::shareInstance()->isAirplayOpenedOnlyWhenUsed();
 }
 
 bool QZScreenCapture::ifDefaultConnectFromFile(const std::string& featureListPath) {
-    const auto list = fnd::readPropertyListFile(featureListPath);
-    if (!list) return true;
-    return (*list)["AirplayOpenedOnlyWhenUsed"].toInt() == 0;
+    return !Preferences::isAirplayOpenedOnlyWhenUsedInList(
+        fnd::readPropertyListFile(featureListPath));
 }
 
 void QZScreenCapture::forceStart() {

@@ -45,7 +45,8 @@ public:
     QZScreenCapture(const QZScreenCapture&) = delete;
     QZScreenCapture& operator=(const QZScreenCapture&) = delete;
 
-    // YES unless the bundle's "FeatureList" sets "AirplayOpenedOnlyWhenUsed" non-zero.
+    // YES unless the bundle's "FeatureList" sets "AirplayOpenedOnlyWhenUsed" to a non-zero
+    // number; asks Preferences, the one reader of the list.
     static bool ifDefaultConnect();
     static bool ifDefaultConnectFromFile(const std::string& featureListPath);
 

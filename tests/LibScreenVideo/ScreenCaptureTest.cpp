@@ -107,6 +107,9 @@ TEST(ScreenCaptureTest, FeatureSwitchKeepsTheReceiverOnlyWhenUsed) {
     EXPECT_TRUE(QZScreenCapture::ifDefaultConnectFromFile(
         write("off.plist", "<key>AirplayOpenedOnlyWhenUsed</key><integer>0</integer>")));
     EXPECT_TRUE(QZScreenCapture::ifDefaultConnectFromFile(write("none.plist", "")));
+    // Only a number switches it: a text "1" keeps the receiver, as the feature reader says.
+    EXPECT_TRUE(QZScreenCapture::ifDefaultConnectFromFile(
+        write("text.plist", "<key>AirplayOpenedOnlyWhenUsed</key><string>1</string>")));
     EXPECT_TRUE(QZScreenCapture::ifDefaultConnectFromFile(dir + "absent.plist"));
 }
 

@@ -1,0 +1,216 @@
+// The resource check: every text key the sources look up has a text in its table, and every
+// key used as a format carries exactly the placeholders its callers fill. A screen that adds
+// a format key adds its row to kFormatKeys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Library/LibOcUtils/Language.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoot = CLASSROOM_SOURCE_DIR;
+
+// Keys used as formats and the placeholders their callers fill, in order.
+struct FormatKey {
+    const char* key;
+    std::vector<std::string> placeholders;
+};
+const FormatKey kFormatKeys[] = {
+    {"toast_no_student_login", {"%@"}},    // the function's name
+    {"frm_login_new_class_name", {"%d"}},  // the class number
+    {"frm_login_manage_account", {"%@"}},  // the account's name
+};
+
+// The conversions of a printf-style format with %@, in order; "%%" is not one.
+std::vector<std::string> placeholdersOf(const std::string& format) {
+    static const std::regex conversion(
+        R"(%(?:\d+\$)?[-+ #0']*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|q|j|z|t)?([@diouxXeEfgGcsp%]))");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(format.begin(), format.end(), conversion);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] != "%") found.push_back(it->str());
+    }
+    return found;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> table(const std::string& name) {
+    const fs::path path = fs::path(kRoot) / "Resources/en.lproj" / (name + ".strings");
+    return fnd::parseStringsTable(readText(path), path.string());
+}
+
+// One lookup found in the sources: the table ("" the default, "strings.xml" the language
+// table) and the key, with where it was found.
+struct Use {
+    std::string table, key, where;
+    bool asFormat = false;
+};
+
+// Literal keys, or constants given a literal in the same file, passed to the lookups.
+std::vector<Use> usesIn(const fs::path& file) {
+    const std::string source = readText(file);
+    // Most files look nothing up; the patterns below are slow to run over them.
+    if (source.find("Localized") == std::string::npos &&
+        source.find("localized") == std::string::npos &&
+        source.find("oemText") == std::string::npos &&
+        source.find("WithKey") == std::string::npos) {
+        return {};
+    }
+    const std::string key = R"re(("(?:[^"\\]|\\.)*"|[A-Za-z_]\w*))re";
+    struct Lookup {
+        std::regex pattern;
+        std::string table;  // "" default; "$2": the table argument
+        bool asFormat;
+    };
+    static const std::vector<Lookup> lookups = [&] {
+        std::vector<Lookup> l;
+        l.push_back(
+            {std::regex(R"(\b(?:NSLocalizedString|localizedText)\s*\(\s*)" + key + R"(\s*[,)])"),
+             "", false});
+        l.push_back({std::regex(R"(\blocalizedFormat\s*\(\s*)" + key + R"(\s*[,)])"), "", true});
+        l.push_back({std::regex(R"(\boemText\s*\(\s*)" + key + R"(\s*\))"), "oem", false});
+        l.push_back({std::regex(R"re(\bNSLocalizedStringFromTable\s*\(\s*)re" + key +
+                                R"re(\s*,\s*"(\w*)")re"),
+                     "$2", false});
+        l.push_back({std::regex(R"re(\blocalizedStringForKeyValueTable\s*\(\s*)re" + key +
+                                R"re(\s*,\s*"[^"]*"\s*,\s*"(\w*)"\s*\))re"),
+                     "$2", false});
+        l.push_back(
+            {std::regex(R"(\bstrings?WithKey\s*\(\s*)" + key + R"(\s*\))"), "strings.xml", false});
+        return l;
+    }();
+    std::vector<Use> uses;
+    for (const Lookup& lookup : lookups) {
+        for (auto it = std::sregex_iterator(source.begin(), source.end(), lookup.pattern);
+             it != std::sregex_iterator(); ++it) {
+            std::string k = (*it)[1];
+            if (k.front() == '"') {
+                k = k.substr(1, k.size() - 2);
+            } else {
+                // A constant: its literal in this file, else a computed key the check cannot see.
+                std::smatch literal;
+                if (!std::regex_search(source, literal,
+                                       std::regex("\\b" + k + R"re(\s*=\s*"([^"]*)")re")))
+                    continue;
+                k = literal[1];
+            }
+            std::string t = lookup.table == "$2" ? std::string((*it)[2]) : lookup.table;
+            if (t == "Localizable") t.clear();
+            uses.push_back({t, k, file.string(), lookup.asFormat});
+        }
+    }
+    return uses;
+}
+
+std::vector<Use> usesInSources() {
+    std::vector<Use> all;
+    for (const char* folder : {"App", "View", "Library"}) {
+        const fs::path base = fs::path(kRoot) / folder;
+        if (!fs::exists(base)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(base)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            for (Use& use : usesIn(entry.path())) all.push_back(std::move(use));
+        }
+    }
+    return all;
+}
+
+TEST(ResourceCheckTest, PlaceholdersAreReadAsPrintfConversions) {
+    struct Case {
+        const char* format;
+        std::vector<std::string> placeholders;
+    };
+    const Case cases[] = {
+        {"Class %d", {"%d"}},
+        {"%@ of %ld: 100%% %.2f", {"%@", "%ld", "%.2f"}},
+        {"no placeholder", {}},
+        {"%1$@ and %2$d", {"%1$@", "%2$d"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.placeholders, placeholdersOf(c.format)) << c.format;
+}
+
+TEST(ResourceCheckTest, FormatKeysCarryExactlyTheirPlaceholders) {
+    const auto texts = table("Localizable");
+    for (const FormatKey& f : kFormatKeys) {
+        const auto it = texts.find(f.key);
+        ASSERT_NE(texts.end(), it) << f.key << " has no text in the default table";
+        EXPECT_EQ(f.placeholders, placeholdersOf(it->second)) << f.key << " = " << it->second;
+    }
+}
+
+class ResourceCheckSourcesTest : public fnd::test::MainLoopTest {};
+
+TEST_F(ResourceCheckSourcesTest, EveryKeyTheSourcesUseHasAText) {
+    const std::map<std::string, std::map<std::string, std::string>> tables = {
+        {"", table("Localizable")}, {"oem", table("oem")}};
+    Language language(NSBundle::bundleWithPath(kRoot + "/Resources"));
+    EXPECT_EQ(kRoot + "/Resources/values", language.languageFileDir());
+
+    std::set<std::string> formatKeys;
+    for (const FormatKey& f : kFormatKeys) formatKeys.insert(f.key);
+
+    const std::vector<Use> uses = usesInSources();
+    // The check sees the lookups it must: the language folder's key is one of them.
+    ASSERT_TRUE(std::any_of(uses.begin(), uses.end(),
+                            [](const Use& u) { return u.key == "class_room_manual_fold_name"; }));
+    for (const Use& use : uses) {
+        if (use.table == "strings.xml") {
+            EXPECT_TRUE(language.stringWithKey(use.key) != use.key ||
+                        language.stringsWithKey(use.key) != std::vector<std::string>{use.key})
+                << use.key << " (" << use.where << ") is not in values/strings.xml";
+            continue;
+        }
+        const auto t = tables.find(use.table);
+        ASSERT_NE(tables.end(), t) << "unknown table " << use.table << " in " << use.where;
+        EXPECT_TRUE(t->second.count(use.key))
+            << use.key << " (" << use.where << ") has no text in table '" << use.table << "'";
+        if (use.asFormat) {
+            EXPECT_TRUE(formatKeys.count(use.key))
+                << use.key << " (" << use.where << ") is used as a format: list its placeholders";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class LocalizedTextTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        NSBundle::setMainBundlePath(kRoot + "/Resources");
+    }
+};
+
+TEST_F(LocalizedTextTest, NamesFillFormatsAsArgumentsOnly) {
+    EXPECT_EQ("Class 3", oc::localizedFormat("frm_login_new_class_name", 3));
+    // A name that looks like a format stays text, and a missing argument prints as nothing.
+    EXPECT_EQ("Manage account %s%n%@", oc::localizedFormat("frm_login_manage_account", "%s%n%@"));
+    EXPECT_EQ("Manage account ", oc::localizedFormat("frm_login_manage_account"));
+    EXPECT_EQ("Classroom", oc::oemText("frm_classroom_home_title_company"));
+    EXPECT_EQ("no_such_key", oc::localizedText("no_such_key"));
+}
+
+}  // namespace
