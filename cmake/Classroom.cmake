@@ -13,6 +13,25 @@ if(CLASSROOM_SANITIZE)
   add_link_options(-fsanitize=${CLASSROOM_SANITIZE})
 endif()
 
+# Precompiled headers: most of a file's compile time is spent parsing the standard, GoogleTest
+# and Qt headers, so each target with a few files parses them once (cmake/pch).
+option(CLASSROOM_PCH "Precompile the common headers of each target" ON)
+
+# classroom_precompile(<target> Std|Test|Qt): the target's precompiled header set.
+function(classroom_precompile target kind)
+  if(NOT CLASSROOM_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  if(count LESS 3)
+    return()  # parsing the set once costs about what it saves on one or two files
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+endfunction()
+
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
 set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -25,6 +44,7 @@ function(classroom_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  classroom_precompile(${name} Std)
 endfunction()
 
 # classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
@@ -40,6 +60,7 @@ function(classroom_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
+  classroom_precompile(${name} Test)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL}
