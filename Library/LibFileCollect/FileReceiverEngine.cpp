@@ -17,6 +17,21 @@ using namespace filecast;
 namespace {
 constexpr unsigned kLogModule = 6;
 constexpr double kReportIntervalMs = 201;
+
+// Opens path for writing, truncated, without following a link at its end and without waiting
+// on a pipe; anything but a regular file is refused.
+int OpenRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
 }  // namespace
 
 CFileReceiverEngine::CFileReceiverEngine(IFileReceiverWorld& world, const CASTPROPARAMS& params)
@@ -144,15 +159,14 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
         m_itemNo = header.dwItemNo;
         m_world.Post(CAST_NEW_ITEM, 0);
     }
-    const uint32_t percent =
-        header.dwItemTotal == 0
-            ? 0
-            : static_cast<uint32_t>(std::min(header.dwItemSent * 100.0 / header.dwItemTotal, 100.0));
+    const uint32_t percent = header.dwItemTotal == 0
+                                 ? 0
+                                 : static_cast<uint32_t>(std::min(
+                                       header.dwItemSent * 100.0 / header.dwItemTotal, 100.0));
     m_world.Post(CAST_ITEM_PERCENT, percent);
     if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
 
-    const std::string folder =
-        TranslateSavePath(CConvertUTF::UTF16SToUTF8S(header.wszSaveFolder));
+    const std::string folder = TranslateSavePath(CConvertUTF::UTF16SToUTF8S(header.wszSaveFolder));
     size_t pos = 0;
     while (pos < data.size()) {
         if (m_fileState != FileState::kNone) {
@@ -193,7 +207,9 @@ bool CFileReceiverEngine::ProcessRecord(std::span<const uint8_t> bytes, const st
         m_result = tagCASTITEMRESULT{record.dwAttributes, record.dwFileSize,
                                      refusal == CastPathRefusal::kNone ? path : name, 0};
     }
-    if (refusal != CastPathRefusal::kNone || !StaysInsideFolder(folder, path)) {
+    // A file's own name may be a link (it is never followed, see OpenFile); its folders not.
+    const std::string confined = isFolder ? path : path.substr(0, path.rfind('/') + 1);
+    if (refusal != CastPathRefusal::kNone || !StaysInsideFolder(folder, confined)) {
         Count(Drop::kRefusedPath);
         FileFailed(CAST_CREATE_FILE_FAILED);
         if (!isFolder) OpenFile(record, std::string());  // skips the bytes
@@ -217,8 +233,19 @@ void CFileReceiverEngine::OpenFile(const tagCASTFILERECORD& record, const std::s
     } else if (lstat(path.c_str(), &st) == 0 && m_params.nMode == 0) {
         ORV_LOG(3, kLogModule, "Ignore file!");
     } else {
-        // Never delete what is at the path: a failed open is reported and the bytes skipped.
-        m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        m_fd = OpenRegularFile(path);
+        if (m_fd < 0) {
+            // Something in the way (a read-only file, a link, a pipe) is removed and the open
+            // tried once more. unlink takes the link itself, never its target, and the folders
+            // above were checked to be no links, so nothing outside the save folder goes; a
+            // folder in the way is not removed.
+            ORV_LOG(3, kLogModule, "fopen file failed ERROR:%d \n", errno);
+            struct stat inTheWay {};
+            if (lstat(path.c_str(), &inTheWay) == 0 && !S_ISDIR(inTheWay.st_mode)) {
+                unlink(path.c_str());
+                m_fd = OpenRegularFile(path);
+            }
+        }
         if (m_fd >= 0) {
             m_fileState = FileState::kWriting;
         } else {
@@ -261,7 +288,8 @@ bool CFileReceiverEngine::CreateRecvDirectory(const std::string& path) {
         size_t end = path.find('/', from + 1);
         if (end == std::string::npos) end = path.size();
         const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && lstat(prefix.c_str(), &st) != 0 && mkdir(prefix.c_str(), 0755) != 0) {
+        if (!prefix.empty() && lstat(prefix.c_str(), &st) != 0 &&
+            mkdir(prefix.c_str(), 0755) != 0) {
             ORV_LOG(3, kLogModule, "mkdir: %s failed, errno:%d\n", prefix.c_str(), errno);
             return false;
         }

@@ -1,9 +1,12 @@
 // The receiver's engine fed blocks by hand and by the real builder: trees arrive whole,
-// paths stay inside the save folder, nothing is deleted on a failed open, other sessions and
+// paths stay inside the save folder, what blocks a file in overwrite mode is removed (never a
+// folder, never through a link), other sessions and
 // padding are passed over, a gap aborts the entry, and reports follow the sender's echo.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <vector>
 
 #include "Library/LibFileCollect/CastPathMapping.h"
@@ -27,7 +30,9 @@ public:
         EXPECT_TRUE(ReadReport(report, r));
         reports.push_back(r);
     }
-    void Post(uint32_t code, unsigned long argument) override { sink.PostMessage(0, 0, code, argument); }
+    void Post(uint32_t code, unsigned long argument) override {
+        sink.PostMessage(0, 0, code, argument);
+    }
     std::vector<tagREPORTBASE> reports;
     RecordingSink sink;
 };
@@ -130,7 +135,8 @@ TEST(CastPathMapping, CleansOrRefuses) {
         CastPathRefusal refusal;
         const char* path;
     } cases[] = {
-        {"backslashes", "/docs/", "Folder\\Sub\\a.txt", CastPathRefusal::kNone, "/docs/Folder/Sub/a.txt"},
+        {"backslashes", "/docs/", "Folder\\Sub\\a.txt", CastPathRefusal::kNone,
+         "/docs/Folder/Sub/a.txt"},
         {"leadingAndDoubled", "/docs", "\\\\Folder//a", CastPathRefusal::kNone, "/docs/Folder/a"},
         {"dotParts", "/docs", "a\\.\\b", CastPathRefusal::kNone, "/docs/a/b"},
         {"noFolder", "", "a\\b", CastPathRefusal::kNone, "a/b"},
@@ -173,6 +179,51 @@ TEST_F(ReceiverEngineTest, FailedOpenDeletesNothing) {
     EXPECT_EQ(world.sink.Count(CAST_CREATE_FILE_FAILED), 1u);
     ASSERT_EQ(world.sink.results.size(), 1u);
     EXPECT_EQ(world.sink.results[0].dwResult, CAST_CREATE_FILE_FAILED);
+}
+
+// In overwrite mode whatever file-like thing blocks the path is removed and the file written;
+// a link is removed itself, never what it points at outside the save folder.
+TEST_F(ReceiverEngineTest, OverwriteRemovesWhatBlocksThePath) {
+    const std::string outsideFile = tree.File("outside/target", "keep me").string();
+    const std::string outsideDir = tree.Folder("outside/dir").string();
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } rows[] = {
+        {"dangling link", [](const std::string& p) { fs::create_symlink("/nonexistent/x", p); }},
+        {"link to a file outside",
+         [&](const std::string& p) { fs::create_symlink(outsideFile, p); }},
+        {"link to a folder outside",
+         [&](const std::string& p) { fs::create_directory_symlink(outsideDir, p); }},
+        {"read-only file",
+         [](const std::string& p) {
+             std::ofstream(p) << "old";
+             fs::permissions(p, fs::perms::owner_read);
+         }},
+        {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+    };
+    uint32_t block = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string("f") + std::to_string(block);
+        row.plant(folder + "/" + name);
+        ++block;
+        Engine().OnFrame(MakeBlock(kSession, block, block, true, {{name, kAttrFile, "new"}}));
+        EXPECT_FALSE(fs::is_symlink(folder + "/" + name));
+        EXPECT_EQ(ReadAll(folder + "/" + name), "new");
+    }
+    EXPECT_EQ(ReadAll(outsideFile), "keep me");
+    EXPECT_TRUE(fs::is_empty(outsideDir));
+    EXPECT_EQ(world.sink.Count(CAST_CREATE_FILE_FAILED), 0u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kRefusedPath), 0u);
+
+    // Keep mode leaves what is there, a link included.
+    params.nMode = 0;
+    engine.reset();
+    fs::create_symlink(outsideFile, folder + "/kept");
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, true, {{"kept", kAttrFile, "new"}}));
+    EXPECT_TRUE(fs::is_symlink(folder + "/kept"));
+    EXPECT_EQ(ReadAll(outsideFile), "keep me");
 }
 
 TEST_F(ReceiverEngineTest, DuplicateRuleKeepsOrOverwrites) {
@@ -237,7 +288,7 @@ TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
     EXPECT_EQ(world.reports[0].dwMemberIp, kSelf);
     EXPECT_EQ(world.reports[0].dwType, kReportProgress);
     EXPECT_EQ(world.reports[0].dwBlockNo, 1u);
-    Engine().OnControl(Echo(1), kSelf);          // our own report looped back
+    Engine().OnControl(Echo(1), kSelf);                   // our own report looped back
     Engine().OnControl(Echo(1, kSession + 1), kTeacher);  // another session
     Engine().Tick(402);
     EXPECT_EQ(world.reports.size(), 2u);
