@@ -111,7 +111,7 @@ void CFileReceiver::DrainFrames() {
         {
             CAutoLock hold(m_lock);
             if (entry.lost) {
-                m_engine->OnFrameLost();
+                m_engine->OnFrameLost(entry.lostHead);
             } else {
                 m_engine->OnFrame(entry.Bytes());
             }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
@@ -31,6 +32,27 @@ int OpenRegularFile(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+// Whether a block is the first of its entry: it opens with the entry's top-level record and
+// carries every byte the entry has sent so far.
+bool StartsEntry(const tagBLOCKHEADER& header, std::span<const uint8_t> data) {
+    tagCASTFILERECORD record;
+    if (data.size() < kFileRecordSize || !ReadFileRecord(data.first(kFileRecordSize), record) ||
+        record.bTopLevel != 1) {
+        return false;
+    }
+    uint32_t carried = 0;
+    size_t pos = 0;
+    while (data.size() - pos >= kFileRecordSize) {
+        ReadFileRecord(data.subspan(pos, kFileRecordSize), record);
+        pos += kFileRecordSize;
+        if (record.dwAttributes == kAttrFolder) continue;
+        const size_t n = std::min<size_t>(record.dwFileSize, data.size() - pos);
+        carried += static_cast<uint32_t>(n);
+        pos += n;
+    }
+    return carried == header.dwItemSent;
 }
 }  // namespace
 
@@ -63,40 +85,64 @@ void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
         Count(why == BlockDrop::kShortHeader ? Drop::kShortHeader : Drop::kDataLength);
         return;
     }
-    if (m_broken) {
-        Count(Drop::kAfterGap);
-        return;
-    }
-    if (m_sessionId != 0 && header.dwBlockNo != m_lastProcessed + 1) {
-        if (header.dwBlockNo <= m_lastProcessed) return;  // already written
-        Count(Drop::kGap);
-        AbortAtGap();
-        return;
-    }
+    if (header.dwBlockNo <= m_lastProcessed) return;  // already handled
     m_sessionId = session;
-    ProcessBlock(header, data);
+    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, StartsEntry(header, data));
+    ProcessBlock(header, data, false);
 }
 
-void CFileReceiverEngine::OnFrameLost() {
-    if (m_sessionId == 0 || m_broken) return;
+void CFileReceiverEngine::OnFrameLost(std::span<const uint8_t> head) {
+    CByteReader in(head);
+    tagBLOCKHEADER header;
+    const bool known = in.ReadU32(header.dwSessionId) && in.ReadU32(header.dwBlockNo) &&
+                       in.ReadU32(header.dwItemNo) && in.ReadU32(header.bLastBlock) &&
+                       header.dwSessionId != 0 &&
+                       (m_sessionId == 0 || header.dwSessionId == m_sessionId);
+    if (!known) {
+        // Which block went is unknown; the block after the last processed one is among the
+        // lost, so an unfinished entry fails now. The next block's number tells the rest.
+        Count(Drop::kGap);
+        if (m_entryOpen) FailEntry();
+        return;
+    }
+    if (header.dwBlockNo <= m_lastProcessed) return;
+    m_sessionId = header.dwSessionId;
+    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, false);
+    ProcessBlock(header, {}, true);
+}
+
+// An unfinished entry lost its next block; an entry other than the current one lost its start
+// unless this block begins it. Either fails; entries wholly inside the gap were never seen.
+void CFileReceiverEngine::OnGap(uint32_t nextItem, bool nextStartsEntry) {
     Count(Drop::kGap);
-    AbortAtGap();
+    if (m_entryOpen) FailEntry();
+    if (nextItem != m_itemNo && !nextStartsEntry) {
+        m_itemNo = nextItem;
+        m_world.Post(CAST_NEW_ITEM, 0);
+        m_result.reset();
+        FailEntry();
+    }
 }
 
-// Bytes of the entry in progress are gone: the file being written is incomplete, so it is
-// removed and its entry reported failed; later blocks are not processed, and the report
-// stays at the last whole block, so the sender never counts the entry delivered here.
-void CFileReceiverEngine::AbortAtGap() {
-    m_broken = true;
+// The entry's file in progress is incomplete, so it is removed; the entry is reported failed
+// now and its later blocks are passed over, still counted as processed so the sender's
+// window moves on for everyone.
+void CFileReceiverEngine::FailEntry() {
+    if (m_failedItem == m_itemNo) return;
+    m_failedItem = m_itemNo;
     if (m_fileState == FileState::kWriting) DeletePartialFile();
     m_fileState = FileState::kNone;
-    FileFailed(CAST_WRITE_FILE_FAILED);
-    if (m_result) {
-        auto* bytes = new uint8_t[kItemResultSize];
-        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
-        m_result.reset();
-        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
-    }
+    m_world.Post(CAST_WRITE_FILE_FAILED, 0);
+    tagCASTITEMRESULT result = m_result.value_or(tagCASTITEMRESULT{});
+    result.dwResult = CAST_WRITE_FILE_FAILED;
+    m_result.reset();
+    PostResult(result);
+}
+
+void CFileReceiverEngine::PostResult(const tagCASTITEMRESULT& result) {
+    auto* bytes = new uint8_t[kItemResultSize];
+    WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), result);
+    m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
 }
 
 void CFileReceiverEngine::OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp) {
@@ -134,7 +180,8 @@ void CFileReceiverEngine::OnNewSession() {
     m_lastProcessed = 0;
     m_acknowledged = 0;
     m_joined = false;
-    m_broken = false;
+    m_entryOpen = false;
+    m_failedItem = 0;
     m_result.reset();
 }
 
@@ -152,12 +199,18 @@ std::string CFileReceiverEngine::TranslateSavePath(const std::string& pathTempla
     return std::string(output, strnlen(output, sizeof output));
 }
 
-void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
-                                       std::span<const uint8_t> data) {
+void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data,
+                                       bool lost) {
     m_lastProcessed = header.dwBlockNo;
     if (header.dwItemNo != m_itemNo) {
         m_itemNo = header.dwItemNo;
         m_world.Post(CAST_NEW_ITEM, 0);
+    }
+    m_entryOpen = header.bLastBlock == 0;
+    if (lost) FailEntry();
+    if (m_failedItem == m_itemNo) {
+        if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
+        return;
     }
     const uint32_t percent = header.dwItemTotal == 0
                                  ? 0
@@ -189,10 +242,8 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
         pos += kFileRecordSize;
     }
     if (header.bLastBlock != 0 && m_result) {
-        auto* bytes = new uint8_t[kItemResultSize];
-        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
+        PostResult(*m_result);
         m_result.reset();
-        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
     }
 }
 

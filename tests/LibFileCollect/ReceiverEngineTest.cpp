@@ -1,7 +1,7 @@
 // The receiver's engine fed blocks by hand and by the real builder: trees arrive whole,
 // paths stay inside the save folder, what blocks a file in overwrite mode is removed (never a
-// folder, never through a link), other sessions and
-// padding are passed over, a gap aborts the entry, and reports follow the sender's echo.
+// folder, never through a link), other sessions and padding are passed over, a gap fails only
+// the entries it touched, and reports follow the sender's echo.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
 #include "Library/LibFileCollect/FileCastBlockBuilder.h"
 #include "Library/LibFileCollect/FileReceiverEngine.h"
@@ -67,6 +68,7 @@ std::vector<uint8_t> MakeBlock(uint32_t session, uint32_t blockNo, uint32_t item
     h.dwItemNo = itemNo;
     h.bLastBlock = last ? 1 : 0;
     h.dwDataLength = static_cast<uint32_t>(frame.size() - kBlockHeaderSize);
+    for (const auto& p : pieces) h.dwItemSent += static_cast<uint32_t>(p.bytes.size());
     WriteBlockHeader(frame, h);
     return frame;
 }
@@ -264,19 +266,109 @@ TEST_F(ReceiverEngineTest, MalformedFramesAreCountedDrops) {
     EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kBadRecord), 1u);
 }
 
-TEST_F(ReceiverEngineTest, GapAbortsTheEntryAndReportsNothingPastIt) {
+// A lost block fails the entry it cut (its partial file removed, its result reported at
+// once); that entry's later blocks are passed over and the next entry is written, while the
+// report follows every block, so the sender's window is never held at the gap.
+TEST_F(ReceiverEngineTest, GapFailsOnlyTheEntryItCut) {
     Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"big", kAttrFile, "12345", 1, 20}}));
     Engine().Tick(0);
     ASSERT_EQ(world.reports.size(), 1u);
-    Engine().OnFrame(MakeBlock(kSession, 3, 1, false, {{"", 0, "more!"}}));
-    Engine().OnFrame(MakeBlock(kSession, 4, 2, true, {{"next", kAttrFile, "x"}}));
+    Engine().OnFrame(MakeBlock(kSession, 3, 1, false, {{"", 0, "more!"}}));  // block 2 lost
     EXPECT_FALSE(fs::exists(folder + "/big"));
-    EXPECT_FALSE(fs::exists(folder + "/next"));
     ASSERT_EQ(world.sink.results.size(), 1u);
     EXPECT_EQ(world.sink.results[0].dwResult, CAST_WRITE_FILE_FAILED);
+    EXPECT_EQ(world.sink.results[0].szPath, folder + "/big");
+    Engine().OnFrame(MakeBlock(kSession, 4, 1, true, {{"", 0, "tail!"}}));
+    Engine().OnFrame(MakeBlock(kSession, 5, 2, true, {{"next", kAttrFile, "x"}}));
+    EXPECT_FALSE(fs::exists(folder + "/big"));
+    EXPECT_EQ(ReadAll(folder + "/next"), "x");
+    ASSERT_EQ(world.sink.results.size(), 2u);
+    EXPECT_EQ(world.sink.results[1].dwResult, 0u);
+    EXPECT_EQ(world.sink.Count(CAST_NEW_ITEM), 2u);
+    EXPECT_EQ(world.sink.Count(CAST_ITEM_LAST_BLOCK), 2u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kGap), 1u);
     Engine().Tick(1000);
     ASSERT_EQ(world.reports.size(), 2u);
-    EXPECT_EQ(world.reports.back().dwBlockNo, 1u);
+    EXPECT_EQ(world.reports.back().dwBlockNo, 5u);
+}
+
+// Where a gap meets an entry's start: the block after it either begins its entry (only the
+// entry before fails) or continues one whose start was lost (that entry fails too, with no
+// path known). A notice that carries the lost block's header fails its entry at once, even
+// when no block follows.
+TEST_F(ReceiverEngineTest, GapAtAnEntryBoundaryFailsTheEntriesItTouched) {
+    struct Row {
+        const char* name;
+        std::function<void(CFileReceiverEngine&)> feed;
+        std::vector<std::string> failedPaths;  // results reported failed, in order
+        std::vector<std::string> written;
+        uint32_t lastProcessed;
+    };
+    auto head = [](uint32_t block, uint32_t item, uint32_t last) {
+        std::vector<uint8_t> bytes(16);
+        CByteWriter w(bytes);
+        w.WriteU32(kSession);
+        w.WriteU32(block);
+        w.WriteU32(item);
+        w.WriteU32(last);
+        return bytes;
+    };
+    const Row rows[] = {
+        {"last block of an entry lost, the next entry begins after the gap",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             e.OnFrame(MakeBlock(kSession, 3, 2, true, {{"b", kAttrFile, "bb"}}));
+         },
+         {"/a"},
+         {"b"},
+         3},
+        {"first block of an entry lost, its continuation arrives",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, true, {{"a", kAttrFile, "aa"}}));
+             e.OnFrame(MakeBlock(kSession, 3, 2, false, {{"", 0, std::string(600, 'z')}}));
+             e.OnFrame(MakeBlock(kSession, 4, 3, true, {{"c", kAttrFile, "cc"}}));
+         },
+         {""},
+         {"a", "c"},
+         4},
+        {"notice of the cast's last block",
+         [&](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             const auto lost = head(2, 1, 1);
+             e.OnFrameLost(lost);
+         },
+         {"/a"},
+         {},
+         2},
+        {"notice without a header, then the next block",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             e.OnFrameLost(std::vector<uint8_t>{0x63, 0});
+             e.OnFrame(MakeBlock(kSession, 3, 2, true, {{"b", kAttrFile, "bb"}}));
+         },
+         {"/a"},
+         {"b"},
+         3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        world.sink.results.clear();
+        engine.reset();
+        row.feed(Engine());
+        std::vector<std::string> failed;
+        for (const auto& r : world.sink.results) {
+            if (r.dwResult == CAST_WRITE_FILE_FAILED) {
+                failed.push_back(r.szPath.empty() ? "" : r.szPath.substr(folder.size()));
+            }
+        }
+        EXPECT_EQ(failed, row.failedPaths);
+        EXPECT_EQ(world.sink.results.size(), row.failedPaths.size() + row.written.size());
+        for (const auto& name : row.written) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(fs::exists(folder + "/a") && row.failedPaths.front() == "/a");
+        EXPECT_EQ(Engine().LastProcessed(), row.lastProcessed);
+    }
 }
 
 TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
