@@ -67,6 +67,11 @@ void CFileReceiverEngine::Count(Drop why) {
     }
 }
 
+bool CFileReceiverEngine::BeyondWindow(uint32_t blockNo) const {
+    const uint32_t window = static_cast<uint32_t>(std::max<int32_t>(m_params.nBlocksInFlight, 1));
+    return m_sessionId != 0 && blockNo - m_lastProcessed > window;
+}
+
 void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
     uint32_t session = 0;
     if (!PeekSessionId(frame, session)) {
@@ -86,6 +91,10 @@ void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
         return;
     }
     if (header.dwBlockNo <= m_lastProcessed) return;  // already handled
+    if (BeyondWindow(header.dwBlockNo)) {
+        Count(Drop::kBeyondWindow);
+        return;
+    }
     m_sessionId = session;
     if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, StartsEntry(header, data));
     ProcessBlock(header, data, false);
@@ -106,6 +115,10 @@ void CFileReceiverEngine::OnFrameLost(std::span<const uint8_t> head) {
         return;
     }
     if (header.dwBlockNo <= m_lastProcessed) return;
+    if (BeyondWindow(header.dwBlockNo)) {
+        Count(Drop::kBeyondWindow);
+        return;
+    }
     m_sessionId = header.dwSessionId;
     if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, false);
     ProcessBlock(header, {}, true);

@@ -34,6 +34,7 @@ public:
         kBadRecord,       // a record cut by the end of the data area
         kRefusedPath,     // a path outside the save folder
         kGap,             // blocks lost: their entry is failed, later entries go on
+        kBeyondWindow,    // further ahead than the sender's window lets it run: forged
         kControl,         // a control datagram that is not our echo
         kCount
     };
@@ -75,6 +76,9 @@ private:
     std::string TranslateSavePath(const std::string& pathTemplate);
     bool CreateRecvDirectory(const std::string& path);  // confinement checked by the caller
     void Count(Drop why);
+    // The sender runs at most nBlocksInFlight blocks ahead of this member's reports, which
+    // never pass the last processed block; a block further ahead cannot be the sender's.
+    bool BeyondWindow(uint32_t blockNo) const;
 
     IFileReceiverWorld& m_world;
     CASTPROPARAMS m_params;

@@ -292,6 +292,22 @@ TEST_F(ReceiverEngineTest, GapFailsOnlyTheEntryItCut) {
     EXPECT_EQ(world.reports.back().dwBlockNo, 5u);
 }
 
+// Anyone on the group may send; a block number further ahead than the sender's window could
+// run would otherwise swallow every real block after it.
+TEST_F(ReceiverEngineTest, BlockBeyondTheSendersWindowIsRefused) {
+    params.nBlocksInFlight = 4;
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "ab", 1, 6}}));
+    Engine().OnFrame(MakeBlock(kSession, 0xFFFFFFFF, 1, true, {{"", 0, "EVIL"}}));
+    Engine().OnFrame(MakeBlock(kSession, 6, 1, true, {{"", 0, "EVIL"}}));
+    Engine().OnFrameLost(std::vector<uint8_t>{99, 0, 0, 0, 0, 0, 0, 0x10, 1, 0, 0, 0, 1, 0, 0, 0});
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "cdef"}}));
+    EXPECT_EQ(ReadAll(folder + "/f"), "abcdef");
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kBeyondWindow), 3u);
+    Engine().OnFrame(MakeBlock(kSession, 6, 2, true, {{"g", kAttrFile, "g"}}));  // 4 ahead: a gap
+    EXPECT_EQ(ReadAll(folder + "/g"), "g");
+    EXPECT_EQ(Engine().LastProcessed(), 6u);
+}
+
 // Where a gap meets an entry's start: the block after it either begins its entry (only the
 // entry before fails) or continues one whose start was lost (that entry fails too, with no
 // path known). A notice that carries the lost block's header fails its entry at once, even
