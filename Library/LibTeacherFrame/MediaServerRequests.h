@@ -31,8 +31,7 @@ public:
 
     // Main thread: the session date, received-files folder and class folder setting.
     void Configure(std::string sessionDate, std::string receivedFolder, bool saveInClassFolder,
-                   std::string className, std::string appPolicyFolder,
-                   std::string webPolicyFolder);
+                   std::string className, std::string appPolicyFolder, std::string webPolicyFolder);
     // Main thread: replaces the member directory.
     void SetMembers(std::vector<MemberEntry> members);
     void SetServer(IMiniMediaServer* server);

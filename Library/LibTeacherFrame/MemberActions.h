@@ -89,7 +89,9 @@ public:
     int SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName);
     void StartGetNames(std::span<const uint32_t> addresses, std::span<const uint8_t> params);
     void StopGetNames();
-    void SetRegistrationList(std::vector<RegistrationEntry> list) { m_registration = std::move(list); }
+    void SetRegistrationList(std::vector<RegistrationEntry> list) {
+        m_registration = std::move(list);
+    }
     void OnNameChanged(tagMEMBERINFO& member);
     // Policies assigned to members accepted from now on.
     void SetDefaultPolicies(const PolicyEntry* app, const PolicyEntry* web) {

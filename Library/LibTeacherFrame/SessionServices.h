@@ -16,16 +16,16 @@ struct SessionState {
     static constexpr int32_t kFunctionRegister = 25;
     static constexpr uint32_t kWarmUpTicks = 5;
 
-    uint32_t warmUp = 0;          // ticks of timer 1 since the network started; 5 = over
-    bool activeTeacher = true;    // cleared while another teacher announces on our channel
-    bool started = false;         // network up
+    uint32_t warmUp = 0;        // ticks of timer 1 since the network started; 5 = over
+    bool activeTeacher = true;  // cleared while another teacher announces on our channel
+    bool started = false;       // network up
     int32_t function = kFunctionNone;
     uint32_t versionWord = 0x00010000;
     uint32_t tcpMode = 0;
     uint16_t mediaPort = 4806;
     uint32_t localAddress = 0;  // network order
     uint32_t channel = 0;
-    uint32_t demoMember = 0;    // address of the demonstrating student, 0 = none
+    uint32_t demoMember = 0;          // address of the demonstrating student, 0 = none
     std::vector<uint32_t> selection;  // addresses the running function was given; empty = all
 
     bool WarmUpOver() const { return warmUp >= kWarmUpTicks; }

@@ -77,7 +77,8 @@ protected:
 
 TEST_F(MediaServerRequestsTest, SubmissionsLandInTheClassAndDateFolder) {
     const std::string expected = root + "/R/7A/Homework/2024-03-05/sub/a.txt";
-    const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt", "FILESUBMIT|Homework|sub\\a.txt",
+    const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt",
+                                    "FILESUBMIT|Homework|sub\\a.txt",
                                     "FILESUBMIT|Homework|sub//a.txt"};
     for (const char* path : variants) EXPECT_EQ(Upload(path), expected) << path;
     EXPECT_TRUE(std::filesystem::is_directory(root + "/R/7A/Homework/2024-03-05"));
@@ -92,7 +93,8 @@ TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
-    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"), root + "/R/7A/Homework/2024-03-05/a.txt");
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"),
+              root + "/R/7A/Homework/2024-03-05/a.txt");
     EXPECT_EQ(uploadContext, nullptr);  // no member, no progress
 }
 
@@ -109,8 +111,8 @@ TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
     EXPECT_TRUE(requests.IsMemberSubmitting(mac));
     requests.OnDisconnect("001A2B3C4D5E");
     EXPECT_FALSE(requests.IsMemberSubmitting(mac));
-    EXPECT_EQ(collect.calls, (std::vector<std::string>{"submitting 001A2B3C4D5E",
-                                                       "submitting 001A2B3C4D5E"}));
+    EXPECT_EQ(collect.calls,
+              (std::vector<std::string>{"submitting 001A2B3C4D5E", "submitting 001A2B3C4D5E"}));
 }
 
 TEST_F(MediaServerRequestsTest, PolicyDownloadsServeTheMembersFile) {

@@ -116,8 +116,8 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
     services.Clear();
     std::vector<uint8_t> chat(4, 0);
     for (char ch : std::string("hi")) chat.insert(chat.end(), {static_cast<uint8_t>(ch), 0});
-    actions.ProcessMemberAction(
-        Action(kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
+    actions.ProcessMemberAction(Action(
+        kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].id, kEvChatMessage);
     ASSERT_EQ(services.events[0].payload.size(), 960u);
@@ -128,14 +128,16 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
     const auto handUp = Command(cmdword::kHandUp);
     actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));
     actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));  // already up
-    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp | cmdword::kStop)));
+    actions.ProcessMemberAction(
+        Action(kActionMessage, Ip(1), Command(cmdword::kHandUp | cmdword::kStop)));
     EXPECT_THAT(services.EventIds(),
                 ElementsAre(kEvHandUp, kEvMemberStateChanged, kEvHandDown, kEvMemberStateChanged));
 
     services.Clear();
     actions.ProcessMemberAction(Action(kActionMessage, Ip(6), handUp));  // not a member
     // A length field beyond the datagram reads only the bytes received.
-    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(0x800, 900, {0, 0, 0, 0, 'x', 0})));
+    actions.ProcessMemberAction(
+        Action(kActionMessage, Ip(1), Command(0x800, 900, {0, 0, 0, 0, 'x', 0})));
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].payload[64], 'x');
 }
@@ -158,11 +160,12 @@ TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     auto answer = [&](const std::string& name) {
         std::vector<uint8_t> setName(193, 0);
         for (size_t i = 0; i < name.size(); ++i) setName[2 * i] = static_cast<uint8_t>(name[i]);
-        actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
+        actions.ProcessMemberAction(
+            Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
         return services.reliable.back().command[16];
     };
-    EXPECT_EQ(answer("  "), 1);      // required but empty after trimming
-    EXPECT_EQ(answer("Taken"), 1);   // duplicated
+    EXPECT_EQ(answer("  "), 1);     // required but empty after trimming
+    EXPECT_EQ(answer("Taken"), 1);  // duplicated
     EXPECT_EQ(answer(" Carla "), 0);
     EXPECT_EQ(MemberNameToUtf8(members.FindMember(Mac(1).data())->defaultName), "Carla");
     EXPECT_EQ(services.events.back().id, kEvRegisterSubmit);

@@ -44,9 +44,7 @@ public:
         return true;
     }
     bool HasTeacherFinder() override { return teacherFinder; }
-    void RejectConnect(uint32_t address, uint32_t code) override {
-        Call("reject", address, code);
-    }
+    void RejectConnect(uint32_t address, uint32_t code) override { Call("reject", address, code); }
     void NamesAddClient(const tagMEMBERINFO& m) override { Call("names.add", m.ipAddress); }
     void NamesRemoveClient(const tagMEMBERINFO& m) override { Call("names.remove", m.ipAddress); }
     void NamesLogin(const tagMEMBERINFO& m) override { Call("names.login", m.ipAddress); }
