@@ -1,5 +1,6 @@
 #include "Library/LibTeacherFrame/MediaServerRequests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,10 +68,31 @@ std::string MediaServerRequests::GetSubmitPath() const {
     return path;
 }
 
+std::optional<std::array<uint8_t, 6>> MediaServerRequests::MacOfName(const std::string& name) {
+    // Six two-digit hexadecimal bytes at the front, in either case; the rest is not read.
+    std::array<uint8_t, 6> mac{};
+    if (name.size() < 2 * mac.size()) return std::nullopt;
+    for (size_t i = 0; i < 2 * mac.size(); ++i) {
+        const char c = name[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0) return std::nullopt;
+        mac[i / 2] = static_cast<uint8_t>(mac[i / 2] << 4 | digit);
+    }
+    return mac;
+}
+
 const MediaServerRequests::MemberEntry* MediaServerRequests::FindByName(
     const std::string& name) const {
+    const auto mac = MacOfName(name);
+    if (!mac) return nullptr;
     for (const MemberEntry& member : m_members)
-        if (name == MacText(member.mac.data())) return &member;
+        if (member.mac == *mac) return &member;
     return nullptr;
 }
 
@@ -177,7 +199,11 @@ void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* 
 
 bool MediaServerRequests::IsMemberSubmitting(const uint8_t* mac) const {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_uploads.count(MacText(mac)) != 0;
+    for (const auto& upload : m_uploads) {
+        const auto named = MacOfName(upload.first);
+        if (named && std::equal(named->begin(), named->end(), mac)) return true;
+    }
+    return false;
 }
 
 size_t MediaServerRequests::GetSubmittingListSize() const {

@@ -115,6 +115,43 @@ TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
               (std::vector<std::string>{"submitting 001A2B3C4D5E", "submitting 001A2B3C4D5E"}));
 }
 
+TEST_F(MediaServerRequestsTest, ConnectionNamesMatchTheMemberInEitherCase) {
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    struct Case {
+        const char* name;
+        bool member;
+    };
+    const Case cases[] = {
+        {"001A2B3C4D5E", true}, {"001a2b3c4d5e", true},
+        {"001a2B3c4D5e", true}, {"001a2b3c4d5g", false},  // not a hex digit
+        {"001a2b3c4d5", false},                           // one digit short
+    };
+    long task = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        collect.calls.clear();
+        collect.percents.clear();
+        MM_NAME_RECORD named{c.name, ++task};
+        requests.OnRequest(MM_NAME_CONNECTION, &named);
+        EXPECT_EQ(requests.IsMemberSubmitting(mac), c.member);
+        Upload("FILESUBMIT|Homework|a.txt", c.name);
+        ASSERT_EQ(uploadContext != nullptr, c.member);
+        if (c.member) {
+            requests.OnDataTransmited(1, 2, uploadContext);
+            EXPECT_EQ(collect.calls.front(), "submitting 001A2B3C4D5E");
+            EXPECT_EQ(collect.percents, std::vector<int32_t>{50});
+        } else {
+            EXPECT_TRUE(collect.calls.empty());
+        }
+        requests.OnDisconnect(c.name);
+    }
+    MM_DOWNLOAD_RECORD app;
+    app.connectionName = "GETAPPPOLICY001a2b3c4d5e";
+    app.path = "APPPOLICYFILE";
+    requests.OnRequest(MM_DOWNLOAD_FILE, &app);
+    EXPECT_EQ(app.localPath, root + "/AppPolicy/White.dat");
+}
+
 TEST_F(MediaServerRequestsTest, PolicyDownloadsServeTheMembersFile) {
     MM_DOWNLOAD_RECORD app;
     app.connectionName = "GETAPPPOLICY001A2B3C4D5E";
