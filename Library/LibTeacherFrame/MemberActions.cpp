@@ -31,6 +31,12 @@ uint32_t U32(std::span<const uint8_t> bytes, size_t at) {
 uint64_t U64(std::span<const uint8_t> bytes, size_t at) {
     return static_cast<uint64_t>(U32(bytes, at + 4)) << 32 | U32(bytes, at);
 }
+// The kind word of a state report; bytes past a short report read as 0.
+uint32_t ReportKind(std::span<const uint8_t> report) {
+    std::array<uint8_t, 4> kind{};
+    std::memcpy(kind.data(), report.data(), std::min(kind.size(), report.size()));
+    return U32(kind, 0);
+}
 }  // namespace
 
 bool SameMemberName(const MemberName& a, const MemberName& b) {
@@ -64,7 +70,7 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
         Login(item.address, data);
         return;
     }
-    if (item.kind == kActionAnnounce && !data.empty() && U32(data, 0) != 0) {
+    if (item.kind == kActionAnnounce && !data.empty() && ReportKind(data) != 0) {
         // Another teacher announces on this channel.
         if (m_state.activeTeacher) {
             m_state.activeTeacher = false;

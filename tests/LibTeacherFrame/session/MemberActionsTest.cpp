@@ -172,7 +172,7 @@ TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     EXPECT_EQ(services.reliable.back().addresses, std::vector<uint32_t>{Ip(1)});
 }
 
-TEST_F(MemberActionsTest, AnotherTeacherSilencesUntilTheSessionRecovers) {
+TEST_F(MemberActionsTest, AnotherTeacherSilencesTheSessionOnceAndForGood) {
     LogIn(1, "Student 1");
     services.Clear();
     std::vector<uint8_t> teacher(56, 0);
@@ -181,11 +181,35 @@ TEST_F(MemberActionsTest, AnotherTeacherSilencesUntilTheSessionRecovers) {
     actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
     EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
     EXPECT_THAT(services.calls, ElementsAre("otherteacher"));
+    EXPECT_FALSE(state.activeTeacher);
     actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
     EXPECT_EQ(members.loggedIn, 1);  // ignored while silenced
-    state.activeTeacher = true;      // what the core's recovery restores
-    actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
-    EXPECT_EQ(members.loggedIn, 0);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
+}
+
+TEST_F(MemberActionsTest, ShortReportsReadTheirMissingKindBytesAsZero) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> report;
+        bool otherTeacher;
+    };
+    const Case cases[] = {
+        {"one non-zero byte", {1}, true},
+        {"two bytes, the second set", {0, 2}, true},
+        {"three bytes, the third set", {0, 0, 3}, true},
+        {"three zero bytes", {0, 0, 0}, false},
+        {"one zero byte", {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.activeTeacher = true;
+        services.Clear();
+        actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), c.report));
+        EXPECT_EQ(!state.activeTeacher, c.otherTeacher);
+        EXPECT_EQ(services.EventIds().size() == 1 && services.EventIds()[0] == kEvOtherTeacher,
+                  c.otherTeacher);
+    }
 }
 
 TEST_F(MemberActionsTest, WarmUpIgnoresAllButLogins) {

@@ -197,6 +197,32 @@ TEST_F(SessionSandboxTest, NetworkStopAndStartBringsTheClassBackOnItsNewChannel)
     }
 }
 
+TEST_F(SessionSandboxTest, ForgedTeacherAnnouncementsSilenceTheClassWithoutThrowingItOut) {
+    MakeHosts(2);
+    Observe({"MemberLogin", "MemberLogout", CTeacherMainWork::kOtherTeacherNotification});
+    StartTeacher("7G");
+    auto& anna = AddGroupStudent(0, "Anna");
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+    const uint32_t channel = work->State().channel;
+
+    // Any host of the group can send a teacher's 12-byte announcement, again and again.
+    auto& forger = AddGroupStudent(1, "Forger", false);
+    std::vector<uint8_t> teacher(12, 0);
+    teacher[0] = 1;
+    for (int i = 0; i < 3; ++i) forger.CGroupMember::Announce(teacher, false);
+    ASSERT_TRUE(Await(CTeacherMainWork::kOtherTeacherNotification, 1));
+    advance(3.0);
+    runUntilIdle();
+
+    EXPECT_EQ(Count(CTeacherMainWork::kOtherTeacherNotification), 1u);
+    EXPECT_FALSE(work->State().activeTeacher);
+    EXPECT_TRUE(work->State().started);
+    EXPECT_EQ(work->State().channel, channel);
+    EXPECT_EQ(Count("MemberLogout"), 0u);
+    EXPECT_EQ(work->Members().loggedIn, 1);
+}
+
 TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgress) {
     MakeHosts(1);
     Observe({"MemberLogin", "fileCollectMemberRequesting", "fileCollectMemberSubmitting",
