@@ -9,6 +9,7 @@
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibBaseTrans/MemberNamesPackets.h"
 #include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -221,6 +222,35 @@ TEST_F(SessionSandboxTest, ForgedTeacherAnnouncementsSilenceTheClassWithoutThrow
     EXPECT_EQ(work->State().channel, channel);
     EXPECT_EQ(Count("MemberLogout"), 0u);
     EXPECT_EQ(work->Members().loggedIn, 1);
+}
+
+std::vector<uint8_t> FileBytes(const PolicyEntry& policy) {
+    std::ifstream file(CConvertUTF::UTF16SToUTF8S(policy.filePath.data(), 260), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(SessionSandboxTest, StudentFetchesItsNewApplicationPolicyRightAfterTheChange) {
+    MakeHosts(1);
+    Observe({"MemberLogin"});
+    StartTeacher("7H");
+    auto& anna = AddGroupStudent(0, "Anna");
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+    ASSERT_EQ(work->Policies().AddToWhiteList("notes.app"), 1);
+    const auto open = FileBytes(work->Policies().AppPolicy(kOpenPolicy));
+    const auto white = FileBytes(work->Policies().AppPolicy(kWhiteListPolicy));
+    ASSERT_FALSE(white.empty());
+    ASSERT_NE(open, white);
+
+    const auto fetch = [&] {
+        SimSubmitUploader browser(StudentHost(0));
+        EXPECT_TRUE(browser.Connect(TeacherHost().addressNetOrder, work->State().mediaPort,
+                                    "GETAPPPOLICY"));
+        return browser.Download("APPPOLICYFILE");
+    };
+    EXPECT_EQ(fetch(), open);
+    work->UpdateMemberAppPolicy(anna.Address(), kWhiteListPolicy);
+    EXPECT_EQ(fetch(), white);
 }
 
 TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgress) {
