@@ -74,3 +74,13 @@ void FileCollectEvents::OnProgress(uint32_t address, int32_t percent, const uint
     writer.WriteBytes(mac, kMac);
     NotifyEvent(7, sizeof bytes, bytes);
 }
+
+void FileCollectEvents::SetOnToast(std::span<const unsigned short, 32> name) {
+    uint8_t bytes[64];
+    CByteWriter writer(bytes);
+    for (unsigned short unit : name) {
+        const uint8_t pair[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
+        writer.WriteBytes(pair, 2);
+    }
+    NotifyEvent(8, sizeof bytes, bytes);
+}

@@ -13,6 +13,7 @@
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibTeacherFrame/Preferences.h"
 #include "tests/LibTeacherFrame/session/SessionSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SubmitUploader.h"
@@ -316,6 +317,51 @@ TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgre
     upload.Close();
     EXPECT_TRUE(waitFor([&] { return work->IsMemberSubmitting(anna.Mac().data()) == 0; },
                         kPatienceSeconds));
+}
+
+TEST_F(SessionSandboxTest, CompletedSubmissionShowsTheReceivedNoticeOnlyWhileItIsOn) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileCollectMemberFinished", "fileCollectToast"});
+    StartTeacher("7J");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    _GUID first, second;
+    first.bytes.fill(0x61);
+    second.bytes.fill(0x62);
+    annaChannel.Submit().Complete(first, 1);
+    ASSERT_TRUE(Await("fileCollectToast", 1));
+    auto* toast = ParamOf<FileCollectToast>("fileCollectToast", 0, "FileCollectToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->strToast(), "Anna");
+
+    OrvPreferencesParam preferences;
+    preferences.NotifyFileReceived = 0;
+    work->ApplyPreferences(preferences);
+    annaChannel.Submit().Complete(second, 1);
+    ASSERT_TRUE(Await("fileCollectMemberFinished", 2));
+    runUntilIdle();
+    EXPECT_EQ(Count("fileCollectToast"), 1u);
+}
+
+TEST_F(SessionSandboxTest, RestartedSessionKeepsAnnouncingTheClassModelLock) {
+    MakeHosts(1);
+    StartTeacher("7K");
+    auto& annaChannel = AddChannelStudent(0);
+    work->SetLockClassModel(1);
+    StopNetwork();
+    const size_t before = annaChannel.Packets().CountOf(packet_type::CNAN);
+    StartNetwork();
+    // The second announcement after the start is the restarted finder's, whatever was late.
+    ASSERT_TRUE(
+        waitFor([&] { return annaChannel.Packets().CountOf(packet_type::CNAN) >= before + 2; },
+                kPatienceSeconds));
+    ChannelAnnouncement announcement;
+    ASSERT_TRUE(ReadChannelAnnouncement(
+        annaChannel.Packets().OfKind(packet_type::CNAN).back().bytes, announcement));
+    EXPECT_TRUE(announcement.locked);
 }
 
 }  // namespace
