@@ -319,6 +319,36 @@ TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgre
                         kPatienceSeconds));
 }
 
+TEST_F(SessionSandboxTest, NewSubmissionLimitsReachTheRunningSessionAtOnce) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileCollectMemberRequesting"});
+    StartTeacher("7I");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    OrvPreferencesParam preferences;
+    preferences.IsLimitFileCount = 1;
+    preferences.LimitFileCount = 2;
+    preferences.IsLimitFileSize = 1;
+    preferences.LimitFileSize = 3;
+    work->ApplyPreferences(preferences);
+    _GUID submission;
+    submission.bytes.fill(0x51);
+    annaChannel.Submit().Request(submission, 1000, 3, "three.txt");
+    ASSERT_TRUE(waitFor([&] { return annaChannel.Packets().CountOf(packet_type::SMRR) >= 1; },
+                        kPatienceSeconds));
+    SubmitRequestRet answer;
+    ASSERT_TRUE(
+        ReadSubmitRequestRet(annaChannel.Packets().OfKind(packet_type::SMRR)[0].bytes, answer));
+    EXPECT_EQ(answer.withinQuota, 0u);
+    EXPECT_EQ(answer.accepted, 0u);
+    EXPECT_EQ(answer.quotaFiles, 2u);
+    EXPECT_EQ(answer.quotaBytes, 3u << 20);
+    EXPECT_EQ(Count("fileCollectMemberRequesting"), 0u);
+}
+
 TEST_F(SessionSandboxTest, CompletedSubmissionShowsTheReceivedNoticeOnlyWhileItIsOn) {
     MakeHosts(1);
     Observe({"MemberLogin", "fileCollectMemberFinished", "fileCollectToast"});
