@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibTeacherFrame/FunctionRecords.h"
 
 namespace {
 // Kind of a student's message: bits 0 to 31 and 52 to 59 of its word.
@@ -158,6 +159,8 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
         RaiseMember(kEvConnectRequest, record);
         return;
     }
+    if (member->bLoggedIn && m_state.function == kFunctionFileCast)
+        FileCastLost(*member, record.defaultName);
     member->ipAddress = record.ipAddress;
     member->computerName = record.computerName;
     for (const auto& m : m_members.All())

@@ -121,6 +121,13 @@ private:
     void SendTeacherReply(uint32_t address, uint32_t subCommand, std::span<const uint8_t> values,
                           bool reliable);
     void RaiseMember(int event, const tagMEMBERINFO& member);
+    // After a member left: the running function's own rule (it may stop).
+    void StopFunctionWithout(tagMEMBERINFO& member);
+    // A recipient of the file distribution left or came back: the sender drops it and goes on
+    // when others still receive and the error rule allows, otherwise the distribution stops.
+    void FileCastLost(tagMEMBERINFO& member, const MemberName& name);
+    // True unless a logged-in member's applied word holds every bit of the mask.
+    bool NoOneHas(uint64_t mask) const;
     bool NameInUse(const MemberName& name, const tagMEMBERINFO* except) const;
 
     MemberList& m_members;

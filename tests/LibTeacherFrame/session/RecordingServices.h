@@ -64,6 +64,11 @@ public:
     void MonitorSyncMember(uint32_t a) override { Call("monitor.sync", a); }
     void RequestFullScreen() override { calls.push_back("capture.fullscreen"); }
     void OtherTeacherAnnounced() override { calls.push_back("otherteacher"); }
+    void StopFunction(int32_t function, uint32_t a) override { Call("function.stop", a, function); }
+    void FileSenderMemberLeft(uint32_t a) override { Call("filesender.left", a); }
+    void FileSenderToast(const MemberName&, int stopAll) override {
+        calls.push_back("filesender.toast " + std::to_string(stopAll));
+    }
 
 private:
     void Call(const char* what, uint32_t a, int64_t b = -1) {
