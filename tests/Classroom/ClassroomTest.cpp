@@ -1,10 +1,14 @@
 // The facade without a network: selection, thumbnail size, roll call, whiteboard switch,
-// class functions reaching the core, and the restart on a network change.
+// class functions reaching the core, the restart on a network change, the broadcast quality
+// reaching the screen source, and the saved class model reaching the member list.
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "Library/LibOcUtils/OrvPreferences.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Library/LibTeacherFrame/ConsoleMachinery.h"
 #include "Library/LibTeacherFrame/MemberRecord.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
@@ -102,6 +106,20 @@ TEST_F(ClassroomTest, BlockingSwitchesReadBackAndNetworkChangeWithoutAccountStay
     EXPECT_FALSE(classroom->bBlockHandraise());
     classroom->networkConnected();  // not started, no account: nothing starts
     EXPECT_FALSE(classroom->core().State().started);
+}
+
+TEST_F(ClassroomTest, BroadcastQualityOfThePreferencesReachesTheConsolesScreenSource) {
+    OrvPreferences* prefs = OrvPreferences::shareInstance();
+    const int32_t kept = prefs->screenBroadcastQuality();
+    classroom->UseScreenMachinery();
+    ASSERT_NE(classroom->screenMachinery(), nullptr);
+    const QZScreenCapture& source = classroom->screenMachinery()->Source();
+    for (int32_t quality : {3, 0, 3}) {
+        prefs->setScreenBroadcastQuality(quality);
+        EXPECT_EQ(source.quality(), quality);
+    }
+    classroom = nullptr;  // the facade takes its hook away with its screen source
+    prefs->setScreenBroadcastQuality(kept);
 }
 
 // The saved class model reaches the facade's member list when the core starts.
