@@ -1,7 +1,6 @@
 // The screen tests' fixture itself: simulated students join a live class and a view that
-// observes the facade's member list shows them; a thumbnail reaches its member; two classes in
-// turn in one process leave no thread or namespace behind; the fixture refuses to run
-// outside the sandbox.
+// observes the facade's member list shows them; a thumbnail and a roll-call answer reach their
+// members; two classes in turn in one process leave no thread or namespace behind.
 #include <sched.h>
 #include <unistd.h>
 
@@ -74,6 +73,13 @@ TEST_F(ClassroomUITest, ThreeStudentsJoinAndAViewOfTheMembersShowsThreeRows) {
 
     ASSERT_TRUE(sendThumbnail(1));
     EXPECT_FALSE(member(0)->thumbImage()) << "only the student who sent one";
+
+    classroom().startRegisterMembersParam({}, classroom().registerParam());
+    ASSERT_TRUE(answerRollCall(2, "Carol", "S-03"));
+    ASSERT_TRUE(member(2)->registerInfo());
+    EXPECT_EQ(member(2)->registerInfo()->userName(), "Carol");
+    EXPECT_EQ(member(2)->registerInfo()->studentId(), "S-03");
+    EXPECT_FALSE(member(0)->bRegistered());
 }
 
 TEST_F(ClassroomUITest, TwoClassesInTurnLeaveNoThreadOrNamespaceBehind) {

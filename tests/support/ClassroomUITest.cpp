@@ -198,4 +198,13 @@ bool ClassroomUITest::sendThumbnail(size_t k) {
     });
 }
 
+bool ClassroomUITest::answerRollCall(size_t k, const std::string& name,
+                                     const std::string& studentId) {
+    m_live->group(k).AnswerRollCall(name, studentId);
+    return waitUntil([&] {
+        MemberInfo* m = member(k);
+        return m && m->bRegistered();
+    });
+}
+
 }  // namespace classroom_ui

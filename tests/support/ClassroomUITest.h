@@ -83,6 +83,8 @@ protected:
     bool logInStudents(size_t count);
     // Student k sends a thumbnail of the size the teacher asked for; waits for its picture.
     bool sendThumbnail(size_t k);
+    // Student k answers the running roll call; waits until its member is registered.
+    bool answerRollCall(size_t k, const std::string& name, const std::string& studentId);
 
 private:
     std::unique_ptr<LiveClass> m_live;
