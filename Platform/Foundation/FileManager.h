@@ -37,6 +37,9 @@ public:
                                         const Environment& environment);
     // Every folder under `dir` (Documents, Library, Library/Caches, tmp, Photos).
     static void useTestRoot(const std::string& dir);
+    // Test binaries: from now on a folder asked for without a test root (and not given by
+    // configure) fails an assertion instead of falling back to the user's own folders.
+    static void requireTestRoot();
     static std::string documents();
     static std::string library();
     static std::string caches();

@@ -16,6 +16,7 @@ struct PathState {
     std::mutex mutex;  // guards everything below
     AppPaths::Options options;
     std::string testRoot;
+    bool requireTestRoot = false;
 };
 
 PathState& state() {
@@ -40,6 +41,7 @@ std::string xdg(const char* name, const char* fallbackUnderHome) {
 
 // Makes the folder (and parents) on first use; `mode` for folders made here.
 const std::string& ensure(const std::string& path, mode_t mode) {
+    if (path.empty()) return path;  // refused or unknown: nothing to make
     NSFileManager::defaultManager().createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
         path, true, {{NSFilePosixPermissions, static_cast<int64_t>(mode)}});
     return path;
@@ -50,11 +52,19 @@ enum class Folder { Documents, Library, Caches, Tmp, Photos };
 std::string folderPath(Folder f) {
     PathState& s = state();
     std::string root, dataDir, photosDir;
+    bool requireRoot = false;
     {
         std::lock_guard<std::mutex> guard(s.mutex);
         root = s.testRoot;
         dataDir = s.options.dataDir;
         photosDir = s.options.photosDir;
+        requireRoot = s.requireTestRoot;
+    }
+    const bool configured =
+        (f == Folder::Documents && !dataDir.empty()) || (f == Folder::Photos && !photosDir.empty());
+    if (root.empty() && requireRoot && !configured) {
+        assertionFailed("a user folder was asked for without a test root", __FILE__, __LINE__);
+        return {};
     }
     if (!root.empty()) {
         switch (f) {
@@ -118,6 +128,11 @@ std::string AppPaths::resolveDocuments(const std::optional<std::string>& dataDir
     if (std::string homeDir = absolute("HOME"); !homeDir.empty())
         return stringByAppendingPathComponent(homeDir, std::string(".local/share/") + kAppFolder);
     return {};
+}
+
+void AppPaths::requireTestRoot() {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    state().requireTestRoot = true;
 }
 
 void AppPaths::useTestRoot(const std::string& dir) {

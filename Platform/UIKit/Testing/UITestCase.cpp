@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/PopoverOverlay_p.h"
 #include "Platform/UIKit/Controllers/WindowLayers_p.h"
@@ -26,6 +27,13 @@ constexpr int kMaxPumpRounds = 100;
 // Snapshot comparison: per-channel tolerance and the share of pixels allowed to differ.
 constexpr int kChannelTolerance = 8;
 constexpr double kDifferingShare = 0.005;
+
+// A UI test never reaches the user's own folders: one that asks for a folder outside a
+// fixture's temporary root fails.
+const bool g_userFoldersGuarded = [] {
+    fnd::AppPaths::requireTestRoot();
+    return true;
+}();
 
 void pumpQt() {
     // One non-blocking pass over Qt's queues (window exposure, paint requests); Qt's own

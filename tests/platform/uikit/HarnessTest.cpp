@@ -1,6 +1,7 @@
 // The UI harness itself: the assembled bundle without any set-up, the top alert and popover
 // found and answered, the root and top controllers, and recorders that start empty.
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 namespace {
@@ -86,6 +87,21 @@ TEST_F(HarnessTest, RecordersStartEmptyForEveryTest) {
     EXPECT_EQ(badge(), 0);
     EXPECT_EQ(backgroundTaskCount(), 0u);
     EXPECT_TRUE(playedSounds().empty());
+}
+
+TEST_F(HarnessTest, UserFoldersLiveUnderTheTestRootAndNeverFallBackToHome) {
+    for (const std::string& folder : {fnd::AppPaths::documents(), fnd::AppPaths::photos(),
+                                      fnd::AppPaths::tmp(), NSTemporaryDirectory()})
+        EXPECT_EQ(folder.rfind(tempRoot() + "/", 0), 0u) << folder;
+
+    // A test that lost its root is refused, not sent to the home folder.
+    fnd::Diag::setAssertionsAbort(false);
+    fnd::AppPaths::useTestRoot("");
+    expectDiag("assert", "without a test root");
+    EXPECT_EQ(fnd::AppPaths::documents(), "");
+    EXPECT_EQ(fnd::AppPaths::photos(), "");
+    fnd::AppPaths::useTestRoot(tempRoot());
+    fnd::Diag::setAssertionsAbort(true);
 }
 
 }  // namespace
