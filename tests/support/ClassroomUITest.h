@@ -6,10 +6,10 @@
 //
 // Start-up order matters: a thread keeps the network namespace it was made in. The Qt
 // application and the process-wide workers (the global dispatch pool, the timer thread, the
-// reachability watch) are made before the test's namespace exists, so they never hold it; the
-// facade and the students are made inside it. stopClass (also run by TearDown) leaves no namespace
-// behind: every thread of the process is back in the namespace the test started in. Main thread
-// only.
+// reachability watch) are made before the test's namespace exists, so they never hold it;
+// the facade and the students are made inside it. stopClass (also run by TearDown) leaves no
+// namespace behind: every thread of the process is back in the namespace the test started
+// in. Main thread only.
 #pragma once
 
 #include <memory>
