@@ -2,15 +2,14 @@
 // folder, starts the session on the classroom interface (or, with --demo-students, on a
 // sandbox host beside a demo class of simulated students) and prints what happens until
 // interrupted or until --seconds have passed.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
-
-#include <atomic>
-#include <memory>
 
 #include "App/DemoClass.h"
 #include "App/SessionReport.h"
@@ -22,6 +21,7 @@
 #include "Library/LibTeacherFrame/ScreenMachinery.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ struct Options {
     std::string teacher = "teacher";
     std::string className = "Demo class";
     std::string screenDisplay;  // X11 display to broadcast; empty: the synthetic screen
-    int demoStudents = 0;  // > 0: a demo class on sandbox hosts
-    double seconds = 0;    // 0: until interrupted
+    int demoStudents = 0;       // > 0: a demo class on sandbox hosts
+    double seconds = 0;         // 0: until interrupted
     bool help = false;
     bool bad = false;
 };
@@ -75,12 +75,15 @@ void PrintUsage() {
         "                         [--class NAME] [--demo-students N] [--seconds S]\n"
         "                         [--screen DISPLAY]\n"
         "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
-        "                    $XDG_DATA_HOME/classroom-teacher or ~/.local/share/classroom-teacher)\n"
-        "  --interface NAME  network interface of the classroom (default: that of the default route)\n"
+        "                    $XDG_DATA_HOME/classroom-teacher or "
+        "~/.local/share/classroom-teacher)\n"
+        "  --interface NAME  network interface of the classroom (default: that of the default "
+        "route)\n"
         "  --demo-students N a demo class of N simulated students on sandbox hosts (only inside\n"
         "                    tools/netns; see tools/demo-class)\n"
         "  --seconds S       stop after S seconds (default: run until interrupted)\n"
-        "  --screen DISPLAY  X11 display whose screen is broadcast (default: a synthetic screen)\n");
+        "  --screen DISPLAY  X11 display whose screen is broadcast (default: a synthetic "
+        "screen)\n");
 }
 
 std::atomic<bool> g_interrupted{false};
@@ -108,8 +111,10 @@ int main(int argc, char** argv) {
         return options.bad ? 2 : 0;
     }
 
+    // One documents folder for the core, the answer sheets and the views.
+    fnd::AppPaths::configure({options.dataDir.value_or(""), ""});
     const std::string documents =
-        CGlobalConfig::ResolveDocumentsFolder(options.dataDir, CGlobalConfig::ProcessEnvironment());
+        fnd::AppPaths::resolveDocuments(options.dataDir, fnd::AppPaths::processEnvironment());
     if (documents.empty() || !MakeDirTree(documents)) {
         std::fprintf(stderr, "classroom-teacher: cannot use the documents folder \"%s\"\n",
                      documents.c_str());
@@ -123,7 +128,8 @@ int main(int argc, char** argv) {
     uint32_t local = 0;
     if (options.demoStudents > 0) {
         if (!sandbox::InsidePrivateNetns()) {
-            std::fprintf(stderr, "classroom-teacher: the demo class runs only inside tools/netns\n");
+            std::fprintf(stderr,
+                         "classroom-teacher: the demo class runs only inside tools/netns\n");
             return 1;
         }
         demo = std::make_unique<DemoClass>();  // before any thread starts

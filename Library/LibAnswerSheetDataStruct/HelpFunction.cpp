@@ -13,6 +13,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/UuidText.h"
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/FileManager.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ constexpr size_t kCompareChunk = 64 * 1024;
 std::mutex g_settingsLock;
 CHelpFunction::UuidSource g_uuidSource;
 std::string g_documentsFolder;
-
-std::string DefaultDocumentsFolder() {
-    if (const char* dir = std::getenv("CLASSROOM_DATA_DIR"); dir != nullptr && *dir == '/') {
-        return dir;
-    }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
-        return std::string(xdg) + "/classroom-teacher";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share/classroom-teacher";
-}
 
 uuidtext::GuidBytes NewUuidBytes() {
     CHelpFunction::UuidSource source;
@@ -93,7 +83,7 @@ std::string CHelpFunction::GetDocumentsFolder() {
         std::lock_guard<std::mutex> lock(g_settingsLock);
         if (!g_documentsFolder.empty()) return g_documentsFolder;
     }
-    return DefaultDocumentsFolder();
+    return fnd::AppPaths::documents();
 }
 
 bool CHelpFunction::compareFileContext(const std::string& first, const std::string& second) {

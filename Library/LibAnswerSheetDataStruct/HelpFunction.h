@@ -25,8 +25,7 @@ public:
     // An empty source restores the default (random version 4 UUIDs). A source whose text is
     // not a UUID is passed over for the default too.
     static void SetUuidSource(UuidSource source);
-    // The user's documents folder; empty restores the default: $CLASSROOM_DATA_DIR, else
-    // $XDG_DATA_HOME/classroom-teacher, else ~/.local/share/classroom-teacher.
+    // The user's documents folder; empty restores the default, fnd::AppPaths::documents().
     static void SetDocumentsFolder(const std::string& folder);
     static std::string GetDocumentsFolder();
 

@@ -27,8 +27,8 @@ std::unique_ptr<tagANSWERDATA_STUDENT_SIDE> CAnswerSheetClientTransaction::Creat
     auto answer =
         std::unique_ptr<tagANSWERDATA_STUDENT_SIDE>(new (std::nothrow) tagANSWERDATA_STUDENT_SIDE);
     if (!answer) return nullptr;
-    answer->creationTime = Now();
-    answer->lastSendingTime = answer->creationTime;
+    answer->creationTime = WireMs(m_pComLayer->WallMs());  // read by the teacher
+    answer->lastSendingTime = Now();
     answer->length = length;
     answer->pieceCount = (length - 1) / kPieceBytes + 1;
     answer->pieceFlags.assign(answer->pieceCount, 1);

@@ -1,7 +1,8 @@
 #include "Library/LibBaseTrans/CommandPackets.h"
 
-bool ReadCommandPayload(std::span<const uint8_t> payload, tagPACKET_COMMAND& out) {
-    CByteReader in(payload);
+bool ReadCommandDatagram(std::span<const uint8_t> datagram, tagPACKET_COMMAND& out) {
+    if (datagram.size() < tagPACKET_HEADER::kSize) return false;
+    CByteReader in(datagram.subspan(tagPACKET_HEADER::kSize));
     uint32_t length = 0;
     if (!in.ReadU32(out.timeoutMs) || !in.ReadU32(out.senderAddress) || !in.ReadU32(length)) {
         return false;

@@ -20,9 +20,10 @@ struct tagPACKET_COMMAND {
     std::span<const uint8_t> command;
 };
 
-// From a COMD payload (as ReadPacketHeader gave it); false when the declared command does not
-// fit the payload with its spare byte.
-bool ReadCommandPayload(std::span<const uint8_t> payload, tagPACKET_COMMAND& out);
+// From a whole COMD datagram whose envelope ReadPacketHeader accepted. The command and its spare
+// byte are measured against the datagram (41 + n bytes at least), not the declared payload
+// length: peers that leave the spare byte out of the payload length still send it.
+bool ReadCommandDatagram(std::span<const uint8_t> datagram, tagPACKET_COMMAND& out);
 // A whole COMD datagram; false (nothing usable written) when it does not fit out.
 bool WriteCommandDatagram(CByteWriter& out, const _GUID& guid, uint32_t timeoutMs,
                           uint32_t senderAddress, std::span<const uint8_t> command);

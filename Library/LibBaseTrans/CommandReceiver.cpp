@@ -62,9 +62,9 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
     tagPACKET_HEADER header;
     std::span<const uint8_t> payload;
     tagPACKET_COMMAND command;
-    if (ReadPacketHeader({static_cast<const uint8_t*>(data), length}, header, payload) !=
-            HeaderCheck::Ok ||
-        header.type != packet_type::COMD || !ReadCommandPayload(payload, command)) {
+    const std::span<const uint8_t> datagram(static_cast<const uint8_t*>(data), length);
+    if (ReadPacketHeader(datagram, header, payload) != HeaderCheck::Ok ||
+        header.type != packet_type::COMD || !ReadCommandDatagram(datagram, command)) {
         ++m_drops.malformed;
         return;
     }

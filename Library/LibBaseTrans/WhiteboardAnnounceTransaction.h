@@ -53,7 +53,9 @@ public:
 
 private:
     ~CWhiteboardTransaction() override = default;
-    uint32_t Now() { return WireMs(m_pComLayer->NowMs()); }
+    // Stamps and elapsed times are read by peers: wall-clock milliseconds; the timers run on
+    // the layer's monotonic clock.
+    uint32_t Now() { return WireMs(m_pComLayer->WallMs()); }
     tagWHITEBOARD_CONTEXT* FindContext(uint32_t address);
 
     CCriticalSection m_lock;

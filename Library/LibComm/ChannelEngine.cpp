@@ -41,9 +41,16 @@ uint64_t SteadyClockMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+uint64_t SystemClockMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
 CChannelEngine::CChannelEngine(IEventItemManager* eventManager, ChannelClock clock,
-                               uint32_t randomSeed)
+                               uint32_t randomSeed, ChannelClock wallClock)
     : m_clock(std::move(clock)),
+      m_wallClock(std::move(wallClock)),
       m_eventManager(eventManager),
       m_transactions(new CTransactionManager),
       m_handlers(new CPacketHandlerManager),

@@ -20,9 +20,10 @@
 #include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibNET/TimeoutHeap.h"
 
-// Monotonic milliseconds.
+// Milliseconds of a clock: monotonic for time-outs, the wall clock for stamps.
 using ChannelClock = std::function<uint64_t()>;
 uint64_t SteadyClockMs();
+uint64_t SystemClockMs();
 
 // Where the send step puts each queued datagram.
 class IDatagramSink {
@@ -50,7 +51,8 @@ public:
     // keep the thread from its sockets.
     static constexpr int kMaxStepsPerCycle = 8192;
 
-    CChannelEngine(IEventItemManager* eventManager, ChannelClock clock, uint32_t randomSeed);
+    CChannelEngine(IEventItemManager* eventManager, ChannelClock clock, uint32_t randomSeed,
+                   ChannelClock wallClock = SystemClockMs);
 
     IEventItemManager* GetEventManager() override;
     IPacketHandlerManager* GetPacketHandlerManager() override;
@@ -65,6 +67,7 @@ public:
     IBufferItem* AllocBufferItem() override;
     int AddToSendBuffer(IBufferItem* item) override;
     uint64_t NowMs() override { return m_clock(); }
+    uint64_t WallMs() override { return m_wallClock(); }
     uint32_t Random() override;
 
     // ---- one network cycle, on the network thread ----
@@ -90,6 +93,7 @@ protected:
 private:
     std::atomic<long> m_refs{1};
     const ChannelClock m_clock;
+    const ChannelClock m_wallClock;
     std::atomic<uint32_t> m_local{0};
     std::atomic<uint32_t> m_group{0};
     std::atomic<uint16_t> m_port{0};

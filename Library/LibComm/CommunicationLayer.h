@@ -52,6 +52,9 @@ public:
     // The layer's monotonic clock in milliseconds: transactions measure time with it so that
     // tests can drive them on a virtual clock.
     virtual uint64_t NowMs() = 0;
+    // Wall-clock milliseconds since 1970: the times peers read in stamps. Never for time-outs,
+    // since it jumps when the system clock is set.
+    virtual uint64_t WallMs() = 0;
     // A draw of the layer's own pseudo-random generator (seeded at creation).
     virtual uint32_t Random() = 0;
 

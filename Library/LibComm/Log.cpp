@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,17 @@ const char* BaseName(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// Unknown modules already reported, so a stray caller's report comes once, not per line; a
+// small fixed table (numbers 64 apart share a report) any thread may test and set.
+constexpr unsigned kReportedUnknownSlots = 64;
+std::atomic<bool> g_reportedUnknown[kReportedUnknownSlots];
+
+void ReportUnknownModule(unsigned module) {
+    if (g_reportedUnknown[module % kReportedUnknownSlots].exchange(true)) return;
+    std::fprintf(stderr, "log: module %u is unknown (modules are 0-%u)\n", module,
+                 Log::kModuleCount - 1);
+}
+
 }  // namespace
 
 uint32_t Log::s_modeEnable[Log::kModuleCount] = {};
@@ -31,12 +43,22 @@ uint32_t Log::s_logLevel = 0;
 
 void Log::setLogLevel(unsigned level) { s_logLevel = level; }
 
-void Log::setModuleEnabled(unsigned module, bool enabled) {
-    if (module < kModuleCount) s_modeEnable[module] = enabled ? 1 : 0;
+bool Log::setModuleEnabled(unsigned module, bool enabled) {
+    if (!isKnownModule(module)) {
+        std::fprintf(stderr, "log: cannot switch module %u: modules are 0-%u\n", module,
+                     kModuleCount - 1);
+        return false;
+    }
+    s_modeEnable[module] = enabled ? 1 : 0;
+    return true;
 }
 
 bool Log::ifPrint(unsigned level, unsigned module) {
-    return module < kModuleCount && s_modeEnable[module] != 0 && s_logLevel >= level;
+    if (!isKnownModule(module)) {
+        ReportUnknownModule(module);
+        return false;
+    }
+    return s_modeEnable[module] != 0 && s_logLevel >= level;
 }
 
 void Log::printLog(unsigned level, unsigned module, const char* file, const char* function,

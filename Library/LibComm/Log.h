@@ -1,5 +1,7 @@
 // Log: the process-wide logger. A message prints on standard output only when its module's
 // flag is on and the global level admits it; flags and level are set once at start-up.
+// A module number outside the table is refused, not taken for a switched-off one: switching
+// it fails, and its first message says so once on standard error.
 // Any thread may log.
 #pragma once
 
@@ -7,10 +9,15 @@
 
 class Log {
 public:
-    static constexpr unsigned kModuleCount = 11;  // modules 0-10; others count as off
+    // Modules 0-13: the network library (0), the teacher finder and screen media (3), file
+    // collection (6), the views (7, 8, 10), the teacher core, its documents and the cloud box
+    // (9), the whiteboard engine (12, 13).
+    static constexpr unsigned kModuleCount = 14;
+    static constexpr bool isKnownModule(unsigned module) { return module < kModuleCount; }
 
     static void setLogLevel(unsigned level);
-    static void setModuleEnabled(unsigned module, bool enabled);
+    // False (and a line on standard error) for an unknown module.
+    static bool setModuleEnabled(unsigned module, bool enabled);
     static bool ifPrint(unsigned level, unsigned module);
     static void printLog(unsigned level, unsigned module, const char* file, const char* function,
                          unsigned line, const char* format, ...)
@@ -27,10 +34,8 @@ public:
 class OCLog {
 public:
     static void PrintLogWithLevelModeFileFunctionLineFormat(unsigned level, unsigned mode,
-                                                            const char* file,
-                                                            const char* function,
-                                                            unsigned line, const char* format,
-                                                            ...)
+                                                            const char* file, const char* function,
+                                                            unsigned line, const char* format, ...)
         __attribute__((format(printf, 6, 7)));
 };
 

@@ -1,5 +1,6 @@
 #include "Library/LibFileCollect/CastFrameQueue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -31,7 +32,7 @@ void CCastFrameQueue::OnPayload(const void* data, uint16_t length, uint32_t, int
     m_length += length;
     if (!last) return;
     m_assembling = false;
-    if (Push(Entry{std::move(m_frame), m_length, false})) m_owner.OnFrameQueued();
+    if (Push(Entry{std::move(m_frame), m_length, false, {}})) m_owner.OnFrameQueued();
     m_frame.reset();
     m_length = 0;
 }
@@ -44,10 +45,15 @@ void CCastFrameQueue::OnPayloadLost(uint16_t, uint8_t, uint32_t) {
 // loss is harmless. The buffer stays for the next block.
 void CCastFrameQueue::AbandonFrame() {
     uint32_t session = 0;
-    const bool castBlock = PeekSessionId(m_frame->Bytes().first(m_length), session) && session != 0;
+    const auto arrived = m_frame->Bytes().first(m_length);
+    const bool castBlock = PeekSessionId(arrived, session) && session != 0;
     m_assembling = false;
     m_length = 0;
-    if (castBlock && Push(Entry{nullptr, 0, true})) m_owner.OnFrameQueued();
+    if (!castBlock) return;
+    const auto head = arrived.first(std::min(arrived.size(), kLostHeadBytes));
+    if (Push(Entry{nullptr, 0, true, std::vector<uint8_t>(head.begin(), head.end())})) {
+        m_owner.OnFrameQueued();
+    }
 }
 
 bool CCastFrameQueue::Push(Entry&& entry) {

@@ -32,11 +32,13 @@ public:
         virtual ~IOwner() = default;
     };
 
-    // One queued entry: a whole block, or (lost) the notice that a block went missing here.
+    // One queued entry: a whole block, or (lost) the notice that a block went missing here,
+    // with what arrived of its start (at most kLostHeadBytes) to tell which block it was.
     struct Entry {
         std::unique_ptr<CCastBlockBuffer> buffer;
         size_t length = 0;
         bool lost = false;
+        std::vector<uint8_t> lostHead;
         std::span<const uint8_t> Bytes() const {
             return buffer ? std::span<const uint8_t>(buffer->Bytes().first(length))
                           : std::span<const uint8_t>();
@@ -46,6 +48,8 @@ public:
     // One spare is enough while the worker keeps up: it processes one block while the next
     // is assembled, and gives its buffer back for the one after. More would only hold memory.
     static constexpr size_t kSpareBuffers = 1;
+    // Session, block number, entry number and last-block flag: the header's first fields.
+    static constexpr size_t kLostHeadBytes = 16;
 
     CCastFrameQueue(IOwner& owner, size_t limit, uint32_t maxFrameBytes)
         : m_owner(owner), m_limit(limit), m_maxFrameBytes(maxFrameBytes) {}

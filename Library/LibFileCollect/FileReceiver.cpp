@@ -23,10 +23,11 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
     CastBlockSizes sizes;
     if (!ComputeCastBlockSizes(params, sizes)) return 0;
     m_params = params;
-    m_engine = std::make_unique<CFileReceiverEngine>(static_cast<IFileReceiverWorld&>(*this), params);
-    m_frames = std::make_unique<CCastFrameQueue>(
-        static_cast<CCastFrameQueue::IOwner&>(*this), 2 * static_cast<size_t>(params.nBlocksInFlight),
-        CastFrameBufferBytes(params, sizes));
+    m_engine =
+        std::make_unique<CFileReceiverEngine>(static_cast<IFileReceiverWorld&>(*this), params);
+    m_frames = std::make_unique<CCastFrameQueue>(static_cast<CCastFrameQueue::IOwner&>(*this),
+                                                 2 * static_cast<size_t>(params.nBlocksInFlight),
+                                                 CastFrameBufferBytes(params, sizes));
     if (!m_stopEvent.InitEvent() || !m_frameEvent.InitEvent()) {
         Stop(true);
         return 0;
@@ -36,16 +37,14 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
         Stop(true);
         return 0;
     }
-    // Only the teacher's packets reach the decoder: another stream on this group and port
-    // (the screen's sound) would otherwise reset the session and close the file being written.
-    m_rm->SetSenderFilter(params.dwControlIp, 0);
+    // No sender filter: the control address may be a group or a broadcast address, and the
+    // blocks need not come from it. Blocks of another cast are told apart by their session id.
     const std::string local = rm::DottedText(params.dwLocalIp);
     const std::string group = rm::DottedText(params.dwDataIp);
-    if (!m_rm->JoinSession(local.c_str(), group.c_str(), params.wDataPort,
-                           static_cast<float>(params.nBitRate),
-                           static_cast<float>(params.nWindowSeconds),
-                           static_cast<uint16_t>(params.nPacketSize),
-                           static_cast<uint16_t>(params.nGroupSize))) {
+    if (!m_rm->JoinSession(
+            local.c_str(), group.c_str(), params.wDataPort, static_cast<float>(params.nBitRate),
+            static_cast<float>(params.nWindowSeconds), static_cast<uint16_t>(params.nPacketSize),
+            static_cast<uint16_t>(params.nGroupSize))) {
         Stop(true);
         return 0;
     }
@@ -58,8 +57,9 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
     if (IsCastBroadcastAddress(params.dwControlIp)) {
         m_control.EnableBroadcast();
     } else if (IsMulticastAddress(params.dwControlIp)) {
-        m_control.JoinMulticastGroup(CIpAddress::FromHostPort(params.dwControlIp, params.wControlPort),
-                                     CIpAddress::FromHostPort(params.dwLocalIp, 0));
+        m_control.JoinMulticastGroup(
+            CIpAddress::FromHostPort(params.dwControlIp, params.wControlPort),
+            CIpAddress::FromHostPort(params.dwLocalIp, 0));
     }
     m_worker = std::thread([this] { InitialProcessThreadProc(); });
     return 1;
@@ -111,7 +111,7 @@ void CFileReceiver::DrainFrames() {
         {
             CAutoLock hold(m_lock);
             if (entry.lost) {
-                m_engine->OnFrameLost();
+                m_engine->OnFrameLost(entry.lostHead);
             } else {
                 m_engine->OnFrame(entry.Bytes());
             }
@@ -134,8 +134,8 @@ void CFileReceiver::InitialProcessThreadProc() {
         if (fds[1].revents & POLLIN) {
             unsigned received = 0;
             CIPAddress source;
-            if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()),
-                                  received, source)) {
+            if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()), received,
+                                  source)) {
                 CAutoLock hold(m_lock);
                 m_engine->OnControl(std::span<const uint8_t>(datagram.data(), received),
                                     source.address());
@@ -168,8 +168,8 @@ void CFileReceiver::SendReport(std::span<const uint8_t> report) {
 
 void CFileReceiver::Post(uint32_t code, unsigned long argument) {
     if (m_params.pEventSink != nullptr) {
-        m_params.pEventSink->PostMessage(m_params.pSinkContext,
-                                         static_cast<uint32_t>(m_params.nMessageId), code, argument);
+        m_params.pEventSink->PostMessage(
+            m_params.pSinkContext, static_cast<uint32_t>(m_params.nMessageId), code, argument);
     } else if (code == CAST_ITEM_RESULT) {
         delete[] reinterpret_cast<uint8_t*>(argument);
     }

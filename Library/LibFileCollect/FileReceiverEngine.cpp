@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
@@ -17,6 +18,42 @@ using namespace filecast;
 namespace {
 constexpr unsigned kLogModule = 6;
 constexpr double kReportIntervalMs = 201;
+
+// Opens path for writing, truncated, without following a link at its end and without waiting
+// on a pipe; anything but a regular file is refused.
+int OpenRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Whether a block is the first of its entry: it opens with the entry's top-level record and
+// carries every byte the entry has sent so far.
+bool StartsEntry(const tagBLOCKHEADER& header, std::span<const uint8_t> data) {
+    tagCASTFILERECORD record;
+    if (data.size() < kFileRecordSize || !ReadFileRecord(data.first(kFileRecordSize), record) ||
+        record.bTopLevel != 1) {
+        return false;
+    }
+    uint32_t carried = 0;
+    size_t pos = 0;
+    while (data.size() - pos >= kFileRecordSize) {
+        ReadFileRecord(data.subspan(pos, kFileRecordSize), record);
+        pos += kFileRecordSize;
+        if (record.dwAttributes == kAttrFolder) continue;
+        const size_t n = std::min<size_t>(record.dwFileSize, data.size() - pos);
+        carried += static_cast<uint32_t>(n);
+        pos += n;
+    }
+    return carried == header.dwItemSent;
+}
 }  // namespace
 
 CFileReceiverEngine::CFileReceiverEngine(IFileReceiverWorld& world, const CASTPROPARAMS& params)
@@ -28,6 +65,11 @@ void CFileReceiverEngine::Count(Drop why) {
     if (m_drops[static_cast<size_t>(why)]++ == 0) {
         ORV_LOG(2, kLogModule, "file cast receiver: dropped, reason %d\n", static_cast<int>(why));
     }
+}
+
+bool CFileReceiverEngine::BeyondWindow(uint32_t blockNo) const {
+    const uint32_t window = static_cast<uint32_t>(std::max<int32_t>(m_params.nBlocksInFlight, 1));
+    return m_sessionId != 0 && blockNo - m_lastProcessed > window;
 }
 
 void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
@@ -48,40 +90,72 @@ void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
         Count(why == BlockDrop::kShortHeader ? Drop::kShortHeader : Drop::kDataLength);
         return;
     }
-    if (m_broken) {
-        Count(Drop::kAfterGap);
-        return;
-    }
-    if (m_sessionId != 0 && header.dwBlockNo != m_lastProcessed + 1) {
-        if (header.dwBlockNo <= m_lastProcessed) return;  // already written
-        Count(Drop::kGap);
-        AbortAtGap();
+    if (header.dwBlockNo <= m_lastProcessed) return;  // already handled
+    if (BeyondWindow(header.dwBlockNo)) {
+        Count(Drop::kBeyondWindow);
         return;
     }
     m_sessionId = session;
-    ProcessBlock(header, data);
+    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, StartsEntry(header, data));
+    ProcessBlock(header, data, false);
 }
 
-void CFileReceiverEngine::OnFrameLost() {
-    if (m_sessionId == 0 || m_broken) return;
+void CFileReceiverEngine::OnFrameLost(std::span<const uint8_t> head) {
+    CByteReader in(head);
+    tagBLOCKHEADER header;
+    const bool known = in.ReadU32(header.dwSessionId) && in.ReadU32(header.dwBlockNo) &&
+                       in.ReadU32(header.dwItemNo) && in.ReadU32(header.bLastBlock) &&
+                       header.dwSessionId != 0 &&
+                       (m_sessionId == 0 || header.dwSessionId == m_sessionId);
+    if (!known) {
+        // Which block went is unknown; the block after the last processed one is among the
+        // lost, so an unfinished entry fails now. The next block's number tells the rest.
+        Count(Drop::kGap);
+        if (m_entryOpen) FailEntry();
+        return;
+    }
+    if (header.dwBlockNo <= m_lastProcessed) return;
+    if (BeyondWindow(header.dwBlockNo)) {
+        Count(Drop::kBeyondWindow);
+        return;
+    }
+    m_sessionId = header.dwSessionId;
+    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, false);
+    ProcessBlock(header, {}, true);
+}
+
+// An unfinished entry lost its next block; an entry other than the current one lost its start
+// unless this block begins it. Either fails; entries wholly inside the gap were never seen.
+void CFileReceiverEngine::OnGap(uint32_t nextItem, bool nextStartsEntry) {
     Count(Drop::kGap);
-    AbortAtGap();
+    if (m_entryOpen) FailEntry();
+    if (nextItem != m_itemNo && !nextStartsEntry) {
+        m_itemNo = nextItem;
+        m_world.Post(CAST_NEW_ITEM, 0);
+        m_result.reset();
+        FailEntry();
+    }
 }
 
-// Bytes of the entry in progress are gone: the file being written is incomplete, so it is
-// removed and its entry reported failed; later blocks are not processed, and the report
-// stays at the last whole block, so the sender never counts the entry delivered here.
-void CFileReceiverEngine::AbortAtGap() {
-    m_broken = true;
+// The entry's file in progress is incomplete, so it is removed; the entry is reported failed
+// now and its later blocks are passed over, still counted as processed so the sender's
+// window moves on for everyone.
+void CFileReceiverEngine::FailEntry() {
+    if (m_failedItem == m_itemNo) return;
+    m_failedItem = m_itemNo;
     if (m_fileState == FileState::kWriting) DeletePartialFile();
     m_fileState = FileState::kNone;
-    FileFailed(CAST_WRITE_FILE_FAILED);
-    if (m_result) {
-        auto* bytes = new uint8_t[kItemResultSize];
-        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
-        m_result.reset();
-        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
-    }
+    m_world.Post(CAST_WRITE_FILE_FAILED, 0);
+    tagCASTITEMRESULT result = m_result.value_or(tagCASTITEMRESULT{});
+    result.dwResult = CAST_WRITE_FILE_FAILED;
+    m_result.reset();
+    PostResult(result);
+}
+
+void CFileReceiverEngine::PostResult(const tagCASTITEMRESULT& result) {
+    auto* bytes = new uint8_t[kItemResultSize];
+    WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), result);
+    m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
 }
 
 void CFileReceiverEngine::OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp) {
@@ -119,7 +193,8 @@ void CFileReceiverEngine::OnNewSession() {
     m_lastProcessed = 0;
     m_acknowledged = 0;
     m_joined = false;
-    m_broken = false;
+    m_entryOpen = false;
+    m_failedItem = 0;
     m_result.reset();
 }
 
@@ -137,22 +212,27 @@ std::string CFileReceiverEngine::TranslateSavePath(const std::string& pathTempla
     return std::string(output, strnlen(output, sizeof output));
 }
 
-void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
-                                       std::span<const uint8_t> data) {
+void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data,
+                                       bool lost) {
     m_lastProcessed = header.dwBlockNo;
     if (header.dwItemNo != m_itemNo) {
         m_itemNo = header.dwItemNo;
         m_world.Post(CAST_NEW_ITEM, 0);
     }
-    const uint32_t percent =
-        header.dwItemTotal == 0
-            ? 0
-            : static_cast<uint32_t>(std::min(header.dwItemSent * 100.0 / header.dwItemTotal, 100.0));
+    m_entryOpen = header.bLastBlock == 0;
+    if (lost) FailEntry();
+    if (m_failedItem == m_itemNo) {
+        if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
+        return;
+    }
+    const uint32_t percent = header.dwItemTotal == 0
+                                 ? 0
+                                 : static_cast<uint32_t>(std::min(
+                                       header.dwItemSent * 100.0 / header.dwItemTotal, 100.0));
     m_world.Post(CAST_ITEM_PERCENT, percent);
     if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
 
-    const std::string folder =
-        TranslateSavePath(CConvertUTF::UTF16SToUTF8S(header.wszSaveFolder));
+    const std::string folder = TranslateSavePath(CConvertUTF::UTF16SToUTF8S(header.wszSaveFolder));
     size_t pos = 0;
     while (pos < data.size()) {
         if (m_fileState != FileState::kNone) {
@@ -175,10 +255,8 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header,
         pos += kFileRecordSize;
     }
     if (header.bLastBlock != 0 && m_result) {
-        auto* bytes = new uint8_t[kItemResultSize];
-        WriteItemResult(std::span<uint8_t>(bytes, kItemResultSize), *m_result);
+        PostResult(*m_result);
         m_result.reset();
-        m_world.Post(CAST_ITEM_RESULT, reinterpret_cast<unsigned long>(bytes));
     }
 }
 
@@ -193,7 +271,9 @@ bool CFileReceiverEngine::ProcessRecord(std::span<const uint8_t> bytes, const st
         m_result = tagCASTITEMRESULT{record.dwAttributes, record.dwFileSize,
                                      refusal == CastPathRefusal::kNone ? path : name, 0};
     }
-    if (refusal != CastPathRefusal::kNone || !StaysInsideFolder(folder, path)) {
+    // A file's own name may be a link (it is never followed, see OpenFile); its folders not.
+    const std::string confined = isFolder ? path : path.substr(0, path.rfind('/') + 1);
+    if (refusal != CastPathRefusal::kNone || !StaysInsideFolder(folder, confined)) {
         Count(Drop::kRefusedPath);
         FileFailed(CAST_CREATE_FILE_FAILED);
         if (!isFolder) OpenFile(record, std::string());  // skips the bytes
@@ -217,8 +297,19 @@ void CFileReceiverEngine::OpenFile(const tagCASTFILERECORD& record, const std::s
     } else if (lstat(path.c_str(), &st) == 0 && m_params.nMode == 0) {
         ORV_LOG(3, kLogModule, "Ignore file!");
     } else {
-        // Never delete what is at the path: a failed open is reported and the bytes skipped.
-        m_fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        m_fd = OpenRegularFile(path);
+        if (m_fd < 0) {
+            // Something in the way (a read-only file, a link, a pipe) is removed and the open
+            // tried once more. unlink takes the link itself, never its target, and the folders
+            // above were checked to be no links, so nothing outside the save folder goes; a
+            // folder in the way is not removed.
+            ORV_LOG(3, kLogModule, "fopen file failed ERROR:%d \n", errno);
+            struct stat inTheWay {};
+            if (lstat(path.c_str(), &inTheWay) == 0 && !S_ISDIR(inTheWay.st_mode)) {
+                unlink(path.c_str());
+                m_fd = OpenRegularFile(path);
+            }
+        }
         if (m_fd >= 0) {
             m_fileState = FileState::kWriting;
         } else {
@@ -261,7 +352,8 @@ bool CFileReceiverEngine::CreateRecvDirectory(const std::string& path) {
         size_t end = path.find('/', from + 1);
         if (end == std::string::npos) end = path.size();
         const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && lstat(prefix.c_str(), &st) != 0 && mkdir(prefix.c_str(), 0755) != 0) {
+        if (!prefix.empty() && lstat(prefix.c_str(), &st) != 0 &&
+            mkdir(prefix.c_str(), 0755) != 0) {
             ORV_LOG(3, kLogModule, "mkdir: %s failed, errno:%d\n", prefix.c_str(), errno);
             return false;
         }

@@ -33,8 +33,8 @@ public:
         kForeignSession,  // a block of another cast on the same group
         kBadRecord,       // a record cut by the end of the data area
         kRefusedPath,     // a path outside the save folder
-        kGap,             // a block missing before this one
-        kAfterGap,        // blocks after a gap, not processed
+        kGap,             // blocks lost: their entry is failed, later entries go on
+        kBeyondWindow,    // further ahead than the sender's window lets it run: forged
         kControl,         // a control datagram that is not our echo
         kCount
     };
@@ -45,8 +45,9 @@ public:
     CFileReceiverEngine& operator=(const CFileReceiverEngine&) = delete;
 
     void OnFrame(std::span<const uint8_t> frame);
-    // The multicast layer lost a frame for good: the entry in progress cannot complete.
-    void OnFrameLost();
+    // The multicast layer lost a frame for good; head holds what arrived of its start (the
+    // block header's first fields when enough came). Only the entry it belongs to fails.
+    void OnFrameLost(std::span<const uint8_t> head);
     void OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp);
     void Tick(double nowMs);
     // Back to no adopted session; a file being written is closed and deleted.
@@ -61,16 +62,23 @@ public:
 private:
     enum class FileState { kNone, kWriting, kSkipping };
 
-    void ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data);
+    // Blocks from the last processed one up to blockNo (excluded) are gone.
+    void OnGap(uint32_t nextItem, bool nextStartsEntry);
+    // lost: the block's bytes are gone, only its header fields are known.
+    void ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data, bool lost);
+    void FailEntry();
+    void PostResult(const tagCASTITEMRESULT& result);
     bool ProcessRecord(std::span<const uint8_t> bytes, const std::string& folder);
     void OpenFile(const tagCASTFILERECORD& record, const std::string& path);
     void WriteBytes(std::span<const uint8_t> bytes);
     void FileFailed(uint32_t code);
-    void AbortAtGap();
     void DeletePartialFile();
     std::string TranslateSavePath(const std::string& pathTemplate);
     bool CreateRecvDirectory(const std::string& path);  // confinement checked by the caller
     void Count(Drop why);
+    // The sender runs at most nBlocksInFlight blocks ahead of this member's reports, which
+    // never pass the last processed block; a block further ahead cannot be the sender's.
+    bool BeyondWindow(uint32_t blockNo) const;
 
     IFileReceiverWorld& m_world;
     CASTPROPARAMS m_params;
@@ -79,7 +87,8 @@ private:
     uint32_t m_lastProcessed = 0;
     uint32_t m_acknowledged = 0;
     bool m_joined = false;
-    bool m_broken = false;  // a gap: nothing further is processed or reported past it
+    bool m_entryOpen = false;   // blocks of the current entry are still to come
+    uint32_t m_failedItem = 0;  // an entry that lost a block: its later blocks are passed over
     double m_lastReportMs = -1e18;
 
     FileState m_fileState = FileState::kNone;

@@ -22,6 +22,8 @@ public:
 
     // What ClassFunctions::SetMachinery takes; file cast and whiteboard stay absent.
     FunctionMachinery Machinery();
+    // The teacher's screen source (the preferences' broadcast quality reaches it).
+    QZScreenCapture& Source() { return *m_source; }
 
 private:
     std::unique_ptr<QZScreenCapture> m_source;

@@ -59,7 +59,8 @@ void FileCollectEvents::OnMemberCurrentFile(uint32_t address, const std::string&
     writer.WriteU32(static_cast<uint32_t>(units));
     writer.WriteBytes(mac, kMac);  // the name follows at 14; two spare bytes end the record
     for (size_t i = 0; i < units; ++i) {
-        const uint8_t unit[2] = {static_cast<uint8_t>(utf16[i]), static_cast<uint8_t>(utf16[i] >> 8)};
+        const uint8_t unit[2] = {static_cast<uint8_t>(utf16[i]),
+                                 static_cast<uint8_t>(utf16[i] >> 8)};
         writer.WriteBytes(unit, 2);
     }
     NotifyEvent(6, static_cast<int>(bytes.size()), bytes.data());
@@ -72,4 +73,14 @@ void FileCollectEvents::OnProgress(uint32_t address, int32_t percent, const uint
     writer.WriteU32(static_cast<uint32_t>(percent));
     writer.WriteBytes(mac, kMac);
     NotifyEvent(7, sizeof bytes, bytes);
+}
+
+void FileCollectEvents::SetOnToast(std::span<const unsigned short, 32> name) {
+    uint8_t bytes[64];
+    CByteWriter writer(bytes);
+    for (unsigned short unit : name) {
+        const uint8_t pair[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
+        writer.WriteBytes(pair, 2);
+    }
+    NotifyEvent(8, sizeof bytes, bytes);
 }

@@ -33,6 +33,8 @@ public:
     void OnMemberCurrentFile(uint32_t address, const std::string& path,
                              const uint8_t* mac) override;
     void OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) override;
+    // The notice that a member's submission arrived: the 64-byte UTF-16 name.
+    void SetOnToast(std::span<const unsigned short, 32> name);
 
 private:
     void RecordWithMac(int id, std::span<const uint8_t> record, size_t size, const uint8_t* mac);

@@ -130,6 +130,8 @@ public:
     // Ends the distribution and reports its unfinished items; the core then drops it.
     virtual void Destroy() = 0;
     virtual int OnMemberLogout(uint32_t address) = 0;
+    // The notice about a member, 32 UTF-16 units; stopAll 1 means the distribution ends.
+    virtual void SetOnToast(std::span<const unsigned short, 32> name, int stopAll) = 0;
     virtual void ClearItems() = 0;
     virtual void AddItem(std::span<const uint8_t, 16> uuid, const std::string& name,
                          const std::string& path, uint64_t size, int count) = 0;

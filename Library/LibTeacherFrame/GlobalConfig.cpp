@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 #include "Library/LibNET/NetworkInterface.h"
+#include "Platform/Foundation/FileManager.h"
 
 namespace {
 
-constexpr const char* kFolderName = "classroom-teacher";  // under the user's data folder
 constexpr mode_t kRepairedMode = 0755;
 constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask
 constexpr int kHardwareAddressBytes = 6;
@@ -49,11 +48,6 @@ bool IsDirectory(const std::string& path) {
 std::string Made(const std::string& path, bool create) {
     if (create && !MakeDirTree(path)) return std::string();
     return path;
-}
-
-std::optional<std::string> NonEmpty(const std::optional<std::string>& value) {
-    if (value && !value->empty()) return value;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -105,23 +99,12 @@ std::string CGlobalConfig::GetTeacherUserFilePath(const std::string& name, bool 
 }
 
 CGlobalConfig::Environment CGlobalConfig::ProcessEnvironment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
+    return fnd::AppPaths::processEnvironment();
 }
 
 std::string CGlobalConfig::ResolveDocumentsFolder(const std::optional<std::string>& dataDirOption,
                                                   const Environment& environment) {
-    if (auto option = NonEmpty(dataDirOption)) return *option;
-    if (auto variable = NonEmpty(environment("CLASSROOM_DATA_DIR"))) return *variable;
-    // The data-folder convention counts a relative XDG_DATA_HOME as unset.
-    if (auto xdg = NonEmpty(environment("XDG_DATA_HOME")); xdg && xdg->front() == '/') {
-        return *xdg + "/" + kFolderName;
-    }
-    if (auto home = NonEmpty(environment("HOME"))) return *home + "/.local/share/" + kFolderName;
-    return std::string();
+    return fnd::AppPaths::resolveDocuments(dataDirOption, environment);
 }
 
 bool MakeDirTree(const std::string& path) {

@@ -32,9 +32,8 @@ public:
     // Looks up an environment variable; nullopt when unset.
     using Environment = std::function<std::optional<std::string>(const std::string&)>;
     static Environment ProcessEnvironment();
-    // The documents folder: the --data-dir option when given, else $CLASSROOM_DATA_DIR, else
-    // $XDG_DATA_HOME/classroom-teacher (absolute XDG_DATA_HOME only), else
-    // $HOME/.local/share/classroom-teacher; "" when none applies. Empty values count as unset.
+    // The documents folder, as fnd::AppPaths::resolveDocuments answers it (one rule for the
+    // core, the answer sheets and the views).
     static std::string ResolveDocumentsFolder(const std::optional<std::string>& dataDirOption,
                                               const Environment& environment);
 };

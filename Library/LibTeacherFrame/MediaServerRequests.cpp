@@ -1,5 +1,6 @@
 #include "Library/LibTeacherFrame/MediaServerRequests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace {
 constexpr const char* kSubmitPrefix = "FILESUBMIT";
 constexpr size_t kSubmitFolderStart = 11;  // after the prefix and one separator
 constexpr size_t kPolicyNamePrefix = 12;   // policy connections: 12 characters before the MAC
-const char* const kNotUploads[] = {"DESKTOPPICTURE", "GETAPPPOLICY",  "GETWEBPOLICY",
-                                   "GETCHATATTACHMENTS", "FILECOLLECT", "GETCWLIST",
+const char* const kNotUploads[] = {"DESKTOPPICTURE",     "GETAPPPOLICY", "GETWEBPOLICY",
+                                   "GETCHATATTACHMENTS", "FILECOLLECT",  "GETCWLIST",
                                    "GETCOURSEWARE"};
 
 bool StartsWith(const char* text, const char* prefix) {
@@ -67,19 +68,41 @@ std::string MediaServerRequests::GetSubmitPath() const {
     return path;
 }
 
+std::optional<std::array<uint8_t, 6>> MediaServerRequests::MacOfName(const std::string& name) {
+    // Six two-digit hexadecimal bytes at the front, in either case; the rest is not read.
+    std::array<uint8_t, 6> mac{};
+    if (name.size() < 2 * mac.size()) return std::nullopt;
+    for (size_t i = 0; i < 2 * mac.size(); ++i) {
+        const char c = name[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0) return std::nullopt;
+        mac[i / 2] = static_cast<uint8_t>(mac[i / 2] << 4 | digit);
+    }
+    return mac;
+}
+
 const MediaServerRequests::MemberEntry* MediaServerRequests::FindByName(
     const std::string& name) const {
+    const auto mac = MacOfName(name);
+    if (!mac) return nullptr;
     for (const MemberEntry& member : m_members)
-        if (name == MacText(member.mac.data())) return &member;
+        if (member.mac == *mac) return &member;
     return nullptr;
 }
 
-bool MediaServerRequests::MapSubmitPath(const std::string& path, bool makeDir,
-                                        std::string& local, std::string& root) const {
+bool MediaServerRequests::MapSubmitPath(const std::string& path, bool makeDir, std::string& local,
+                                        std::string& root) const {
     if (path.size() < kSubmitFolderStart) return false;
     const size_t bar = path.find('|', kSubmitFolderStart);
-    const std::string folder = path.substr(
-        kSubmitFolderStart, bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
+    const std::string folder =
+        path.substr(kSubmitFolderStart,
+                    bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
     const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
     root = GetSubmitPath();
     const auto dir = mmpath::JoinPeerPath(root, folder + "/" + m_sessionDate);
@@ -95,63 +118,67 @@ int MediaServerRequests::OnRequest(MM_REQUEST request, void* record) {
     if (record == nullptr) return 0;
     std::lock_guard<std::mutex> hold(m_lock);
     switch (request) {
-    case MM_UPLOAD_FILE: {
-        auto* upload = static_cast<MM_UPLOAD_RECORD*>(record);
-        if (!StartsWith(upload->path, kSubmitPrefix)) break;
-        if (!MapSubmitPath(upload->path, true, upload->localPath, upload->localRoot)) break;
-        const MemberEntry* member =
-            upload->connectionName ? FindByName(upload->connectionName) : nullptr;
-        if (member != nullptr) {
-            auto& context = m_progressContexts[upload->connectionName];
-            // Kept for the life of the object: the server may still report on an earlier file.
-            if (!context) context = std::make_unique<MemberEntry>(*member);
-            upload->progress = this;
-            upload->progressContext = context.get();
-            m_collect.OnMemberCurrentFile(member->address, upload->localPath, member->mac.data());
+        case MM_UPLOAD_FILE: {
+            auto* upload = static_cast<MM_UPLOAD_RECORD*>(record);
+            if (!StartsWith(upload->path, kSubmitPrefix)) break;
+            if (!MapSubmitPath(upload->path, true, upload->localPath, upload->localRoot)) break;
+            const MemberEntry* member =
+                upload->connectionName ? FindByName(upload->connectionName) : nullptr;
+            if (member != nullptr) {
+                auto& context = m_progressContexts[upload->connectionName];
+                // Kept for the life of the object: the server may still report on an earlier file.
+                if (!context) context = std::make_unique<MemberEntry>(*member);
+                upload->progress = this;
+                upload->progressContext = context.get();
+                m_collect.OnMemberCurrentFile(member->address, upload->localPath,
+                                              member->mac.data());
+            }
+            break;
         }
-        break;
-    }
-    case MM_CREATE_DIR:
-    case MM_DELETE_TREE: {
-        auto* dir = static_cast<MM_PATH_RECORD*>(record);
-        if (StartsWith(dir->path, kSubmitPrefix))
-            MapSubmitPath(dir->path, request == MM_CREATE_DIR, dir->localPath, dir->localRoot);
-        break;
-    }
-    case MM_DOWNLOAD_FILE: {
-        auto* download = static_cast<MM_DOWNLOAD_RECORD*>(record);
-        download->progress = nullptr;
-        download->progressContext = nullptr;
-        const bool app = download->path && std::strcmp(download->path, "APPPOLICYFILE") == 0;
-        const bool web = download->path && std::strcmp(download->path, "WEBPOLICYFILE") == 0;
-        if (!app && !web) break;
-        const MemberEntry* member = nullptr;
-        if (download->connectionName && std::strlen(download->connectionName) >= kPolicyNamePrefix)
-            member = FindByName(download->connectionName + kPolicyNamePrefix);
-        std::string file = member ? (app ? member->appPolicyFile : member->webPolicyFile) : "";
-        if (file.empty()) file = (app ? m_appFolder : m_webFolder) + "/Open.dat";
-        download->localPath = file;
-        break;
-    }
-    case MM_NAME_CONNECTION: {
-        auto* named = static_cast<MM_NAME_RECORD*>(record);
-        if (named->name == nullptr) break;
-        for (const char* word : kNotUploads)
-            if (std::strstr(named->name, word) != nullptr) return 0;
-        auto earlier = m_uploads.find(named->name);
-        if (earlier != m_uploads.end()) {
-            if (m_server != nullptr) m_server->TerminateTask(earlier->second);
-            m_uploads.erase(earlier);
+        case MM_CREATE_DIR:
+        case MM_DELETE_TREE: {
+            auto* dir = static_cast<MM_PATH_RECORD*>(record);
+            if (StartsWith(dir->path, kSubmitPrefix))
+                MapSubmitPath(dir->path, request == MM_CREATE_DIR, dir->localPath, dir->localRoot);
+            break;
         }
-        m_uploads[named->name] = named->task;
-        if (const MemberEntry* member = FindByName(named->name)) {
-            m_collect.OnMemberSubmitting(member->address, member->mac.data());
-            ORV_LOG(2, 9, "OnMemberSubmitting() :size(): %d ,strMac:%s",
-                    static_cast<int>(m_uploads.size()), named->name);
+        case MM_DOWNLOAD_FILE: {
+            auto* download = static_cast<MM_DOWNLOAD_RECORD*>(record);
+            download->progress = nullptr;
+            download->progressContext = nullptr;
+            const bool app = download->path && std::strcmp(download->path, "APPPOLICYFILE") == 0;
+            const bool web = download->path && std::strcmp(download->path, "WEBPOLICYFILE") == 0;
+            if (!app && !web) break;
+            const MemberEntry* member = nullptr;
+            if (download->connectionName &&
+                std::strlen(download->connectionName) >= kPolicyNamePrefix)
+                member = FindByName(download->connectionName + kPolicyNamePrefix);
+            std::string file = member ? (app ? member->appPolicyFile : member->webPolicyFile) : "";
+            if (file.empty()) file = (app ? m_appFolder : m_webFolder) + "/Open.dat";
+            download->localPath = file;
+            break;
         }
-        break;
-    }
-    default: ORV_LOG(2, 9, "default down load type:%d", static_cast<int>(request)); break;
+        case MM_NAME_CONNECTION: {
+            auto* named = static_cast<MM_NAME_RECORD*>(record);
+            if (named->name == nullptr) break;
+            for (const char* word : kNotUploads)
+                if (std::strstr(named->name, word) != nullptr) return 0;
+            auto earlier = m_uploads.find(named->name);
+            if (earlier != m_uploads.end()) {
+                if (m_server != nullptr) m_server->TerminateTask(earlier->second);
+                m_uploads.erase(earlier);
+            }
+            m_uploads[named->name] = named->task;
+            if (const MemberEntry* member = FindByName(named->name)) {
+                m_collect.OnMemberSubmitting(member->address, member->mac.data());
+                ORV_LOG(2, 9, "OnMemberSubmitting() :size(): %d ,strMac:%s",
+                        static_cast<int>(m_uploads.size()), named->name);
+            }
+            break;
+        }
+        default:
+            ORV_LOG(2, 9, "default down load type:%d", static_cast<int>(request));
+            break;
     }
     return 0;
 }
@@ -172,7 +199,11 @@ void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* 
 
 bool MediaServerRequests::IsMemberSubmitting(const uint8_t* mac) const {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_uploads.count(MacText(mac)) != 0;
+    for (const auto& upload : m_uploads) {
+        const auto named = MacOfName(upload.first);
+        if (named && std::equal(named->begin(), named->end(), mac)) return true;
+    }
+    return false;
 }
 
 size_t MediaServerRequests::GetSubmittingListSize() const {

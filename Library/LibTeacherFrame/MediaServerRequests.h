@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,7 @@ public:
 
     // Main thread: the session date, received-files folder and class folder setting.
     void Configure(std::string sessionDate, std::string receivedFolder, bool saveInClassFolder,
-                   std::string className, std::string appPolicyFolder,
-                   std::string webPolicyFolder);
+                   std::string className, std::string appPolicyFolder, std::string webPolicyFolder);
     // Main thread: replaces the member directory.
     void SetMembers(std::vector<MemberEntry> members);
     void SetServer(IMiniMediaServer* server);
@@ -46,6 +46,8 @@ public:
     bool IsMemberSubmitting(const uint8_t* mac) const;
     size_t GetSubmittingListSize() const;
     static std::string MacText(const uint8_t* mac);
+    // The hardware address a connection name starts with, its hex digits in either case.
+    static std::optional<std::array<uint8_t, 6>> MacOfName(const std::string& name);
 
 private:
     // The mapped local path of a "FILESUBMIT" path and its confining root; false to refuse.

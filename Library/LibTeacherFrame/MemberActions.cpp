@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibTeacherFrame/FunctionRecords.h"
 
 namespace {
 // Kind of a student's message: bits 0 to 31 and 52 to 59 of its word.
@@ -30,6 +31,12 @@ uint32_t U32(std::span<const uint8_t> bytes, size_t at) {
 }
 uint64_t U64(std::span<const uint8_t> bytes, size_t at) {
     return static_cast<uint64_t>(U32(bytes, at + 4)) << 32 | U32(bytes, at);
+}
+// The kind word of a state report; bytes past a short report read as 0.
+uint32_t ReportKind(std::span<const uint8_t> report) {
+    std::array<uint8_t, 4> kind{};
+    std::memcpy(kind.data(), report.data(), std::min(kind.size(), report.size()));
+    return U32(kind, 0);
 }
 }  // namespace
 
@@ -64,7 +71,7 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
         Login(item.address, data);
         return;
     }
-    if (item.kind == kActionAnnounce && !data.empty() && U32(data, 0) != 0) {
+    if (item.kind == kActionAnnounce && !data.empty() && ReportKind(data) != 0) {
         // Another teacher announces on this channel.
         if (m_state.activeTeacher) {
             m_state.activeTeacher = false;
@@ -76,12 +83,21 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
     if (item.kind < kActionLogout || item.kind > kActionAnnounce) return;
     if (!m_state.WarmUpOver() || !m_state.activeTeacher) return;
     switch (item.kind) {
-    case kActionLogout:
-    case kActionTimeout: Logout(item.address); break;
-    case kActionMessage: Message(item.address, data); break;
-    case kActionFirstAnnounce: SendLoginRequest(item.address); break;
-    case kActionAnnounce: StateReport(item.address, data); break;
-    default: break;
+        case kActionLogout:
+        case kActionTimeout:
+            Logout(item.address);
+            break;
+        case kActionMessage:
+            Message(item.address, data);
+            break;
+        case kActionFirstAnnounce:
+            SendLoginRequest(item.address);
+            break;
+        case kActionAnnounce:
+            StateReport(item.address, data);
+            break;
+        default:
+            break;
     }
 }
 
@@ -143,6 +159,8 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
         RaiseMember(kEvConnectRequest, record);
         return;
     }
+    if (member->bLoggedIn && m_state.function == kFunctionFileCast)
+        FileCastLost(*member, record.defaultName);
     member->ipAddress = record.ipAddress;
     member->computerName = record.computerName;
     for (const auto& m : m_members.All())
@@ -211,56 +229,66 @@ void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
     const auto command = data.first(std::min<size_t>(head.length, data.size()));
     const auto body = command.subspan(kCommandHeaderSize);
     switch (head.word & kMessageKindMask) {
-    case kChat: {
-        std::array<uint8_t, 64 + kChatTextBytes> event{};
-        const auto name = WriteMemberInfo(*member);
-        std::memcpy(event.data(), name.data() + 228, 64);
-        if (body.size() > 4)
-            std::memcpy(event.data() + 64, body.data() + 4,
-                        std::min(kChatTextBytes, body.size() - 4));
-        m_services.RaiseEvent(kEvChatMessage, event);
-        break;
-    }
-    case kHand:
-        if (head.length == kRegistrationAnswerLength && command.size() == head.length) {
-            const int result = SetMemberName(*member, body);
-            uint8_t value[4];
-            CByteWriter(value).WriteU32(static_cast<uint32_t>(result));
-            SendTeacherReply(source, 1, value, true);
-        } else {
-            SetHand(*member, (head.word & cmdword::kStop) == 0);
+        case kChat: {
+            std::array<uint8_t, 64 + kChatTextBytes> event{};
+            const auto name = WriteMemberInfo(*member);
+            std::memcpy(event.data(), name.data() + 228, 64);
+            if (body.size() > 4)
+                std::memcpy(event.data() + 64, body.data() + 4,
+                            std::min(kChatTextBytes, body.size() - 4));
+            m_services.RaiseEvent(kEvChatMessage, event);
+            break;
         }
-        break;
-    case kFullScreen:
-        if (m_state.function == 3 && m_state.demoMember != 0) {
-            if (tagMEMBERINFO* demo = m_members.FindMemberByIp(m_state.demoMember))
-                m_commands.SendCommandToItem(*demo, m_commands.Build(cmdword::kRefreshScreen, {}, 13));
-        } else if (m_state.function == 0) {
-            m_services.RequestFullScreen();
+        case kHand:
+            if (head.length == kRegistrationAnswerLength && command.size() == head.length) {
+                const int result = SetMemberName(*member, body);
+                uint8_t value[4];
+                CByteWriter(value).WriteU32(static_cast<uint32_t>(result));
+                SendTeacherReply(source, 1, value, true);
+            } else {
+                SetHand(*member, (head.word & cmdword::kStop) == 0);
+            }
+            break;
+        case kFullScreen:
+            if (m_state.function == 3 && m_state.demoMember != 0) {
+                if (tagMEMBERINFO* demo = m_members.FindMemberByIp(m_state.demoMember))
+                    m_commands.SendCommandToItem(*demo,
+                                                 m_commands.Build(cmdword::kRefreshScreen, {}, 13));
+            } else if (m_state.function == 0) {
+                m_services.RequestFullScreen();
+            }
+            break;
+        case kConditionA:
+            m_services.RaiseEvent(kEvConditionA, {});
+            break;
+        case kConditionB:
+            m_services.RaiseEvent(kEvConditionB, {});
+            break;
+        case kConditionC:
+            m_services.RaiseEvent(kEvConditionC, {});
+            break;
+        case kApplicationState: {
+            const uint32_t code = U32(body, 0);
+            if (code == 0 || code == 1) {
+                uint8_t event[8];
+                CByteWriter writer(event);
+                writer.WriteU32(0);
+                writer.WriteU32(U32(body, 8));
+                std::memcpy(event, &member->ipAddress, 4);
+                m_services.RaiseEvent(code == 0 ? kEvCurrentApplication : kEvApplicationState1,
+                                      event);
+            } else if (code == 3) {
+                std::array<uint8_t, 38> event{};
+                std::memcpy(event.data(), member->macAddress.data(), kMacAddressSize);
+                if (body.size() > 8)
+                    std::memcpy(event.data() + 6, body.data() + 8,
+                                std::min<size_t>(32, body.size() - 8));
+                m_services.RaiseEvent(kEvApplicationState3, event);
+            }
+            break;
         }
-        break;
-    case kConditionA: m_services.RaiseEvent(kEvConditionA, {}); break;
-    case kConditionB: m_services.RaiseEvent(kEvConditionB, {}); break;
-    case kConditionC: m_services.RaiseEvent(kEvConditionC, {}); break;
-    case kApplicationState: {
-        const uint32_t code = U32(body, 0);
-        if (code == 0 || code == 1) {
-            uint8_t event[8];
-            CByteWriter writer(event);
-            writer.WriteU32(0);
-            writer.WriteU32(U32(body, 8));
-            std::memcpy(event, &member->ipAddress, 4);
-            m_services.RaiseEvent(code == 0 ? kEvCurrentApplication : kEvApplicationState1, event);
-        } else if (code == 3) {
-            std::array<uint8_t, 38> event{};
-            std::memcpy(event.data(), member->macAddress.data(), kMacAddressSize);
-            if (body.size() > 8)
-                std::memcpy(event.data() + 6, body.data() + 8, std::min<size_t>(32, body.size() - 8));
-            m_services.RaiseEvent(kEvApplicationState3, event);
-        }
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
 }
 

@@ -89,7 +89,9 @@ public:
     int SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName);
     void StartGetNames(std::span<const uint32_t> addresses, std::span<const uint8_t> params);
     void StopGetNames();
-    void SetRegistrationList(std::vector<RegistrationEntry> list) { m_registration = std::move(list); }
+    void SetRegistrationList(std::vector<RegistrationEntry> list) {
+        m_registration = std::move(list);
+    }
     void OnNameChanged(tagMEMBERINFO& member);
     // Policies assigned to members accepted from now on.
     void SetDefaultPolicies(const PolicyEntry* app, const PolicyEntry* web) {
@@ -119,6 +121,13 @@ private:
     void SendTeacherReply(uint32_t address, uint32_t subCommand, std::span<const uint8_t> values,
                           bool reliable);
     void RaiseMember(int event, const tagMEMBERINFO& member);
+    // After a member left: the running function's own rule (it may stop).
+    void StopFunctionWithout(tagMEMBERINFO& member);
+    // A recipient of the file distribution left or came back: the sender drops it and goes on
+    // when others still receive and the error rule allows, otherwise the distribution stops.
+    void FileCastLost(tagMEMBERINFO& member, const MemberName& name);
+    // True unless a logged-in member's applied word holds every bit of the mask.
+    bool NoOneHas(uint64_t mask) const;
     bool NameInUse(const MemberName& name, const tagMEMBERINFO* except) const;
 
     MemberList& m_members;

@@ -5,6 +5,7 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibTeacherFrame/FunctionRecords.h"
 #include "Library/LibTeacherFrame/MemberActions.h"
 
 namespace {
@@ -160,8 +161,54 @@ void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {
     m_services.MonitorMemberDisconnected(member.ipAddress);
     RaiseMember(kEvMemberLogout, member);
     m_members.SetLoginTime(&member, 0);
-    if (m_members.loggedIn <= 0) m_services.StopAllFunctions();
+    if (m_members.loggedIn <= 0)
+        m_services.StopAllFunctions();
+    else
+        StopFunctionWithout(member);
     m_services.StudentLoggedOut(member.ipAddress);
+}
+
+void MemberActions::StopFunctionWithout(tagMEMBERINFO& member) {
+    switch (m_state.function) {
+        case kFunctionBroadcast:
+            if ((member.nState & fncode::kBroadcast) && NoOneHas(fncode::kBroadcast))
+                m_services.StopFunction(kFunctionBroadcast, 0);
+            break;
+        case kFunctionDemo:
+            if (m_state.demoMember != 0 && m_state.demoMember == member.ipAddress)
+                m_services.StopFunction(kFunctionDemo, member.ipAddress);
+            break;
+        case kFunctionFileCast:
+            if (member.nState & fncode::kFileCast) FileCastLost(member, member.defaultName);
+            break;
+        case kFunctionFileCollect:
+            if ((member.nState & fncode::kFileCollect) && NoOneHas(fncode::kFileCollect))
+                m_services.StopFunction(kFunctionFileCollect, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void MemberActions::FileCastLost(tagMEMBERINFO& member, const MemberName& name) {
+    member.nState &= ~fncode::kFileCast;
+    member.appliedState &= ~fncode::kFileCast;
+    const bool othersReceive =
+        std::any_of(m_members.All().begin(), m_members.All().end(),
+                    [](const auto& m) { return (m->appliedState & fncode::kFileCast) != 0; });
+    if (othersReceive && m_state.fileCastError) {
+        m_services.FileSenderMemberLeft(member.ipAddress);
+        m_services.FileSenderToast(name, 0);
+    } else {
+        m_services.FileSenderToast(name, 1);
+        m_services.StopFunction(kFunctionFileCast, 0);
+    }
+}
+
+bool MemberActions::NoOneHas(uint64_t mask) const {
+    return std::none_of(m_members.All().begin(), m_members.All().end(), [&](const auto& m) {
+        return m->bLoggedIn && (m->appliedState & mask) == mask;
+    });
 }
 
 void MemberActions::OnMemberAdded(tagMEMBERINFO& member) {

@@ -16,16 +16,17 @@ struct SessionState {
     static constexpr int32_t kFunctionRegister = 25;
     static constexpr uint32_t kWarmUpTicks = 5;
 
-    uint32_t warmUp = 0;          // ticks of timer 1 since the network started; 5 = over
-    bool activeTeacher = true;    // cleared while another teacher announces on our channel
-    bool started = false;         // network up
+    uint32_t warmUp = 0;        // ticks of timer 1 since the network started; 5 = over
+    bool activeTeacher = true;  // cleared while another teacher announces on our channel
+    bool started = false;       // network up
     int32_t function = kFunctionNone;
     uint32_t versionWord = 0x00010000;
     uint32_t tcpMode = 0;
     uint16_t mediaPort = 4806;
     uint32_t localAddress = 0;  // network order
     uint32_t channel = 0;
-    uint32_t demoMember = 0;    // address of the demonstrating student, 0 = none
+    uint32_t demoMember = 0;          // address of the demonstrating student, 0 = none
+    int fileCastError = 1;            // 1: a file distribution goes on when a recipient leaves
     std::vector<uint32_t> selection;  // addresses the running function was given; empty = all
 
     bool WarmUpOver() const { return warmUp >= kWarmUpTicks; }
@@ -70,4 +71,12 @@ public:
     virtual void RequestFullScreen() = 0;
     // Another teacher announces on our class channel.
     virtual void OtherTeacherAnnounced() = 0;
+    // The class functions: turns the running function off through its own operation (0
+    // broadcast, 3 demonstration of the member at `address`, 9 file distribution, 21 file
+    // collection).
+    virtual void StopFunction(int32_t function, uint32_t address) = 0;
+    // The running file distribution's sender: a recipient left it, and the notice about that
+    // member (stopAll 1: the distribution ends).
+    virtual void FileSenderMemberLeft(uint32_t address) = 0;
+    virtual void FileSenderToast(const MemberName& name, int stopAll) = 0;
 };

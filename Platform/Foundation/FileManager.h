@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/Value.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,11 @@
 
 namespace fnd {
 
-// documents = --data-dir, else $XDG_DATA_HOME/classroom-teacher; library =
-// $XDG_CONFIG_HOME/classroom-teacher; caches = $XDG_CACHE_HOME/classroom-teacher; tmp =
-// $XDG_RUNTIME_DIR/classroom-teacher or /tmp/classroom-teacher-<uid>; photos = --photos-dir,
-// else $XDG_PICTURES_DIR/Classroom. Folders are made on first use; library and tmp get 0700.
+// documents = resolveDocuments (the one answer the core, the answer sheets and the views
+// share); library = $XDG_CONFIG_HOME/classroom-teacher; caches =
+// $XDG_CACHE_HOME/classroom-teacher; tmp = $XDG_RUNTIME_DIR/classroom-teacher or
+// /tmp/classroom-teacher-<uid>; photos = --photos-dir, else $XDG_PICTURES_DIR/Classroom.
+// Folders are made on first use; library and tmp get 0700.
 class AppPaths {
 public:
     struct Options {
@@ -24,8 +26,20 @@ public:
         std::string photosDir;  // --photos-dir
     };
     static void configure(const Options& options);
+    // Looks up an environment variable; nullopt when unset.
+    using Environment = std::function<std::optional<std::string>(const std::string&)>;
+    static Environment processEnvironment();
+    // The documents folder: the --data-dir option, else $CLASSROOM_DATA_DIR, else
+    // $XDG_DATA_HOME/classroom-teacher, else $HOME/.local/share/classroom-teacher; "" when
+    // none applies. Empty values count as unset; the variables count only when absolute (a
+    // relative one would move with the working folder).
+    static std::string resolveDocuments(const std::optional<std::string>& dataDirOption,
+                                        const Environment& environment);
     // Every folder under `dir` (Documents, Library, Library/Caches, tmp, Photos).
     static void useTestRoot(const std::string& dir);
+    // Test binaries: from now on a folder asked for without a test root (and not given by
+    // configure) fails an assertion instead of falling back to the user's own folders.
+    static void requireTestRoot();
     static std::string documents();
     static std::string library();
     static std::string caches();
@@ -89,9 +103,10 @@ public:
     // Names sorted byte-wise; nullopt (and the error) when the folder cannot be read.
     std::optional<std::vector<std::string>> contentsOfDirectoryAtPathError(
         const std::string& path, fnd::Ref<NSError>* error = nullptr) const;
-    std::optional<std::vector<std::string>> subpathsOfDirectoryAtPath(const std::string& path) const;
-    std::optional<fnd::Dictionary> attributesOfItemAtPathError(const std::string& path,
-                                                               fnd::Ref<NSError>* error = nullptr) const;
+    std::optional<std::vector<std::string>> subpathsOfDirectoryAtPath(
+        const std::string& path) const;
+    std::optional<fnd::Dictionary> attributesOfItemAtPathError(
+        const std::string& path, fnd::Ref<NSError>* error = nullptr) const;
     std::optional<fnd::Data> contentsAtPath(const std::string& path) const;
     std::string displayNameAtPath(const std::string& path) const;
 };

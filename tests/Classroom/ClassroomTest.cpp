@@ -1,7 +1,14 @@
 // The facade without a network: selection, thumbnail size, roll call, whiteboard switch,
-// class functions reaching the core, and the restart on a network change.
+// class functions reaching the core, the restart on a network change, the broadcast quality
+// reaching the screen source, and the saved class model reaching the member list.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Library/LibOcUtils/OrvPreferences.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
+#include "Library/LibTeacherFrame/ConsoleMachinery.h"
 #include "Library/LibTeacherFrame/MemberRecord.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
@@ -99,6 +106,89 @@ TEST_F(ClassroomTest, BlockingSwitchesReadBackAndNetworkChangeWithoutAccountStay
     EXPECT_FALSE(classroom->bBlockHandraise());
     classroom->networkConnected();  // not started, no account: nothing starts
     EXPECT_FALSE(classroom->core().State().started);
+}
+
+TEST_F(ClassroomTest, BroadcastQualityOfThePreferencesReachesTheConsolesScreenSource) {
+    OrvPreferences* prefs = OrvPreferences::shareInstance();
+    const int32_t kept = prefs->screenBroadcastQuality();
+    classroom->UseScreenMachinery();
+    ASSERT_NE(classroom->screenMachinery(), nullptr);
+    const QZScreenCapture& source = classroom->screenMachinery()->Source();
+    for (int32_t quality : {3, 0, 3}) {
+        prefs->setScreenBroadcastQuality(quality);
+        EXPECT_EQ(source.quality(), quality);
+    }
+    classroom = nullptr;  // the facade takes its hook away with its screen source
+    prefs->setScreenBroadcastQuality(kept);
+}
+
+// The saved class model reaches the facade's member list when the core starts.
+class ClassModelLoadTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        const std::filesystem::path folder =
+            std::filesystem::path(tempRoot()) / "teacher" / "Class Data";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "7A.cls") << R"(<?xml version="1.0" encoding="utf-8" ?>
+<classmodel version="2.0" name="7A">
+  <students>
+    <student><name>Anna</name><address mac="020000000001" IP="10.200.0.1" />
+      <group id="4" leader="1" x="0" y="0" /></student>
+    <student><name>Ben</name><address mac="020000000002" IP="10.200.0.2" />
+      <group id="7" leader="0" x="0" y="0" /></student>
+    <student><name>Carla</name><address mac="020000000003" IP="10.200.0.3" />
+      <group id="4" leader="0" x="0" y="0" /></student>
+  </students>
+  <groups>
+    <group id="4" name="Red" cx="0" cy="0" />
+    <group id="7" name="Blue" cx="0" cy="0" />
+  </groups>
+</classmodel>
+)";
+        classroom = Classroom::create(
+            tempRoot(), [this] { return std::make_unique<RecordingGroupTransport>(sent); });
+    }
+    void TearDown() override {
+        classroom = nullptr;
+        MainLoopTest::TearDown();
+    }
+
+    std::vector<SentDatagram> sent;
+    fnd::Ref<Classroom> classroom;
+};
+
+TEST_F(ClassModelLoadTest, SavedStudentsAreFacadeMembersWithTheirGroupsBeforeAnyLogin) {
+    ASSERT_EQ(classroom->core().Init(tempRoot(), "teacher", "7A", Classroom::kVersionWord), 1);
+    runUntilIdle();
+    const auto& members = classroom->members();
+    ASSERT_EQ(members.size(), 3u);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& m : members) {
+        seen.emplace_back(m->defaultName(), m->groupName());
+        EXPECT_FALSE(m->bLoggedIn());
+    }
+    EXPECT_THAT(seen, ElementsAre(std::pair{"Anna", "Red"}, std::pair{"Ben", "Blue"},
+                                  std::pair{"Carla", "Red"}));
+
+    MemberInfo* ben = members[1].get();
+    tagMEMBERINFO record;
+    record.ipAddress = 0x0200C80A;  // 10.200.0.2
+    record.macAddress = {2, 0, 0, 0, 0, 2};
+    StoreMemberName(record.defaultName, "Benny");
+    const auto bytes = WriteMemberInfo(record);
+    _ACTION_ITEM login;
+    login.kind = kActionLogin;
+    login.address = record.ipAddress;
+    login.length = static_cast<uint32_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), login.data.begin());
+    classroom->core().Actions().ProcessMemberAction(login);
+    runUntilIdle();
+    ASSERT_EQ(classroom->members().size(), 3u);
+    EXPECT_EQ(classroom->members()[1].get(), ben);
+    EXPECT_TRUE(ben->bLoggedIn());
+    EXPECT_EQ(ben->defaultName(), "Benny");
+    EXPECT_EQ(ben->groupName(), "Blue");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/DataFormat.h"
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
+#include "Platform/Foundation/FileManager.h"
 #include "tests/LibAnswerSheetDataStruct/TestBytes.h"
 
 using astest::Vec;
@@ -44,6 +45,15 @@ CByteBuffer Filled(std::initializer_list<uint8_t> bytes) {
 const std::regex kUpperUuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 }  // namespace
+
+TEST_F(HelpFunctionFiles, DocumentsFolderIsTheApplicationsUnlessSet) {
+    fnd::AppPaths::useTestRoot(folder_);
+    EXPECT_EQ(CHelpFunction::GetDocumentsFolder(), fnd::AppPaths::documents());
+    EXPECT_EQ(CHelpFunction::GetDocumentsFolder(), folder_ + "/Documents");
+    CHelpFunction::SetDocumentsFolder(Path("own"));
+    EXPECT_EQ(CHelpFunction::GetDocumentsFolder(), Path("own"));
+    fnd::AppPaths::useTestRoot("");
+}
 
 TEST_F(HelpFunctionFiles, ReadFileEntire) {
     Write("empty", "");

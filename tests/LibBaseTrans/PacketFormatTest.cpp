@@ -77,7 +77,7 @@ TEST(PacketFormat, GoldenDatagramsReadBack) {
     EXPECT_EQ(header.type, packet_type::COMD);
     EXPECT_EQ(header.guid, CountingGuid());
     tagPACKET_COMMAND command;
-    ASSERT_TRUE(ReadCommandPayload(payload, command));
+    ASSERT_TRUE(ReadCommandDatagram(golden::kCommand, command));
     EXPECT_EQ(command.timeoutMs, 20000u);
     EXPECT_EQ(command.senderAddress, inet_addr("10.0.0.1"));
     EXPECT_EQ(std::string(command.command.begin(), command.command.end()), "hi");
@@ -119,14 +119,15 @@ std::vector<uint8_t> Shortened(std::vector<uint8_t> bytes, size_t by) {
     return bytes;
 }
 
-bool PayloadAccepted(uint32_t type, std::span<const uint8_t> payload) {
+bool PayloadAccepted(uint32_t type, std::span<const uint8_t> payload,
+                     std::span<const uint8_t> datagram) {
     tagPACKET_COMMAND command;
     tagPACKET_BLOCK block;
     BlockReturn answer;
     uint32_t address = 0;
     switch (type) {
         case packet_type::COMD:
-            return ReadCommandPayload(payload, command);
+            return ReadCommandDatagram(datagram, command);
         case packet_type::CMRT:
             return ReadCommandAckPayload(payload, address);
         case packet_type::BLCK:
@@ -170,7 +171,39 @@ TEST(PacketFormat, ShortAndInconsistentDatagramsAreRefused) {
         std::span<const uint8_t> payload;
         ASSERT_EQ(ReadPacketHeader(row.datagram, header, payload), row.header);
         if (row.header == HeaderCheck::Ok) {
-            EXPECT_EQ(PayloadAccepted(header.type, payload), row.payloadAccepted);
+            EXPECT_EQ(PayloadAccepted(header.type, payload, row.datagram), row.payloadAccepted);
+        }
+    }
+}
+
+// A command is taken when the datagram holds 41 + n bytes, whatever payload length the peer
+// declared around it (within the datagram): the spare byte may be left out of that length.
+TEST(PacketFormat, CommandAcceptedWhenTheDatagramHoldsItAndTheSpareByte) {
+    struct Row {
+        const char* name;
+        uint32_t declaredPayload;
+        size_t datagramLength;  // the golden command "hi" is 43 bytes
+        bool accepted;
+    } rows[] = {
+        {"as sent", 15, 43, true},
+        {"spare byte left out of the payload length", 14, 43, true},
+        {"declared payload shorter still", 13, 43, true},
+        {"trailing bytes after the spare byte", 15, 50, true},
+        {"spare byte missing from the datagram", 14, 42, false},
+        {"command cut short", 13, 41, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<uint8_t> datagram = Bytes(golden::kCommand);
+        datagram.resize(row.datagramLength, 0xEE);
+        PutU32(datagram, 8, row.declaredPayload);
+        tagPACKET_HEADER header;
+        std::span<const uint8_t> payload;
+        ASSERT_EQ(ReadPacketHeader(datagram, header, payload), HeaderCheck::Ok);
+        tagPACKET_COMMAND command;
+        ASSERT_EQ(ReadCommandDatagram(datagram, command), row.accepted);
+        if (row.accepted) {
+            EXPECT_EQ(std::string(command.command.begin(), command.command.end()), "hi");
         }
     }
 }

@@ -81,6 +81,8 @@ TEST(CastFrameQueueTest, LossesCutBlocksIntoNoticesButNotPadding) {
     CCastFrameQueue::Entry entry;
     ASSERT_TRUE(queue.Take(entry));
     EXPECT_TRUE(entry.lost);
+    const auto start = Frame(5, 500);  // the notice tells which block went
+    EXPECT_EQ(entry.lostHead, std::vector<uint8_t>(start.begin(), start.begin() + 16));
     ASSERT_TRUE(queue.Take(entry));
     EXPECT_TRUE(entry.lost);
     ASSERT_TRUE(queue.Take(entry));

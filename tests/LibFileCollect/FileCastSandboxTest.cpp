@@ -44,7 +44,8 @@ protected:
         return group;
     }
 
-    // Students on fresh hosts, each with its own save folder, joined through the start command.
+    // Students, each with its own save folder, joined through the start command; hosts are added
+    // as needed and reused by a later round.
     void StartStudents(sandbox::SandboxNetwork& net, size_t count, const tagCASTGROUPBLOCK& group,
                        uint32_t lossPerMille) {
         CUdpLossHook::Configure({0, lossPerMille, 77});
@@ -55,7 +56,8 @@ protected:
         w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStartWord >> 32));
         WriteCastGroupBlock(std::span(command).last(kCastGroupBlockSize), group);
         for (size_t i = 0; i < count; ++i) {
-            const auto& host = net.AddHost();
+            if (studentHosts.size() <= i) studentHosts.push_back(&net.AddHost());
+            const auto& host = *studentHosts[i];
             const auto folder = tree.Folder("student" + std::to_string(i));
             students.push_back(std::make_unique<CFileCastModule>(host, folder.string(), 1));
             ASSERT_TRUE(students.back()->OnCommand(command));
@@ -99,6 +101,7 @@ protected:
     RecordingSink teacherSink;
     std::vector<std::unique_ptr<CFileCastModule>> students;
     std::vector<uint32_t> members;
+    std::vector<const sandbox::SandboxHost*> studentHosts;  // kept for a later round of students
     std::unique_ptr<CFileSender> sender;
 };
 
@@ -124,12 +127,14 @@ TEST_P(FileCastLossTest, FiveStudentsReceiveIdenticalTrees) {
     {
         std::lock_guard<std::mutex> hold(teacherSink.mutex);
         for (uint16_t entry = 0; entry < items.paths.size(); ++entry) {
-            EXPECT_TRUE(HasCode(teacherSink.posts, CAST_ITEM_PROGRESS, Progress(entry, 100))) << entry;
+            EXPECT_TRUE(HasCode(teacherSink.posts, CAST_ITEM_PROGRESS, Progress(entry, 100)))
+                << entry;
         }
         EXPECT_TRUE(HasCode(teacherSink.posts, CAST_FINISHED, 0));
     }
     sender->Stop();
-    const std::vector<std::string> names = {"Lesson/zero.txt", "Lesson/notes/n.txt", "big.bin", "tiny"};
+    const std::vector<std::string> names = {"Lesson/zero.txt", "Lesson/notes/n.txt", "big.bin",
+                                            "tiny"};
     std::vector<std::string> originals;
     for (const auto& name : names) originals.push_back(ReadAll(tree.Path("src/" + name)));
     for (size_t i = 0; i < students.size(); ++i) {
@@ -146,6 +151,37 @@ TEST_P(FileCastLossTest, FiveStudentsReceiveIdenticalTrees) {
 
 INSTANTIATE_TEST_SUITE_P(LossPerMille, FileCastLossTest, ::testing::Values(0u, 10u, 50u),
                          [](const auto& info) { return std::to_string(info.param) + "permille"; });
+
+// The control address may be a multicast group or the subnet's broadcast address: the blocks
+// still come from the teacher's own address, and the reports reach the sender either way.
+TEST_F(FileCastSandboxTest, CastCompletesWithGroupOrBroadcastControlAddress) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    uint32_t round = 0;
+    for (const char* control : {"225.2.3.20", "10.200.0.255"}) {
+        SCOPED_TRACE(control);
+        const std::string name = "cast" + std::to_string(++round);
+        tree.File("src/" + name, Pattern(300000, round));
+        tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+        group.dwControlIp = inet_addr(control);
+        students.clear();
+        members.clear();
+        StartStudents(net, 2, group, 0);
+        items = ItemList{{tree.Path("src/" + name).string()}};
+        StartTeacher(teacher, group);
+        ASSERT_TRUE(WaitFinished());
+        EXPECT_TRUE(teacherSink.Has(CAST_FINISHED, 0));
+        for (size_t i = 0; i < students.size(); ++i) {
+            EXPECT_TRUE(teacherSink.Has(CAST_MEMBER_JOINED, members[i])) << i;
+            EXPECT_TRUE(ReadAll(tree.Path("student" + std::to_string(i) + "/" + name)) ==
+                        ReadAll(tree.Path("src/" + name)))
+                << i;
+        }
+        sender->Stop();
+        std::lock_guard<std::mutex> hold(teacherSink.mutex);
+        teacherSink.posts.clear();
+    }
+}
 
 // A member without a receiver never reports; a third host forges its reports. The forgery is
 // neither echoed nor believed, the silent member is dropped after the join time-out and the
@@ -170,8 +206,9 @@ TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
         uint8_t report[kReportSize];
         WriteReport(report, tagREPORTBASE{0, silent.addressNetOrder, kReportProgress, 100000});
         unsigned sent = 0;
-        ASSERT_TRUE(socket.Send(report, sizeof report, sent,
-                                CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
+        ASSERT_TRUE(
+            socket.Send(report, sizeof report, sent,
+                        CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
         socket.Destroy();
     }
     ASSERT_TRUE(WaitFinished());
@@ -211,8 +248,8 @@ TEST_F(FileCastSandboxTest, TraversalPathWritesNothingOutside) {
     char groupText[32];
     unsigned long length = sizeof groupText;
     CIpAddress::GetAddressString(group.dwDataIp, groupText, length);
-    ASSERT_TRUE(rm->JoinSession(teacher.address.c_str(), groupText, group.wDataPort, kRate, kWindowSeconds, 0,
-                                1, 1.2f, 1440, 96, 1));
+    ASSERT_TRUE(rm->JoinSession(teacher.address.c_str(), groupText, group.wDataPort, kRate,
+                                kWindowSeconds, 0, 1, 1.2f, 1440, 96, 1));
     ASSERT_TRUE(rm->SendFrame(block.data(), static_cast<uint32_t>(block.size()), 0xFFFFFFFF, 1));
     std::vector<uint8_t> flush(1440 * 96, 0);
     ASSERT_TRUE(rm->SendFrame(flush.data(), static_cast<uint32_t>(flush.size()), 0xFFFFFFFF, 0));

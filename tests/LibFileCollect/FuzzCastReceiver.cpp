@@ -50,10 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto piece = rest.subspan(3, length);
             rest = rest.subspan(3 + length);
             switch (kind % 4) {
-                case 0: engine.OnFrame(piece); break;
-                case 1: engine.OnControl(piece, 0x0900C80A); break;
-                case 2: engine.OnFrameLost(); break;
-                default: engine.OnNewSession(); break;
+                case 0:
+                    engine.OnFrame(piece);
+                    break;
+                case 1:
+                    engine.OnControl(piece, 0x0900C80A);
+                    break;
+                case 2:
+                    engine.OnFrameLost(piece);
+                    break;
+                default:
+                    engine.OnNewSession();
+                    break;
             }
             now += 250;
             engine.Tick(now);

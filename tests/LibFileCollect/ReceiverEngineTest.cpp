@@ -1,11 +1,15 @@
 // The receiver's engine fed blocks by hand and by the real builder: trees arrive whole,
-// paths stay inside the save folder, nothing is deleted on a failed open, other sessions and
-// padding are passed over, a gap aborts the entry, and reports follow the sender's echo.
+// paths stay inside the save folder, what blocks a file in overwrite mode is removed (never a
+// folder, never through a link), other sessions and padding are passed over, a gap fails only
+// the entries it touched, and reports follow the sender's echo.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <vector>
 
+#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
 #include "Library/LibFileCollect/FileCastBlockBuilder.h"
 #include "Library/LibFileCollect/FileReceiverEngine.h"
@@ -27,7 +31,9 @@ public:
         EXPECT_TRUE(ReadReport(report, r));
         reports.push_back(r);
     }
-    void Post(uint32_t code, unsigned long argument) override { sink.PostMessage(0, 0, code, argument); }
+    void Post(uint32_t code, unsigned long argument) override {
+        sink.PostMessage(0, 0, code, argument);
+    }
     std::vector<tagREPORTBASE> reports;
     RecordingSink sink;
 };
@@ -62,6 +68,7 @@ std::vector<uint8_t> MakeBlock(uint32_t session, uint32_t blockNo, uint32_t item
     h.dwItemNo = itemNo;
     h.bLastBlock = last ? 1 : 0;
     h.dwDataLength = static_cast<uint32_t>(frame.size() - kBlockHeaderSize);
+    for (const auto& p : pieces) h.dwItemSent += static_cast<uint32_t>(p.bytes.size());
     WriteBlockHeader(frame, h);
     return frame;
 }
@@ -130,7 +137,8 @@ TEST(CastPathMapping, CleansOrRefuses) {
         CastPathRefusal refusal;
         const char* path;
     } cases[] = {
-        {"backslashes", "/docs/", "Folder\\Sub\\a.txt", CastPathRefusal::kNone, "/docs/Folder/Sub/a.txt"},
+        {"backslashes", "/docs/", "Folder\\Sub\\a.txt", CastPathRefusal::kNone,
+         "/docs/Folder/Sub/a.txt"},
         {"leadingAndDoubled", "/docs", "\\\\Folder//a", CastPathRefusal::kNone, "/docs/Folder/a"},
         {"dotParts", "/docs", "a\\.\\b", CastPathRefusal::kNone, "/docs/a/b"},
         {"noFolder", "", "a\\b", CastPathRefusal::kNone, "a/b"},
@@ -175,6 +183,51 @@ TEST_F(ReceiverEngineTest, FailedOpenDeletesNothing) {
     EXPECT_EQ(world.sink.results[0].dwResult, CAST_CREATE_FILE_FAILED);
 }
 
+// In overwrite mode whatever file-like thing blocks the path is removed and the file written;
+// a link is removed itself, never what it points at outside the save folder.
+TEST_F(ReceiverEngineTest, OverwriteRemovesWhatBlocksThePath) {
+    const std::string outsideFile = tree.File("outside/target", "keep me").string();
+    const std::string outsideDir = tree.Folder("outside/dir").string();
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } rows[] = {
+        {"dangling link", [](const std::string& p) { fs::create_symlink("/nonexistent/x", p); }},
+        {"link to a file outside",
+         [&](const std::string& p) { fs::create_symlink(outsideFile, p); }},
+        {"link to a folder outside",
+         [&](const std::string& p) { fs::create_directory_symlink(outsideDir, p); }},
+        {"read-only file",
+         [](const std::string& p) {
+             std::ofstream(p) << "old";
+             fs::permissions(p, fs::perms::owner_read);
+         }},
+        {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+    };
+    uint32_t block = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string("f") + std::to_string(block);
+        row.plant(folder + "/" + name);
+        ++block;
+        Engine().OnFrame(MakeBlock(kSession, block, block, true, {{name, kAttrFile, "new"}}));
+        EXPECT_FALSE(fs::is_symlink(folder + "/" + name));
+        EXPECT_EQ(ReadAll(folder + "/" + name), "new");
+    }
+    EXPECT_EQ(ReadAll(outsideFile), "keep me");
+    EXPECT_TRUE(fs::is_empty(outsideDir));
+    EXPECT_EQ(world.sink.Count(CAST_CREATE_FILE_FAILED), 0u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kRefusedPath), 0u);
+
+    // Keep mode leaves what is there, a link included.
+    params.nMode = 0;
+    engine.reset();
+    fs::create_symlink(outsideFile, folder + "/kept");
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, true, {{"kept", kAttrFile, "new"}}));
+    EXPECT_TRUE(fs::is_symlink(folder + "/kept"));
+    EXPECT_EQ(ReadAll(outsideFile), "keep me");
+}
+
 TEST_F(ReceiverEngineTest, DuplicateRuleKeepsOrOverwrites) {
     for (uint32_t mode : {0u, 1u}) {
         SCOPED_TRACE(mode);
@@ -213,19 +266,125 @@ TEST_F(ReceiverEngineTest, MalformedFramesAreCountedDrops) {
     EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kBadRecord), 1u);
 }
 
-TEST_F(ReceiverEngineTest, GapAbortsTheEntryAndReportsNothingPastIt) {
+// A lost block fails the entry it cut (its partial file removed, its result reported at
+// once); that entry's later blocks are passed over and the next entry is written, while the
+// report follows every block, so the sender's window is never held at the gap.
+TEST_F(ReceiverEngineTest, GapFailsOnlyTheEntryItCut) {
     Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"big", kAttrFile, "12345", 1, 20}}));
     Engine().Tick(0);
     ASSERT_EQ(world.reports.size(), 1u);
-    Engine().OnFrame(MakeBlock(kSession, 3, 1, false, {{"", 0, "more!"}}));
-    Engine().OnFrame(MakeBlock(kSession, 4, 2, true, {{"next", kAttrFile, "x"}}));
+    Engine().OnFrame(MakeBlock(kSession, 3, 1, false, {{"", 0, "more!"}}));  // block 2 lost
     EXPECT_FALSE(fs::exists(folder + "/big"));
-    EXPECT_FALSE(fs::exists(folder + "/next"));
     ASSERT_EQ(world.sink.results.size(), 1u);
     EXPECT_EQ(world.sink.results[0].dwResult, CAST_WRITE_FILE_FAILED);
+    EXPECT_EQ(world.sink.results[0].szPath, folder + "/big");
+    Engine().OnFrame(MakeBlock(kSession, 4, 1, true, {{"", 0, "tail!"}}));
+    Engine().OnFrame(MakeBlock(kSession, 5, 2, true, {{"next", kAttrFile, "x"}}));
+    EXPECT_FALSE(fs::exists(folder + "/big"));
+    EXPECT_EQ(ReadAll(folder + "/next"), "x");
+    ASSERT_EQ(world.sink.results.size(), 2u);
+    EXPECT_EQ(world.sink.results[1].dwResult, 0u);
+    EXPECT_EQ(world.sink.Count(CAST_NEW_ITEM), 2u);
+    EXPECT_EQ(world.sink.Count(CAST_ITEM_LAST_BLOCK), 2u);
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kGap), 1u);
     Engine().Tick(1000);
     ASSERT_EQ(world.reports.size(), 2u);
-    EXPECT_EQ(world.reports.back().dwBlockNo, 1u);
+    EXPECT_EQ(world.reports.back().dwBlockNo, 5u);
+}
+
+// Anyone on the group may send; a block number further ahead than the sender's window could
+// run would otherwise swallow every real block after it.
+TEST_F(ReceiverEngineTest, BlockBeyondTheSendersWindowIsRefused) {
+    params.nBlocksInFlight = 4;
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "ab", 1, 6}}));
+    Engine().OnFrame(MakeBlock(kSession, 0xFFFFFFFF, 1, true, {{"", 0, "EVIL"}}));
+    Engine().OnFrame(MakeBlock(kSession, 6, 1, true, {{"", 0, "EVIL"}}));
+    Engine().OnFrameLost(std::vector<uint8_t>{99, 0, 0, 0, 0, 0, 0, 0x10, 1, 0, 0, 0, 1, 0, 0, 0});
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "cdef"}}));
+    EXPECT_EQ(ReadAll(folder + "/f"), "abcdef");
+    EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kBeyondWindow), 3u);
+    Engine().OnFrame(MakeBlock(kSession, 6, 2, true, {{"g", kAttrFile, "g"}}));  // 4 ahead: a gap
+    EXPECT_EQ(ReadAll(folder + "/g"), "g");
+    EXPECT_EQ(Engine().LastProcessed(), 6u);
+}
+
+// Where a gap meets an entry's start: the block after it either begins its entry (only the
+// entry before fails) or continues one whose start was lost (that entry fails too, with no
+// path known). A notice that carries the lost block's header fails its entry at once, even
+// when no block follows.
+TEST_F(ReceiverEngineTest, GapAtAnEntryBoundaryFailsTheEntriesItTouched) {
+    struct Row {
+        const char* name;
+        std::function<void(CFileReceiverEngine&)> feed;
+        std::vector<std::string> failedPaths;  // results reported failed, in order
+        std::vector<std::string> written;
+        uint32_t lastProcessed;
+    };
+    auto head = [](uint32_t block, uint32_t item, uint32_t last) {
+        std::vector<uint8_t> bytes(16);
+        CByteWriter w(bytes);
+        w.WriteU32(kSession);
+        w.WriteU32(block);
+        w.WriteU32(item);
+        w.WriteU32(last);
+        return bytes;
+    };
+    const Row rows[] = {
+        {"last block of an entry lost, the next entry begins after the gap",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             e.OnFrame(MakeBlock(kSession, 3, 2, true, {{"b", kAttrFile, "bb"}}));
+         },
+         {"/a"},
+         {"b"},
+         3},
+        {"first block of an entry lost, its continuation arrives",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, true, {{"a", kAttrFile, "aa"}}));
+             e.OnFrame(MakeBlock(kSession, 3, 2, false, {{"", 0, std::string(600, 'z')}}));
+             e.OnFrame(MakeBlock(kSession, 4, 3, true, {{"c", kAttrFile, "cc"}}));
+         },
+         {""},
+         {"a", "c"},
+         4},
+        {"notice of the cast's last block",
+         [&](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             const auto lost = head(2, 1, 1);
+             e.OnFrameLost(lost);
+         },
+         {"/a"},
+         {},
+         2},
+        {"notice without a header, then the next block",
+         [](CFileReceiverEngine& e) {
+             e.OnFrame(MakeBlock(kSession, 1, 1, false, {{"a", kAttrFile, "12", 1, 4}}));
+             e.OnFrameLost(std::vector<uint8_t>{0x63, 0});
+             e.OnFrame(MakeBlock(kSession, 3, 2, true, {{"b", kAttrFile, "bb"}}));
+         },
+         {"/a"},
+         {"b"},
+         3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        world.sink.results.clear();
+        engine.reset();
+        row.feed(Engine());
+        std::vector<std::string> failed;
+        for (const auto& r : world.sink.results) {
+            if (r.dwResult == CAST_WRITE_FILE_FAILED) {
+                failed.push_back(r.szPath.empty() ? "" : r.szPath.substr(folder.size()));
+            }
+        }
+        EXPECT_EQ(failed, row.failedPaths);
+        EXPECT_EQ(world.sink.results.size(), row.failedPaths.size() + row.written.size());
+        for (const auto& name : row.written) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(fs::exists(folder + "/a") && row.failedPaths.front() == "/a");
+        EXPECT_EQ(Engine().LastProcessed(), row.lastProcessed);
+    }
 }
 
 TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
@@ -237,7 +396,7 @@ TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {
     EXPECT_EQ(world.reports[0].dwMemberIp, kSelf);
     EXPECT_EQ(world.reports[0].dwType, kReportProgress);
     EXPECT_EQ(world.reports[0].dwBlockNo, 1u);
-    Engine().OnControl(Echo(1), kSelf);          // our own report looped back
+    Engine().OnControl(Echo(1), kSelf);                   // our own report looped back
     Engine().OnControl(Echo(1, kSession + 1), kTeacher);  // another session
     Engine().Tick(402);
     EXPECT_EQ(world.reports.size(), 2u);

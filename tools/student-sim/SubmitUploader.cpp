@@ -9,9 +9,6 @@
 #include <cstdio>
 
 namespace {
-// A reply's payload is small (request id, result, offset); more means a confused peer.
-constexpr uint32_t kMaxReplyPayload = 64;
-
 void Utf16Path(umsp::Writer& writer, const std::string& ascii) {
     std::u16string text(ascii.begin(), ascii.end());
     writer.Utf16String(text);
@@ -32,7 +29,7 @@ void SimSubmitUploader::Close() {
     m_fd = -1;
 }
 
-bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port) {
+bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port, const std::string& namePrefix) {
     Close();
     {
         sandbox::ScopedHostNetns inside(m_host);
@@ -58,7 +55,7 @@ bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port) {
     umsp::Writer writer(payload);
     const uint32_t id = m_nextRequest++;
     writer.U32(id);
-    Utf16Path(writer, name);
+    Utf16Path(writer, namePrefix + name);
     return SendMessage(umsp::kBrowse, {}) && SendMessage(umsp::kNameConnection, payload) &&
            ExpectResult(umsp::kNameReply, id);
 }
@@ -104,6 +101,35 @@ bool SimSubmitUploader::Upload(const std::string& folder, const std::string& pat
     return true;
 }
 
+std::optional<std::vector<uint8_t>> SimSubmitUploader::Download(const std::string& path) {
+    if (m_fd < 0) return std::nullopt;
+    const uint32_t id = m_nextRequest++;
+    std::vector<uint8_t> request;
+    umsp::Writer writer(request);
+    writer.U32(id);
+    writer.U64(0);  // from the start
+    Utf16Path(writer, path);
+    if (!SendMessage(umsp::kDownloadFile, request)) return std::nullopt;
+    const auto reply = ReadReply();
+    if (!reply || reply->first != umsp::kDownloadReply || U32At(reply->second, 0) != id ||
+        U32At(reply->second, 4) != umsp::kResultOk)
+        return std::nullopt;
+    const uint64_t size = uint64_t{U32At(reply->second, 8)} << 32 | U32At(reply->second, 12);
+    if (size > kMaxDownload) return std::nullopt;
+    std::vector<uint8_t> file;
+    for (;;) {
+        const auto block = ReadReply(umsp::kDownloadBlockSize + 4);
+        if (!block || block->first != umsp::kDownloadBlock || block->second.size() < 4 ||
+            U32At(block->second, 0) != id)
+            return std::nullopt;
+        if (block->second.size() == 4) break;  // the empty block ends the file
+        if (block->second.size() - 4 > size - file.size()) return std::nullopt;
+        file.insert(file.end(), block->second.begin() + 4, block->second.end());
+    }
+    if (file.size() != size) return std::nullopt;
+    return file;
+}
+
 bool SimSubmitUploader::SendMessage(uint32_t code, std::span<const uint8_t> payload) {
     const auto message = umsp::BuildMessage(code, payload);
     size_t done = 0;
@@ -125,11 +151,12 @@ bool SimSubmitUploader::ReadExactly(uint8_t* out, size_t count) {
     return true;
 }
 
-std::optional<std::pair<uint32_t, std::vector<uint8_t>>> SimSubmitUploader::ReadReply() {
+std::optional<std::pair<uint32_t, std::vector<uint8_t>>> SimSubmitUploader::ReadReply(
+    uint32_t maxPayload) {
     uint8_t head[umsp::kHeaderSize];
     if (!ReadExactly(head, sizeof head)) return std::nullopt;
     const auto header = umsp::ReadHeader(head);
-    if (!header || header->length > kMaxReplyPayload) return std::nullopt;
+    if (!header || header->length > maxPayload) return std::nullopt;
     std::vector<uint8_t> payload(header->length);
     if (!ReadExactly(payload.data(), payload.size())) return std::nullopt;
     return std::make_pair(header->code, std::move(payload));

@@ -1,8 +1,10 @@
-// SimSubmitUploader: a simulated student's file submission over the teacher's media server.
+// SimSubmitUploader: a simulated student's browser connection to the teacher's media server.
 // It connects from its own sandbox host as a browser (BROW), names the connection by its
 // hardware address as the teacher expects of a submission (NAMC, 12 upper-case hexadecimal
-// digits), then uploads files under "FILESUBMIT|<folder>|<path>" (CDIR for the path's
-// sub-folders, UPFI, then UPFB blocks), waiting for each reply.
+// digits, after an optional prefix such as "GETAPPPOLICY"), then uploads files under
+// "FILESUBMIT|<folder>|<path>" (CDIR for the path's sub-folders, UPFI, then UPFB blocks) or
+// fetches a file such as "APPPOLICYFILE" (DFIL, then DFRB blocks up to an empty one), waiting
+// for each reply.
 // Every wait is bounded. One thread (the test's) at a time.
 #pragma once
 
@@ -24,9 +26,13 @@ public:
     SimSubmitUploader(const SimSubmitUploader&) = delete;
     SimSubmitUploader& operator=(const SimSubmitUploader&) = delete;
 
+    static constexpr size_t kMaxDownload = 16u << 20;  // bound on a fetched file
+
     // Connects to the teacher's media server (address in network order) and names the
-    // connection by the host's hardware address; false when either fails.
-    bool Connect(uint32_t teacher, uint16_t port);
+    // connection by the prefix and the host's hardware address; false when either fails.
+    bool Connect(uint32_t teacher, uint16_t port, const std::string& namePrefix = "");
+    // The whole file the teacher serves for path; nothing when it is refused or cut short.
+    std::optional<std::vector<uint8_t>> Download(const std::string& path);
     // Uploads bytes in blocks of blockBytes; false unless every reply says ok.
     bool Upload(const std::string& folder, const std::string& path, std::span<const uint8_t> bytes,
                 size_t blockBytes);
@@ -35,9 +41,14 @@ public:
 private:
     bool SendMessage(uint32_t code, std::span<const uint8_t> payload);
     // The next reply's code and payload, or nothing after kWaitMs or at the stream's end.
-    std::optional<std::pair<uint32_t, std::vector<uint8_t>>> ReadReply();
+    std::optional<std::pair<uint32_t, std::vector<uint8_t>>> ReadReply(
+        uint32_t maxPayload = kMaxReplyPayload);
     bool ReadExactly(uint8_t* out, size_t count);
     bool ExpectResult(uint32_t code, uint32_t requestId);
+
+    // A reply's payload is small (request id, result, sizes, offset); more means a confused
+    // peer. Download blocks carry up to a block of file bytes after their request id.
+    static constexpr uint32_t kMaxReplyPayload = 64;
 
     const sandbox::SandboxHost& m_host;
     int m_fd = -1;

@@ -1,10 +1,10 @@
-#include "Platform/Foundation/FileManager.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
+
+#include "Platform/Foundation/FileManager.h"
 
 namespace fnd {
 
@@ -16,6 +16,7 @@ struct PathState {
     std::mutex mutex;  // guards everything below
     AppPaths::Options options;
     std::string testRoot;
+    bool requireTestRoot = false;
 };
 
 PathState& state() {
@@ -40,6 +41,7 @@ std::string xdg(const char* name, const char* fallbackUnderHome) {
 
 // Makes the folder (and parents) on first use; `mode` for folders made here.
 const std::string& ensure(const std::string& path, mode_t mode) {
+    if (path.empty()) return path;  // refused or unknown: nothing to make
     NSFileManager::defaultManager().createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
         path, true, {{NSFilePosixPermissions, static_cast<int64_t>(mode)}});
     return path;
@@ -50,25 +52,37 @@ enum class Folder { Documents, Library, Caches, Tmp, Photos };
 std::string folderPath(Folder f) {
     PathState& s = state();
     std::string root, dataDir, photosDir;
+    bool requireRoot = false;
     {
         std::lock_guard<std::mutex> guard(s.mutex);
         root = s.testRoot;
         dataDir = s.options.dataDir;
         photosDir = s.options.photosDir;
+        requireRoot = s.requireTestRoot;
+    }
+    const bool configured =
+        (f == Folder::Documents && !dataDir.empty()) || (f == Folder::Photos && !photosDir.empty());
+    if (root.empty() && requireRoot && !configured) {
+        assertionFailed("a user folder was asked for without a test root", __FILE__, __LINE__);
+        return {};
     }
     if (!root.empty()) {
         switch (f) {
-            case Folder::Documents: return stringByAppendingPathComponent(root, "Documents");
-            case Folder::Library: return stringByAppendingPathComponent(root, "Library");
-            case Folder::Caches: return stringByAppendingPathComponent(root, "Library/Caches");
-            case Folder::Tmp: return stringByAppendingPathComponent(root, "tmp");
-            case Folder::Photos: return stringByAppendingPathComponent(root, "Photos");
+            case Folder::Documents:
+                return stringByAppendingPathComponent(root, "Documents");
+            case Folder::Library:
+                return stringByAppendingPathComponent(root, "Library");
+            case Folder::Caches:
+                return stringByAppendingPathComponent(root, "Library/Caches");
+            case Folder::Tmp:
+                return stringByAppendingPathComponent(root, "tmp");
+            case Folder::Photos:
+                return stringByAppendingPathComponent(root, "Photos");
         }
     }
     switch (f) {
         case Folder::Documents:
-            return dataDir.empty() ? stringByAppendingPathComponent(xdg("XDG_DATA_HOME", ".local/share"), kAppFolder)
-                                   : dataDir;
+            return AppPaths::resolveDocuments(dataDir, AppPaths::processEnvironment());
         case Folder::Library:
             return stringByAppendingPathComponent(xdg("XDG_CONFIG_HOME", ".config"), kAppFolder);
         case Folder::Caches:
@@ -79,7 +93,8 @@ std::string folderPath(Folder f) {
                                    : stringByAppendingPathComponent(runtime, kAppFolder);
         }
         case Folder::Photos:
-            return photosDir.empty() ? stringByAppendingPathComponent(xdg("XDG_PICTURES_DIR", "Pictures"), "Classroom")
+            return photosDir.empty() ? stringByAppendingPathComponent(
+                                           xdg("XDG_PICTURES_DIR", "Pictures"), "Classroom")
                                      : photosDir;
     }
     return {};
@@ -90,6 +105,34 @@ std::string folderPath(Folder f) {
 void AppPaths::configure(const Options& options) {
     std::lock_guard<std::mutex> guard(state().mutex);
     state().options = options;
+}
+
+AppPaths::Environment AppPaths::processEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+std::string AppPaths::resolveDocuments(const std::optional<std::string>& dataDirOption,
+                                       const Environment& environment) {
+    if (dataDirOption && !dataDirOption->empty()) return *dataDirOption;
+    const auto absolute = [&](const char* name) {
+        const std::optional<std::string> value = environment(name);
+        return value && !value->empty() && value->front() == '/' ? *value : std::string();
+    };
+    if (std::string dir = absolute("CLASSROOM_DATA_DIR"); !dir.empty()) return dir;
+    if (std::string xdgData = absolute("XDG_DATA_HOME"); !xdgData.empty())
+        return stringByAppendingPathComponent(xdgData, kAppFolder);
+    if (std::string homeDir = absolute("HOME"); !homeDir.empty())
+        return stringByAppendingPathComponent(homeDir, std::string(".local/share/") + kAppFolder);
+    return {};
+}
+
+void AppPaths::requireTestRoot() {
+    std::lock_guard<std::mutex> guard(state().mutex);
+    state().requireTestRoot = true;
 }
 
 void AppPaths::useTestRoot(const std::string& dir) {
@@ -154,9 +197,12 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
                                                              NSSearchPathDomainMask domains, bool) {
     if (!(domains & NSUserDomainMask)) return {};
     switch (directory) {
-        case NSDocumentDirectory: return {fnd::AppPaths::documents()};
-        case NSLibraryDirectory: return {fnd::AppPaths::library()};
-        case NSCachesDirectory: return {fnd::AppPaths::caches()};
+        case NSDocumentDirectory:
+            return {fnd::AppPaths::documents()};
+        case NSLibraryDirectory:
+            return {fnd::AppPaths::library()};
+        case NSCachesDirectory:
+            return {fnd::AppPaths::caches()};
     }
     return {};
 }

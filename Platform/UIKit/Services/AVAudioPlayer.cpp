@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Value.h"
 #include "Platform/Media/AudioSink.h"
+#include "Platform/Media/SoundDecoder.h"
 
 namespace {
-std::vector<std::string> g_played;  // main thread only
-bool g_forceNull = false;           // main thread only
+std::vector<std::string> g_played;                                  // main thread only
+bool g_forceNull = false;                                           // main thread only
+std::function<std::unique_ptr<media::IAudioSink>()> g_sinkFactory;  // main thread only
 constexpr int kSamplesPerPull = 1024;
 
 double nowSeconds() { return fnd::nanosToSeconds(fnd::Clock::current().monoNow()); }
@@ -24,22 +28,26 @@ bool wantsNull() {
 }
 }  // namespace
 
-// Feeds the sink from the decoded samples, looping; runs on the sink's pulling thread.
+// Feeds the sink from the decoded samples, looping as often as asked and then falling
+// silent, so a device that pulls ahead never starts the sound again; runs on the sink's
+// pulling thread.
 struct AVAudioPlayer::Output final : media::IAudioPull {
     std::unique_ptr<media::IAudioSink> sink;
     const std::vector<int16_t>* samples = nullptr;
-    std::mutex mutex;  // guards pos and volume against the pulling thread
+    std::mutex mutex;  // guards pos, remaining and volume against the pulling thread
     size_t pos = 0;
+    size_t remaining = SIZE_MAX;  // samples still to give; SIZE_MAX: endless
     float volume = 1;
     int PullPcm(uint8_t* buffer, int capacity) override {
         std::lock_guard lock(mutex);
         if (!samples || samples->empty()) return 0;
-        const size_t count = static_cast<size_t>(capacity) / 2;
+        const size_t count = std::min(static_cast<size_t>(capacity) / 2, remaining);
         auto* out = reinterpret_cast<int16_t*>(buffer);
         for (size_t i = 0; i < count; ++i) {
             out[i] = static_cast<int16_t>(static_cast<float>((*samples)[pos]) * volume);
             pos = (pos + 1) % samples->size();
         }
+        if (remaining != SIZE_MAX) remaining -= count;
         return static_cast<int>(count * 2);
     }
 };
@@ -48,17 +56,34 @@ AVAudioPlayer::AVAudioPlayer() = default;
 
 AVAudioPlayer::~AVAudioPlayer() { stopSink(); }
 
-AVAudioPlayer* AVAudioPlayer::initWithContentsOfURLError(const std::string& path, fnd::Ref<NSError>* error) {
+AVAudioPlayer* AVAudioPlayer::initWithContentsOfURLError(const std::string& path,
+                                                         fnd::Ref<NSError>* error) {
     std::string p = path.rfind("file://", 0) == 0 ? path.substr(7) : path;
     std::optional<fnd::Data> data = fnd::Data::dataWithContentsOfFile(p);
-    const uik::WavError e = !data ? uik::WavError::Truncated : uik::parseWav(*data, m_pcm);
-    if (e != uik::WavError::None) {
-        fnd::diag(fnd::DiagLevel::Warning, "media", "audio %s: %s", p.c_str(), uik::wavErrorName(e));
-        if (error) *error = NSError::errorWithDomainCodeUserInfo("AVFoundationErrorDomain", -11828, {});
+    const char* refusal = loadSamples(data);
+    if (refusal) {
+        fnd::diag(fnd::DiagLevel::Warning, "media", "audio %s: %s", p.c_str(), refusal);
+        if (error)
+            *error = NSError::errorWithDomainCodeUserInfo("AVFoundationErrorDomain", -11828, {});
         return nullptr;
     }
     m_path = p;
     return this;
+}
+
+const char* AVAudioPlayer::loadSamples(const std::optional<fnd::Data>& data) {
+    if (!data) return uik::wavErrorName(uik::WavError::Truncated);
+    const uik::WavError wav = uik::parseWav(*data, m_pcm);
+    if (wav != uik::WavError::NotRiff)
+        return wav == uik::WavError::None ? nullptr : uik::wavErrorName(wav);
+    // Not a WAV file: MP3 or AAC, decoded once, here.
+    media::DecodedSound decoded;
+    const media::SoundError e = media::decodeSound(*data, decoded);
+    if (e != media::SoundError::None) return media::soundErrorName(e);
+    m_pcm.sampleRate = media::DecodedSound::kSampleRate;
+    m_pcm.channels = media::DecodedSound::kChannels;
+    m_pcm.samples = std::move(decoded.samples);
+    return nullptr;
 }
 
 bool AVAudioPlayer::prepareToPlay() {
@@ -69,8 +94,23 @@ bool AVAudioPlayer::prepareToPlay() {
 }
 
 void AVAudioPlayer::startSink() {
-    if (wantsNull()) return;
-    auto sink = media::CreateOpenALAudioSink();
+    {
+        // From the current time on, for the loops left.
+        std::lock_guard lock(m_output->mutex);
+        const size_t size = m_pcm.samples.size();
+        const auto channels = static_cast<size_t>(std::max(m_pcm.channels, 1));
+        const size_t from = std::min(
+            size, static_cast<size_t>(std::llround(m_offset * m_pcm.sampleRate)) * channels);
+        m_output->pos = size ? from % size : 0;
+        m_output->remaining =
+            m_loops < 0 ? SIZE_MAX : size * static_cast<size_t>(m_loops + 1) - from;
+    }
+    std::unique_ptr<media::IAudioSink> sink;
+    if (g_sinkFactory) {
+        sink = g_sinkFactory();
+    } else if (!wantsNull()) {
+        sink = media::CreateOpenALAudioSink();
+    }
     media::AudioFormat f{m_pcm.sampleRate, m_pcm.channels, kSamplesPerPull};
     if (sink && sink->Start(f, m_output.get())) m_output->sink = std::move(sink);
 }
@@ -149,4 +189,7 @@ namespace uik {
 std::vector<std::string> playedSounds() { return g_played; }
 void clearPlayedSounds() { g_played.clear(); }
 void setNullAudioOutput(bool null) { g_forceNull = null; }
+void setAudioSinkFactory(std::function<std::unique_ptr<media::IAudioSink>()> factory) {
+    g_sinkFactory = std::move(factory);
+}
 }  // namespace uik

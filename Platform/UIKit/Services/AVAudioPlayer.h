@@ -1,14 +1,17 @@
-// AVAudioPlayer: plays a 16-bit PCM WAV file (the click sound, the keep-alive) through the
-// media audio sink: OpenAL Soft when a device opens and CLASSROOM_AUDIO is not "null",
-// otherwise a null output. Either way the finish is timed on fnd::Clock, so on the virtual
-// clock a player finishes exactly after duration × (numberOfLoops + 1); −1 loops forever.
-// The delegate hears the finish on the main queue. Main thread only.
+// AVAudioPlayer: plays a 16-bit PCM WAV file, or an MP3 or AAC (M4A) file decoded at load
+// time to 44.1-kHz stereo (media::decodeSound), through the media audio sink: OpenAL Soft when a
+// device opens and CLASSROOM_AUDIO is not "null", otherwise a null output. Either way the finish is
+// timed on fnd::Clock, so on the virtual clock a player finishes exactly after duration ×
+// (numberOfLoops + 1); −1 loops forever. The delegate hears the finish on the main queue. Main
+// thread only.
 #pragma once
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/UIKit/Services/WavFile.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class AVAudioPlayer;
 namespace media {
@@ -25,7 +28,8 @@ class AVAudioPlayer : public NSObject {
 public:
     AVAudioPlayer();
     ~AVAudioPlayer() override;
-    // nullptr with *error set when the file is missing or not 16-bit PCM WAV.
+    // nullptr with *error set when the file is missing, or neither 16-bit PCM WAV nor a whole
+    // MP3 or AAC sound.
     AVAudioPlayer* initWithContentsOfURLError(const std::string& path, fnd::Ref<NSError>* error);
     bool prepareToPlay();
     bool play();
@@ -51,14 +55,16 @@ private:
     void startSink();
     void stopSink();
     void finished();
+    // Reads the file's samples into m_pcm; the reason when refused, else nullptr.
+    const char* loadSamples(const std::optional<fnd::Data>& data);
     std::string m_path;
     uik::WavPcm m_pcm;
     float m_volume = 1;
     NSInteger m_loops = 0;
     bool m_playing = false;
-    double m_offset = 0;       // seconds played before the current run
-    double m_startedAt = 0;    // clock seconds when the current run began
-    uint64_t m_runId = 0;      // outdates the finish timer of an earlier run
+    double m_offset = 0;     // seconds played before the current run
+    double m_startedAt = 0;  // clock seconds when the current run began
+    uint64_t m_runId = 0;    // outdates the finish timer of an earlier run
     fnd::WeakProtocol<AVAudioPlayerDelegate> m_delegate;
     std::unique_ptr<Output> m_output;
 };
@@ -68,4 +74,6 @@ namespace uik {
 std::vector<std::string> playedSounds();
 void clearPlayedSounds();
 void setNullAudioOutput(bool null);
+// Tests: every player's output device from now on (empty: back to OpenAL or the null output).
+void setAudioSinkFactory(std::function<std::unique_ptr<media::IAudioSink>()> factory);
 }  // namespace uik

@@ -5,12 +5,18 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
+#include "Platform/UIKit/Controllers/PopoverOverlay_p.h"
+#include "Platform/UIKit/Controllers/WindowLayers_p.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
+#include "Platform/UIKit/Services/AVAudioPlayer.h"
 #include "Platform/UIKit/Text/TextInputHost_p.h"
 
 namespace uik::test {
@@ -21,6 +27,13 @@ constexpr int kMaxPumpRounds = 100;
 // Snapshot comparison: per-channel tolerance and the share of pixels allowed to differ.
 constexpr int kChannelTolerance = 8;
 constexpr double kDifferingShare = 0.005;
+
+// A UI test never reaches the user's own folders: one that asks for a folder outside a
+// fixture's temporary root fails.
+const bool g_userFoldersGuarded = [] {
+    fnd::AppPaths::requireTestRoot();
+    return true;
+}();
 
 void pumpQt() {
     // One non-blocking pass over Qt's queues (window exposure, paint requests); Qt's own
@@ -44,11 +57,20 @@ void UITestCase::SetUpTestSuite() {
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);  // lives for the whole binary
     }
+    // The build's assembled bundle, unless the run names another; a test may still pick its
+    // own fixture bundle.
+    if (const char* given = std::getenv("CLASSROOM_BUNDLE"); !given || !*given)
+        NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
     GraphicsTest::SetUpTestSuite();
 }
 
 void UITestCase::SetUp() {
     GraphicsTest::SetUp();
+    UIApplication::sharedApplication()->resetForTesting();
+    ExternalOpener::shared().setRecording(true);
+    ExternalOpener::shared().clearRecorded();
+    uik::setNullAudioOutput(true);
+    uik::clearPlayedSounds();
     uik::detail::dropAllAnimations();
     uik::setAnimationMode(uik::AnimationMode::Immediate);
     uik::setSimulatedKeyboard(true);
@@ -68,6 +90,7 @@ void UITestCase::TearDown() {
     detail::TouchDispatcher::shared().cancelAll();
     m_window = nullptr;
     runUntilIdle();
+    UIApplication::sharedApplication()->resetForTesting();
     GraphicsTest::TearDown();
 }
 
@@ -324,6 +347,83 @@ void UITestCase::commitComposition(const std::string& text) {
 void UITestCase::setInputLanguage(const std::string& bcp47) {
     UITextInputMode::setPrimaryLanguageForTesting(bcp47);
 }
+
+void UITestCase::setRoot(UIViewController* vc) {
+    uik::setRootViewController(window(), vc);
+    runUntilIdle();
+}
+
+UIViewController* UITestCase::root() const { return uik::rootViewController(window()); }
+
+UIViewController* UITestCase::topController() const { return uik::topViewController(window()); }
+
+UIAlertView* UITestCase::currentAlertView() const {
+    const auto alerts = UIAlertView::visibleAlerts(window());
+    return alerts.empty() ? nullptr : alerts.back();
+}
+
+UIAlertController* UITestCase::currentAlertController() const {
+    return dynamic_cast<UIAlertController*>(topController());
+}
+
+void UITestCase::tapAlertButton(const std::string& title) {
+    UIView* scope = currentAlertView()         ? detail::WindowLayers::alertLayer(window())
+                    : currentAlertController() ? currentAlertController()->view()
+                                               : nullptr;
+    ASSERT_NE(scope, nullptr) << "no alert is shown";
+    UIView* button = find<UIView>([&](UIView* v) { return textOf(v) == title; }, scope);
+    ASSERT_NE(button, nullptr) << "the alert has no button \"" << title << "\"";
+    tap(button);
+}
+
+UIView* UITestCase::currentPopover() const {
+    const auto& overlays = detail::WindowLayers::popoverLayer(window())->subviews();
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if (auto* overlay = dynamic_cast<detail::PopoverOverlay*>(it->get()))
+            return overlay->panel();
+    }
+    return nullptr;
+}
+
+void UITestCase::tapOutsidePopover() {
+    UIView* panel = currentPopover();
+    ASSERT_NE(panel, nullptr) << "no popover is shown";
+    // Halfway between the panel and the window's edge, on the widest side.
+    const CGRect p = frameInWindow(panel);
+    const CGSize w = window()->bounds().size;
+    const double left = CGRectGetMinX(p), right = w.width - CGRectGetMaxX(p);
+    const double above = CGRectGetMinY(p), below = w.height - CGRectGetMaxY(p);
+    const double widest = std::max({left, right, above, below});
+    if (widest >= 2) {
+        if (widest == left) return tapAt({left / 2, CGRectGetMidY(p)});
+        if (widest == right) return tapAt({w.width - right / 2, CGRectGetMidY(p)});
+        if (widest == above) return tapAt({CGRectGetMidX(p), above / 2});
+        return tapAt({CGRectGetMidX(p), w.height - below / 2});
+    }
+    ADD_FAILURE() << "the popover covers the whole window";
+}
+
+const std::vector<std::string>& UITestCase::openedURLs() const {
+    return ExternalOpener::shared().openedURLs();
+}
+
+std::vector<UILocalNotification*> UITestCase::scheduledNotifications() const {
+    return UIApplication::sharedApplication()->scheduledLocalNotifications();
+}
+
+unsigned UITestCase::notificationSettings() const {
+    return UIApplication::sharedApplication()->userNotificationTypes();
+}
+
+NSInteger UITestCase::badge() const {
+    return UIApplication::sharedApplication()->applicationIconBadgeNumber();
+}
+
+size_t UITestCase::backgroundTaskCount() const {
+    return UIApplication::sharedApplication()->backgroundTaskCount();
+}
+
+std::vector<std::string> UITestCase::playedSounds() const { return uik::playedSounds(); }
 
 std::string UITestCase::snapshot(const std::string& name, UIView* v) {
     runUntilIdle();

@@ -1,5 +1,7 @@
 // Test fixture for views: a QApplication made once per binary, the Graphics fixture's
-// virtual clock and diag capture, and a fresh 1024×768 key window per test. Input goes
+// virtual clock, temporary user folders and diag capture, the build's assembled bundle, the
+// application's recorders (opener, notifications, badge, background tasks, sounds on a null
+// output), and a fresh 1024×768 key window per test. Input goes
 // through the real touch dispatcher; Qt's event loop never runs: runUntilIdle pumps turns and
 // Qt's posted events (layout, paint, deferred deletes) until quiet. Main thread only.
 #pragma once
@@ -83,6 +85,29 @@ protected:
     bool isVisible(const UIView* v) const;
     // One line per view: Class frame tag id "text" [hidden]. Secure fields show bullets.
     std::string dumpTree(const UIView* root = nullptr) const;
+
+    // Controllers: the window's root (with its appearance calls), and the top-most one (the
+    // root, then the chain of presented controllers).
+    void setRoot(UIViewController* vc);
+    UIViewController* root() const;
+    UIViewController* topController() const;
+
+    // Alerts and popovers: the newest shown; a tap on the top alert's button or action of that
+    // title (the test fails when there is none); a touch outside the popover's panel.
+    UIAlertView* currentAlertView() const;
+    UIAlertController* currentAlertController() const;
+    void tapAlertButton(const std::string& title);
+    UIView* currentPopover() const;
+    void tapOutsidePopover();
+
+    // What the application asked of the desktop, recorded afresh for each test: never opened,
+    // shown or played.
+    const std::vector<std::string>& openedURLs() const;
+    std::vector<UILocalNotification*> scheduledNotifications() const;
+    unsigned notificationSettings() const;
+    NSInteger badge() const;
+    size_t backgroundTaskCount() const;
+    std::vector<std::string> playedSounds() const;
 
     // Renders the view (the window by default) to ${build}/snapshots/uikit/<name>.png or to
     // $UIK_SNAPSHOT_DIR; returns the path.

@@ -45,6 +45,7 @@ TEST_F(AnswerSheetClientTest, AnswersAreSentOnePieceAtATime) {
     EXPECT_EQ(pieces[0].pieceSize, 1024u);
     EXPECT_EQ(pieces[0].pieceCount, 2u);
     EXPECT_EQ(pieces[0].piece.size(), 1024u);
+    EXPECT_EQ(pieces[0].creationTime, uint32_t(net.WallNow()));  // wall clock, as peers read it
     const uint8_t one = 1;
     sheet->SetAnswer(5, 1, &one);
     sheet->SetAnswer(6, 0, &one);  // empty: nothing

@@ -37,13 +37,13 @@ TEST_F(WhiteboardAnnounceTest, AnnouncesTenTimesASecondWithStampAndElapsedTime) 
     ASSERT_EQ(announcements.size(), 1u);
     EXPECT_EQ(announcements[0].bytes.size(), 116u);
     EXPECT_EQ(announcements[0].destination.address(), VirtualNetwork::GroupAddress());
-    // Before the first state change: stamp 0 and the clock itself as elapsed time.
+    // Before the first state change: stamp 0 and the wall clock itself as elapsed time.
     const auto start = PayloadOf(announcements[0]);
     EXPECT_EQ(LE32(start, 0), 0u);
-    EXPECT_EQ(LE32(start, 8), uint32_t(net.Now()));
+    EXPECT_EQ(LE32(start, 8), uint32_t(net.WallNow()));
     EXPECT_EQ(LE32(start, 16), 5u);
     const unsigned short title[] = {'Q', '1', 0};
-    const uint64_t changed = net.Now();
+    const uint64_t changed = net.WallNow();
     board->SetState(1, 42, title);
     net.RunFor(1000);
     announcements = SentOfType(packet_type::WBAN);
@@ -51,7 +51,7 @@ TEST_F(WhiteboardAnnounceTest, AnnouncesTenTimesASecondWithStampAndElapsedTime) 
     EXPECT_EQ(PayloadOf(announcements.back()), Build([&](CByteWriter& out) {
                   const uint8_t text[6] = {'Q', 0, '1', 0, 0, 0};
                   return out.WriteU32(uint32_t(changed)) && out.WriteU32(1) &&
-                         out.WriteU32(uint32_t(net.Now() - changed)) && out.WriteU32(0) &&
+                         out.WriteU32(uint32_t(net.WallNow() - changed)) && out.WriteU32(0) &&
                          out.WriteU32(5) && out.WriteU32(42) && out.WriteBytes(text, 6) &&
                          out.WriteZeros(58);
               }));

@@ -72,7 +72,8 @@ VirtualNetwork::Peer& VirtualNetwork::AddPeer(const char* dotted) {
     peer->address = Address(dotted);
     peer->events = RefPtr<IEventItemManager>::Adopt(CreateEventManager(m_eventRingBytes));
     peer->layer = RefPtr<CVirtualLayer>::Adopt(new CVirtualLayer(
-        peer->events.Get(), [this] { return m_now; }, static_cast<uint32_t>(m_peers.size() + 7)));
+        peer->events.Get(), [this] { return m_now; }, static_cast<uint32_t>(m_peers.size() + 7),
+        [this] { return WallNow(); }));
     peer->layer->Startup(peer->address, GroupAddress(), kPort);
     m_peers.push_back(std::move(peer));
     return *m_peers.back();

@@ -17,8 +17,8 @@
 
 class CVirtualLayer final : public CChannelEngine {
 public:
-    CVirtualLayer(IEventItemManager* events, ChannelClock clock, uint32_t seed)
-        : CChannelEngine(events, std::move(clock), seed) {}
+    CVirtualLayer(IEventItemManager* events, ChannelClock clock, uint32_t seed, ChannelClock wall)
+        : CChannelEngine(events, std::move(clock), seed, std::move(wall)) {}
     int ResetSocket() override { return 1; }
     int Startup(uint32_t local, uint32_t group, uint16_t port) override {
         SetEndpoint(local, group, port);
@@ -70,6 +70,9 @@ public:
     Peer& PeerAt(size_t index) { return *m_peers.at(index); }
 
     uint64_t Now() const { return m_now; }
+    // The virtual wall clock: the virtual clock moved to a date, so stamps differ from it.
+    static constexpr uint64_t kWallOffsetMs = 1765000000000;  // December 2025
+    uint64_t WallNow() const { return m_now + kWallOffsetMs; }
     // Share of datagrams lost, per mille, drawn per datagram and receiver from the seed.
     void SetLossPerMille(uint32_t perMille) { m_lossPerMille = perMille; }
     // Sees every datagram as it is sent (before loss).

@@ -1,6 +1,9 @@
 // The logger's filter and its line format, read back from captured standard output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -52,6 +55,55 @@ TEST_F(LogTest, FilterFollowsModuleFlagAndLevel) {
             Captured([&] { Log::printLog(c.level, c.module, "x.cpp", "f", 1, "m"); });
         EXPECT_EQ(c.printed, !out.empty()) << c.level << "/" << c.module;
     }
+}
+
+TEST_F(LogTest, EveryModuleTheLibrariesUsePrintsAndOthersAreRefused) {
+    Log::setLogLevel(3);
+    struct Case {
+        unsigned module;
+        bool known;
+    } const cases[] = {
+        {0, true},  {3, true},  {6, true},  {7, true},   {8, true},   {9, true},
+        {10, true}, {12, true}, {13, true}, {14, false}, {99, false}, {0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(c.known, Log::setModuleEnabled(c.module, true)) << c.module;
+        const std::string printed = Captured([&] {
+            Log::printLog(2, c.module, "w.cpp", "f", 1, "core");
+            OCLog::PrintLogWithLevelModeFileFunctionLineFormat(3, c.module, "v.mm", "f", 1, "view");
+        });
+        const std::string refusals = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.known, printed.find("core") != std::string::npos) << c.module;
+        EXPECT_EQ(c.known, printed.find("view") != std::string::npos) << c.module;
+        EXPECT_EQ(!c.known,
+                  refusals.find("module " + std::to_string(c.module)) != std::string::npos)
+            << c.module << ": " << refusals;
+    }
+}
+
+// Every module number written at a log call site of the libraries, views and application.
+TEST(LogModules, EveryCallSiteUsesAKnownModule) {
+    const std::regex site(
+        R"((?:kLogModule|kMediaLogModule|ORV_LOG\(\s*\w+|FileFunctionLineFormat\(\s*\w+|printLog\(\s*\w+)\s*[=,]\s*(\d+)\b)");
+    size_t sites = 0;
+    for (const char* folder : {"Library", "View", "App"}) {
+        const std::filesystem::path root = std::filesystem::path(CLASSROOM_SOURCE_DIR) / folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), site), end; it != end; ++it) {
+                ++sites;
+                const unsigned long module = std::stoul((*it)[1].str());
+                EXPECT_TRUE(Log::isKnownModule(static_cast<unsigned>(module)))
+                    << entry.path() << ": module " << module;
+            }
+        }
+    }
+    EXPECT_GT(sites, 20u) << "the call sites were not found";
 }
 
 TEST_F(LogTest, LineHoldsTimeLineFunctionFileBaseNameAndText) {

@@ -147,7 +147,18 @@ class FakeFileWork : public IFileCastWork {
 public:
     explicit FakeFileWork(Journal& j) : m_j(j) {}
     void Destroy() override { m_j.Add("filecast.destroy"); }
-    int OnMemberLogout(uint32_t) override { return 1; }
+    int OnMemberLogout(uint32_t address) override {
+        m_j.Add("filecast.memberlogout " + std::to_string(address));
+        return 1;
+    }
+    void SetOnToast(std::span<const unsigned short, 32> name, int stopAll) override {
+        std::string text;
+        for (unsigned short unit : name) {
+            if (unit == 0) break;
+            text.push_back(static_cast<char>(unit));
+        }
+        m_j.Add("filecast.toast " + text + " " + std::to_string(stopAll));
+    }
     void ClearItems() override { m_j.Add("filecast.clear"); }
     void AddItem(std::span<const uint8_t, 16>, const std::string& name, const std::string&,
                  uint64_t size, int count) override {

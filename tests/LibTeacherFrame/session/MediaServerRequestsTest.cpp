@@ -77,7 +77,8 @@ protected:
 
 TEST_F(MediaServerRequestsTest, SubmissionsLandInTheClassAndDateFolder) {
     const std::string expected = root + "/R/7A/Homework/2024-03-05/sub/a.txt";
-    const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt", "FILESUBMIT|Homework|sub\\a.txt",
+    const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt",
+                                    "FILESUBMIT|Homework|sub\\a.txt",
                                     "FILESUBMIT|Homework|sub//a.txt"};
     for (const char* path : variants) EXPECT_EQ(Upload(path), expected) << path;
     EXPECT_TRUE(std::filesystem::is_directory(root + "/R/7A/Homework/2024-03-05"));
@@ -92,7 +93,8 @@ TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
-    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"), root + "/R/7A/Homework/2024-03-05/a.txt");
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"),
+              root + "/R/7A/Homework/2024-03-05/a.txt");
     EXPECT_EQ(uploadContext, nullptr);  // no member, no progress
 }
 
@@ -109,8 +111,45 @@ TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
     EXPECT_TRUE(requests.IsMemberSubmitting(mac));
     requests.OnDisconnect("001A2B3C4D5E");
     EXPECT_FALSE(requests.IsMemberSubmitting(mac));
-    EXPECT_EQ(collect.calls, (std::vector<std::string>{"submitting 001A2B3C4D5E",
-                                                       "submitting 001A2B3C4D5E"}));
+    EXPECT_EQ(collect.calls,
+              (std::vector<std::string>{"submitting 001A2B3C4D5E", "submitting 001A2B3C4D5E"}));
+}
+
+TEST_F(MediaServerRequestsTest, ConnectionNamesMatchTheMemberInEitherCase) {
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    struct Case {
+        const char* name;
+        bool member;
+    };
+    const Case cases[] = {
+        {"001A2B3C4D5E", true}, {"001a2b3c4d5e", true},
+        {"001a2B3c4D5e", true}, {"001a2b3c4d5g", false},  // not a hex digit
+        {"001a2b3c4d5", false},                           // one digit short
+    };
+    long task = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        collect.calls.clear();
+        collect.percents.clear();
+        MM_NAME_RECORD named{c.name, ++task};
+        requests.OnRequest(MM_NAME_CONNECTION, &named);
+        EXPECT_EQ(requests.IsMemberSubmitting(mac), c.member);
+        Upload("FILESUBMIT|Homework|a.txt", c.name);
+        ASSERT_EQ(uploadContext != nullptr, c.member);
+        if (c.member) {
+            requests.OnDataTransmited(1, 2, uploadContext);
+            EXPECT_EQ(collect.calls.front(), "submitting 001A2B3C4D5E");
+            EXPECT_EQ(collect.percents, std::vector<int32_t>{50});
+        } else {
+            EXPECT_TRUE(collect.calls.empty());
+        }
+        requests.OnDisconnect(c.name);
+    }
+    MM_DOWNLOAD_RECORD app;
+    app.connectionName = "GETAPPPOLICY001a2b3c4d5e";
+    app.path = "APPPOLICYFILE";
+    requests.OnRequest(MM_DOWNLOAD_FILE, &app);
+    EXPECT_EQ(app.localPath, root + "/AppPolicy/White.dat");
 }
 
 TEST_F(MediaServerRequestsTest, PolicyDownloadsServeTheMembersFile) {

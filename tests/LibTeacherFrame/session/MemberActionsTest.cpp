@@ -116,8 +116,8 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
     services.Clear();
     std::vector<uint8_t> chat(4, 0);
     for (char ch : std::string("hi")) chat.insert(chat.end(), {static_cast<uint8_t>(ch), 0});
-    actions.ProcessMemberAction(
-        Action(kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
+    actions.ProcessMemberAction(Action(
+        kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].id, kEvChatMessage);
     ASSERT_EQ(services.events[0].payload.size(), 960u);
@@ -128,14 +128,16 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
     const auto handUp = Command(cmdword::kHandUp);
     actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));
     actions.ProcessMemberAction(Action(kActionMessage, Ip(1), handUp));  // already up
-    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp | cmdword::kStop)));
+    actions.ProcessMemberAction(
+        Action(kActionMessage, Ip(1), Command(cmdword::kHandUp | cmdword::kStop)));
     EXPECT_THAT(services.EventIds(),
                 ElementsAre(kEvHandUp, kEvMemberStateChanged, kEvHandDown, kEvMemberStateChanged));
 
     services.Clear();
     actions.ProcessMemberAction(Action(kActionMessage, Ip(6), handUp));  // not a member
     // A length field beyond the datagram reads only the bytes received.
-    actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(0x800, 900, {0, 0, 0, 0, 'x', 0})));
+    actions.ProcessMemberAction(
+        Action(kActionMessage, Ip(1), Command(0x800, 900, {0, 0, 0, 0, 'x', 0})));
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].payload[64], 'x');
 }
@@ -158,18 +160,19 @@ TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     auto answer = [&](const std::string& name) {
         std::vector<uint8_t> setName(193, 0);
         for (size_t i = 0; i < name.size(); ++i) setName[2 * i] = static_cast<uint8_t>(name[i]);
-        actions.ProcessMemberAction(Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
+        actions.ProcessMemberAction(
+            Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
         return services.reliable.back().command[16];
     };
-    EXPECT_EQ(answer("  "), 1);      // required but empty after trimming
-    EXPECT_EQ(answer("Taken"), 1);   // duplicated
+    EXPECT_EQ(answer("  "), 1);     // required but empty after trimming
+    EXPECT_EQ(answer("Taken"), 1);  // duplicated
     EXPECT_EQ(answer(" Carla "), 0);
     EXPECT_EQ(MemberNameToUtf8(members.FindMember(Mac(1).data())->defaultName), "Carla");
     EXPECT_EQ(services.events.back().id, kEvRegisterSubmit);
     EXPECT_EQ(services.reliable.back().addresses, std::vector<uint32_t>{Ip(1)});
 }
 
-TEST_F(MemberActionsTest, AnotherTeacherSilencesUntilTheSessionRecovers) {
+TEST_F(MemberActionsTest, AnotherTeacherSilencesTheSessionOnceAndForGood) {
     LogIn(1, "Student 1");
     services.Clear();
     std::vector<uint8_t> teacher(56, 0);
@@ -178,11 +181,35 @@ TEST_F(MemberActionsTest, AnotherTeacherSilencesUntilTheSessionRecovers) {
     actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
     EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
     EXPECT_THAT(services.calls, ElementsAre("otherteacher"));
+    EXPECT_FALSE(state.activeTeacher);
     actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
+    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
     EXPECT_EQ(members.loggedIn, 1);  // ignored while silenced
-    state.activeTeacher = true;      // what the core's recovery restores
-    actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
-    EXPECT_EQ(members.loggedIn, 0);
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
+}
+
+TEST_F(MemberActionsTest, ShortReportsReadTheirMissingKindBytesAsZero) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> report;
+        bool otherTeacher;
+    };
+    const Case cases[] = {
+        {"one non-zero byte", {1}, true},
+        {"two bytes, the second set", {0, 2}, true},
+        {"three bytes, the third set", {0, 0, 3}, true},
+        {"three zero bytes", {0, 0, 0}, false},
+        {"one zero byte", {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.activeTeacher = true;
+        services.Clear();
+        actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), c.report));
+        EXPECT_EQ(!state.activeTeacher, c.otherTeacher);
+        EXPECT_EQ(services.EventIds().size() == 1 && services.EventIds()[0] == kEvOtherTeacher,
+                  c.otherTeacher);
+    }
 }
 
 TEST_F(MemberActionsTest, WarmUpIgnoresAllButLogins) {

@@ -44,9 +44,7 @@ public:
         return true;
     }
     bool HasTeacherFinder() override { return teacherFinder; }
-    void RejectConnect(uint32_t address, uint32_t code) override {
-        Call("reject", address, code);
-    }
+    void RejectConnect(uint32_t address, uint32_t code) override { Call("reject", address, code); }
     void NamesAddClient(const tagMEMBERINFO& m) override { Call("names.add", m.ipAddress); }
     void NamesRemoveClient(const tagMEMBERINFO& m) override { Call("names.remove", m.ipAddress); }
     void NamesLogin(const tagMEMBERINFO& m) override { Call("names.login", m.ipAddress); }
@@ -66,6 +64,11 @@ public:
     void MonitorSyncMember(uint32_t a) override { Call("monitor.sync", a); }
     void RequestFullScreen() override { calls.push_back("capture.fullscreen"); }
     void OtherTeacherAnnounced() override { calls.push_back("otherteacher"); }
+    void StopFunction(int32_t function, uint32_t a) override { Call("function.stop", a, function); }
+    void FileSenderMemberLeft(uint32_t a) override { Call("filesender.left", a); }
+    void FileSenderToast(const MemberName&, int stopAll) override {
+        calls.push_back("filesender.toast " + std::to_string(stopAll));
+    }
 
 private:
     void Call(const char* what, uint32_t a, int64_t b = -1) {

@@ -9,9 +9,11 @@
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibBaseTrans/MemberNamesPackets.h"
 #include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibTeacherFrame/Preferences.h"
 #include "tests/LibTeacherFrame/session/SessionSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SubmitUploader.h"
@@ -197,6 +199,61 @@ TEST_F(SessionSandboxTest, NetworkStopAndStartBringsTheClassBackOnItsNewChannel)
     }
 }
 
+TEST_F(SessionSandboxTest, ForgedTeacherAnnouncementsSilenceTheClassWithoutThrowingItOut) {
+    MakeHosts(2);
+    Observe({"MemberLogin", "MemberLogout", CTeacherMainWork::kOtherTeacherNotification});
+    StartTeacher("7G");
+    auto& anna = AddGroupStudent(0, "Anna");
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+    const uint32_t channel = work->State().channel;
+
+    // Any host of the group can send a teacher's 12-byte announcement, again and again.
+    auto& forger = AddGroupStudent(1, "Forger", false);
+    std::vector<uint8_t> teacher(12, 0);
+    teacher[0] = 1;
+    for (int i = 0; i < 3; ++i) forger.CGroupMember::Announce(teacher, false);
+    ASSERT_TRUE(Await(CTeacherMainWork::kOtherTeacherNotification, 1));
+    advance(3.0);
+    runUntilIdle();
+
+    EXPECT_EQ(Count(CTeacherMainWork::kOtherTeacherNotification), 1u);
+    EXPECT_FALSE(work->State().activeTeacher);
+    EXPECT_TRUE(work->State().started);
+    EXPECT_EQ(work->State().channel, channel);
+    EXPECT_EQ(Count("MemberLogout"), 0u);
+    EXPECT_EQ(work->Members().loggedIn, 1);
+}
+
+std::vector<uint8_t> FileBytes(const PolicyEntry& policy) {
+    std::ifstream file(CConvertUTF::UTF16SToUTF8S(policy.filePath.data(), 260), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST_F(SessionSandboxTest, StudentFetchesItsNewApplicationPolicyRightAfterTheChange) {
+    MakeHosts(1);
+    Observe({"MemberLogin"});
+    StartTeacher("7H");
+    auto& anna = AddGroupStudent(0, "Anna");
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+    ASSERT_EQ(work->Policies().AddToWhiteList("notes.app"), 1);
+    const auto open = FileBytes(work->Policies().AppPolicy(kOpenPolicy));
+    const auto white = FileBytes(work->Policies().AppPolicy(kWhiteListPolicy));
+    ASSERT_FALSE(white.empty());
+    ASSERT_NE(open, white);
+
+    const auto fetch = [&] {
+        SimSubmitUploader browser(StudentHost(0));
+        EXPECT_TRUE(browser.Connect(TeacherHost().addressNetOrder, work->State().mediaPort,
+                                    "GETAPPPOLICY"));
+        return browser.Download("APPPOLICYFILE");
+    };
+    EXPECT_EQ(fetch(), open);
+    work->UpdateMemberAppPolicy(anna.Address(), kWhiteListPolicy);
+    EXPECT_EQ(fetch(), white);
+}
+
 TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgress) {
     MakeHosts(1);
     Observe({"MemberLogin", "fileCollectMemberRequesting", "fileCollectMemberSubmitting",
@@ -260,6 +317,81 @@ TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgre
     upload.Close();
     EXPECT_TRUE(waitFor([&] { return work->IsMemberSubmitting(anna.Mac().data()) == 0; },
                         kPatienceSeconds));
+}
+
+TEST_F(SessionSandboxTest, NewSubmissionLimitsReachTheRunningSessionAtOnce) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileCollectMemberRequesting"});
+    StartTeacher("7I");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    OrvPreferencesParam preferences;
+    preferences.IsLimitFileCount = 1;
+    preferences.LimitFileCount = 2;
+    preferences.IsLimitFileSize = 1;
+    preferences.LimitFileSize = 3;
+    work->ApplyPreferences(preferences);
+    _GUID submission;
+    submission.bytes.fill(0x51);
+    annaChannel.Submit().Request(submission, 1000, 3, "three.txt");
+    ASSERT_TRUE(waitFor([&] { return annaChannel.Packets().CountOf(packet_type::SMRR) >= 1; },
+                        kPatienceSeconds));
+    SubmitRequestRet answer;
+    ASSERT_TRUE(
+        ReadSubmitRequestRet(annaChannel.Packets().OfKind(packet_type::SMRR)[0].bytes, answer));
+    EXPECT_EQ(answer.withinQuota, 0u);
+    EXPECT_EQ(answer.accepted, 0u);
+    EXPECT_EQ(answer.quotaFiles, 2u);
+    EXPECT_EQ(answer.quotaBytes, 3u << 20);
+    EXPECT_EQ(Count("fileCollectMemberRequesting"), 0u);
+}
+
+TEST_F(SessionSandboxTest, CompletedSubmissionShowsTheReceivedNoticeOnlyWhileItIsOn) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileCollectMemberFinished", "fileCollectToast"});
+    StartTeacher("7J");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    _GUID first, second;
+    first.bytes.fill(0x61);
+    second.bytes.fill(0x62);
+    annaChannel.Submit().Complete(first, 1);
+    ASSERT_TRUE(Await("fileCollectToast", 1));
+    auto* toast = ParamOf<FileCollectToast>("fileCollectToast", 0, "FileCollectToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->strToast(), "Anna");
+
+    OrvPreferencesParam preferences;
+    preferences.NotifyFileReceived = 0;
+    work->ApplyPreferences(preferences);
+    annaChannel.Submit().Complete(second, 1);
+    ASSERT_TRUE(Await("fileCollectMemberFinished", 2));
+    runUntilIdle();
+    EXPECT_EQ(Count("fileCollectToast"), 1u);
+}
+
+TEST_F(SessionSandboxTest, RestartedSessionKeepsAnnouncingTheClassModelLock) {
+    MakeHosts(1);
+    StartTeacher("7K");
+    auto& annaChannel = AddChannelStudent(0);
+    work->SetLockClassModel(1);
+    StopNetwork();
+    const size_t before = annaChannel.Packets().CountOf(packet_type::CNAN);
+    StartNetwork();
+    // The second announcement after the start is the restarted finder's, whatever was late.
+    ASSERT_TRUE(
+        waitFor([&] { return annaChannel.Packets().CountOf(packet_type::CNAN) >= before + 2; },
+                kPatienceSeconds));
+    ChannelAnnouncement announcement;
+    ASSERT_TRUE(ReadChannelAnnouncement(
+        annaChannel.Packets().OfKind(packet_type::CNAN).back().bytes, announcement));
+    EXPECT_TRUE(announcement.locked);
 }
 
 }  // namespace

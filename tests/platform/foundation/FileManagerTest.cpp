@@ -1,28 +1,77 @@
 // Application folders, file operations with their error codes, path helpers and file URLs.
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
 class FileManagerTest : public fnd::test::MainLoopTest {
 protected:
     NSFileManager& fm = NSFileManager::defaultManager();
-    std::string at(const std::string& rel) { return fnd::stringByAppendingPathComponent(tempRoot(), rel); }
+    std::string at(const std::string& rel) {
+        return fnd::stringByAppendingPathComponent(tempRoot(), rel);
+    }
 };
 
 TEST_F(FileManagerTest, AppFoldersLiveUnderTheTestRootWithPrivateModes) {
     EXPECT_EQ(fnd::AppPaths::documents(), at("Documents"));
-    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, true).at(0), at("Library"));
+    EXPECT_EQ(NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, true).at(0),
+              at("Library"));
     EXPECT_EQ(NSTemporaryDirectory(), at("tmp") + "/");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(fnd::AppPaths::library().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(stat(fnd::AppPaths::caches().c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(AppPathsTest, DocumentsFolderFromOptionThenVariableThenXdgThenHome) {
+    using Env = std::map<std::string, std::string>;
+    const Env all{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}};
+    struct Case {
+        const char* name;
+        std::optional<std::string> option;
+        Env environment;
+        std::string expected;
+    } const cases[] = {
+        {"option wins", "/opt/data", all, "/opt/data"},
+        {"variable next", std::nullopt, all, "/var/c"},
+        {"xdg next", std::nullopt, Env{{"XDG_DATA_HOME", "/x/"}, {"HOME", "/h"}},
+         "/x/classroom-teacher"},
+        {"home last", std::nullopt, Env{{"HOME", "/h"}}, "/h/.local/share/classroom-teacher"},
+        {"empty values count as unset", std::string(),
+         Env{{"CLASSROOM_DATA_DIR", ""}, {"XDG_DATA_HOME", ""}, {"HOME", "/h"}},
+         "/h/.local/share/classroom-teacher"},
+        {"relative variables ignored", std::nullopt,
+         Env{{"CLASSROOM_DATA_DIR", "data"}, {"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}},
+         "/h/.local/share/classroom-teacher"},
+        {"nothing known", std::nullopt, Env{{"HOME", "home"}}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](const std::string& key) -> std::optional<std::string> {
+            const auto found = c.environment.find(key);
+            if (found == c.environment.end()) return std::nullopt;
+            return found->second;
+        };
+        EXPECT_EQ(fnd::AppPaths::resolveDocuments(c.option, lookup), c.expected) << c.name;
+    }
+}
+
+TEST_F(FileManagerTest, DocumentsFollowTheDataDirOptionOutsideATestRoot) {
+    fnd::AppPaths::useTestRoot("");
+    fnd::AppPaths::configure({at("given"), ""});
+    EXPECT_EQ(fnd::AppPaths::documents(), at("given"));
+    EXPECT_EQ(
+        NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).at(0),
+        at("given"));
+    EXPECT_TRUE(fm.fileExistsAtPath(at("given")));
+    fnd::AppPaths::configure({});
+    fnd::AppPaths::useTestRoot(tempRoot());
 }
 
 TEST_F(FileManagerTest, CopyMoveRemoveAndListWithPlatformErrors) {
@@ -30,7 +79,8 @@ TEST_F(FileManagerTest, CopyMoveRemoveAndListWithPlatformErrors) {
     ASSERT_TRUE(fm.createDirectoryAtPathWithIntermediateDirectoriesAttributesError(dir, true));
     ASSERT_TRUE(fm.createFileAtPathContentsAttributes(dir + "/z.txt", fnd::Data::fromString("zz")));
     ASSERT_TRUE(fm.createFileAtPathContentsAttributes(dir + "/A.txt", fnd::Data::fromString("a")));
-    EXPECT_EQ(*fm.contentsOfDirectoryAtPathError(dir), (std::vector<std::string>{"A.txt", "z.txt"}));
+    EXPECT_EQ(*fm.contentsOfDirectoryAtPathError(dir),
+              (std::vector<std::string>{"A.txt", "z.txt"}));
 
     fnd::Ref<NSError> error;
     EXPECT_FALSE(fm.copyItemAtPathToPathError(dir + "/z.txt", dir + "/A.txt", &error));
@@ -39,7 +89,8 @@ TEST_F(FileManagerTest, CopyMoveRemoveAndListWithPlatformErrors) {
     EXPECT_EQ(fm.contentsAtPath(at("copy/b/z.txt"))->toString(), "zz");
     EXPECT_TRUE(fm.moveItemAtPathToPathError(at("copy"), at("moved"), &error));
     EXPECT_FALSE(fm.fileExistsAtPath(at("copy")));
-    EXPECT_EQ(*fm.subpathsOfDirectoryAtPath(at("moved")), (std::vector<std::string>{"b", "b/A.txt", "b/z.txt"}));
+    EXPECT_EQ(*fm.subpathsOfDirectoryAtPath(at("moved")),
+              (std::vector<std::string>{"b", "b/A.txt", "b/z.txt"}));
 
     auto attrs = fm.attributesOfItemAtPathError(dir + "/z.txt");
     ASSERT_TRUE(attrs);
@@ -54,7 +105,13 @@ TEST_F(FileManagerTest, CopyMoveRemoveAndListWithPlatformErrors) {
 }
 
 TEST(PathTest, HelpersFollowThePlatform) {
-    struct Case { const char* path; const char* last; const char* ext; const char* noExt; const char* parent; };
+    struct Case {
+        const char* path;
+        const char* last;
+        const char* ext;
+        const char* noExt;
+        const char* parent;
+    };
     const Case cases[] = {
         {"/tmp/scratch.tiff", "scratch.tiff", "tiff", "/tmp/scratch", "/tmp"},
         {"/tmp/", "tmp", "", "/tmp", "/"},

@@ -1,0 +1,143 @@
+// The running class function when its students leave, each function by its own rule:
+// simulated students in the sandbox against the real core, with the screen media and the
+// file-distribution sender recorded.
+#include "tests/LibTeacherFrame/functions/FakeMachinery.h"
+#include "tests/LibTeacherFrame/session/SessionSandbox.h"
+
+namespace session_e2e {
+namespace {
+
+class MembersLeaveFunctionsTest : public SessionSandboxTest {
+protected:
+    // Three logged-in students, Anna, Ben and Carla, and the recording machinery.
+    void StartClass(const std::string& className) {
+        MakeHosts(3);
+        Observe({"MemberLogin", "MemberLogout"});
+        StartTeacher(className);
+        work->Functions().SetMachinery({&screen, nullptr, &fileCast, nullptr});
+        for (size_t i = 0; i < 3; ++i) AddGroupStudent(i, kNames[i]).LogIn();
+        ASSERT_TRUE(Await("MemberLogin", 3));
+    }
+    uint32_t Address(size_t i) { return groupStudents[i]->Address(); }
+    tagMEMBERINFO& Member(size_t i) { return *work->Members().FindMemberByIp(Address(i)); }
+    bool TeacherSeesRunning(size_t i, uint64_t bit) {
+        return waitFor([&] { return (Member(i).nState & bit) != 0; }, kPatienceSeconds);
+    }
+    // Logs out and falls silent, so its later reports do not bring it back by themselves.
+    void Leave(size_t i) {
+        const size_t before = Count("MemberLogout");
+        groupStudents[i]->LogOut();
+        groupStudents[i]->Vanish();
+        ASSERT_TRUE(Await("MemberLogout", before + 1));
+    }
+    void Return(size_t i) {
+        const size_t before = Count("MemberLogin");
+        groupStudents[i] =
+            std::make_unique<SimGroupStudent>(StudentHost(i), work->State().channel, kNames[i]);
+        ASSERT_TRUE(groupStudents[i]->Joined());
+        groupStudents[i]->LogIn();
+        ASSERT_TRUE(Await("MemberLogin", before + 1));
+    }
+    std::string Left(size_t i) { return "filecast.memberlogout " + std::to_string(Address(i)); }
+
+    static constexpr const char* kNames[3] = {"Anna", "Ben", "Carla"};
+    functions_test::Journal journal;
+    functions_test::FakeScreen screen{journal};
+    functions_test::FakeFileCast fileCast{journal};
+};
+
+TEST_F(MembersLeaveFunctionsTest, FunctionStopsOnlyWhenItsLastStudentOrItsDemonstratorLeaves) {
+    StartClass("8A");
+    struct Case {
+        const char* name;
+        uint64_t code;
+        std::vector<size_t> selected;  // empty: everyone
+        size_t demonstrator;           // for the demonstration
+        uint64_t reportedBit;          // the students' running bit the rule reads; 0: none
+        size_t firstLeaver, lastLeaver;
+        int32_t function;
+    };
+    const Case cases[] = {
+        {"broadcast to Anna and Ben",
+         fncode::kBroadcast,
+         {0, 1},
+         0,
+         fncode::kBroadcast,
+         0,
+         1,
+         kFunctionBroadcast},
+        {"Anna demonstrates", fncode::kDemo, {}, 0, 0, 1, 0, kFunctionDemo},
+        {"collection from Anna and Ben",
+         fncode::kFileCollect,
+         {0, 1},
+         0,
+         fncode::kFileCollect,
+         0,
+         1,
+         kFunctionFileCollect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> selection;
+        for (size_t i : c.selected) selection.push_back(Address(i));
+        work->ProcessFunction(c.code, selection.data(), static_cast<int>(selection.size()),
+                              Address(c.demonstrator));
+        ASSERT_EQ(work->State().function, c.function);
+        if (c.reportedBit != 0) {
+            for (size_t i : c.selected) ASSERT_TRUE(TeacherSeesRunning(i, c.reportedBit));
+        }
+
+        Leave(c.firstLeaver);  // the function still has its student or its demonstrator
+        EXPECT_EQ(work->State().function, c.function);
+        Leave(c.lastLeaver);  // Carla stays logged in, so this is the function's own rule
+        EXPECT_EQ(work->State().function, kFunctionNone);
+        EXPECT_EQ(work->Members().loggedIn, 1);
+
+        Return(c.firstLeaver);
+        Return(c.lastLeaver);
+        if (work->State().function != kFunctionNone)  // leave the next case a clean start
+            work->ProcessFunction(c.code, nullptr, 0, 0);
+    }
+}
+
+TEST_F(MembersLeaveFunctionsTest, FileDistributionDropsLeaversUntilNoRecipientIsLeft) {
+    StartClass("8B");
+    work->ProcessFunction(fncode::kFileCast, nullptr, 0, 0);
+    ASSERT_EQ(work->State().function, kFunctionFileCast);
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(TeacherSeesRunning(i, fncode::kFileCast));
+
+    // Anna leaves and Ben logs in again while he receives: the sender drops each and goes on.
+    Leave(0);
+    EXPECT_TRUE(journal.Has(Left(0)));
+    EXPECT_TRUE(journal.Has("filecast.toast Anna 0"));
+    const size_t relogins = Count("MemberLogin");
+    groupStudents[1]->LogIn();
+    ASSERT_TRUE(waitFor([&] { return journal.Has(Left(1)); }, kPatienceSeconds));
+    EXPECT_TRUE(journal.Has("filecast.toast Ben 0"));
+    EXPECT_EQ(Count("MemberLogin"), relogins);
+    EXPECT_EQ(work->State().function, kFunctionFileCast);
+    EXPECT_EQ(Member(1).appliedState & fncode::kFileCast, 0u);
+
+    // Carla was the last recipient: the notice says the distribution ends, and it does.
+    Leave(2);
+    EXPECT_FALSE(journal.Has(Left(2)));
+    EXPECT_TRUE(journal.Has("filecast.toast Carla 1"));
+    EXPECT_TRUE(journal.Has("filecast.destroy"));
+    EXPECT_EQ(work->State().function, kFunctionNone);
+}
+
+TEST_F(MembersLeaveFunctionsTest, WithoutTheErrorRuleAnyLeaverEndsTheFileDistribution) {
+    StartClass("8C");
+    OrvPreferencesParam preferences;
+    preferences.FileCastError = 0;
+    work->ApplyPreferences(preferences);
+    work->ProcessFunction(fncode::kFileCast, nullptr, 0, 0);
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(TeacherSeesRunning(i, fncode::kFileCast));
+    Leave(1);
+    EXPECT_FALSE(journal.Has(Left(1)));
+    EXPECT_TRUE(journal.Has("filecast.toast Ben 1"));
+    EXPECT_EQ(work->State().function, kFunctionNone);
+}
+
+}  // namespace
+}  // namespace session_e2e

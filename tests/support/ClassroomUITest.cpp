@@ -1,0 +1,210 @@
+#include "tests/support/ClassroomUITest.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Library/LibOcUtils/NetReachabilityCheck.h"
+#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+#include "tools/student-sim/JpegMaker.h"
+#include "tools/student-sim/SimStudent.h"
+
+namespace classroom_ui {
+
+namespace {
+
+std::string namespaceOfFd(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return {};
+    return "net:[" + std::to_string(info.st_ino) + "]";
+}
+
+std::vector<int> allThreads() {
+    std::vector<int> tids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec))
+        tids.push_back(std::stoi(entry.path().filename().string()));
+    return tids;
+}
+
+// The process-wide workers (the global pool, the timer thread of delayed blocks and the
+// reachability watch that the first facade starts) exist before the test's namespace does, so
+// none of them holds it or watches a namespace that is gone after the test.
+void startProcessWideWorkers() {
+    DispatchQueue::global().asyncAfter(0, [] {});
+    NetReachabilityCheck::shareInstance()->startNetworkReachability();
+}
+
+}  // namespace
+
+std::string threadNamespace(int tid) {
+    char link[64] = {};
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/ns/net";
+    const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+}
+
+std::string describeThreads(const std::vector<int>& tids) {
+    std::string out;
+    for (int tid : tids) {
+        std::ifstream comm("/proc/self/task/" + std::to_string(tid) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        out += std::to_string(tid) + " (" + name + ") in " + threadNamespace(tid) + "\n";
+    }
+    return out;
+}
+
+std::vector<int> threadsInOtherNamespaces() {
+    const std::string mine = threadNamespace(static_cast<int>(gettid()));
+    std::vector<int> out;
+    for (int tid : allThreads()) {
+        const std::string ns = threadNamespace(tid);
+        if (!ns.empty() && ns != mine) out.push_back(tid);
+    }
+    return out;
+}
+
+LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className) {
+    m_originalNamespace = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    m_network = std::make_unique<sandbox::SandboxNetwork>();
+    for (size_t i = 0; i <= students; ++i) m_network->AddHost();
+
+    m_classroom = Classroom::create(documents);
+    fnd::Ref<Account> account(new Account());
+    account->setName("teacher");
+    account->setSelectedClassName(className);
+    m_classroom->setCurrentAccount(account);
+    m_classroom->setLocalAddressForStart(teacherHost().addressNetOrder);
+    m_classroom->core().SetMediaServerPort(0);
+    {
+        sandbox::ScopedHostNetns inside(teacherHost());
+        m_classroom->start();
+    }
+    const uint32_t channel = m_classroom->core().State().channel;
+    for (size_t k = 0; k < students; ++k) {
+        const sandbox::SandboxHost& host = studentHost(k);
+        tagMEMBERINFO known;
+        known.ipAddress = host.addressNetOrder;
+        std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
+        StoreMemberName(known.defaultName, studentName(k));
+        m_classroom->AcceptClientConnect(known);
+        m_group.push_back(std::make_unique<SimGroupStudent>(host, channel, studentName(k)));
+        m_channel.push_back(std::make_unique<SimStudent>(host, teacherHost().addressNetOrder));
+    }
+}
+
+LiveClass::~LiveClass() {
+    m_channel.clear();
+    m_group.clear();
+    if (m_classroom) {
+        sandbox::ScopedHostNetns inside(teacherHost());
+        m_classroom->noNetworkConnected();
+    }
+    fnd::MainLoop::runUntilIdle();
+    m_classroom = nullptr;
+    m_network.reset();
+    if (m_originalNamespace >= 0) {
+        setns(m_originalNamespace, CLONE_NEWNET);
+        close(m_originalNamespace);
+    }
+}
+
+std::vector<int> LiveClass::threadsOutside() const {
+    std::set<std::string> ours = {threadNamespace(static_cast<int>(gettid()))};
+    for (size_t i = 0; i < m_network->HostCount(); ++i)
+        ours.insert(namespaceOfFd(m_network->Host(i).nsFd));
+    if (m_originalNamespace >= 0) ours.insert(namespaceOfFd(m_originalNamespace));
+    std::vector<int> out;
+    for (int tid : allThreads()) {
+        const std::string ns = threadNamespace(tid);
+        if (!ns.empty() && !ours.count(ns)) out.push_back(tid);
+    }
+    return out;
+}
+
+void ClassroomUITest::SetUp() {
+    UITestCase::SetUp();
+    ASSERT_TRUE(sandbox::InsidePrivateNetns())
+        << "the class's tests run only inside a private namespace: use tools/netns";
+    startProcessWideWorkers();
+}
+
+void ClassroomUITest::TearDown() {
+    stopClass();
+    UITestCase::TearDown();
+}
+
+void ClassroomUITest::startClass(size_t students, const std::string& className) {
+    ASSERT_EQ(m_live, nullptr) << "one class at a time";
+    m_live = std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className);
+    ASSERT_TRUE(classroom().core().State().started);
+    const std::vector<int> outside = m_live->threadsOutside();
+    EXPECT_TRUE(outside.empty()) << "threads made outside the class's namespaces:\n"
+                                 << describeThreads(outside);
+}
+
+void ClassroomUITest::stopClass() {
+    if (!m_live) return;
+    m_live.reset();
+    runUntilIdle();
+    const std::vector<int> left = threadsInOtherNamespaces();
+    EXPECT_TRUE(left.empty()) << "threads left in the class's namespaces:\n"
+                              << describeThreads(left);
+}
+
+MemberInfo* ClassroomUITest::member(size_t k) {
+    return classroom().FinderMemberByIp(m_live->studentHost(k).addressNetOrder);
+}
+
+bool ClassroomUITest::waitUntil(const std::function<bool()>& done) {
+    const bool reached = fnd::MainLoop::runUntil(done, kPatienceSeconds);
+    runUntilIdle();
+    return reached;
+}
+
+bool ClassroomUITest::waitForMembers(size_t count) {
+    return waitUntil([&] { return classroom().members().size() >= count; });
+}
+
+bool ClassroomUITest::logInStudents(size_t count) {
+    for (size_t k = 0; k < count; ++k) m_live->group(k).LogIn();
+    return waitUntil([&] {
+        for (size_t k = 0; k < count; ++k) {
+            MemberInfo* m = member(k);
+            if (!m || !m->bLoggedIn()) return false;
+        }
+        return true;
+    });
+}
+
+bool ClassroomUITest::sendThumbnail(size_t k) {
+    CThumbnailModule& thumbnails = m_live->channel(k).Thumbnails();
+    if (!waitUntil([&] { return thumbnails.PolicyEnabled(); })) return false;
+    const auto policy = thumbnails.Policy().policy;
+    thumbnails.SendPicture(MakeTestJpeg(policy.width, policy.height, static_cast<uint32_t>(k)));
+    return waitUntil([&] {
+        MemberInfo* m = member(k);
+        return m && m->thumbImage();
+    });
+}
+
+bool ClassroomUITest::answerRollCall(size_t k, const std::string& name,
+                                     const std::string& studentId) {
+    m_live->group(k).AnswerRollCall(name, studentId);
+    return waitUntil([&] {
+        MemberInfo* m = member(k);
+        return m && m->bRegistered();
+    });
+}
+
+}  // namespace classroom_ui
