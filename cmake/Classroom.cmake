@@ -16,6 +16,10 @@ endif()
 # Precompiled headers: most of a file's compile time is spent parsing the standard, GoogleTest
 # and Qt headers, so each target with a few files parses them once (cmake/pch).
 option(CLASSROOM_PCH "Precompile the common headers of each target" ON)
+if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Without a timestamp in it, a precompiled header can come from the compiler cache.
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
 
 # classroom_precompile(<target> Std|Test|Qt): the target's precompiled header set.
 function(classroom_precompile target kind)
