@@ -39,7 +39,7 @@ public:
         CGFloat y = 0;
         for (const auto& member : classroom->members()) {
             auto row = fnd::make<UILabel>();
-            row->initWithFrame({8, y, bounds().size.width - 16, kRowHeight});
+            row->initWithFrame({{8, y}, {bounds().size.width - 16, kRowHeight}});
             row->setAccessibilityIdentifier("member-row");
             row->setText(member->defaultName());
             row->setFont(UIFont::systemFontOfSize(15));
@@ -55,7 +55,7 @@ private:
 TEST_F(ClassroomUITest, ThreeStudentsJoinAndAViewOfTheMembersShowsThreeRows) {
     startClass(3);
     auto rows = fnd::make<MemberRowsView>();
-    rows->initWithFrame({20, 20, 240, 100});
+    rows->initWithFrame({{20, 20}, {240, 100}});
     rows->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.93, 0.95, 1, 1));
     window()->addSubview(rows.get());
     rows->observe(&classroom());
