@@ -10,7 +10,7 @@ constexpr CGFloat kPhoneRowHeight = 35;
 constexpr NSInteger kTitleLines = 2;
 }  // namespace
 
-fnd::Ref<CustomPopViewController> CustomPopViewController::CustomPopViewControllerWith(
+fnd::Ref<CustomPopViewController> CustomPopViewController::CustomPopViewControllerWithAndStyle(
     std::vector<fnd::Ref<CustomPopViewControllerItem>> items, UITableViewStyle style) {
     auto c = fnd::make<CustomPopViewController>();
     c->initWithStyle(style);

@@ -15,7 +15,7 @@ class CustomPopViewController;
 class CustomPopViewControllerItem : public NSObject {
 public:
     template <class T>
-    static fnd::Ref<CustomPopViewControllerItem> ItemWith(
+    static fnd::Ref<CustomPopViewControllerItem> ItemWithTitleTargetCall(
         fnd::Ref<UIImage> img, const std::string& title, T* target,
         void (T::*call)(CustomPopViewController*)) {
         auto item = fnd::make<CustomPopViewControllerItem>();
@@ -37,7 +37,7 @@ public:
 
 class CustomPopViewController : public UITableViewController {
 public:
-    static fnd::Ref<CustomPopViewController> CustomPopViewControllerWith(
+    static fnd::Ref<CustomPopViewController> CustomPopViewControllerWithAndStyle(
         std::vector<fnd::Ref<CustomPopViewControllerItem>> items, UITableViewStyle style);
 
     const std::vector<fnd::Ref<CustomPopViewControllerItem>>& itemArr() const { return m_itemArr; }

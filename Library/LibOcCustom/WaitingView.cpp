@@ -68,7 +68,7 @@ void WaitingView::buttonClicked(NSObject* sender) {
     fnd::Ref<WaitingView> keep(this);
     if (auto* d = m_deleagte.get())
         if (auto* v = dynamic_cast<UIView*>(sender))
-            d->waitingViewClickedButtonAtIndex(this, v->tag());
+            d->WaitingViewClickedButtonAtIndex(this, v->tag());
     dismiss();
 }
 

@@ -12,7 +12,7 @@ class WaitingViewDelegate {
 public:
     virtual ~WaitingViewDelegate() = default;
     // `index` is the pressed button's tag (Cancel: 1).
-    virtual void waitingViewClickedButtonAtIndex(WaitingView*, NSInteger) {}
+    virtual void WaitingViewClickedButtonAtIndex(WaitingView*, NSInteger) {}
 };
 
 class WaitingView : public BaseView {

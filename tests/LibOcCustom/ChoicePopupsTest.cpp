@@ -18,7 +18,7 @@ public:
     void singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView*, NSInteger r) override {
         rows.push_back(r);
     }
-    void waitingViewClickedButtonAtIndex(WaitingView*, NSInteger i) override {
+    void WaitingViewClickedButtonAtIndex(WaitingView*, NSInteger i) override {
         waitingButtons.push_back(i);
     }
 };
@@ -86,9 +86,11 @@ public:
 TEST_F(ChoicePopupsTest, ActionListCallsLiveTargetsOnly) {
     auto live = fnd::make<ActionTarget>();
     auto gone = fnd::make<ActionTarget>();
-    auto controller = CustomPopViewController::CustomPopViewControllerWith(
-        {CustomPopViewControllerItem::ItemWith(nullptr, "Live", live.get(), &ActionTarget::act),
-         CustomPopViewControllerItem::ItemWith(nullptr, "Gone", gone.get(), &ActionTarget::act)},
+    auto controller = CustomPopViewController::CustomPopViewControllerWithAndStyle(
+        {CustomPopViewControllerItem::ItemWithTitleTargetCall(nullptr, "Live", live.get(),
+                                                              &ActionTarget::act),
+         CustomPopViewControllerItem::ItemWithTitleTargetCall(nullptr, "Gone", gone.get(),
+                                                              &ActionTarget::act)},
         UITableViewStylePlain);
     EXPECT_FALSE(controller->itemArr()[0]->selected);
     gone = nullptr;
