@@ -1,0 +1,209 @@
+#include "Library/LibOcCustom/EventMessageView.h"
+
+#include <mutex>
+
+#include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+
+namespace {
+
+constexpr CGFloat kFontSize = 16;
+constexpr CGFloat kBorder = 10;  // black border round the label, and the corner margin
+constexpr CGFloat kExtraWidth = 25;
+constexpr CGFloat kExtraHeight = 5;
+constexpr NSInteger kMaxLines = 1000;
+constexpr CGFloat kUnlimited = 100000;  // no width or height limit when measuring
+
+}  // namespace
+
+EventMessageView* EventMessageView::shareInstance() {
+    static std::mutex lock;
+    static fnd::Ref<EventMessageView> shared;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!shared) {
+        shared = fnd::make<EventMessageView>();
+        shared->init();
+    }
+    return shared.get();
+}
+
+EventMessageView* EventMessageView::init() {
+    initWithFrame(CGRectZero);
+    setBackgroundColor(UIColor::blackColor());
+    m_messageView = fnd::make<UIVerticallyAlignedLabel>();
+    m_messageView->initWithFrame(CGRectZero);
+    m_messageView->setBackgroundColor(UIColor::clearColor());
+    m_messageView->setTextColor(UIColor::whiteColor());
+    m_messageView->setFont(UIFont::systemFontOfSize(kFontSize));
+    m_messageView->setNumberOfLines(kMaxLines);
+    m_messageView->setVerticalAlignment(VerticalAlignmentMiddle);
+    m_messageView->setTextAlignment(NSTextAlignmentLeft);
+    addSubview(m_messageView.get());
+    m_appName = oc::oemText("toast_title");
+    return this;
+}
+
+UIView* EventMessageView::host() {
+    UIWindow* window = UIWindow::keyWindow();
+    UIViewController* root = window ? uik::rootViewController(window) : nullptr;
+    return root ? root->view() : nullptr;
+}
+
+void EventMessageView::sizeToText(const std::string& text, NSTextAlignment alignment) {
+    const CGSize size = StringSize::sizeForStringWithFontFontSizeSize(
+        text, UIFont::systemFontOfSize(kFontSize), kFontSize, CGSizeMake(kUnlimited, kUnlimited));
+    m_messageView->setText(text);
+    m_messageView->setTextAlignment(alignment);
+    m_messageView->setFrame(
+        CGRectMake(kBorder, kBorder, size.width + kExtraWidth, size.height + kExtraHeight));
+    const CGRect label = m_messageView->frame();
+    setFrame(CGRectMake(0, 0, label.size.width + 2 * kBorder, label.size.height + 2 * kBorder));
+}
+
+void EventMessageView::setMessage(const std::string& message) {
+    sizeToText(fnd::stringWithFormat("%@\n%@", m_appName, message), NSTextAlignmentLeft);
+}
+
+void EventMessageView::setMidViewMessage(const std::string& message) {
+    sizeToText(message, NSTextAlignmentCenter);
+}
+
+void EventMessageView::showWithType(int32_t type) {
+    if (type != EventMessageCornerToast && type != EventMessageCentredToast) return;
+    if (m_bIsShow) {
+        dismissWithAnimation(false);
+        releaseTimer();
+    }
+    UIView* h = host();
+    if (!h) return;
+    m_bIsShow = true;
+    const CGSize hostSize = h->bounds().size;
+    const CGSize size = frame().size;
+    fnd::Weak<EventMessageView> weak(this);
+    auto startTimer = [weak](bool) {
+        if (auto self = weak.lock()) self->createTimer();
+    };
+    if (type == EventMessageCentredToast) {
+        setFrame(CGRectMake((hostSize.width - size.width) / 2, (hostSize.height - size.height) / 2,
+                            size.width, size.height));
+        h->addSubview(this);
+        UIView::animateWithDurationAnimationsCompletion(
+            kSlideSeconds,
+            [weak] {
+                if (auto self = weak.lock()) self->setHidden(false);
+            },
+            startTimer);
+    } else {
+        const CGFloat x = hostSize.width - size.width - kBorder;
+        setFrame(CGRectMake(x, hostSize.height, size.width, size.height));
+        h->addSubview(this);
+        setHidden(false);
+        UIView::animateWithDurationAnimationsCompletion(
+            kSlideSeconds,
+            [weak, x, hostSize, size] {
+                if (auto self = weak.lock())
+                    self->setFrame(CGRectMake(x, hostSize.height - size.height - kBorder,
+                                              size.width, size.height));
+            },
+            startTimer);
+    }
+    m_eType = type;
+}
+
+void EventMessageView::showMessageWithType(const std::string& message, int32_t type) {
+    switch (type) {
+        case EventMessageCornerToast:
+            setMessage(message);
+            showWithType(EventMessageCornerToast);
+            break;
+        case EventMessageCentredToast:
+            setMidViewMessage(message);
+            showWithType(EventMessageCentredToast);
+            break;
+        case EventMessageAlert:
+            showAlert("", message);
+            break;
+        default:
+            break;
+    }
+    m_eType = type;
+}
+
+void EventMessageView::showMessageTitleWithType(const std::string& message,
+                                                const std::string& title, int32_t type) {
+    if (type == EventMessageCornerToast) {
+        setMessage(message);
+        showWithType(EventMessageCornerToast);
+    } else if (type == EventMessageAlert) {
+        showAlert(title, message);
+    }
+}
+
+void EventMessageView::showAlert(const std::string& title, const std::string& message) {
+    if (m_alertView) {
+        m_alertView->dismissWithClickedButtonIndexAnimated(0, false);
+        m_alertView = nullptr;
+    }
+    m_alertView = fnd::make<UIAlertView>();
+    m_alertView->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        title, message, this, oc::localizedText("btn_ok"), {});
+    m_alertView->show();
+    createTimer();
+}
+
+void EventMessageView::dismissWithAnimation(bool animated) {
+    if (m_alertView) {
+        fnd::Ref<UIAlertView> alert = std::move(m_alertView);
+        alert->dismissWithClickedButtonIndexAnimated(0, animated);
+        return;
+    }
+    if (m_eType == EventMessageCornerToast) {
+        UIView* h = host();
+        const CGSize size = frame().size;
+        const CGRect out = h ? CGRectMake(h->bounds().size.width - size.width - kBorder,
+                                          h->bounds().size.height, size.width, size.height)
+                             : frame();
+        if (animated) {
+            fnd::Weak<EventMessageView> weak(this);
+            UIView::animateWithDurationAnimations(kSlideSeconds, [weak, out] {
+                if (auto self = weak.lock()) self->setFrame(out);
+            });
+        } else {
+            setFrame(out);
+        }
+    } else if (m_eType == EventMessageCentredToast) {
+        if (animated) {
+            fnd::Weak<EventMessageView> weak(this);
+            UIView::animateWithDurationAnimations(kSlideSeconds, [weak] {
+                if (auto self = weak.lock()) self->setHidden(true);
+            });
+        } else {
+            setHidden(true);
+        }
+    }
+    m_bIsShow = false;
+}
+
+void EventMessageView::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger) {
+    if (alert != m_alertView.get()) return;
+    m_alertView = nullptr;
+    releaseTimer();
+}
+
+void EventMessageView::createTimer() {
+    releaseTimer();
+    m_timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        kShownSeconds, this, &EventMessageView::dismissAuto, {}, false);
+}
+
+void EventMessageView::releaseTimer() {
+    if (m_timer && m_timer->isValid()) m_timer->invalidate();
+    m_timer = nullptr;
+}
+
+void EventMessageView::dismissAuto(NSTimer*) {
+    dismissWithAnimation(true);
+    releaseTimer();
+}

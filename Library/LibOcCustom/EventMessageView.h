@@ -1,0 +1,60 @@
+// EventMessageView: the one shared way screens tell the teacher something in passing: a
+// corner toast (kind 1) with the application's name over the message, a centred toast
+// (kind 2), or an alert with an OK button (kind 3). A new message replaces the one shown;
+// whatever is shown goes away by itself after 10 seconds. The toasts live in the view of the
+// key window's root controller, looked up at each show. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "Library/LibOcCustom/UIVerticallyAlignedLabel.h"
+#include "Platform/Foundation/Timer.h"
+#include "Platform/UIKit/Controllers/UIAlertView.h"
+
+enum EventMessageType : int32_t {
+    EventMessageCornerToast = 1,
+    EventMessageCentredToast = 2,
+    EventMessageAlert = 3,
+};
+
+class EventMessageView : public UIView, public UIAlertViewDelegate {
+public:
+    static constexpr double kSlideSeconds = 0.5;
+    static constexpr double kShownSeconds = 10;
+
+    static EventMessageView* shareInstance();
+    EventMessageView* init();
+
+    void showMessageWithType(const std::string& message, int32_t type);
+    // Kind 3 carries the title over the message; kind 1 drops it; kind 2 shows nothing.
+    void showMessageTitleWithType(const std::string& message, const std::string& title,
+                                  int32_t type);
+    void dismissWithAnimation(bool animated);
+
+    // The steps a caller may also take itself: prepare a box, then show it.
+    void setMessage(const std::string& message);
+    void setMidViewMessage(const std::string& message);
+    void showWithType(int32_t type);
+
+    void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
+
+    UIVerticallyAlignedLabel* messageView() const { return m_messageView.get(); }
+    UIAlertView* alertView() const { return m_alertView.get(); }
+    bool isShown() const { return m_bIsShow; }
+    int32_t type() const { return m_eType; }
+
+private:
+    void sizeToText(const std::string& text, NSTextAlignment alignment);
+    void showAlert(const std::string& title, const std::string& message);
+    void createTimer();
+    void releaseTimer();
+    void dismissAuto(NSTimer*);
+    static UIView* host();
+
+    fnd::Ref<UIVerticallyAlignedLabel> m_messageView;
+    fnd::Ref<NSTimer> m_timer;
+    bool m_bIsShow = false;
+    std::string m_appName;
+    fnd::Ref<UIAlertView> m_alertView;
+    int32_t m_eType = 0;
+};

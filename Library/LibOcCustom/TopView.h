@@ -1,0 +1,44 @@
+// TopView: the dimmed full-screen layer that floats a view (a popup, a waiting panel) above
+// the screen, centred, optionally closing it on a touch outside. Every layer goes into one
+// process-wide host view, set once at start-up. Showing and dismissing are never animated.
+// Main thread only.
+#pragma once
+
+#include <functional>
+
+#include "Platform/UIKit/Controls/UIButton.h"
+
+class TopView : public UIView {
+public:
+    static void setSuperView(UIView* host);
+    static UIView* getSuperView();
+
+    UIView* initWithFrame(CGRect frame) override;
+    // Dimmed, no dismiss button, dismissal by touch off.
+    TopView* init();
+
+    UIView* subView() const { return m_subView.get(); }
+    void setSubView(UIView* view);
+    bool isDismissByTouch() const { return m_bIsDismissByTouch; }
+    void setDismissByTouch(bool on);
+    void setDismissedByTouch(std::function<void()> block) { m_dismissedByTouch = std::move(block); }
+    NSObject* delegate() const { return m_delegate.lock().get(); }
+    void setDelegate(NSObject* d) { m_delegate = fnd::Weak<NSObject>(d); }
+
+    // Adds the layer to the host, the hosted view centred in it; nothing without a host.
+    void show();
+    // Hides the hosted view and takes it and the layer away.
+    void dismiss();
+    // Centres the hosted view `offset` away from the layer's middle.
+    void moveView(CGPoint offset);
+    void removeView();
+
+private:
+    void touchButtonPressed();
+
+    fnd::Ref<UIView> m_subView;
+    fnd::Ref<UIButton> m_touchButton;
+    bool m_bIsDismissByTouch = false;
+    fnd::Weak<NSObject> m_delegate;
+    std::function<void()> m_dismissedByTouch;
+};

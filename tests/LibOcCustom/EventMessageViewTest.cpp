@@ -1,0 +1,114 @@
+// Toasts and the alert on the virtual clock: the corner toast slides in and out of the
+// bottom-right corner, the centred toast sits in the middle, a new message replaces the one
+// shown, and everything goes after 10 seconds.
+#include "KitTestCase.h"
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/StringSize.h"
+
+namespace {
+
+using kit::test::KitTestCase;
+
+class EventMessageViewTest : public KitTestCase {
+protected:
+    void SetUp() override {
+        KitTestCase::SetUp();
+        uik::setAnimationMode(uik::AnimationMode::Timed);
+        toast = EventMessageView::shareInstance();
+    }
+    void TearDown() override {
+        // The shared view outlives the test: let its timer run out and take it out of sight.
+        advance(EventMessageView::kShownSeconds + 1);
+        toast->dismissWithAnimation(false);
+        toast->removeFromSuperview();
+        KitTestCase::TearDown();
+    }
+    CGPoint drawnOrigin() { return uik::presentationFrame(toast).origin; }
+    void showBoxOfSize(int32_t type, CGSize size) {
+        if (type == EventMessageCornerToast)
+            toast->setMessage("x");
+        else
+            toast->setMidViewMessage("x");
+        toast->setFrame(CGRectMake(0, 0, size.width, size.height));
+        toast->showWithType(type);
+    }
+    EventMessageView* toast = nullptr;
+};
+
+TEST_F(EventMessageViewTest, CornerToastSlidesInRestsTenSecondsAndSlidesOut) {
+    showBoxOfSize(EventMessageCornerToast, {300, 80});
+    EXPECT_EQ(drawnOrigin(), CGPointMake(714, 768));
+    advance(EventMessageView::kSlideSeconds);
+    EXPECT_EQ(frameInWindow(toast), CGRectMake(714, 678, 300, 80));
+    EXPECT_EQ(drawnOrigin(), CGPointMake(714, 678));
+    advance(EventMessageView::kShownSeconds - 0.1);
+    EXPECT_EQ(drawnOrigin(), CGPointMake(714, 678)) << "still shown just before 10 s";
+    EXPECT_TRUE(toast->isShown());
+    advance(0.1 + EventMessageView::kSlideSeconds);
+    EXPECT_EQ(drawnOrigin(), CGPointMake(714, 768));
+    EXPECT_FALSE(toast->isShown());
+    EXPECT_EQ(toast->superview(), host()) << "slid out of sight, not removed";
+}
+
+TEST_F(EventMessageViewTest, CentredToastSitsInTheMiddleAndHides) {
+    showBoxOfSize(EventMessageCentredToast, {300, 80});
+    advance(EventMessageView::kSlideSeconds);
+    EXPECT_EQ(frameInWindow(toast), CGRectMake(362, 344, 300, 80));
+    EXPECT_TRUE(isVisible(toast));
+    EXPECT_EQ(toast->messageView()->textAlignment(), NSTextAlignmentCenter);
+    advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds);
+    EXPECT_TRUE(toast->isHidden());
+}
+
+TEST_F(EventMessageViewTest, CornerToastBoxIsSizedFromTheMeasuredText) {
+    toast->showMessageWithType("Files sent", EventMessageCornerToast);
+    const std::string shown = toast->messageView()->text();
+    EXPECT_EQ(shown.substr(shown.find('\n')), "\nFiles sent") << "the app name heads the toast";
+    const auto font = UIFont::systemFontOfSize(16);
+    const CGSize measured =
+        StringSize::sizeForStringWithFontFontSizeSize(shown, font, 16, CGSizeMake(1e5, 1e5));
+    EXPECT_GT(measured.height,
+              1.5 * StringSize::sizeForStringWithFontFontSize("x", font, 16).height)
+        << "both lines are measured";
+    EXPECT_EQ(toast->messageView()->frame(),
+              CGRectMake(10, 10, measured.width + 25, measured.height + 5));
+    EXPECT_EQ(toast->frame().size, CGSizeMake(measured.width + 45, measured.height + 25));
+    EXPECT_EQ(toast->messageView()->textAlignment(), NSTextAlignmentLeft);
+    EXPECT_EQ(toast->messageView()->verticalAlignment(), VerticalAlignmentMiddle);
+    advance(EventMessageView::kSlideSeconds);
+    expectSnapshot("kit-corner-toast", toast);
+}
+
+TEST_F(EventMessageViewTest, SecondToastReplacesTheFirstAndOnlyItsTimerRuns) {
+    showBoxOfSize(EventMessageCornerToast, {300, 80});
+    advance(5);
+    showBoxOfSize(EventMessageCornerToast, {200, 60});
+    EXPECT_EQ(drawnOrigin(), CGPointMake(814, 768)) << "the first jumps out, the second starts low";
+    advance(EventMessageView::kSlideSeconds);
+    EXPECT_EQ(drawnOrigin(), CGPointMake(814, 698));
+    advance(6);  // past the first toast's 10 s
+    EXPECT_TRUE(toast->isShown());
+    advance(4);
+    EXPECT_FALSE(toast->isShown());
+}
+
+TEST_F(EventMessageViewTest, AlertIsReplacedByTheNextAndGoesOnOkOrAfterTenSeconds) {
+    toast->showMessageWithType("first", EventMessageAlert);
+    ASSERT_TRUE(currentAlertView());
+    EXPECT_EQ(currentAlertView()->message(), "first");
+    toast->showMessageTitleWithType("second", "Whiteboard", EventMessageAlert);
+    ASSERT_EQ(UIAlertView::visibleAlerts(window()).size(), 1u);
+    EXPECT_EQ(currentAlertView()->title(), "Whiteboard");
+    EXPECT_EQ(currentAlertView()->message(), "second");
+
+    tapAlertButton("OK");
+    EXPECT_FALSE(currentAlertView());
+    EXPECT_FALSE(toast->alertView());
+    advance(EventMessageView::kShownSeconds + 1);  // the timer was stopped: nothing to take
+
+    toast->showMessageWithType("third", EventMessageAlert);
+    advance(EventMessageView::kShownSeconds);
+    EXPECT_FALSE(currentAlertView());
+}
+
+}  // namespace
