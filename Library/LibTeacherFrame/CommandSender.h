@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
 #include "Library/LibTeacherFrame/SessionServices.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Library/LibTeacherFrame/CommandSender.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
 #include "Library/LibTeacherFrame/SessionServices.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Library/LibNET/UdpSocket.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/GroupMember.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "tests/support/NetSandbox.h"
 
 class SimGroupStudent final : public CGroupMember {

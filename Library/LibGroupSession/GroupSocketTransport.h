@@ -12,7 +12,7 @@
 
 #include "Library/LibComm/PipeEvent.h"
 #include "Library/LibNET/UdpSocket.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibGroupSession/GroupMember.h"
 
 class CGroupSocketTransport : public IGroupTransport {
 public:
