@@ -17,9 +17,9 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibTeacherFrame/ConsoleMachinery.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
-#include "Library/LibTeacherFrame/ScreenMachinery.h"
+#include "Library/LibMachinery/ScreenMachinery.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
 

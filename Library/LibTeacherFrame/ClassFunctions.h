@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "Library/LibTeacherFrame/CommandSender.h"
-#include "Library/LibTeacherFrame/FunctionServices.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
+#include "Library/LibFrameServices/SessionServices.h"
 
 // Core events of the class functions.
 enum FunctionEvent : int {

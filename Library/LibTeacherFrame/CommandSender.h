@@ -14,7 +14,7 @@
 
 #include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
+#include "Library/LibFrameServices/SessionServices.h"
 
 inline constexpr size_t kCommandHeaderSize = 12;
 inline constexpr size_t kCommandBufferSize = 2048;

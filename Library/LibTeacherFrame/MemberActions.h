@@ -16,7 +16,7 @@
 #include "Library/LibTeacherFrame/CommandSender.h"
 #include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
+#include "Library/LibFrameServices/SessionServices.h"
 
 struct PolicyEntry;
 

@@ -34,7 +34,7 @@ extern "C" {
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
 #include "Library/LibNET/UdpLoss.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Platform/Media/ScreenGrabber.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/ScreenViewer.h"

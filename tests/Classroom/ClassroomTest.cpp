@@ -8,7 +8,7 @@
 
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibTeacherFrame/ConsoleMachinery.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
