@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibNET/UdpSocket.h"
 #include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibGroupSession/MemberRecord.h"
+#include "Library/LibNET/UdpSocket.h"
 #include "tests/support/NetSandbox.h"
 
 class SimGroupStudent final : public CGroupMember {
