@@ -15,11 +15,11 @@
 #include "App/DemoClass.h"
 #include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
+#include "Library/LibMachinery/ScreenMachinery.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
-#include "Library/LibMachinery/ScreenMachinery.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
 

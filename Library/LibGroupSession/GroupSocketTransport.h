@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "Library/LibComm/PipeEvent.h"
-#include "Library/LibNET/UdpSocket.h"
 #include "Library/LibGroupSession/GroupMember.h"
+#include "Library/LibNET/UdpSocket.h"
 
 class CGroupSocketTransport : public IGroupTransport {
 public:
