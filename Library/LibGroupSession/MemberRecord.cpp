@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 
 #include <arpa/inet.h>
 
