@@ -1,7 +1,11 @@
 // The logger's filter and its line format, read back from captured standard output.
 #include <gtest/gtest.h>
 
+// GCC 12 at -O1 with the sanitizers warns falsely inside std::regex's std::function members.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 
 #include "Library/LibComm/Log.h"
@@ -107,6 +111,26 @@ TEST_F(LogTest, OverlongTextIsCutToTheMessageBuffer) {
 
 TEST_F(LogTest, PrintStrWritesTextUnchanged) {
     EXPECT_EQ("a%d\n", Captured([] { Log::printStr("a%d\n"); }));
+}
+
+TEST_F(LogTest, PrintLineEndsEveryTextWithExactlyOneLineEnd) {
+    struct Case {
+        const char* text;
+        const char* printed;
+    } const cases[] = {
+        {"\n threadPro end", " threadPro end\n"},
+        {"JoinMulticastGroup success.\n", "JoinMulticastGroup success.\n"},
+        {"\nCloud Multicast InitialThreadProc\n", "Cloud Multicast InitialThreadProc\n"},
+        {"\n\nmid\nline\n\n", "mid\nline\n"},
+        {"internal error. ", "internal error. \n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.printed, Captured([&] { Log::printLine("%s", c.text); })) << c.text;
+    }
+    // Printed whatever the filter says, and formatted like printf.
+    EXPECT_EQ(" SendFightChannel:10.0.0.7\n",
+              Captured([] { Log::printLine(" SendFightChannel:%s", "10.0.0.7"); }));
 }
 
 }  // namespace
