@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
+#include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 
@@ -24,21 +25,24 @@ T* Param(NSNotification* n, const char* key) {
 
 SessionReport::SessionReport(CTeacherMainWork& work, bool acceptRequests)
     : m_work(work), m_accept(acceptRequests) {
-    for (const char* name : {"MemberLogin", "MemberRelogin", "MemberLogout", "MemberAdd",
-                             "MemberRemoved", "MemberNameChanged", "handUp", "handDown",
-                             "batteryChanged"})
+    for (const char* name : {notification_name::kMemberLogin, notification_name::kMemberRelogin,
+                             notification_name::kMemberLogout, notification_name::kMemberAdd,
+                             notification_name::kMemberRemoved,
+                             notification_name::kMemberNameChanged, notification_name::kHandUp,
+                             notification_name::kHandDown, notification_name::kBatteryChanged})
         Watch(name, &SessionReport::Member);
-    Watch("ReqConnect", &SessionReport::Request);
-    Watch("receiveMessage", &SessionReport::Message);
-    Watch("functionExecStart", &SessionReport::Function);
-    Watch("functionExecStop", &SessionReport::Function);
-    Watch("lowBattery", &SessionReport::Plain);
+    Watch(notification_name::kReqConnect, &SessionReport::Request);
+    Watch(notification_name::kReceiveMessage, &SessionReport::Message);
+    Watch(notification_name::kFunctionExecStart, &SessionReport::Function);
+    Watch(notification_name::kFunctionExecStop, &SessionReport::Function);
+    Watch(notification_name::kLowBattery, &SessionReport::Plain);
     Watch(CTeacherMainWork::kOtherTeacherNotification, &SessionReport::Plain);
 }
 
 void SessionReport::Watch(const char* name, void (SessionReport::*print)(NSNotification*)) {
-    m_tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-        name, nullptr, nullptr, [this, print](NSNotification* n) { (this->*print)(n); }));
+    m_tokens.push_back(
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            name, nullptr, nullptr, [this, print](NSNotification* n) { (this->*print)(n); }));
 }
 
 void SessionReport::Member(NSNotification* n) {
@@ -46,15 +50,23 @@ void SessionReport::Member(NSNotification* n) {
     if (member == nullptr) return;
     const std::string who = member->defaultName() + " (" + AddressText(member->ipAddress()) + ")";
     const std::string& what = n->name();
-    if (what == "MemberLogin") std::printf("joined:        %s\n", who.c_str());
-    else if (what == "MemberRelogin") std::printf("rejoined:      %s\n", who.c_str());
-    else if (what == "MemberLogout") std::printf("left:          %s\n", who.c_str());
-    else if (what == "MemberAdd") std::printf("added:         %s\n", who.c_str());
-    else if (what == "MemberRemoved") std::printf("removed:       %s\n", who.c_str());
-    else if (what == "MemberNameChanged") std::printf("renamed:       %s\n", who.c_str());
-    else if (what == "handUp") std::printf("hand up:       %s\n", who.c_str());
-    else if (what == "handDown") std::printf("hand down:     %s\n", who.c_str());
-    else if (what == "batteryChanged" && member->battery() != 0)
+    if (what == notification_name::kMemberLogin)
+        std::printf("joined:        %s\n", who.c_str());
+    else if (what == notification_name::kMemberRelogin)
+        std::printf("rejoined:      %s\n", who.c_str());
+    else if (what == notification_name::kMemberLogout)
+        std::printf("left:          %s\n", who.c_str());
+    else if (what == notification_name::kMemberAdd)
+        std::printf("added:         %s\n", who.c_str());
+    else if (what == notification_name::kMemberRemoved)
+        std::printf("removed:       %s\n", who.c_str());
+    else if (what == notification_name::kMemberNameChanged)
+        std::printf("renamed:       %s\n", who.c_str());
+    else if (what == notification_name::kHandUp)
+        std::printf("hand up:       %s\n", who.c_str());
+    else if (what == notification_name::kHandDown)
+        std::printf("hand down:     %s\n", who.c_str());
+    else if (what == notification_name::kBatteryChanged && member->battery() != 0)
         std::printf("battery:       %s at %u%%\n", who.c_str(), member->battery() >> 16);
     std::fflush(stdout);
 }
@@ -82,12 +94,13 @@ void SessionReport::Message(NSNotification* n) {
 }
 
 void SessionReport::Function(NSNotification* n) {
-    std::printf("%s\n", n->name() == "functionExecStart" ? "function started" : "function stopped");
+    std::printf("%s\n", n->name() == notification_name::kFunctionExecStart ? "function started"
+                                                                           : "function stopped");
     std::fflush(stdout);
 }
 
 void SessionReport::Plain(NSNotification* n) {
-    if (n->name() == "lowBattery")
+    if (n->name() == notification_name::kLowBattery)
         std::printf("low battery reported\n");
     else
         std::printf("another teacher claimed the channel; claiming another\n");

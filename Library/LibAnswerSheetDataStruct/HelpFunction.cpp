@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -151,7 +150,7 @@ std::string CHelpFunction::stringWithUuid() {
 std::string CHelpFunction::generateTmpImagePath() {
     const std::string path = getAnswerSheetTmpPath() + "/" +
                              uuidtext::FormatUuid(NewUuidBytes(), uuidtext::kGuidFieldOrder);
-    std::printf("\n tmp image path is %s \n", path.c_str());
+    Log::printLine(" tmp image path is %s ", path.c_str());
     return path;
 }
 

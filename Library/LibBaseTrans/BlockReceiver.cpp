@@ -1,12 +1,12 @@
 #include "Library/LibBaseTrans/BlockReceiver.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/TransactionIO.h"
+#include "Library/LibComm/Log.h"
 
 namespace {
 constexpr uint32_t kPiece = tagPACKET_BLOCK::kPieceBytes;
@@ -44,7 +44,7 @@ int CBlockRecverTransaction::ProcessBlock(const tagPACKET_BLOCK& block) {
         if (m_received == m_total) SendBlockRet(block.passNumber + 1);
         return 1;
     }
-    std::printf("CBlockRecverTransaction internal error. ");
+    Log::printLine("CBlockRecverTransaction internal error. ");
     return 1;
 }
 

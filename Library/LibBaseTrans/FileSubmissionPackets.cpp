@@ -11,21 +11,9 @@ bool WriteGuid(CByteWriter& out, const _GUID& id) {
 }
 }  // namespace
 
-bool WriteU64(CByteWriter& out, uint64_t value) {
-    return out.WriteU32(static_cast<uint32_t>(value)) &&
-           out.WriteU32(static_cast<uint32_t>(value >> 32));
-}
-
-bool ReadU64(CByteReader& in, uint64_t& value) {
-    uint32_t low = 0, high = 0;
-    if (!in.ReadU32(low) || !in.ReadU32(high)) return false;
-    value = static_cast<uint64_t>(high) << 32 | low;
-    return true;
-}
-
 bool WriteSubmitRequestBytes(CByteWriter& out, const tagSUBMIT_REQUEST& request) {
     return WriteGuid(out, request.submission) && out.WriteU32(request.studentAddress) &&
-           WriteU64(out, request.totalSize) && out.WriteU32(request.fileCount) &&
+           out.WriteU64(request.totalSize) && out.WriteU32(request.fileCount) &&
            WriteNameField(out, request.name) &&
            out.WriteBytes(request.further.data(), request.further.size());
 }
@@ -38,7 +26,7 @@ bool WriteSubmitRequest(CByteWriter& out, const tagSUBMIT_REQUEST& request) {
 bool ReadSubmitRequest(std::span<const uint8_t> payload, tagSUBMIT_REQUEST& out) {
     CByteReader in(payload);
     return ReadGuid(in, out.submission) && in.ReadU32(out.studentAddress) &&
-           ReadU64(in, out.totalSize) && in.ReadU32(out.fileCount) && ReadNameField(in, out.name) &&
+           in.ReadU64(out.totalSize) && in.ReadU32(out.fileCount) && ReadNameField(in, out.name) &&
            in.ReadInto(out.further.data(), out.further.size());
 }
 
@@ -68,13 +56,13 @@ bool ReadSubmitCompleted(std::span<const uint8_t> payload, tagSUBMIT_COMPLETED& 
 bool WriteSubmitRequestRet(CByteWriter& out, const SubmitRequestRet& answer) {
     return WritePacketHeader(out, packet_type::SMRR, 24, Id()) && out.WriteU32(answer.allowed) &&
            out.WriteU32(answer.withinQuota) && out.WriteU32(answer.accepted) &&
-           WriteU64(out, answer.quotaBytes) && out.WriteU32(answer.quotaFiles);
+           out.WriteU64(answer.quotaBytes) && out.WriteU32(answer.quotaFiles);
 }
 
 bool ReadSubmitRequestRet(std::span<const uint8_t> payload, SubmitRequestRet& out) {
     CByteReader in(payload);
     return in.ReadU32(out.allowed) && in.ReadU32(out.withinQuota) && in.ReadU32(out.accepted) &&
-           ReadU64(in, out.quotaBytes) && in.ReadU32(out.quotaFiles);
+           in.ReadU64(out.quotaBytes) && in.ReadU32(out.quotaFiles);
 }
 
 bool WriteSubmitWord(CByteWriter& out, uint32_t type, uint32_t value) {

@@ -60,6 +60,3 @@ bool ReadSubmitRequestRet(std::span<const uint8_t> payload, SubmitRequestRet& ou
 // SMCR (state) and SMOR (student address): one u32.
 bool WriteSubmitWord(CByteWriter& out, uint32_t type, uint32_t value);
 bool ReadSubmitWord(std::span<const uint8_t> payload, uint32_t& value);
-
-bool WriteU64(CByteWriter& out, uint64_t value);
-bool ReadU64(CByteReader& in, uint64_t& value);

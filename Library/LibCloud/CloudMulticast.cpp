@@ -4,11 +4,11 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "Library/LibCloud/AnnouncementFormat.h"
 #include "Library/LibCloud/ApInfo.h"
+#include "Library/LibComm/Log.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
 
@@ -46,7 +46,7 @@ bool CloudMulticast::JoinMulticastGroup(const char* group, unsigned int port) {
         LeaveMulticastGroup();
         return false;
     }
-    std::printf("JoinMulticastGroup success.\n");
+    Log::printLine("JoinMulticastGroup success.");
     return true;
 }
 
@@ -62,7 +62,7 @@ bool CloudMulticast::LeaveMulticastGroup() {
 }
 
 void CloudMulticast::InitialThreadProc() {
-    std::printf("\nCloud Multicast InitialThreadProc\n");
+    Log::printLine("Cloud Multicast InitialThreadProc");
     uint8_t buffer[cloud::kAnnounceReadBytes];
     for (;;) {
         pollfd waits[2] = {{m_stop.GetReadEvent(), POLLIN, 0},

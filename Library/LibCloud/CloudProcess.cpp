@@ -1,7 +1,8 @@
 #include "Library/LibCloud/CloudProcess.h"
 
-#include <cstdio>
 #include <system_error>
+
+#include "Library/LibComm/Log.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ CloudProcess::CloudProcess(ICloudNetwork* callback, const std::string& documents
       m_clock(clock),
       m_store(documentsFolder),
       m_wake(std::make_shared<AgeingWake>()) {
-    std::printf("CloudProcess: create\n");
+    Log::printLine("CloudProcess: create");
 }
 
 CloudProcess::~CloudProcess() { StopTimestampThread(); }

@@ -17,13 +17,10 @@ public:
     size_t Position() const { return m_pos; }
     bool Ok() const { return m_ok; }
 
-    bool ReadU32(uint32_t& value) {
-        uint8_t raw[4];
-        if (!ReadInto(raw, sizeof raw)) return false;
-        value = static_cast<uint32_t>(raw[0]) | static_cast<uint32_t>(raw[1]) << 8 |
-                static_cast<uint32_t>(raw[2]) << 16 | static_cast<uint32_t>(raw[3]) << 24;
-        return true;
-    }
+    bool ReadU8(uint8_t& value) { return ReadLittleEndian(value); }
+    bool ReadU16(uint16_t& value) { return ReadLittleEndian(value); }
+    bool ReadU32(uint32_t& value) { return ReadLittleEndian(value); }
+    bool ReadU64(uint64_t& value) { return ReadLittleEndian(value); }
     bool ReadI32(int32_t& value) {
         uint32_t raw = 0;
         if (!ReadU32(raw)) return false;
@@ -50,6 +47,16 @@ public:
     }
 
 private:
+    template <typename Unsigned>
+    bool ReadLittleEndian(Unsigned& value) {
+        uint8_t raw[sizeof(Unsigned)];
+        if (!ReadInto(raw, sizeof raw)) return false;
+        Unsigned assembled = 0;
+        for (size_t i = sizeof raw; i-- > 0;)
+            assembled = static_cast<Unsigned>(assembled << 8 | raw[i]);
+        value = assembled;
+        return true;
+    }
     bool Fail() {
         m_ok = false;
         return false;
@@ -68,12 +75,10 @@ public:
     size_t Remaining() const { return m_out.size() - m_pos; }
     bool Ok() const { return m_ok; }
 
-    bool WriteU32(uint32_t value) {
-        const uint8_t raw[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                static_cast<uint8_t>(value >> 16),
-                                static_cast<uint8_t>(value >> 24)};
-        return WriteBytes(raw, sizeof raw);
-    }
+    bool WriteU8(uint8_t value) { return WriteLittleEndian(value); }
+    bool WriteU16(uint16_t value) { return WriteLittleEndian(value); }
+    bool WriteU32(uint32_t value) { return WriteLittleEndian(value); }
+    bool WriteU64(uint64_t value) { return WriteLittleEndian(value); }
     bool WriteBytes(const void* data, size_t count) {
         if (count > Remaining()) return Fail();
         if (count != 0) std::memcpy(m_out.data() + m_pos, data, count);
@@ -88,6 +93,12 @@ public:
     }
 
 private:
+    template <typename Unsigned>
+    bool WriteLittleEndian(Unsigned value) {
+        uint8_t raw[sizeof(Unsigned)];
+        for (size_t i = 0; i < sizeof raw; ++i) raw[i] = static_cast<uint8_t>(value >> (8 * i));
+        return WriteBytes(raw, sizeof raw);
+    }
     bool Fail() {
         m_ok = false;
         return false;

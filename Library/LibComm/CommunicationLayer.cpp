@@ -2,10 +2,10 @@
 #include <sys/time.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "Library/LibComm/CommunicationLayerImpl.h"
+#include "Library/LibComm/Log.h"
 #include "Library/LibComm/RefPtr.h"
 
 ICommunicationLayer* CreateCommunicationLayer(IEventItemManager* eventManager) {
@@ -124,12 +124,12 @@ void CCommunicationLayer::ThreadProc() {
         const int ready = poll(waits, 3, WaitMs());
         if (ready < 0) {
             // A signal only interrupts the wait; any other failure is retried next cycle.
-            if (errno != EINTR) std::printf("***** CCommunicationLayer Select Failed! ******\n");
+            if (errno != EINTR) Log::printLine("***** CCommunicationLayer Select Failed! ******");
             continue;
         }
         if (waits[0].revents & POLLIN) {
-            std::printf("***** bRunning = FALSE; ******");
-            std::printf("\n threadPro end");
+            Log::printLine("***** bRunning = FALSE; ******");
+            Log::printLine(" threadPro end");
             return;
         }
         if (waits[1].revents & POLLIN) m_wake.UnlockResetEvent();

@@ -12,13 +12,6 @@ bool ReadRect(CByteReader& reader, Rect& rect) {
            reader.ReadI32(rect.bottom);
 }
 
-bool ReadU16(CByteReader& reader, uint16_t& value) {
-    uint8_t raw[2];
-    if (!reader.ReadInto(raw, sizeof raw)) return false;
-    value = static_cast<uint16_t>(raw[0] | raw[1] << 8);
-    return true;
-}
-
 RecordDrop ParseFrame(CByteReader& reader, ScreenRecord& record) {
     DeskFrameHeader& frame = record.frame;
     frame.head = record.head;
@@ -42,7 +35,7 @@ RecordDrop SplitJpegBody(std::span<const uint8_t> rest, ScreenRecord& record) {
     uint16_t bitCount = 0;
     info.ReadU32(biSize);
     info.Skip(10);
-    ReadU16(info, bitCount);
+    info.ReadU16(bitCount);
     info.ReadU32(compression);
     if (!info.Ok()) return RecordDrop::BadBitmapInfo;
     const uint64_t length = BitmapInfoLength(biSize, bitCount, compression);
@@ -115,7 +108,7 @@ RecordDrop ParseScreenRecord(std::span<const uint8_t> bytes, ScreenRecord& recor
             reader.Take(reader.Remaining(), record.body);
             return RecordDrop::None;
         case kTagCursorPos:
-            if (!ReadU16(reader, record.cursorX) || !ReadU16(reader, record.cursorY)) {
+            if (!reader.ReadU16(record.cursorX) || !reader.ReadU16(record.cursorY)) {
                 return RecordDrop::ShortRecord;
             }
             return RecordDrop::None;

@@ -7,29 +7,15 @@
 
 #include "Library/LibComm/ByteCursor.h"
 
-namespace {
-
-bool ReadU16(CByteReader& in, uint16_t& value) {
-    uint8_t raw[2];
-    if (!in.ReadInto(raw, 2)) return false;
-    value = static_cast<uint16_t>(raw[0] | raw[1] << 8);
-    return true;
-}
-
-bool WriteU16(CByteWriter& out, uint16_t value) {
-    const uint8_t raw[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    return out.WriteBytes(raw, 2);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ReadCastGroupBlock(std::span<const uint8_t> bytes, tagCASTGROUPBLOCK& out) {
     CByteReader in(bytes);
     tagCASTGROUPBLOCK block;
     in.ReadU32(block.dwControlIp);
-    ReadU16(in, block.wControlPort);
+    in.ReadU16(block.wControlPort);
     in.ReadU32(block.dwDataIp);
-    ReadU16(in, block.wDataPort);
+    in.ReadU16(block.wDataPort);
     in.ReadU32(block.nBitRate);
     in.ReadU32(block.nPacketSize);
     in.ReadU32(block.nWindowSeconds);
@@ -47,9 +33,9 @@ bool ReadCastGroupBlock(std::span<const uint8_t> bytes, tagCASTGROUPBLOCK& out) 
 bool WriteCastGroupBlock(std::span<uint8_t> out, const tagCASTGROUPBLOCK& block) {
     CByteWriter w(out);
     w.WriteBytes(&block.dwControlIp, 4);
-    WriteU16(w, block.wControlPort);
+    w.WriteU16(block.wControlPort);
     w.WriteBytes(&block.dwDataIp, 4);
-    WriteU16(w, block.wDataPort);
+    w.WriteU16(block.wDataPort);
     w.WriteU32(block.nBitRate);
     w.WriteU32(block.nPacketSize);
     w.WriteU32(block.nWindowSeconds);
@@ -62,7 +48,8 @@ tagCASTGROUPBLOCK MakeCastGroupBlock(uint32_t teacherIp, int channel, bool broad
     tagCASTGROUPBLOCK block;
     block.dwControlIp = teacherIp;
     block.wControlPort = static_cast<uint16_t>(channel * 512 + 5030);
-    const uint32_t group = (225u << 24) | (2u << 16) | (static_cast<uint32_t>(channel + 1) << 8) | 12u;
+    const uint32_t group =
+        (225u << 24) | (2u << 16) | (static_cast<uint32_t>(channel + 1) << 8) | 12u;
     block.dwDataIp = broadcastMode ? 0xFFFFFFFFu : htonl(group);
     block.wDataPort = static_cast<uint16_t>(channel * 512 + 5033);
     return block;
@@ -94,7 +81,8 @@ bool ComputeCastBlockSizes(const CASTPROPARAMS& params, CastBlockSizes& out) {
                             static_cast<uint64_t>(params.nBitRate) * 128u;
     const uint64_t packet = params.nPacketSize;
     const uint64_t k = params.nGroupSize;
-    const uint64_t packets = (window / static_cast<uint64_t>(params.nBlocksInFlight) + packet - 1) / packet;
+    const uint64_t packets =
+        (window / static_cast<uint64_t>(params.nBlocksInFlight) + packet - 1) / packet;
     const uint64_t groups = (packets + k - 1) / k;
     const uint64_t small = packet * k;
     uint64_t large = groups >= 2 ? small * (groups - 1) : 0;
@@ -108,9 +96,12 @@ bool ComputeCastBlockSizes(const CASTPROPARAMS& params, CastBlockSizes& out) {
 }
 
 uint32_t CastFrameBufferBytes(const CASTPROPARAMS& params, const CastBlockSizes& sizes) {
-    const uint64_t share = sizes.window / static_cast<uint64_t>(std::max(params.nBlocksInFlight, 1));
+    const uint64_t share =
+        sizes.window / static_cast<uint64_t>(std::max(params.nBlocksInFlight, 1));
     return static_cast<uint32_t>(
         std::max<uint64_t>(std::min(share, filecast::kMaxFrameBufferBytes), sizes.Largest()));
 }
 
-bool IsCastBroadcastAddress(uint32_t addressNetOrder) { return (ntohl(addressNetOrder) & 0xFF) == 255; }
+bool IsCastBroadcastAddress(uint32_t addressNetOrder) {
+    return (ntohl(addressNetOrder) & 0xFF) == 255;
+}

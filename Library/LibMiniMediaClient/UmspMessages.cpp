@@ -4,34 +4,16 @@
 
 namespace umsp {
 
-namespace {
-
-void StoreU32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-}  // namespace
-
-bool ReadU64(CByteReader& reader, uint64_t& value) {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (reader.Remaining() < 8 || !reader.ReadU32(low) || !reader.ReadU32(high)) return false;
-    value = (uint64_t(high) << 32) | low;
-    return true;
-}
-
 void Writer::U32(uint32_t value) {
     uint8_t b[4];
-    StoreU32(b, value);
-    m_out.insert(m_out.end(), b, b + 4);
+    CByteWriter(b).WriteU32(value);
+    m_out.insert(m_out.end(), b, b + sizeof b);
 }
 
 void Writer::U64(uint64_t value) {
-    U32(uint32_t(value));
-    U32(uint32_t(value >> 32));
+    uint8_t b[8];
+    CByteWriter(b).WriteU64(value);
+    m_out.insert(m_out.end(), b, b + sizeof b);
 }
 
 void Writer::Bytes(std::span<const uint8_t> bytes) {
@@ -58,9 +40,10 @@ std::optional<_UMS_PACKET> ReadHeader(std::span<const uint8_t> bytes) {
 }
 
 void WriteHeader(uint8_t* out, uint32_t code, uint32_t length) {
-    StoreU32(out, kVersion);
-    StoreU32(out + 4, code);
-    StoreU32(out + 8, length);
+    CByteWriter writer({out, kHeaderSize});
+    writer.WriteU32(kVersion);
+    writer.WriteU32(code);
+    writer.WriteU32(length);
 }
 
 std::vector<uint8_t> BuildMessage(uint32_t code, std::span<const uint8_t> payload) {
@@ -96,7 +79,7 @@ std::optional<NameRequest> ParseNameConnection(std::span<const uint8_t> payload)
 std::optional<DownloadRequest> ParseDownloadFile(std::span<const uint8_t> payload) {
     CByteReader reader(payload);
     DownloadRequest request;
-    if (!reader.ReadU32(request.requestId) || !ReadU64(reader, request.offset)) {
+    if (!reader.ReadU32(request.requestId) || !reader.ReadU64(request.offset)) {
         return std::nullopt;
     }
     request.path = ReadUtf16String(payload.subspan(reader.Position()));
@@ -110,8 +93,8 @@ std::optional<UploadRequest> ParseUploadFile(std::span<const uint8_t> payload) {
     uint32_t low = 0;
     uint64_t offset = 0;
     if (!reader.ReadU32(request.requestId) || !reader.ReadU32(high) || !reader.ReadU32(low) ||
-        !reader.ReadU32(request.attributes) || !ReadU64(reader, request.time) ||
-        !ReadU64(reader, offset)) {
+        !reader.ReadU32(request.attributes) || !reader.ReadU64(request.time) ||
+        !reader.ReadU64(offset)) {
         return std::nullopt;
     }
     request.size = (uint64_t(high) << 32) | low;
@@ -180,7 +163,7 @@ std::vector<uint8_t> BuildUploadReply(uint32_t requestId, uint32_t result, uint6
 std::vector<uint8_t> BuildDownloadBlockHeader(uint32_t requestId, uint32_t dataLength) {
     std::vector<uint8_t> out(kHeaderSize + 4 + size_t(dataLength));
     WriteHeader(out.data(), kDownloadBlock, dataLength + 4);
-    StoreU32(out.data() + kHeaderSize, requestId);
+    CByteWriter({out.data() + kHeaderSize, 4}).WriteU32(requestId);
     return out;
 }
 

@@ -70,9 +70,6 @@ constexpr uint32_t kDownloadBlockSize = 65536;  // file bytes in one DFRB
 constexpr uint32_t kDownloadFileAttributes = 0x80;
 constexpr uint64_t kResumeOffset = ~uint64_t{0};  // UPFI offset -1: resume after what exists
 
-// Reads a little-endian u64 through the shared checked cursor.
-bool ReadU64(CByteReader& reader, uint64_t& value);
-
 // Appends little-endian fields to a message under construction.
 class Writer {
 public:

@@ -1,5 +1,6 @@
 // CEvent: a signalled flag with a condition variable, as the sender's send and not-full
-// events. Set from any thread; Wait from one thread at a time; a finished Wait clears it.
+// events and the teacher finder's wait for its claim and quit steps. Set from any thread; Wait
+// from one thread at a time; a finished Wait clears it.
 #pragma once
 
 #include <chrono>

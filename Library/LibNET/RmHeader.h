@@ -75,12 +75,6 @@ size_t WriteQuery(std::span<uint8_t> bytes, const _RM_QUERY_PACKET& query);
 bool ReadNak(std::span<const uint8_t> bytes, _RM_NAK_PACKET& nak);
 size_t WriteNak(std::span<uint8_t> bytes, const _RM_NAK_PACKET& nak);
 
-// Little-endian 8- and 16-bit fields over the shared checked cursor.
-bool ReadU8(CByteReader& reader, uint8_t& value);
-bool ReadU16(CByteReader& reader, uint16_t& value);
-bool WriteU8(CByteWriter& writer, uint8_t value);
-bool WriteU16(CByteWriter& writer, uint16_t value);
-
 // 16-bit serial arithmetic: a is older than b when (b - a) read as signed is positive.
 inline int16_t SerialDiff(uint16_t newer, uint16_t older) {
     return static_cast<int16_t>(static_cast<uint16_t>(newer - older));

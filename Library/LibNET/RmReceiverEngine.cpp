@@ -1,8 +1,7 @@
 #include "Library/LibNET/RmReceiverEngine.h"
 
-#include <cstdio>
-
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/Log.h"
 #include "Library/LibNET/RmHeader.h"
 
 CRmReceiverEngine::CRmReceiverEngine(IReliableMulticastReceiver::ICallback* callback,
@@ -20,9 +19,9 @@ bool CRmReceiverEngine::Start(float kbps, float windowSeconds, uint16_t payloadS
 
 void CRmReceiverEngine::Stop() {
     if (m_packets != 0) {
-        std::printf("*** Total Packets: %d, Total Lost Packets: %d, Lost Ratio: %0.2f%% ***\n",
-                    static_cast<int>(m_packets), static_cast<int>(m_lost),
-                    100.0 * m_lost / m_packets);
+        Log::printLine("*** Total Packets: %d, Total Lost Packets: %d, Lost Ratio: %0.2f%% ***",
+                       static_cast<int>(m_packets), static_cast<int>(m_lost),
+                       100.0 * m_lost / m_packets);
     }
     ResetStatistics();
     Destroy();
@@ -120,7 +119,7 @@ void CRmReceiverEngine::OnPayloadDecoded(uint16_t group, uint8_t index,
     CAutoLock lock(m_callbackLock);
     CByteReader reader(payload);
     uint16_t head = 0;
-    while (rm::ReadU16(reader, head)) {
+    while (reader.ReadU16(head)) {
         const uint16_t length = head & rm::kChunkLengthMask;
         std::span<const uint8_t> chunk;
         if (!reader.Take(length, chunk)) {

@@ -1,8 +1,8 @@
 #include "Library/LibNET/RmSenderEngine.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "Library/LibComm/Log.h"
 #include "Library/LibNET/RmHeader.h"
 
 bool CRmSenderEngine::Start(const RmSenderConfig& config, IRmSenderWorld* world) {
@@ -61,16 +61,16 @@ void CRmSenderEngine::Stop() {
     const uint32_t payloadBytes = m_payloadBytes;
     if (payloadBytes != 0 && sent != 0 && chunks != 0) {
         const double bytes = m_bytesSent;
-        std::printf("*** Flush Count: %d, Payload Count: %d, Total Count: %d ***",
-                    static_cast<int>(m_flushPackets.load()), static_cast<int>(chunks),
-                    static_cast<int>(sent));
-        std::printf("*** Flush Ratio: %d%%, Payload Ratio: %d%% ***\n",
-                    static_cast<int>(100.0 * m_flushPackets / sent),
-                    static_cast<int>(100.0 * chunks / sent));
-        std::printf("*** Payload Bytes: %d, Total Sent Bytes: %d, Ratio: %d%% ***\n",
-                    static_cast<int>(payloadBytes), static_cast<int>(bytes),
-                    static_cast<int>(100.0 * payloadBytes / bytes));
-        std::printf("*** Average Payload Size: %d ***\n", static_cast<int>(payloadBytes / chunks));
+        Log::printLine("*** Flush Count: %d, Payload Count: %d, Total Count: %d ***",
+                       static_cast<int>(m_flushPackets.load()), static_cast<int>(chunks),
+                       static_cast<int>(sent));
+        Log::printLine("*** Flush Ratio: %d%%, Payload Ratio: %d%% ***",
+                       static_cast<int>(100.0 * m_flushPackets / sent),
+                       static_cast<int>(100.0 * chunks / sent));
+        Log::printLine("*** Payload Bytes: %d, Total Sent Bytes: %d, Ratio: %d%% ***",
+                       static_cast<int>(payloadBytes), static_cast<int>(bytes),
+                       static_cast<int>(100.0 * payloadBytes / bytes));
+        Log::printLine("*** Average Payload Size: %d ***", static_cast<int>(payloadBytes / chunks));
     }
     m_config.session = 0;
     m_config.adaptiveRate = 0;

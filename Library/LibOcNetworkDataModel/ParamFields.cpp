@@ -15,34 +15,31 @@ bool ReadAt(std::span<const uint8_t> bytes, size_t offset, void* out, size_t cou
     return reader.Skip(offset) && reader.ReadInto(out, count);
 }
 
-uint64_t LittleEndian(const uint8_t* raw, size_t count) {
-    uint64_t value = 0;
-    for (size_t i = count; i-- > 0;) value = value << 8 | raw[i];
-    return value;
+// A reader from `offset` on; past the end it holds nothing, so every read there fails.
+CByteReader ReaderAt(std::span<const uint8_t> bytes, size_t offset) {
+    return CByteReader(bytes.subspan(std::min(offset, bytes.size())));
 }
 
 }  // namespace
 
 uint8_t ParamFields::u8(size_t offset) const {
-    uint8_t raw = 0;
-    return ReadAt(m_bytes, offset, &raw, 1) ? raw : 0;
+    uint8_t value = 0;
+    return ReaderAt(m_bytes, offset).ReadU8(value) ? value : 0;
 }
 
 uint16_t ParamFields::u16(size_t offset) const {
-    uint8_t raw[2];
-    return ReadAt(m_bytes, offset, raw, sizeof raw) ? static_cast<uint16_t>(LittleEndian(raw, 2))
-                                                    : 0;
+    uint16_t value = 0;
+    return ReaderAt(m_bytes, offset).ReadU16(value) ? value : 0;
 }
 
 uint32_t ParamFields::u32(size_t offset) const {
-    uint8_t raw[4];
-    return ReadAt(m_bytes, offset, raw, sizeof raw) ? static_cast<uint32_t>(LittleEndian(raw, 4))
-                                                    : 0;
+    uint32_t value = 0;
+    return ReaderAt(m_bytes, offset).ReadU32(value) ? value : 0;
 }
 
 uint64_t ParamFields::u64(size_t offset) const {
-    uint8_t raw[8];
-    return ReadAt(m_bytes, offset, raw, sizeof raw) ? LittleEndian(raw, 8) : 0;
+    uint64_t value = 0;
+    return ReaderAt(m_bytes, offset).ReadU64(value) ? value : 0;
 }
 
 const uint8_t* ParamFields::pointer(size_t offset) const {

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibFrameServices/FunctionServices.h"
+#include "Library/LibFrameServices/SessionServices.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
-#include "Library/LibTeacherFrame/FunctionServices.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
 
 // Core events of the class functions.
 enum FunctionEvent : int {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 class TiXmlDocument;
 class TiXmlElement;

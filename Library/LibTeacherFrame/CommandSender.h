@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibFrameServices/SessionServices.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
 
 inline constexpr size_t kCommandHeaderSize = 12;
 inline constexpr size_t kCommandBufferSize = 2048;

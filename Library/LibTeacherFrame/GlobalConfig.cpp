@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
+#include "Library/LibComm/Log.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Platform/Foundation/FileManager.h"
 
@@ -127,8 +129,7 @@ int CSystemInfo::getHWAddress(unsigned char* out, int length) {
     const std::optional<NetworkInterfaceInfo> chosen = CNetworkInterface::Current();
     if (!chosen || !chosen->hasMac) return 0;
     std::copy(chosen->mac.begin(), chosen->mac.end(), out);
-    std::printf("%s %02x:%02x:%02x:%02x:%02x:%02x\n", chosen->name.c_str(), out[0], out[1], out[2],
-                out[3], out[4], out[5]);
-    std::fflush(stdout);
+    Log::printLine("%s %02x:%02x:%02x:%02x:%02x:%02x", chosen->name.c_str(), out[0], out[1], out[2],
+                   out[3], out[4], out[5]);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 
 namespace {
 // Kind of a student's message: bits 0 to 31 and 52 to 59 of its word.

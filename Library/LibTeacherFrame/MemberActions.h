@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibFrameServices/SessionServices.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
 #include "Library/LibTeacherFrame/MemberList.h"
-#include "Library/LibTeacherFrame/SessionServices.h"
 
 struct PolicyEntry;
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 
 bool MemberCommands::SendChatMessage(std::span<const uint32_t> addresses,
                                      std::span<const unsigned short> text) {

@@ -4,8 +4,8 @@
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
-#include "Library/LibTeacherFrame/FunctionRecords.h"
 #include "Library/LibTeacherFrame/MemberActions.h"
 
 namespace {

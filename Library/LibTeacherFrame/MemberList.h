@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 class MemberList {
 public:

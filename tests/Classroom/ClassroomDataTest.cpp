@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
 #include "View/Classroom/RollCallExport.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Library/LibGroupSession/MemberRecord.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibTeacherFrame/ConsoleMachinery.h"
-#include "Library/LibTeacherFrame/MemberRecord.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
 #include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Library/LibDeskMonitor/JpegCodec.h"
-#include "Library/LibDeskMonitor/ZlibCodec.h"
+#include "Library/LibImageCodec/JpegCodec.h"
+#include "Library/LibImageCodec/ZlibCodec.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/ScreenRecordMaker.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibTeacherFrame/FunctionServices.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 
 struct CoreCall {
     std::string what;  // "send", "reliable", "startPassive", "stopPassive", "stopTimer"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Library/LibDeskMonitor/DesktopRendererCallback.h"
+#include "Library/LibFrameServices/DesktopRendererCallback.h"
 
 inline void PrintTo(const _GdkRectangle& r, std::ostream* out) {
     *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";

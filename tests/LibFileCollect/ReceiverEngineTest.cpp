@@ -258,7 +258,8 @@ TEST_F(ReceiverEngineTest, MalformedFramesAreCountedDrops) {
     Engine().OnFrame(std::vector<uint8_t>{1, 2});
     Engine().OnFrame(std::vector<uint8_t>(100, 1));
     auto frame = MakeBlock(kSession, 1, 1, true, {{"f", kAttrFile, "abc"}});
-    frame.resize(frame.size() - 1);  // declared data area longer than the frame
+    ASSERT_FALSE(frame.empty());
+    frame.pop_back();  // declared data area longer than the frame
     Engine().OnFrame(frame);
     Engine().OnFrame(MakeBlock(kSession, 1, 1, true, {{"", 0, std::string(100, 'r')}}));
     EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kShortHeader), 2u);

@@ -28,10 +28,11 @@ public:
 constexpr uint32_t kFormats[] = {MakeFourCC("H264"), MakeFourCC("MJPG"), MakeFourCC("XVID"),
                                  MakeFourCC("H263")};
 
+// Zero once the input runs out, so the fuzzer always has a length to try.
 uint16_t ReadU16(CByteReader& reader) {
-    uint8_t raw[2] = {};
-    reader.ReadInto(raw, 2);
-    return static_cast<uint16_t>(raw[0] | raw[1] << 8);
+    uint16_t value = 0;
+    reader.ReadU16(value);
+    return value;
 }
 
 }  // namespace

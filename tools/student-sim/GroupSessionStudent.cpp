@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibTeacherFrame/GroupSocketTransport.h"
+#include "Library/LibGroupSession/GroupSocketTransport.h"
 
 namespace {
 constexpr uint64_t kStart = 1ull << 63;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibGroupSession/GroupMember.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibNET/UdpSocket.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
-#include "Library/LibTeacherFrame/MemberRecord.h"
 #include "tests/support/NetSandbox.h"
 
 class SimGroupStudent final : public CGroupMember {

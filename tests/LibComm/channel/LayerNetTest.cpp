@@ -1,13 +1,14 @@
 // The threaded communication layer with real sockets, between sandbox hosts: a datagram
 // crosses from one host's layer to another's handler, a layer drops its own multicast echo,
 // start-up is idempotent, and stopping a layer whose thread is stuck on a full event ring
-// returns instead of hanging.
+// returns instead of hanging and ends its stop lines.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -146,11 +147,21 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
     bool heard = false;
     for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
         teacher.SendPing(student.host.addressNetOrder);
-        heard = stuck->WaitFor([&] { return stuck->handled > before; },
-                               std::chrono::milliseconds(500));
+        heard =
+            stuck->WaitFor([&] { return stuck->handled > before; }, std::chrono::milliseconds(500));
     }
     EXPECT_TRUE(heard);
     stuck->Release();
+}
+
+TEST_F(LayerNetTest, StopEndsEachOfItsLinesSoTheNextOutputStartsOnItsOwn) {
+    sandbox::SandboxNetwork net;
+    HostLayer teacher(net.AddHost(), 1 << 16);
+    ::testing::internal::CaptureStdout();
+    teacher.layer->Shutdown();
+    std::printf("next\n");
+    EXPECT_EQ("***** bRunning = FALSE; ******\n threadPro end\nnext\n",
+              ::testing::internal::GetCapturedStdout());
 }
 
 TEST_F(LayerNetTest, ShutdownOfANeverStartedLayerIsHarmless) {

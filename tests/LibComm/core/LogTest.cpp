@@ -161,4 +161,24 @@ TEST_F(LogTest, PrintStrWritesTextUnchanged) {
     EXPECT_EQ("a%d\n", Captured([] { Log::printStr("a%d\n"); }));
 }
 
+TEST_F(LogTest, PrintLineEndsEveryTextWithExactlyOneLineEnd) {
+    struct Case {
+        const char* text;
+        const char* printed;
+    } const cases[] = {
+        {"\n threadPro end", " threadPro end\n"},
+        {"JoinMulticastGroup success.\n", "JoinMulticastGroup success.\n"},
+        {"\nCloud Multicast InitialThreadProc\n", "Cloud Multicast InitialThreadProc\n"},
+        {"\n\nmid\nline\n\n", "mid\nline\n"},
+        {"internal error. ", "internal error. \n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.printed, Captured([&] { Log::printLine("%s", c.text); })) << c.text;
+    }
+    // Printed whatever the filter says, and formatted like printf.
+    EXPECT_EQ(" SendFightChannel:10.0.0.7\n",
+              Captured([] { Log::printLine(" SendFightChannel:%s", "10.0.0.7"); }));
+}
+
 }  // namespace

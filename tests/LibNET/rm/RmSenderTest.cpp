@@ -62,8 +62,8 @@ Bytes Report(uint32_t session, uint32_t clock, uint16_t round,
     CByteWriter w(out);
     w.WriteU32(session);
     w.WriteU32(clock);
-    rm::WriteU16(w, round);
-    rm::WriteU16(w, static_cast<uint16_t>(declared >= 0 ? declared : entries.size()));
+    w.WriteU16(round);
+    w.WriteU16(static_cast<uint16_t>(declared >= 0 ? declared : entries.size()));
     for (auto [g, m] : entries) {
         out.push_back(static_cast<uint8_t>(g));
         out.push_back(static_cast<uint8_t>(g >> 8));

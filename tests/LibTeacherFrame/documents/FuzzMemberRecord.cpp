@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tagMEMBERINFO record;

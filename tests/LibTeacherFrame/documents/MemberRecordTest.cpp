@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 namespace {
 

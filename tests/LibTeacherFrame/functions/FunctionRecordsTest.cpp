@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "Library/LibDeskMonitor/DesktopCapture.h"
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
+#include "Library/LibMachinery/ScreenMachinery.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
-#include "Library/LibTeacherFrame/ScreenMachinery.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "Platform/Media/ScreenGrabber.h"
 #include "View/Classroom/Classroom.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"
 
 namespace {

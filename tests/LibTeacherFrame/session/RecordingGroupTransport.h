@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Library/LibTeacherFrame/GroupMember.h"
+#include "Library/LibGroupSession/GroupMember.h"
 
 struct SentDatagram {
     uint32_t to = 0;  // 0 = the group

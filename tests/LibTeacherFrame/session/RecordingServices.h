@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibTeacherFrame/SessionServices.h"
+#include "Library/LibFrameServices/SessionServices.h"
 
 struct RaisedEvent {
     int id = 0;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibTeacherFrame/GroupSocketTransport.h"
+#include "Library/LibGroupSession/GroupSocketTransport.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"

@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "Library/LibDeskMonitor/JpegCodec.h"
+#include "Library/LibImageCodec/JpegCodec.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Library/LibTeacherFrame/ThumbnailThread.h"

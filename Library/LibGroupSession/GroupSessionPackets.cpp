@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/GroupSessionPackets.h"
+#include "Library/LibGroupSession/GroupSessionPackets.h"
 
 #include "Library/LibComm/ByteCursor.h"
 

@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/MemberRecord.h"
+#include "Library/LibGroupSession/MemberRecord.h"
 
 #include <algorithm>
 
@@ -10,33 +10,15 @@ namespace {
 // The pointer slots at 434, 442 and 450: opaque outside the core's own records.
 constexpr size_t kRuntimeSlotBytes = 3 * 8;
 
-bool ReadU64(CByteReader& reader, uint64_t& value) {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (!reader.ReadU32(low) || !reader.ReadU32(high)) return false;
-    value = static_cast<uint64_t>(high) << 32 | low;
-    return true;
-}
-
 bool ReadName(CByteReader& reader, MemberName& name) {
     for (auto& unit : name) {
-        uint8_t raw[2];
-        if (!reader.ReadInto(raw, sizeof raw)) return false;
-        unit = static_cast<unsigned short>(raw[0] | raw[1] << 8);
+        if (!reader.ReadU16(unit)) return false;
     }
     return true;
-}
-
-void WriteU64(CByteWriter& writer, uint64_t value) {
-    writer.WriteU32(static_cast<uint32_t>(value));
-    writer.WriteU32(static_cast<uint32_t>(value >> 32));
 }
 
 void WriteName(CByteWriter& writer, const MemberName& name) {
-    for (unsigned short unit : name) {
-        const uint8_t raw[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
-        writer.WriteBytes(raw, sizeof raw);
-    }
+    for (unsigned short unit : name) writer.WriteU16(unit);
 }
 
 }  // namespace
@@ -48,8 +30,8 @@ bool ReadMemberInfo(std::span<const uint8_t> bytes, tagMEMBERINFO& record) {
     reader.ReadU32(r.bLoggedIn);
     reader.ReadU32(r.bSignIn);
     reader.ReadU32(r.leader);
-    ReadU64(reader, r.nState);
-    ReadU64(reader, r.appliedState);
+    reader.ReadU64(r.nState);
+    reader.ReadU64(r.appliedState);
     reader.ReadU32(r.reserved28);
     // The address stays in network byte order: its bytes are kept as they came.
     reader.ReadInto(&r.ipAddress, sizeof r.ipAddress);
@@ -88,8 +70,8 @@ std::array<uint8_t, kMemberInfoSize> WriteMemberInfo(const tagMEMBERINFO& r) {
     writer.WriteU32(r.bLoggedIn);
     writer.WriteU32(r.bSignIn);
     writer.WriteU32(r.leader);
-    WriteU64(writer, r.nState);
-    WriteU64(writer, r.appliedState);
+    writer.WriteU64(r.nState);
+    writer.WriteU64(r.appliedState);
     writer.WriteU32(r.reserved28);
     writer.WriteBytes(&r.ipAddress, sizeof r.ipAddress);
     WriteName(writer, r.loginName);

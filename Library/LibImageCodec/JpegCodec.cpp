@@ -1,4 +1,4 @@
-#include "Library/LibDeskMonitor/JpegCodec.h"
+#include "Library/LibImageCodec/JpegCodec.h"
 
 #include <csetjmp>
 #include <cstddef>

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Library/LibComm/CriticalSection.h"
-#include "Library/LibTeacherFrame/GroupSessionPackets.h"
+#include "Library/LibGroupSession/GroupSessionPackets.h"
 
 class CGroupMember;
 

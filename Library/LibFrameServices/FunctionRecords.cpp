@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/FunctionRecords.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 
 #include <arpa/inet.h>
 
@@ -16,15 +16,8 @@ namespace {
 class FieldWriter {
 public:
     explicit FieldWriter(std::span<uint8_t> out) : m_out(out) {}
-    void U32(size_t at, uint32_t v) {
-        const uint8_t raw[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                                static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-        Bytes(at, raw, 4);
-    }
-    void U16(size_t at, uint16_t v) {
-        const uint8_t raw[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        Bytes(at, raw, 2);
-    }
+    void U32(size_t at, uint32_t v) { At(at).WriteU32(v); }
+    void U16(size_t at, uint16_t v) { At(at).WriteU16(v); }
     void F32(size_t at, float v) { U32(at, std::bit_cast<uint32_t>(v)); }
     // An address in the byte order it is kept in.
     void Address(size_t at, uint32_t networkOrder) { Bytes(at, &networkOrder, 4); }
@@ -34,15 +27,21 @@ public:
     }
 
 private:
+    CByteWriter At(size_t at) { return CByteWriter(m_out.subspan(std::min(at, m_out.size()))); }
+
     std::span<uint8_t> m_out;
 };
 
+// Zero where the record is too short to hold the field.
 uint32_t ReadU32At(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    uint32_t v = 0;
+    CByteReader(b.subspan(std::min(at, b.size()))).ReadU32(v);
+    return v;
 }
 uint16_t ReadU16At(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    uint16_t v = 0;
+    CByteReader(b.subspan(std::min(at, b.size()))).ReadU16(v);
+    return v;
 }
 uint32_t ReadAddressAt(std::span<const uint8_t> b, size_t at) {
     uint32_t v = 0;

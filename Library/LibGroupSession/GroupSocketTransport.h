@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "Library/LibComm/PipeEvent.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibNET/UdpSocket.h"
-#include "Library/LibTeacherFrame/GroupMember.h"
 
 class CGroupSocketTransport : public IGroupTransport {
 public:

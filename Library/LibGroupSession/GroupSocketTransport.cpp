@@ -1,4 +1,4 @@
-#include "Library/LibTeacherFrame/GroupSocketTransport.h"
+#include "Library/LibGroupSession/GroupSocketTransport.h"
 
 #include <sys/select.h>
 #include <sys/time.h>
