@@ -52,15 +52,20 @@ function(classroom_library name)
   classroom_precompile(${name} Std)
 endfunction()
 
-# Compile flags for the suites' and benchmarks' own code. The CI build gives them -O0: the code
-# under test keeps the build's optimisation, and test files, mostly macro-expanded test bodies,
-# compile in about half the time.
-set(CLASSROOM_TEST_FLAGS "" CACHE STRING "Extra compile flags for test and benchmark programs")
+# Compile flags for code whose speed no test depends on: the suites' and benchmarks' own code
+# and the drawing and view layers. The CI build gives them -O0, which compiles in about two
+# thirds of the time; the protocol and media code under test keeps the build's optimisation.
+set(CLASSROOM_QUICK_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs and view code")
 
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
 function(classroom_test_program target)
-  target_compile_options(${target} PRIVATE ${CLASSROOM_TEST_FLAGS})
+  target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
 endfunction()
+
+# classroom_quick_compile_folder(): the current folder holds view code (see above).
+macro(classroom_quick_compile_folder)
+  add_compile_options(${CLASSROOM_QUICK_COMPILE_FLAGS})
+endmacro()
 
 # classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
 # Each GoogleTest case becomes one ctest entry carrying the label.
