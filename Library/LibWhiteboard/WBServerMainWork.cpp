@@ -200,6 +200,7 @@ int WBServerMainWork::StopWhiteBoard() {
     m_graphIds.ClassCounters().Reset();
     for (auto& [address, handler] : m_handlers) handler->ResetStuPacketHandle();
     m_handlers.clear();
+    CloseIndividualSenders();
     m_members.clear();
     if (m_callback)
         m_callback->WhiteBoardNotify(IWhiteBoardServerCallback::kNotifyStop, nullptr, nullptr);
@@ -283,9 +284,17 @@ void WBServerMainWork::OnEventArrived(void*) {
 
 void WBServerMainWork::ProcessEvents() {
     if (!m_events) return;
-    // Routing of the students' commands and blocks comes with the class modes; until then
-    // every event is taken and recycled so the ring never fills.
-    while (IEventItem* item = m_events->GetPendingEvent()) m_events->RecycleEvent(item);
+    while (IEventItem* item = m_events->GetPendingEvent()) {
+        const auto* bytes = static_cast<const uint8_t*>(item->GetData());
+        const uint32_t length = item->GetLength();
+        if (bytes && length >= 8) {
+            uint32_t code = 0, size = 0;
+            std::memcpy(&code, bytes, 4);
+            std::memcpy(&size, bytes + 4, 4);
+            if (size <= length - 8) ProcessEvent(code, {bytes + 8, size});
+        }
+        m_events->RecycleEvent(item);
+    }
 }
 
 void WBServerMainWork::SendStudentPackets(std::span<const uint8_t> packet, uint32_t length,

@@ -22,6 +22,7 @@
 #include "Library/LibComm/EventManager.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
+#include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
 #include "Library/LibWhiteboard/StuPacketHandler.h"
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
 #include "Library/LibWhiteboard/WhiteboardReceiveQueue.h"
@@ -46,7 +47,8 @@ struct WhiteboardServerWorld {
 class WBServerMainWork : public EventNotificationCenter,
                          public IEventManagerNotify,
                          public IFrameAssembler::ICallback,
-                         public CStuPacketHandler::ICallback {
+                         public CStuPacketHandler::ICallback,
+                         public CIndividualDrawPacketSender::IIndividualDrawCallback {
 public:
     static constexpr uint32_t kEventRingBytes = 0xA00000;  // 10 MiB
     static constexpr uint32_t kAssemblerBytes = 0xA00000;  // 10 MiB
@@ -80,6 +82,30 @@ public:
     static void PutFrameNotify(uint32_t nDataType, std::span<const uint8_t> frame,
                                uint32_t address);
 
+    // Class modes and members (main thread).
+    void SetStusCodraw(const uint32_t* addresses, int count, bool codraw);
+    void StopCodraw();
+    void StartFreeDraw();
+    void StopFreeDraw();
+    void SetStuDetail(uint32_t address, bool open);
+    void StartDemo(uint32_t address);
+    void StopDemo(uint32_t address);
+    void StartComment(uint32_t address);
+    void StopComment(uint32_t address);
+    int AddMember(uint32_t address);
+    // One network event record: code and payload.
+    void ProcessEvent(uint32_t code, std::span<const uint8_t> payload);
+    bool SendPacket(std::span<const uint8_t> data, uint32_t address);
+
+    struct RouteDrops {
+        uint64_t otherSession = 0;
+        uint64_t badBundle = 0;
+        uint64_t noHandler = 0;
+        uint64_t foreignPacket = 0;  // dwIpAddress not the block's source
+    };
+    const RouteDrops& Drops() const { return m_drops; }
+    uint32_t DetailAddress() const { return m_detailAddress; }
+
     bool IsStarted() const { return m_started; }
     uint32_t SessionStamp() const { return m_sendQueue.SessionStamp(); }
     size_t MemberCount() const { return m_members.size(); }
@@ -96,12 +122,21 @@ public:
                             uint32_t studentAddress) override;
     void SendNeedLostPacketCmd(std::span<const uint8_t> command, uint32_t length,
                                uint32_t studentAddress) override;
+    // CIndividualDrawPacketSender::IIndividualDrawCallback
+    void SendIndividualDrawPackets(std::span<const uint8_t> bundle, uint32_t length,
+                                   uint32_t studentAddress) override;
+    void PutFrameToDetailCanvas(uint32_t nDataType, std::span<const uint8_t> packet,
+                                uint32_t length, uint32_t studentAddress) override;
 
 private:
     uint32_t State() const;
     void DeliverFrame(std::span<const uint8_t> frame);
     void ProcessEvents();
     void SelfPacket(std::span<const uint8_t> packet);
+    void SetState(uint32_t state, uint32_t address);
+    void CloseDetailState();
+    void RouteBlock(uint32_t source, std::span<const uint8_t> block);
+    void CloseIndividualSenders();
 
     WhiteboardServerWorld m_world;
     WBSERVER_PARAM m_param;
@@ -120,6 +155,9 @@ private:
 
     std::vector<WhiteboardMember> m_members;
     std::map<uint32_t, std::unique_ptr<CStuPacketHandler>> m_handlers;
+    std::map<uint32_t, std::unique_ptr<CIndividualDrawPacketSender>> m_senders;
+    uint32_t m_detailAddress = 0;
+    RouteDrops m_drops;
     CTeacherGraphIds m_graphIds;
     wb::CPacketNumbering m_aloneNumbering;  // while not sharing, on the main thread
     CWhiteboardSendQueue m_sendQueue;

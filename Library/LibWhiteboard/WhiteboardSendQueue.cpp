@@ -93,6 +93,12 @@ void CWhiteboardSendQueue::SendQueued() {
     if (total != 0) SendCompressPacket(batch, total);
 }
 
+void CWhiteboardSendQueue::SendBundle(std::span<const uint8_t> bundle) {
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    if (m_sender && !bundle.empty())
+        m_sender->SendFrame(bundle.data(), static_cast<uint32_t>(bundle.size()), 0xFFFFFFFF, 1);
+}
+
 std::vector<Packet_Info> CWhiteboardSendQueue::TakeQueued(uint32_t& total, bool packetBehind) {
     std::vector<Packet_Info> batch;
     total = 0;

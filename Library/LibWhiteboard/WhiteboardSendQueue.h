@@ -64,6 +64,9 @@ public:
     bool Enqueue(std::span<const uint8_t> packet);
     // One send pass: every queued packet under the take rule, as one bundle.
     void SendQueued();
+    // A whole bundle made elsewhere (a student's board shown to the class), sent as it is
+    // under the send lock; any thread.
+    void SendBundle(std::span<const uint8_t> bundle);
 
     // The send thread; localAddress seeds its wait times. False when it cannot start.
     bool StartThread(uint32_t localAddress);
