@@ -60,13 +60,13 @@ double plainQueueSeconds() {
 
 double mainQueueSeconds() {
     int ran = 0;
-    const int total = kProducers * kBlocksEach;
+    constexpr int total = kProducers * kBlocksEach;
     const auto start = Clock::now();
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p) {
         producers.emplace_back([&] {
             for (int i = 0; i < kBlocksEach; ++i) {
-                DispatchQueue::main().async([&ran, total] {
+                DispatchQueue::main().async([&ran] {
                     if (++ran == total) fnd::MainLoop::stop();
                 });
             }

@@ -60,7 +60,7 @@ TEST_F(HarnessTest, TopAlertAndPopoverAreFoundAndAnswered) {
     auto popover = fnd::make<UIPopoverController>();
     popover->initWithContentViewController(content.get());
     popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
-        {500, 300, 20, 20}, window(), UIPopoverArrowDirectionAny, false);
+        {{500, 300}, {20, 20}}, window(), UIPopoverArrowDirectionAny, false);
     runUntilIdle();
     ASSERT_NE(currentPopover(), nullptr);
     EXPECT_EQ(frameInWindow(currentPopover()).size.width, 200);
