@@ -62,8 +62,9 @@ FileCastMainWork::FileCastMainWork(const LIB_FILECAST_PARAMS& params,
 }
 
 FileCastMainWork::~FileCastMainWork() {
-    m_alive.reset();
     UninitJNI();
+    // Only now: the sender's thread, joined above, copies this in PostMessage.
+    m_alive.reset();
 }
 
 void FileCastMainWork::Destroy() { UninitJNI(); }
@@ -94,6 +95,8 @@ void FileCastMainWork::SetOnToast(std::span<const unsigned short, 32> name, int 
 }
 
 void FileCastMainWork::ClearItems() {
+    // The running sender counts on its list: a new list ends that cast first.
+    if (m_running) StopCast();
     std::lock_guard lock(m_lock);
     m_items.clear();
 }

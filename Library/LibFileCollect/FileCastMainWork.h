@@ -64,7 +64,8 @@ public:
     void ClearItems() override;
     void AddItem(std::span<const uint8_t, 16> uuid, const std::string& name,
                  const std::string& path, uint64_t size, int count) override;
-    // A start while a cast runs is refused: the sender would cut the running cast silently.
+    // Clearing the list of a running cast stops that cast first (with its -1 events); a start
+    // while a cast runs is refused, as the sender would cut the running cast silently.
     void StartCast() override;
     void StopCast() override;
     bool IsRunning() override;

@@ -232,11 +232,22 @@ TEST_F(FileCastMainWorkTest, FailedStartIsToldOnceAndASecondStartNeverCutsARunni
     work->StartCast();
     work->StartCast();
     EXPECT_EQ(sender->starts, 2);
+    EXPECT_EQ(sender->stops, 1);  // the failed start's
     EXPECT_EQ(sender->params.nMode, 1u);
     EXPECT_STREQ(sender->params.szSaveFolder, "<FOLDER_USER>\\");
     EXPECT_EQ(sender->params.wDataPort, 5033);
     EXPECT_EQ(sender->params.dwLocalIp, 0x0A000001u);
     EXPECT_EQ(sender->members, (std::vector<uint32_t>{0x0A00000Bu, 0x0A00000Cu}));
+
+    // A new list for a running cast (the facade's start) ends that cast first.
+    Take();
+    Drain();
+    work->ClearItems();
+    EXPECT_EQ(sender->stops, 2);
+    AddItems(2);
+    work->StartCast();
+    EXPECT_EQ(sender->starts, 3);
+    EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', -1)});
 }
 
 TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {
