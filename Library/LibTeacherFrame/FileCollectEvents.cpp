@@ -1,11 +1,14 @@
 #include "Library/LibTeacherFrame/FileCollectEvents.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
+#include "Library/LibComm/Log.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 
 namespace {
@@ -13,6 +16,7 @@ constexpr size_t kMac = 6;
 constexpr size_t kRequestSize = 616;
 constexpr size_t kCancelSize = 20;
 constexpr size_t kCompletionSize = 72;
+constexpr unsigned kLogModule = 10;
 }  // namespace
 
 FileCollectEvents::FileCollectEvents()
@@ -32,6 +36,13 @@ void FileCollectEvents::OnMemberRequesting(std::span<const uint8_t> request, con
 }
 void FileCollectEvents::OnMemberCanceled(std::span<const uint8_t> cancel, const uint8_t* mac) {
     RecordWithMac(3, cancel, kCancelSize, mac);
+    CByteReader reader(cancel);
+    uint32_t address = 0;
+    if (reader.Skip(16) && reader.ReadInto(&address, 4)) {
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &address, text, sizeof text);
+        ORV_LOG(2, kLogModule, "OnMemberCanceled studentIp:%s", text);
+    }
 }
 void FileCollectEvents::OnMemberFinished(std::span<const uint8_t> completion, const uint8_t* mac) {
     RecordWithMac(4, completion, kCompletionSize, mac);

@@ -376,6 +376,37 @@ TEST_F(SessionSandboxTest, CompletedSubmissionShowsTheReceivedNoticeOnlyWhileItI
     EXPECT_EQ(Count("fileCollectToast"), 1u);
 }
 
+TEST_F(SessionSandboxTest, CollectionAnnouncesItsLifeAndAStudentsCancel) {
+    MakeHosts(1);
+    Observe({"MemberLogin", "fileColloectInit", "fileColloectUnInit", "fileCollectMemberCanceled"});
+    StartTeacher("7J");
+    ASSERT_TRUE(Await("fileColloectInit", 1));
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& annaChannel = AddChannelStudent(0);
+    anna.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 1));
+
+    _GUID request;
+    request.bytes.fill(0x63);
+    annaChannel.Submit().Cancel(request);
+    ASSERT_TRUE(Await("fileCollectMemberCanceled", 1));
+    auto* cancel = ParamOf<FileCollectCancel>("fileCollectMemberCanceled", 0, "FileCollectCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(cancel->guidRequest(), cancel->guidRequest() + 16),
+              std::vector<uint8_t>(16, 0x63));
+    EXPECT_EQ(cancel->nStudentIp(), StudentHost(0).addressNetOrder);
+    EXPECT_EQ(cancel->strMac().size(), 12u);
+
+    EXPECT_EQ(Count("fileColloectUnInit"), 0u);
+    {
+        sandbox::ScopedHostNetns inside(TeacherHost());
+        work->StopNetWork();
+    }
+    work.reset();
+    ASSERT_TRUE(Await("fileColloectUnInit", 1));
+    EXPECT_EQ(Count("fileColloectInit"), 1u);
+}
+
 TEST_F(SessionSandboxTest, RestartedSessionKeepsAnnouncingTheClassModelLock) {
     MakeHosts(1);
     StartTeacher("7K");

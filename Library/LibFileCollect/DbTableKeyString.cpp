@@ -1,0 +1,168 @@
+#include "Library/LibFileCollect/DbTableKeyString.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Library/LibFileCollect/SqliteDatabase.h"
+
+namespace {
+// Numbers naming each operation in its failure line.
+enum Operation {
+    kCreateTable = 85,
+    kDropTable = 104,
+    kInsertPair = 133,
+    kDeletePair = 151,
+    kGetValue = 170,
+    kGetValueDefault = 195,
+    kUpdatePair = 219,
+    kDeleteAll = 245,
+    kDumpAll = 263,
+};
+
+std::optional<std::vector<std::string>> ListTables(SqliteDatabase& db) {
+    std::vector<std::string> names;
+    const bool ok = db.Query("SELECT name FROM sqlite_master WHERE type=?", {"table"},
+                             [&](const SqliteDatabase::Row& row) {
+                                 std::string name = row.Text("name");
+                                 if (IsHistoryTableName(name)) names.push_back(std::move(name));
+                                 return true;
+                             });
+    if (!ok) return std::nullopt;
+    return names;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> DbTableKeyString::getAllTablesFromDbFile(
+    const std::string& path) {
+    SqliteDatabase db;
+    if (!db.Open(path, SqliteDatabase::OpenMode::kExisting)) return std::nullopt;
+    return ListTables(db);
+}
+
+DbTableKeyString::DbTableKeyString(std::shared_ptr<const DbTableKeyStringDef> definition,
+                                   bool createIfNotExist)
+    : m_tableDef(std::move(definition)) {
+    if (m_tableDef) m_dbPath = m_tableDef->getDbName();
+    if (createIfNotExist) createTable();
+}
+
+bool DbTableKeyString::Open(SqliteDatabase& db, std::string& table) {
+    const std::optional<std::string> name = m_tableDef ? m_tableDef->getTableName() : std::nullopt;
+    if (!m_dbPath || !name || !IsHistoryTableName(*name) ||
+        !db.Open(*m_dbPath, SqliteDatabase::OpenMode::kCreate)) {
+        std::printf("db cannot open!\n");
+        return false;
+    }
+    table = *name;
+    return true;
+}
+
+void DbTableKeyString::ReportFailure(int operation, const SqliteDatabase& db) {
+    std::printf("lineNumber:%d, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
+                db.ErrorMessage().c_str());
+}
+
+void DbTableKeyString::createTable() {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    const auto names = ListTables(db);
+    if (names && std::find(names->begin(), names->end(), table) != names->end()) return;
+    if (!db.Execute("CREATE TABLE " + table + " (Key TEXT PRIMARY KEY, Value TEXT)"))
+        ReportFailure(kCreateTable, db);
+}
+
+void DbTableKeyString::dropTable() {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    const auto names = ListTables(db);
+    if (!names || std::find(names->begin(), names->end(), table) == names->end()) return;
+    if (!db.Execute("DROP TABLE " + table)) ReportFailure(kDropTable, db);
+}
+
+bool DbTableKeyString::isTableExist() {
+    const std::optional<std::string> name = m_tableDef ? m_tableDef->getTableName() : std::nullopt;
+    if (!m_dbPath || !name) return false;
+    const auto names = getAllTablesFromDbFile(*m_dbPath);
+    return names && std::find(names->begin(), names->end(), *name) != names->end();
+}
+
+void DbTableKeyString::insertPair(const std::string& key, const std::string& value) {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    if (!db.Execute("INSERT INTO " + table + " (Key, Value) VALUES (?, ?)", {key, value}))
+        ReportFailure(kInsertPair, db);
+}
+
+void DbTableKeyString::deletePair(const std::string& key) {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    if (!db.Execute("DELETE FROM " + table + " WHERE Key=?", {key})) ReportFailure(kDeletePair, db);
+}
+
+std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return std::nullopt;
+    std::optional<std::string> value;
+    if (!db.Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
+                  [&](const SqliteDatabase::Row& row) {
+                      value = row.Text(0);
+                      return false;
+                  }))
+        ReportFailure(kGetValue, db);
+    return value;
+}
+
+std::string DbTableKeyString::getValue(const std::string& key, const std::string& fallback) {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return fallback;
+    std::string value = fallback;
+    if (!db.Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
+                  [&](const SqliteDatabase::Row& row) {
+                      value = row.Text("Value");
+                      return false;
+                  }))
+        ReportFailure(kGetValueDefault, db);
+    return value;
+}
+
+void DbTableKeyString::updatePair(const std::string& key, const std::string& value) {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    if (!db.Execute("UPDATE " + table + " SET Value=? WHERE Key=?", {value, key}))
+        ReportFailure(kUpdatePair, db);
+}
+
+void DbTableKeyString::updatePair(const std::string& key, const std::string& value, bool insert) {
+    if (insert && !getValue(key)) {
+        insertPair(key, value);
+        return;
+    }
+    updatePair(key, value);
+}
+
+void DbTableKeyString::deleteAll() {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    if (!db.Execute("DELETE FROM " + table)) ReportFailure(kDeleteAll, db);
+}
+
+void DbTableKeyString::dumpAll() {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return;
+    std::printf("dumpAll begin\n");
+    if (!db.Query("SELECT Key, Value FROM " + table, {}, [](const SqliteDatabase::Row& row) {
+            std::printf("Key:%s, value:%s\n", row.Text(0).c_str(), row.Text(1).c_str());
+            return true;
+        }))
+        ReportFailure(kDumpAll, db);
+    std::printf("dumpAll end\n");
+}

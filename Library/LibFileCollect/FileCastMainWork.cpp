@@ -1,0 +1,296 @@
+#include "Library/LibFileCollect/FileCastMainWork.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibFileCollect/FileSender.h"
+#include "Library/LibOcNetworkDataModel/EventTables.h"
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
+
+namespace {
+// Event types of the distribution's table.
+enum Event {
+    kEvStart = 0,
+    kEvStop = 1,
+    kEvSendFailed = 2,
+    kEvNoMember = 3,
+    kEvOpenFailed = 4,
+    kEvProgress = 5,
+    kEvFinished = 6,
+    kEvToast = 7,
+};
+constexpr size_t kUuidPercentSize = 20;
+constexpr size_t kToastSize = 68;
+constexpr int32_t kPercentTaken = 0;
+constexpr int32_t kPercentAcknowledged = 100;
+constexpr int32_t kPercentDone = 200;
+constexpr int32_t kPercentNotDelivered = -1;
+constexpr int32_t kItemTaken = 1;
+// Entry indexes travel as 16 bits in the sender's reports.
+constexpr size_t kMaxItems = 0xFFFF;
+
+class ProcessCastSession final : public ICastSessionControl {
+public:
+    int StartCastSessionPro(const CASTPROPARAMS* params, const uint32_t* members,
+                            uint32_t count) override {
+        return ::StartCastSessionPro(params, members, count);
+    }
+    void StopCastSessionPro() override { ::StopCastSessionPro(); }
+    int CastMemberLeavePro(uint32_t memberIp) override { return ::CastMemberLeavePro(memberIp); }
+};
+}  // namespace
+
+std::unique_ptr<ICastSessionControl> MakeProcessCastSession() {
+    return std::make_unique<ProcessCastSession>();
+}
+
+FileCastMainWork::FileCastMainWork(const LIB_FILECAST_PARAMS& params,
+                                   std::unique_ptr<ICastSessionControl> cast)
+    : EventNotificationCenter(kFileCastEvents.data(), static_cast<int>(kFileCastEvents.size())),
+      m_params(params),
+      m_cast(std::move(cast)),
+      m_alive(std::make_shared<FileCastMainWork*>(this)) {
+    const uint32_t count = std::min(params.nMemberCount, filecast::kMaxMembers);
+    if (params.pdwMemberIps != nullptr)
+        m_members.assign(params.pdwMemberIps, params.pdwMemberIps + count);
+    m_params.pdwMemberIps = m_members.data();
+    m_params.nMemberCount = static_cast<uint32_t>(m_members.size());
+    JNICTJNativeNotify(kEvStart, 0, nullptr);
+}
+
+FileCastMainWork::~FileCastMainWork() {
+    UninitJNI();
+    // Only now: the sender's thread, joined above, copies this in PostMessage.
+    m_alive.reset();
+}
+
+void FileCastMainWork::Destroy() { UninitJNI(); }
+
+void FileCastMainWork::UninitJNI() {
+    if (m_uninitialised) return;
+    m_uninitialised = true;
+    if (m_running) StopCast();
+    JNICTJNativeNotify(kEvStop, 0, nullptr);
+    m_members.clear();
+    m_params.pdwMemberIps = nullptr;
+    m_params.nMemberCount = 0;
+}
+
+int FileCastMainWork::OnMemberLogout(uint32_t address) {
+    return m_cast->CastMemberLeavePro(address);
+}
+
+void FileCastMainWork::SetOnToast(std::span<const unsigned short, 32> name, int stopAll) {
+    uint8_t bytes[kToastSize];
+    CByteWriter writer(bytes);
+    writer.WriteU32(stopAll != 0 ? 1u : 0u);
+    for (unsigned short unit : name) {
+        const uint8_t pair[2] = {static_cast<uint8_t>(unit), static_cast<uint8_t>(unit >> 8)};
+        writer.WriteBytes(pair, 2);
+    }
+    JNICTJNativeNotify(kEvToast, sizeof bytes, bytes);
+}
+
+void FileCastMainWork::ClearItems() {
+    // The running sender counts on its list: a new list ends that cast first.
+    if (m_running) StopCast();
+    std::lock_guard lock(m_lock);
+    m_items.clear();
+}
+
+void FileCastMainWork::AddItem(std::span<const uint8_t, 16> uuid, const std::string& name,
+                               const std::string& path, uint64_t size, int count) {
+    std::lock_guard lock(m_lock);
+    if (m_items.size() >= kMaxItems) return;
+    tagCASTLISTITEM item;
+    std::memcpy(item.abId.data(), uuid.data(), item.abId.size());
+    item.strName = name;
+    item.strPath = path;
+    item.llSize = size;
+    item.nFileCount = count;
+    item.nState = kReady;
+    m_items.push_back(std::move(item));
+}
+
+void FileCastMainWork::StartCast() {
+    if (m_running) return;
+    CASTPROPARAMS params;
+    params.nMode = m_params.nMode;
+    std::snprintf(params.szSaveFolder, sizeof params.szSaveFolder, "%s", "<FOLDER_USER>\\");
+    params.pfnGetAddFile = &FileCastMainWork::GTGetAddFilePro;
+    params.pGetAddFileContext = this;
+    ApplyCastGroupBlock(params, m_params.group);
+    params.dwLocalIp = m_params.dwLocalIp;
+    params.fRedundancy = 1.2f;
+    params.pSinkContext = reinterpret_cast<unsigned long>(this);
+    params.nMessageId = static_cast<int32_t>(kReportMessage);
+    params.pEventSink = this;
+    params.pPathTranslator = this;
+    {
+        std::lock_guard lock(m_lock);
+        m_running = true;
+        m_current = -1;
+    }
+    m_lastPercentMs = NowMs();
+    const int started = m_cast->StartCastSessionPro(&params, m_members.data(),
+                                                    static_cast<uint32_t>(m_members.size()));
+    if (started != 0) return;
+    // No sender runs: the entries go back to ready and the failure is told once, whether or
+    // not the sender queued its own report before answering.
+    StopCast();
+    JNICTJNativeNotify(kEvSendFailed, 0, nullptr);
+}
+
+void FileCastMainWork::StopCast() {
+    bool wasRunning;
+    {
+        std::lock_guard lock(m_lock);
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].nState == kDelivered) continue;
+            m_items[i].nState = kReady;
+            PostPercent(i, kPercentNotDelivered);
+        }
+        m_current = -1;
+        wasRunning = m_running;
+    }
+    // Not under the lock: the sender's thread may be waiting for it in the item source.
+    if (wasRunning) m_cast->StopCastSessionPro();
+    std::lock_guard lock(m_lock);
+    m_items.clear();
+    m_running = false;
+}
+
+bool FileCastMainWork::IsRunning() {
+    std::lock_guard lock(m_lock);
+    return !m_items.empty();
+}
+
+int FileCastMainWork::GTGetAddFilePro(std::string& path, uint16_t& itemIndex, void* context) {
+    return context != nullptr
+               ? static_cast<FileCastMainWork*>(context)->GetAddFilePro(path, itemIndex)
+               : 0;
+}
+
+int FileCastMainWork::GetAddFilePro(std::string& path, uint16_t& itemIndex) {
+    size_t index;
+    {
+        std::lock_guard lock(m_lock);
+        ++m_current;
+        if (m_current < 0 || static_cast<size_t>(m_current) >= m_items.size()) return 0;
+        index = static_cast<size_t>(m_current);
+        path = m_items[index].strPath;
+    }
+    itemIndex = static_cast<uint16_t>(index);
+    PostMessage(reinterpret_cast<unsigned long>(this), kItemStateMessage,
+                static_cast<uint32_t>(index), static_cast<unsigned long>(kItemTaken));
+    return 1;
+}
+
+void FileCastMainWork::PostMessage(unsigned long context, uint32_t messageId, uint32_t code,
+                                   unsigned long argument) {
+    if (context != reinterpret_cast<unsigned long>(this)) return;
+    std::weak_ptr<FileCastMainWork*> alive = m_alive;
+    DispatchQueue::main().async([alive, messageId, code, argument] {
+        if (auto self = alive.lock()) (*self)->JNIJTCPostMessageFeedback(messageId, code, argument);
+    });
+}
+
+void FileCastMainWork::TranslateFilePath(const char*, char*) {}
+
+void FileCastMainWork::JNIJTCPostMessageFeedback(uint32_t messageId, uint32_t code,
+                                                 unsigned long argument) {
+    if (messageId == kReportMessage)
+        ProcessFileSendNotify(code, argument);
+    else if (messageId == kItemStateMessage)
+        ProcessUpdateItemState(code, static_cast<int32_t>(argument));
+}
+
+void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argument) {
+    // Reports of a stopped cast (a failed start's own included, already told) are stale.
+    if (!m_running) return;
+    switch (code) {
+        case CAST_SEND_FAILED:
+            StopCast();
+            JNICTJNativeNotify(kEvSendFailed, 0, nullptr);
+            return;
+        case CAST_NO_MEMBER:
+            StopCast();
+            JNICTJNativeNotify(kEvNoMember, 0, nullptr);
+            return;
+        case CAST_FINISHED:
+            StopCast();
+            JNICTJNativeNotify(kEvFinished, 0, nullptr);
+            return;
+        default:
+            break;
+    }
+    std::lock_guard lock(m_lock);
+    switch (code) {
+        case CAST_PERCENT: {
+            if (argument > 100 || m_current < 0 || static_cast<size_t>(m_current) >= m_items.size())
+                return;
+            const int64_t now = NowMs();
+            if (argument != 100 && now - m_lastPercentMs < kPercentIntervalMs) return;
+            m_lastPercentMs = now;
+            PostPercent(static_cast<size_t>(m_current), static_cast<int32_t>(argument));
+            return;
+        }
+        case CAST_OPEN_FAILED:
+            // The sender names the entry: its current index may have moved on already.
+            if (argument < m_items.size()) PostPercent(argument, kPercentNotDelivered);
+            return;
+        case CAST_ITEM_PROGRESS: {
+            const size_t index = argument & 0xFFFF;
+            const int32_t percent = static_cast<int32_t>((argument >> 16) & 0xFFFF);
+            if (index >= m_items.size()) return;
+            PostPercent(index, percent);
+            if (percent == kPercentAcknowledged) {
+                m_items[index].nState = kDelivered;
+                PostPercent(index, kPercentDone);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void FileCastMainWork::ProcessUpdateItemState(size_t index, int32_t state) {
+    if (state == kItemTaken)
+        ProcessUpdateItemPercent(index, kPercentTaken);
+    else if (state == kDelivered)
+        ProcessUpdateItemPercent(index, kPercentDone);
+}
+
+void FileCastMainWork::ProcessUpdateItemPercent(size_t index, int32_t percent) {
+    std::lock_guard lock(m_lock);
+    if (index < m_items.size()) PostPercent(index, percent);
+}
+
+void FileCastMainWork::PostPercent(size_t index, int32_t percent) {
+    uint8_t bytes[kUuidPercentSize];
+    CByteWriter writer(bytes);
+    writer.WriteBytes(m_items[index].abId.data(), m_items[index].abId.size());
+    writer.WriteU32(static_cast<uint32_t>(percent));
+    JNICTJNativeNotify(kEvProgress, sizeof bytes, bytes);
+}
+
+void FileCastMainWork::JNICTJNativeNotify(int type, int length, const uint8_t* bytes) {
+    std::lock_guard lock(m_lock);
+    NotifyEvent(type, length, bytes);
+}
+
+int64_t FileCastMainWork::NowMs() const { return fnd::Clock::current().monoNow() / 1'000'000; }
+
+std::unique_ptr<IFileCastWork> FileCastFactory::CreateFileSender(const FileCastLaunch& launch) {
+    LIB_FILECAST_PARAMS params;
+    if (!ReadCastGroupBlock(launch.record, params.group)) return nullptr;
+    params.dwLocalIp = launch.localAddress;
+    params.nMode = launch.duplicateRule;
+    params.pdwMemberIps = launch.recipients.data();
+    params.nMemberCount = static_cast<uint32_t>(launch.recipients.size());
+    return std::make_unique<FileCastMainWork>(params, MakeProcessCastSession());
+}

@@ -1,0 +1,109 @@
+// FileCastMainWork: the running file distribution. It holds the cast list, feeds its paths to
+// the cast sender one by one, and turns the sender's reports into the "fileCast*"
+// notifications with per-entry progress (0..99 while sending, 100 then 200 when every member
+// has an entry, -1 for an entry not delivered or not opened).
+// Owner: the teacher core, from the distribution's start to its stop (through
+// FileCastFactory). Threads: everything on the main queue except the item source and
+// PostMessage, which the sender's thread calls; PostMessage only queues to the main queue,
+// so reports are handled there in the order the sender made them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Library/LibFileCollect/FileCastParams.h"
+#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
+#include "Library/LibTeacherFrame/FunctionServices.h"
+
+// The cast sender as the work object drives it; the process's one sender by default.
+class ICastSessionControl {
+public:
+    virtual ~ICastSessionControl() = default;
+    virtual int StartCastSessionPro(const CASTPROPARAMS* params, const uint32_t* members,
+                                    uint32_t count) = 0;
+    virtual void StopCastSessionPro() = 0;
+    virtual int CastMemberLeavePro(uint32_t memberIp) = 0;
+};
+std::unique_ptr<ICastSessionControl> MakeProcessCastSession();
+
+// One selected file or folder.
+struct tagCASTLISTITEM {
+    std::array<uint8_t, 16> abId{};
+    std::string strName;
+    std::string strPath;
+    uint64_t llSize = 0;
+    int32_t nFileCount = 0;
+    int32_t nState = 0;  // kReady or kDelivered
+};
+
+class FileCastMainWork final : public IFileCastWork,
+                               public EventNotificationCenter,
+                               private IPostMessage,
+                               private IFilePathTranslator {
+public:
+    static constexpr int32_t kReady = 0;
+    static constexpr int32_t kDelivered = 2;
+    // The sender's report message and the item source's "entry taken" message.
+    static constexpr uint32_t kReportMessage = 100;
+    static constexpr uint32_t kItemStateMessage = 101;
+    // Percent reports closer together than this are dropped (100 always passes).
+    static constexpr int64_t kPercentIntervalMs = 1001;
+
+    // Copies the set-up record and its member addresses, then posts "fileCastStart".
+    FileCastMainWork(const LIB_FILECAST_PARAMS& params, std::unique_ptr<ICastSessionControl> cast);
+    ~FileCastMainWork() override;
+
+    // IFileCastWork (main queue).
+    void Destroy() override;
+    int OnMemberLogout(uint32_t address) override;
+    void SetOnToast(std::span<const unsigned short, 32> name, int stopAll) override;
+    void ClearItems() override;
+    void AddItem(std::span<const uint8_t, 16> uuid, const std::string& name,
+                 const std::string& path, uint64_t size, int count) override;
+    // Clearing the list of a running cast stops that cast first (with its -1 events); a start
+    // while a cast runs is refused, as the sender would cut the running cast silently.
+    void StartCast() override;
+    void StopCast() override;
+    bool IsRunning() override;
+
+    // The item source the sender calls on its thread; `context` is the work object.
+    static int GTGetAddFilePro(std::string& path, uint16_t& itemIndex, void* context);
+
+private:
+    int GetAddFilePro(std::string& path, uint16_t& itemIndex);
+    void PostMessage(unsigned long context, uint32_t messageId, uint32_t code,
+                     unsigned long argument) override;
+    void TranslateFilePath(const char* pathTemplate, char* output) override;
+
+    void JNIJTCPostMessageFeedback(uint32_t messageId, uint32_t code, unsigned long argument);
+    void ProcessFileSendNotify(uint32_t code, unsigned long argument);
+    void ProcessUpdateItemState(size_t index, int32_t state);
+    void ProcessUpdateItemPercent(size_t index, int32_t percent);
+    void UninitJNI();
+    void PostPercent(size_t index, int32_t percent);  // the caller holds m_lock
+    void JNICTJNativeNotify(int type, int length, const uint8_t* bytes);
+    int64_t NowMs() const;
+
+    LIB_FILECAST_PARAMS m_params;
+    std::vector<uint32_t> m_members;
+    std::unique_ptr<ICastSessionControl> m_cast;
+    // Guards the list and the current index: the sender's thread reads both.
+    std::recursive_mutex m_lock;
+    std::vector<tagCASTLISTITEM> m_items;
+    int m_current = -1;
+    bool m_running = false;
+    int64_t m_lastPercentMs = 0;
+    bool m_uninitialised = false;
+    // Reports queued to the main queue check this before touching a destroyed object.
+    std::shared_ptr<FileCastMainWork*> m_alive;
+};
+
+// What the console plugs into the teacher core: makes the real work object.
+class FileCastFactory final : public IFileCastFactory {
+public:
+    std::unique_ptr<IFileCastWork> CreateFileSender(const FileCastLaunch& launch) override;
+};

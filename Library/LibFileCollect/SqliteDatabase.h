@@ -1,0 +1,54 @@
+// SqliteDatabase: the thin SQLite access layer of the history tables. Every key and value
+// goes in as a bound parameter; the statement text itself is the caller's fixed text.
+// One object, one thread at a time; the handle closes with the object.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqliteDatabase {
+public:
+    enum class OpenMode { kExisting, kCreate };
+
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // kCreate makes the file (and its folders) when missing.
+    bool Open(const std::string& path, OpenMode mode);
+    void Close();
+
+    // One statement with its parameters bound in order; false when it fails.
+    bool Execute(const std::string& sql, std::initializer_list<std::string> params = {});
+
+    // Reads a row's columns by position or by name; text, empty for NULL or no such column.
+    class Row {
+    public:
+        explicit Row(sqlite3_stmt* statement) : m_statement(statement) {}
+        std::string Text(int column) const;
+        std::string Text(const std::string& name) const;
+
+    private:
+        sqlite3_stmt* m_statement;
+    };
+    // Runs a query and calls `onRow` per row until it returns false; false when it fails.
+    bool Query(const std::string& sql, std::initializer_list<std::string> params,
+               const std::function<bool(const Row&)>& onRow);
+
+    bool HadError() const { return m_errorCode != 0; }
+    int ErrorCode() const { return m_errorCode; }
+    const std::string& ErrorMessage() const { return m_errorMessage; }
+
+private:
+    sqlite3_stmt* Prepare(const std::string& sql, std::initializer_list<std::string> params);
+    void RecordError();
+
+    sqlite3* m_db = nullptr;
+    int m_errorCode = 0;
+    std::string m_errorMessage;
+};

@@ -1,0 +1,277 @@
+// The distribution work object: the sender's reports, as they reach the main queue, become
+// the "fileCast*" notifications in order with their parameter objects; the sender is a
+// recording stand-in and time is the virtual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Library/LibFileCollect/FileCastMainWork.h"
+#include "Library/LibOcNetworkDataModel/FileTransferParams.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+
+namespace {
+
+class RecordingCast final : public ICastSessionControl {
+public:
+    int StartCastSessionPro(const CASTPROPARAMS* params, const uint32_t* members,
+                            uint32_t count) override {
+        ++starts;
+        this->params = *params;
+        this->members.assign(members, members + count);
+        if (onStart) onStart();
+        return result;
+    }
+    void StopCastSessionPro() override { ++stops; }
+    int CastMemberLeavePro(uint32_t memberIp) override {
+        left.push_back(memberIp);
+        return 1;
+    }
+
+    int result = 1;
+    int starts = 0;
+    int stops = 0;
+    CASTPROPARAMS params;
+    std::vector<uint32_t> members;
+    std::vector<uint32_t> left;
+    std::function<void()> onStart;
+};
+
+constexpr const char* kNames[] = {
+    "fileCastStart",      "fileCastStop",           "fileCastSendFailed", "fileCastNoMember",
+    "fileCastOpenFailed", "fileCastUpdateProgress", "fileCastFinished",   "fileCastToast"};
+
+class FileCastMainWorkTest : public fnd::test::MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        for (const char* name : kNames)
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
+        auto cast = std::make_unique<RecordingCast>();
+        sender = cast.get();
+        const std::vector<uint32_t> recipients = {0x0A00000Bu, 0x0A00000Cu};
+        LIB_FILECAST_PARAMS params;
+        params.dwLocalIp = 0x0A000001u;
+        params.nMode = 1;
+        params.pdwMemberIps = recipients.data();
+        params.nMemberCount = static_cast<uint32_t>(recipients.size());
+        params.group.wDataPort = 5033;
+        work = std::make_unique<FileCastMainWork>(params, std::move(cast));
+    }
+    void TearDown() override {
+        work.reset();
+        runUntilIdle();
+        tokens.clear();
+        MainLoopTest::TearDown();
+    }
+
+    void Record(NSNotification* n) {
+        const auto& info = n->userInfo();
+        std::string line = n->name();
+        if (auto it = info.find("UuidPercent"); it != info.end()) {
+            auto* p = it->second.object<UuidPercent>();
+            line += std::string(" ") + static_cast<char>(p->uuid()->bytes()[0]) + " " +
+                    std::to_string(p->percent());
+        }
+        if (auto it = info.find("FilecastToast"); it != info.end()) {
+            auto* p = it->second.object<FilecastToast>();
+            line += " " + std::to_string(p->stopAll()) + " " + p->name();
+        }
+        seen.push_back(line);
+    }
+    // Entries named 'A', 'B', ... by the first byte of their identifier.
+    void AddItems(size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            std::array<uint8_t, 16> id{};
+            id.fill(static_cast<uint8_t>('A' + i));
+            work->AddItem(id, std::string(1, static_cast<char>('A' + i)),
+                          "/tmp/" + std::to_string(i), 100, 1);
+        }
+    }
+    int Take() {
+        std::string path;
+        uint16_t index = 0;
+        return sender->params.pfnGetAddFile(path, index, sender->params.pGetAddFileContext);
+    }
+    void Report(uint32_t code, unsigned long argument) {
+        sender->params.pEventSink->PostMessage(sender->params.pSinkContext,
+                                               FileCastMainWork::kReportMessage, code, argument);
+    }
+    static unsigned long ItemProgress(unsigned index, unsigned percent) {
+        return index | (percent << 16);
+    }
+    std::vector<std::string> Drain() {
+        runUntilIdle();
+        std::vector<std::string> out;
+        out.swap(seen);
+        return out;
+    }
+
+    RecordingCast* sender = nullptr;
+    std::unique_ptr<FileCastMainWork> work;
+    std::vector<std::string> seen;
+    std::vector<fnd::ObserverToken> tokens;
+};
+
+constexpr const char* P = "fileCastUpdateProgress";
+std::string Progress(char entry, int percent) {
+    return std::string(P) + " " + entry + " " + std::to_string(percent);
+}
+
+TEST_F(FileCastMainWorkTest, SenderReportsBecomeProgressInOrder) {
+    enum Kind { kTake, kReport, kStop };
+    struct Step {
+        Kind kind;
+        uint32_t code = 0;
+        unsigned long argument = 0;
+    };
+    struct Case {
+        const char* name;
+        size_t items;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"every entry acknowledged, then finished",
+         2,
+         {{kTake},
+          {kReport, CAST_ITEM_PROGRESS, ItemProgress(0, 40)},
+          {kReport, CAST_ITEM_PROGRESS, ItemProgress(0, 100)},
+          {kTake},
+          {kReport, CAST_ITEM_PROGRESS, ItemProgress(1, 100)},
+          {kTake},
+          {kReport, CAST_FINISHED}},
+         {Progress('A', 0), Progress('A', 40), Progress('A', 100), Progress('A', 200),
+          Progress('B', 0), Progress('B', 100), Progress('B', 200), "fileCastFinished"}},
+        {"stop after the first of three",
+         3,
+         {{kTake}, {kReport, CAST_ITEM_PROGRESS, ItemProgress(0, 100)}, {kTake}, {kStop}},
+         {Progress('A', 0), Progress('A', 100), Progress('A', 200), Progress('B', 0),
+          Progress('B', -1), Progress('C', -1)}},
+        {"members all gone",
+         2,
+         {{kTake}, {kReport, CAST_NO_MEMBER}},
+         {Progress('A', 0), Progress('A', -1), Progress('B', -1), "fileCastNoMember"}},
+        {"sending failed",
+         1,
+         {{kTake}, {kReport, CAST_SEND_FAILED}},
+         {Progress('A', 0), Progress('A', -1), "fileCastSendFailed"}},
+        {"open failure names its own entry though the sender moved on",
+         2,
+         {{kTake}, {kTake}, {kReport, CAST_OPEN_FAILED, 0}},
+         {Progress('A', 0), Progress('B', 0), Progress('A', -1)}},
+        {"indexes outside the list and other codes are ignored",
+         1,
+         {{kReport, CAST_ITEM_PROGRESS, ItemProgress(5, 100)},
+          {kReport, CAST_OPEN_FAILED, 7},
+          {kReport, CAST_PERCENT, 100},
+          {kReport, CAST_MEMBER_JOINED, 0}},
+         {}},
+        {"an empty list finishes at once",
+         0,
+         {{kTake}, {kReport, CAST_FINISHED}},
+         {"fileCastFinished"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddItems(c.items);
+        work->StartCast();
+        Drain();
+        for (const Step& step : c.steps) {
+            if (step.kind == kTake) Take();
+            if (step.kind == kReport) Report(step.code, step.argument);
+            if (step.kind == kStop) work->StopCast();
+            runUntilIdle();
+        }
+        EXPECT_EQ(Drain(), c.expected);
+        work->StopCast();
+        Drain();
+        EXPECT_FALSE(work->IsRunning());
+    }
+}
+
+TEST_F(FileCastMainWorkTest, PercentReportsAreThrottledToOnePerSecondButFullAlwaysPasses) {
+    AddItems(1);
+    work->StartCast();
+    Report(CAST_PERCENT, 5);  // no entry taken yet
+    Drain();
+    Take();
+    EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', 0)});
+    std::vector<std::string> forwarded;
+    for (int step = 1; step <= 6; ++step) {  // every 400 ms: 400 .. 2400
+        advance(0.4);
+        Report(CAST_PERCENT, static_cast<unsigned long>(step * 10));
+        for (auto& line : Drain()) forwarded.push_back(line);
+    }
+    EXPECT_EQ(forwarded, (std::vector<std::string>{Progress('A', 30), Progress('A', 60)}));
+    advance(0.1);
+    Report(CAST_PERCENT, 101);
+    Report(CAST_PERCENT, 100);
+    EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', 100)});
+}
+
+TEST_F(FileCastMainWorkTest, FailedStartIsToldOnceAndASecondStartNeverCutsARunningCast) {
+    Drain();
+    AddItems(2);
+    sender->result = 0;
+    // The sender may queue its own failure before answering.
+    sender->onStart = [this] { Report(CAST_SEND_FAILED, 0); };
+    work->StartCast();
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', -1), Progress('B', -1),
+                                                 "fileCastSendFailed"}));
+    EXPECT_FALSE(work->IsRunning());
+
+    sender->result = 1;
+    sender->onStart = nullptr;
+    AddItems(1);
+    work->StartCast();
+    work->StartCast();
+    EXPECT_EQ(sender->starts, 2);
+    EXPECT_EQ(sender->stops, 1);  // the failed start's
+    EXPECT_EQ(sender->params.nMode, 1u);
+    EXPECT_STREQ(sender->params.szSaveFolder, "<FOLDER_USER>\\");
+    EXPECT_EQ(sender->params.wDataPort, 5033);
+    EXPECT_EQ(sender->params.dwLocalIp, 0x0A000001u);
+    EXPECT_EQ(sender->members, (std::vector<uint32_t>{0x0A00000Bu, 0x0A00000Cu}));
+
+    // A new list for a running cast (the facade's start) ends that cast first.
+    Take();
+    Drain();
+    work->ClearItems();
+    EXPECT_EQ(sender->stops, 2);
+    AddItems(2);
+    work->StartCast();
+    EXPECT_EQ(sender->starts, 3);
+    EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', -1)});
+}
+
+TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {
+    EXPECT_EQ(Drain(), std::vector<std::string>{"fileCastStart"});
+    EXPECT_FALSE(work->IsRunning());
+    AddItems(1);
+    EXPECT_TRUE(work->IsRunning());  // a filled list counts before the start
+
+    std::array<unsigned short, 32> name{};
+    const std::u16string anna = u"Anna";
+    std::copy(anna.begin(), anna.end(), name.begin());
+    work->SetOnToast(name, 0);
+    work->SetOnToast(name, 7);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"fileCastToast 0 Anna", "fileCastToast 1 Anna"}));
+
+    work->StartCast();
+    work->OnMemberLogout(0x0A00000Bu);
+    EXPECT_EQ(sender->left, std::vector<uint32_t>{0x0A00000Bu});
+    Take();
+    Report(CAST_ITEM_PROGRESS, ItemProgress(0, 50));  // queued, then the object goes
+    work->Destroy();
+    EXPECT_EQ(sender->stops, 1);
+    work.reset();
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', -1), "fileCastStop"}));
+}
+
+}  // namespace

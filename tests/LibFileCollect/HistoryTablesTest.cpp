@@ -1,0 +1,147 @@
+// The history tables: names made from identifiers, values stored verbatim through bound
+// parameters, tables listed in creation order and only history tables ever used by name.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Library/LibFileCollect/DbTableKeyString.h"
+#include "Library/LibFileCollect/SqliteDatabase.h"
+
+namespace {
+
+constexpr const char* kUuidA = "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9";
+constexpr const char* kUuidB = "11111111-2222-4333-8444-555555555555";
+constexpr const char* kUuidC = "99999999-8888-4777-8666-555555555555";
+
+class HistoryTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/history-tables-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::shared_ptr<DbTableFileCastDef> CastDef(const std::string& uuid) {
+        auto def = std::make_shared<DbTableFileCastDef>(root, "teacher");
+        EXPECT_TRUE(def->initWithUuid(uuid));
+        return def;
+    }
+    std::string CastDb() const { return root + "/teacher/FileCastDB"; }
+
+    std::string root;
+};
+
+TEST_F(HistoryTablesTest, TableNamesComeFromIdentifiersAndGoBack) {
+    DbTableFileCastDef cast(root, "teacher");
+    ASSERT_TRUE(cast.initWithUuid("0a1b2c3d-4e5f-4061-8293-a4b5c6d7e8f9"));
+    EXPECT_EQ(cast.getTableName(), "FILECAST_0A1B2C3D_4E5F_4061_8293_A4B5C6D7E8F9");
+    EXPECT_EQ(DbTableFileCastDef::getUuidFromTableName(*cast.getTableName()), kUuidA);
+    EXPECT_EQ(DbTableFileCastDef::getUuidFromTableName("FILECOLLECT_0A1B2C3D_4E5F_4061_8293_"
+                                                       "A4B5C6D7E8F9"),
+              std::nullopt);
+    EXPECT_EQ(cast.getDbName(), CastDb());
+
+    // Anything that is not an identifier leaves the definition without a table.
+    for (const char* bad : {"", "x; DROP TABLE t", "0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9--"}) {
+        DbTableFileCastDef def(root, "teacher");
+        EXPECT_FALSE(def.initWithUuid(bad)) << bad;
+        EXPECT_EQ(def.getTableName(), std::nullopt) << bad;
+    }
+    for (const char* teacher : {"", "..", "a/b"})
+        EXPECT_EQ(DbTableFileCastDef(root, teacher).getDbName(), std::nullopt) << teacher;
+
+    DbTableFileCollectDef collect(root);
+    EXPECT_EQ(collect.getDbName(), std::nullopt);
+    for (const char* mac : {"", "0011223344", "00112233445G", "00112233AABB", "../../../etc"})
+        EXPECT_FALSE(collect.setDbName(mac)) << mac;
+    ASSERT_TRUE(collect.setDbName("0011223344aa"));
+    EXPECT_EQ(collect.getDbName(), root + "/FileCollectionDB/0011223344aa/FileCollectDB");
+    ASSERT_TRUE(collect.initWithUuid(kUuidB));
+    EXPECT_EQ(DbTableFileCollectDef::getUuidFromTableName(*collect.getTableName()), kUuidB);
+}
+
+TEST_F(HistoryTablesTest, PairsAreStoredVerbatimAndUpdatedOrInserted) {
+    DbTableKeyString record(CastDef(kUuidA), true);
+    ASSERT_TRUE(record.isTableExist());
+    DbTableFileCastDef keys(root, "teacher");
+
+    const std::string tricky[] = {"it's", "'); DROP TABLE FILECAST_x; --", "\"quoted\" %s ?", ""};
+    for (const std::string& value : tricky) {
+        record.updatePair(keys.KEY_FILE_NAME, value, true);
+        EXPECT_EQ(record.getValue(keys.KEY_FILE_NAME), value);
+    }
+    record.insertPair("it's a key", "v");
+    EXPECT_EQ(record.getValue("it's a key", "default"), "v");
+
+    // A repeated insert fails and leaves the first value.
+    record.insertPair("it's a key", "second");
+    EXPECT_EQ(record.getValue("it's a key"), "v");
+
+    // Without the flag a missing key stays missing.
+    record.updatePair(keys.KEY_FILE_SIZE, "12", false);
+    EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), std::nullopt);
+    EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE, "-1"), "-1");
+    record.updatePair(keys.KEY_FILE_SIZE, "12", true);
+    record.updatePair(keys.KEY_FILE_SIZE, "13", true);
+    EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), "13");
+
+    record.deletePair(keys.KEY_FILE_SIZE);
+    EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), std::nullopt);
+    record.deleteAll();
+    EXPECT_EQ(record.getValue("it's a key"), std::nullopt);
+    EXPECT_TRUE(record.isTableExist());
+}
+
+TEST_F(HistoryTablesTest, TablesAreListedInCreationOrderAndDroppedOnlyWhenPresent) {
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()), std::nullopt);
+    DbTableKeyString b(CastDef(kUuidB), true);
+    DbTableKeyString a(CastDef(kUuidA), true);
+    DbTableKeyString c(CastDef(kUuidC), true);
+    DbTableKeyString(CastDef(kUuidA), true);  // exists already: no second table, no failure
+    const std::vector<std::string> expected = {"FILECAST_11111111_2222_4333_8444_555555555555",
+                                               "FILECAST_0A1B2C3D_4E5F_4061_8293_A4B5C6D7E8F9",
+                                               "FILECAST_99999999_8888_4777_8666_555555555555"};
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()), expected);
+
+    a.dropTable();
+    EXPECT_FALSE(a.isTableExist());
+    a.dropTable();  // missing: nothing happens
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()),
+              (std::vector<std::string>{expected[0], expected[2]}));
+
+    // Without create, the table stays missing and reads give the default.
+    DbTableKeyString missing(CastDef(kUuidA), false);
+    EXPECT_FALSE(missing.isTableExist());
+    EXPECT_EQ(missing.getValue("FileName", "none"), "none");
+}
+
+TEST_F(HistoryTablesTest, ForeignTablesAndUnreadableFilesAreNeverUsed) {
+    {
+        SqliteDatabase db;
+        ASSERT_TRUE(db.Open(CastDb(), SqliteDatabase::OpenMode::kCreate));
+        ASSERT_TRUE(db.Execute("CREATE TABLE \"x; DROP TABLE y\" (Key TEXT)"));
+        ASSERT_TRUE(db.Execute("CREATE TABLE FILECAST_not_an_id (Key TEXT)"));
+    }
+    DbTableKeyString record(CastDef(kUuidA), true);
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()),
+              (std::vector<std::string>{"FILECAST_0A1B2C3D_4E5F_4061_8293_A4B5C6D7E8F9"}));
+
+    const std::string garbage = root + "/garbage";
+    std::ofstream(garbage) << "this is not a database file at all, not even close to one";
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(garbage), std::nullopt);
+
+    // A definition without a database does nothing and answers defaults.
+    auto homeless = std::make_shared<DbTableFileCollectDef>(root);
+    ASSERT_TRUE(homeless->initWithUuid(kUuidC));
+    DbTableKeyString orphan(homeless, true);
+    orphan.insertPair("FileName", "a");
+    EXPECT_EQ(orphan.getValue("FileName", "fallback"), "fallback");
+    EXPECT_FALSE(orphan.isTableExist());
+}
+
+}  // namespace
