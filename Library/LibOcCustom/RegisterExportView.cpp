@@ -152,9 +152,9 @@ fnd::Ref<BaseView> RegisterExportView::createMenuView() {
         views[name] = button.get();
         addVisualFormat(menu.get(), "V:[" + name + "(==50)]", views);
         addVisualFormat(menu.get(),
-                  last.empty() ? "H:|-15-[" + name + "(==50)]"
-                               : "H:[" + last + "]-15-[" + name + "(==50)]",
-                  views);
+                        last.empty() ? "H:|-15-[" + name + "(==50)]"
+                                     : "H:[" + last + "]-15-[" + name + "(==50)]",
+                        views);
         menu->addConstraint(
             NSLayoutConstraint::
                 constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
@@ -248,8 +248,8 @@ void RegisterExportView::styleTypeButton() {
     const double widest = widestTypeWidth();
     UIView* content = m_saveFileTypeButton->superview();
     addVisualFormat(content, "H:|-10-[m_saveNameInputField]-5-[m_saveFileTypeButton(==80)]-10-|",
-              {{"m_saveNameInputField", m_saveNameInputField.get()},
-               {"m_saveFileTypeButton", m_saveFileTypeButton.get()}});
+                    {{"m_saveNameInputField", m_saveNameInputField.get()},
+                     {"m_saveFileTypeButton", m_saveFileTypeButton.get()}});
     m_saveFileTypeButton->setContentEdgeInsets({0, 10, 0, 0});
     m_saveFileTypeButton->setImageForState(UIImage::imageNamed("buttonDownArrow.png"),
                                            UIControlStateNormal);
