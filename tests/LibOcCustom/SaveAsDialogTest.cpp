@@ -1,0 +1,209 @@
+// The save-as dialogs on a temporary documents tree: listing, walking the folders, new
+// folders, the type list, what the delegate is handed, and the names that would leave the
+// documents folder.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "KitTestCase.h"
+#include "Library/LibOcCustom/RegisterExportView.h"
+#include "Library/LibOcCustom/UIFileDialog.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UIKit/Controllers/UITableViewController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::test::KitTestCase;
+
+class ExportRecorder : public NSObject, public CPopupViewDelegate, public SaveAsDialogDelegate {
+public:
+    std::vector<std::pair<std::string, std::string>> exports;
+    void exportFileFileExtSender(const std::string& path, const std::string& type,
+                                 RegisterExportView*) override {
+        exports.emplace_back(path, type);
+    }
+};
+
+class SaveAsDialogTest : public KitTestCase {
+protected:
+    fnd::Ref<ExportRecorder> recorder = fnd::make<ExportRecorder>();
+    std::string docs;
+
+    void SetUp() override {
+        KitTestCase::SetUp();
+        docs = fnd::AppPaths::documents();
+        fs::create_directories(docs + "/a/b");
+        for (const char* name : {"x.txt", "y.csv", "z.doc", "a/inner.csv"}) {
+            std::ofstream(docs + "/" + name) << "data";
+        }
+    }
+    template <class D>
+    void open(D* dialog) {
+        dialog->setDelegate(recorder.get());
+        dialog->updateUI();
+        dialog->show();
+        runUntilIdle();
+    }
+    fnd::Ref<RegisterExportView> rollCallDialog() {
+        auto dialog = makePopup<RegisterExportView>({600, 400});
+        open(dialog.get());
+        return dialog;
+    }
+    FolderEntryCell* row(RegisterExportView* d, const std::string& name) {
+        runUntilIdle();
+        for (uint64_t r = 0; r < d->contents().size(); ++r) {
+            auto* cell = dynamic_cast<FolderEntryCell*>(d->flodersScroll()->viewAtIndex(r));
+            if (cell && cell->fileName() == name) return cell;
+        }
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+    void tapRow(RegisterExportView* d, const std::string& name) {
+        if (auto* cell = row(d, name)) tap(cell);
+        runUntilIdle();
+    }
+    void press(RegisterExportView* d, RegisterExportView::MenuButton b) {
+        tap(d->menuButton(b));
+        runUntilIdle();
+    }
+    void newFolder(RegisterExportView* d, const std::string& name, NSInteger button = 1) {
+        press(d, RegisterExportView::kNewFolder);
+        ASSERT_TRUE(d->newFolderPopup());
+        d->newFolderPopup()->directoryInputView()->setText(name);
+        tap(d->newFolderPopup()->items()[button].get());
+        runUntilIdle();
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> v, size_t from) {
+        std::sort(v.begin() + static_cast<long>(from), v.end());
+        return v;
+    }
+};
+
+TEST_F(SaveAsDialogTest, RollCallDialogListsWalksAndHandsPathAndType) {
+    auto d = rollCallDialog();
+    EXPECT_EQ(d->saveTypes(), (std::vector<std::string>{".txt", ".csv"}));
+    EXPECT_EQ(sorted(d->contents(), 1), (std::vector<std::string>{"a", "x.txt", "y.csv"}));
+    EXPECT_EQ(d->savePathLabel()->text(), "/");
+    EXPECT_EQ(d->saveNameInputField()->text(), "DefaultSaveFileName");
+    EXPECT_TRUE(row(d.get(), "a")->bDirectoty());
+    EXPECT_EQ(row(d.get(), "a")->iconName(), "directoryIcon.png");
+    EXPECT_EQ(row(d.get(), "x.txt")->iconName(), "fileIcon.png");
+
+    tapRow(d.get(), "a");
+    tapRow(d.get(), "b");
+    EXPECT_EQ(d->savePathLabel()->text(), "/a/b");
+    EXPECT_EQ(d->currentDirPath(), docs + "/a/b");
+    press(d.get(), RegisterExportView::kBack);
+    EXPECT_EQ(d->savePathLabel()->text(), "/a");
+    EXPECT_EQ(d->contents(), (std::vector<std::string>{"b", "inner.csv"}));
+    press(d.get(), RegisterExportView::kBack);
+    press(d.get(), RegisterExportView::kBack);  // at the root: nothing
+    EXPECT_EQ(d->savePathLabel()->text(), "/");
+
+    tapRow(d.get(), "x.txt");
+    EXPECT_EQ(d->saveNameInputField()->text(), "x.txt");
+    press(d.get(), RegisterExportView::kSave);
+    ASSERT_EQ(recorder->exports.size(), 1u);
+    EXPECT_EQ(recorder->exports[0], std::make_pair(docs + "/x.txt", std::string(".txt")))
+        << "the core then writes x.txt.txt";
+    EXPECT_FALSE(d->isHidden()) << "the delegate closes it";
+
+    // The type list: a popover on the tablet; the button's title is the type handed over.
+    tap(d->saveFileTypeButton());
+    runUntilIdle();
+    ASSERT_TRUE(d->typePopover() && d->typePopover()->isPopoverVisible());
+    auto* table =
+        static_cast<UITableViewController*>(d->typePopover()->contentViewController())->tableView();
+    EXPECT_EQ(checkmarkedRows(table, 2), std::vector<NSInteger>{0});
+    tap(cell(table, 1));
+    runUntilIdle();
+    EXPECT_FALSE(d->typePopover()->isPopoverVisible());
+    EXPECT_EQ(d->saveFileTypeButton()->titleForState(UIControlStateNormal), ".csv");
+    d->saveNameInputField()->setText("answers");
+    press(d.get(), RegisterExportView::kSave);
+    EXPECT_EQ(recorder->exports.back(), std::make_pair(docs + "/answers", std::string(".csv")));
+    tapRow(d.get(), "a");  // one folder and one file: a listing order that cannot vary
+    expectSnapshot("kit-save-dialog", d.get());
+}
+
+TEST_F(SaveAsDialogTest, PhoneTypeListIsAChoicePopupAndAFixedTypeCannotChange) {
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+    auto d = rollCallDialog();
+    tap(d->saveFileTypeButton());
+    runUntilIdle();
+    auto* choice = find<SingleChoicePopupView>();
+    ASSERT_TRUE(choice);
+    tap(cell(choice->dataListView(), 1));
+    runUntilIdle();
+    EXPECT_EQ(d->saveFileTypeButton()->titleForState(UIControlStateNormal), ".csv");
+    EXPECT_TRUE(choice->isHidden() || !choice->window());
+
+    std::ofstream(docs + "/m.cls") << "model";
+    d->setFileExt(".cls");
+    d->updateUI();
+    runUntilIdle();
+    EXPECT_EQ(d->contents(), (std::vector<std::string>{"a", "m.cls"}));
+    EXPECT_FALSE(d->saveFileTypeButton()->isEnabled());
+    EXPECT_EQ(d->saveFileTypeButton()->titleForState(UIControlStateNormal), ".cls");
+}
+
+TEST_F(SaveAsDialogTest, NewFoldersStayInsideTheDocumentsFolder) {
+    auto d = rollCallDialog();
+    newFolder(d.get(), "x/y");
+    EXPECT_TRUE(fs::is_directory(docs + "/x/y")) << "a slash nests folders inside the tree";
+    EXPECT_EQ(sorted(d->contents(), 0).front(), "a");
+    newFolder(d.get(), "fresh", 0);
+    EXPECT_FALSE(fs::exists(docs + "/fresh")) << "cancel";
+    newFolder(d.get(), "");
+    EXPECT_FALSE(d->newFolderPopup()->superview() && !d->newFolderPopup()->isHidden());
+
+    const std::string outside = tempRoot() + "/outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, docs + "/link");
+    for (const std::string& bad :
+         std::vector<std::string>{"..", "../escaped", "a/../../escaped", ".", "./dot", "link/inner",
+                                  std::string("nul\0name", 8)}) {
+        newFolder(d.get(), bad);
+        d->saveNameInputField()->setText(bad);
+        press(d.get(), RegisterExportView::kSave);
+    }
+    EXPECT_TRUE(recorder->exports.empty()) << "no refused name reaches the writer";
+    EXPECT_FALSE(fs::exists(tempRoot() + "/escaped"));
+    EXPECT_FALSE(fs::exists(outside + "/inner"));
+    EXPECT_FALSE(fs::exists(docs + "/nul"));
+    EXPECT_FALSE(fs::exists(docs + "/dot"));
+    const auto listed = d->contents();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "link"), 0) << "a link is never entered";
+}
+
+TEST_F(SaveAsDialogTest, CommonDialogTakesTypeNumbersAndItsOwnPictures) {
+    fs::create_directories(docs + "/report.txt");
+    auto d = fnd::make<UIFileDialog>();
+    d->initWithParamAndParam(CGRectMake(0, 0, 600, 400), {0, 2, 7});
+    open(d.get());
+    EXPECT_EQ(d->saveTypes(), (std::vector<std::string>{".txt", ".astp"}));
+    const auto listed = d->contents();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "report.txt"), 1);
+    EXPECT_TRUE(row(d.get(), "report.txt")->bDirectoty());
+    EXPECT_EQ(row(d.get(), "x.txt")->iconName(), "filedialog_file.png");
+    EXPECT_EQ(row(d.get(), "a")->iconName(), "filedialog_folder.png");
+    d->saveNameInputField()->setText("");
+    press(d.get(), RegisterExportView::kSave);
+    ASSERT_EQ(recorder->exports.size(), 1u);
+    EXPECT_EQ(recorder->exports[0], std::make_pair(docs + "/", std::string(".txt")));
+    d->dismiss();
+
+    auto bare = makePopup<UIFileDialog>({600, 400});
+    open(bare.get());
+    EXPECT_TRUE(bare->saveTypes().empty());
+    EXPECT_EQ(sorted(bare->contents(), 0), (std::vector<std::string>{"a", "report.txt"}));
+    bare->saveNameInputField()->setText("plain");
+    press(bare.get(), RegisterExportView::kSave);
+    EXPECT_EQ(recorder->exports.back(), std::make_pair(docs + "/plain", std::string()));
+    newFolder(bare.get(), "made");
+    EXPECT_TRUE(fs::is_directory(docs + "/made"));
+    EXPECT_TRUE(dynamic_cast<NewFolderView*>(bare->newFolderPopup()));
+}
+
+}  // namespace
