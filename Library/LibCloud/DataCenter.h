@@ -47,6 +47,10 @@ public:
     void setAccountNamePassword(const OptText& name, const OptText& password);
     OptText getAccountName() const { return _accountName; }
     OptText getAccountPassword() const { return _accountPass; }
+    void clearAccount() {  // the client's logout
+        _accountName.reset();
+        _accountPass.reset();
+    }
     void setLocalHostMac(const OptText& mac);
     OptText getLocalHostMac() const { return _localHostMac; }
     void setLatestFollowMacName(const OptText& mac, const OptText& name);
