@@ -1,5 +1,6 @@
 // Headless helpers of the cloud-box part: its settings entries (the box address and the
-// website lists) and size texts. Class operations only; main thread.
+// website lists), size texts, input rules, the IPv4 pattern, file kinds and date texts. Class
+// operations only; main thread.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +32,26 @@ public:
     static std::string getSizeStrWithByte(int64_t bytes);
     static double unitConversionWithByte(int64_t bytes);
     static std::string maxTwoBitAfterPoint(double value);
+
+    // Input rules and text helpers (CommonUtilsText.cpp).
+    // Non-zero bytes of the text's UTF-16 units: ASCII counts 1, most other characters 2.
+    static int64_t bytesOfString(const std::string& text);
+    static bool includeChinese(const std::string& text);
+
+    // Each gives false with the message of its "Cirrane" key in `errorMsg`.
+    static bool isAccountValidErrorMsg(const std::string& text, std::string* errorMsg);
+    static bool isAccountInputtingValidErrorMsg(const std::string& text, std::string* errorMsg);
+    static bool isPasswordValidErrorMsg(const std::string& text, std::string* errorMsg);
+    static bool isNicknameValidErrorMsg(const std::string& text, std::string* errorMsg);
+    static bool isNicknameInputtingValidErrorMsg(const std::string& text, std::string* errorMsg);
+    static bool isFileNameValidErrorMsg(const std::string* name, std::string* errorMsg);
+
+    static bool isValidatIP(const std::string& text);
+    static bool isImage(const std::string& fileName);
+    // The icon image's name for a file name ("icon_default" for any other kind).
+    static const char* iconNameForFileName(const std::string& fileName);
+    // Local time as "yyyy.MM.dd HH:mm:ss".
+    static std::string getDateStrWithDate(int64_t secondsSince1970);
+    // A text of the table "Cirrane" in the bundle "Cirrane".
+    static std::string cirraneText(const std::string& key);
 };
