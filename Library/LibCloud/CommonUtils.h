@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,4 +55,13 @@ public:
     static std::string getDateStrWithDate(int64_t secondsSince1970);
     // A text of the table "Cirrane" in the bundle "Cirrane".
     static std::string cirraneText(const std::string& key);
+
+    // Network addresses (CommonUtilsNet.cpp), read in the calling thread's namespace.
+    // Every up interface's IPv4 and IPv6 address under "<name>/ipv4" or "<name>/ipv6";
+    // nothing when there is none.
+    static std::optional<std::map<std::string, std::string>> getIPAddresses();
+    // The configured interface's address (IPv4 first when preferred), "0.0.0.0" when none.
+    static std::string getIPAddress(bool preferIPv4);
+    // The configured interface's hardware address, "AA:BB:..." in upper case.
+    static OptText macAddress();
 };

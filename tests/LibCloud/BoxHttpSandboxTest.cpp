@@ -289,4 +289,17 @@ TEST_F(CloudBoxHttpSandbox, AddressChangesAndDroppedDelegates) {
     EXPECT_EQ(CommonUtils::getIpAddr(), sandbox.host.address);
 }
 
+TEST_F(CloudBoxHttpSandbox, InterfaceAddressAndMacOfTheConfiguredInterface) {
+    Sandbox sandbox;
+    sandbox::ScopedHostNetns inside(sandbox.host);
+    EXPECT_EQ(CommonUtils::getIPAddress(true), sandbox.host.address);
+    const auto& m = sandbox.host.mac;
+    char mac[32];
+    snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+    EXPECT_EQ(CommonUtils::macAddress(), std::string(mac));
+    auto all = CommonUtils::getIPAddresses();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->count("lo/ipv4"), 1u);
+}
+
 }  // namespace
