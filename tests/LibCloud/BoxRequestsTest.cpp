@@ -45,3 +45,15 @@ TEST_F(BoxRequests, ClassModelUploadCarriesMembersAsJsonWithoutToken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxClientSettings, ProductionConstants) {
+    const QZHttpRequest::Settings production;
+    EXPECT_EQ(production.defaultIpAddr, "192.168.1.1");
+    EXPECT_DOUBLE_EQ(production.timeoutSeconds, 30.0);
+    EXPECT_DOUBLE_EQ(production.heartBeatSeconds, 15.0);
+    EXPECT_FALSE(production.boxInfoHost.empty());
+}
+
+}  // namespace
