@@ -1,7 +1,7 @@
 // The box side of discovery for tests and demos: a simulated cloud box's announced state,
 // its JSON, and an announcer that sends it to the box group from the network namespace it
 // was opened in (open it inside a sandbox host to give the box that host's address).
-// The box's HTTP interface will hang off the same state.
+// The box's HTTP interface (CloudBoxHttp) serves the same state.
 //
 // CloudBoxAnnouncer: one per box; its methods may be called from any thread (one lock).
 #pragma once

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/NetSandbox.h"
+#include "tools/cloudbox-sim/CloudBoxHttp.h"
 #include "tools/cloudbox-sim/CloudBoxSim.h"
 
 namespace {
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     }
     sandbox::SandboxNetwork network;
     std::vector<std::unique_ptr<CloudBoxAnnouncer>> boxes;
+    std::vector<std::unique_ptr<CloudBoxHttp>> servers;  // each box's HTTP interface
     for (int i = 0; i < options.boxes; ++i) {
         const sandbox::SandboxHost& host = network.AddHost();
         char mac[32];
@@ -114,8 +116,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cloudbox-sim: cannot open box %d's socket\n", i + 1);
             return 1;
         }
+        CloudBoxHttpState http;
+        http.box = state;
+        http.accounts["teacher"] = {"teacher", "teacher"};  // demo login: teacher / teacher
+        auto server = std::make_unique<CloudBoxHttp>(http);
+        if (!server->Start(host.address, 80)) {
+            std::fprintf(stderr, "cloudbox-sim: cannot serve HTTP for box %d\n", i + 1);
+            return 1;
+        }
+        servers.push_back(std::move(server));
         boxes.push_back(std::move(box));
-        std::printf("box %d at %s\n", i + 1, host.address.c_str());
+        std::printf("box %d at %s (HTTP on port 80, login teacher/teacher)\n", i + 1,
+                    host.address.c_str());
     }
     std::fflush(stdout);
 

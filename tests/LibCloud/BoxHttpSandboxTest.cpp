@@ -1,0 +1,305 @@
+// The box client against the simulated box in the sandbox: every request as the box receives
+// it, the login-token-heart-beat session and its end, error dispatch, time-outs, address
+// changes, and logs free of tokens and passwords.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Library/LibCloud/BoxAccountRequests.h"
+#include "Library/LibCloud/BoxPolicyRequests.h"
+#include "Library/LibCloud/CMSDataModelMgr.h"
+#include "Library/LibCloud/CirraneErrorCode.h"
+#include "Library/LibCloud/CommonUtils.h"
+#include "Library/LibCloud/DataCenter.h"
+#include "Library/LibCloud/QZHttpRequest.h"
+#include "Library/LibComm/Log.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/UserDefaults.h"
+#include "tests/LibCloud/CloudTestSupport.h"
+#include "tests/LibCloud/RequestCases.h"
+#include "tests/support/NetSandbox.h"
+#include "tools/cloudbox-sim/CloudBoxHttp.h"
+
+namespace {
+
+using namespace cloudtest;
+
+constexpr double kWaitSeconds = 10;  // real-time bound on each wait for the network
+
+class Recorder : public CloudBaseReqProtocol {
+public:
+    void httpRespWithReqObjResponseObj(CloudBaseReq* r, const Json::Value& answer) override {
+        calls.push_back(std::string("ok ") + r->className());
+        last = answer;
+    }
+    void httpReqErrorErrorCodeErrorMessage(CloudBaseReq*, int64_t code,
+                                           const std::string& message) override {
+        calls.push_back("error " + std::to_string(code) + " " + message);
+    }
+    void httpNetworkError(CloudBaseReq* r) override {
+        calls.push_back(std::string("network ") + r->className());
+    }
+    std::vector<std::string> calls;
+    Json::Value last;
+};
+
+class TokenHandler : public Recorder {
+public:
+    bool implementsTokenHasInvalided() const override { return true; }
+    void tokenHasInvalided() override { calls.push_back("token invalid"); }
+};
+
+// The loop reads its clock after the test, so every test's clock stays to the end.
+fnd::VirtualClock& KeptClock() {
+    static auto* clocks = new std::vector<std::unique_ptr<fnd::VirtualClock>>;
+    clocks->push_back(std::make_unique<fnd::VirtualClock>());
+    return *clocks->back();
+}
+
+// The sandbox first (before the client's worker), then a main loop on a virtual clock, a
+// private settings folder and the box with its HTTP interface on ports 80 and 8080.
+struct Sandbox {
+    sandbox::SandboxNetwork network;
+    fnd::VirtualClock& clock = KeptClock();
+    TempFolder folder;
+    const sandbox::SandboxHost& host = network.AddHost();
+    std::unique_ptr<CloudBoxHttp> box;
+    std::unique_ptr<CloudBoxHttp> boxOnPort;
+
+    Sandbox() {
+        fnd::MainLoop::initialize(&clock);
+        fnd::AppPaths::useTestRoot(folder.path());
+        NSUserDefaults::resetStandardUserDefaults();
+        NSBundle::setMainBundlePath(std::string(CLASSROOM_SOURCE_DIR) + "/Resources");
+        CloudBoxHttpState state;
+        state.box = MakeBox("BOXH", host.address);
+        state.accounts["t1"] = {"secret-pw", "teacher"};
+        state.token = kToken;
+        box = std::make_unique<CloudBoxHttp>(state);
+        boxOnPort = std::make_unique<CloudBoxHttp>(state);
+        {
+            sandbox::ScopedHostNetns inside(host);
+            EXPECT_TRUE(box->Start(host.address, 80));
+            EXPECT_TRUE(boxOnPort->Start(host.address, 8080));
+        }
+        QZHttpRequest::Settings settings;
+        settings.boxInfoHost = host.address;
+        settings.timeoutSeconds = 0.5;
+        QZHttpRequest::configure(settings);
+        client().restartTransportForTesting();
+        client().resetRequestIP(host.address);
+        client().stopHeartBit();
+    }
+    ~Sandbox() { client().restartTransportForTesting(); }
+    static QZHttpRequest& client() { return QZHttpRequest::sharedInstance(); }
+};
+
+bool WaitFor(const std::function<bool()>& pred) {
+    return fnd::MainLoop::runUntil(pred, kWaitSeconds);
+}
+
+class CloudBoxHttpSandbox : public sandbox::NetTest {};
+
+TEST_F(CloudBoxHttpSandbox, EveryRequestReachesTheBoxAsBuilt) {
+    Sandbox sandbox;
+    Sandbox::client().setToken(kToken);
+    Recorder delegate;
+    const std::vector<RequestCase> cases = Cases();
+    // One at a time, so the box's logout (which drops its token) comes back before the next.
+    auto sendAndWait = [&](std::shared_ptr<CloudBaseReq> request, bool upload) {
+        const size_t before = delegate.calls.size();
+        request->delegate = &delegate;
+        if (upload) {
+            Sandbox::client().sendCMSDataModel(std::static_pointer_cast<CMSDataModelMgr>(request));
+        } else {
+            Sandbox::client().sendReqWithBody(request);
+        }
+        EXPECT_TRUE(WaitFor([&] { return delegate.calls.size() > before; }))
+            << request->className();
+        auto state = sandbox.box->State();
+        state.token = kToken;
+        sandbox.box->SetState(state);
+    };
+    for (const RequestCase& c : cases) sendAndWait(c.make(), false);
+    sendAndWait(std::make_shared<CloudBoxInfoReq>(), false);
+    auto upload = std::make_shared<CMSDataModelMgr>();
+    upload->memberList = {{std::string("kim"), std::string("10.0.0.5"), std::string("aa")}};
+    sendAndWait(upload, true);
+    ASSERT_EQ(delegate.calls.size(), cases.size() + 2) << testing::PrintToString(delegate.calls);
+    for (const std::string& call : delegate.calls)
+        EXPECT_EQ(call.find("network"), std::string::npos) << call;
+
+    std::vector<SimRecord> records = sandbox.box->Records();
+    ASSERT_EQ(records.size(), cases.size() + 2);
+    for (const RequestCase& c : cases) {
+        bool found = false;
+        for (const SimRecord& r : records) {
+            found |= r.path == std::string("/cloud/") + c.path && r.method == c.method &&
+                     r.fields == c.fields;
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
+    EXPECT_EQ(records.back().path, "/cms/operate-student");
+    EXPECT_EQ(records.back().fields.size(), 1u);
+    EXPECT_NE(sandbox.box->State().lastCmsData.find("\"userName\":\"kim\""), std::string::npos);
+    EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
+}
+
+TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLogs) {
+    Sandbox sandbox;
+    Log::setLogLevel(5);
+    for (unsigned m = 0; m < Log::kModuleCount; ++m) Log::setModuleEnabled(m, true);
+    testing::internal::CaptureStdout();
+
+    Recorder delegate;
+    auto login = std::make_shared<LoginReq>();
+    login->account = "t1";
+    login->password = "secret-pw";
+    login->delegate = &delegate;
+    Sandbox::client().sendReqWithBody(login);
+    ASSERT_TRUE(WaitFor([&] { return delegate.calls.size() == 1; }));
+    ASSERT_EQ(delegate.calls[0], "ok LoginReq");
+    const std::string token = delegate.last["token"].asString();
+    Sandbox::client().setToken(token);
+    Sandbox::client().startHeartBit();
+    Sandbox::client().startHeartBit();  // no second timer
+
+    auto beats = [&] {
+        size_t n = 0;
+        for (const SimRecord& r : sandbox.box->Records()) n += r.path == "/cloud/check-token";
+        return n;
+    };
+    fnd::MainLoop::advance(14.9);
+    fnd::MainLoop::runUntilIdle();
+    EXPECT_EQ(beats(), 0u);
+    fnd::MainLoop::advance(0.1);
+    ASSERT_TRUE(WaitFor([&] { return beats() == 1; }));
+    fnd::MainLoop::advance(15);
+    ASSERT_TRUE(WaitFor([&] { return beats() == 2; }));
+    EXPECT_EQ(sandbox.box->Records().back().fields.at("token"), token);
+
+    // The box drops the token: the next beat stops the heart beat and tells the screens.
+    int invalidPosts = 0;
+    auto observer = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        kTokenInvalidNoti, nullptr, nullptr, [&](NSNotification*) { ++invalidPosts; });
+    auto state = sandbox.box->State();
+    state.token = "other";
+    sandbox.box->SetState(state);
+    fnd::MainLoop::advance(15);
+    ASSERT_TRUE(WaitFor([&] { return invalidPosts == 1; }));
+    EXPECT_FALSE(Sandbox::client().isHeartBeatRunning());
+
+    // A delegate that handles it itself hears it instead of the notification.
+    TokenHandler handler;
+    auto locked = std::make_shared<BoxLockStatusReq>();
+    locked->delegate = &handler;
+    Sandbox::client().sendReqWithBody(locked);
+    ASSERT_TRUE(WaitFor([&] { return handler.calls.size() == 1; }));
+    EXPECT_EQ(handler.calls[0], "token invalid");
+    EXPECT_EQ(invalidPosts, 1);
+
+    // Logout leaves with the token, then the session forgets it.
+    state.token = token;
+    sandbox.box->SetState(state);
+    DataCenter::sharedInstance().setAccountNamePassword(std::string("t1"),
+                                                        std::string("secret-pw"));
+    Sandbox::client().startHeartBit();
+    Recorder out;
+    auto logout = std::make_shared<LogoutReq>();
+    logout->delegate = &out;
+    Sandbox::client().logout(logout);
+    EXPECT_EQ(Sandbox::client().getToken(), "");
+    EXPECT_FALSE(Sandbox::client().isHeartBeatRunning());
+    EXPECT_FALSE(DataCenter::sharedInstance().getAccountPassword());
+    ASSERT_TRUE(WaitFor([&] { return out.calls.size() == 1; }));
+    EXPECT_EQ(out.calls[0], "ok LogoutReq");
+    EXPECT_EQ(sandbox.box->Records().back().fields.at("token"), token);
+
+    const std::string logs = testing::internal::GetCapturedStdout();
+    Log::setLogLevel(0);
+    EXPECT_NE(logs.find("reqUrl:"), std::string::npos);
+    EXPECT_EQ(logs.find(token), std::string::npos);
+    EXPECT_EQ(logs.find("secret-pw"), std::string::npos);
+    EXPECT_EQ(logs.find("token="), std::string::npos);  // never a query string
+}
+
+TEST_F(CloudBoxHttpSandbox, AnswersAreDispatchedByErrorcode) {
+    Sandbox sandbox;
+    Sandbox::client().setToken(kToken);
+    struct Case {
+        const char* name;
+        SimScript script;
+        std::string expected;
+    } cases[] = {
+        {"no errorcode", {R"({"total":1})"}, "ok StrategyModeReq"},
+        {"null list", {R"({"errorcode":0,"list":null})"}, "ok StrategyModeReq"},
+        {"listed code",
+         {R"({"errorcode":1056773,"message":"box text"})"},
+         "error 1056773 " + CirraneErrorCode::getMessageWithErrorCode(0x102004).value_or("?")},
+        {"unknown code", {R"({"errorcode":8,"message":"box text"})"}, "error 8 box text"},
+        {"unknown code without message", {R"({"errorcode":"9"})"}, "error 9 "},
+        {"not json", {"<html>"}, "network StrategyModeReq"},
+        {"closed", {std::nullopt, 0, true}, "network StrategyModeReq"},
+        {"time-out", {R"({"errorcode":0})", 1.5}, "network StrategyModeReq"},
+    };
+    for (const Case& c : cases) {
+        sandbox.box->Script("/cloud/strategy-mode", c.script);
+        Recorder delegate;
+        auto request = std::make_shared<StrategyModeReq>();
+        request->delegate = &delegate;
+        Sandbox::client().sendReqWithBody(request);
+        ASSERT_TRUE(WaitFor([&] { return !delegate.calls.empty(); })) << c.name;
+        EXPECT_EQ(delegate.calls[0], c.expected) << c.name;
+    }
+    EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
+}
+
+TEST_F(CloudBoxHttpSandbox, AddressChangesAndDroppedDelegates) {
+    Sandbox sandbox;
+    Sandbox::client().setToken(kToken);
+    sandbox.box->Script("/cloud/get-equip-lock-state", {R"({"errorcode":0})", 0.3});
+    Recorder gone;
+    auto slow = std::make_shared<BoxLockStatusReq>();
+    slow->delegate = &gone;
+    Sandbox::client().sendReqWithBody(slow);
+    fnd::MainLoop::runUntilIdle();  // it leaves
+    Sandbox::client().resetRequestIP(sandbox.host.address);
+    EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
+    ASSERT_TRUE(WaitFor([&] { return sandbox.box->Records().size() == 1; }));
+
+    Sandbox::client().setIpAddrPort(sandbox.host.address, std::string("8080"));
+    EXPECT_EQ(CommonUtils::getIpAddr(), sandbox.host.address + ":8080");
+    Recorder delegate;
+    auto flag = std::make_shared<DeviceStatusFlagReq>();
+    flag->delegate = &delegate;
+    Sandbox::client().sendReqWithBody(flag);
+    auto info = std::make_shared<CloudBoxInfoReq>();  // the fixed box-info address, port 80
+    info->delegate = &delegate;
+    Sandbox::client().sendReqWithBody(info);
+    ASSERT_TRUE(WaitFor([&] { return delegate.calls.size() == 2; }));
+    EXPECT_EQ(sandbox.boxOnPort->Records().size(), 1u);
+    EXPECT_EQ(sandbox.box->Records().back().path, "/cloud/info");
+    EXPECT_TRUE(gone.calls.empty());
+    Sandbox::client().setIpAddrPort(sandbox.host.address, std::string());
+    EXPECT_EQ(CommonUtils::getIpAddr(), sandbox.host.address);
+}
+
+TEST_F(CloudBoxHttpSandbox, InterfaceAddressAndMacOfTheConfiguredInterface) {
+    Sandbox sandbox;
+    sandbox::ScopedHostNetns inside(sandbox.host);
+    EXPECT_EQ(CommonUtils::getIPAddress(true), sandbox.host.address);
+    const auto& m = sandbox.host.mac;
+    char mac[32];
+    snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+    EXPECT_EQ(CommonUtils::macAddress(), std::string(mac));
+    auto all = CommonUtils::getIPAddresses();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->count("lo/ipv4"), 1u);
+}
+
+}  // namespace

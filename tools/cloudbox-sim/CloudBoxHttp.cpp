@@ -1,0 +1,331 @@
+#include "tools/cloudbox-sim/CloudBoxHttp.h"
+
+#include <httplib.h>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+std::string Write(const Json::Value& v) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, v);
+}
+
+Json::Value Ok() {
+    Json::Value v(Json::objectValue);
+    v["errorcode"] = 0;
+    return v;
+}
+
+Json::Value Error(int code, const char* message) {
+    Json::Value v(Json::objectValue);
+    v["errorcode"] = code;
+    v["message"] = message;
+    return v;
+}
+
+std::string Field(const Fields& fields, const char* key) {
+    auto it = fields.find(key);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (!text.empty()) {
+        size_t comma = text.find(',', start);
+        out.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::string NewToken() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return "tk" + std::to_string(random());
+}
+
+Json::Value ListAnswer(const std::vector<SimWebsite>& list) {
+    Json::Value v = Ok();
+    v["total"] = static_cast<Json::Int64>(list.size());
+    v["pageMax"] = 1;
+    v["list"] = Json::Value(Json::arrayValue);
+    for (const SimWebsite& w : list) {
+        Json::Value item;
+        item["name"] = w.name;
+        item["url"] = w.url;
+        v["list"].append(item);
+    }
+    return v;
+}
+
+// The website-list paths share one shape over either list.
+Json::Value WebsiteOp(std::vector<SimWebsite>& list, const std::string& op, const Fields& f) {
+    if (op == "get") return ListAnswer(list);
+    if (op == "del") {
+        for (const std::string& url : Split(Field(f, "urls"))) {
+            std::erase_if(list, [&](const SimWebsite& w) { return w.url == url; });
+        }
+        return Ok();
+    }
+    SimWebsite site{Field(f, "website_name"), Field(f, "website_url")};
+    if (op == "edit") {
+        std::erase_if(list,
+                      [&](const SimWebsite& w) { return w.url == Field(f, "origin_website_url"); });
+    }
+    list.push_back(site);
+    Json::Value v = Ok();
+    v["name"] = site.name;
+    v["url"] = site.url;
+    return v;
+}
+
+void SetDeviceFlag(CloudBoxHttpState& s, const Fields& f, const char* flag, const char* value) {
+    for (const std::string& mac : Split(Field(f, "macs"))) {
+        for (auto& device : s.devices) {
+            if (device["mac_address"] == mac) device[flag] = value;
+        }
+    }
+    ++s.stationFlag;
+}
+
+}  // namespace
+
+struct CloudBoxHttp::Server {
+    httplib::Server http;
+    std::thread thread;
+};
+
+CloudBoxHttp::CloudBoxHttp(CloudBoxHttpState state) : m_state(std::move(state)) {}
+
+CloudBoxHttp::~CloudBoxHttp() { Stop(); }
+
+bool CloudBoxHttp::Start(const std::string& address, int port) {
+    Stop();
+    auto server = std::make_unique<Server>();
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        SimRecord record{req.method, req.path, {}};
+        for (const auto& [key, value] : req.params) record.fields[key] = value;
+        if (req.method == "POST") {
+            httplib::Params body;
+            httplib::detail::parse_query_text(req.body, body);
+            for (const auto& [key, value] : body) record.fields[key] = value;
+        }
+        SimScript script;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_records.push_back(record);
+            auto it = m_scripts.find(req.path);
+            if (it != m_scripts.end()) script = it->second;
+        }
+        if (script.delaySeconds > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(script.delaySeconds));
+        }
+        if (script.closeConnection) {
+            res.status = 500;  // no body the client could read as an answer
+            return;
+        }
+        std::string body;
+        if (script.body) {
+            body = *script.body;
+        } else {
+            std::lock_guard<std::mutex> guard(m_lock);
+            body = Answer(record);
+        }
+        res.set_content(body, "application/json");
+    };
+    server->http.set_keep_alive_max_count(1);  // one request a connection: Stop is prompt
+    server->http.Get(R"(/.*)", handler);
+    server->http.Post(R"(/.*)", handler);
+    if (!server->http.bind_to_port(address.c_str(), port)) return false;
+    Server* raw = server.get();
+    server->thread = std::thread([raw] { raw->http.listen_after_bind(); });
+    m_server = std::move(server);
+    return true;
+}
+
+void CloudBoxHttp::Stop() {
+    if (!m_server) return;
+    m_server->http.stop();
+    m_server->thread.join();
+    m_server.reset();
+}
+
+void CloudBoxHttp::Script(const std::string& path, SimScript script) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_scripts[path] = std::move(script);
+}
+
+void CloudBoxHttp::ClearScripts() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_scripts.clear();
+}
+
+std::vector<SimRecord> CloudBoxHttp::Records() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_records;
+}
+
+void CloudBoxHttp::ClearRecords() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_records.clear();
+}
+
+CloudBoxHttpState CloudBoxHttp::State() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_state;
+}
+
+void CloudBoxHttp::SetState(CloudBoxHttpState state) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_state = std::move(state);
+}
+
+std::string CloudBoxHttp::Answer(const SimRecord& r) {
+    CloudBoxHttpState& s = m_state;
+    const Fields& f = r.fields;
+    if (r.path == "/cloud/info") return BuildAnnouncementJson(s.box);
+    if (r.path == "/cms/operate-student") {
+        s.lastCmsData = Field(f, "data");
+        return Write(Ok());
+    }
+    const std::string prefix = "/cloud/";
+    if (r.path.rfind(prefix, 0) != 0) return Write(Error(1, "unknown path"));
+    const std::string path = r.path.substr(prefix.size());
+
+    if (path == "login" || path == "auto-login") {
+        auto it = s.accounts.find(Field(f, "account"));
+        if (it == s.accounts.end() || it->second.password != Field(f, "password")) {
+            return Write(Error(0x102001, "wrong account or password"));
+        }
+        s.token = NewToken();
+        Json::Value v = Ok();
+        v["accountType"] = it->second.role;
+        v["token"] = s.token;
+        return Write(v);
+    }
+    // Paths that the box answers without a token.
+    if (path == "get-disk") {
+        Json::Value v = Ok();
+        v["disk"]["network_address"] = s.diskAddress;
+        v["disk"]["cap_total"] = 1000;
+        v["disk"]["cap_free"] = 600;
+        return Write(v);
+    }
+    if (path == "get-samba-vlan-status") {
+        Json::Value v = Ok();
+        v["state"] = s.diskOpen ? "start" : "stop";
+        return Write(v);
+    }
+    if (path == "get-station-flag") {
+        Json::Value v = Ok();
+        v["onlinenum"] = static_cast<Json::Int64>(s.stationFlag);
+        return Write(v);
+    }
+    if (path == "class-info") return Write(Ok());
+
+    if (s.token.empty() || Field(f, "token") != s.token) return Write(Error(3, "token invalid"));
+    if (path == "logout") {
+        s.token.clear();
+        return Write(Ok());
+    }
+    if (path == "check-token") return Write(Ok());
+    if (path == "change-pwd") {
+        auto it = s.accounts.find(Field(f, "account"));
+        if (it == s.accounts.end() || it->second.password != Field(f, "old_password")) {
+            return Write(Error(0x102002, "old password wrong"));
+        }
+        it->second.password = Field(f, "new_password");
+        return Write(Ok());
+    }
+    if (path == "set-samba-user-visit-cloud") {
+        s.diskOpen = Field(f, "state") == "start";
+        return Write(Ok());
+    }
+    if (path == "get-samba-user" || path == "search-samba-user") {
+        Json::Value list(Json::arrayValue);
+        for (const auto& [name, user] : s.sambaUsers) {
+            Json::Value item;
+            item["Name"] = name;
+            item["Nickname"] = user.role;
+            item["Password"] = user.password;
+            item["Filesize"] = "0 B";
+            item["NoCovertFilesize"] = 0;
+            if (path == "search-samba-user" && name == Field(f, "account")) {
+                Json::Value v = Ok();
+                v["user"] = item;
+                return Write(v);
+            }
+            list.append(item);
+        }
+        Json::Value v = Ok();
+        if (path == "get-samba-user") v["list"] = list;
+        return Write(v);
+    }
+    if (path == "create-samba-user" || path == "edit-samba-user") {
+        s.sambaUsers[Field(f, "account")] = {Field(f, "password"), Field(f, "nickname")};
+        return Write(Ok());
+    }
+    if (path == "del-samba-user") {
+        for (const std::string& name : Split(Field(f, "accounts"))) s.sambaUsers.erase(name);
+        return Write(Ok());
+    }
+    if (path == "get-equip-list") {
+        Json::Value v = Ok();
+        v["total"] = static_cast<Json::Int64>(s.devices.size());
+        v["onlinenum"] = static_cast<Json::Int64>(s.stationFlag);
+        v["list"] = Json::Value(Json::arrayValue);
+        for (const auto& device : s.devices) {
+            Json::Value item(Json::objectValue);
+            for (const auto& [key, value] : device) item[key] = value;
+            v["list"].append(item);
+        }
+        return Write(v);
+    }
+    if (path == "get-equip-lock-state") {
+        Json::Value v = Ok();
+        v["status"] = s.locked;
+        return Write(v);
+    }
+    if (path == "set-equip-lock-state") {
+        s.locked = Field(f, "lock_type") == "1";
+        return Write(Ok());
+    }
+    if (path == "set-equip-nolimit") SetDeviceFlag(s, f, "is_no_limit", "Y");
+    if (path == "remove-equip-nolimit") SetDeviceFlag(s, f, "is_no_limit", "N");
+    if (path == "set-equip-forbidden") SetDeviceFlag(s, f, "is_forbidden", "Y");
+    if (path == "remove-equip-forbidden") SetDeviceFlag(s, f, "is_forbidden", "N");
+    if (path.find("-equip-") != std::string::npos) return Write(Ok());
+    for (const char* kind : {"whitelist", "blacklist"}) {
+        const std::string k = kind;
+        auto& list = k == "whitelist" ? s.whiteList : s.blackList;
+        for (const char* op : {"get", "add", "edit", "del"}) {
+            if (path == std::string(op) + "-" + k) return Write(WebsiteOp(list, op, f));
+        }
+    }
+    if (path == "set-net-status") {
+        s.strategyMode =
+            Field(f, "net_status") == "1" ? Field(f, "previous_mode") : "network_closed";
+        return Write(Ok());
+    }
+    if (path == "strategy-mode") {
+        Json::Value v = Ok();
+        v["mode"] = s.strategyMode;
+        v["is_local"] = 0;
+        v["name"] = "";
+        return Write(v);
+    }
+    if (path == "set-strategy-mode") {
+        s.strategyMode = Field(f, "strategry_mode_name");
+        return Write(Ok());
+    }
+    return Write(Error(1, "unknown path"));
+}
