@@ -5,13 +5,37 @@ if(CLASSROOM_WERROR)
   add_compile_options(-Werror)
 endif()
 if(CLASSROOM_FUZZ)
-  # Coverage feedback from every library the fuzz targets link, not only the targets.
+  # Coverage feedback from every library the fuzz targets link, not only the targets. The
+  # suites link the same objects: outside a fuzzer the coverage hooks do nothing.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 if(CLASSROOM_SANITIZE)
   add_compile_options(-fsanitize=${CLASSROOM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${CLASSROOM_SANITIZE})
 endif()
+
+# Precompiled headers: most of a file's compile time is spent parsing the standard, GoogleTest
+# and Qt headers, so each target with a few files parses them once (cmake/pch).
+option(CLASSROOM_PCH "Precompile the common headers of each target" ON)
+if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Without a timestamp in it, a precompiled header can come from the compiler cache.
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
+
+# classroom_precompile(<target> Std|Test|Qt|QtTest): the target's precompiled header set.
+function(classroom_precompile target kind)
+  if(NOT CLASSROOM_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+  list(LENGTH sources count)
+  if(count LESS 3)
+    return()  # parsing the set once costs about what it saves on one or two files
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+endfunction()
 
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
 set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -25,14 +49,22 @@ function(classroom_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  classroom_precompile(${name} Std)
+endfunction()
+
+# Compile flags for the suites' and benchmarks' own code. The CI build gives them -O0: the code
+# under test keeps the build's optimisation, and test files, mostly macro-expanded test bodies,
+# compile in about half the time.
+set(CLASSROOM_TEST_FLAGS "" CACHE STRING "Extra compile flags for test and benchmark programs")
+
+# classroom_test_program(<target>): what every test program shares, whoever makes it.
+function(classroom_test_program target)
+  target_compile_options(${target} PRIVATE ${CLASSROOM_TEST_FLAGS})
 endfunction()
 
 # classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
 # Each GoogleTest case becomes one ctest entry carrying the label.
 function(classroom_test name)
-  if(CLASSROOM_FUZZ)
-    return()  # the fuzz build runs fuzz targets only
-  endif()
   if(CLASSROOM_TEST_ONLY AND NOT name IN_LIST CLASSROOM_TEST_ONLY)
     return()  # a build that runs a chosen few suites (the thread-sanitizer build)
   endif()
@@ -40,6 +72,8 @@ function(classroom_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
+  classroom_precompile(${name} Test)
+  classroom_test_program(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL}
@@ -47,14 +81,10 @@ function(classroom_test name)
 endfunction()
 
 # classroom_fuzzer(<name> SOURCES ... [LINKS ...] [SEEDS <folder>])
-# A libFuzzer target (LLVMFuzzerTestOneInput). Built only in the "fuzz" preset (clang,
-# address and undefined sanitizers); there it becomes a ctest entry labelled "fuzz" that
+# A libFuzzer target (LLVMFuzzerTestOneInput). Built where CLASSROOM_FUZZ is on (the CI build:
+# clang, address and undefined sanitizers); there it becomes a ctest entry labelled "fuzz" that
 # replays its seeds and then fuzzes for CLASSROOM_FUZZ_SECONDS.
 set(CLASSROOM_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
-if(CLASSROOM_FUZZ)
-  # The fuzz preset builds this one target: every fuzzer and what it links, nothing else.
-  add_custom_target(fuzz_targets)
-endif()
 function(classroom_fuzzer name)
   if(NOT CLASSROOM_FUZZ)
     return()
@@ -65,7 +95,6 @@ function(classroom_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  add_dependencies(fuzz_targets ${name})
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   set(seeds "")
   if(ARG_SEEDS)

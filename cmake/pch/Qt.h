@@ -1,0 +1,9 @@
+// The Qt headers of the drawing and view layers, on top of the standard headers. Widgets only
+// for the targets that link them.
+#pragma once
+#include "Std.h"
+#include <QImage>
+#include <QPainter>
+#if __has_include(<QWidget>)
+#include <QWidget>
+#endif
