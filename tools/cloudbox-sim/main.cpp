@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/NetSandbox.h"
 #include "tools/cloudbox-sim/CloudBoxSim.h"
+#include "tools/sandbox/Sandbox.h"
 
 namespace {
 
