@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcUtils/NetReachabilityCheck.h"
-#include "Library/LibTeacherFrame/MemberRecord.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/support/ClassroomCore.h"
