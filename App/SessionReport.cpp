@@ -3,12 +3,13 @@
 #include <arpa/inet.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
-#include "Library/LibTeacherFrame/TeacherMainWork.h"
+#include "View/Classroom/Classroom.h"
 
 namespace {
 std::string AddressText(uint32_t address) {
@@ -23,8 +24,8 @@ T* Param(NSNotification* n, const char* key) {
 }
 }  // namespace
 
-SessionReport::SessionReport(CTeacherMainWork& work, bool acceptRequests)
-    : m_work(work), m_accept(acceptRequests) {
+SessionReport::SessionReport(Classroom& classroom, bool acceptRequests)
+    : m_classroom(classroom), m_accept(acceptRequests) {
     for (const char* name : {notification_name::kMemberLogin, notification_name::kMemberRelogin,
                              notification_name::kMemberLogout, notification_name::kMemberAdd,
                              notification_name::kMemberRemoved,
@@ -73,7 +74,7 @@ void SessionReport::Member(NSNotification* n) {
 
 void SessionReport::Request(NSNotification* n) {
     MemberInfo* member = Param<MemberInfo>(n, "MemberInfo");
-    if (member == nullptr || m_work.Members().FindMember(member->macAddress()) != nullptr) return;
+    if (member == nullptr || Listed(member)) return;
     std::printf("asks to join:  %s (%s)%s\n", member->defaultName().c_str(),
                 AddressText(member->ipAddress()).c_str(), m_accept ? ", accepted" : "");
     std::fflush(stdout);
@@ -82,7 +83,14 @@ void SessionReport::Request(NSNotification* n) {
     request.ipAddress = member->ipAddress();
     StoreMemberName(request.defaultName, member->defaultName());
     std::copy_n(member->macAddress(), kMacAddressSize, request.macAddress.begin());
-    m_work.Actions().AcceptClientConnect(request);
+    m_classroom.AcceptClientConnect(request);
+}
+
+bool SessionReport::Listed(MemberInfo* member) const {
+    for (const auto& listed : m_classroom.members())
+        if (std::memcmp(listed->macAddress(), member->macAddress(), kMacAddressSize) == 0)
+            return true;
+    return false;
 }
 
 void SessionReport::Message(NSNotification* n) {

@@ -1,7 +1,6 @@
 // Entry of the teacher's console: the headless teacher session. It resolves the documents
-// folder, starts the session on the classroom interface (or, with --demo-students, on a
-// sandbox host beside a demo class of simulated students) and prints what happens until
-// interrupted or until --seconds have passed.
+// folder, starts the class through the Classroom facade on the classroom interface and prints
+// what happens until interrupted or until --seconds have passed.
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -11,17 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "App/DemoClass.h"
 #include "App/SessionReport.h"
 #include "Library/LibComm/Log.h"
-#include "Library/LibMachinery/ConsoleMachinery.h"
-#include "Library/LibMachinery/ScreenMachinery.h"
 #include "Library/LibNET/NetworkInterface.h"
-#include "Library/LibScreenVideo/ScreenCapture.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
-#include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "View/Classroom/Classroom.h"
 
 namespace {
 
@@ -31,8 +26,8 @@ struct Options {
     std::string teacher = "teacher";
     std::string className = "Demo class";
     std::string screenDisplay;  // X11 display to broadcast; empty: the synthetic screen
-    int demoStudents = 0;       // > 0: a demo class on sandbox hosts
     double seconds = 0;         // 0: until interrupted
+    bool acceptRequests = false;
     bool help = false;
     bool bad = false;
 };
@@ -45,8 +40,6 @@ Options ParseOptions(int argc, char** argv) {
             options.dataDir = argv[++i];
         } else if (arg == "--interface" && i + 1 < argc) {
             options.interfaceName = argv[++i];
-        } else if (arg == "--demo-students" && i + 1 < argc) {
-            options.demoStudents = std::atoi(argv[++i]);
         } else if (arg == "--seconds" && i + 1 < argc) {
             options.seconds = std::atof(argv[++i]);
         } else if (arg == "--teacher" && i + 1 < argc) {
@@ -59,6 +52,8 @@ Options ParseOptions(int argc, char** argv) {
             options.dataDir = arg.substr(std::strlen("--data-dir="));
         } else if (arg.rfind("--interface=", 0) == 0) {
             options.interfaceName = arg.substr(std::strlen("--interface="));
+        } else if (arg == "--accept-requests") {
+            options.acceptRequests = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
@@ -72,31 +67,30 @@ Options ParseOptions(int argc, char** argv) {
 void PrintUsage() {
     std::printf(
         "usage: classroom-teacher [--data-dir DIR] [--interface NAME] [--teacher NAME]\n"
-        "                         [--class NAME] [--demo-students N] [--seconds S]\n"
-        "                         [--screen DISPLAY]\n"
+        "                         [--class NAME] [--seconds S] [--screen DISPLAY]\n"
+        "                         [--accept-requests]\n"
         "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
         "                    $XDG_DATA_HOME/classroom-teacher or "
         "~/.local/share/classroom-teacher)\n"
         "  --interface NAME  network interface of the classroom (default: that of the default "
         "route)\n"
-        "  --demo-students N a demo class of N simulated students on sandbox hosts (only inside\n"
-        "                    tools/netns; see tools/demo-class)\n"
         "  --seconds S       stop after S seconds (default: run until interrupted)\n"
         "  --screen DISPLAY  X11 display whose screen is broadcast (default: a synthetic "
-        "screen)\n");
+        "screen)\n"
+        "  --accept-requests accept every student's request to join (the demo class's "
+        "teacher)\n");
 }
 
 std::atomic<bool> g_interrupted{false};
 void OnSignal(int) { g_interrupted = true; }
 
-// Main queue: stops the loop once interrupted or out of time, and steps the demo class.
-void Tick(double left, DemoClass* demo) {
+// Main queue: stops the loop once interrupted or out of time.
+void Tick(double left) {
     if (g_interrupted || (left <= 0 && left > -1)) {
         fnd::MainLoop::stop();
         return;
     }
-    if (demo) demo->Step();
-    DispatchQueue::main().asyncAfter(1.0, [left, demo] { Tick(left < 0 ? left : left - 1, demo); });
+    DispatchQueue::main().asyncAfter(1.0, [left] { Tick(left < 0 ? left : left - 1); });
 }
 
 }  // namespace
@@ -120,65 +114,44 @@ int main(int argc, char** argv) {
                      documents.c_str());
         return 1;
     }
-    CGlobalConfig::SetInternalFilesPath(documents);
     CNetworkInterface::SetPreferredName(options.interfaceName);
 
     std::printf("classroom-teacher\n  documents folder: %s\n", documents.c_str());
-    std::unique_ptr<DemoClass> demo;
-    uint32_t local = 0;
-    if (options.demoStudents > 0) {
-        if (!sandbox::InsidePrivateNetns()) {
-            std::fprintf(stderr,
-                         "classroom-teacher: the demo class runs only inside tools/netns\n");
-            return 1;
-        }
-        demo = std::make_unique<DemoClass>();  // before any thread starts
-        local = demo->TeacherHost().addressNetOrder;
-        std::printf("  demo class: %d students on sandbox hosts\n", options.demoStudents);
-    } else if (const auto iface = CNetworkInterface::Current(); iface && iface->ipv4 != 0) {
-        local = iface->ipv4;
-        std::printf("  classroom interface: %s\n", iface->name.c_str());
-    } else {
+    const auto iface = CNetworkInterface::Current();
+    if (!iface || iface->ipv4 == 0) {
         std::fprintf(stderr, "classroom-teacher: no classroom interface with an IPv4 address\n");
         return 1;
     }
+    std::printf("  classroom interface: %s\n", iface->name.c_str());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
     fnd::MainLoop::initialize();
-    CTeacherMainWork work;
-    auto screenSource = MakeScreenSource(options.screenDisplay);
-    if (!screenSource) {
+    fnd::Ref<Classroom> classroom = Classroom::create(documents);
+    if (!classroom->UseScreenMachinery(options.screenDisplay)) {
         std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
                      options.screenDisplay.c_str());
         return 1;
     }
-    CConsoleMachinery machinery(std::move(screenSource), [&work] { return work.MediaServer(); });
-    work.Functions().SetMachinery(machinery.Machinery());
-    work.Init(documents, options.teacher, options.className, 0x00010000);
-    SessionReport report(work, demo != nullptr);
+    fnd::Ref<Account> account(new Account());
+    account->setName(options.teacher);
+    account->setSelectedClassName(options.className);
+    classroom->setCurrentAccount(account);
+    classroom->setLocalAddressForStart(iface->ipv4);
     {
-        std::unique_ptr<sandbox::ScopedHostNetns> inside;
-        if (demo) inside = std::make_unique<sandbox::ScopedHostNetns>(demo->TeacherHost());
-        work.StartNetWork(local, 0);
+        SessionReport report(*classroom, options.acceptRequests);
+        classroom->start();
+        if (!classroom->started()) {
+            std::fprintf(stderr, "classroom-teacher: the session could not start\n");
+            return 1;
+        }
+        std::printf("  session started on channel %u\n", classroom->channel());
+        std::fflush(stdout);
+        Tick(options.seconds > 0 ? options.seconds : -2);
+        fnd::MainLoop::run();
+        classroom->stop();
     }
-    if (!work.State().started) {
-        std::fprintf(stderr, "classroom-teacher: the session could not start\n");
-        work.Functions().SetMachinery({});
-        return 1;
-    }
-    work.UpdateAnnoucement();
-    std::printf("  session started on channel %u\n", work.State().channel);
-    std::fflush(stdout);
-    if (demo) demo->Start(static_cast<size_t>(options.demoStudents), work.State().channel);
-    Tick(options.seconds > 0 ? options.seconds : -2, demo.get());
-    fnd::MainLoop::run();
-    {
-        std::unique_ptr<sandbox::ScopedHostNetns> inside;
-        if (demo) inside = std::make_unique<sandbox::ScopedHostNetns>(demo->TeacherHost());
-        work.StopNetWork();
-    }
-    work.Functions().SetMachinery({});  // the machinery goes before the core
+    classroom = nullptr;  // the machinery goes before the core
     fnd::MainLoop::runUntilIdle();
     std::printf("session stopped\n");
     return 0;

@@ -111,6 +111,14 @@ function(classroom_fuzzer name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
+# classroom_use_sandbox(): makes the network sandbox's library (sandbox) available to the
+# folder's targets; the first folder that asks builds it.
+function(classroom_use_sandbox)
+  if(NOT TARGET sandbox)
+    add_subdirectory(${CLASSROOM_ROOT}/tools/sandbox ${CMAKE_BINARY_DIR}/tools/sandbox)
+  endif()
+endfunction()
+
 # classroom_use_student_sim(): makes the simulated student's library (student_sim) available to
 # the folder's targets; the first folder that asks builds it.
 function(classroom_use_student_sim)

@@ -12,6 +12,7 @@
 #include "View/Classroom/Classroom.h"
 #include "tests/LibTeacherFrame/functions/FakeMachinery.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
+#include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
@@ -76,8 +77,8 @@ protected:
         MemberInfo* m = classroom->FinderMemberByIp(s.host.addressNetOrder);
         return fnd::Ref<MemberInfo>(m);
     }
-    ChannelPlan Plan() { return {classroom->core().State().channel, false}; }
-    const TeacherCoreSettings& Settings() { return classroom->core().Settings(); }
+    ChannelPlan Plan() { return {CoreOf(*classroom).State().channel, false}; }
+    const TeacherCoreSettings& Settings() { return CoreOf(*classroom).Settings(); }
 
     std::vector<std::string> events;
     std::map<std::string, int> seen;
@@ -102,15 +103,15 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     account->setSelectedClassName("7A");
     classroom->setCurrentAccount(account);
     classroom->setLocalAddressForStart(teacherHost.addressNetOrder);
-    classroom->core().SetMediaServerPort(0);
-    classroom->core().Functions().SetMachinery({&screen, &monitor, &fileCast, &whiteboard});
+    CoreOf(*classroom).SetMediaServerPort(0);
+    CoreOf(*classroom).Functions().SetMachinery({&screen, &monitor, &fileCast, &whiteboard});
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         classroom->start();
         classroom->start();  // once
     }
-    ASSERT_TRUE(classroom->core().State().started);
-    const uint32_t channel = classroom->core().State().channel;
+    ASSERT_TRUE(CoreOf(*classroom).State().started);
+    const uint32_t channel = CoreOf(*classroom).State().channel;
     const uint32_t teacher = teacherHost.addressNetOrder;
 
     // Four known students; three are here now, the fourth comes later.
@@ -209,7 +210,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     const uint32_t drawing[3] = {s[0]->host.addressNetOrder, s[1]->host.addressNetOrder,
                                  s[2]->host.addressNetOrder};
     ClassFunctions::WhiteboardMembers taking{drawing, 3};
-    classroom->core().Functions().WhiteBoardNotify(1, whiteboard.last.startRecord.data(), &taking);
+    CoreOf(*classroom).Functions().WhiteBoardNotify(1, whiteboard.last.startRecord.data(), &taking);
     const auto wbRecord = BuildWhiteboardRecord(Settings(), Plan());
     for (int i : {0, 1, 2}) {
         ASSERT_TRUE(Received(*s[i], kStart | 0x1000000));
@@ -251,10 +252,10 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
 
     // Application policy: the member's sequence moves; the student fetches it on its own.
     const uint32_t before =
-        classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence;
+        CoreOf(*classroom).Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence;
     classroom->updateMemberPolicyType({Info(*s[1])}, 1);
     EXPECT_EQ(
-        classroom->core().Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence,
+        CoreOf(*classroom).Members().FindMemberByIp(s[1]->host.addressNetOrder)->appPolicySequence,
         before + 1);
 
     // A broadcast to everybody reaches the known member that logs in afterwards.
@@ -276,7 +277,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         const NetworkStatus now = watch->currentReachabilityStatus();
         watch->setStatusForTesting(now == ReachableViaWiFi ? NotReachable : ReachableViaWiFi);
     }
-    EXPECT_TRUE(classroom->core().State().started);
+    EXPECT_TRUE(CoreOf(*classroom).State().started);
     EXPECT_EQ(classroom->function(), kFunctionNone);
     ASSERT_TRUE(Await([&] { return events.size() >= 13 && events.back() == "stop:0"; }));
 
@@ -284,7 +285,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         sandbox::ScopedHostNetns inside(teacherHost);
         classroom->noNetworkConnected();
     }
-    EXPECT_FALSE(classroom->core().State().started);
+    EXPECT_FALSE(CoreOf(*classroom).State().started);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
 #include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"
+#include "tests/support/ClassroomCore.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ TEST_F(ClassroomTest, SelectionFollowsTheMembersFlagsAndMultipleMonitoringOff) {
 
 TEST_F(ClassroomTest, ThumbnailSizeIsTruncatedForTheCoreAndKeptWhole) {
     classroom->setMembersThumbnailSize({}, CGSize{120.9, 90.5});
-    EXPECT_EQ(classroom->core().Settings().thumbnailWidth, 120u);
-    EXPECT_EQ(classroom->core().Settings().thumbnailHeight, 90u);
+    EXPECT_EQ(CoreOf(*classroom).Settings().thumbnailWidth, 120u);
+    EXPECT_EQ(CoreOf(*classroom).Settings().thumbnailHeight, 90u);
     EXPECT_DOUBLE_EQ(classroom->thumbSize().width, 120.9);
     EXPECT_DOUBLE_EQ(classroom->thumbSize().height, 90.5);
 }
@@ -79,12 +80,12 @@ TEST_F(ClassroomTest, FunctionsReachTheCoreWithTheMembersAddresses) {
     classroom->setMembersFilecollect({classroom->members()[1]}, false);  // off while idle: starts
     EXPECT_EQ(classroom->function(), kFunctionFileCollect);
     EXPECT_TRUE(classroom->bHasFunction(kFunctionFileCollect));
-    EXPECT_THAT(classroom->core().State().selection, ElementsAre(At(1)->ipAddress()));
+    EXPECT_THAT(CoreOf(*classroom).State().selection, ElementsAre(At(1)->ipAddress()));
     classroom->setMembersFilecollect({}, true);
     EXPECT_EQ(classroom->function(), kFunctionNone);
 
     classroom->whiteboardSwitch();  // clears the kept list
-    EXPECT_TRUE(classroom->core().State().selection.empty());
+    EXPECT_TRUE(CoreOf(*classroom).State().selection.empty());
 }
 
 TEST_F(ClassroomTest, RollCallForNoneClearsEveryMembersAnswer) {
@@ -105,13 +106,13 @@ TEST_F(ClassroomTest, BlockingSwitchesReadBackAndNetworkChangeWithoutAccountStay
     classroom->blockHandraise(false);
     EXPECT_FALSE(classroom->bBlockHandraise());
     classroom->networkConnected();  // not started, no account: nothing starts
-    EXPECT_FALSE(classroom->core().State().started);
+    EXPECT_FALSE(CoreOf(*classroom).State().started);
 }
 
 TEST_F(ClassroomTest, BroadcastQualityOfThePreferencesReachesTheConsolesScreenSource) {
     OrvPreferences* prefs = OrvPreferences::shareInstance();
     const int32_t kept = prefs->screenBroadcastQuality();
-    classroom->UseScreenMachinery();
+    ASSERT_TRUE(classroom->UseScreenMachinery(""));  // the synthetic screen
     ASSERT_NE(classroom->screenMachinery(), nullptr);
     const QZScreenCapture& source = classroom->screenMachinery()->Source();
     for (int32_t quality : {3, 0, 3}) {
@@ -159,7 +160,7 @@ protected:
 };
 
 TEST_F(ClassModelLoadTest, SavedStudentsAreFacadeMembersWithTheirGroupsBeforeAnyLogin) {
-    ASSERT_EQ(classroom->core().Init(tempRoot(), "teacher", "7A", Classroom::kVersionWord), 1);
+    ASSERT_EQ(CoreOf(*classroom).Init(tempRoot(), "teacher", "7A", Classroom::kVersionWord), 1);
     runUntilIdle();
     const auto& members = classroom->members();
     ASSERT_EQ(members.size(), 3u);
@@ -182,7 +183,7 @@ TEST_F(ClassModelLoadTest, SavedStudentsAreFacadeMembersWithTheirGroupsBeforeAny
     login.address = record.ipAddress;
     login.length = static_cast<uint32_t>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), login.data.begin());
-    classroom->core().Actions().ProcessMemberAction(login);
+    CoreOf(*classroom).Actions().ProcessMemberAction(login);
     runUntilIdle();
     ASSERT_EQ(classroom->members().size(), 3u);
     EXPECT_EQ(classroom->members()[1].get(), ben);

@@ -10,10 +10,11 @@
 #include <fstream>
 #include <set>
 
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcUtils/NetReachabilityCheck.h"
-#include "Library/LibTeacherFrame/MemberRecord.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "tests/support/ClassroomCore.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SimStudent.h"
@@ -85,12 +86,12 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
     account->setSelectedClassName(className);
     m_classroom->setCurrentAccount(account);
     m_classroom->setLocalAddressForStart(teacherHost().addressNetOrder);
-    m_classroom->core().SetMediaServerPort(0);
+    CoreOf(*m_classroom).SetMediaServerPort(0);
     {
         sandbox::ScopedHostNetns inside(teacherHost());
         m_classroom->start();
     }
-    const uint32_t channel = m_classroom->core().State().channel;
+    const uint32_t channel = CoreOf(*m_classroom).State().channel;
     for (size_t k = 0; k < students; ++k) {
         const sandbox::SandboxHost& host = studentHost(k);
         tagMEMBERINFO known;
@@ -147,7 +148,7 @@ void ClassroomUITest::TearDown() {
 void ClassroomUITest::startClass(size_t students, const std::string& className) {
     ASSERT_EQ(m_live, nullptr) << "one class at a time";
     m_live = std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className);
-    ASSERT_TRUE(classroom().core().State().started);
+    ASSERT_TRUE(CoreOf(classroom()).State().started);
     const std::vector<int> outside = m_live->threadsOutside();
     EXPECT_TRUE(outside.empty()) << "threads made outside the class's namespaces:\n"
                                  << describeThreads(outside);

@@ -1,67 +1,17 @@
-// Network sandbox for tests: refuses to run outside a private network namespace, and makes
-// extra hosts (each with its own IPv4 and hardware address) on a private bridge.
-// Used from the test's main thread; ScopedHostNetns may be used on any thread.
+// Network sandbox for tests: the sandbox's hosts, and the base fixture of every test that
+// opens a socket.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <deque>
+#include "tools/sandbox/Sandbox.h"
 
 namespace sandbox {
 
-// True only without a default route and with no interface but loopback and the sandbox's own.
-bool InsidePrivateNetns();
-
-// Base fixture of every test that opens a socket: fails the test outside the sandbox.
+// Fails the test outside the sandbox.
 class NetTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
-
-struct SandboxHost {
-    std::string name;               // namespace name under /run/netns
-    std::string address;            // dotted IPv4 address
-    uint32_t addressNetOrder = 0;   // the same, in network byte order
-    std::array<uint8_t, 6> mac{};   // hardware address of its interface
-    int nsFd = -1;                  // open descriptor of its network namespace
-};
-
-// A bridge 10.200.0.0/24 in a network namespace of this test process's own (the test itself
-// sits on it at 10.200.0.254), and hosts 10.200.0.1, .2, ... on veth pairs.
-// Create it on the main thread before any other thread starts.
-class SandboxNetwork {
-public:
-    SandboxNetwork();
-    ~SandboxNetwork();
-    SandboxNetwork(const SandboxNetwork&) = delete;
-    SandboxNetwork& operator=(const SandboxNetwork&) = delete;
-
-    const SandboxHost& AddHost();
-    const SandboxHost& Host(size_t index) const { return m_hosts.at(index); }
-    size_t HostCount() const { return m_hosts.size(); }
-    static constexpr const char* kBridgeAddress = "10.200.0.254";
-
-private:
-    std::deque<SandboxHost> m_hosts;  // deque: references handed out stay valid
-};
-
-// Moves the calling thread into a host's network namespace until destroyed. Sockets made and
-// threads started meanwhile stay in that host.
-class ScopedHostNetns {
-public:
-    explicit ScopedHostNetns(const SandboxHost& host);
-    ~ScopedHostNetns();
-    ScopedHostNetns(const ScopedHostNetns&) = delete;
-    ScopedHostNetns& operator=(const ScopedHostNetns&) = delete;
-
-private:
-    int m_previous = -1;
-};
-
-// Runs a tools/ script with arguments; returns its exit status.
-int RunTool(const std::string& commandLine);
 
 }  // namespace sandbox

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/NetSandbox.h"
 #include "tools/cloudbox-sim/CloudBoxHttp.h"
 #include "tools/cloudbox-sim/CloudBoxSim.h"
+#include "tools/sandbox/Sandbox.h"
 
 namespace {
 

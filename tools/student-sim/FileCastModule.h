@@ -16,7 +16,7 @@
 
 #include "Library/LibFileCollect/FileCastBlocks.h"
 #include "Library/LibFileCollect/FileReceiver.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 
 class CFileCastModule final : private IPostMessage, private IFilePathTranslator {
 public:

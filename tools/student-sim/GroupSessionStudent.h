@@ -19,7 +19,7 @@
 #include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibNET/UdpSocket.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 
 class SimGroupStudent final : public CGroupMember {
 public:

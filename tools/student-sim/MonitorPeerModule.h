@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/VoiceModule.h"
 
 class CMonitorPeerModule {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Library/LibComm/RefPtr.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/SimModule.h"
 
 class CRivalFinderModule final : public CSimModule {

@@ -9,7 +9,7 @@
 
 #include "Library/LibDeskMonitor/ScreenReceiverRM.h"
 #include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 
 class CScreenStreamReceivers {
 public:

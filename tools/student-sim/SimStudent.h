@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "Library/LibComm/RefPtr.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/FinderModule.h"
 #include "tools/student-sim/ListsModule.h"
 #include "tools/student-sim/NamesModule.h"

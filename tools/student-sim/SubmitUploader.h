@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Library/LibMiniMediaClient/UmspMessages.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 
 class SimSubmitUploader {
 public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Library/LibMiniMediaClient/MiniMediaServer.h"
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 
 struct VoiceStreamOptions {
     int formatIndex = 5;  // the teacher's voice format table: 1 ADPCM, 3 MP3, 5 AAC

@@ -14,6 +14,7 @@
 #include "Platform/Media/ScreenGrabber.h"
 #include "View/Classroom/Classroom.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
+#include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/ScreenViewer.h"
 
@@ -36,9 +37,9 @@ protected:
         if (classroom) {
             {
                 sandbox::ScopedHostNetns inside(*teacherHost);
-                classroom->core().StopNetWork();
+                CoreOf(*classroom).StopNetWork();
             }
-            classroom->core().Functions().SetMachinery({});
+            CoreOf(*classroom).Functions().SetMachinery({});
         }
         for (auto& s : students) s->Stop();
         if (studentCapture) studentCapture->Destroy();
@@ -58,17 +59,17 @@ protected:
         ASSERT_NE(source, nullptr);
         classroom = Classroom::create(tempRoot());
         machinery = std::make_unique<CScreenMachinery>(
-            *source, [this] { return classroom->core().MediaServer(); });
+            *source, [this] { return CoreOf(*classroom).MediaServer(); });
         fnd::Ref<Account> account(new Account());
         account->setName("teacher");
         account->setSelectedClassName("7A");
         classroom->setCurrentAccount(account);
         classroom->setLocalAddressForStart(teacherHost->addressNetOrder);
-        classroom->core().SetMediaServerPort(0);
-        classroom->core().Functions().SetMachinery({machinery.get(), nullptr, nullptr, nullptr});
+        CoreOf(*classroom).SetMediaServerPort(0);
+        CoreOf(*classroom).Functions().SetMachinery({machinery.get(), nullptr, nullptr, nullptr});
         sandbox::ScopedHostNetns inside(*teacherHost);
         classroom->start();
-        ASSERT_TRUE(classroom->core().State().started);
+        ASSERT_TRUE(CoreOf(*classroom).State().started);
     }
 
     // Every student's last pictures match the source picture they show.
@@ -88,7 +89,7 @@ protected:
         {
             sandbox::ScopedHostNetns inside(*sharingHost);
             studentServer.reset(CreateMiniMediaServer(&noRequests));
-            ASSERT_TRUE(studentServer->Startup(0, classroom->core().Settings().mediaServerPort));
+            ASSERT_TRUE(studentServer->Startup(0, CoreOf(*classroom).Settings().mediaServerPort));
         }
         ASSERT_EQ(studentSender.Create(studentServer.get(), CDesktopTCPSender::kMediaChannel), 1);
         studentSender.SetFullScreenRequester(studentCapture.get());
@@ -125,7 +126,7 @@ TEST_F(ScreenMachineryNetTest, BroadcastFunctionShowsTheTeachersScreenAtEveryStu
     MakeClass();
     const uint32_t teacher = teacherHost->addressNetOrder;
     const BroadcastParams params = BroadcastColumn(
-        classroom->core().Settings(), {classroom->core().State().channel, false}, teacher);
+        CoreOf(*classroom).Settings(), {CoreOf(*classroom).State().channel, false}, teacher);
     const bool tcp = params.tcpMode != 0;
     if (!tcp) {
         for (auto& s : students) {
@@ -142,17 +143,17 @@ TEST_F(ScreenMachineryNetTest, BroadcastFunctionShowsTheTeachersScreenAtEveryStu
         sandbox::ScopedHostNetns inside(*teacherHost);
         classroom->setMembersBroadcast({}, true);
     }
-    ASSERT_EQ(classroom->core().State().function, kFunctionBroadcast);
+    ASSERT_EQ(CoreOf(*classroom).State().function, kFunctionBroadcast);
     ASSERT_TRUE(machinery->Broadcasting());
     if (tcp) {
         for (auto& s : students)
-            ASSERT_TRUE(s->ConnectTcp(teacher, classroom->core().State().mediaPort));
+            ASSERT_TRUE(s->ConnectTcp(teacher, CoreOf(*classroom).State().mediaPort));
     }
     for (auto& s : students) ASSERT_TRUE(s->WaitForPictures(8, kBound));
     ExpectPicturesMatchTheSource();
 
     classroom->setMembersBroadcast({}, false);
-    EXPECT_EQ(classroom->core().State().function, kFunctionNone);
+    EXPECT_EQ(CoreOf(*classroom).State().function, kFunctionNone);
     EXPECT_FALSE(machinery->Broadcasting());  // capture and sender joined and gone
 }
 
@@ -166,7 +167,7 @@ TEST_F(ScreenMachineryNetTest, PassiveViewShowsAStudentsScreenThroughTheRenderer
     params.tcpMode = 1;
     params.source = sharingHost->addressNetOrder;
     const auto record = params.Write();
-    IMonitorJNIBinderSendCallback& core = classroom->core().Functions();
+    IMonitorJNIBinderSendCallback& core = CoreOf(*classroom).Functions();
     {
         sandbox::ScopedHostNetns inside(*teacherHost);
         ASSERT_EQ(core.StartBroadcastPassiveCallback(record, 1), 1);

@@ -1,24 +1,24 @@
 // DemoClass: a class of simulated students on their own sandbox hosts for the demo run. They
 // join, then now and then raise and lower a hand, write a message or report their battery.
 // Only inside the private network namespace. Made on the main thread before any other thread
-// starts; its periodic actions run on the main queue.
+// starts; driven from that thread.
 #pragma once
 
 #include <memory>
 #include <random>
 #include <vector>
 
-#include "tests/support/NetSandbox.h"
+#include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 
 class DemoClass {
 public:
     DemoClass() = default;
-    // The teacher's host, made first so the session can start on it.
+    // The teacher's host, made first so the console can start on it.
     const sandbox::SandboxHost& TeacherHost();
     // Starts count students on the channel and logs them in.
     void Start(size_t count, uint32_t channel);
-    // One step of classroom life (main queue, about every second).
+    // One step of classroom life (about every second).
     void Step();
 
 private:

@@ -1,4 +1,4 @@
-#include "App/DemoClass.h"
+#include "tools/demo-class/DemoClass.h"
 
 namespace {
 const char* const kNames[] = {"Anna",  "Ben",  "Carla", "David", "Emma",  "Felix",
@@ -26,9 +26,16 @@ void DemoClass::Step() {
     if (m_students.empty()) return;
     SimGroupStudent& student = *m_students[m_random() % m_students.size()];
     switch (m_random() % 4) {
-    case 0: student.HandUp((student.State() & (1ull << 52)) == 0); break;
-    case 1: student.Chat(kMessages[m_random() % std::size(kMessages)]); break;
-    case 2: student.SetBattery(5 + static_cast<uint32_t>(m_random() % 95)); break;
-    default: break;
+        case 0:
+            student.HandUp((student.State() & (1ull << 52)) == 0);
+            break;
+        case 1:
+            student.Chat(kMessages[m_random() % std::size(kMessages)]);
+            break;
+        case 2:
+            student.SetBattery(5 + static_cast<uint32_t>(m_random() % 95));
+            break;
+        default:
+            break;
     }
 }
