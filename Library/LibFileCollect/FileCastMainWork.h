@@ -17,7 +17,7 @@
 
 #include "Library/LibFileCollect/FileCastParams.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
-#include "Library/LibTeacherFrame/FunctionServices.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 
 // The cast sender as the work object drives it; the process's one sender by default.
 class ICastSessionControl {
