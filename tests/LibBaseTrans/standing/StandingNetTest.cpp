@@ -20,6 +20,7 @@
 #include "Library/LibBaseTrans/WhiteboardAnnounceTransaction.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibNET/UdpLoss.h"
+#include "tests/support/NetSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/StudentSim.h"
 
