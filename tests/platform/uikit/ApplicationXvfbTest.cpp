@@ -2,19 +2,20 @@
 // itself), then runs this binary again as a child that goes through UIApplicationMain on the
 // xcb platform, shows its key window and reports what the server exposed. Waits are bounded by
 // poll() on pipes, never by sleeping.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
@@ -62,7 +63,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
 class WindowDelegate : public NSObject, public UIApplicationDelegate {
 public:
     explicit WindowDelegate(int reportFd) : m_fd(reportFd) {}
-    bool applicationDidFinishLaunchingWithOptions(UIApplication* app, const fnd::Dictionary&) override {
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* app,
+                                                  const fnd::Dictionary&) override {
         m_window = fnd::make<UIWindow>();
         m_window->initWithFrame(UIScreen::mainScreen()->bounds());
         m_window->setBackgroundColor(UIColor::whiteColor());
@@ -75,9 +77,10 @@ public:
         m_window->makeKeyAndVisible();
         app->addWindow(m_window.get());
         app->setApplicationIconBadgeNumber(2);
-        DispatchQueue::main().asyncAfter(kChildLookAfterSeconds, [weak = fnd::Weak<WindowDelegate>(this)] {
-            if (auto me = weak.lock()) me->report();
-        });
+        DispatchQueue::main().asyncAfter(kChildLookAfterSeconds,
+                                         [weak = fnd::Weak<WindowDelegate>(this)] {
+                                             if (auto me = weak.lock()) me->report();
+                                         });
         return true;
     }
 
@@ -86,9 +89,10 @@ private:
         QWidget* w = uik::detail::ViewAccess::widget(m_window.get());
         const bool exposed = w->windowHandle() && w->windowHandle()->isExposed();
         const std::string line = std::string(QGuiApplication::platformName().toStdString()) + " " +
-                                 (w->isVisible() ? "visible " : "hidden ") + (exposed ? "exposed " : "unexposed ") +
-                                 std::to_string(w->width()) + "x" + std::to_string(w->height()) + " title=" +
-                                 w->windowTitle().toStdString() + "\n";
+                                 (w->isVisible() ? "visible " : "hidden ") +
+                                 (exposed ? "exposed " : "unexposed ") +
+                                 std::to_string(w->width()) + "x" + std::to_string(w->height()) +
+                                 " title=" + w->windowTitle().toStdString() + "\n";
         (void)!::write(m_fd, line.data(), line.size());
         QCoreApplication::exit(0);
     }
@@ -103,22 +107,24 @@ TEST(ApplicationUnderXvfbChild, ShowsTheKeyWindow) {
     const int reportFd = std::atoi(fd);
     static char name[] = "classroom-xvfb-child";
     char* argv[] = {name, nullptr};
-    const int rc = UIApplicationMain(1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<WindowDelegate>(reportFd)); });
+    const int rc = UIApplicationMain(
+        1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<WindowDelegate>(reportFd)); });
     EXPECT_EQ(rc, 0);
 }
 
 TEST(ApplicationUnderXvfb, RunsARealWindow) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
     const std::string xvfb = "/usr/bin/Xvfb";
-    if (::access(xvfb.c_str(), X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    if (::access(xvfb.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
 
     int displayPipe[2];
     ASSERT_EQ(::pipe(displayPipe), 0);
     posix_spawn_file_actions_t serverActions;
     posix_spawn_file_actions_init(&serverActions);
     posix_spawn_file_actions_addclose(&serverActions, displayPipe[0]);
-    const pid_t server = spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1024x768x24",
-                                "-nolisten", "tcp"},
+    const pid_t server = spawn({xvfb, "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                                "1024x768x24", "-nolisten", "tcp"},
                                {"PATH=/usr/bin:/bin"}, &serverActions);
     posix_spawn_file_actions_destroy(&serverActions);
     ::close(displayPipe[1]);
@@ -136,11 +142,21 @@ TEST(ApplicationUnderXvfb, RunsARealWindow) {
     posix_spawn_file_actions_t childActions;
     posix_spawn_file_actions_init(&childActions);
     posix_spawn_file_actions_addclose(&childActions, reportPipe[0]);
-    std::vector<std::string> env{"DISPLAY=:" + display.substr(0, display.find('\n')), "QT_QPA_PLATFORM=xcb",
-                                 std::string(kChildVariable) + "=" + std::to_string(reportPipe[1]), "TZ=UTC",
-                                 "LANG=C.UTF-8", "CLASSROOM_NO_EXTERNAL_OPEN=1", "CLASSROOM_AUDIO=null",
-                                 "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
-    const pid_t child = spawn({"/proc/self/exe", "--gtest_filter=ApplicationUnderXvfbChild.*"}, env, &childActions);
+    std::vector<std::string> env{
+        "DISPLAY=:" + display.substr(0, display.find('\n')),
+        "QT_QPA_PLATFORM=xcb",
+        std::string(kChildVariable) + "=" + std::to_string(reportPipe[1]),
+        "TZ=UTC",
+        "LANG=C.UTF-8",
+        "CLASSROOM_NO_EXTERNAL_OPEN=1",
+        "CLASSROOM_AUDIO=null",
+        "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
+    // The child runs under the same sanitizer settings (the leak suppressions of system libraries).
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    const pid_t child =
+        spawn({"/proc/self/exe", "--gtest_filter=ApplicationUnderXvfbChild.*"}, env, &childActions);
     posix_spawn_file_actions_destroy(&childActions);
     ::close(reportPipe[1]);
     const std::string report = child > 0 ? readWithin(reportPipe[0], kChildRunMs, true) : "";
