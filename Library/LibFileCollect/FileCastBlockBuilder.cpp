@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -159,8 +159,8 @@ bool CCastBlockBuilder::PutRecord(std::span<uint8_t> area, size_t& used, bool& l
 // Exactly the size written in the record goes out: a file that shrank is padded with zeros
 // and its entry marked failed, a file that grew is cut.
 void CCastBlockBuilder::CopyFileBytes(std::span<uint8_t> area, size_t& used) {
-    const uint32_t want = static_cast<uint32_t>(
-        std::min<uint64_t>(m_fileSize - m_fileDone, area.size() - used));
+    const uint32_t want =
+        static_cast<uint32_t>(std::min<uint64_t>(m_fileSize - m_fileDone, area.size() - used));
     size_t got = 0;
     while (got < want && !m_entryFailed) {
         const ssize_t n = read(m_file, area.data() + used + got, want - got);

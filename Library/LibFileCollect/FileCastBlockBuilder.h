@@ -29,8 +29,8 @@ public:
     // Told of an entry, or a file in it, that cannot be opened or read whole.
     using OpenFailed = std::function<void(uint16_t entryIndex)>;
 
-    CCastBlockBuilder(ItemSource source, OpenFailed openFailed, uint32_t sessionId,
-                      uint32_t mode, const std::string& saveFolder, const CastBlockSizes& sizes,
+    CCastBlockBuilder(ItemSource source, OpenFailed openFailed, uint32_t sessionId, uint32_t mode,
+                      const std::string& saveFolder, const CastBlockSizes& sizes,
                       uint32_t smallBlocks);
     ~CCastBlockBuilder();
     CCastBlockBuilder(const CCastBlockBuilder&) = delete;

@@ -60,8 +60,8 @@ bool ReadCastBlock(std::span<const uint8_t> frame, tagBLOCKHEADER& header,
 
 bool WriteBlockHeader(std::span<uint8_t> out, const tagBLOCKHEADER& h) {
     CByteWriter w(out);
-    for (uint32_t v : {h.dwSessionId, h.dwBlockNo, h.dwItemNo, h.bLastBlock, h.nMode,
-                       h.dwItemTotal, h.dwItemSent, h.dwDataLength}) {
+    for (uint32_t v : {h.dwSessionId, h.dwBlockNo, h.dwItemNo, h.bLastBlock, h.nMode, h.dwItemTotal,
+                       h.dwItemSent, h.dwDataLength}) {
         w.WriteU32(v);
     }
     return WritePathField(w, h.wszSaveFolder) && w.Ok();

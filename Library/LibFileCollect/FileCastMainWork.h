@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Library/LibFileCollect/FileCastParams.h"
-#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 #include "Library/LibFrameServices/FunctionServices.h"
+#include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 
 // The cast sender as the work object drives it; the process's one sender by default.
 class ICastSessionControl {

@@ -20,15 +20,15 @@ CFileSender* g_pFileSender = nullptr;
 CFileSender::CFileSender()
     : m_engine(*this),
       m_random(static_cast<uint32_t>(std::random_device{}()) ^
-               static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {}
+               static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+}
 
 CFileSender::~CFileSender() { Stop(); }
 
 int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uint32_t count) {
     Stop();
     m_params = params;
-    const uint32_t session =
-        std::uniform_int_distribution<uint32_t>(1, 2147483647u)(m_random);
+    const uint32_t session = std::uniform_int_distribution<uint32_t>(1, 2147483647u)(m_random);
     if (!m_engine.Start(params, members, count, session, rm::MonotonicMs())) {
         Post(CAST_SEND_FAILED, 0);  // rates or sizes no cast can run with
         return 0;
@@ -54,8 +54,9 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
     if (IsCastBroadcastAddress(params.dwControlIp)) {
         m_control.EnableBroadcast();
     } else if (IsMulticastAddress(params.dwControlIp)) {
-        m_control.JoinMulticastGroup(CIpAddress::FromHostPort(params.dwControlIp, params.wControlPort),
-                                     CIpAddress::FromHostPort(params.dwLocalIp, 0));
+        m_control.JoinMulticastGroup(
+            CIpAddress::FromHostPort(params.dwControlIp, params.wControlPort),
+            CIpAddress::FromHostPort(params.dwLocalIp, 0));
     }
     m_zeros.assign(params.nPacketSize, 0);
     m_firstPayload = true;
@@ -109,8 +110,8 @@ void CFileSender::InitialProcessThreadProc() {
         if (fds[1].revents & POLLIN) {
             unsigned received = 0;
             CIPAddress source;
-            if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()),
-                                  received, source)) {
+            if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()), received,
+                                  source)) {
                 m_engine.OnControlDatagram(std::span<const uint8_t>(datagram.data(), received),
                                            source.address());
             }
@@ -142,7 +143,8 @@ int CFileSender::SendBlock(std::span<const uint8_t> block) {
         if (result != 1) return result;
     }
     // The error-correction group completes only with nGroupSize payloads.
-    if (payloads < m_params.nGroupSize) return SendEmptyBuffer(static_cast<uint32_t>(m_params.nGroupSize - payloads));
+    if (payloads < m_params.nGroupSize)
+        return SendEmptyBuffer(static_cast<uint32_t>(m_params.nGroupSize - payloads));
     return 1;
 }
 
@@ -165,8 +167,8 @@ void CFileSender::SendEcho(std::span<const uint8_t> datagram, uint32_t memberIp)
 
 void CFileSender::Post(uint32_t code, unsigned long argument) {
     if (m_params.pEventSink != nullptr) {
-        m_params.pEventSink->PostMessage(m_params.pSinkContext,
-                                         static_cast<uint32_t>(m_params.nMessageId), code, argument);
+        m_params.pEventSink->PostMessage(
+            m_params.pSinkContext, static_cast<uint32_t>(m_params.nMessageId), code, argument);
     }
 }
 

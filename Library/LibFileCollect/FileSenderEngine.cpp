@@ -15,8 +15,8 @@ unsigned long ProgressArgument(uint16_t entryIndex, uint32_t percent) {
 }
 }  // namespace
 
-bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* members,
-                              uint32_t count, uint32_t sessionId, double nowMs) {
+bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* members, uint32_t count,
+                              uint32_t sessionId, double nowMs) {
     CastBlockSizes sizes;
     if (!ComputeCastBlockSizes(params, sizes) || count > kMaxMembers ||
         (count != 0 && members == nullptr)) {
@@ -27,8 +27,8 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_sessionId = sessionId;
     if (!m_block.Allocate(sizes.Largest())) return false;
     std::string folder(params.szSaveFolder, strnlen(params.szSaveFolder, kSaveFolderBytes));
-    auto source = [fn = params.pfnGetAddFile, ctx = params.pGetAddFileContext](
-                      std::string& path, uint16_t& index) {
+    auto source = [fn = params.pfnGetAddFile, ctx = params.pGetAddFileContext](std::string& path,
+                                                                               uint16_t& index) {
         return fn != nullptr && fn(path, index, ctx) == 1;
     };
     m_builder = std::make_unique<CCastBlockBuilder>(
@@ -81,7 +81,8 @@ bool CFileSenderEngine::Pump(double nowMs) {
                     m_entryEnds.push_back({built.blockNo, built.entryIndex, built.entryFailed});
                 }
             }
-            result = m_world.SendBlock(std::span<const uint8_t>(m_block.Bytes().first(built.length)));
+            result =
+                m_world.SendBlock(std::span<const uint8_t>(m_block.Bytes().first(built.length)));
         } else {
             m_endOfList = true;
             result = m_world.SendFlushGroup();

@@ -91,7 +91,8 @@ private:
     bool m_timeoutFired = false;
     std::atomic<bool> m_ended{true};
     uint32_t m_lastBlockSent = 0;
-    std::array<std::atomic<uint64_t>, static_cast<size_t>(Drop::kCount)> m_drops{};  // any thread reads
+    std::array<std::atomic<uint64_t>, static_cast<size_t>(Drop::kCount)>
+        m_drops{};  // any thread reads
 
     CCriticalSection m_lock;  // guards the members, the window and the entry ends
     std::map<uint32_t, Member> m_members;

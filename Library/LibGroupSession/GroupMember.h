@@ -136,8 +136,8 @@ private:
     CCriticalSection m_announceLock;
     std::vector<uint8_t> m_savedAnnouncement;  // under m_announceLock
 
-    std::atomic<uint64_t> m_dropOwnSource{0}, m_dropShort{0}, m_dropForeign{0},
-        m_dropMessShort{0}, m_dropMessCount{0}, m_dropUnknownTag{0};
+    std::atomic<uint64_t> m_dropOwnSource{0}, m_dropShort{0}, m_dropForeign{0}, m_dropMessShort{0},
+        m_dropMessCount{0}, m_dropUnknownTag{0};
     std::atomic<bool> m_loggedDrop{false};
 };
 

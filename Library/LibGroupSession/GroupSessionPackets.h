@@ -13,11 +13,11 @@ inline constexpr uint32_t kGroupTagLogout = 0x4F474F4C;    // "LOGO"
 inline constexpr uint32_t kGroupTagAnnounce = 0x4F4E4E41;  // "ANNO"
 inline constexpr uint32_t kGroupTagMessage = 0x5353454D;   // "MESS"
 
-inline constexpr size_t kGroupHeaderSize = 8;         // tag + session id
-inline constexpr size_t kGroupMessHeaderSize = 12;    // header + address count
-inline constexpr size_t kGroupMaxDatagram = 1440;     // receive buffer and action data area
-inline constexpr size_t kGroupMaxSendPayload = 916;   // largest message or announcement we send
-inline constexpr size_t kGroupMaxMessAddresses = 128; // addresses listed per "MESS" datagram
+inline constexpr size_t kGroupHeaderSize = 8;          // tag + session id
+inline constexpr size_t kGroupMessHeaderSize = 12;     // header + address count
+inline constexpr size_t kGroupMaxDatagram = 1440;      // receive buffer and action data area
+inline constexpr size_t kGroupMaxSendPayload = 916;    // largest message or announcement we send
+inline constexpr size_t kGroupMaxMessAddresses = 128;  // addresses listed per "MESS" datagram
 
 struct GroupDatagram {
     uint32_t tag = 0;

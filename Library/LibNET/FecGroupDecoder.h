@@ -30,8 +30,8 @@ public:
         bool Complete() const { return m_dataCount + m_parityCount >= m_k; }
 
         std::unique_ptr<uint8_t[]> m_payload;  // k data then k parity slots; only while held
-        std::vector<uint8_t> m_dataIndex;  // per data slot: its index, or kEmpty
-        std::vector<uint8_t> m_parityRow;  // per held parity slot: its row (index - k)
+        std::vector<uint8_t> m_dataIndex;      // per data slot: its index, or kEmpty
+        std::vector<uint8_t> m_parityRow;      // per held parity slot: its row (index - k)
         int m_dataCount = 0;
         int m_parityCount = 0;
         uint8_t m_byOutputIndex = 0;

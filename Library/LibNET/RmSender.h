@@ -60,10 +60,10 @@ private:
     CRmSenderEngine m_engine;
     CIPAddress m_dataDestination;
     CIPAddress m_queryDestination;
-    CRmPacketBatch m_batch;        // send thread only
+    CRmPacketBatch m_batch;           // send thread only
     bool m_spaceUnannounced = false;  // send thread only
-    CUDPSocket m_dataSocket;    // send thread only
-    CUDPSocket m_reportSocket;  // loss-report thread only
+    CUDPSocket m_dataSocket;          // send thread only
+    CUDPSocket m_reportSocket;        // loss-report thread only
     CPipeEvent m_stop;
     bool m_broadcast = false;
     bool m_joined = false;

@@ -77,7 +77,8 @@ public:
     bool Send(const void* data, unsigned length, unsigned& sent, const CIPAddress& address);
     // Several datagrams to one address in one call (at most 64); how many left, counting those
     // the loss hook dropped as sent.
-    size_t SendBatch(std::span<const std::span<const uint8_t>> datagrams, const CIPAddress& address);
+    size_t SendBatch(std::span<const std::span<const uint8_t>> datagrams,
+                     const CIPAddress& address);
     bool Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source);
     // Up to 64 datagrams in one call without waiting, each into its own slot of slotSize bytes
     // (longer ones are cut); their lengths and senders go to lengths and sources. Returns how

@@ -15,8 +15,7 @@ CommandHead ReadCommandHead(std::span<const uint8_t> command) {
     CommandHead head;
     CByteReader reader(command);
     uint32_t low = 0, high = 0;
-    if (!reader.ReadU32(head.length) || !reader.ReadU32(low) || !reader.ReadU32(high))
-        return {};
+    if (!reader.ReadU32(head.length) || !reader.ReadU32(low) || !reader.ReadU32(high)) return {};
     head.word = static_cast<uint64_t>(high) << 32 | low;
     return head;
 }
@@ -57,7 +56,8 @@ void CommandSender::ModifyMemberCommand(tagMEMBERINFO& member, uint64_t word) {
         applied = (applied & ~cmdword::kValueBits) | (word & cmdword::kValueBits);
     else if ((word & (1ull << 5)) == 0)
         applied &= ~cmdword::kValueBits;
-    const uint64_t modifiers = word & (cmdword::kStop | cmdword::kModifier61 | cmdword::kModifier62);
+    const uint64_t modifiers =
+        word & (cmdword::kStop | cmdword::kModifier61 | cmdword::kModifier62);
     if (modifiers == cmdword::kStop)
         applied &= ~low;
     else if (modifiers == 0)

@@ -64,8 +64,7 @@ public:
     bool SendUnicast(uint32_t address, std::span<const uint8_t> command);
 
     // Acknowledged paths; they change no applied word and remember nothing.
-    bool SendReliableCommand(std::span<const uint32_t> addresses,
-                             std::span<const uint8_t> command);
+    bool SendReliableCommand(std::span<const uint32_t> addresses, std::span<const uint8_t> command);
     bool SendReliableToMembers(std::span<tagMEMBERINFO* const> members,
                                std::span<const uint8_t> command);
     bool SendReliableAll(bool all, std::span<const uint8_t> command);

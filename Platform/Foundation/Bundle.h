@@ -30,8 +30,10 @@ public:
 
     // <bundle>/<name>.<type>, then <bundle>/en.lproj/<name>.<type>; `name` may carry its
     // extension when `type` is empty.
-    std::optional<std::string> pathForResourceOfType(const std::string& name, const std::string& type) const;
-    std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name, const std::string& type,
+    std::optional<std::string> pathForResourceOfType(const std::string& name,
+                                                     const std::string& type) const;
+    std::optional<std::string> pathForResourceOfTypeInDirectory(const std::string& name,
+                                                                const std::string& type,
                                                                 const std::string& directory) const;
 
     // A found text wins; else `value` when not empty; else the key itself. The default table
@@ -61,5 +63,6 @@ namespace fnd {
 // Parses a .strings table: "key" = "value"; lines with /* */ and // comments and the escapes
 // \" \\ \n \t \uXXXX. A bad line is reported (diag warning with its line number, naming
 // `source`) and skipped; a later duplicate wins.
-std::map<std::string, std::string> parseStringsTable(std::string_view text, const std::string& source);
+std::map<std::string, std::string> parseStringsTable(std::string_view text,
+                                                     const std::string& source);
 }  // namespace fnd

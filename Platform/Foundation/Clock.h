@@ -3,9 +3,9 @@
 // All members are thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <atomic>
 
 namespace fnd {
 

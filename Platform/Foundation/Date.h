@@ -13,11 +13,15 @@
 
 using NSTimeInterval = double;
 
-enum NSComparisonResult : int { NSOrderedAscending = -1, NSOrderedSame = 0, NSOrderedDescending = 1 };
+enum NSComparisonResult : int {
+    NSOrderedAscending = -1,
+    NSOrderedSame = 0,
+    NSOrderedDescending = 1
+};
 
 class NSDate {
 public:
-    NSDate() = default;  // the 1970 reference date
+    NSDate() = default;    // the 1970 reference date
     static NSDate date();  // the clock's wall time now
     static NSDate dateWithTimeIntervalSince1970(NSTimeInterval seconds) { return NSDate(seconds); }
     static NSDate dateWithTimeIntervalSinceNow(NSTimeInterval seconds);
@@ -26,8 +30,12 @@ public:
 
     NSTimeInterval timeIntervalSince1970() const { return m_seconds; }
     NSTimeInterval timeIntervalSinceNow() const;
-    NSTimeInterval timeIntervalSinceDate(const NSDate& other) const { return m_seconds - other.m_seconds; }
-    NSDate dateByAddingTimeInterval(NSTimeInterval seconds) const { return NSDate(m_seconds + seconds); }
+    NSTimeInterval timeIntervalSinceDate(const NSDate& other) const {
+        return m_seconds - other.m_seconds;
+    }
+    NSDate dateByAddingTimeInterval(NSTimeInterval seconds) const {
+        return NSDate(m_seconds + seconds);
+    }
     NSComparisonResult compare(const NSDate& other) const;
     bool isEqualToDate(const NSDate& other) const { return m_seconds == other.m_seconds; }
     bool operator==(const NSDate&) const = default;
@@ -70,8 +78,11 @@ private:
 };
 
 enum NSDateFormatterStyle : int {
-    NSDateFormatterNoStyle = 0, NSDateFormatterShortStyle = 1, NSDateFormatterMediumStyle = 2,
-    NSDateFormatterLongStyle = 3, NSDateFormatterFullStyle = 4,
+    NSDateFormatterNoStyle = 0,
+    NSDateFormatterShortStyle = 1,
+    NSDateFormatterMediumStyle = 2,
+    NSDateFormatterLongStyle = 3,
+    NSDateFormatterFullStyle = 4,
 };
 
 // Patterns: y yy yyyy M MM MMM MMMM d dd H HH h hh m mm s ss SSS a E EEE EEEE Z z zzzz and
@@ -103,8 +114,13 @@ private:
 };
 
 enum NSCalendarUnit : unsigned {
-    NSCalendarUnitYear = 4, NSCalendarUnitMonth = 8, NSCalendarUnitDay = 16, NSCalendarUnitHour = 32,
-    NSCalendarUnitMinute = 64, NSCalendarUnitSecond = 128, NSCalendarUnitWeekday = 512,
+    NSCalendarUnitYear = 4,
+    NSCalendarUnitMonth = 8,
+    NSCalendarUnitDay = 16,
+    NSCalendarUnitHour = 32,
+    NSCalendarUnitMinute = 64,
+    NSCalendarUnitSecond = 128,
+    NSCalendarUnitWeekday = 512,
 };
 
 struct NSDateComponents {

@@ -30,7 +30,7 @@ void joinServicingMain(std::thread& t);
 
 struct MainLoopBackend {
     virtual ~MainLoopBackend() = default;
-    virtual void wake() = 0;                      // any thread: call MainLoop::drain() soon
+    virtual void wake() = 0;                       // any thread: call MainLoop::drain() soon
     virtual void armTimer(MonoTime deadline) = 0;  // any thread: drain at or after deadline
 };
 
@@ -47,8 +47,8 @@ public:
     static void stop();  // any thread; later sync() calls return false
     static bool isStopped();
 
-    static void drain();          // one pass: sync lane, blocks queued so far, due timers
-    static size_t runUntilIdle(); // tests: every ready turn; no time passes; returns the turns
+    static void drain();           // one pass: sync lane, blocks queued so far, due timers
+    static size_t runUntilIdle();  // tests: every ready turn; no time passes; returns the turns
     static void advance(double seconds);  // tests: virtual clock, to each due timer in order
     static bool runUntil(const std::function<bool()>& pred, double realTimeoutSeconds);
     static void addPump(std::function<bool()> pump);  // between turns; true = did work

@@ -73,10 +73,15 @@ bool onMainOrNoLoop();
 
 }  // namespace fnd
 
-#define FND_ASSERT(cond, msg) \
-    do { if (!(cond)) ::fnd::assertionFailed(msg, __FILE__, __LINE__); } while (0)
-#define FND_ASSERT_MAIN() \
-    do { if (!::fnd::onMainOrNoLoop()) ::fnd::assertionFailed("called off the main thread", __FILE__, __LINE__); } while (0)
+#define FND_ASSERT(cond, msg)                                         \
+    do {                                                              \
+        if (!(cond)) ::fnd::assertionFailed(msg, __FILE__, __LINE__); \
+    } while (0)
+#define FND_ASSERT_MAIN()                                                             \
+    do {                                                                              \
+        if (!::fnd::onMainOrNoLoop())                                                 \
+            ::fnd::assertionFailed("called off the main thread", __FILE__, __LINE__); \
+    } while (0)
 
 // Errors the platform hands back: a domain, a code and a readable description.
 class NSError : public NSObject {
@@ -110,5 +115,7 @@ enum : int64_t {
 
 namespace fnd {
 // Stores an error through an optional out-parameter.
-inline void setError(Ref<NSError>* out, Ref<NSError> e) { if (out) *out = std::move(e); }
+inline void setError(Ref<NSError>* out, Ref<NSError> e) {
+    if (out) *out = std::move(e);
+}
 }  // namespace fnd

@@ -47,7 +47,9 @@ extern const CGAffineTransform CGAffineTransformIdentity;
 inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return {x, y}; }
 inline CGSize CGSizeMake(CGFloat w, CGFloat h) { return {w, h}; }
 inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return {{x, y}, {w, h}}; }
-inline UIEdgeInsets UIEdgeInsetsMake(CGFloat t, CGFloat l, CGFloat b, CGFloat r) { return {t, l, b, r}; }
+inline UIEdgeInsets UIEdgeInsetsMake(CGFloat t, CGFloat l, CGFloat b, CGFloat r) {
+    return {t, l, b, r};
+}
 inline NSRange NSMakeRange(NSUInteger loc, NSUInteger len) { return {loc, len}; }
 inline NSUInteger NSMaxRange(NSRange r) { return r.location + r.length; }
 

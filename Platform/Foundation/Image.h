@@ -54,9 +54,13 @@ private:
 };
 
 enum UIImageOrientation : int {
-    UIImageOrientationUp = 0, UIImageOrientationDown = 1, UIImageOrientationLeft = 2,
-    UIImageOrientationRight = 3, UIImageOrientationUpMirrored = 4,
-    UIImageOrientationDownMirrored = 5, UIImageOrientationLeftMirrored = 6,
+    UIImageOrientationUp = 0,
+    UIImageOrientationDown = 1,
+    UIImageOrientationLeft = 2,
+    UIImageOrientationRight = 3,
+    UIImageOrientationUpMirrored = 4,
+    UIImageOrientationDownMirrored = 5,
+    UIImageOrientationLeftMirrored = 6,
     UIImageOrientationRightMirrored = 7,
 };
 enum UIImageResizingMode : int { UIImageResizingModeTile = 0, UIImageResizingModeStretch = 1 };
@@ -81,7 +85,8 @@ public:
     fnd::Ref<UIImage> resizableImageWithCapInsets(UIEdgeInsets insets) const;
     fnd::Ref<UIImage> resizableImageWithCapInsetsResizingMode(UIEdgeInsets insets,
                                                               UIImageResizingMode mode) const;
-    fnd::Ref<UIImage> stretchableImageWithLeftCapWidthTopCapHeight(NSInteger left, NSInteger top) const;
+    fnd::Ref<UIImage> stretchableImageWithLeftCapWidthTopCapHeight(NSInteger left,
+                                                                   NSInteger top) const;
     UIEdgeInsets capInsets() const { return m_capInsets; }
     UIImageResizingMode resizingMode() const { return m_resizingMode; }
 

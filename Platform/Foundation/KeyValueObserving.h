@@ -38,7 +38,8 @@ void notifyKvo(NSObject* owner, const std::string& key, const Value& oldV, const
 }  // namespace detail
 
 // A property member of its owning NSObject. T must convert with fnd::toValue.
-template <class T> class Observable {
+template <class T>
+class Observable {
 public:
     Observable(NSObject* owner, const char* key, T initial = T{})
         : m_owner(owner), m_key(key), m_value(std::move(initial)) {
@@ -68,10 +69,10 @@ private:
 
 // Declares an observable property with its own getter and setter names; leaves the class in
 // the public section.  FND_PROPERTY(bool, bSelected, setBSelected, true)
-#define FND_PROPERTY(Type, name, setter, initial)                              \
-private:                                                                       \
-    ::fnd::Observable<Type> name##_{this, #name, initial};                     \
-                                                                               \
-public:                                                                        \
-    const Type& name() const { return name##_.get(); }                         \
+#define FND_PROPERTY(Type, name, setter, initial)          \
+private:                                                   \
+    ::fnd::Observable<Type> name##_{this, #name, initial}; \
+                                                           \
+public:                                                    \
+    const Type& name() const { return name##_.get(); }     \
     void setter(Type v) { name##_.set(std::move(v)); }

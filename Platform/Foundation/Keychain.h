@@ -3,9 +3,9 @@
 // use the project's sealed-credential helper. Thread-safe.
 #pragma once
 
-#include "Platform/Foundation/Value.h"
-
 #include <cstdint>
+
+#include "Platform/Foundation/Value.h"
 
 using OSStatus = int32_t;
 

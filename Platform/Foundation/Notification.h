@@ -17,9 +17,8 @@
 
 class NSNotification : public NSObject {
 public:
-    static fnd::Ref<NSNotification> notificationWithNameObjectUserInfo(std::string name,
-                                                                      fnd::Ref<NSObject> object,
-                                                                      fnd::Dictionary userInfo = {});
+    static fnd::Ref<NSNotification> notificationWithNameObjectUserInfo(
+        std::string name, fnd::Ref<NSObject> object, fnd::Dictionary userInfo = {});
     const std::string& name() const { return m_name; }
     NSObject* object() const { return m_object.get(); }
     const fnd::Dictionary& userInfo() const { return m_userInfo; }
@@ -38,7 +37,8 @@ class [[nodiscard]] ObserverToken {
 public:
     ObserverToken() = default;
     ObserverToken(NSNotificationCenter* center, uint64_t id) : m_center(center), m_id(id) {}
-    ObserverToken(ObserverToken&& o) noexcept : m_center(o.m_center), m_id(std::exchange(o.m_id, 0)) {}
+    ObserverToken(ObserverToken&& o) noexcept
+        : m_center(o.m_center), m_id(std::exchange(o.m_id, 0)) {}
     ObserverToken& operator=(ObserverToken&& o) noexcept;
     ObserverToken(const ObserverToken&) = delete;
     ObserverToken& operator=(const ObserverToken&) = delete;

@@ -22,14 +22,16 @@ using NSKeyValueObservingOptions = unsigned;
 
 namespace fnd {
 class Value;
-template <class T> class Observable;
-template <class T> class Ref;
+template <class T>
+class Observable;
+template <class T>
+class Ref;
 
 namespace detail {
 // Shared between an object and its weak references; outlives the object.
 struct WeakControl {
-    std::atomic<int> refs{1};            // the object's own share plus one per Weak
-    std::mutex mutex;                    // serialises lock() against the object dying
+    std::atomic<int> refs{1};  // the object's own share plus one per Weak
+    std::mutex mutex;          // serialises lock() against the object dying
     std::atomic<NSObject*> object{nullptr};
     void addRef() noexcept { refs.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
@@ -59,7 +61,10 @@ public:
     virtual std::string description() const;
     virtual bool isEqual(const NSObject* other) const { return other == this; }
     virtual size_t hash() const { return reinterpret_cast<size_t>(this); }
-    template <class T> bool isKindOfClass() const { return dynamic_cast<const T*>(this) != nullptr; }
+    template <class T>
+    bool isKindOfClass() const {
+        return dynamic_cast<const T*>(this) != nullptr;
+    }
 
     // Delayed calls on the main loop (main thread). The object is held weakly: a call whose
     // object died is dropped.
@@ -89,7 +94,8 @@ protected:
                               const fnd::Value& newV);
 
 private:
-    template <class T> friend class fnd::Observable;
+    template <class T>
+    friend class fnd::Observable;
     static constexpr int kDying = 1 << 30;  // set while the destructor runs
     mutable std::atomic<int> m_refs{0};
     mutable std::atomic<fnd::detail::WeakControl*> m_weak{nullptr};
@@ -98,22 +104,34 @@ private:
 
 namespace fnd {
 
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    Ref(T* p) noexcept : m_p(p) { if (m_p) m_p->retain(); }
+    Ref(T* p) noexcept : m_p(p) {
+        if (m_p) m_p->retain();
+    }
     Ref(const Ref& o) noexcept : Ref(o.m_p) {}
     Ref(Ref&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get())) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(Ref<U>&& o) noexcept : m_p(static_cast<T*>(o.release_())) {}
-    ~Ref() { if (m_p) m_p->release(); }
-    Ref& operator=(Ref o) noexcept { std::swap(m_p, o.m_p); return *this; }
+    ~Ref() {
+        if (m_p) m_p->release();
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
 
     // Takes over a reference already counted (Weak::lock).
-    static Ref adopt(T* p) noexcept { Ref r; r.m_p = p; return r; }
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r.m_p = p;
+        return r;
+    }
 
     T* get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }
@@ -123,36 +141,55 @@ public:
     void swap(Ref& o) noexcept { std::swap(m_p, o.m_p); }
     T* release_() noexcept { return std::exchange(m_p, nullptr); }
 
-    template <class U> bool operator==(const Ref<U>& o) const noexcept { return m_p == o.get(); }
+    template <class U>
+    bool operator==(const Ref<U>& o) const noexcept {
+        return m_p == o.get();
+    }
     bool operator==(const T* p) const noexcept { return m_p == p; }
     bool operator==(std::nullptr_t) const noexcept { return m_p == nullptr; }
-    template <class U> bool operator<(const Ref<U>& o) const noexcept { return m_p < o.get(); }
+    template <class U>
+    bool operator<(const Ref<U>& o) const noexcept {
+        return m_p < o.get();
+    }
 
 private:
     T* m_p = nullptr;
 };
 
-template <class T, class... A> Ref<T> make(A&&... args) {
+template <class T, class... A>
+Ref<T> make(A&&... args) {
     return Ref<T>(new T(std::forward<A>(args)...));
 }
 
-template <class T, class U> Ref<T> cast(const Ref<U>& r) {
+template <class T, class U>
+Ref<T> cast(const Ref<U>& r) {
     return Ref<T>(dynamic_cast<T*>(r.get()));
 }
-template <class T, class U> Ref<T> cast(U* p) { return Ref<T>(dynamic_cast<T*>(p)); }
+template <class T, class U>
+Ref<T> cast(U* p) {
+    return Ref<T>(dynamic_cast<T*>(p));
+}
 
 // A zeroing weak reference: lock() gives a Ref while the object lives, an empty one after.
-template <class T> class Weak {
+template <class T>
+class Weak {
 public:
     Weak() noexcept = default;
     Weak(std::nullptr_t) noexcept {}
     Weak(T* p) { assign(p); }
     Weak(const Ref<T>& r) { assign(r.get()); }
-    Weak(const Weak& o) { m_ctrl = o.m_ctrl; m_p = o.m_p; if (m_ctrl) m_ctrl->addRef(); }
-    Weak(Weak&& o) noexcept : m_ctrl(std::exchange(o.m_ctrl, nullptr)), m_p(std::exchange(o.m_p, nullptr)) {}
+    Weak(const Weak& o) {
+        m_ctrl = o.m_ctrl;
+        m_p = o.m_p;
+        if (m_ctrl) m_ctrl->addRef();
+    }
+    Weak(Weak&& o) noexcept
+        : m_ctrl(std::exchange(o.m_ctrl, nullptr)), m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Weak(const Weak<U>& o) : Weak(o.template convertTo<T>()) {}
-    ~Weak() { if (m_ctrl) m_ctrl->release(); }
+    ~Weak() {
+        if (m_ctrl) m_ctrl->release();
+    }
     Weak& operator=(Weak o) noexcept {
         std::swap(m_ctrl, o.m_ctrl);
         std::swap(m_p, o.m_p);
@@ -172,9 +209,13 @@ public:
     // For identity comparisons only; never dereference.
     const T* pointer() const noexcept { return m_p; }
     void reset() { Weak().swap(*this); }
-    void swap(Weak& o) noexcept { std::swap(m_ctrl, o.m_ctrl); std::swap(m_p, o.m_p); }
+    void swap(Weak& o) noexcept {
+        std::swap(m_ctrl, o.m_ctrl);
+        std::swap(m_p, o.m_p);
+    }
 
-    template <class U> Weak<U> convertTo() const {
+    template <class U>
+    Weak<U> convertTo() const {
         Weak<U> w;
         w.m_ctrl = m_ctrl;
         w.m_p = m_p;
@@ -183,7 +224,8 @@ public:
     }
 
 private:
-    template <class U> friend class Weak;
+    template <class U>
+    friend class Weak;
     void assign(T* p) {
         if (!p) return;
         m_ctrl = p->weakControl();
@@ -194,11 +236,14 @@ private:
     T* m_p = nullptr;
 };
 
-template <class T> Weak(T*) -> Weak<T>;
-template <class T> Weak(Ref<T>) -> Weak<T>;
+template <class T>
+Weak(T*) -> Weak<T>;
+template <class T>
+Weak(Ref<T>) -> Weak<T>;
 
 // A delegate or data source: a weak reference to the implementing object plus its interface.
-template <class I> class WeakProtocol {
+template <class I>
+class WeakProtocol {
 public:
     WeakProtocol() = default;
     WeakProtocol(std::nullptr_t) {}
@@ -213,7 +258,9 @@ public:
     // Keeps the implementer alive across a call that might release it.
     Ref<NSObject> lockObject() const { return m_object.lock(); }
     const NSObject* object() const { return m_object.pointer(); }
-    bool operator==(const NSObject* o) const { return !m_object.expired() && m_object.pointer() == o; }
+    bool operator==(const NSObject* o) const {
+        return !m_object.expired() && m_object.pointer() == o;
+    }
 
 private:
     Weak<NSObject> m_object;
@@ -260,7 +307,8 @@ const NSClass* registerClass(const std::string& name, const std::type_info& type
 }
 // Called from each library's registerXxxClasses(); a second registration of a name keeps the
 // first. Thread-safe.
-template <class T> const NSClass* registerClass(const std::string& name) {
+template <class T>
+const NSClass* registerClass(const std::string& name) {
     static_assert(std::is_base_of_v<NSObject, T>);
     NSClass::Factory factory = nullptr;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
@@ -272,7 +320,10 @@ template <class T> const NSClass* registerClass(const std::string& name) {
 }
 // The registered class of a C++ type, or nullptr.
 const NSClass* classForType(const std::type_info& type);
-template <class T> const NSClass* classOf() { return classForType(typeid(T)); }
+template <class T>
+const NSClass* classOf() {
+    return classForType(typeid(T));
+}
 std::string demangle(const char* mangled);
 }  // namespace fnd
 

@@ -3,11 +3,11 @@
 // reports a malformed list as error 3840. Pure functions; any thread.
 #pragma once
 
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/Value.h"
-
 #include <optional>
 #include <string>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Value.h"
 
 enum NSPropertyListFormat : int { NSPropertyListXMLFormat_v1_0 = 100 };
 
@@ -32,6 +32,6 @@ bool writePropertyListFile(const std::string& path, const Value& plist, unsigned
 
 std::string base64Encode(const Data& data);
 std::optional<Data> base64Decode(std::string_view text);  // whitespace ignored
-std::string iso8601(const NSDate& date);                   // "2024-03-05T09:00:00Z"
+std::string iso8601(const NSDate& date);                  // "2024-03-05T09:00:00Z"
 std::optional<NSDate> parseIso8601(std::string_view text);
 }  // namespace fnd

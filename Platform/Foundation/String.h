@@ -42,7 +42,8 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
 
 // printf formats plus %@ (a string, a C string or an NSObject's description). Missing
 // arguments print as nothing; a numeric conversion takes any number.
-template <class... A> std::string stringWithFormat(std::string_view fmt, const A&... args) {
+template <class... A>
+std::string stringWithFormat(std::string_view fmt, const A&... args) {
     return formatWithArgs(fmt, std::vector<FormatArg>{FormatArg(args)...});
 }
 

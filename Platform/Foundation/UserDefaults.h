@@ -39,8 +39,8 @@ public:
     void removeObjectForKey(const std::string& key) { setObjectForKey(fnd::Value(), key); }
 
     void registerDefaults(const fnd::Dictionary& defaults);  // in-memory fallback
-    bool synchronize();                                       // writes now if changed
-    fnd::Dictionary dictionaryRepresentation() const;         // registered, then stored values
+    bool synchronize();                                      // writes now if changed
+    fnd::Dictionary dictionaryRepresentation() const;        // registered, then stored values
     std::string path() const;
 
     ~NSUserDefaults();  // writes what is still pending

@@ -36,8 +36,23 @@ public:
 
 class Value {
 public:
-    enum class Type { Null, Bool, Int, Double, String, Data, Date, Point, Size, Rect, EdgeInsets,
-                      Range, Array, Dictionary, Object };
+    enum class Type {
+        Null,
+        Bool,
+        Int,
+        Double,
+        String,
+        Data,
+        Date,
+        Point,
+        Size,
+        Rect,
+        EdgeInsets,
+        Range,
+        Array,
+        Dictionary,
+        Object
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -105,7 +120,8 @@ public:
     const Array& toArray() const;
     const Dictionary& toDictionary() const;
     Ref<NSObject> toObject() const;
-    template <class T> T* object() const {
+    template <class T>
+    T* object() const {
         if (!isObject()) return nullptr;
         return dynamic_cast<T*>(std::get<Ref<NSObject>>(m_v).get());
     }
@@ -141,8 +157,12 @@ inline Value toValue(NSRange v) { return Value(v); }
 inline Value toValue(const Value& v) { return v; }
 inline Value toValue(const Array& v) { return Value(v); }
 inline Value toValue(const Dictionary& v) { return Value(v); }
-template <class U> Value toValue(const Ref<U>& v) { return Value(Ref<NSObject>(v)); }
-template <class U> Value toValue(const std::vector<Ref<U>>& v) {
+template <class U>
+Value toValue(const Ref<U>& v) {
+    return Value(Ref<NSObject>(v));
+}
+template <class U>
+Value toValue(const std::vector<Ref<U>>& v) {
     Array a;
     a.reserve(v.size());
     for (const auto& r : v) a.push_back(Value(Ref<NSObject>(r)));

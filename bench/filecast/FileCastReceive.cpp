@@ -66,12 +66,13 @@ int main(int argc, char** argv) {
     bool complete = false;
     {
         std::unique_lock<std::mutex> hold(sink.mutex);
-        complete = sink.changed.wait_for(hold, std::chrono::minutes(5), [&] { return sink.doneAtMs != 0; });
+        complete = sink.changed.wait_for(hold, std::chrono::minutes(5),
+                                         [&] { return sink.doneAtMs != 0; });
     }
     receiver.Stop(false);  // lets the last report reach the sender
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("receiver: %s, peak rss %ld KiB\ndone_at_ms=%lld\n", complete ? "complete" : "timed out",
-                usage.ru_maxrss, sink.doneAtMs);
+    std::printf("receiver: %s, peak rss %ld KiB\ndone_at_ms=%lld\n",
+                complete ? "complete" : "timed out", usage.ru_maxrss, sink.doneAtMs);
     return complete ? 0 : 1;
 }

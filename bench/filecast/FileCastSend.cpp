@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         std::unique_lock<std::mutex> hold(done.mutex);
         done.changed.wait_for(hold, std::chrono::minutes(5), [&] { return done.result != 0; });
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double bytes = sender.SentBytes();
     sender.Stop();
     rusage usage{};

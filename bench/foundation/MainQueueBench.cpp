@@ -1,7 +1,5 @@
 // Main-queue throughput and sync round trips on the real clock, beside a plain
 // mutex + condition-variable queue of std::function as the anchor.
-#include "Platform/Foundation/Dispatch.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -10,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
 
 namespace {
 

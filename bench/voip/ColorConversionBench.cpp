@@ -85,9 +85,10 @@ bool Run(int w, int h, int rounds) {
         theirsMs = std::min(theirsMs, BestMsPerPicture(rounds, iterations, convertTheirs));
     }
     sws_freeContext(sws);
-    std::printf("%4dx%-4d  ours %.3f ms  libswscale %.3f ms  ratio ours/libswscale %.2f (goal <= 1.00)"
-                "  largest channel difference %d\n",
-                w, h, oursMs, theirsMs, oursMs / theirsMs, worst);
+    std::printf(
+        "%4dx%-4d  ours %.3f ms  libswscale %.3f ms  ratio ours/libswscale %.2f (goal <= 1.00)"
+        "  largest channel difference %d\n",
+        w, h, oursMs, theirsMs, oursMs / theirsMs, worst);
     return true;
 }
 

@@ -65,8 +65,7 @@ TEST(JpegCodec, GreyPictureDecodesToOneComponent) {
 }
 
 TEST(JpegCodec, TruncatedStreamEndsAtAnInsertedEndOfImage) {
-    auto jpeg =
-        EncodeJpeg(simscreen::TestPicture(kWidth, kHeight, 3, 3), kWidth, kHeight, 3, 90);
+    auto jpeg = EncodeJpeg(simscreen::TestPicture(kWidth, kHeight, 3, 3), kWidth, kHeight, 3, 90);
     size_t scan = 2;
     while (scan + 1 < jpeg.size() && !(jpeg[scan] == 0xFF && jpeg[scan + 1] == 0xDA)) ++scan;
     jpeg.resize(scan + (jpeg.size() - scan) / 2);  // half of the entropy-coded data

@@ -37,7 +37,9 @@ protected:
         items.paths = paths;
         items.next = 0;
         CCastBlockBuilder builder(
-            [&](std::string& path, uint16_t& index) { return ItemList::Get(path, index, &items) == 1; },
+            [&](std::string& path, uint16_t& index) {
+                return ItemList::Get(path, index, &items) == 1;
+            },
             [&](uint16_t entry) { openFailed.push_back(entry); }, 42, 1, "<FOLDER_USER>\\", sizes,
             smallBlocks);
         std::vector<Block> blocks;
@@ -49,13 +51,15 @@ protected:
             block.built = built;
             std::span<const uint8_t> data;
             BlockDrop why;
-            EXPECT_TRUE(ReadCastBlock(std::span(buffer.data(), built.length), block.header, data, why));
+            EXPECT_TRUE(
+                ReadCastBlock(std::span(buffer.data(), built.length), block.header, data, why));
             // Walk the stream as a receiver would.
             size_t pos = 0;
             while (pos < data.size()) {
                 if (fileLeft > 0) {
                     const size_t n = std::min<size_t>(fileLeft, data.size() - pos);
-                    block.bytes.insert(block.bytes.end(), data.begin() + pos, data.begin() + pos + n);
+                    block.bytes.insert(block.bytes.end(), data.begin() + pos,
+                                       data.begin() + pos + n);
                     pos += n;
                     fileLeft -= static_cast<uint32_t>(n);
                     continue;
@@ -122,7 +126,7 @@ TEST_F(BuilderTest, FolderTreeUsesBackslashesAndTheEntrysPrefix) {
     }
     std::sort(names.begin() + 1, names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Class", "Class\\Empty", "Class\\Sub",
-                                                "Class\\Sub\\a.txt", "Class\\zero"}));
+                                               "Class\\Sub\\a.txt", "Class\\zero"}));
     EXPECT_EQ(blocks.back().header.bLastBlock, 1u);
     EXPECT_EQ(blocks.back().header.dwItemTotal, 5u);
 }
@@ -167,7 +171,8 @@ TEST_F(BuilderTest, EveryEntryStartsInANewBlockWithTheNextEntryNumber) {
 TEST_F(BuilderTest, UnreadableFilesAreToldAndTheirEntryMarkedFailed) {
     if (geteuid() == 0) {
         // root reads everything; a missing entry stands in for the unreadable file
-        const auto blocks = BuildAll({tree.Path("missing").string(), tree.File("ok", "x").string()});
+        const auto blocks =
+            BuildAll({tree.Path("missing").string(), tree.File("ok", "x").string()});
         EXPECT_EQ(openFailed, (std::vector<uint16_t>{0}));
         ASSERT_EQ(blocks.size(), 1u);  // the list goes on after an entry that is not there
         EXPECT_EQ(blocks[0].built.entryIndex, 1u);

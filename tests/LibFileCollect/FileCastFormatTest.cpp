@@ -15,15 +15,15 @@ namespace {
 
 // Channel 3, teacher 10.200.0.9, defaults.
 constexpr std::array<uint8_t, 32> kGroupBlock = {
-    10,   200,  0,    9,       // dwControlIp, network order
-    0xA6, 0x19,                // wControlPort 6566 = 3*512+5030
-    225,  2,    4,    12,      // dwDataIp 225.2.4.12
-    0xA9, 0x19,                // wDataPort 6569 = 3*512+5033
-    0x00, 0x08, 0,    0,       // nBitRate 2048
-    0xA0, 0x05, 0,    0,       // nPacketSize 1440
-    16,   0,    0,    0,       // nWindowSeconds
-    96,   0,    0,    0,       // nGroupSize
-    4,    0,    0,    0,       // nBlocksInFlight
+    10,   200,  0, 9,   // dwControlIp, network order
+    0xA6, 0x19,         // wControlPort 6566 = 3*512+5030
+    225,  2,    4, 12,  // dwDataIp 225.2.4.12
+    0xA9, 0x19,         // wDataPort 6569 = 3*512+5033
+    0x00, 0x08, 0, 0,   // nBitRate 2048
+    0xA0, 0x05, 0, 0,   // nPacketSize 1440
+    16,   0,    0, 0,   // nWindowSeconds
+    96,   0,    0, 0,   // nGroupSize
+    4,    0,    0, 0,   // nBlocksInFlight
 };
 
 TEST(CastGroupBlock, GoldenBytesBothWays) {

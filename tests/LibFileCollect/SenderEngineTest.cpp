@@ -36,7 +36,9 @@ public:
     void SendEcho(std::span<const uint8_t> datagram, uint32_t memberIp) override {
         echoes.push_back({std::vector<uint8_t>(datagram.begin(), datagram.end()), memberIp});
     }
-    void Post(uint32_t code, unsigned long argument) override { sink.PostMessage(0, 0, code, argument); }
+    void Post(uint32_t code, unsigned long argument) override {
+        sink.PostMessage(0, 0, code, argument);
+    }
 
     std::vector<tagBLOCKHEADER> blocks;
     std::vector<std::pair<std::vector<uint8_t>, uint32_t>> echoes;
@@ -58,7 +60,8 @@ protected:
     void Start(const std::vector<size_t>& sizes, std::vector<uint32_t> members,
                uint32_t joinTimeoutMs = 60000) {
         for (size_t i = 0; i < sizes.size(); ++i) {
-            items.paths.push_back(tree.File("f" + std::to_string(i), Pattern(sizes[i], i)).string());
+            items.paths.push_back(
+                tree.File("f" + std::to_string(i), Pattern(sizes[i], i)).string());
         }
         params.nPacketSize = 200;
         params.nGroupSize = 10;
@@ -72,7 +75,8 @@ protected:
     void PumpUntilIdle(double now) {
         for (int i = 0; i < 50 && engine.CanSend(); ++i) engine.Pump(now);
     }
-    void ReportFrom(uint32_t member, uint32_t block, uint32_t source = 0, uint32_t session = kSession) {
+    void ReportFrom(uint32_t member, uint32_t block, uint32_t source = 0,
+                    uint32_t session = kSession) {
         engine.OnControlDatagram(Report(session, member, kReportProgress, block),
                                  source == 0 ? member : source);
     }
@@ -128,9 +132,12 @@ TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
     } cases[] = {
         {"sessionZero", 0, kA, kA, kReportJoined, true, CFileSenderEngine::Drop::kCount},
         {"ours", kSession, kB, kB, kReportJoined, true, CFileSenderEngine::Drop::kCount},
-        {"foreignSession", 7, kA, kA, kReportProgress, false, CFileSenderEngine::Drop::kForeignSession},
-        {"notAMember", kSession, kC, kC, kReportProgress, false, CFileSenderEngine::Drop::kNotMember},
-        {"forgedSource", kSession, kA, kC, kReportProgress, false, CFileSenderEngine::Drop::kForgedSource},
+        {"foreignSession", 7, kA, kA, kReportProgress, false,
+         CFileSenderEngine::Drop::kForeignSession},
+        {"notAMember", kSession, kC, kC, kReportProgress, false,
+         CFileSenderEngine::Drop::kNotMember},
+        {"forgedSource", kSession, kA, kC, kReportProgress, false,
+         CFileSenderEngine::Drop::kForgedSource},
         {"unknownType", kSession, kA, kA, 9, false, CFileSenderEngine::Drop::kType},
     };
     for (const auto& c : cases) {

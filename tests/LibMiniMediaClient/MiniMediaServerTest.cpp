@@ -56,8 +56,10 @@ bool WaitUntil(Pred pred) {
 // A channel exists once some connection's OCHS has been handled, which can take the server
 // more than one turn after the peer's send (accept, then read); the first word waits for it.
 void PutFirstWordOnceOpen(IMiniMediaServer& server, uint32_t channel, uint32_t word) {
-    ASSERT_TRUE(WaitUntil([&] { return server.PutChannelPacket(channel, &word, sizeof word) == 0; }))
-        << "channel " << channel << " never opened";
+    ASSERT_TRUE(WaitUntil([&] {
+        return server.PutChannelPacket(channel, &word, sizeof word) == 0;
+    })) << "channel "
+        << channel << " never opened";
 }
 
 TEST_F(MiniMediaServer, RequestsSplitAndMergedAcrossWritesAreFramedExactly) {

@@ -76,8 +76,8 @@ TEST_F(NetTest, HostsReachEachOtherByUnicastAndMulticast) {
         char got[16] = {};
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        ASSERT_EQ(4, recvfrom(in, got, sizeof got, 0, reinterpret_cast<sockaddr*>(&from),
-                              &fromLength))
+        ASSERT_EQ(4,
+                  recvfrom(in, got, sizeof got, 0, reinterpret_cast<sockaddr*>(&from), &fromLength))
             << target;
         EXPECT_EQ(0, std::memcmp(got, "ping", 4));
         EXPECT_EQ(sender.addressNetOrder, from.sin_addr.s_addr);

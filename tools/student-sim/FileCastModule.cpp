@@ -26,9 +26,9 @@ bool CFileCastModule::OnCommand(std::span<const uint8_t> command) {
     }
     tagCASTGROUPBLOCK group;
     if (word != kStartWord || length - kCommandHead < filecast::kCastGroupBlockSize ||
-        !ReadCastGroupBlock(command.subspan(length - filecast::kCastGroupBlockSize,
-                                            filecast::kCastGroupBlockSize),
-                            group)) {
+        !ReadCastGroupBlock(
+            command.subspan(length - filecast::kCastGroupBlockSize, filecast::kCastGroupBlockSize),
+            group)) {
         return false;
     }
     return Join(group);

@@ -15,8 +15,8 @@ std::optional<fnd::Dictionary> encodeObject(const NSObject* object, int depth) {
     const auto* coding = dynamic_cast<const NSCoding*>(object);
     const NSClass* cls = fnd::classForType(typeid(*object));
     if (!coding || !cls || depth > kMaxNesting) {
-        fnd::diag(fnd::DiagLevel::Error, "resources", "cannot archive %s: not a registered coding class",
-                  object->className().c_str());
+        fnd::diag(fnd::DiagLevel::Error, "resources",
+                  "cannot archive %s: not a registered coding class", object->className().c_str());
         return std::nullopt;
     }
     NSCoder coder(depth + 1);
@@ -76,7 +76,8 @@ fnd::Ref<NSObject> decodeObject(const fnd::Dictionary& d, int depth) {
 fnd::Value decodeValue(const fnd::Value& v, int depth) {
     if (depth > kMaxNesting) return {};
     if (v.isDictionary()) {
-        if (v.toDictionary().count(kClassKey)) return fnd::Value(decodeObject(v.toDictionary(), depth));
+        if (v.toDictionary().count(kClassKey))
+            return fnd::Value(decodeObject(v.toDictionary(), depth));
         fnd::Dictionary out;
         for (const auto& [k, e] : v.toDictionary()) out[k] = decodeValue(e, depth + 1);
         return fnd::Value(std::move(out));
@@ -151,7 +152,8 @@ fnd::Data NSKeyedArchiver::archivedDataWithRootObject(const NSObject* object) {
 fnd::Ref<NSObject> NSKeyedUnarchiver::unarchiveObjectWithData(const fnd::Data& data) {
     auto v = NSPropertyListSerialization::propertyListWithData(data);
     if (!v || !v->isDictionary() || (*v)[kArchiverKey].toString() != kArchiverName) {
-        fnd::diag(fnd::DiagLevel::Warning, "resources", "not an archive of ours (%zu bytes)", data.size());
+        fnd::diag(fnd::DiagLevel::Warning, "resources", "not an archive of ours (%zu bytes)",
+                  data.size());
         return nullptr;
     }
     return decodeObject(v->toDictionary(), 0);

@@ -1,14 +1,14 @@
 #include "Platform/Foundation/Bundle.h"
 
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/PropertyList.h"
-
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ std::string findMainPath() {
     const std::string exe = executableDir();
     const std::string beside = fnd::stringByAppendingPathComponent(exe, "bundle");
     bool isDir = false;
-    if (NSFileManager::defaultManager().fileExistsAtPathIsDirectory(beside, &isDir) && isDir) return beside;
+    if (NSFileManager::defaultManager().fileExistsAtPathIsDirectory(beside, &isDir) && isDir)
+        return beside;
     return fnd::stringByAppendingPathComponent(exe, "../share/classroom-teacher/bundle");
 }
 
@@ -74,14 +75,16 @@ void NSBundle::setMainBundlePath(const std::string& path) {
 
 NSBundle* NSBundle::bundleWithPath(const std::string& path) {
     bool isDir = false;
-    if (!NSFileManager::defaultManager().fileExistsAtPathIsDirectory(path, &isDir) || !isDir) return nullptr;
+    if (!NSFileManager::defaultManager().fileExistsAtPathIsDirectory(path, &isDir) || !isDir)
+        return nullptr;
     return bundleFor(path);
 }
 
 fnd::Dictionary NSBundle::infoDictionary() const {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!m_info) {
-        auto v = fnd::readPropertyListFile(fnd::stringByAppendingPathComponent(m_path, "Info.plist"));
+        auto v =
+            fnd::readPropertyListFile(fnd::stringByAppendingPathComponent(m_path, "Info.plist"));
         m_info = v ? v->toDictionary() : fnd::Dictionary{};
     }
     return *m_info;
@@ -97,23 +100,26 @@ std::string NSBundle::bundleIdentifier() const {
     return objectForInfoDictionaryKey("CFBundleIdentifier").toString();
 }
 
-std::optional<std::string> NSBundle::pathForResourceOfType(const std::string& name, const std::string& type) const {
+std::optional<std::string> NSBundle::pathForResourceOfType(const std::string& name,
+                                                           const std::string& type) const {
     return pathForResourceOfTypeInDirectory(name, type, {});
 }
 
-std::optional<std::string> NSBundle::pathForResourceOfTypeInDirectory(const std::string& name,
-                                                                      const std::string& type,
-                                                                      const std::string& directory) const {
+std::optional<std::string> NSBundle::pathForResourceOfTypeInDirectory(
+    const std::string& name, const std::string& type, const std::string& directory) const {
     // Names never climb out of the bundle.
     const auto climbs = [](const std::string& p) {
-        return p == ".." || p.find("../") != std::string::npos || p.find("/..") != std::string::npos;
+        return p == ".." || p.find("../") != std::string::npos ||
+               p.find("/..") != std::string::npos;
     };
     if (name.empty() || climbs(name) || climbs(directory)) return std::nullopt;
     const std::string file = type.empty() ? name : fnd::stringByAppendingPathExtension(name, type);
     const std::string base = fnd::stringByAppendingPathComponent(m_path, directory);
-    for (const std::string& folder : {base, fnd::stringByAppendingPathComponent(base, "en.lproj")}) {
+    for (const std::string& folder :
+         {base, fnd::stringByAppendingPathComponent(base, "en.lproj")}) {
         const std::string candidate = fnd::stringByAppendingPathComponent(folder, file);
-        if (NSFileManager::defaultManager().fileExistsAtPath(candidate)) return candidate;  // files and sub-bundles
+        if (NSFileManager::defaultManager().fileExistsAtPath(candidate))
+            return candidate;  // files and sub-bundles
     }
     return std::nullopt;
 }
@@ -134,7 +140,8 @@ const std::map<std::string, std::string>& NSBundle::table(const std::string& nam
     return m_tables.emplace(name, std::move(entries)).first->second;
 }
 
-std::string NSBundle::localizedStringForKeyValueTable(const std::string& key, const std::string& value,
+std::string NSBundle::localizedStringForKeyValueTable(const std::string& key,
+                                                      const std::string& value,
                                                       const std::string& tableName) const {
     {
         std::lock_guard<std::mutex> guard(m_mutex);
@@ -149,7 +156,8 @@ std::string NSLocalizedString(const std::string& key, const std::string&) {
     return NSBundle::mainBundle()->localizedStringForKeyValueTable(key, {}, {});
 }
 
-std::string NSLocalizedStringFromTable(const std::string& key, const std::string& table, const std::string&) {
+std::string NSLocalizedStringFromTable(const std::string& key, const std::string& table,
+                                       const std::string&) {
     return NSBundle::mainBundle()->localizedStringForKeyValueTable(key, {}, table);
 }
 

@@ -62,9 +62,7 @@ SystemClock& SystemClock::instance() {
 
 MonoTime SystemClock::monoNow() const { return readClock(CLOCK_MONOTONIC); }
 
-double SystemClock::wallNow() const {
-    return static_cast<double>(readClock(CLOCK_REALTIME)) / 1e9;
-}
+double SystemClock::wallNow() const { return static_cast<double>(readClock(CLOCK_REALTIME)) / 1e9; }
 
 VirtualClock::VirtualClock() = default;
 

@@ -1,10 +1,10 @@
 #include "Platform/Foundation/Color.h"
 
-#include "Platform/Foundation/Image.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include "Platform/Foundation/Image.h"
 
 namespace {
 CGFloat clamp01(CGFloat v) { return std::clamp(v, 0.0, 1.0); }

@@ -5,7 +5,9 @@ constexpr double kDistant = 63113904000.0;  // about 2000 years, as the platform
 }
 
 NSDate NSDate::date() { return NSDate(fnd::Clock::current().wallNow()); }
-NSDate NSDate::dateWithTimeIntervalSinceNow(NSTimeInterval s) { return NSDate(date().m_seconds + s); }
+NSDate NSDate::dateWithTimeIntervalSinceNow(NSTimeInterval s) {
+    return NSDate(date().m_seconds + s);
+}
 NSDate NSDate::distantFuture() { return NSDate(kDistant); }
 NSDate NSDate::distantPast() { return NSDate(-kDistant); }
 NSTimeInterval NSDate::timeIntervalSinceNow() const { return m_seconds - date().m_seconds; }

@@ -1,5 +1,3 @@
-#include "Platform/Foundation/Date.h"
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -7,14 +5,17 @@
 #include <ctime>
 #include <vector>
 
+#include "Platform/Foundation/Date.h"
+
 namespace {
 
-const char* kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
-                         "August", "September", "October", "November", "December"};
-const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                         "July",    "August",   "September", "October", "November", "December"};
+const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                           "Thursday", "Friday", "Saturday"};
 
 struct Token {
-    char letter = 0;   // 0 for literal text
+    char letter = 0;  // 0 for literal text
     size_t count = 0;
     std::string literal;
 };
@@ -78,26 +79,37 @@ std::string gmtOffsetText(int offset, bool longForm) {
 
 const char* datePattern(NSDateFormatterStyle s) {
     switch (s) {
-        case NSDateFormatterShortStyle: return "M/d/yy";
-        case NSDateFormatterMediumStyle: return "MMM d, y";
-        case NSDateFormatterLongStyle: return "MMMM d, y";
-        case NSDateFormatterFullStyle: return "EEEE, MMMM d, y";
-        default: return "";
+        case NSDateFormatterShortStyle:
+            return "M/d/yy";
+        case NSDateFormatterMediumStyle:
+            return "MMM d, y";
+        case NSDateFormatterLongStyle:
+            return "MMMM d, y";
+        case NSDateFormatterFullStyle:
+            return "EEEE, MMMM d, y";
+        default:
+            return "";
     }
 }
 
 const char* timePattern(NSDateFormatterStyle s) {
     switch (s) {
-        case NSDateFormatterShortStyle: return "h:mm a";
-        case NSDateFormatterMediumStyle: return "h:mm:ss a";
-        case NSDateFormatterLongStyle: return "h:mm:ss a z";
-        case NSDateFormatterFullStyle: return "h:mm:ss a zzzz";
-        default: return "";
+        case NSDateFormatterShortStyle:
+            return "h:mm a";
+        case NSDateFormatterMediumStyle:
+            return "h:mm:ss a";
+        case NSDateFormatterLongStyle:
+            return "h:mm:ss a z";
+        case NSDateFormatterFullStyle:
+            return "h:mm:ss a zzzz";
+        default:
+            return "";
     }
 }
 
 // Matches `names` (full, or their first three letters) case-insensitively at text[i].
-int matchName(const std::string& text, size_t& i, const char* const* names, int count, bool shortForm) {
+int matchName(const std::string& text, size_t& i, const char* const* names, int count,
+              bool shortForm) {
     for (int n = 0; n < count; ++n) {
         std::string name = names[n];
         if (shortForm) name = name.substr(0, 3);
@@ -184,7 +196,8 @@ int NSTimeZone::secondsFromGMTForDate(const NSDate& date) const {
     return static_cast<int>(parts.tm_gmtoff);
 }
 
-NSDateFormatter::NSDateFormatter() : m_locale(NSLocale::currentLocale()), m_zone(NSTimeZone::localTimeZone()) {}
+NSDateFormatter::NSDateFormatter()
+    : m_locale(NSLocale::currentLocale()), m_zone(NSTimeZone::localTimeZone()) {}
 
 void NSDateFormatter::setTimeZone(fnd::Ref<NSTimeZone> zone) {
     m_zone = zone ? std::move(zone) : NSTimeZone::localTimeZone();
@@ -210,39 +223,61 @@ std::string NSDateFormatter::stringFromDate(const NSDate& date) const {
     for (const Token& tok : tokenize(dateFormat())) {
         const size_t n = tok.count;
         switch (tok.letter) {
-            case 0: out += tok.literal; break;
+            case 0:
+                out += tok.literal;
+                break;
             case 'y': {
                 const int64_t y = p.tm_year + 1900;
                 out += n == 2 ? pad(y % 100, 2) : pad(y, n);
                 break;
             }
             case 'M':
-                if (n >= 4) out += kMonths[p.tm_mon];
-                else if (n == 3) out += std::string(kMonths[p.tm_mon]).substr(0, 3);
-                else out += pad(p.tm_mon + 1, n);
+                if (n >= 4)
+                    out += kMonths[p.tm_mon];
+                else if (n == 3)
+                    out += std::string(kMonths[p.tm_mon]).substr(0, 3);
+                else
+                    out += pad(p.tm_mon + 1, n);
                 break;
-            case 'd': out += pad(p.tm_mday, n); break;
-            case 'H': out += pad(p.tm_hour, n); break;
-            case 'h': out += pad(p.tm_hour % 12 == 0 ? 12 : p.tm_hour % 12, n); break;
-            case 'm': out += pad(p.tm_min, n); break;
-            case 's': out += pad(p.tm_sec, n); break;
+            case 'd':
+                out += pad(p.tm_mday, n);
+                break;
+            case 'H':
+                out += pad(p.tm_hour, n);
+                break;
+            case 'h':
+                out += pad(p.tm_hour % 12 == 0 ? 12 : p.tm_hour % 12, n);
+                break;
+            case 'm':
+                out += pad(p.tm_min, n);
+                break;
+            case 's':
+                out += pad(p.tm_sec, n);
+                break;
             case 'S': {
                 std::string frac = pad(millis, 3);
                 while (frac.size() < n) frac += '0';
                 out += frac.substr(0, n);
                 break;
             }
-            case 'a': out += p.tm_hour < 12 ? "AM" : "PM"; break;
+            case 'a':
+                out += p.tm_hour < 12 ? "AM" : "PM";
+                break;
             case 'E':
-                out += n >= 4 ? std::string(kWeekdays[p.tm_wday]) : std::string(kWeekdays[p.tm_wday]).substr(0, 3);
+                out += n >= 4 ? std::string(kWeekdays[p.tm_wday])
+                              : std::string(kWeekdays[p.tm_wday]).substr(0, 3);
                 break;
             case 'Z': {
                 const int a = std::abs(offset);
                 out += (offset < 0 ? "-" : "+") + pad(a / 3600, 2) + pad((a % 3600) / 60, 2);
                 break;
             }
-            case 'z': out += gmtOffsetText(offset, n >= 4); break;
-            default: out += std::string(n, tok.letter); break;
+            case 'z':
+                out += gmtOffsetText(offset, n >= 4);
+                break;
+            default:
+                out += std::string(n, tok.letter);
+                break;
         }
     }
     return out;
@@ -349,8 +384,10 @@ std::optional<NSDate> NSDateFormatter::dateFromString(const std::string& text) c
     int offset = parsedOffset.value_or(0);
     if (!parsedOffset) {
         // The zone's offset at that wall time (a second pass settles daylight-saving edges).
-        offset = m_zone->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc)));
-        offset = m_zone->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc - offset)));
+        offset = m_zone->secondsFromGMTForDate(
+            NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc)));
+        offset = m_zone->secondsFromGMTForDate(
+            NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc - offset)));
     }
     return NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc - offset) + fraction);
 }
@@ -359,10 +396,12 @@ fnd::Ref<NSCalendar> NSCalendar::currentCalendar() { return fnd::make<NSCalendar
 
 NSDateComponents NSCalendar::componentsFromDate(unsigned, const NSDate& date) const {
     const auto zone = NSTimeZone::defaultTimeZone();
-    const time_t t = static_cast<time_t>(std::floor(date.timeIntervalSince1970())) + zone->secondsFromGMTForDate(date);
+    const time_t t = static_cast<time_t>(std::floor(date.timeIntervalSince1970())) +
+                     zone->secondsFromGMTForDate(date);
     tm p{};
     gmtime_r(&t, &p);
-    return {p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec, p.tm_wday + 1};
+    return {p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,    p.tm_hour,
+            p.tm_min,         p.tm_sec,     p.tm_wday + 1};
 }
 
 NSDate NSCalendar::dateFromComponents(const NSDateComponents& c) const {
@@ -375,6 +414,7 @@ NSDate NSCalendar::dateFromComponents(const NSDateComponents& c) const {
     p.tm_sec = static_cast<int>(c.second);
     const time_t asUtc = timegm(&p);
     const auto zone = NSTimeZone::defaultTimeZone();
-    const int offset = zone->secondsFromGMTForDate(NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc)));
+    const int offset = zone->secondsFromGMTForDate(
+        NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc)));
     return NSDate::dateWithTimeIntervalSince1970(static_cast<double>(asUtc - offset));
 }

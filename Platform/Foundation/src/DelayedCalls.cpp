@@ -1,10 +1,10 @@
 // NSObject's delayed calls over main-loop timers.
+#include <memory>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Object.h"
 #include "Platform/Foundation/src/MainLoop_p.h"
 #include "Platform/Foundation/src/ObjectExtras_p.h"
-
-#include <memory>
 
 namespace {
 

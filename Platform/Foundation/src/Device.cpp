@@ -1,11 +1,11 @@
 #include "Platform/Foundation/Device.h"
 
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/PropertyList.h"
-
 #include <unistd.h>
 
 #include <climits>
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PropertyList.h"
 
 namespace {
 constexpr const char* kVendorKey = "identifierForVendor";
@@ -38,7 +38,8 @@ std::string UIDevice::name() const {
 
 fnd::Ref<NSUUID> UIDevice::identifierForVendor() const {
     std::lock_guard<std::mutex> guard(m_mutex);
-    const std::string path = fnd::stringByAppendingPathComponent(fnd::AppPaths::library(), "device.plist");
+    const std::string path =
+        fnd::stringByAppendingPathComponent(fnd::AppPaths::library(), "device.plist");
     fnd::Dictionary stored;
     if (auto v = fnd::readPropertyListFile(path)) stored = v->toDictionary();
     if (auto it = stored.find(kVendorKey); it != stored.end()) {

@@ -1,9 +1,9 @@
-#include "Platform/Foundation/Error.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "Platform/Foundation/Error.h"
 
 namespace fnd {
 
@@ -22,10 +22,14 @@ std::atomic<bool> g_abort{true};
 
 const char* diagLevelName(DiagLevel level) {
     switch (level) {
-        case DiagLevel::Debug: return "debug";
-        case DiagLevel::Info: return "info";
-        case DiagLevel::Warning: return "warning";
-        case DiagLevel::Error: return "error";
+        case DiagLevel::Debug:
+            return "debug";
+        case DiagLevel::Info:
+            return "info";
+        case DiagLevel::Warning:
+            return "warning";
+        case DiagLevel::Error:
+            return "error";
     }
     return "?";
 }

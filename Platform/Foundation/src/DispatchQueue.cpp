@@ -1,8 +1,3 @@
-#include "Platform/Foundation/Dispatch.h"
-
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/src/MainLoop_p.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +5,10 @@
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/src/MainLoop_p.h"
 
 namespace fnd::detail {
 void postToMain(Block b);
@@ -79,7 +78,8 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
     }
 };
 
-DispatchQueue::DispatchQueue(Kind kind, std::string label) : m_kind(kind), m_label(std::move(label)) {}
+DispatchQueue::DispatchQueue(Kind kind, std::string label)
+    : m_kind(kind), m_label(std::move(label)) {}
 
 DispatchQueue::~DispatchQueue() {
     if (m_worker) m_worker->stopAndJoin();
@@ -141,7 +141,8 @@ bool DispatchQueue::sync(fnd::Block b) {
     if (m_kind == Kind::Global || isCurrent()) {
         if (m_kind == Kind::Serial) {
             fnd::diag(fnd::DiagLevel::Error, "dispatch",
-                      "sync onto serial queue '%s' from its own thread; ran inline", m_label.c_str());
+                      "sync onto serial queue '%s' from its own thread; ran inline",
+                      m_label.c_str());
         }
         b();
         return true;
@@ -234,7 +235,8 @@ uint64_t addQueueTimer(MonoTime deadline, Ref<DispatchQueue> queue, Block fn) {
         std::lock_guard<std::mutex> guard(t.mutex);
         t.startLocked();
         id = t.next++;
-        t.pending.emplace(std::make_pair(deadline, id), std::make_pair(std::move(queue), std::move(fn)));
+        t.pending.emplace(std::make_pair(deadline, id),
+                          std::make_pair(std::move(queue), std::move(fn)));
         t.deadlines.emplace(id, deadline);
         t.changed = true;
     }

@@ -30,8 +30,9 @@ fnd::Ref<NSError> errorFor(int err, const std::string& path) {
         code = NSFileWriteFileExistsError;
     }
     return NSError::errorWithDomainCodeUserInfo(
-        domain, code, {{NSLocalizedDescriptionKey, std::string(std::strerror(err)) + ": " + path},
-                       {"NSFilePath", path}});
+        domain, code,
+        {{NSLocalizedDescriptionKey, std::string(std::strerror(err)) + ": " + path},
+         {"NSFilePath", path}});
 }
 
 bool fail(fnd::Ref<NSError>* error, int err, const std::string& path) {
@@ -49,12 +50,12 @@ NSFileManager& NSFileManager::defaultManager() {
 }
 
 bool NSFileManager::fileExistsAtPath(const std::string& path) const {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool NSFileManager::fileExistsAtPathIsDirectory(const std::string& path, bool* isDirectory) const {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     if (isDirectory) *isDirectory = S_ISDIR(st.st_mode);
     return true;
@@ -72,7 +73,8 @@ bool NSFileManager::createDirectoryAtPathWithIntermediateDirectoriesAttributesEr
     const std::string& path, bool intermediates, const fnd::Dictionary& attributes,
     fnd::Ref<NSError>* error) {
     auto perm = attributes.find(NSFilePosixPermissions);
-    const mode_t mode = perm != attributes.end() ? static_cast<mode_t>(perm->second.toInt() & 07777) : 0755;
+    const mode_t mode =
+        perm != attributes.end() ? static_cast<mode_t>(perm->second.toInt() & 07777) : 0755;
     bool isDir = false;
     if (fileExistsAtPathIsDirectory(path, &isDir)) {
         if (isDir && intermediates) return true;
@@ -81,7 +83,8 @@ bool NSFileManager::createDirectoryAtPathWithIntermediateDirectoriesAttributesEr
     if (intermediates) {
         const std::string parent = fnd::stringByDeletingLastPathComponent(path);
         if (!parent.empty() && parent != path && !fileExistsAtPath(parent) &&
-            !createDirectoryAtPathWithIntermediateDirectoriesAttributesError(parent, true, {}, error)) {
+            !createDirectoryAtPathWithIntermediateDirectoriesAttributesError(parent, true, {},
+                                                                             error)) {
             return false;
         }
     }
@@ -93,10 +96,12 @@ bool NSFileManager::createDirectoryAtPathWithIntermediateDirectoriesAttributesEr
     return true;
 }
 
-bool NSFileManager::createFileAtPathContentsAttributes(const std::string& path, const fnd::Data& contents,
+bool NSFileManager::createFileAtPathContentsAttributes(const std::string& path,
+                                                       const fnd::Data& contents,
                                                        const fnd::Dictionary& attributes) {
     auto perm = attributes.find(NSFilePosixPermissions);
-    const unsigned mode = perm != attributes.end() ? static_cast<unsigned>(perm->second.toInt() & 07777) : 0644;
+    const unsigned mode =
+        perm != attributes.end() ? static_cast<unsigned>(perm->second.toInt() & 07777) : 0644;
     return contents.writeToFileAtomically(path, true, mode);
 }
 
@@ -147,7 +152,8 @@ std::optional<std::vector<std::string>> NSFileManager::contentsOfDirectoryAtPath
     return names;
 }
 
-std::optional<std::vector<std::string>> NSFileManager::subpathsOfDirectoryAtPath(const std::string& path) const {
+std::optional<std::vector<std::string>> NSFileManager::subpathsOfDirectoryAtPath(
+    const std::string& path) const {
     std::error_code ec;
     fs::recursive_directory_iterator it(path, ec);
     if (ec) return std::nullopt;
@@ -157,21 +163,27 @@ std::optional<std::vector<std::string>> NSFileManager::subpathsOfDirectoryAtPath
     return out;
 }
 
-std::optional<fnd::Dictionary> NSFileManager::attributesOfItemAtPathError(const std::string& path,
-                                                                          fnd::Ref<NSError>* error) const {
-    struct statx stx{};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) {
+std::optional<fnd::Dictionary> NSFileManager::attributesOfItemAtPathError(
+    const std::string& path, fnd::Ref<NSError>* error) const {
+    struct statx stx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+                &stx) != 0) {
         fnd::setError(error, errorFor(errno, path));
         return std::nullopt;
     }
     const char* type = NSFileTypeUnknown;
-    if (S_ISDIR(stx.stx_mode)) type = NSFileTypeDirectory;
-    else if (S_ISREG(stx.stx_mode)) type = NSFileTypeRegular;
-    else if (S_ISLNK(stx.stx_mode)) type = NSFileTypeSymbolicLink;
-    const timespec mtime{static_cast<time_t>(stx.stx_mtime.tv_sec), static_cast<long>(stx.stx_mtime.tv_nsec)};
+    if (S_ISDIR(stx.stx_mode))
+        type = NSFileTypeDirectory;
+    else if (S_ISREG(stx.stx_mode))
+        type = NSFileTypeRegular;
+    else if (S_ISLNK(stx.stx_mode))
+        type = NSFileTypeSymbolicLink;
+    const timespec mtime{static_cast<time_t>(stx.stx_mtime.tv_sec),
+                         static_cast<long>(stx.stx_mtime.tv_nsec)};
     timespec btime = mtime;
     if (stx.stx_mask & STATX_BTIME) {
-        btime = {static_cast<time_t>(stx.stx_btime.tv_sec), static_cast<long>(stx.stx_btime.tv_nsec)};
+        btime = {static_cast<time_t>(stx.stx_btime.tv_sec),
+                 static_cast<long>(stx.stx_btime.tv_nsec)};
     }
     return fnd::Dictionary{
         {NSFileType, type},
@@ -198,7 +210,8 @@ std::string percentEncodePath(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        if (std::isalnum(c) || std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos) {
+        if (std::isalnum(c) || std::string_view("/-._~!$&'()*+,;=:@").find(static_cast<char>(c)) !=
+                                   std::string_view::npos) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -219,7 +232,8 @@ int hexValue(char c) {
 std::string percentDecode(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() + 0 && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+        if (s[i] == '%' && i + 2 < s.size() + 0 && hexValue(s[i + 1]) >= 0 &&
+            hexValue(s[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
             i += 2;
         } else {
@@ -252,7 +266,8 @@ std::string NSURL::scheme() const {
     if (colon == std::string::npos || colon == 0) return {};
     for (size_t i = 0; i < colon; ++i) {
         const char c = m_text[i];
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.')) return {};
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
+            return {};
     }
     std::string s = m_text.substr(0, colon);
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,12 +1,12 @@
 #include "Platform/Foundation/Image.h"
 
-#include "Platform/Foundation/Error.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <mutex>
+
+#include "Platform/Foundation/Error.h"
 
 size_t bytesPerPixel(PixelFormat f) { return f == PixelFormat::Gray8 ? 1 : 4; }
 
@@ -72,7 +72,8 @@ CGImage::~CGImage() {
 fnd::Data CGImage::dataCopy() const { return fnd::Data(m_data, m_data + m_bytesPerRow * m_height); }
 
 fnd::Ref<CGImage> CGImage::createWithImageInRect(CGRect rect) const {
-    const CGRect bounds = CGRectMake(0, 0, static_cast<CGFloat>(m_width), static_cast<CGFloat>(m_height));
+    const CGRect bounds =
+        CGRectMake(0, 0, static_cast<CGFloat>(m_width), static_cast<CGFloat>(m_height));
     const CGRect r = CGRectIntegral(CGRectIntersection(CGRectStandardize(rect), bounds));
     if (CGRectIsEmpty(r)) return nullptr;
     const size_t x0 = static_cast<size_t>(r.origin.x), y0 = static_cast<size_t>(r.origin.y);
@@ -83,7 +84,8 @@ fnd::Ref<CGImage> CGImage::createWithImageInRect(CGRect rect) const {
         // Picture row y lives in buffer row H-1-y when the buffer is stored bottom-up.
         const size_t pictureRow = y0 + row;
         const size_t srcRow = m_order == RowOrder::TopDown ? pictureRow : m_height - 1 - pictureRow;
-        std::memcpy(out.data() + row * w * bpp, m_data + srcRow * m_bytesPerRow + x0 * bpp, w * bpp);
+        std::memcpy(out.data() + row * w * bpp, m_data + srcRow * m_bytesPerRow + x0 * bpp,
+                    w * bpp);
     }
     return createWithBytes(out.data(), w, h, w * bpp, m_format, RowOrder::TopDown);
 }
@@ -94,13 +96,15 @@ fnd::Ref<UIImage> UIImage::imageWithCGImage(fnd::Ref<::CGImage> image) {
     return imageWithCGImageScaleOrientation(std::move(image), 1.0, UIImageOrientationUp);
 }
 
-fnd::Ref<UIImage> UIImage::imageWithCGImageScaleOrientation(fnd::Ref<::CGImage> image, CGFloat scale,
+fnd::Ref<UIImage> UIImage::imageWithCGImageScaleOrientation(fnd::Ref<::CGImage> image,
+                                                            CGFloat scale,
                                                             UIImageOrientation orientation) {
     if (!image) return nullptr;
     auto img = fnd::make<UIImage>();
     img->m_image = std::move(image);
     img->m_scale = scale > 0 ? scale : 1.0;
-    img->m_orientation = (orientation >= 0 && orientation <= 7) ? orientation : UIImageOrientationUp;
+    img->m_orientation =
+        (orientation >= 0 && orientation <= 7) ? orientation : UIImageOrientationUp;
     return img;
 }
 
@@ -119,8 +123,10 @@ CGSize UIImage::size() const {
     const CGFloat w = static_cast<CGFloat>(m_image->width()) / m_scale;
     const CGFloat h = static_cast<CGFloat>(m_image->height()) / m_scale;
     switch (m_orientation) {
-        case UIImageOrientationLeft: case UIImageOrientationRight:
-        case UIImageOrientationLeftMirrored: case UIImageOrientationRightMirrored:
+        case UIImageOrientationLeft:
+        case UIImageOrientationRight:
+        case UIImageOrientationLeftMirrored:
+        case UIImageOrientationRightMirrored:
             return {h, w};
         default:
             return {w, h};
@@ -139,7 +145,8 @@ fnd::Ref<UIImage> UIImage::resizableImageWithCapInsetsResizingMode(UIEdgeInsets 
     return img;
 }
 
-fnd::Ref<UIImage> UIImage::stretchableImageWithLeftCapWidthTopCapHeight(NSInteger left, NSInteger top) const {
+fnd::Ref<UIImage> UIImage::stretchableImageWithLeftCapWidthTopCapHeight(NSInteger left,
+                                                                        NSInteger top) const {
     // The platform stretches the one column and row after the caps.
     const CGSize s = size();
     const CGFloat l = static_cast<CGFloat>(std::max<NSInteger>(0, left));

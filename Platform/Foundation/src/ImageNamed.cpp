@@ -1,11 +1,11 @@
 // UIImage's bundle lookups, cached per (bundle, name).
+#include <map>
+#include <mutex>
+
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Image.h"
-
-#include <map>
-#include <mutex>
 
 namespace {
 

@@ -13,7 +13,8 @@ const fnd::Value& NSKeyValueChange::operator[](std::string_view key) const {
 }
 
 void NSObject::addObserverForKeyPathOptionsContext(NSObject* observer, const std::string& keyPath,
-                                                   NSKeyValueObservingOptions options, void* context) {
+                                                   NSKeyValueObservingOptions options,
+                                                   void* context) {
     if (!observer) return;
     auto obs = std::make_shared<fnd::detail::KvoObservation>();
     obs->observer = fnd::Weak<NSObject>(observer);
@@ -46,7 +47,8 @@ bool removeObservation(NSObject* owner, NSObject* observer, const std::string& k
     // The most recent matching registration goes first, as on the platform.
     for (auto it = ex.observations.rbegin(); it != ex.observations.rend(); ++it) {
         const auto& o = *it;
-        if (o->observer.pointer() == observer && o->key == key && (anyContext || o->context == context)) {
+        if (o->observer.pointer() == observer && o->key == key &&
+            (anyContext || o->context == context)) {
             o->active = false;
             removed = o;
             ex.observations.erase(std::next(it).base());

@@ -1,10 +1,10 @@
 #include "Platform/Foundation/Keychain.h"
 
+#include <mutex>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PropertyList.h"
-
-#include <mutex>
 
 namespace {
 
@@ -19,7 +19,8 @@ fnd::Dictionary load() {
     if (!NSFileManager::defaultManager().fileExistsAtPath(path)) return {};
     auto v = fnd::readPropertyListFile(path);
     if (!v || !v->isDictionary()) {
-        fnd::diag(fnd::DiagLevel::Warning, "resources", "keychain file unreadable; treated as empty");
+        fnd::diag(fnd::DiagLevel::Warning, "resources",
+                  "keychain file unreadable; treated as empty");
         return {};
     }
     return v->toDictionary();
@@ -38,7 +39,8 @@ std::optional<ItemKey> itemKey(const fnd::Dictionary& query) {
     auto cls = query.find(kSecClass);
     auto service = query.find(kSecAttrService);
     auto account = query.find(kSecAttrAccount);
-    if (cls == query.end() || cls->second.toString() != kSecClassGenericPassword) return std::nullopt;
+    if (cls == query.end() || cls->second.toString() != kSecClassGenericPassword)
+        return std::nullopt;
     if (service == query.end() || !service->second.isString()) return std::nullopt;
     if (account == query.end() || !account->second.isString()) return std::nullopt;
     return ItemKey{service->second.toString(), account->second.toString()};
@@ -74,7 +76,8 @@ OSStatus SecItemCopyMatching(const fnd::Dictionary& query, fnd::Value* result) {
     const fnd::Value* item = findItem(items, *key);
     if (!item) return errSecItemNotFound;
     auto wantData = query.find(kSecReturnData);
-    if (result) *result = (wantData != query.end() && wantData->second.toBool()) ? *item : fnd::Value();
+    if (result)
+        *result = (wantData != query.end() && wantData->second.toBool()) ? *item : fnd::Value();
     return errSecSuccess;
 }
 

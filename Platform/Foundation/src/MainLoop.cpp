@@ -1,8 +1,3 @@
-#include "Platform/Foundation/Dispatch.h"
-
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/src/MainLoop_p.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +7,10 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/src/MainLoop_p.h"
 
 namespace fnd {
 
@@ -195,7 +194,9 @@ bool isMainThread() {
            s.mainId.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-bool onMainOrNoLoop() { return !loop().initialized.load(std::memory_order_acquire) || isMainThread(); }
+bool onMainOrNoLoop() {
+    return !loop().initialized.load(std::memory_order_acquire) || isMainThread();
+}
 
 void MainLoop::initialize(Clock* clock) {
     LoopState& s = loop();
@@ -386,7 +387,8 @@ uint64_t addMainTimer(MonoTime deadline, MonoTime leeway, Block fn) {
     {
         std::lock_guard<std::mutex> guard(s.mutex);
         id = s.nextTimer++;
-        s.timers.emplace(TimerKey{deadline, id}, TimerEntry{std::max<MonoTime>(0, leeway), std::move(fn)});
+        s.timers.emplace(TimerKey{deadline, id},
+                         TimerEntry{std::max<MonoTime>(0, leeway), std::move(fn)});
         s.timerDeadlines.emplace(id, deadline);
         earliest = s.timers.begin()->first.second == id;
         s.wakeFlag = s.wakeFlag || earliest;

@@ -2,9 +2,9 @@
 // platform_foundation. All functions are thread-safe.
 #pragma once
 
-#include "Platform/Foundation/Dispatch.h"
-
 #include <cstdint>
+
+#include "Platform/Foundation/Dispatch.h"
 
 namespace fnd::detail {
 

@@ -4,10 +4,10 @@
 
 struct NSNotificationCenter::Registration {
     uint64_t id = 0;
-    bool hasObserver = false;        // block registrations have none
+    bool hasObserver = false;  // block registrations have none
     fnd::Weak<NSObject> observer;
-    std::string name;                 // empty matches any name
-    const NSObject* object = nullptr; // nullptr matches any sender; compared by pointer
+    std::string name;                  // empty matches any name
+    const NSObject* object = nullptr;  // nullptr matches any sender; compared by pointer
     fnd::Ref<DispatchQueue> queue;
     std::function<void(NSNotification*)> fn;
     std::atomic<bool> active{true};
@@ -55,7 +55,8 @@ uint64_t NSNotificationCenter::add(NSObject* observer, std::string_view name, NS
     std::lock_guard<std::mutex> guard(m_mutex);
     r->id = m_nextId++;
     // Dead observers are dropped here rather than on every post.
-    std::erase_if(m_registrations, [](const auto& e) { return e->hasObserver && e->observer.expired(); });
+    std::erase_if(m_registrations,
+                  [](const auto& e) { return e->hasObserver && e->observer.expired(); });
     m_registrations.push_back(r);
     return r->id;
 }
@@ -119,7 +120,8 @@ void NSNotificationCenter::postNotificationNameObject(std::string_view name, NSO
     postNotification(NSNotification::notificationWithNameObjectUserInfo(std::string(name), object));
 }
 
-void NSNotificationCenter::postNotificationNameObjectUserInfo(std::string_view name, NSObject* object,
+void NSNotificationCenter::postNotificationNameObjectUserInfo(std::string_view name,
+                                                              NSObject* object,
                                                               fnd::Dictionary userInfo) {
     postNotification(NSNotification::notificationWithNameObjectUserInfo(std::string(name), object,
                                                                         std::move(userInfo)));
@@ -128,7 +130,7 @@ void NSNotificationCenter::postNotificationNameObjectUserInfo(std::string_view n
 void NSNotificationCenter::postNotificationOnMain(std::string name, fnd::Ref<NSObject> object,
                                                   fnd::Dictionary userInfo) {
     auto n = NSNotification::notificationWithNameObjectUserInfo(std::move(name), std::move(object),
-                                                               std::move(userInfo));
+                                                                std::move(userInfo));
     DispatchQueue::main().async([this, n] { deliver(n); });
 }
 

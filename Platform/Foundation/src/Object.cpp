@@ -1,7 +1,5 @@
 #include "Platform/Foundation/Object.h"
 
-#include "Platform/Foundation/src/ObjectExtras_p.h"
-
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+
+#include "Platform/Foundation/src/ObjectExtras_p.h"
 
 NSObject::NSObject() = default;
 
@@ -112,8 +112,8 @@ size_t AutoreleasePool::size() { return t_pool ? t_pool->size() : 0; }
 
 std::string demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && out ? std::string(out.get()) : std::string(mangled);
 }
 

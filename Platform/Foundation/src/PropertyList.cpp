@@ -1,7 +1,5 @@
 #include "Platform/Foundation/PropertyList.h"
 
-#include "Platform/Foundation/String.h"
-
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "Platform/Foundation/String.h"
 
 namespace fnd {
 
@@ -117,10 +117,17 @@ std::optional<Value> parseElement(const TiXmlElement* e, int depth, std::string&
 void escapeInto(std::string& out, std::string_view s) {
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
 }
@@ -130,8 +137,12 @@ bool writeValue(std::string& out, const Value& v, int indent, int depth) {
     const std::string pad(static_cast<size_t>(indent), '\t');
     char buf[64];
     switch (v.type()) {
-        case Value::Type::Bool: out += pad + (v.toBool() ? "<true/>\n" : "<false/>\n"); return true;
-        case Value::Type::Int: out += pad + "<integer>" + std::to_string(v.toInt()) + "</integer>\n"; return true;
+        case Value::Type::Bool:
+            out += pad + (v.toBool() ? "<true/>\n" : "<false/>\n");
+            return true;
+        case Value::Type::Int:
+            out += pad + "<integer>" + std::to_string(v.toInt()) + "</integer>\n";
+            return true;
         case Value::Type::Double:
             std::snprintf(buf, sizeof buf, "%.17g", v.toDouble());
             out += pad + "<real>" + buf + "</real>\n";
@@ -141,8 +152,12 @@ bool writeValue(std::string& out, const Value& v, int indent, int depth) {
             escapeInto(out, v.toString());
             out += "</string>\n";
             return true;
-        case Value::Type::Data: out += pad + "<data>" + base64Encode(v.toData()) + "</data>\n"; return true;
-        case Value::Type::Date: out += pad + "<date>" + iso8601(v.toDate()) + "</date>\n"; return true;
+        case Value::Type::Data:
+            out += pad + "<data>" + base64Encode(v.toData()) + "</data>\n";
+            return true;
+        case Value::Type::Date:
+            out += pad + "<date>" + iso8601(v.toDate()) + "</date>\n";
+            return true;
         case Value::Type::Array:
             out += pad + "<array>\n";
             for (const Value& e : v.toArray()) {
@@ -243,10 +258,13 @@ std::optional<NSDate> parseIso8601(std::string_view s) {
     int y, mo, d, h, mi, sec;
     char z = 0;
     const std::string str(s);
-    if (std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &z) != 7 || z != 'Z') {
+    if (std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &z) !=
+            7 ||
+        z != 'Z') {
         return std::nullopt;
     }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60 || h < 0 || mi < 0 || sec < 0) {
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 60 || h < 0 || mi < 0 ||
+        sec < 0) {
         return std::nullopt;
     }
     tm parts{};
@@ -262,14 +280,16 @@ std::optional<NSDate> parseIso8601(std::string_view s) {
 std::optional<Value> readPropertyListFile(const std::string& path, Ref<NSError>* error) {
     auto data = Data::dataWithContentsOfFile(path);
     if (!data) {
-        setError(error, NSError::errorWithDomainCodeUserInfo(NSCocoaErrorDomain, NSFileNoSuchFileError,
-                                                             {{NSLocalizedDescriptionKey, "cannot read " + path}}));
+        setError(error, NSError::errorWithDomainCodeUserInfo(
+                            NSCocoaErrorDomain, NSFileNoSuchFileError,
+                            {{NSLocalizedDescriptionKey, "cannot read " + path}}));
         return std::nullopt;
     }
     return NSPropertyListSerialization::propertyListWithData(*data, error);
 }
 
-bool writePropertyListFile(const std::string& path, const Value& plist, unsigned mode, Ref<NSError>* error) {
+bool writePropertyListFile(const std::string& path, const Value& plist, unsigned mode,
+                           Ref<NSError>* error) {
     auto data = NSPropertyListSerialization::dataWithPropertyList(plist, error);
     if (!data) return false;
     if (!data->writeToFileAtomically(path, true, mode)) {
@@ -281,8 +301,8 @@ bool writePropertyListFile(const std::string& path, const Value& plist, unsigned
 
 }  // namespace fnd
 
-std::optional<fnd::Value> NSPropertyListSerialization::propertyListWithData(const fnd::Data& data,
-                                                                            fnd::Ref<NSError>* error) {
+std::optional<fnd::Value> NSPropertyListSerialization::propertyListWithData(
+    const fnd::Data& data, fnd::Ref<NSError>* error) {
     if (data.size() > fnd::kMaxPropertyListBytes) {
         fnd::setError(error, fnd::badPlist("property list larger than the limit"));
         return std::nullopt;
@@ -315,8 +335,8 @@ std::optional<fnd::Value> NSPropertyListSerialization::propertyListWithData(cons
     return v;
 }
 
-std::optional<fnd::Data> NSPropertyListSerialization::dataWithPropertyList(const fnd::Value& plist,
-                                                                           fnd::Ref<NSError>* error) {
+std::optional<fnd::Data> NSPropertyListSerialization::dataWithPropertyList(
+    const fnd::Value& plist, fnd::Ref<NSError>* error) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
     if (!fnd::writeValue(out, plist, 0, 0)) {
         fnd::setError(error, fnd::badPlist("value is not a property list"));

@@ -1,9 +1,6 @@
 #include "Platform/Foundation/Reachability.h"
 
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/Notification.h"
-
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -11,10 +8,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Notification.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ void NetworkReachability::watch(int netlinkFd, int stopFd) {
 
 void NetworkReachability::report(NetworkStatus status) {
     if (m_status.exchange(status) == status) return;
-    NSNotificationCenter::defaultCenter().postNotificationNameObject(kNetworkReachabilityChangedNotification, this);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(
+        kNetworkReachabilityChangedNotification, this);
 }
 
 void NetworkReachability::setStatusForTesting(NetworkStatus status) { report(status); }

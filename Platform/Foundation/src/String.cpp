@@ -19,17 +19,38 @@ char32_t decodeOne(std::string_view s, size_t& i) {
     size_t need;
     char32_t cp;
     char32_t min;
-    if ((b0 & 0xE0) == 0xC0) { need = 1; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { need = 2; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { need = 3; cp = b0 & 0x07; min = 0x10000; }
-    else { ++i; return kReplacement; }
-    if (need > s.size() - i - 1) { ++i; return kReplacement; }
+    if ((b0 & 0xE0) == 0xC0) {
+        need = 1;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        need = 2;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        need = 3;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (need > s.size() - i - 1) {
+        ++i;
+        return kReplacement;
+    }
     for (size_t k = 1; k <= need; ++k) {
         const auto b = static_cast<uint8_t>(s[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return kReplacement; }
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return kReplacement; }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
     i += need + 1;
     return cp;
 }
@@ -101,9 +122,12 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
         // their own width).
         size_t j = i + 1;
         std::string spec = "%";
-        while (j < fmt.size() && std::string_view("-+ #0").find(fmt[j]) != std::string_view::npos) spec += fmt[j++];
-        while (j < fmt.size() && ((fmt[j] >= '0' && fmt[j] <= '9') || fmt[j] == '.')) spec += fmt[j++];
-        while (j < fmt.size() && std::string_view("hlqLzjt").find(fmt[j]) != std::string_view::npos) ++j;
+        while (j < fmt.size() && std::string_view("-+ #0").find(fmt[j]) != std::string_view::npos)
+            spec += fmt[j++];
+        while (j < fmt.size() && ((fmt[j] >= '0' && fmt[j] <= '9') || fmt[j] == '.'))
+            spec += fmt[j++];
+        while (j < fmt.size() && std::string_view("hlqLzjt").find(fmt[j]) != std::string_view::npos)
+            ++j;
         if (j >= fmt.size()) {
             out.append(fmt.substr(i));
             break;
@@ -118,28 +142,39 @@ std::string formatWithArgs(std::string_view fmt, const std::vector<FormatArg>& a
         if (!arg) continue;
         char buf[512];
         switch (conv) {
-            case '@': case 's': {
+            case '@':
+            case 's': {
                 spec += 's';
                 const std::string text = argText(*arg);
                 std::snprintf(buf, sizeof buf, spec.c_str(), text.c_str());
                 out += text.size() < sizeof buf - 1 ? std::string(buf) : text;
                 break;
             }
-            case 'd': case 'i':
+            case 'd':
+            case 'i':
                 spec += "lld";
                 std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<long long>(argInt(*arg)));
                 out += buf;
                 break;
-            case 'u': case 'x': case 'X': case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
                 spec += "ll";
                 spec += conv;
-                std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<unsigned long long>(argInt(*arg)));
+                std::snprintf(buf, sizeof buf, spec.c_str(),
+                              static_cast<unsigned long long>(argInt(*arg)));
                 out += buf;
                 break;
             case 'c':
                 appendUtf8(out, static_cast<char32_t>(argInt(*arg)));
                 break;
-            case 'f': case 'F': case 'g': case 'G': case 'e': case 'E':
+            case 'f':
+            case 'F':
+            case 'g':
+            case 'G':
+            case 'e':
+            case 'E':
                 spec += conv;
                 std::snprintf(buf, sizeof buf, spec.c_str(), argDouble(*arg));
                 out += buf;
@@ -185,8 +220,10 @@ std::string fromUTF16(std::u16string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
+            appendUtf8(out,
+                       0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             appendUtf8(out, kReplacement);

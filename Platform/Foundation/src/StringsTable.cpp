@@ -78,9 +78,12 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char c = m_s[m_i + k];
             int v = -1;
-            if (c >= '0' && c <= '9') v = c - '0';
-            else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                v = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v = c - 'A' + 10;
             if (v < 0) return false;
             out = out * 16 + static_cast<uint32_t>(v);
         }
@@ -118,10 +121,18 @@ private:
             }
             flushUnits();
             switch (e) {
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                default: out += e; break;  // \" \\ and anything else as itself
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                default:
+                    out += e;
+                    break;  // \" \\ and anything else as itself
             }
         }
         return false;  // unterminated
@@ -134,7 +145,8 @@ private:
 
 }  // namespace
 
-std::map<std::string, std::string> parseStringsTable(std::string_view text, const std::string& source) {
+std::map<std::string, std::string> parseStringsTable(std::string_view text,
+                                                     const std::string& source) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::map<std::string, std::string> entries;
     StringsReader reader(text);
@@ -144,7 +156,8 @@ std::map<std::string, std::string> parseStringsTable(std::string_view text, cons
         if (reader.entry(key, value)) {
             entries[key] = std::move(value);
         } else {
-            diag(DiagLevel::Warning, "resources", "%s:%d: bad strings entry skipped", source.c_str(), line);
+            diag(DiagLevel::Warning, "resources", "%s:%d: bad strings entry skipped",
+                 source.c_str(), line);
             reader.recover();
         }
     }

@@ -1,11 +1,11 @@
 #include "Platform/Foundation/Timer.h"
 
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/src/MainLoop_p.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/src/MainLoop_p.h"
 
 namespace {
 
@@ -29,11 +29,13 @@ DispatchSourceTimer::~DispatchSourceTimer() {
     disarmLocked();
 }
 
-void DispatchSourceTimer::setTimer(DispatchTime start, double intervalSeconds, double leewaySeconds) {
+void DispatchSourceTimer::setTimer(DispatchTime start, double intervalSeconds,
+                                   double leewaySeconds) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_cancelled) return;
     m_next = start.mono;
-    m_interval = intervalSeconds > 0 ? std::max<fnd::MonoTime>(1, fnd::secondsToNanos(intervalSeconds)) : 0;
+    m_interval =
+        intervalSeconds > 0 ? std::max<fnd::MonoTime>(1, fnd::secondsToNanos(intervalSeconds)) : 0;
     m_leeway = fnd::secondsToNanos(std::max(0.0, leewaySeconds));
     m_hasTimer = true;
     if (m_suspendCount == 0) {
@@ -53,7 +55,8 @@ void DispatchSourceTimer::resume() {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_cancelled) return;
     if (m_suspendCount == 0) {
-        fnd::diag(fnd::DiagLevel::Error, "dispatch", "resume of a timer source that is not suspended");
+        fnd::diag(fnd::DiagLevel::Error, "dispatch",
+                  "resume of a timer source that is not suspended");
         return;
     }
     if (--m_suspendCount == 0 && m_hasTimer) armLocked();
@@ -116,7 +119,8 @@ void DispatchSourceTimer::fired(uint64_t generation) {
         const fnd::MonoTime now = monoNow();
         if (m_interval > 0) {
             // Every tick due by now is merged into this one call.
-            const uint64_t ticks = static_cast<uint64_t>(std::max<fnd::MonoTime>(0, now - m_next) / m_interval) + 1;
+            const uint64_t ticks =
+                static_cast<uint64_t>(std::max<fnd::MonoTime>(0, now - m_next) / m_interval) + 1;
             m_data = ticks;
             m_next += static_cast<fnd::MonoTime>(ticks) * m_interval;
             armLocked();
@@ -219,7 +223,8 @@ void NSTimer::fire() {
 NSDate NSTimer::fireDate() const {
     if (m_parked) return NSDate::distantFuture();
     const fnd::Clock& c = fnd::Clock::current();
-    return NSDate::dateWithTimeIntervalSince1970(c.wallNow() + fnd::nanosToSeconds(m_deadline - c.monoNow()));
+    return NSDate::dateWithTimeIntervalSince1970(c.wallNow() +
+                                                 fnd::nanosToSeconds(m_deadline - c.monoNow()));
 }
 
 void NSTimer::setFireDate(NSDate date) {

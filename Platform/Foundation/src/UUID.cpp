@@ -29,10 +29,14 @@ fnd::Ref<NSUUID> NSUUID::initWithUUIDString(const std::string& text) {
         int v[2];
         for (int k = 0; k < 2; ++k) {
             const char c = text[i + static_cast<size_t>(k)];
-            if (c >= '0' && c <= '9') v[k] = c - '0';
-            else if (c >= 'a' && c <= 'f') v[k] = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v[k] = c - 'A' + 10;
-            else return nullptr;
+            if (c >= '0' && c <= '9')
+                v[k] = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v[k] = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v[k] = c - 'A' + 10;
+            else
+                return nullptr;
         }
         u->m_bytes[byte++] = static_cast<uint8_t>(v[0] * 16 + v[1]);
         i += 2;

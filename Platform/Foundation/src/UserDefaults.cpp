@@ -13,7 +13,8 @@ constexpr const char* kFallbackIdentifier = "classroom.teacher";
 std::string standardPath() {
     std::string id = NSBundle::mainBundle()->bundleIdentifier();
     if (id.empty()) id = kFallbackIdentifier;
-    const std::string folder = fnd::stringByAppendingPathComponent(fnd::AppPaths::library(), "Preferences");
+    const std::string folder =
+        fnd::stringByAppendingPathComponent(fnd::AppPaths::library(), "Preferences");
     NSFileManager::defaultManager().createDirectoryAtPathWithIntermediateDirectoriesAttributesError(
         folder, true, {{NSFilePosixPermissions, 0700}});
     return fnd::stringByAppendingPathComponent(folder, id + ".plist");
@@ -39,8 +40,8 @@ struct NSUserDefaults::Store : std::enable_shared_from_this<NSUserDefaults::Stor
         if (!NSFileManager::defaultManager().fileExistsAtPath(path)) return;
         auto v = fnd::readPropertyListFile(path);
         if (!v || !v->isDictionary()) {
-            fnd::diag(fnd::DiagLevel::Warning, "resources", "user defaults %s unreadable; starting empty",
-                      path.c_str());
+            fnd::diag(fnd::DiagLevel::Warning, "resources",
+                      "user defaults %s unreadable; starting empty", path.c_str());
             return;
         }
         values = v->toDictionary();
@@ -89,8 +90,8 @@ struct NSUserDefaults::Store : std::enable_shared_from_this<NSUserDefaults::Stor
         }
         fnd::Ref<NSError> error;
         if (!fnd::writePropertyListFile(target, fnd::Value(std::move(snapshot)), 0600, &error)) {
-            fnd::diag(fnd::DiagLevel::Error, "resources", "user defaults: cannot write %s: %s", target.c_str(),
-                      error ? error->localizedDescription().c_str() : "?");
+            fnd::diag(fnd::DiagLevel::Error, "resources", "user defaults: cannot write %s: %s",
+                      target.c_str(), error ? error->localizedDescription().c_str() : "?");
             std::lock_guard<std::mutex> guard(mutex);
             dirty = true;
             return false;
@@ -101,7 +102,9 @@ struct NSUserDefaults::Store : std::enable_shared_from_this<NSUserDefaults::Stor
 
 NSUserDefaults::NSUserDefaults() : m_store(std::make_shared<Store>()) {}
 
-NSUserDefaults::NSUserDefaults(std::string path) : NSUserDefaults() { m_store->path = std::move(path); }
+NSUserDefaults::NSUserDefaults(std::string path) : NSUserDefaults() {
+    m_store->path = std::move(path);
+}
 
 NSUserDefaults::~NSUserDefaults() { m_store->synchronize(); }
 
@@ -140,9 +143,13 @@ std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) 
     return std::nullopt;
 }
 
-int64_t NSUserDefaults::integerForKey(const std::string& key) const { return objectForKey(key).toInt(); }
+int64_t NSUserDefaults::integerForKey(const std::string& key) const {
+    return objectForKey(key).toInt();
+}
 bool NSUserDefaults::boolForKey(const std::string& key) const { return objectForKey(key).toBool(); }
-double NSUserDefaults::doubleForKey(const std::string& key) const { return objectForKey(key).toDouble(); }
+double NSUserDefaults::doubleForKey(const std::string& key) const {
+    return objectForKey(key).toDouble();
+}
 
 std::optional<fnd::Array> NSUserDefaults::arrayForKey(const std::string& key) const {
     const fnd::Value v = objectForKey(key);

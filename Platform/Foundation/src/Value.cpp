@@ -61,14 +61,20 @@ std::optional<Data> Data::dataWithContentsOfFile(const std::string& path) {
 
 bool Value::isPropertyListValue() const {
     switch (type()) {
-        case Type::Bool: case Type::Int: case Type::Double: case Type::String: case Type::Data:
+        case Type::Bool:
+        case Type::Int:
+        case Type::Double:
+        case Type::String:
+        case Type::Data:
         case Type::Date:
             return true;
         case Type::Array:
-            for (const Value& v : toArray()) if (!v.isPropertyListValue()) return false;
+            for (const Value& v : toArray())
+                if (!v.isPropertyListValue()) return false;
             return true;
         case Type::Dictionary:
-            for (const auto& [k, v] : toDictionary()) if (!v.isPropertyListValue()) return false;
+            for (const auto& [k, v] : toDictionary())
+                if (!v.isPropertyListValue()) return false;
             return true;
         default:
             return false;
@@ -77,8 +83,10 @@ bool Value::isPropertyListValue() const {
 
 int64_t Value::toInt() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(m_v) ? 1 : 0;
-        case Type::Int: return std::get<int64_t>(m_v);
+        case Type::Bool:
+            return std::get<bool>(m_v) ? 1 : 0;
+        case Type::Int:
+            return std::get<int64_t>(m_v);
         case Type::Double: {
             const double d = std::get<double>(m_v);
             if (!(d == d)) return 0;
@@ -86,27 +94,38 @@ int64_t Value::toInt() const {
             if (d <= -9.2e18) return INT64_MIN;
             return static_cast<int64_t>(d);
         }
-        case Type::String: return std::strtoll(std::get<std::string>(m_v).c_str(), nullptr, 10);
-        default: return 0;
+        case Type::String:
+            return std::strtoll(std::get<std::string>(m_v).c_str(), nullptr, 10);
+        default:
+            return 0;
     }
 }
 
 double Value::toDouble() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(m_v) ? 1 : 0;
-        case Type::Int: return static_cast<double>(std::get<int64_t>(m_v));
-        case Type::Double: return std::get<double>(m_v);
-        case Type::String: return std::strtod(std::get<std::string>(m_v).c_str(), nullptr);
-        case Type::Date: return std::get<NSDate>(m_v).timeIntervalSince1970();
-        default: return 0;
+        case Type::Bool:
+            return std::get<bool>(m_v) ? 1 : 0;
+        case Type::Int:
+            return static_cast<double>(std::get<int64_t>(m_v));
+        case Type::Double:
+            return std::get<double>(m_v);
+        case Type::String:
+            return std::strtod(std::get<std::string>(m_v).c_str(), nullptr);
+        case Type::Date:
+            return std::get<NSDate>(m_v).timeIntervalSince1970();
+        default:
+            return 0;
     }
 }
 
 bool Value::toBool() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(m_v);
-        case Type::Int: return std::get<int64_t>(m_v) != 0;
-        case Type::Double: return std::get<double>(m_v) != 0;
+        case Type::Bool:
+            return std::get<bool>(m_v);
+        case Type::Int:
+            return std::get<int64_t>(m_v) != 0;
+        case Type::Double:
+            return std::get<double>(m_v) != 0;
         case Type::String: {
             // As the platform's boolValue: a leading Y, y, T, t or a non-zero digit.
             const std::string& s = std::get<std::string>(m_v);
@@ -116,22 +135,29 @@ bool Value::toBool() const {
             while (i < s.size() && s[i] == '0') ++i;
             return i < s.size() && (std::string("YyTt123456789").find(s[i]) != std::string::npos);
         }
-        case Type::Object: return static_cast<bool>(std::get<Ref<NSObject>>(m_v));
-        default: return false;
+        case Type::Object:
+            return static_cast<bool>(std::get<Ref<NSObject>>(m_v));
+        default:
+            return false;
     }
 }
 
 std::string Value::toString() const {
     switch (type()) {
-        case Type::Bool: return std::get<bool>(m_v) ? "1" : "0";
-        case Type::Int: return std::to_string(std::get<int64_t>(m_v));
-        case Type::Double: return numberText(std::get<double>(m_v));
-        case Type::String: return std::get<std::string>(m_v);
+        case Type::Bool:
+            return std::get<bool>(m_v) ? "1" : "0";
+        case Type::Int:
+            return std::to_string(std::get<int64_t>(m_v));
+        case Type::Double:
+            return numberText(std::get<double>(m_v));
+        case Type::String:
+            return std::get<std::string>(m_v);
         case Type::Object: {
             const auto& o = std::get<Ref<NSObject>>(m_v);
             return o ? o->description() : std::string();
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -148,7 +174,9 @@ const Array& Value::toArray() const { return isArray() ? std::get<Array>(m_v) : 
 const Dictionary& Value::toDictionary() const {
     return isDictionary() ? std::get<Dictionary>(m_v) : kEmptyDictionary;
 }
-Ref<NSObject> Value::toObject() const { return isObject() ? std::get<Ref<NSObject>>(m_v) : nullptr; }
+Ref<NSObject> Value::toObject() const {
+    return isObject() ? std::get<Ref<NSObject>>(m_v) : nullptr;
+}
 
 const Value& Value::operator[](std::string_view key) const {
     if (!isDictionary()) return kNull;
@@ -160,11 +188,16 @@ const Value& Value::operator[](std::string_view key) const {
 std::string Value::description() const {
     char buf[160];
     switch (type()) {
-        case Type::Null: return "<null>";
-        case Type::Bool: return std::get<bool>(m_v) ? "true" : "false";
-        case Type::String: return "\"" + std::get<std::string>(m_v) + "\"";
-        case Type::Data: return "<" + std::to_string(toData().size()) + " bytes>";
-        case Type::Date: return "<date " + numberText(toDate().timeIntervalSince1970()) + ">";
+        case Type::Null:
+            return "<null>";
+        case Type::Bool:
+            return std::get<bool>(m_v) ? "true" : "false";
+        case Type::String:
+            return "\"" + std::get<std::string>(m_v) + "\"";
+        case Type::Data:
+            return "<" + std::to_string(toData().size()) + " bytes>";
+        case Type::Date:
+            return "<date " + numberText(toDate().timeIntervalSince1970()) + ">";
         case Type::Point:
             std::snprintf(buf, sizeof buf, "{%g, %g}", toPoint().x, toPoint().y);
             return buf;
@@ -199,7 +232,8 @@ std::string Value::description() const {
             }
             return s + "}";
         }
-        default: return toString();
+        default:
+            return toString();
     }
 }
 

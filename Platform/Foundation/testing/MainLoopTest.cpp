@@ -1,11 +1,11 @@
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
-#include "Platform/Foundation/FileManager.h"
-#include "Platform/Foundation/UserDefaults.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
+
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/UserDefaults.h"
 
 namespace fnd::test {
 

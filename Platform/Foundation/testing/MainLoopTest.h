@@ -4,16 +4,16 @@
 // expectDiag. Everything runs on the test's main thread.
 #pragma once
 
-#include "Platform/Foundation/Clock.h"
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/Error.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "Platform/Foundation/Clock.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
 
 namespace fnd::test {
 

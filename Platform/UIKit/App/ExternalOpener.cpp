@@ -1,9 +1,10 @@
 #include "Platform/UIKit/App/ExternalOpener.h"
 
+#include <sys/stat.h>
+
 #include <QDesktopServices>
 #include <QUrl>
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include "Platform/Foundation/Error.h"
 
@@ -14,13 +15,14 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // A path of a regular file that nobody may execute.
 bool isPlainFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0;
 }
 
 std::string localPath(const std::string& url) {
-    if (startsWith(url, "file://")) return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
+    if (startsWith(url, "file://"))
+        return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
     if (startsWith(url, "/")) return url;
     return {};
 }
@@ -37,7 +39,8 @@ ExternalOpener& ExternalOpener::shared() {
 }
 
 bool ExternalOpener::accepts(const std::string& url) const {
-    if (startsWith(url, "http://") || startsWith(url, "https://") || startsWith(url, "mailto:")) return true;
+    if (startsWith(url, "http://") || startsWith(url, "https://") || startsWith(url, "mailto:"))
+        return true;
     const std::string path = localPath(url);
     return !path.empty() && isPlainFile(path);
 }
@@ -52,7 +55,8 @@ bool ExternalOpener::open(const std::string& url) {
         return true;
     }
     const std::string path = localPath(url);
-    const QUrl target = path.empty() ? QUrl(QString::fromStdString(url)) : QUrl::fromLocalFile(QString::fromStdString(path));
+    const QUrl target = path.empty() ? QUrl(QString::fromStdString(url))
+                                     : QUrl::fromLocalFile(QString::fromStdString(path));
     return QDesktopServices::openUrl(target);
 }
 

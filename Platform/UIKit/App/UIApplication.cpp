@@ -16,7 +16,8 @@ constexpr CGFloat kStatusBarHeight = 20;
 constexpr CGFloat kBannerHeight = 44;
 
 void post(const char* name) {
-    NSNotificationCenter::defaultCenter().postNotificationNameObject(name, UIApplication::sharedApplication());
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(
+        name, UIApplication::sharedApplication());
 }
 }  // namespace
 
@@ -41,9 +42,13 @@ void UIApplication::addWindow(UIWindow* window) {
     refreshTitle();
 }
 
-bool UIApplication::openURL(const std::string& url) { return uik::ExternalOpener::shared().open(url); }
+bool UIApplication::openURL(const std::string& url) {
+    return uik::ExternalOpener::shared().open(url);
+}
 
-bool UIApplication::canOpenURL(const std::string& url) const { return uik::ExternalOpener::shared().accepts(url); }
+bool UIApplication::canOpenURL(const std::string& url) const {
+    return uik::ExternalOpener::shared().accepts(url);
+}
 
 CGRect UIApplication::statusBarFrame() const {
     if (m_statusBarHidden) return CGRectZero;
@@ -59,10 +64,12 @@ void UIApplication::setApplicationIconBadgeNumber(NSInteger n) {
 void UIApplication::refreshTitle() {
     UIWindow* w = keyWindow();
     if (!w) return;
-    std::string name = NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").toString();
+    std::string name =
+        NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleName").toString();
     if (name.empty()) name = "Classroom";
     if (m_badge > 0) name += " (" + std::to_string(m_badge) + ")";
-    if (QWidget* widget = uik::detail::ViewAccess::widget(w)) widget->setWindowTitle(QString::fromStdString(name));
+    if (QWidget* widget = uik::detail::ViewAccess::widget(w))
+        widget->setWindowTitle(QString::fromStdString(name));
 }
 
 void UIApplication::scheduleLocalNotification(UILocalNotification* n) {
@@ -88,7 +95,8 @@ void UIApplication::presentLocalNotificationNow(UILocalNotification* n) {
 }
 
 void UIApplication::fire(fnd::Ref<UILocalNotification> n) {
-    if (n->applicationIconBadgeNumber() > 0) setApplicationIconBadgeNumber(n->applicationIconBadgeNumber());
+    if (n->applicationIconBadgeNumber() > 0)
+        setApplicationIconBadgeNumber(n->applicationIconBadgeNumber());
     if (m_state == UIApplicationStateActive && m_delegate)
         m_delegate->applicationDidReceiveLocalNotification(this, n.get());
     if (!n->alertBody().empty()) showBanner(n->alertBody());
@@ -121,7 +129,8 @@ std::vector<UILocalNotification*> UIApplication::scheduledLocalNotifications() c
     return out;
 }
 
-UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithExpirationHandler(
+    std::function<void()> handler) {
     const UIBackgroundTaskIdentifier id = m_nextTask++;
     m_tasks[id] = std::move(handler);
     return id;
@@ -159,7 +168,9 @@ void UIApplication::terminate() {
     post(UIApplicationWillTerminateNotification);
 }
 
-void UIApplication::simulateMemoryWarningForTesting() { post(UIApplicationDidReceiveMemoryWarningNotification); }
+void UIApplication::simulateMemoryWarningForTesting() {
+    post(UIApplicationDidReceiveMemoryWarningNotification);
+}
 
 void UIApplication::resetForTesting() {
     m_delegateObject = nullptr;

@@ -29,18 +29,25 @@ enum UIUserNotificationType : unsigned {
 using UIBackgroundTaskIdentifier = uint64_t;
 inline constexpr UIBackgroundTaskIdentifier UIBackgroundTaskInvalid = 0;
 
-inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* UIApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr const char* UIApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 
 class UIApplicationDelegate {
 public:
     virtual ~UIApplicationDelegate() = default;
-    virtual bool applicationDidFinishLaunchingWithOptions(UIApplication*, const fnd::Dictionary&) { return true; }
+    virtual bool applicationDidFinishLaunchingWithOptions(UIApplication*, const fnd::Dictionary&) {
+        return true;
+    }
     virtual void applicationWillResignActive(UIApplication*) {}
     virtual void applicationDidEnterBackground(UIApplication*) {}
     virtual void applicationWillEnterForeground(UIApplication*) {}
@@ -74,7 +81,8 @@ public:
     void cancelAllLocalNotifications();
     std::vector<UILocalNotification*> scheduledLocalNotifications() const;
 
-    UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler);
+    UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(
+        std::function<void()> handler);
     void endBackgroundTask(UIBackgroundTaskIdentifier id);
     size_t backgroundTaskCount() const { return m_tasks.size(); }
     void beginReceivingRemoteControlEvents() {}

@@ -10,9 +10,12 @@
 namespace {
 UIApplicationState fromQt(Qt::ApplicationState s) {
     switch (s) {
-    case Qt::ApplicationActive: return UIApplicationStateActive;
-    case Qt::ApplicationInactive: return UIApplicationStateInactive;
-    default: return UIApplicationStateBackground;
+        case Qt::ApplicationActive:
+            return UIApplicationStateActive;
+        case Qt::ApplicationInactive:
+            return UIApplicationStateInactive;
+        default:
+            return UIApplicationStateBackground;
     }
 }
 }  // namespace
@@ -31,6 +34,7 @@ int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory del
         if (!d->applicationDidFinishLaunchingWithOptions(app, {})) return 1;
         d->applicationDidBecomeActive(app);
     }
-    NSNotificationCenter::defaultCenter().postNotificationNameObject(UIApplicationDidBecomeActiveNotification, app);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(
+        UIApplicationDidBecomeActiveNotification, app);
     return qtApp.exec();
 }

@@ -9,8 +9,12 @@ struct NSIndexPath {
     NSInteger sectionIndex = 0;
     NSInteger rowIndex = 0;
 
-    static NSIndexPath indexPathForRowInSection(NSInteger row, NSInteger section) { return {section, row}; }
-    static NSIndexPath indexPathForItemInSection(NSInteger item, NSInteger section) { return {section, item}; }
+    static NSIndexPath indexPathForRowInSection(NSInteger row, NSInteger section) {
+        return {section, row};
+    }
+    static NSIndexPath indexPathForItemInSection(NSInteger item, NSInteger section) {
+        return {section, item};
+    }
     NSInteger section() const { return sectionIndex; }
     NSInteger row() const { return rowIndex; }
     NSInteger item() const { return rowIndex; }

@@ -7,9 +7,10 @@ namespace uik {
 namespace {
 constexpr CGFloat kStatusHeight = 30;
 constexpr CGFloat kEdgeSlop = 1;
-}
+}  // namespace
 
-fnd::Ref<RefreshControl> RefreshControl::addHeaderWithAction(UIScrollView* scrollView, std::function<void()> action) {
+fnd::Ref<RefreshControl> RefreshControl::addHeaderWithAction(UIScrollView* scrollView,
+                                                             std::function<void()> action) {
     if (!scrollView) return nullptr;
     auto rc = fnd::make<RefreshControl>();
     rc->m_scrollView = scrollView;
@@ -20,9 +21,10 @@ fnd::Ref<RefreshControl> RefreshControl::addHeaderWithAction(UIScrollView* scrol
     rc->m_status->setTextColor(UIColor::grayColor());
     rc->m_status->setHidden(true);
     scrollView->addSubview(rc->m_status.get());
-    scrollView->panGestureRecognizer()->addAction([weak = fnd::Weak<RefreshControl>(rc.get())](UIGestureRecognizer* g) {
-        if (auto me = weak.lock()) me->panned(g);
-    });
+    scrollView->panGestureRecognizer()->addAction(
+        [weak = fnd::Weak<RefreshControl>(rc.get())](UIGestureRecognizer* g) {
+            if (auto me = weak.lock()) me->panned(g);
+        });
     return rc;
 }
 
@@ -31,7 +33,8 @@ void RefreshControl::panned(UIGestureRecognizer* g) {
     if (!sv) return;
     auto* pan = static_cast<UIPanGestureRecognizer*>(g);
     const CGFloat y = sv->contentOffset().y;
-    const CGFloat bottom = std::max<CGFloat>(0, sv->contentSize().height - sv->bounds().size.height);
+    const CGFloat bottom =
+        std::max<CGFloat>(0, sv->contentSize().height - sv->bounds().size.height);
     if (g->state() == UIGestureRecognizerStateBegan) {
         m_startedAtTop = y <= kEdgeSlop;
         m_startedAtBottom = y >= bottom - kEdgeSlop;

@@ -16,7 +16,8 @@ class RefreshControl : public NSObject {
 public:
     static constexpr CGFloat kPullDistance = 60;
 
-    static fnd::Ref<RefreshControl> addHeaderWithAction(UIScrollView* scrollView, std::function<void()> action);
+    static fnd::Ref<RefreshControl> addHeaderWithAction(UIScrollView* scrollView,
+                                                        std::function<void()> action);
     void addFooterWithAction(std::function<void()> action) { m_footerAction = std::move(action); }
     void headerEndRefreshing();
     void footerEndRefreshing();

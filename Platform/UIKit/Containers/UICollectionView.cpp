@@ -1,19 +1,23 @@
 #include "Platform/UIKit/Containers/UICollectionView.h"
 
-#include "Platform/Foundation/Error.h"
-
 #include <algorithm>
 
-UICollectionView* UICollectionView::initWithFrameCollectionViewLayout(CGRect frame,
-                                                                      UICollectionViewFlowLayout* layout) {
+#include "Platform/Foundation/Error.h"
+
+UICollectionView* UICollectionView::initWithFrameCollectionViewLayout(
+    CGRect frame, UICollectionViewFlowLayout* layout) {
     UIScrollView::initWithFrame(frame);
-    m_layout = layout ? fnd::Ref<UICollectionViewFlowLayout>(layout) : fnd::make<UICollectionViewFlowLayout>();
+    m_layout = layout ? fnd::Ref<UICollectionViewFlowLayout>(layout)
+                      : fnd::make<UICollectionViewFlowLayout>();
     setBackgroundColor(UIColor::blackColor());
     return this;
 }
 
-void UICollectionView::registerClassForCellWithReuseIdentifier(const NSClass* cls, const std::string& id) {
-    m_cellFactories[id] = [cls] { return fnd::cast<UICollectionReusableView>(cls ? cls->alloc() : nullptr); };
+void UICollectionView::registerClassForCellWithReuseIdentifier(const NSClass* cls,
+                                                               const std::string& id) {
+    m_cellFactories[id] = [cls] {
+        return fnd::cast<UICollectionReusableView>(cls ? cls->alloc() : nullptr);
+    };
 }
 
 fnd::Ref<UICollectionReusableView> UICollectionView::make(const std::string& key) {
@@ -46,7 +50,8 @@ fnd::Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIde
     return cell;
 }
 
-fnd::Ref<UICollectionReusableView> UICollectionView::dequeueReusableSupplementaryViewOfKindWithReuseIdentifierForIndexPath(
+fnd::Ref<UICollectionReusableView>
+UICollectionView::dequeueReusableSupplementaryViewOfKindWithReuseIdentifierForIndexPath(
     const std::string& kind, const std::string& id, NSIndexPath) {
     auto v = make(kind + "/" + id);
     if (!v) {
@@ -69,7 +74,8 @@ void UICollectionView::computeLayout() {
     UICollectionViewDataSource* ds = m_dataSource.get();
     UICollectionViewDelegateFlowLayout* dl = m_delegate.get();
     std::vector<UICollectionViewFlowLayout::SectionMetrics> sections;
-    const NSInteger count = ds ? std::max<NSInteger>(0, ds->numberOfSectionsInCollectionView(this).value_or(1)) : 0;
+    const NSInteger count =
+        ds ? std::max<NSInteger>(0, ds->numberOfSectionsInCollectionView(this).value_or(1)) : 0;
     for (NSInteger s = 0; s < count; ++s) {
         UICollectionViewFlowLayout::SectionMetrics m;
         m.inset = m_layout->sectionInset();
@@ -78,15 +84,21 @@ void UICollectionView::computeLayout() {
         m.header = m_layout->headerReferenceSize();
         if (dl) {
             m.inset = dl->collectionViewLayoutInsetForSectionAtIndex(this, s).value_or(m.inset);
-            m.lineSpacing = dl->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(this, s).value_or(m.lineSpacing);
+            m.lineSpacing =
+                dl->collectionViewLayoutMinimumLineSpacingForSectionAtIndex(this, s).value_or(
+                    m.lineSpacing);
             m.interitemSpacing =
-                dl->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(this, s).value_or(m.interitemSpacing);
-            m.header = dl->collectionViewLayoutReferenceSizeForHeaderInSection(this, s).value_or(m.header);
+                dl->collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(this, s).value_or(
+                    m.interitemSpacing);
+            m.header =
+                dl->collectionViewLayoutReferenceSizeForHeaderInSection(this, s).value_or(m.header);
         }
-        const NSInteger items = std::max<NSInteger>(0, ds->collectionViewNumberOfItemsInSection(this, s));
+        const NSInteger items =
+            std::max<NSInteger>(0, ds->collectionViewNumberOfItemsInSection(this, s));
         for (NSInteger i = 0; i < items; ++i) {
             CGSize size = m_layout->itemSize();
-            if (dl) size = dl->collectionViewLayoutSizeForItemAtIndexPath(this, {s, i}).value_or(size);
+            if (dl)
+                size = dl->collectionViewLayoutSizeForItemAtIndexPath(this, {s, i}).value_or(size);
             m.items.push_back(size);
         }
         sections.push_back(std::move(m));
@@ -174,7 +186,8 @@ std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {
     return out;
 }
 
-std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollectionViewCell* cell) const {
+std::optional<NSIndexPath> UICollectionView::indexPathForCell(
+    const UICollectionViewCell* cell) const {
     for (const auto& [ip, c] : m_visible) {
         if (c.get() == cell) return ip;
     }
@@ -182,7 +195,8 @@ std::optional<NSIndexPath> UICollectionView::indexPathForCell(const UICollection
 }
 
 CGRect UICollectionView::frameForItemAtIndexPath(NSIndexPath ip) const {
-    if (ip.section() < 0 || ip.section() >= static_cast<NSInteger>(m_frames.items.size())) return CGRectZero;
+    if (ip.section() < 0 || ip.section() >= static_cast<NSInteger>(m_frames.items.size()))
+        return CGRectZero;
     const auto& sec = m_frames.items[static_cast<size_t>(ip.section())];
     if (ip.item() < 0 || ip.item() >= static_cast<NSInteger>(sec.size())) return CGRectZero;
     return sec[static_cast<size_t>(ip.item())];
@@ -198,15 +212,17 @@ std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(CGPoint p) 
     return std::nullopt;
 }
 
-void UICollectionView::selectItemAtIndexPathAnimatedScrollPosition(std::optional<NSIndexPath> ip, bool animated,
-                                                                   UICollectionViewScrollPosition pos) {
+void UICollectionView::selectItemAtIndexPathAnimatedScrollPosition(
+    std::optional<NSIndexPath> ip, bool animated, UICollectionViewScrollPosition pos) {
     if (!m_allowsMultiple) {
-        for (const auto& s : std::set<NSIndexPath>(m_selected)) deselectItemAtIndexPathAnimated(s, false);
+        for (const auto& s : std::set<NSIndexPath>(m_selected))
+            deselectItemAtIndexPathAnimated(s, false);
     }
     if (!ip) return;
     m_selected.insert(*ip);
     if (auto* c = cellForItemAtIndexPath(*ip)) c->setSelected(true);
-    if (pos != UICollectionViewScrollPositionNone) scrollToItemAtIndexPathAtScrollPositionAnimated(*ip, pos, animated);
+    if (pos != UICollectionViewScrollPositionNone)
+        scrollToItemAtIndexPathAtScrollPositionAnimated(*ip, pos, animated);
 }
 
 void UICollectionView::deselectItemAtIndexPathAnimated(NSIndexPath ip, bool) {
@@ -214,9 +230,8 @@ void UICollectionView::deselectItemAtIndexPathAnimated(NSIndexPath ip, bool) {
     if (auto* c = cellForItemAtIndexPath(ip)) c->setSelected(false);
 }
 
-void UICollectionView::scrollToItemAtIndexPathAtScrollPositionAnimated(NSIndexPath ip,
-                                                                      UICollectionViewScrollPosition pos,
-                                                                      bool animated) {
+void UICollectionView::scrollToItemAtIndexPathAtScrollPositionAnimated(
+    NSIndexPath ip, UICollectionViewScrollPosition pos, bool animated) {
     computeLayout();
     const CGRect r = frameForItemAtIndexPath(ip);
     const CGFloat h = bounds().size.height;
@@ -231,12 +246,16 @@ void UICollectionView::cellTouched(UICollectionViewCell* cell, CellTouch what) {
     auto ip = indexPathForCell(cell);
     if (!ip || !m_allowsSelection) return;
     switch (what) {
-    case CellTouch::Down: cell->setHighlighted(true); break;
-    case CellTouch::Cancel: cell->setHighlighted(false); break;
-    case CellTouch::Up:
-        cell->setHighlighted(false);
-        userSelect(*ip);
-        break;
+        case CellTouch::Down:
+            cell->setHighlighted(true);
+            break;
+        case CellTouch::Cancel:
+            cell->setHighlighted(false);
+            break;
+        case CellTouch::Up:
+            cell->setHighlighted(false);
+            userSelect(*ip);
+            break;
     }
 }
 

@@ -13,7 +13,8 @@
 
 class UICollectionView;
 
-inline const std::string UICollectionElementKindSectionHeader = "UICollectionElementKindSectionHeader";
+inline const std::string UICollectionElementKindSectionHeader =
+    "UICollectionElementKindSectionHeader";
 
 enum UICollectionViewScrollPosition : unsigned {
     UICollectionViewScrollPositionNone = 0,
@@ -25,37 +26,47 @@ enum UICollectionViewScrollPosition : unsigned {
 class UICollectionViewDataSource {
 public:
     virtual ~UICollectionViewDataSource() = default;
-    virtual std::optional<NSInteger> numberOfSectionsInCollectionView(UICollectionView*) { return std::nullopt; }
-    virtual NSInteger collectionViewNumberOfItemsInSection(UICollectionView*, NSInteger) { return 0; }
-    virtual fnd::Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView*, NSIndexPath) = 0;
-    virtual fnd::Ref<UICollectionReusableView> collectionViewViewForSupplementaryElementOfKindAtIndexPath(
-        UICollectionView*, const std::string&, NSIndexPath) {
+    virtual std::optional<NSInteger> numberOfSectionsInCollectionView(UICollectionView*) {
+        return std::nullopt;
+    }
+    virtual NSInteger collectionViewNumberOfItemsInSection(UICollectionView*, NSInteger) {
+        return 0;
+    }
+    virtual fnd::Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView*,
+                                                                                NSIndexPath) = 0;
+    virtual fnd::Ref<UICollectionReusableView>
+    collectionViewViewForSupplementaryElementOfKindAtIndexPath(UICollectionView*,
+                                                               const std::string&, NSIndexPath) {
         return nullptr;
     }
 };
 
 class UICollectionViewDelegateFlowLayout : public UIScrollViewDelegate {
 public:
-    virtual std::optional<bool> collectionViewShouldSelectItemAtIndexPath(UICollectionView*, NSIndexPath) {
+    virtual std::optional<bool> collectionViewShouldSelectItemAtIndexPath(UICollectionView*,
+                                                                          NSIndexPath) {
         return std::nullopt;
     }
     virtual void collectionViewDidSelectItemAtIndexPath(UICollectionView*, NSIndexPath) {}
     virtual void collectionViewDidDeselectItemAtIndexPath(UICollectionView*, NSIndexPath) {}
-    virtual std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView*, NSIndexPath) {
+    virtual std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView*,
+                                                                             NSIndexPath) {
         return std::nullopt;
     }
-    virtual std::optional<UIEdgeInsets> collectionViewLayoutInsetForSectionAtIndex(UICollectionView*, NSInteger) {
+    virtual std::optional<UIEdgeInsets> collectionViewLayoutInsetForSectionAtIndex(
+        UICollectionView*, NSInteger) {
         return std::nullopt;
     }
-    virtual std::optional<CGFloat> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(UICollectionView*,
-                                                                                            NSInteger) {
+    virtual std::optional<CGFloat> collectionViewLayoutMinimumLineSpacingForSectionAtIndex(
+        UICollectionView*, NSInteger) {
         return std::nullopt;
     }
     virtual std::optional<CGFloat> collectionViewLayoutMinimumInteritemSpacingForSectionAtIndex(
         UICollectionView*, NSInteger) {
         return std::nullopt;
     }
-    virtual std::optional<CGSize> collectionViewLayoutReferenceSizeForHeaderInSection(UICollectionView*, NSInteger) {
+    virtual std::optional<CGSize> collectionViewLayoutReferenceSizeForHeaderInSection(
+        UICollectionView*, NSInteger) {
         return std::nullopt;
     }
 };
@@ -63,7 +74,8 @@ using UICollectionViewDelegate = UICollectionViewDelegateFlowLayout;
 
 class UICollectionView : public UIScrollView {
 public:
-    UICollectionView* initWithFrameCollectionViewLayout(CGRect frame, UICollectionViewFlowLayout* layout);
+    UICollectionView* initWithFrameCollectionViewLayout(CGRect frame,
+                                                        UICollectionViewFlowLayout* layout);
     UICollectionViewFlowLayout* collectionViewLayout() const { return m_layout.get(); }
 
     template <class T>
@@ -82,15 +94,20 @@ public:
         m_cellFactories[id] = [] { return fnd::Ref<UICollectionReusableView>(fnd::make<T>()); };
     }
     template <class T>
-    void registerClassForSupplementaryViewOfKindWithReuseIdentifier(const std::string& kind, const std::string& id) {
-        m_cellFactories[kind + "/" + id] = [] { return fnd::Ref<UICollectionReusableView>(fnd::make<T>()); };
+    void registerClassForSupplementaryViewOfKindWithReuseIdentifier(const std::string& kind,
+                                                                    const std::string& id) {
+        m_cellFactories[kind + "/" + id] = [] {
+            return fnd::Ref<UICollectionReusableView>(fnd::make<T>());
+        };
     }
     void registerClassForCellWithReuseIdentifier(const NSClass* cls, const std::string& id);
     // Never null: a pooled cell, else a new one of the registered class.
-    fnd::Ref<UICollectionViewCell> dequeueReusableCellWithReuseIdentifierForIndexPath(const std::string& id,
-                                                                                      NSIndexPath ip);
-    fnd::Ref<UICollectionReusableView> dequeueReusableSupplementaryViewOfKindWithReuseIdentifierForIndexPath(
-        const std::string& kind, const std::string& id, NSIndexPath ip);
+    fnd::Ref<UICollectionViewCell> dequeueReusableCellWithReuseIdentifierForIndexPath(
+        const std::string& id, NSIndexPath ip);
+    fnd::Ref<UICollectionReusableView>
+    dequeueReusableSupplementaryViewOfKindWithReuseIdentifierForIndexPath(const std::string& kind,
+                                                                          const std::string& id,
+                                                                          NSIndexPath ip);
 
     void reloadData();
     void reloadItemsAtIndexPaths(const std::vector<NSIndexPath>&) { reloadData(); }
@@ -108,8 +125,11 @@ public:
     void selectItemAtIndexPathAnimatedScrollPosition(std::optional<NSIndexPath> ip, bool animated,
                                                      UICollectionViewScrollPosition pos);
     void deselectItemAtIndexPathAnimated(NSIndexPath ip, bool animated);
-    std::vector<NSIndexPath> indexPathsForSelectedItems() const { return {m_selected.begin(), m_selected.end()}; }
-    void scrollToItemAtIndexPathAtScrollPositionAnimated(NSIndexPath ip, UICollectionViewScrollPosition pos,
+    std::vector<NSIndexPath> indexPathsForSelectedItems() const {
+        return {m_selected.begin(), m_selected.end()};
+    }
+    void scrollToItemAtIndexPathAtScrollPositionAnimated(NSIndexPath ip,
+                                                         UICollectionViewScrollPosition pos,
                                                          bool animated);
 
     void layoutSubviews() override;

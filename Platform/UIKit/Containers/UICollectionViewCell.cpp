@@ -6,7 +6,8 @@ UIView* UICollectionViewCell::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     m_contentView = fnd::make<UIView>();
     m_contentView->initWithFrame(bounds());
-    m_contentView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    m_contentView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                       UIViewAutoresizingFlexibleHeight);
     m_contentView->setOpaque(false);
     addSubview(m_contentView.get());
     return this;
@@ -38,7 +39,8 @@ void UICollectionViewCell::setSelectedBackgroundView(UIView* v) {
 }
 
 void UICollectionViewCell::refreshBackground() {
-    if (m_selectedBackgroundView) m_selectedBackgroundView->setHidden(!(m_selected || m_highlighted));
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setHidden(!(m_selected || m_highlighted));
 }
 
 void UICollectionViewCell::prepareForReuse() {
@@ -48,7 +50,8 @@ void UICollectionViewCell::prepareForReuse() {
 
 void UICollectionViewCell::layoutSubviews() {
     UIView::layoutSubviews();
-    for (UIView* v : {m_backgroundView.get(), m_selectedBackgroundView.get(), m_contentView.get()}) {
+    for (UIView* v :
+         {m_backgroundView.get(), m_selectedBackgroundView.get(), m_contentView.get()}) {
         if (v) v->setFrame(bounds());
     }
 }

@@ -20,8 +20,9 @@ UICollectionViewFlowLayout::Result UICollectionViewFlowLayout::layout(
         const CGFloat leadCross = vertical ? sec.inset.top : sec.inset.left;
         const CGFloat trailCross = vertical ? sec.inset.bottom : sec.inset.right;
         const CGFloat headerCross = crossOf(sec.header);
-        out.headers.push_back(headerCross > 0 ? rect(0, cross, vertical ? CGSize{extent, headerCross}
-                                                                         : CGSize{headerCross, extent})
+        out.headers.push_back(headerCross > 0 ? rect(0, cross,
+                                                     vertical ? CGSize{extent, headerCross}
+                                                              : CGSize{headerCross, extent})
                                               : CGRectZero);
         cross += headerCross + leadCross;
         const CGFloat available = extent - leadMain - trailMain;
@@ -32,7 +33,8 @@ UICollectionViewFlowLayout::Result UICollectionViewFlowLayout::layout(
             // As many items as fit at the minimum spacing; always at least one.
             size_t end = i + 1;
             CGFloat used = mainOf(sec.items[i]);
-            while (end < sec.items.size() && used + sec.interitemSpacing + mainOf(sec.items[end]) <= available) {
+            while (end < sec.items.size() &&
+                   used + sec.interitemSpacing + mainOf(sec.items[end]) <= available) {
                 used += sec.interitemSpacing + mainOf(sec.items[end]);
                 ++end;
             }
@@ -44,7 +46,8 @@ UICollectionViewFlowLayout::Result UICollectionViewFlowLayout::layout(
                 itemsMain += mainOf(sec.items[k]);
                 lineCross = std::max(lineCross, crossOf(sec.items[k]));
             }
-            const CGFloat gap = count > 1 ? (available - itemsMain) / static_cast<CGFloat>(count - 1) : 0;
+            const CGFloat gap =
+                count > 1 ? (available - itemsMain) / static_cast<CGFloat>(count - 1) : 0;
             CGFloat main = leadMain;
             for (size_t k = i; k < end; ++k) {
                 const CGSize s = sec.items[k];

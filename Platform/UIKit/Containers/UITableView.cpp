@@ -1,12 +1,13 @@
 #include "Platform/UIKit/Containers/UITableView.h"
 
-#include "Platform/Foundation/Error.h"
-
 #include <algorithm>
+
+#include "Platform/Foundation/Error.h"
 
 namespace {
 const fnd::Ref<UIColor>& groupedBackground() {
-    static auto* c = new fnd::Ref<UIColor>(UIColor::colorWithRedGreenBlueAlpha(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
+    static auto* c = new fnd::Ref<UIColor>(
+        UIColor::colorWithRedGreenBlueAlpha(239 / 255.0, 239 / 255.0, 244 / 255.0, 1));
     return *c;
 }
 }  // namespace
@@ -14,7 +15,8 @@ const fnd::Ref<UIColor>& groupedBackground() {
 UITableView* UITableView::initWithFrameStyle(CGRect frame, UITableViewStyle style) {
     UIScrollView::initWithFrame(frame);
     m_style = style;
-    setBackgroundColor(style == UITableViewStyleGrouped ? groupedBackground() : UIColor::whiteColor());
+    setBackgroundColor(style == UITableViewStyleGrouped ? groupedBackground()
+                                                        : UIColor::whiteColor());
     return this;
 }
 
@@ -52,8 +54,8 @@ fnd::Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const s
     return cell;
 }
 
-fnd::Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(const std::string& id,
-                                                                                     NSIndexPath) {
+fnd::Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(
+    const std::string& id, NSIndexPath) {
     if (auto cell = dequeueReusableCellWithIdentifier(id)) return cell;
     auto f = m_factories.find(id);
     fnd::Ref<UITableViewCell> cell = f != m_factories.end() ? f->second() : nullptr;
@@ -94,7 +96,8 @@ void UITableView::ensureGeometry() {
         m_headerView->setFrame({{0, 0}, {bounds().size.width, m_headerView->frame().size.height}});
         y += m_headerView->frame().size.height;
     }
-    const NSInteger sections = ds ? std::max<NSInteger>(0, ds->numberOfSectionsInTableView(this).value_or(1)) : 0;
+    const NSInteger sections =
+        ds ? std::max<NSInteger>(0, ds->numberOfSectionsInTableView(this).value_or(1)) : 0;
     for (NSInteger s = 0; s < sections; ++s) {
         Section sec;
         if (m_style == UITableViewStyleGrouped) y += kGroupedGap;
@@ -135,8 +138,10 @@ void UITableView::ensureGeometry() {
     setContentSize({bounds().size.width, y});
     // Selections outside the new rows go.
     for (auto it = m_selected.begin(); it != m_selected.end();) {
-        const bool valid = it->section() < static_cast<NSInteger>(m_sections.size()) &&
-                           it->row() < static_cast<NSInteger>(m_sections[static_cast<size_t>(it->section())].rowY.size());
+        const bool valid =
+            it->section() < static_cast<NSInteger>(m_sections.size()) &&
+            it->row() <
+                static_cast<NSInteger>(m_sections[static_cast<size_t>(it->section())].rowY.size());
         it = valid ? std::next(it) : m_selected.erase(it);
     }
 }
@@ -175,7 +180,8 @@ void UITableView::tile() {
     std::vector<NSIndexPath> gone;
     for (const auto& [ip, cell] : m_visible) {
         const CGRect r = rectForRowAtIndexPath(ip);
-        if (CGRectGetMaxY(r) <= top || CGRectGetMinY(r) >= bottom || r.size.height <= 0) gone.push_back(ip);
+        if (CGRectGetMaxY(r) <= top || CGRectGetMinY(r) >= bottom || r.size.height <= 0)
+            gone.push_back(ip);
     }
     for (const auto& ip : gone) recycle(ip);
     for (size_t s = 0; ds && s < m_sections.size(); ++s) {
@@ -197,13 +203,15 @@ void UITableView::tile() {
             cell->setTable(this);
             cell->setFrame({{0, y}, {width, h}});
             const bool lastInSection = r + 1 == sec.rowY.size();
-            cell->setSeparator(m_separatorStyle == UITableViewCellSeparatorStyleSingleLine,
-                               lastInSection && m_style == UITableViewStyleGrouped ? 0 : m_separatorInset.left,
-                               m_separatorColor);
+            cell->setSeparator(
+                m_separatorStyle == UITableViewCellSeparatorStyleSingleLine,
+                lastInSection && m_style == UITableViewStyleGrouped ? 0 : m_separatorInset.left,
+                m_separatorColor);
             cell->setSelectedAnimated(m_selected.count(ip) != 0, false);
             insertSubviewAtIndex(cell.get(), m_backgroundView ? 1 : 0);
             m_visible[ip] = cell;
-            if (auto* dl = m_delegate.get()) dl->tableViewWillDisplayCellForRowAtIndexPath(this, cell.get(), ip);
+            if (auto* dl = m_delegate.get())
+                dl->tableViewWillDisplayCellForRowAtIndexPath(this, cell.get(), ip);
         }
     }
     for (auto& h : m_sectionHeaders) bringSubviewToFront(h.get());
@@ -248,22 +256,26 @@ std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint p) {
 
 CGRect UITableView::rectForRowAtIndexPath(NSIndexPath ip) {
     ensureGeometry();
-    if (ip.section() < 0 || ip.section() >= static_cast<NSInteger>(m_sections.size())) return CGRectZero;
+    if (ip.section() < 0 || ip.section() >= static_cast<NSInteger>(m_sections.size()))
+        return CGRectZero;
     const Section& sec = m_sections[static_cast<size_t>(ip.section())];
     if (ip.row() < 0 || ip.row() >= static_cast<NSInteger>(sec.rowY.size())) return CGRectZero;
     const auto r = static_cast<size_t>(ip.row());
     return {{0, sec.rowY[r]}, {bounds().size.width, sec.rowHeight[r]}};
 }
 
-void UITableView::selectRowAtIndexPathAnimatedScrollPosition(std::optional<NSIndexPath> ip, bool animated,
+void UITableView::selectRowAtIndexPathAnimatedScrollPosition(std::optional<NSIndexPath> ip,
+                                                             bool animated,
                                                              UITableViewScrollPosition pos) {
     if (!m_allowsMultiple) {
-        for (const auto& s : std::set<NSIndexPath>(m_selected)) deselectRowAtIndexPathAnimated(s, false);
+        for (const auto& s : std::set<NSIndexPath>(m_selected))
+            deselectRowAtIndexPathAnimated(s, false);
     }
     if (!ip || CGRectIsEmpty(rectForRowAtIndexPath(*ip))) return;
     m_selected.insert(*ip);
     if (auto* cell = cellForRowAtIndexPath(*ip)) cell->setSelectedAnimated(true, animated);
-    if (pos != UITableViewScrollPositionNone) scrollToRowAtIndexPathAtScrollPositionAnimated(*ip, pos, animated);
+    if (pos != UITableViewScrollPositionNone)
+        scrollToRowAtIndexPathAtScrollPositionAnimated(*ip, pos, animated);
 }
 
 void UITableView::deselectRowAtIndexPathAnimated(NSIndexPath ip, bool animated) {
@@ -280,19 +292,28 @@ std::vector<NSIndexPath> UITableView::indexPathsForSelectedRows() const {
     return {m_selected.begin(), m_selected.end()};
 }
 
-void UITableView::scrollToRowAtIndexPathAtScrollPositionAnimated(NSIndexPath ip, UITableViewScrollPosition pos,
+void UITableView::scrollToRowAtIndexPathAtScrollPositionAnimated(NSIndexPath ip,
+                                                                 UITableViewScrollPosition pos,
                                                                  bool animated) {
     const CGRect r = rectForRowAtIndexPath(ip);
     const CGFloat h = bounds().size.height;
     CGFloat y = contentOffset().y;
     switch (pos) {
-    case UITableViewScrollPositionTop: y = r.origin.y; break;
-    case UITableViewScrollPositionMiddle: y = CGRectGetMidY(r) - h / 2; break;
-    case UITableViewScrollPositionBottom: y = CGRectGetMaxY(r) - h; break;
-    case UITableViewScrollPositionNone:
-        if (r.origin.y < y) y = r.origin.y;
-        else if (CGRectGetMaxY(r) > y + h) y = CGRectGetMaxY(r) - h;
-        break;
+        case UITableViewScrollPositionTop:
+            y = r.origin.y;
+            break;
+        case UITableViewScrollPositionMiddle:
+            y = CGRectGetMidY(r) - h / 2;
+            break;
+        case UITableViewScrollPositionBottom:
+            y = CGRectGetMaxY(r) - h;
+            break;
+        case UITableViewScrollPositionNone:
+            if (r.origin.y < y)
+                y = r.origin.y;
+            else if (CGRectGetMaxY(r) > y + h)
+                y = CGRectGetMaxY(r) - h;
+            break;
     }
     y = std::clamp<CGFloat>(y, 0, std::max<CGFloat>(0, contentSize().height - h));
     setContentOffsetAnimated({contentOffset().x, y}, animated);
@@ -302,12 +323,16 @@ void UITableView::cellTouched(UITableViewCell* cell, CellTouch what) {
     auto ip = indexPathForCell(cell);
     if (!ip || !m_allowsSelection) return;
     switch (what) {
-    case CellTouch::Down: cell->setHighlightedAnimated(true, false); break;
-    case CellTouch::Cancel: cell->setHighlightedAnimated(false, false); break;
-    case CellTouch::Up:
-        cell->setHighlightedAnimated(false, false);
-        userSelect(*ip);
-        break;
+        case CellTouch::Down:
+            cell->setHighlightedAnimated(true, false);
+            break;
+        case CellTouch::Cancel:
+            cell->setHighlightedAnimated(false, false);
+            break;
+        case CellTouch::Up:
+            cell->setHighlightedAnimated(false, false);
+            userSelect(*ip);
+            break;
     }
 }
 

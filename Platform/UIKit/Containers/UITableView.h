@@ -26,12 +26,17 @@ enum UITableViewScrollPosition : int {
     UITableViewScrollPositionMiddle = 2,
     UITableViewScrollPositionBottom = 3,
 };
-enum UITableViewRowAnimation : int { UITableViewRowAnimationNone = 5, UITableViewRowAnimationAutomatic = 100 };
+enum UITableViewRowAnimation : int {
+    UITableViewRowAnimationNone = 5,
+    UITableViewRowAnimationAutomatic = 100
+};
 
 class UITableViewDataSource {
 public:
     virtual ~UITableViewDataSource() = default;
-    virtual std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) { return std::nullopt; }
+    virtual std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) {
+        return std::nullopt;
+    }
     virtual NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) { return 0; }
     virtual fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView*, NSIndexPath) = 0;
     virtual std::optional<std::string> tableViewTitleForHeaderInSection(UITableView*, NSInteger) {
@@ -47,15 +52,18 @@ public:
     virtual std::optional<CGFloat> tableViewHeightForHeaderInSection(UITableView*, NSInteger) {
         return std::nullopt;
     }
-    virtual fnd::Ref<UIView> tableViewViewForHeaderInSection(UITableView*, NSInteger) { return nullptr; }
+    virtual fnd::Ref<UIView> tableViewViewForHeaderInSection(UITableView*, NSInteger) {
+        return nullptr;
+    }
     // nullopt: not answered; an answer of {nullopt} inside means "select nothing".
-    virtual std::optional<std::optional<NSIndexPath>> tableViewWillSelectRowAtIndexPath(UITableView*,
-                                                                                        NSIndexPath) {
+    virtual std::optional<std::optional<NSIndexPath>> tableViewWillSelectRowAtIndexPath(
+        UITableView*, NSIndexPath) {
         return std::nullopt;
     }
     virtual void tableViewDidSelectRowAtIndexPath(UITableView*, NSIndexPath) {}
     virtual void tableViewDidDeselectRowAtIndexPath(UITableView*, NSIndexPath) {}
-    virtual void tableViewWillDisplayCellForRowAtIndexPath(UITableView*, UITableViewCell*, NSIndexPath) {}
+    virtual void tableViewWillDisplayCellForRowAtIndexPath(UITableView*, UITableViewCell*,
+                                                           NSIndexPath) {}
 };
 
 class UITableView : public UIScrollView {
@@ -65,7 +73,9 @@ public:
     static constexpr CGFloat kGroupedGap = 35;
 
     UITableView* initWithFrameStyle(CGRect frame, UITableViewStyle style);
-    UIView* initWithFrame(CGRect frame) override { return initWithFrameStyle(frame, UITableViewStylePlain); }
+    UIView* initWithFrame(CGRect frame) override {
+        return initWithFrameStyle(frame, UITableViewStylePlain);
+    }
     UITableViewStyle style() const { return m_style; }
 
     template <class T>
@@ -82,9 +92,15 @@ public:
     UITableViewDelegate* delegate() const { return m_delegate.get(); }
 
     CGFloat rowHeight() const { return m_rowHeight; }
-    void setRowHeight(CGFloat h) { m_rowHeight = h; setNeedsReload(); }
+    void setRowHeight(CGFloat h) {
+        m_rowHeight = h;
+        setNeedsReload();
+    }
     UITableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
-    void setSeparatorStyle(UITableViewCellSeparatorStyle s) { m_separatorStyle = s; setNeedsReload(); }
+    void setSeparatorStyle(UITableViewCellSeparatorStyle s) {
+        m_separatorStyle = s;
+        setNeedsReload();
+    }
     void setSeparatorColor(fnd::Ref<UIColor> c) { m_separatorColor = std::move(c); }
     UIEdgeInsets separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(UIEdgeInsets i) { m_separatorInset = i; }
@@ -102,7 +118,8 @@ public:
 
     // Cells.
     fnd::Ref<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& id);
-    fnd::Ref<UITableViewCell> dequeueReusableCellWithIdentifierForIndexPath(const std::string& id, NSIndexPath ip);
+    fnd::Ref<UITableViewCell> dequeueReusableCellWithIdentifierForIndexPath(const std::string& id,
+                                                                            NSIndexPath ip);
     template <class T>
     void registerClassForCellReuseIdentifier(const std::string& id) {
         m_factories[id] = [] { return fnd::Ref<UITableViewCell>(fnd::make<T>()); };
@@ -111,9 +128,18 @@ public:
 
     // Reloading.
     void reloadData();
-    void reloadRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&, UITableViewRowAnimation) { reloadData(); }
-    void insertRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&, UITableViewRowAnimation) { reloadData(); }
-    void deleteRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&, UITableViewRowAnimation) { reloadData(); }
+    void reloadRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&,
+                                                UITableViewRowAnimation) {
+        reloadData();
+    }
+    void insertRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&,
+                                                UITableViewRowAnimation) {
+        reloadData();
+    }
+    void deleteRowsAtIndexPathsWithRowAnimation(const std::vector<NSIndexPath>&,
+                                                UITableViewRowAnimation) {
+        reloadData();
+    }
     void reloadSections(const std::vector<NSInteger>&, UITableViewRowAnimation) { reloadData(); }
     void beginUpdates() {}
     void endUpdates() { reloadData(); }
@@ -134,7 +160,9 @@ public:
     void deselectRowAtIndexPathAnimated(NSIndexPath ip, bool animated);
     std::optional<NSIndexPath> indexPathForSelectedRow() const;
     std::vector<NSIndexPath> indexPathsForSelectedRows() const;
-    void scrollToRowAtIndexPathAtScrollPositionAnimated(NSIndexPath ip, UITableViewScrollPosition pos, bool animated);
+    void scrollToRowAtIndexPathAtScrollPositionAnimated(NSIndexPath ip,
+                                                        UITableViewScrollPosition pos,
+                                                        bool animated);
 
     void layoutSubviews() override;
 

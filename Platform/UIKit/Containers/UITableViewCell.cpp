@@ -37,8 +37,10 @@ UITableViewCell* UITableViewCell::initWithStyleReuseIdentifier(UITableViewCellSt
         m_detailLabel = fnd::make<UILabel>();
         m_detailLabel->initWithFrame(CGRectZero);
         m_detailLabel->setTextColor(UIColor::grayColor());
-        if (style == UITableViewCellStyleSubtitle) m_detailLabel->setFont(UIFont::systemFontOfSize(12));
-        if (style == UITableViewCellStyleValue1) m_detailLabel->setTextAlignment(NSTextAlignmentRight);
+        if (style == UITableViewCellStyleSubtitle)
+            m_detailLabel->setFont(UIFont::systemFontOfSize(12));
+        if (style == UITableViewCellStyleValue1)
+            m_detailLabel->setTextAlignment(NSTextAlignmentRight);
         m_contentView->addSubview(m_detailLabel.get());
     }
     return this;
@@ -99,7 +101,8 @@ void UITableViewCell::setHighlightedAnimated(bool highlighted, bool) {
 }
 
 void UITableViewCell::refreshSelectionLook() {
-    const bool on = (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;
+    const bool on =
+        (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;
     if (m_selectedBackgroundView) m_selectedBackgroundView->setHidden(!on);
     setNeedsDisplay();
 }
@@ -157,7 +160,8 @@ void UITableViewCell::drawRect(CGRect) {
     if (!c) return;
     const CGRect b = bounds();
     const bool on = (m_selected || m_highlighted) &&
-                    m_selectionStyle != UITableViewCellSelectionStyleNone && !m_selectedBackgroundView;
+                    m_selectionStyle != UITableViewCellSelectionStyleNone &&
+                    !m_selectedBackgroundView;
     if (on) {
         auto grey = UIColor::colorWithWhiteAlpha(kHighlightWhite, 1);
         c->setFillColorWithColor(grey.get());
@@ -166,7 +170,8 @@ void UITableViewCell::drawRect(CGRect) {
     if (m_separator) {
         auto colour = m_separatorColour ? m_separatorColour : UIColor::colorWithWhiteAlpha(0.8, 1);
         c->setFillColorWithColor(colour.get());
-        c->fillRect({{m_separatorInset, b.size.height - 0.5}, {b.size.width - m_separatorInset, 0.5}});
+        c->fillRect(
+            {{m_separatorInset, b.size.height - 0.5}, {b.size.width - m_separatorInset, 0.5}});
     }
 }
 

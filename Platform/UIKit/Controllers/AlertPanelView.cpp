@@ -1,5 +1,4 @@
 #include "Platform/UIKit/Controllers/AlertPanelView_p.h"
-
 #include "Platform/UIKit/Core/CALayer.h"
 
 namespace uik::detail {
@@ -48,13 +47,17 @@ void AlertPanelView::build(const std::string& title, const std::string& message,
     std::vector<AlertButtonSpec> order;
     const AlertButtonSpec* cancel = nullptr;
     for (const auto& b : buttons) {
-        if (b.cancel && !cancel) cancel = &b;
-        else order.push_back(b);
+        if (b.cancel && !cancel)
+            cancel = &b;
+        else
+            order.push_back(b);
     }
     m_sideBySide = buttons.size() == 2;
     if (cancel) {
-        if (m_sideBySide) order.insert(order.begin(), *cancel);
-        else order.push_back(*cancel);
+        if (m_sideBySide)
+            order.insert(order.begin(), *cancel);
+        else
+            order.push_back(*cancel);
     }
     for (const auto& spec : order) {
         auto b = UIButton::buttonWithType(UIButtonTypeSystem);
@@ -109,7 +112,8 @@ void AlertPanelView::layoutSubviews() {
         }
     }
     const CGRect bb = bounds();
-    m_panel->setFrame({{(bb.size.width - kPanelWidth) / 2, (bb.size.height - y) / 2}, {kPanelWidth, y}});
+    m_panel->setFrame(
+        {{(bb.size.width - kPanelWidth) / 2, (bb.size.height - y) / 2}, {kPanelWidth, y}});
 }
 
 }  // namespace uik::detail

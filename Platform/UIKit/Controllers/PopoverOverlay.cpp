@@ -1,6 +1,5 @@
-#include "Platform/UIKit/Controllers/PopoverOverlay_p.h"
-
 #include "Platform/Graphics/Context.h"
+#include "Platform/UIKit/Controllers/PopoverOverlay_p.h"
 #include "Platform/UIKit/Controllers/WindowLayers_p.h"
 #include "Platform/UIKit/Core/CALayer.h"
 
@@ -29,7 +28,8 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
         m_hasArrow = true;
     } else {
         const CGRect wb = window->bounds();
-        m_placement.panel = {{(wb.size.width - size.width) / 2, (wb.size.height - size.height) / 2}, size};
+        m_placement.panel = {{(wb.size.width - size.width) / 2, (wb.size.height - size.height) / 2},
+                             size};
         m_hasArrow = false;
     }
     m_panel = fnd::make<UIView>();
@@ -42,7 +42,8 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
     m_panel->layer()->setBorderColor(edge.get());
     m_panel->setClipsToBounds(true);
     content->setFrame({{0, 0}, m_placement.panel.size});
-    content->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    content->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                 UIViewAutoresizingFlexibleHeight);
     m_panel->addSubview(content);
     addSubview(m_panel.get());
     WindowLayers::popoverLayer(window)->addSubview(this);
@@ -76,26 +77,26 @@ void PopoverOverlay::drawRect(CGRect) {
     c->setFillColorWithColor(m_panelColor.get());
     c->beginPath();
     switch (pl.direction) {
-    case UIPopoverArrowDirectionUp:
-        c->moveToPoint(p.origin.x + pl.arrowOffset - h, p.origin.y);
-        c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-        c->addLineToPoint(p.origin.x + pl.arrowOffset + h, p.origin.y);
-        break;
-    case UIPopoverArrowDirectionDown:
-        c->moveToPoint(p.origin.x + pl.arrowOffset - h, CGRectGetMaxY(p));
-        c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-        c->addLineToPoint(p.origin.x + pl.arrowOffset + h, CGRectGetMaxY(p));
-        break;
-    case UIPopoverArrowDirectionLeft:
-        c->moveToPoint(p.origin.x, p.origin.y + pl.arrowOffset - h);
-        c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-        c->addLineToPoint(p.origin.x, p.origin.y + pl.arrowOffset + h);
-        break;
-    default:
-        c->moveToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset - h);
-        c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-        c->addLineToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset + h);
-        break;
+        case UIPopoverArrowDirectionUp:
+            c->moveToPoint(p.origin.x + pl.arrowOffset - h, p.origin.y);
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
+            c->addLineToPoint(p.origin.x + pl.arrowOffset + h, p.origin.y);
+            break;
+        case UIPopoverArrowDirectionDown:
+            c->moveToPoint(p.origin.x + pl.arrowOffset - h, CGRectGetMaxY(p));
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
+            c->addLineToPoint(p.origin.x + pl.arrowOffset + h, CGRectGetMaxY(p));
+            break;
+        case UIPopoverArrowDirectionLeft:
+            c->moveToPoint(p.origin.x, p.origin.y + pl.arrowOffset - h);
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
+            c->addLineToPoint(p.origin.x, p.origin.y + pl.arrowOffset + h);
+            break;
+        default:
+            c->moveToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset - h);
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
+            c->addLineToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset + h);
+            break;
     }
     c->closePath();
     c->fillPath();

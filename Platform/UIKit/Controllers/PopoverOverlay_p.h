@@ -18,7 +18,9 @@ public:
     void showIn(UIWindow* window, UIView* content, std::optional<CGRect> anchorInWindow,
                 CGSize size, unsigned permitted);
     void setOutsideTouchHandler(std::function<void()> fn) { m_outside = std::move(fn); }
-    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) { m_passthrough = std::move(views); }
+    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) {
+        m_passthrough = std::move(views);
+    }
     UIView* panel() const { return m_panel.get(); }
     const PopoverPlacement& placement() const { return m_placement; }
     void setPanelColor(fnd::Ref<UIColor> c);

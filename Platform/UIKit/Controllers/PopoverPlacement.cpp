@@ -16,19 +16,24 @@ CGFloat clampTo(CGFloat v, CGFloat lo, CGFloat hi) { return hi < lo ? lo : std::
 
 PopoverPlacement placePopover(CGRect anchor, CGSize content, unsigned permitted, CGRect window,
                               CGFloat statusBarHeight) {
-    const CGRect area{{window.origin.x + kPopoverMargin, window.origin.y + statusBarHeight + kPopoverMargin},
-                      {window.size.width - 2 * kPopoverMargin,
-                       window.size.height - statusBarHeight - 2 * kPopoverMargin}};
+    const CGRect area{
+        {window.origin.x + kPopoverMargin, window.origin.y + statusBarHeight + kPopoverMargin},
+        {window.size.width - 2 * kPopoverMargin,
+         window.size.height - statusBarHeight - 2 * kPopoverMargin}};
     if ((permitted & UIPopoverArrowDirectionAny) == 0) permitted = UIPopoverArrowDirectionAny;
     const std::array<Candidate, 4> all{{
-        {UIPopoverArrowDirectionUp, CGRectGetMaxY(area) - CGRectGetMaxY(anchor) - kPopoverArrowHeight},
-        {UIPopoverArrowDirectionDown, CGRectGetMinY(anchor) - CGRectGetMinY(area) - kPopoverArrowHeight},
-        {UIPopoverArrowDirectionLeft, CGRectGetMaxX(area) - CGRectGetMaxX(anchor) - kPopoverArrowHeight},
-        {UIPopoverArrowDirectionRight, CGRectGetMinX(anchor) - CGRectGetMinX(area) - kPopoverArrowHeight},
+        {UIPopoverArrowDirectionUp,
+         CGRectGetMaxY(area) - CGRectGetMaxY(anchor) - kPopoverArrowHeight},
+        {UIPopoverArrowDirectionDown,
+         CGRectGetMinY(anchor) - CGRectGetMinY(area) - kPopoverArrowHeight},
+        {UIPopoverArrowDirectionLeft,
+         CGRectGetMaxX(area) - CGRectGetMaxX(anchor) - kPopoverArrowHeight},
+        {UIPopoverArrowDirectionRight,
+         CGRectGetMinX(anchor) - CGRectGetMinX(area) - kPopoverArrowHeight},
     }};
     auto needed = [&](UIPopoverArrowDirection d) {
         return (d == UIPopoverArrowDirectionUp || d == UIPopoverArrowDirectionDown) ? content.height
-                                                                                      : content.width;
+                                                                                    : content.width;
     };
     const Candidate* pick = nullptr;
     const Candidate* roomiest = nullptr;
@@ -53,9 +58,11 @@ PopoverPlacement placePopover(CGRect anchor, CGSize content, unsigned permitted,
     out.direction = pick->dir;
     const CGPoint mid{CGRectGetMidX(anchor), CGRectGetMidY(anchor)};
     CGRect p{{0, 0}, size};
-    const bool vertical = pick->dir == UIPopoverArrowDirectionUp || pick->dir == UIPopoverArrowDirectionDown;
+    const bool vertical =
+        pick->dir == UIPopoverArrowDirectionUp || pick->dir == UIPopoverArrowDirectionDown;
     if (vertical) {
-        p.origin.x = clampTo(mid.x - size.width / 2, CGRectGetMinX(area), CGRectGetMaxX(area) - size.width);
+        p.origin.x =
+            clampTo(mid.x - size.width / 2, CGRectGetMinX(area), CGRectGetMaxX(area) - size.width);
         if (pick->dir == UIPopoverArrowDirectionUp) {
             p.origin.y = CGRectGetMaxY(anchor) + kPopoverArrowHeight;
             out.arrowTip = {mid.x, CGRectGetMaxY(anchor)};
@@ -66,7 +73,8 @@ PopoverPlacement placePopover(CGRect anchor, CGSize content, unsigned permitted,
         const CGFloat lo = kPopoverCornerClearance + kPopoverArrowHalfWidth;
         out.arrowOffset = clampTo(mid.x - p.origin.x, lo, size.width - lo);
     } else {
-        p.origin.y = clampTo(mid.y - size.height / 2, CGRectGetMinY(area), CGRectGetMaxY(area) - size.height);
+        p.origin.y = clampTo(mid.y - size.height / 2, CGRectGetMinY(area),
+                             CGRectGetMaxY(area) - size.height);
         if (pick->dir == UIPopoverArrowDirectionLeft) {
             p.origin.x = CGRectGetMaxX(anchor) + kPopoverArrowHeight;
             out.arrowTip = {CGRectGetMaxX(anchor), mid.y};

@@ -59,7 +59,8 @@ void UIAlertController::loadView() {
     std::vector<uik::detail::AlertButtonSpec> specs;
     for (size_t i = 0; i < m_actions.size(); ++i) {
         const auto& a = m_actions[i];
-        specs.push_back({a->title(), static_cast<NSInteger>(i), a->style() == UIAlertActionStyleCancel,
+        specs.push_back({a->title(), static_cast<NSInteger>(i),
+                         a->style() == UIAlertActionStyleCancel,
                          a->style() == UIAlertActionStyleDestructive});
     }
     panel->build(title(), m_message, m_fields, specs,

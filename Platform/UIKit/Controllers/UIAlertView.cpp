@@ -29,13 +29,18 @@ void UIAlertView::setAlertViewStyle(UIAlertViewStyle s) {
         m_fields.push_back(f);
     };
     switch (s) {
-    case UIAlertViewStyleDefault: break;
-    case UIAlertViewStyleSecureTextInput: field(true, ""); break;
-    case UIAlertViewStylePlainTextInput: field(false, ""); break;
-    case UIAlertViewStyleLoginAndPasswordInput:
-        field(false, "Login");
-        field(true, "Password");
-        break;
+        case UIAlertViewStyleDefault:
+            break;
+        case UIAlertViewStyleSecureTextInput:
+            field(true, "");
+            break;
+        case UIAlertViewStylePlainTextInput:
+            field(false, "");
+            break;
+        case UIAlertViewStyleLoginAndPasswordInput:
+            field(false, "Login");
+            field(true, "Password");
+            break;
     }
 }
 

@@ -28,9 +28,16 @@ UIBarButtonItem* UIBarButtonItem::initWithImageStyleAction(fnd::Ref<UIImage> ima
 UIBarButtonItem* UIBarButtonItem::initWithBarButtonSystemItemAction(UIBarButtonSystemItem item,
                                                                     Action action) {
     switch (item) {
-    case UIBarButtonSystemItemDone: m_title = "Done"; m_style = UIBarButtonItemStyleDone; break;
-    case UIBarButtonSystemItemCancel: m_title = "Cancel"; break;
-    case UIBarButtonSystemItemAdd: m_title = "+"; break;
+        case UIBarButtonSystemItemDone:
+            m_title = "Done";
+            m_style = UIBarButtonItemStyleDone;
+            break;
+        case UIBarButtonSystemItemCancel:
+            m_title = "Cancel";
+            break;
+        case UIBarButtonSystemItemAdd:
+            m_title = "+";
+            break;
     }
     m_action = std::move(action);
     return this;

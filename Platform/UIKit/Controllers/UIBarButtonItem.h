@@ -84,13 +84,17 @@ public:
     }
     void setLeftBarButtonItem(UIBarButtonItem* item);
     const std::vector<fnd::Ref<UIBarButtonItem>>& leftBarButtonItems() const { return m_left; }
-    void setLeftBarButtonItems(std::vector<fnd::Ref<UIBarButtonItem>> items) { m_left = std::move(items); }
+    void setLeftBarButtonItems(std::vector<fnd::Ref<UIBarButtonItem>> items) {
+        m_left = std::move(items);
+    }
     UIBarButtonItem* rightBarButtonItem() const {
         return m_right.empty() ? nullptr : m_right.front().get();
     }
     void setRightBarButtonItem(UIBarButtonItem* item);
     const std::vector<fnd::Ref<UIBarButtonItem>>& rightBarButtonItems() const { return m_right; }
-    void setRightBarButtonItems(std::vector<fnd::Ref<UIBarButtonItem>> items) { m_right = std::move(items); }
+    void setRightBarButtonItems(std::vector<fnd::Ref<UIBarButtonItem>> items) {
+        m_right = std::move(items);
+    }
     UIBarButtonItem* backBarButtonItem() const { return m_back.get(); }
     void setBackBarButtonItem(UIBarButtonItem* item) { m_back = item; }
     bool hidesBackButton() const { return m_hidesBack; }

@@ -40,7 +40,8 @@ void UINavigationBar::setBarTintColor(fnd::Ref<UIColor> c) {
 void UINavigationBar::setTitleTextAttributes(std::map<std::string, fnd::Value> attrs) {
     auto colour = attrs.find("NSForegroundColorAttributeName");
     if (colour != attrs.end()) {
-        if (auto* c = colour->second.object<UIColor>()) m_titleLabel->setTextColor(fnd::Ref<UIColor>(c));
+        if (auto* c = colour->second.object<UIColor>())
+            m_titleLabel->setTextColor(fnd::Ref<UIColor>(c));
     }
     auto font = attrs.find("NSFontAttributeName");
     if (font != attrs.end()) {
@@ -76,7 +77,8 @@ fnd::Ref<UIButton> UINavigationBar::buttonFor(UIBarButtonItem* item) {
         },
         UIControlEventTouchUpInside);
     b->sizeToFit();
-    if (item->width() > 0) b->setFrame({b->frame().origin, {item->width(), b->frame().size.height}});
+    if (item->width() > 0)
+        b->setFrame({b->frame().origin, {item->width(), b->frame().size.height}});
     return b;
 }
 
@@ -111,7 +113,8 @@ void UINavigationBar::showItems(UINavigationItem* top, UINavigationItem* previou
     const bool leftReplacesBack = !m_left.empty() && !top->leftItemsSupplementBackButton();
     const bool showBack = previous && !top->hidesBackButton() && !leftReplacesBack;
     std::string backTitle = "Back";
-    if (previous && previous->backBarButtonItem() && !previous->backBarButtonItem()->title().empty())
+    if (previous && previous->backBarButtonItem() &&
+        !previous->backBarButtonItem()->title().empty())
         backTitle = previous->backBarButtonItem()->title();
     m_backButton->setTitleForState(backTitle, UIControlStateNormal);
     m_backButton->sizeToFit();
@@ -158,7 +161,8 @@ void UINavigationBar::drawRect(CGRect) {
     if (m_background && m_background->size().width > 0) {
         gfx::drawInRect(m_background.get(), b);
     } else {
-        auto fill = m_barTint ? m_barTint : UIColor::colorWithWhiteAlpha(kBarGrey, m_translucent ? 0.94 : 1);
+        auto fill = m_barTint ? m_barTint
+                              : UIColor::colorWithWhiteAlpha(kBarGrey, m_translucent ? 0.94 : 1);
         c->setFillColorWithColor(fill.get());
         c->fillRect(b);
     }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 
-
 enum UIBarMetrics : int { UIBarMetricsDefault = 0 };
 
 class UINavigationBar : public UIView {

@@ -1,9 +1,9 @@
 #include "Platform/UIKit/Controllers/UINavigationController.h"
 
+#include <algorithm>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/UIKit/Core/UIScreen.h"
-
-#include <algorithm>
 
 namespace {
 constexpr double kSlideDuration = 0.35;
@@ -38,7 +38,8 @@ void UINavigationController::loadView() {
 UINavigationBar* UINavigationController::navigationBar() {
     if (!m_bar) {
         m_bar = fnd::make<UINavigationBar>();
-        m_bar->initWithFrame({{0, kStatusBarHeight}, {UIScreen::mainScreen()->bounds().size.width, kBarHeight}});
+        m_bar->initWithFrame(
+            {{0, kStatusBarHeight}, {UIScreen::mainScreen()->bounds().size.width, kBarHeight}});
         m_bar->setHidden(m_barHidden);
         m_bar->setBackAction([weak = fnd::Weak<UINavigationController>(this)] {
             if (auto me = weak.lock()) me->popViewControllerAnimated(true);
@@ -132,21 +133,21 @@ std::vector<fnd::Ref<UIViewController>> UINavigationController::popToRootViewCon
 
 std::vector<fnd::Ref<UIViewController>> UINavigationController::popToViewControllerAnimated(
     UIViewController* vc, bool animated) {
-    auto it = std::find_if(m_stack.begin(), m_stack.end(),
-                           [vc](const auto& r) { return r.get() == vc; });
+    auto it =
+        std::find_if(m_stack.begin(), m_stack.end(), [vc](const auto& r) { return r.get() == vc; });
     if (it == m_stack.end() || it + 1 == m_stack.end()) return {};
     std::vector<fnd::Ref<UIViewController>> popped(it + 1, m_stack.end());
     transition({m_stack.begin(), it + 1}, animated, false);
     return popped;
 }
 
-void UINavigationController::setViewControllersAnimated(
-    std::vector<fnd::Ref<UIViewController>> vcs, bool animated) {
+void UINavigationController::setViewControllersAnimated(std::vector<fnd::Ref<UIViewController>> vcs,
+                                                        bool animated) {
     transition(std::move(vcs), animated, true);
 }
 
 void UINavigationController::transition(std::vector<fnd::Ref<UIViewController>> stack,
-                                         bool animated, bool forward) {
+                                        bool animated, bool forward) {
     if (m_transitioning) {
         // Moves asked for meanwhile wait for the running one.
         m_pending.push_back([this, stack = std::move(stack), animated, forward]() mutable {
@@ -207,7 +208,8 @@ void UINavigationController::transition(std::vector<fnd::Ref<UIViewController>> 
             kSlideDuration,
             [toView, fromView, target, w, forward] {
                 toView->setFrame(target);
-                if (fromView) fromView->setFrame(CGRectOffset(fromView->frame(), forward ? -w / 3 : w, 0));
+                if (fromView)
+                    fromView->setFrame(CGRectOffset(fromView->frame(), forward ? -w / 3 : w, 0));
             },
             finish);
     } else {

@@ -43,7 +43,8 @@ void UIPopoverController::presentPopoverFromBarButtonItemPermittedArrowDirection
     if (UIWindow* w = UIWindow::keyWindow()) show(w, std::nullopt, directions);
 }
 
-void UIPopoverController::show(UIWindow* window, std::optional<CGRect> anchor, unsigned directions) {
+void UIPopoverController::show(UIWindow* window, std::optional<CGRect> anchor,
+                               unsigned directions) {
     if (!m_content) return;
     if (m_overlay) dismissPopoverAnimated(false);
     CGSize size = m_content->preferredContentSize();
@@ -53,7 +54,8 @@ void UIPopoverController::show(UIWindow* window, std::optional<CGRect> anchor, u
     m_overlay = fnd::make<uik::detail::PopoverOverlay>();
     m_overlay->setPassthroughViews(m_passthrough);
     // The overlay keeps us alive while shown.
-    m_overlay->setOutsideTouchHandler([self = fnd::Ref<UIPopoverController>(this)] { self->touchedOutside(); });
+    m_overlay->setOutsideTouchHandler(
+        [self = fnd::Ref<UIPopoverController>(this)] { self->touchedOutside(); });
     m_overlay->showIn(window, m_content->view(), anchor, size, directions);
     m_content->endAppearanceTransition();
 }

@@ -42,7 +42,9 @@ public:
                                                                          bool animated);
     void dismissPopoverAnimated(bool animated);
     bool isPopoverVisible() const { return static_cast<bool>(m_overlay); }
-    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) { m_passthrough = std::move(views); }
+    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) {
+        m_passthrough = std::move(views);
+    }
     const uik::PopoverPlacement* placement() const;
     template <class T>
     void setDelegate(T* d) {

@@ -32,10 +32,12 @@ void UIPopoverPresentationController::show(UIWindow* window, bool,
     if (m_delegate) m_delegate->prepareForPopoverPresentation(this);
     std::optional<CGRect> anchor;
     UIView* source = sourceView();
-    if (!source && barButtonItem() && barButtonItem()->customView()) source = barButtonItem()->customView();
+    if (!source && barButtonItem() && barButtonItem()->customView())
+        source = barButtonItem()->customView();
     if (source && source->window()) {
-        const CGRect r = (source == sourceView() && !CGRectIsEmpty(m_sourceRect)) ? m_sourceRect
-                                                                                 : source->bounds();
+        const CGRect r = (source == sourceView() && !CGRectIsEmpty(m_sourceRect))
+                             ? m_sourceRect
+                             : source->bounds();
         anchor = source->convertRectToView(r, nullptr);
     } else {
         fnd::diag(fnd::DiagLevel::Warning, "uikit", "popover %s has no source view: centred",
@@ -52,7 +54,9 @@ void UIPopoverPresentationController::show(UIWindow* window, bool,
     });
     m_overlay->showIn(window, presented->view(), anchor, size, m_permitted);
     UIView::animateWithDurationAnimationsCompletion(
-        0, {}, [weak = fnd::Weak<UIViewController>(presented.get()), completion = std::move(completion)](bool) {
+        0, {},
+        [weak = fnd::Weak<UIViewController>(presented.get()),
+         completion = std::move(completion)](bool) {
             if (auto p = weak.lock()) {
                 p->endAppearanceTransition();
                 p->m_beingPresented = false;

@@ -19,8 +19,8 @@ class PopoverOverlay;
 class UIPopoverPresentationControllerDelegate {
 public:
     virtual ~UIPopoverPresentationControllerDelegate() = default;
-    virtual std::optional<UIModalPresentationStyle> adaptivePresentationStyleForPresentationController(
-        UIPopoverPresentationController*) {
+    virtual std::optional<UIModalPresentationStyle>
+    adaptivePresentationStyleForPresentationController(UIPopoverPresentationController*) {
         return std::nullopt;
     }
     virtual void prepareForPopoverPresentation(UIPopoverPresentationController*) {}
@@ -46,7 +46,9 @@ public:
     void setPermittedArrowDirections(unsigned d) { m_permitted = d; }
     UIColor* backgroundColor() const { return m_background.get(); }
     void setBackgroundColor(fnd::Ref<UIColor> c) { m_background = std::move(c); }
-    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) { m_passthrough = std::move(views); }
+    void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) {
+        m_passthrough = std::move(views);
+    }
     template <class T>
     void setDelegate(T* d) {
         m_delegate = fnd::WeakProtocol<UIPopoverPresentationControllerDelegate>(d);

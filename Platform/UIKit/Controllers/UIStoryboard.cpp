@@ -1,11 +1,11 @@
 #include "Platform/UIKit/Controllers/UIStoryboard.h"
 
+#include <mutex>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
 #include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "Platform/UIKit/Controllers/UISplitViewController.h"
-
-#include <mutex>
 
 namespace {
 
@@ -115,39 +115,40 @@ void UIStoryboard::performSegue(UIViewController* source, const std::string& seg
         return;
     }
     if (!source->shouldPerformSegueWithIdentifierSender(segueId, sender)) return;
-    fnd::Ref<UIViewController> destination = instantiateViewControllerWithIdentifier(segue->destination);
+    fnd::Ref<UIViewController> destination =
+        instantiateViewControllerWithIdentifier(segue->destination);
     if (!destination) return;
     auto s = fnd::make<UIStoryboardSegue>(segueId, source, destination.get());
     source->prepareForSegueSender(s.get(), sender);
     switch (segue->kind) {
-    case uik::SegueKind::Push:
-        if (auto* nav = source->navigationController()) {
-            nav->pushViewControllerAnimated(destination.get(), true);
+        case uik::SegueKind::Push:
+            if (auto* nav = source->navigationController()) {
+                nav->pushViewControllerAnimated(destination.get(), true);
+                return;
+            }
+            source->presentViewControllerAnimatedCompletion(destination.get(), true);
+            return;
+        case uik::SegueKind::Modal:
+            source->presentViewControllerAnimatedCompletion(destination.get(), true);
+            return;
+        case uik::SegueKind::Popover: {
+            destination->setModalPresentationStyle(UIModalPresentationPopover);
+            auto* pop = destination->popoverPresentationController();
+            if (auto* view = dynamic_cast<UIView*>(sender)) pop->setSourceView(view);
+            source->presentViewControllerAnimatedCompletion(destination.get(), true);
             return;
         }
-        source->presentViewControllerAnimatedCompletion(destination.get(), true);
-        return;
-    case uik::SegueKind::Modal:
-        source->presentViewControllerAnimatedCompletion(destination.get(), true);
-        return;
-    case uik::SegueKind::Popover: {
-        destination->setModalPresentationStyle(UIModalPresentationPopover);
-        auto* pop = destination->popoverPresentationController();
-        if (auto* view = dynamic_cast<UIView*>(sender)) pop->setSourceView(view);
-        source->presentViewControllerAnimatedCompletion(destination.get(), true);
-        return;
-    }
-    case uik::SegueKind::ShowDetail:
-        if (auto* split = source->splitViewController()) {
-            split->showDetailViewControllerSender(destination.get(), sender);
+        case uik::SegueKind::ShowDetail:
+            if (auto* split = source->splitViewController()) {
+                split->showDetailViewControllerSender(destination.get(), sender);
+                return;
+            }
+            source->presentViewControllerAnimatedCompletion(destination.get(), true);
             return;
-        }
-        source->presentViewControllerAnimatedCompletion(destination.get(), true);
-        return;
-    case uik::SegueKind::Embed:
-        source->addChildViewController(destination.get());
-        source->view()->addSubview(destination->view());
-        destination->didMoveToParentViewController(source);
-        return;
+        case uik::SegueKind::Embed:
+            source->addChildViewController(destination.get());
+            source->view()->addSubview(destination->view());
+            destination->didMoveToParentViewController(source);
+            return;
     }
 }

@@ -12,7 +12,8 @@
 
 class UIStoryboardSegue : public NSObject {
 public:
-    UIStoryboardSegue(std::string identifier, UIViewController* source, UIViewController* destination)
+    UIStoryboardSegue(std::string identifier, UIViewController* source,
+                      UIViewController* destination)
         : m_identifier(std::move(identifier)), m_source(source), m_destination(destination) {}
     const std::string& identifier() const { return m_identifier; }
     UIViewController* sourceViewController() const { return m_source.get(); }
@@ -32,7 +33,8 @@ struct StoryboardRegistry {
     static void add(const std::string& name, const std::string& initialId,
                     std::map<std::string, ControllerFactory> factories);
     static void addSegue(const std::string& name, const std::string& sourceId,
-                         const std::string& segueId, SegueKind kind, const std::string& destinationId);
+                         const std::string& segueId, SegueKind kind,
+                         const std::string& destinationId);
     static bool contains(const std::string& name);
     static void removeAllForTesting();
 };
@@ -42,11 +44,13 @@ struct StoryboardRegistry {
 class UIStoryboard : public NSObject {
 public:
     // nullptr when no storyboard of that name is registered.
-    static fnd::Ref<UIStoryboard> storyboardWithNameBundle(const std::string& name, NSObject* bundle = nullptr);
+    static fnd::Ref<UIStoryboard> storyboardWithNameBundle(const std::string& name,
+                                                           NSObject* bundle = nullptr);
     const std::string& name() const { return m_name; }
     fnd::Ref<UIViewController> instantiateInitialViewController();
     // nullptr, with a diag error, for an unknown identifier.
-    fnd::Ref<UIViewController> instantiateViewControllerWithIdentifier(const std::string& identifier);
+    fnd::Ref<UIViewController> instantiateViewControllerWithIdentifier(
+        const std::string& identifier);
 
     // UIViewController::performSegueWithIdentifierSender lands here: should-perform, make the
     // destination, prepare-for-segue, then show it by the segue's kind.

@@ -21,5 +21,6 @@ void UITableViewController::loadView() {
 
 void UITableViewController::viewWillAppear(bool animated) {
     if (!m_clearsSelection) return;
-    for (const auto& ip : tableView()->indexPathsForSelectedRows()) tableView()->deselectRowAtIndexPathAnimated(ip, animated);
+    for (const auto& ip : tableView()->indexPathsForSelectedRows())
+        tableView()->deselectRowAtIndexPathAnimated(ip, animated);
 }

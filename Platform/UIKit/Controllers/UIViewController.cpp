@@ -1,5 +1,7 @@
 #include "Platform/UIKit/Controllers/UIViewController.h"
 
+#include <algorithm>
+
 #include "Platform/Foundation/Error.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
 #include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
@@ -7,8 +9,6 @@
 #include "Platform/UIKit/Controllers/UIStoryboard.h"
 #include "Platform/UIKit/Controllers/WindowLayers_p.h"
 #include "Platform/UIKit/Core/UIScreen.h"
-
-#include <algorithm>
 
 namespace {
 constexpr double kPresentDuration = 0.3;
@@ -93,7 +93,8 @@ void UIViewController::beginAppearanceTransition(bool appearing, bool animated) 
         m_appearanceAnimated = animated;
         viewWillDisappear(animated);
     }
-    for (UIViewController* c : childrenForAppearance()) c->beginAppearanceTransition(appearing, animated);
+    for (UIViewController* c : childrenForAppearance())
+        c->beginAppearanceTransition(appearing, animated);
 }
 
 void UIViewController::endAppearanceTransition() {
@@ -171,22 +172,22 @@ UIWindow* UIViewController::hostWindow() {
 CGRect UIViewController::presentedFrame(UIWindow* window) const {
     const CGRect wb = window->bounds();
     switch (m_presented->m_modalStyle) {
-    case UIModalPresentationPageSheet:
-        return {{(wb.size.width - kPageSheetWidth.width) / 2, 0},
-                {kPageSheetWidth.width, wb.size.height}};
-    case UIModalPresentationFormSheet:
-        return {{(wb.size.width - kFormSheet.width) / 2, (wb.size.height - kFormSheet.height) / 2},
+        case UIModalPresentationPageSheet:
+            return {{(wb.size.width - kPageSheetWidth.width) / 2, 0},
+                    {kPageSheetWidth.width, wb.size.height}};
+        case UIModalPresentationFormSheet:
+            return {
+                {(wb.size.width - kFormSheet.width) / 2, (wb.size.height - kFormSheet.height) / 2},
                 kFormSheet};
-    case UIModalPresentationCurrentContext:
-    case UIModalPresentationOverCurrentContext:
-        return m_view ? m_view->convertRectToView(m_view->bounds(), nullptr) : wb;
-    default:
-        return wb;
+        case UIModalPresentationCurrentContext:
+        case UIModalPresentationOverCurrentContext:
+            return m_view ? m_view->convertRectToView(m_view->bounds(), nullptr) : wb;
+        default:
+            return wb;
     }
 }
 
-void UIViewController::presentViewControllerAnimatedCompletion(UIViewController* vc,
-                                                               bool animated,
+void UIViewController::presentViewControllerAnimatedCompletion(UIViewController* vc, bool animated,
                                                                std::function<void()> completion) {
     FND_ASSERT_MAIN();
     if (!vc) return;
@@ -197,8 +198,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(UIViewController*
     }
     UIWindow* window = hostWindow();
     if (!window) {
-        fnd::diag(fnd::DiagLevel::Error, "uikit", "present: %s has no window",
-                  className().c_str());
+        fnd::diag(fnd::DiagLevel::Error, "uikit", "present: %s has no window", className().c_str());
         return;
     }
     m_presented = vc;
@@ -254,7 +254,8 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated,
                                                                std::function<void()> completion) {
     FND_ASSERT_MAIN();
     if (!m_presented) {
-        if (m_presenting) m_presenting->dismissViewControllerAnimatedCompletion(animated, std::move(completion));
+        if (m_presenting)
+            m_presenting->dismissViewControllerAnimatedCompletion(animated, std::move(completion));
         return;
     }
     if (m_presented->m_dismissing) return;

@@ -4,8 +4,8 @@
 // only.
 #pragma once
 
-#include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
+#include "Platform/UIKit/Core/UIWindow.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,5 @@
-#include "Platform/UIKit/Controllers/WindowLayers_p.h"
-
 #include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controllers/WindowLayers_p.h"
 
 namespace uik::detail {
 

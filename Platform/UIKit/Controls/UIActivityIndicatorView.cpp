@@ -7,18 +7,20 @@
 namespace {
 constexpr double kStepSeconds = 1.0 / 12;
 constexpr CGFloat kLargeSide = 37, kSmallSide = 20;
-}
+}  // namespace
 
 UIActivityIndicatorView::~UIActivityIndicatorView() {
     if (m_timer) m_timer->invalidate();
 }
 
-UIActivityIndicatorView* UIActivityIndicatorView::initWithActivityIndicatorStyle(UIActivityIndicatorViewStyle style) {
+UIActivityIndicatorView* UIActivityIndicatorView::initWithActivityIndicatorStyle(
+    UIActivityIndicatorViewStyle style) {
     const CGFloat side = style == UIActivityIndicatorViewStyleWhiteLarge ? kLargeSide : kSmallSide;
     initWithFrame({{0, 0}, {side, side}});
     setOpaque(false);
     setBackgroundColor(UIColor::clearColor());
-    m_color = style == UIActivityIndicatorViewStyleGray ? UIColor::grayColor() : UIColor::whiteColor();
+    m_color =
+        style == UIActivityIndicatorViewStyleGray ? UIColor::grayColor() : UIColor::whiteColor();
     setHidden(m_hidesWhenStopped);
     return this;
 }

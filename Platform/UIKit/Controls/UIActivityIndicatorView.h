@@ -22,7 +22,10 @@ public:
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool h);
     UIColor* color() const { return m_color.get(); }
-    void setColor(fnd::Ref<UIColor> c) { m_color = std::move(c); setNeedsDisplay(); }
+    void setColor(fnd::Ref<UIColor> c) {
+        m_color = std::move(c);
+        setNeedsDisplay();
+    }
     // The spoke drawn brightest; moves on one per step.
     int step() const { return m_step; }
     void drawRect(CGRect dirty) override;

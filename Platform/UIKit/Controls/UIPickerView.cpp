@@ -20,7 +20,9 @@ CGFloat UIPickerView::rowHeightForComponent(NSInteger c) {
 void UIPickerView::reloadAllComponents() {
     for (auto& c : m_columns) c->removeFromSuperview();
     m_columns.clear();
-    const NSInteger n = m_dataSource ? std::max<NSInteger>(0, m_dataSource->numberOfComponentsInPickerView(this)) : 0;
+    const NSInteger n =
+        m_dataSource ? std::max<NSInteger>(0, m_dataSource->numberOfComponentsInPickerView(this))
+                     : 0;
     m_selected.resize(static_cast<size_t>(n), 0);
     for (NSInteger c = 0; c < n; ++c) {
         auto sv = fnd::make<UIScrollView>();
@@ -39,14 +41,18 @@ void UIPickerView::fill(NSInteger c) {
     for (const auto& v : std::vector<fnd::Ref<UIView>>(sv->subviews())) {
         if (dynamic_cast<UILabel*>(v.get())) v->removeFromSuperview();
     }
-    const NSInteger rows = std::max<NSInteger>(0, m_dataSource->pickerViewNumberOfRowsInComponent(this, c));
+    const NSInteger rows =
+        std::max<NSInteger>(0, m_dataSource->pickerViewNumberOfRowsInComponent(this, c));
     const CGFloat h = rowHeightForComponent(c);
-    const CGFloat band = (sv->bounds().size.height - h) / 2;  // rows above the first sit in this inset
+    const CGFloat band =
+        (sv->bounds().size.height - h) / 2;  // rows above the first sit in this inset
     for (NSInteger r = 0; r < rows; ++r) {
         auto label = fnd::make<UILabel>();
-        label->initWithFrame({{0, band + h * static_cast<CGFloat>(r)}, {sv->bounds().size.width, h}});
+        label->initWithFrame(
+            {{0, band + h * static_cast<CGFloat>(r)}, {sv->bounds().size.width, h}});
         label->setTextAlignment(NSTextAlignmentCenter);
-        if (m_delegate) label->setText(m_delegate->pickerViewTitleForRowForComponent(this, r, c).value_or(""));
+        if (m_delegate)
+            label->setText(m_delegate->pickerViewTitleForRowForComponent(this, r, c).value_or(""));
         sv->addSubview(label.get());
     }
     sv->setContentSize({sv->bounds().size.width, 2 * band + h * static_cast<CGFloat>(rows)});
@@ -58,7 +64,8 @@ void UIPickerView::layoutSubviews() {
     const NSInteger n = numberOfComponents();
     if (n == 0 || !m_dataSource) return;
     const CGRect b = bounds();
-    const CGFloat w = (b.size.width - kColumnGap * static_cast<CGFloat>(n - 1)) / static_cast<CGFloat>(n);
+    const CGFloat w =
+        (b.size.width - kColumnGap * static_cast<CGFloat>(n - 1)) / static_cast<CGFloat>(n);
     for (NSInteger c = 0; c < n; ++c) {
         UIScrollView* sv = columnAtIndex(c);
         const CGRect f{{(w + kColumnGap) * static_cast<CGFloat>(c), 0}, {w, b.size.height}};
@@ -76,7 +83,8 @@ void UIPickerView::selectRowInComponentAnimated(NSInteger row, NSInteger c, bool
     if (rows <= 0) return;
     row = std::clamp<NSInteger>(row, 0, rows - 1);
     m_selected[static_cast<size_t>(c)] = row;
-    sv->setContentOffsetAnimated({0, rowHeightForComponent(c) * static_cast<CGFloat>(row)}, animated);
+    sv->setContentOffsetAnimated({0, rowHeightForComponent(c) * static_cast<CGFloat>(row)},
+                                 animated);
 }
 
 NSInteger UIPickerView::selectedRowInComponent(NSInteger c) const {
@@ -92,10 +100,12 @@ void UIPickerView::scrollViewDidEndDecelerating(UIScrollView* sv) { settle(sv); 
 void UIPickerView::settle(UIScrollView* sv) {
     for (NSInteger c = 0; c < numberOfComponents(); ++c) {
         if (columnAtIndex(c) != sv) continue;
-        const NSInteger rows = m_dataSource ? m_dataSource->pickerViewNumberOfRowsInComponent(this, c) : 0;
+        const NSInteger rows =
+            m_dataSource ? m_dataSource->pickerViewNumberOfRowsInComponent(this, c) : 0;
         if (rows <= 0) return;
         const CGFloat h = rowHeightForComponent(c);
-        const auto row = std::clamp<NSInteger>(static_cast<NSInteger>(std::lround(sv->contentOffset().y / h)), 0, rows - 1);
+        const auto row = std::clamp<NSInteger>(
+            static_cast<NSInteger>(std::lround(sv->contentOffset().y / h)), 0, rows - 1);
         m_selected[static_cast<size_t>(c)] = row;
         sv->setContentOffset({0, h * static_cast<CGFloat>(row)});
         fnd::Ref<UIPickerView> keep(this);

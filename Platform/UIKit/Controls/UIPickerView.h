@@ -20,11 +20,14 @@ public:
 class UIPickerViewDelegate {
 public:
     virtual ~UIPickerViewDelegate() = default;
-    virtual std::optional<std::string> pickerViewTitleForRowForComponent(UIPickerView*, NSInteger, NSInteger) {
+    virtual std::optional<std::string> pickerViewTitleForRowForComponent(UIPickerView*, NSInteger,
+                                                                         NSInteger) {
         return std::nullopt;
     }
     virtual void pickerViewDidSelectRowInComponent(UIPickerView*, NSInteger, NSInteger) {}
-    virtual std::optional<CGFloat> pickerViewRowHeightForComponent(UIPickerView*, NSInteger) { return std::nullopt; }
+    virtual std::optional<CGFloat> pickerViewRowHeightForComponent(UIPickerView*, NSInteger) {
+        return std::nullopt;
+    }
 };
 
 class UIPickerView : public UIView, public UIScrollViewDelegate {

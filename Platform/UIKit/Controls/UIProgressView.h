@@ -12,8 +12,14 @@ public:
     float progress() const { return m_progress; }
     void setProgress(float p) { setProgressAnimated(p, false); }
     void setProgressAnimated(float p, bool animated);
-    void setProgressTintColor(fnd::Ref<UIColor> c) { m_tint = std::move(c); setNeedsDisplay(); }
-    void setTrackTintColor(fnd::Ref<UIColor> c) { m_track = std::move(c); setNeedsDisplay(); }
+    void setProgressTintColor(fnd::Ref<UIColor> c) {
+        m_tint = std::move(c);
+        setNeedsDisplay();
+    }
+    void setTrackTintColor(fnd::Ref<UIColor> c) {
+        m_track = std::move(c);
+        setNeedsDisplay();
+    }
     CGSize sizeThatFits(CGSize size) const override { return {size.width, kBarHeight}; }
     void drawRect(CGRect dirty) override;
 

@@ -9,7 +9,8 @@ constexpr CGSize kSegmentSize{80, 29};
 
 UISegmentedControl* UISegmentedControl::initWithItems(const std::vector<std::string>& titles) {
     for (const auto& t : titles) m_segments.push_back({t, true, 0});
-    initWithFrame({{0, 0}, {kSegmentSize.width * static_cast<CGFloat>(titles.size()), kSegmentSize.height}});
+    initWithFrame(
+        {{0, 0}, {kSegmentSize.width * static_cast<CGFloat>(titles.size()), kSegmentSize.height}});
     setOpaque(false);
     return this;
 }
@@ -48,8 +49,10 @@ CGRect UISegmentedControl::rectForSegmentAtIndex(NSInteger i) const {
     CGFloat fixed = 0;
     int flexible = 0;
     for (const auto& s : m_segments) {
-        if (s.width > 0) fixed += s.width;
-        else ++flexible;
+        if (s.width > 0)
+            fixed += s.width;
+        else
+            ++flexible;
     }
     const CGFloat share = flexible ? std::max<CGFloat>(0, b.size.width - fixed) / flexible : 0;
     CGFloat x = 0;
@@ -94,12 +97,16 @@ void UISegmentedControl::drawRect(CGRect) {
             c->fillRect({{r.origin.x, 0}, {1, r.size.height}});
         }
         const auto& s = m_segments[static_cast<size_t>(i)];
-        auto colour = selected ? UIColor::whiteColor() : s.enabled ? tint : UIColor::lightGrayColor();
+        auto colour = selected    ? UIColor::whiteColor()
+                      : s.enabled ? tint
+                                  : UIColor::lightGrayColor();
         auto font = UIFont::systemFontOfSize(13);
         auto text = fnd::make<NSAttributedString>();
-        text->initWithStringAttributes(s.title, {{NSFontAttributeName, fnd::toValue(font)},
-                                                 {NSForegroundColorAttributeName, fnd::toValue(colour)}});
+        text->initWithStringAttributes(s.title,
+                                       {{NSFontAttributeName, fnd::toValue(font)},
+                                        {NSForegroundColorAttributeName, fnd::toValue(colour)}});
         const CGSize size = text->size();
-        text->drawAtPoint({r.origin.x + (r.size.width - size.width) / 2, (r.size.height - size.height) / 2});
+        text->drawAtPoint(
+            {r.origin.x + (r.size.width - size.width) / 2, (r.size.height - size.height) / 2});
     }
 }

@@ -24,7 +24,8 @@ CGRect UISlider::thumbRect() const {
     const CGRect b = bounds();
     const float span = m_max - m_min;
     const CGFloat t = span > 0 ? (m_value - m_min) / span : 0;
-    return {{t * (b.size.width - kThumbSide), (b.size.height - kThumbSide) / 2}, {kThumbSide, kThumbSide}};
+    return {{t * (b.size.width - kThumbSide), (b.size.height - kThumbSide) / 2},
+            {kThumbSide, kThumbSide}};
 }
 
 void UISlider::follow(const UITouchList& touches) {
@@ -32,7 +33,8 @@ void UISlider::follow(const UITouchList& touches) {
     const CGFloat usable = bounds().size.width - kThumbSide;
     if (usable <= 0) return;
     const CGFloat x = touches.front()->locationInView(this).x - kThumbSide / 2;
-    const float v = m_min + static_cast<float>(std::clamp<CGFloat>(x / usable, 0, 1)) * (m_max - m_min);
+    const float v =
+        m_min + static_cast<float>(std::clamp<CGFloat>(x / usable, 0, 1)) * (m_max - m_min);
     if (v == m_value) return;
     setValue(v);
     m_moved = true;
@@ -66,7 +68,8 @@ void UISlider::drawRect(CGRect) {
     c->fillRect({{kThumbSide / 2, y}, {CGRectGetMidX(thumb) - kThumbSide / 2, 2}});
     auto rest = UIColor::colorWithWhiteAlpha(0.8, 1);
     c->setFillColorWithColor(rest.get());
-    c->fillRect({{CGRectGetMidX(thumb), y}, {b.size.width - kThumbSide / 2 - CGRectGetMidX(thumb), 2}});
+    c->fillRect(
+        {{CGRectGetMidX(thumb), y}, {b.size.width - kThumbSide / 2 - CGRectGetMidX(thumb), 2}});
     auto edge = UIColor::colorWithWhiteAlpha(0.7, 1);
     c->setFillColorWithColor(edge.get());
     c->fillEllipseInRect(thumb);

@@ -52,7 +52,8 @@ void UIWebView::loadRequest(const std::string& fileURL) {
         fnd::diag(fnd::DiagLevel::Warning, "uikit", "web view cannot load %s", fileURL.c_str());
         return;
     }
-    loadHTMLStringBaseURL(QString::fromUtf8(f.readAll()).toStdString(), QFileInfo(path).absolutePath().toStdString());
+    loadHTMLStringBaseURL(QString::fromUtf8(f.readAll()).toStdString(),
+                          QFileInfo(path).absolutePath().toStdString());
 }
 
 void UIWebView::layoutSubviews() {
@@ -66,8 +67,9 @@ void UIWebView::render() {
     m_renderedWidth = width;
     m_document->setTextWidth(width);
     const QSizeF size = m_document->size();
-    QImage img(QSize(static_cast<int>(width), std::max(1, static_cast<int>(std::ceil(size.height())))),
-               QImage::Format_ARGB32_Premultiplied);
+    QImage img(
+        QSize(static_cast<int>(width), std::max(1, static_cast<int>(std::ceil(size.height())))),
+        QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
     {
         QPainter p(&img);

@@ -11,7 +11,7 @@ bool UIResponder::isForcingResign() { return g_forcingResign; }
 
 namespace uik::detail {
 void setForcingResign(bool f) { g_forcingResign = f; }
-}
+}  // namespace uik::detail
 
 UIResponder* UIResponder::currentFirstResponder() { return g_firstResponder.lock().get(); }
 

@@ -211,8 +211,7 @@ public:
         UIView* view, double duration, unsigned options, uik::AnimationBlock animations,
         uik::CompletionBlock completion);
     static void transitionFromViewToViewDurationOptionsCompletion(UIView* from, UIView* to,
-                                                                  double duration,
-                                                                  unsigned options,
+                                                                  double duration, unsigned options,
                                                                   uik::CompletionBlock completion);
     static void performWithoutAnimation(uik::AnimationBlock actions);
     static void setAnimationsEnabled(bool enabled);

@@ -16,7 +16,8 @@ constexpr int kBarSteps = 32;
 fnd::Ref<UIColor> fromHsv(CGFloat h, CGFloat s, CGFloat v) {
     const CGFloat x = std::fmod(h, 1.0) * 6;
     const int i = static_cast<int>(std::floor(x)) % 6;
-    const CGFloat f = x - std::floor(x), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    const CGFloat f = x - std::floor(x), p = v * (1 - s), q = v * (1 - s * f),
+                  t = v * (1 - s * (1 - f));
     const CGFloat rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
     return UIColor::colorWithRedGreenBlueAlpha(rgb[i][0], rgb[i][1], rgb[i][2], 1);
 }
@@ -24,7 +25,8 @@ fnd::Ref<UIColor> fromHsv(CGFloat h, CGFloat s, CGFloat v) {
 
 CGRect ColorWheelView::discRect() const {
     const CGRect b = bounds();
-    const CGFloat side = std::max<CGFloat>(0, std::min(b.size.height, b.size.width - kBarWidth - kGap));
+    const CGFloat side =
+        std::max<CGFloat>(0, std::min(b.size.height, b.size.width - kBarWidth - kGap));
     return {{0, (b.size.height - side) / 2}, {side, side}};
 }
 
@@ -40,7 +42,9 @@ void ColorWheelView::setColor(fnd::Ref<UIColor> c) {
     m_brightness = mx;
     m_saturation = mx > 0 ? d / mx : 0;
     if (d > 0) {
-        CGFloat h = mx == r ? std::fmod((g - b) / d, 6.0) : mx == g ? (b - r) / d + 2 : (r - g) / d + 4;
+        CGFloat h = mx == r   ? std::fmod((g - b) / d, 6.0)
+                    : mx == g ? (b - r) / d + 2
+                              : (r - g) / d + 4;
         if (h < 0) h += 6;
         m_hue = h / 6;
     }
@@ -77,8 +81,10 @@ void ColorWheelView::touchesBeganWithEvent(const UITouchList& touches, UIEvent*)
     if (touches.empty()) return;
     const CGPoint p = touches.front()->locationInView(this);
     const CGRect d = discRect();
-    if (std::hypot(p.x - CGRectGetMidX(d), p.y - CGRectGetMidY(d)) <= d.size.width / 2) m_tracking = Part::Disc;
-    else if (CGRectContainsPoint(barRect(), p)) m_tracking = Part::Bar;
+    if (std::hypot(p.x - CGRectGetMidX(d), p.y - CGRectGetMidY(d)) <= d.size.width / 2)
+        m_tracking = Part::Disc;
+    else if (CGRectContainsPoint(barRect(), p))
+        m_tracking = Part::Bar;
     track(p);
 }
 
@@ -97,7 +103,8 @@ void ColorWheelView::drawRect(CGRect) {
         const CGFloat rr = r * ring / kRings;
         for (int i = 0; i < kHueSteps; ++i) {
             const CGFloat a0 = 2 * M_PI * i / kHueSteps, a1 = 2 * M_PI * (i + 1) / kHueSteps;
-            auto colour = fromHsv(static_cast<CGFloat>(i) / kHueSteps, static_cast<CGFloat>(ring) / kRings, m_brightness);
+            auto colour = fromHsv(static_cast<CGFloat>(i) / kHueSteps,
+                                  static_cast<CGFloat>(ring) / kRings, m_brightness);
             c->setFillColorWithColor(colour.get());
             c->beginPath();
             c->moveToPoint(mid.x, mid.y);

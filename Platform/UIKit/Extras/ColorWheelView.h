@@ -30,7 +30,9 @@ public:
     void touchesBeganWithEvent(const UITouchList& touches, UIEvent* event) override;
     void touchesMovedWithEvent(const UITouchList& touches, UIEvent* event) override;
     void touchesEndedWithEvent(const UITouchList&, UIEvent*) override { m_tracking = Part::None; }
-    void touchesCancelledWithEvent(const UITouchList&, UIEvent*) override { m_tracking = Part::None; }
+    void touchesCancelledWithEvent(const UITouchList&, UIEvent*) override {
+        m_tracking = Part::None;
+    }
 
 private:
     enum class Part { None, Disc, Bar };

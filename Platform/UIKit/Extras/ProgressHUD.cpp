@@ -7,7 +7,7 @@ namespace uik {
 namespace {
 constexpr CGFloat kCornerRadius = 10;
 constexpr CGFloat kLabelHeight = 20;
-}
+}  // namespace
 
 fnd::Ref<ProgressHUD> ProgressHUD::showHUDAddedToViewAnimated(UIView* view, bool) {
     if (!view) return nullptr;
@@ -60,10 +60,12 @@ void ProgressHUD::setLabelText(const std::string& t) {
 void ProgressHUD::layoutSubviews() {
     UIView::layoutSubviews();
     const CGRect b = bounds();
-    m_box->setFrame({{(b.size.width - kBoxSide) / 2, (b.size.height - kBoxSide) / 2}, {kBoxSide, kBoxSide}});
+    m_box->setFrame(
+        {{(b.size.width - kBoxSide) / 2, (b.size.height - kBoxSide) / 2}, {kBoxSide, kBoxSide}});
     const CGSize s = m_indicator->frame().size;
     const bool labelled = !m_label->text().empty();
-    const CGFloat y = labelled ? (kBoxSide - s.height - kLabelHeight) / 2 : (kBoxSide - s.height) / 2;
+    const CGFloat y =
+        labelled ? (kBoxSide - s.height - kLabelHeight) / 2 : (kBoxSide - s.height) / 2;
     m_indicator->setFrame({{(kBoxSide - s.width) / 2, y}, s});
     m_label->setFrame({{4, y + s.height + 4}, {kBoxSide - 8, kLabelHeight}});
     m_label->setHidden(!labelled);

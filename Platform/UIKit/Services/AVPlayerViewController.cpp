@@ -23,9 +23,12 @@ void AVPlayerViewController::viewDidLoad() {
     if (!m_showsControls) return;
     auto play = UIButton::buttonWithType(UIButtonTypeSystem);
     const CGRect b = view()->bounds();
-    play->setFrame({{(b.size.width - kPlayButton.width) / 2, (b.size.height - kPlayButton.height) / 2}, kPlayButton});
-    play->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
-                              UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    play->setFrame(
+        {{(b.size.width - kPlayButton.width) / 2, (b.size.height - kPlayButton.height) / 2},
+         kPlayButton});
+    play->setAutoresizingMask(
+        UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+        UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     play->setTitleForState("▶ Play", UIControlStateNormal);
     play->addActionForControlEvents(
         [weak = fnd::Weak<AVPlayerViewController>(this)](UIControl*) {

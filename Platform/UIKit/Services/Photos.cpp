@@ -1,12 +1,13 @@
 #include "Platform/UIKit/Services/Photos.h"
 
+#include <sys/stat.h>
+
 #include <QImageReader>
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
@@ -21,14 +22,15 @@ std::atomic<PHAuthorizationStatus> g_status{PHAuthorizationStatusAuthorized};
 
 PHAssetMediaType typeOf(const fs::path& p) {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return PHAssetMediaTypeImage;
     if (ext == ".mp4" || ext == ".mov" || ext == ".m4v") return PHAssetMediaTypeVideo;
     return PHAssetMediaTypeUnknown;
 }
 
 double mtimeSeconds(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return 0;
     return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
 }
@@ -66,19 +68,24 @@ std::string PHPhotoLibrary::rootFolder() {
     return std::string(home ? home : ".") + "/Pictures/Classroom";
 }
 
-std::vector<fnd::Ref<PHAssetCollection>> PHAssetCollection::fetchAssetCollectionsWithTypeSubtypeOptions(
-    PHAssetCollectionType type, PHAssetCollectionSubtype subtype, NSObject*) {
+std::vector<fnd::Ref<PHAssetCollection>>
+PHAssetCollection::fetchAssetCollectionsWithTypeSubtypeOptions(PHAssetCollectionType type,
+                                                               PHAssetCollectionSubtype subtype,
+                                                               NSObject*) {
     if (type != PHAssetCollectionTypeSmartAlbum) return {};
-    if (subtype != PHAssetCollectionSubtypeSmartAlbumUserLibrary && subtype != PHAssetCollectionSubtypeAny) return {};
+    if (subtype != PHAssetCollectionSubtypeSmartAlbumUserLibrary &&
+        subtype != PHAssetCollectionSubtypeAny)
+        return {};
     return {fnd::make<PHAssetCollection>()};
 }
 
 std::string PHAsset::filename() const { return fs::path(m_path).filename().string(); }
 
-std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(PHAssetCollection* collection,
-                                                                            const PHFetchOptions& options) {
+std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(
+    PHAssetCollection* collection, const PHFetchOptions& options) {
     std::vector<fnd::Ref<PHAsset>> out;
-    if (!collection || PHPhotoLibrary::authorizationStatus() != PHAuthorizationStatusAuthorized) return out;
+    if (!collection || PHPhotoLibrary::authorizationStatus() != PHAuthorizationStatusAuthorized)
+        return out;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(PHPhotoLibrary::rootFolder(), ec)) {
         if (!entry.is_regular_file(ec)) continue;
@@ -96,7 +103,8 @@ std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(PHAs
         out.push_back(a);
     }
     std::sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
-        const double a = x->m_created.timeIntervalSince1970(), b = y->m_created.timeIntervalSince1970();
+        const double a = x->m_created.timeIntervalSince1970(),
+                     b = y->m_created.timeIntervalSince1970();
         if (a != b) return options.ascendingByCreationDate ? a < b : a > b;
         return x->m_path < y->m_path;
     });
@@ -113,8 +121,8 @@ PHImageManager* PHImageManager::defaultManager() {
 }
 
 PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOptionsResultHandler(
-    PHAsset* asset, CGSize targetSize, PHImageContentMode mode, const PHImageRequestOptions& options,
-    ResultHandler handler) {
+    PHAsset* asset, CGSize targetSize, PHImageContentMode mode,
+    const PHImageRequestOptions& options, ResultHandler handler) {
     FND_ASSERT_MAIN();
     const PHImageRequestID id = m_next++;
     fnd::Ref<PHAsset> keep(asset);
@@ -123,12 +131,14 @@ PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOption
         const bool wanted = it == m_pending.end() || it->second;
         m_pending.erase(id);
         if (!wanted || !handler) return;
-        fnd::Ref<UIImage> image =
-            keep && keep->mediaType() == PHAssetMediaTypeImage ? UIImage::imageWithContentsOfFile(keep->path()) : nullptr;
+        fnd::Ref<UIImage> image = keep && keep->mediaType() == PHAssetMediaTypeImage
+                                      ? UIImage::imageWithContentsOfFile(keep->path())
+                                      : nullptr;
         if (image && targetSize.width > 0 && targetSize.height > 0) {
-            image = gfx::scaledImage(image.get(), targetSize,
-                                     mode == PHImageContentModeAspectFill ? gfx::ScaleMode::AspectFill
-                                                                          : gfx::ScaleMode::AspectFit);
+            image =
+                gfx::scaledImage(image.get(), targetSize,
+                                 mode == PHImageContentModeAspectFill ? gfx::ScaleMode::AspectFill
+                                                                      : gfx::ScaleMode::AspectFit);
         }
         handler(image.get(), {});
     };

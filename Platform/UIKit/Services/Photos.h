@@ -20,9 +20,19 @@ enum PHAuthorizationStatus : int {
     PHAuthorizationStatusDenied = 2,
     PHAuthorizationStatusAuthorized = 3,
 };
-enum PHAssetCollectionType : int { PHAssetCollectionTypeAlbum = 1, PHAssetCollectionTypeSmartAlbum = 2 };
-enum PHAssetCollectionSubtype : int { PHAssetCollectionSubtypeSmartAlbumUserLibrary = 209, PHAssetCollectionSubtypeAny = 0x7FFFFFFF };
-enum PHAssetMediaType : int { PHAssetMediaTypeUnknown = 0, PHAssetMediaTypeImage = 1, PHAssetMediaTypeVideo = 2 };
+enum PHAssetCollectionType : int {
+    PHAssetCollectionTypeAlbum = 1,
+    PHAssetCollectionTypeSmartAlbum = 2
+};
+enum PHAssetCollectionSubtype : int {
+    PHAssetCollectionSubtypeSmartAlbumUserLibrary = 209,
+    PHAssetCollectionSubtypeAny = 0x7FFFFFFF
+};
+enum PHAssetMediaType : int {
+    PHAssetMediaTypeUnknown = 0,
+    PHAssetMediaTypeImage = 1,
+    PHAssetMediaTypeVideo = 2
+};
 enum PHImageContentMode : int { PHImageContentModeAspectFit = 0, PHImageContentModeAspectFill = 1 };
 using PHImageRequestID = int32_t;
 inline constexpr CGSize PHImageManagerMaximumSize{-1, -1};
@@ -67,8 +77,8 @@ public:
     const std::string& path() const { return m_path; }
 
     // The folder's assets, oldest first unless the options say otherwise.
-    static std::vector<fnd::Ref<PHAsset>> fetchAssetsInAssetCollectionOptions(PHAssetCollection* collection,
-                                                                            const PHFetchOptions& options = {});
+    static std::vector<fnd::Ref<PHAsset>> fetchAssetsInAssetCollectionOptions(
+        PHAssetCollection* collection, const PHFetchOptions& options = {});
 
 private:
     std::string m_path;
@@ -87,8 +97,8 @@ public:
     static PHImageManager* defaultManager();
     // Returns the request's id (≥ 1). The handler gets nullptr when the file cannot be read.
     PHImageRequestID requestImageForAssetTargetSizeContentModeOptionsResultHandler(
-        PHAsset* asset, CGSize targetSize, PHImageContentMode mode, const PHImageRequestOptions& options,
-        ResultHandler handler);
+        PHAsset* asset, CGSize targetSize, PHImageContentMode mode,
+        const PHImageRequestOptions& options, ResultHandler handler);
     void cancelImageRequest(PHImageRequestID id);
 
 private:

@@ -12,13 +12,14 @@ namespace {
 constexpr CGSize kMenuSize{300, 44};
 
 std::string localPath(const std::string& url) {
-    if (url.rfind("file://", 0) == 0) return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
+    if (url.rfind("file://", 0) == 0)
+        return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
     return url;
 }
 }  // namespace
 
-fnd::Ref<UIDocumentInteractionController> UIDocumentInteractionController::interactionControllerWithURL(
-    const std::string& url) {
+fnd::Ref<UIDocumentInteractionController>
+UIDocumentInteractionController::interactionControllerWithURL(const std::string& url) {
     auto c = fnd::make<UIDocumentInteractionController>();
     c->m_url = url;
     return c;
@@ -29,10 +30,15 @@ std::string UIDocumentInteractionController::name() const {
 }
 
 std::string UIDocumentInteractionController::UTI() const {
-    return QMimeDatabase().mimeTypeForFile(QString::fromStdString(localPath(m_url))).name().toStdString();
+    return QMimeDatabase()
+        .mimeTypeForFile(QString::fromStdString(localPath(m_url)))
+        .name()
+        .toStdString();
 }
 
-bool UIDocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(CGRect rect, UIView* view, bool animated) {
+bool UIDocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(CGRect rect,
+                                                                              UIView* view,
+                                                                              bool animated) {
     if (!uik::ExternalOpener::shared().accepts(m_url) || !view || !view->window()) return false;
     auto menu = fnd::make<UIViewController>();
     menu->init();
@@ -51,8 +57,8 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(CG
     m_popover = fnd::make<UIPopoverController>();
     m_popover->initWithContentViewController(menu.get());
     m_popover->setDelegate(this);
-    m_popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(rect, view, UIPopoverArrowDirectionAny,
-                                                                            animated);
+    m_popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        rect, view, UIPopoverArrowDirectionAny, animated);
     return true;
 }
 

@@ -10,12 +10,14 @@ class UIDocumentInteractionController;
 class UIDocumentInteractionControllerDelegate {
 public:
     virtual ~UIDocumentInteractionControllerDelegate() = default;
-    virtual void documentInteractionControllerDidDismissOpenInMenu(UIDocumentInteractionController*) {}
+    virtual void documentInteractionControllerDidDismissOpenInMenu(
+        UIDocumentInteractionController*) {}
 };
 
 class UIDocumentInteractionController : public NSObject, public UIPopoverControllerDelegate {
 public:
-    static fnd::Ref<UIDocumentInteractionController> interactionControllerWithURL(const std::string& url);
+    static fnd::Ref<UIDocumentInteractionController> interactionControllerWithURL(
+        const std::string& url);
     const std::string& URL() const { return m_url; }
     std::string name() const;
     // The file's type name from the MIME database ("image/png").

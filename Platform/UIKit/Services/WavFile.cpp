@@ -19,13 +19,15 @@ public:
     bool u32(uint32_t& v) {
         if (left() < 4) return false;
         v = static_cast<uint32_t>(m_bytes[m_pos]) | static_cast<uint32_t>(m_bytes[m_pos + 1]) << 8 |
-            static_cast<uint32_t>(m_bytes[m_pos + 2]) << 16 | static_cast<uint32_t>(m_bytes[m_pos + 3]) << 24;
+            static_cast<uint32_t>(m_bytes[m_pos + 2]) << 16 |
+            static_cast<uint32_t>(m_bytes[m_pos + 3]) << 24;
         m_pos += 4;
         return true;
     }
     bool tag(char (&t)[5]) {
         if (left() < 4) return false;
-        for (int i = 0; i < 4; ++i) t[i] = static_cast<char>(m_bytes[m_pos + static_cast<size_t>(i)]);
+        for (int i = 0; i < 4; ++i)
+            t[i] = static_cast<char>(m_bytes[m_pos + static_cast<size_t>(i)]);
         t[4] = 0;
         m_pos += 4;
         return true;
@@ -49,14 +51,22 @@ private:
 
 const char* wavErrorName(WavError e) {
     switch (e) {
-    case WavError::None: return "none";
-    case WavError::Truncated: return "truncated";
-    case WavError::NotRiff: return "not RIFF/WAVE";
-    case WavError::NoFormat: return "no format chunk";
-    case WavError::NotPcm16: return "not 16-bit PCM";
-    case WavError::BadFormat: return "bad format values";
-    case WavError::NoData: return "no data chunk";
-    case WavError::TooLarge: return "data too large";
+        case WavError::None:
+            return "none";
+        case WavError::Truncated:
+            return "truncated";
+        case WavError::NotRiff:
+            return "not RIFF/WAVE";
+        case WavError::NoFormat:
+            return "no format chunk";
+        case WavError::NotPcm16:
+            return "not 16-bit PCM";
+        case WavError::BadFormat:
+            return "bad format values";
+        case WavError::NoData:
+            return "no data chunk";
+        case WavError::TooLarge:
+            return "data too large";
     }
     return "?";
 }
@@ -87,7 +97,8 @@ WavError parseWav(std::span<const uint8_t> bytes, WavPcm& out) {
             r.u16(bits);
             r.skip(len - kFormatMinimum + (len & 1));
             if (format != 1 || bits != 16) return WavError::NotPcm16;
-            if (channels == 0 || channels > 8 || rate == 0 || rate > 192000) return WavError::BadFormat;
+            if (channels == 0 || channels > 8 || rate == 0 || rate > 192000)
+                return WavError::BadFormat;
             out.channels = channels;
             out.sampleRate = static_cast<int>(rate);
             haveFormat = true;

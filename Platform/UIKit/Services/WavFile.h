@@ -15,7 +15,9 @@ struct WavPcm {
     int channels = 0;
     std::vector<int16_t> samples;  // interleaved
     double duration() const {
-        return sampleRate > 0 && channels > 0 ? static_cast<double>(samples.size()) / channels / sampleRate : 0;
+        return sampleRate > 0 && channels > 0
+                   ? static_cast<double>(samples.size()) / channels / sampleRate
+                   : 0;
     }
 };
 

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(ClassModelImport, AcceptsOnlyWhatTheDocumentLoads) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("class-import-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("class-import-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string good = (folder / "good.cls").string();
     const std::string bad = (folder / "bad.cls").string();

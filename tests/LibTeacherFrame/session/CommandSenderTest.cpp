@@ -88,12 +88,14 @@ TEST_F(CommandSenderTest, StateReportsResyncMissingAndUnwantedFunctions) {
     // Monitor (bit 3) is resynchronised by the monitor control.
     members.FindMemberByIp(Ip(2))->appliedState |= 0x8;
     actions.ProcessMemberAction(Action(kActionAnnounce, Ip(2), Report(0x1)));
-    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(),
-                        "monitor.sync " + [] {
-                            char t[9];
-                            std::snprintf(t, sizeof t, "%08x", Ip(2));
-                            return std::string(t);
-                        }()),
+    EXPECT_NE(std::find(
+                  services.calls.begin(), services.calls.end(),
+                  "monitor.sync " +
+                      [] {
+                          char t[9];
+                          std::snprintf(t, sizeof t, "%08x", Ip(2));
+                          return std::string(t);
+                      }()),
               services.calls.end());
 }
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"
-#include "tests/LibTeacherFrame/session/RecordingServices.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
 #include "Library/LibTeacherFrame/MemberActions.h"
+#include "tests/LibTeacherFrame/session/RecordingGroupTransport.h"
+#include "tests/LibTeacherFrame/session/RecordingServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

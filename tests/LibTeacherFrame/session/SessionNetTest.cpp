@@ -46,12 +46,14 @@ struct HandStudent {
             FD_ZERO(&readable);
             FD_SET(receiver.GetDescriptor(), &readable);
             timeval none{0, 0};
-            if (select(receiver.GetDescriptor() + 1, &readable, nullptr, nullptr, &none) <= 0) return;
+            if (select(receiver.GetDescriptor() + 1, &readable, nullptr, nullptr, &none) <= 0)
+                return;
             uint8_t buffer[1500];
             unsigned received = 0, source = 0;
             if (!receiver.ReceiveFrom(buffer, sizeof buffer, received, source)) return;
             GroupMessView mess;
-            if (ReadGroupMess({buffer, received}, mess) == MessParse::kOk && mess.Addresses(host.addressNetOrder))
+            if (ReadGroupMess({buffer, received}, mess) == MessParse::kOk &&
+                mess.Addresses(host.addressNetOrder))
                 words.push_back(ReadCommandHead(mess.message).word);
         }
     }
@@ -66,8 +68,9 @@ protected:
         MainLoopTest::SetUp();
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
         for (const char* name : {"ReqConnect", "MemberAdd", "MemberLogin", "MemberLogout"})
-            tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-                name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
+            tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
     }
     void TearDown() override {
         tokens.clear();
@@ -108,11 +111,13 @@ TEST_F(SessionNetTest, StrangerIsAcceptedLogsInIsGreetedAndLeavesAtNetworkStop) 
     student.Send(kGroupTagLogin, record);
     ASSERT_TRUE(Await("MemberLogin", 1));
     EXPECT_EQ(work.Members().loggedIn, 1);
-    ASSERT_TRUE(waitFor([&] {
-        student.Poll();
-        return std::find(student.words.begin(), student.words.end(), cmdword::kGreeting) !=
-               student.words.end();
-    }, kPatienceSeconds));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            student.Poll();
+            return std::find(student.words.begin(), student.words.end(), cmdword::kGreeting) !=
+                   student.words.end();
+        },
+        kPatienceSeconds));
 
     // A record claiming the accepted student's address from another host is not trusted.
     {
@@ -143,8 +148,9 @@ TEST_F(SessionNetTest, FiveStudentsJoinRaiseHandsFollowCommandsAndLeave) {
     std::vector<const sandbox::SandboxHost*> hosts;
     for (int i = 0; i < 5; ++i) hosts.push_back(&network.AddHost());
     for (const char* name : {"handUp", "MemberStateChanged"})
-        tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-            name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
+        tokens.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                name, nullptr, nullptr, [this](NSNotification* n) { ++seen[n->name()]; }));
 
     CTeacherMainWork work;
     ASSERT_EQ(work.Init(tempRoot(), "teacher", "7B", 0x00010000), 1);
@@ -170,25 +176,30 @@ TEST_F(SessionNetTest, FiveStudentsJoinRaiseHandsFollowCommandsAndLeave) {
     for (auto& s : students) s->LogIn();
     ASSERT_TRUE(Await("MemberLogin", 5));
     EXPECT_EQ(work.Members().loggedIn, 5);
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& s : students)
-            if (s->Received(cmdword::kGreeting) == 0 || s->TeacherAddress() == 0) return false;
-        return true;
-    }, kPatienceSeconds));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (auto& s : students)
+                if (s->Received(cmdword::kGreeting) == 0 || s->TeacherAddress() == 0) return false;
+            return true;
+        },
+        kPatienceSeconds));
 
     students[2]->HandUp(true);
     ASSERT_TRUE(Await("handUp", 1));
     EXPECT_TRUE(work.Members().FindMemberByIp(students[2]->Address())->nState & cmdword::kHandUp);
 
     // A start to all reaches every student, which then reports the function running.
-    ASSERT_TRUE(work.Commands().SendCommandAll(true, work.Commands().Build(0x8000000000000001, {}, 40)));
-    ASSERT_TRUE(waitFor([&] {
-        for (auto& s : students)
-            if ((s->State() & 1) == 0) return false;
-        for (const auto& m : work.Members().All())
-            if ((m->nState & 1) == 0) return false;
-        return true;
-    }, kPatienceSeconds));
+    ASSERT_TRUE(
+        work.Commands().SendCommandAll(true, work.Commands().Build(0x8000000000000001, {}, 40)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (auto& s : students)
+                if ((s->State() & 1) == 0) return false;
+            for (const auto& m : work.Members().All())
+                if ((m->nState & 1) == 0) return false;
+            return true;
+        },
+        kPatienceSeconds));
 
     {
         sandbox::ScopedHostNetns inside(teacherHost);

@@ -1,16 +1,17 @@
 // Bundles: string-table lookup and its fallbacks, the .strings reader, resource paths, and
 // the shipped resource skeleton.
+#include <gtest/gtest.h>
+
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Image.h"
 #include "Platform/Foundation/PropertyList.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
-#include <gtest/gtest.h>
-
 namespace {
 
-const std::string kFixture = std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/foundation/fixtures/TestBundle";
+const std::string kFixture =
+    std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/foundation/fixtures/TestBundle";
 const std::string kResources = std::string(CLASSROOM_SOURCE_DIR) + "/Resources";
 
 class BundleTest : public fnd::test::MainLoopTest {};
@@ -47,7 +48,8 @@ TEST_F(BundleTest, StringsReaderHandlesEscapesCommentsAndBadLines) {
 TEST_F(BundleTest, ResourcePathsAndImagesWithoutCodecs) {
     NSBundle::setMainBundlePath(kFixture);
     auto* bundle = NSBundle::mainBundle();
-    EXPECT_EQ(bundle->pathForResourceOfType("Localizable", "strings"), kFixture + "/en.lproj/Localizable.strings");
+    EXPECT_EQ(bundle->pathForResourceOfType("Localizable", "strings"),
+              kFixture + "/en.lproj/Localizable.strings");
     EXPECT_EQ(bundle->pathForResourceOfType("Extra.strings", ""), kFixture + "/Extra.strings");
     EXPECT_FALSE(bundle->pathForResourceOfType("../BundleTest", "cpp")) << "no escaping the bundle";
     EXPECT_EQ(NSBundle::bundleWithPath(kFixture + "/nope"), nullptr);
@@ -60,10 +62,12 @@ TEST_F(BundleTest, ShippedSkeletonCarriesIdentityFeaturesAndTables) {
     auto* main = NSBundle::mainBundle();
     EXPECT_EQ(main->bundleIdentifier(), "classroom.teacher");
     EXPECT_EQ(main->objectForInfoDictionaryKey("CFBundleName").toString(), "Classroom");
-    EXPECT_EQ(NSLocalizedStringFromTable("frm_classroom_home_title_company", "oem", ""), "Classroom");
+    EXPECT_EQ(NSLocalizedStringFromTable("frm_classroom_home_title_company", "oem", ""),
+              "Classroom");
     auto features = fnd::readPropertyListFile(*main->pathForResourceOfType("FeatureList", "plist"));
     ASSERT_TRUE(features);
-    EXPECT_TRUE((*features)["TeacherLeftMenuBroadcast"].isInt()) << "numbers are written as <integer>";
+    EXPECT_TRUE((*features)["TeacherLeftMenuBroadcast"].isInt())
+        << "numbers are written as <integer>";
     auto* cirrane = NSBundle::bundleWithPath(*main->pathForResourceOfType("Cirrane", "bundle"));
     ASSERT_NE(cirrane, nullptr);
     EXPECT_EQ(NSLocalizedStringFromTableInBundle("back", "Cirrane", cirrane, ""), "Back");

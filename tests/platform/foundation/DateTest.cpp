@@ -1,9 +1,9 @@
 // Dates: the "en" styles, patterns both ways, time zones and the calendar; NSDate reads the
 // platform clock.
+#include <gtest/gtest.h>
+
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,12 +26,16 @@ TEST_F(DateTest, DateReadsTheVirtualClock) {
 }
 
 TEST_F(DateTest, EnglishStyles) {
-    struct Case { NSDateFormatterStyle date, time; const char* text; };
+    struct Case {
+        NSDateFormatterStyle date, time;
+        const char* text;
+    };
     const Case cases[] = {
         {NSDateFormatterMediumStyle, NSDateFormatterMediumStyle, "Mar 5, 2024, 9:07:03 AM"},
         {NSDateFormatterShortStyle, NSDateFormatterShortStyle, "3/5/24, 9:07 AM"},
         {NSDateFormatterLongStyle, NSDateFormatterNoStyle, "March 5, 2024"},
-        {NSDateFormatterFullStyle, NSDateFormatterLongStyle, "Tuesday, March 5, 2024, 9:07:03 AM GMT"},
+        {NSDateFormatterFullStyle, NSDateFormatterLongStyle,
+         "Tuesday, March 5, 2024, 9:07:03 AM GMT"},
         {NSDateFormatterNoStyle, NSDateFormatterFullStyle, "9:07:03 AM GMT"},
     };
     for (const auto& c : cases) {
@@ -43,7 +47,10 @@ TEST_F(DateTest, EnglishStyles) {
 }
 
 TEST_F(DateTest, PatternsFormatAndParseBack) {
-    struct Case { const char* pattern; const char* text; };
+    struct Case {
+        const char* pattern;
+        const char* text;
+    };
     const Case cases[] = {
         {"yyyy-MM-dd HH:mm:ss.SSS", "2024-03-05 09:07:03.250"},
         {"yyyyMMddHHmmss", "20240305090703"},

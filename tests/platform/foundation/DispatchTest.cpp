@@ -1,8 +1,5 @@
 // The main loop and dispatch queues: ordering across threads, the sync lane while main waits
 // for a worker, and the serial and global queues.
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +8,9 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Fuzzes the .strings table reader.
-#include "Platform/Foundation/Bundle.h"
-#include "Platform/Foundation/Error.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

@@ -1,7 +1,7 @@
 // Rectangle and transform arithmetic where the platform's rules are easy to get wrong.
-#include "Platform/Foundation/Geometry.h"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/Geometry.h"
 
 namespace {
 
@@ -14,10 +14,17 @@ TEST(GeometryTest, UnionTreatsNullAsIdentityButNotZero) {
 }
 
 TEST(GeometryTest, IntersectionContainmentAndInsets) {
-    struct Case { const char* name; CGRect a, b; bool intersects; CGRect intersection; };
+    struct Case {
+        const char* name;
+        CGRect a, b;
+        bool intersects;
+        CGRect intersection;
+    };
     const Case cases[] = {
-        {"overlap", CGRectMake(0, 0, 10, 10), CGRectMake(5, 5, 10, 10), true, CGRectMake(5, 5, 5, 5)},
-        {"touching edges", CGRectMake(0, 0, 10, 10), CGRectMake(10, 0, 5, 5), false, CGRectMake(10, 0, 0, 5)},
+        {"overlap", CGRectMake(0, 0, 10, 10), CGRectMake(5, 5, 10, 10), true,
+         CGRectMake(5, 5, 5, 5)},
+        {"touching edges", CGRectMake(0, 0, 10, 10), CGRectMake(10, 0, 5, 5), false,
+         CGRectMake(10, 0, 0, 5)},
         {"apart", CGRectMake(0, 0, 1, 1), CGRectMake(5, 5, 1, 1), false, CGRectNull},
     };
     for (const auto& c : cases) {

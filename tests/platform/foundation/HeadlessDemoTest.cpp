@@ -2,12 +2,6 @@
 // event centre (class registry + postNotificationOnMain), and the named notifications reach
 // main in order with typed objects; a dispatch-source timer and an NSTimer tick on the
 // virtual clock; a KVO observer sees old and new values.
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/KeyValueObserving.h"
-#include "Platform/Foundation/Notification.h"
-#include "Platform/Foundation/Timer.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +9,12 @@
 #include <map>
 #include <thread>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/KeyValueObserving.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Timer.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -82,19 +82,19 @@ TEST_F(HeadlessDemoTest, WorkerEventsArriveOnMainInOrderWithTypedObjects) {
     std::map<uint32_t, std::vector<uint32_t>> seen;  // worker -> numbers, in arrival order
     size_t pings = 0;
     auto& nc = NSNotificationCenter::defaultCenter();
-    auto counts = nc.addObserverForNameObjectQueueUsingBlock("countChanged", nullptr, nullptr,
-                                                             [&](NSNotification* n) {
-        EXPECT_TRUE(fnd::isMainThread());
-        auto* e = n->userInfo().at("CountEvent").object<CountEvent>();
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->className(), "CountEvent");
-        seen[e->worker].push_back(e->number);
-    });
-    auto pingToken = nc.addObserverForNameObjectQueueUsingBlock("pinged", nullptr, nullptr,
-                                                                [&](NSNotification* n) {
-        EXPECT_NE(n->userInfo().at("PingEvent").object<PingEvent>(), nullptr);
-        ++pings;
-    });
+    auto counts = nc.addObserverForNameObjectQueueUsingBlock(
+        "countChanged", nullptr, nullptr, [&](NSNotification* n) {
+            EXPECT_TRUE(fnd::isMainThread());
+            auto* e = n->userInfo().at("CountEvent").object<CountEvent>();
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->className(), "CountEvent");
+            seen[e->worker].push_back(e->number);
+        });
+    auto pingToken = nc.addObserverForNameObjectQueueUsingBlock(
+        "pinged", nullptr, nullptr, [&](NSNotification* n) {
+            EXPECT_NE(n->userInfo().at("PingEvent").object<PingEvent>(), nullptr);
+            ++pings;
+        });
 
     std::vector<std::thread> workers;
     for (uint32_t w = 0; w < kWorkers; ++w) {
@@ -131,7 +131,8 @@ TEST_F(HeadlessDemoTest, SourceTimerNSTimerAndObserverOnTheVirtualClock) {
     auto student = fnd::make<Student>();
     auto watcher = fnd::make<BatteryWatcher>();
     student->addObserverForKeyPathOptionsContext(
-        watcher.get(), "battery", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, nullptr);
+        watcher.get(), "battery", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld,
+        nullptr);
     auto drain = DispatchSourceTimer::create(DispatchQueue::main());
     drain->setTimer(DispatchTime::now() + 0.5, 1.0, 0);
     drain->setEventHandler([&] { student->setBattery(student->battery() - 10); });

@@ -1,12 +1,12 @@
 // Image data types: buffers wrapped or copied, crops that respect row order, orientation,
 // resizing caps, the codec hook; colours.
-#include "Platform/Foundation/Color.h"
-#include "Platform/Foundation/Image.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Platform/Foundation/Color.h"
+#include "Platform/Foundation/Image.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST_F(ImageTest, WrappedBufferIsSharedAndReleasedOnce) {
         ASSERT_TRUE(img);
         buffer[0] = 77;  // later writes show through
         EXPECT_EQ(img->bytes()[0], 77);
-        auto copy = CGImage::createWithBytes(img->bytes(), 2, 2, 8, PixelFormat::RGBA8888Premultiplied);
+        auto copy =
+            CGImage::createWithBytes(img->bytes(), 2, 2, 8, PixelFormat::RGBA8888Premultiplied);
         buffer[0] = 1;
         EXPECT_EQ(copy->bytes()[0], 77);
     }
@@ -43,8 +44,11 @@ TEST_F(ImageTest, WrappedBufferIsSharedAndReleasedOnce) {
 
 TEST_F(ImageTest, InconsistentSizesAreRefused) {
     uint8_t px[16] = {};
-    struct Case { size_t w, h, bpr; };
-    for (const Case& c : {Case{0, 1, 4}, Case{2, 2, 7}, Case{40000, 1, 160000}, Case{1u << 15, 1u << 15, 1u << 17}}) {
+    struct Case {
+        size_t w, h, bpr;
+    };
+    for (const Case& c : {Case{0, 1, 4}, Case{2, 2, 7}, Case{40000, 1, 160000},
+                          Case{1u << 15, 1u << 15, 1u << 17}}) {
         EXPECT_FALSE(CGImage::createWithBytes(px, c.w, c.h, c.bpr, PixelFormat::RGBA8888));
     }
     expectDiag("media", "refused");
@@ -67,12 +71,15 @@ TEST_F(ImageTest, UIImageSizeFollowsScaleOrientationAndCaps) {
     std::vector<uint8_t> px(40 * 20 * 4);
     auto cg = CGImage::createWithBytes(px.data(), 40, 20, 160, PixelFormat::RGBA8888);
     EXPECT_EQ(UIImage::imageWithCGImage(cg)->size(), CGSizeMake(40, 20));
-    EXPECT_EQ(UIImage::imageWithCGImageScaleOrientation(cg, 2, UIImageOrientationRight)->size(), CGSizeMake(10, 20));
-    auto stretch = UIImage::imageWithCGImage(cg)->stretchableImageWithLeftCapWidthTopCapHeight(10, 5);
+    EXPECT_EQ(UIImage::imageWithCGImageScaleOrientation(cg, 2, UIImageOrientationRight)->size(),
+              CGSizeMake(10, 20));
+    auto stretch =
+        UIImage::imageWithCGImage(cg)->stretchableImageWithLeftCapWidthTopCapHeight(10, 5);
     EXPECT_EQ(stretch->capInsets(), UIEdgeInsetsMake(5, 10, 14, 29));
     EXPECT_EQ(stretch->resizingMode(), UIImageResizingModeStretch);
-    EXPECT_EQ(UIImage::imageWithCGImage(cg)->resizableImageWithCapInsets({1, 2, 3, 4})->resizingMode(),
-              UIImageResizingModeTile);
+    EXPECT_EQ(
+        UIImage::imageWithCGImage(cg)->resizableImageWithCapInsets({1, 2, 3, 4})->resizingMode(),
+        UIImageResizingModeTile);
 }
 
 TEST_F(ImageTest, DecodingGoesThroughTheInstalledCodec) {
@@ -80,7 +87,8 @@ TEST_F(ImageTest, DecodingGoesThroughTheInstalledCodec) {
     expectDiag("resources", "no image codecs");
     uint8_t pixel[4] = {1, 2, 3, 4};
     fnd::setImageDecoder([&](const fnd::Data& d) {
-        return d.size() == 3 ? CGImage::createWithBytes(pixel, 1, 1, 4, PixelFormat::RGBA8888) : nullptr;
+        return d.size() == 3 ? CGImage::createWithBytes(pixel, 1, 1, 4, PixelFormat::RGBA8888)
+                             : nullptr;
     });
     auto img = UIImage::imageWithData(fnd::Data{1, 2, 3});
     fnd::setImageDecoder(nullptr);

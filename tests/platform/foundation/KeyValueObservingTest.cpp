@@ -1,11 +1,11 @@
 // Observable properties: old and new values, options, identity of an observation, safe
 // changes during delivery, weak observers.
-#include "Platform/Foundation/KeyValueObserving.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Platform/Foundation/KeyValueObserving.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ TEST_F(KeyValueObservingTest, ObserverSeesOldAndNewOnEverySet) {
     auto m = fnd::make<Member>();
     auto w = fnd::make<Watcher>();
     int ctx = 0;
-    m->addObserverForKeyPathOptionsContext(w.get(), "bSelected",
-                                           NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, &ctx);
+    m->addObserverForKeyPathOptionsContext(
+        w.get(), "bSelected", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, &ctx);
     m->setBSelected(false);
     m->setBSelected(false);  // unchanged still notifies
     ASSERT_EQ(w->seen.size(), 2u);
@@ -54,14 +54,14 @@ TEST_F(KeyValueObservingTest, ObserverSeesOldAndNewOnEverySet) {
 TEST_F(KeyValueObservingTest, OptionsDecideWhatTheChangeCarries) {
     auto m = fnd::make<Member>();
     auto w = fnd::make<Watcher>();
-    m->addObserverForKeyPathOptionsContext(w.get(), "name",
-                                           NSKeyValueObservingOptionNew | NSKeyValueObservingOptionInitial,
-                                           nullptr);
+    m->addObserverForKeyPathOptionsContext(
+        w.get(), "name", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionInitial, nullptr);
     ASSERT_EQ(w->seen.size(), 1u);
     EXPECT_EQ(w->seen[0].newV, fnd::Value("nobody")) << "Initial delivers the current value";
     m->setName("Bo");
     EXPECT_TRUE(w->seen[1].oldV.isNull()) << "Old not asked for";
-    m->addObserverForKeyPathOptionsContext(w.get(), "computed", NSKeyValueObservingOptionOld, nullptr);
+    m->addObserverForKeyPathOptionsContext(w.get(), "computed", NSKeyValueObservingOptionOld,
+                                           nullptr);
     m->touchComputed();
     EXPECT_EQ(w->seen.back().oldV, fnd::Value(1));
     EXPECT_TRUE(w->seen.back().newV.isNull());
@@ -88,8 +88,10 @@ TEST_F(KeyValueObservingTest, RemovingInsideACallbackAndDeadObserversAreSafe) {
     auto first = fnd::make<Watcher>();
     auto second = fnd::make<Watcher>();
     first->onChange = [&] { m->removeObserverForKeyPath(second.get(), "bSelected"); };
-    m->addObserverForKeyPathOptionsContext(first.get(), "bSelected", NSKeyValueObservingOptionNew, nullptr);
-    m->addObserverForKeyPathOptionsContext(second.get(), "bSelected", NSKeyValueObservingOptionNew, nullptr);
+    m->addObserverForKeyPathOptionsContext(first.get(), "bSelected", NSKeyValueObservingOptionNew,
+                                           nullptr);
+    m->addObserverForKeyPathOptionsContext(second.get(), "bSelected", NSKeyValueObservingOptionNew,
+                                           nullptr);
     m->setBSelected(false);
     EXPECT_EQ(first->seen.size(), 1u);
     EXPECT_TRUE(second->seen.empty());

@@ -1,12 +1,12 @@
 // Notification delivery rules: order, matching, snapshots during delivery, weak observers,
 // tokens, and posting from other threads.
-#include "Platform/Foundation/Notification.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ TEST_F(NotificationTest, MatchesByNameAndSenderInRegistrationOrder) {
 
 TEST_F(NotificationTest, RemovalDuringDeliverySkipsAndAdditionWaitsForNextPost) {
     auto first = recorder("first"), second = recorder("second"), late = recorder("late");
-    fnd::ObserverToken remover = center.addObserverForNameObjectQueueUsingBlock(
-        "X", nullptr, nullptr, [&](NSNotification*) {
+    fnd::ObserverToken remover =
+        center.addObserverForNameObjectQueueUsingBlock("X", nullptr, nullptr, [&](NSNotification*) {
             center.removeObserver(second.get());
             center.addObserverSelectorNameObject(late.get(), &Recorder::heard, "X");
         });
@@ -79,8 +79,8 @@ TEST_F(NotificationTest, TwiceRegisteredMeansTwoCallsAndDeadObserversAreSkipped)
 TEST_F(NotificationTest, TokenRemovesItsBlockWhenDestroyed) {
     int calls = 0;
     {
-        auto token = center.addObserverForNameObjectQueueUsingBlock("T", nullptr, nullptr,
-                                                                    [&](NSNotification*) { ++calls; });
+        auto token = center.addObserverForNameObjectQueueUsingBlock(
+            "T", nullptr, nullptr, [&](NSNotification*) { ++calls; });
         center.postNotificationNameObject("T", nullptr);
     }
     center.postNotificationNameObject("T", nullptr);
@@ -92,12 +92,12 @@ TEST_F(NotificationTest, PostsFromWorkersAreDeliveredOnMainWithTheirObjects) {
     center.addObserverSelectorNameObject(r.get(), &Recorder::heard, "");
     std::thread::id deliveredOn;
     fnd::Weak<NSObject> payload;
-    auto token = center.addObserverForNameObjectQueueUsingBlock("OnMain", nullptr, nullptr,
-                                                                [&](NSNotification* n) {
-        deliveredOn = std::this_thread::get_id();
-        EXPECT_NE(n->object(), nullptr) << "the notification keeps its object alive";
-        EXPECT_EQ(n->userInfo().at("k").toInt(), 5);
-    });
+    auto token = center.addObserverForNameObjectQueueUsingBlock(
+        "OnMain", nullptr, nullptr, [&](NSNotification* n) {
+            deliveredOn = std::this_thread::get_id();
+            EXPECT_NE(n->object(), nullptr) << "the notification keeps its object alive";
+            EXPECT_EQ(n->userInfo().at("k").toInt(), 5);
+        });
     std::thread worker([&] {
         auto obj = fnd::make<NSObject>();
         payload = fnd::Weak<NSObject>(obj);

@@ -1,13 +1,13 @@
 // Object model: lifetimes of strong and weak references, the autorelease pool and the class
 // registry.
-#include "Platform/Foundation/Object.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "Platform/Foundation/Object.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Property lists: a round trip of every type, and malformed input refused with 3840.
-#include "Platform/Foundation/PropertyList.h"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/PropertyList.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(PropertyListTest, MalformedListsAreRefusedAsCorrupt) {
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         fnd::Ref<NSError> error;
-        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(fnd::Data::fromString(text), &error));
+        EXPECT_FALSE(
+            NSPropertyListSerialization::propertyListWithData(fnd::Data::fromString(text), &error));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
     }
@@ -56,12 +57,14 @@ TEST(PropertyListTest, DeepNestingIsRefusedNotRecursedWithoutBound) {
     for (int i = 0; i < 5000; ++i) deep += "</array>";
     deep += "</plist>";
     fnd::Ref<NSError> error;
-    EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(fnd::Data::fromString(deep), &error));
+    EXPECT_FALSE(
+        NSPropertyListSerialization::propertyListWithData(fnd::Data::fromString(deep), &error));
 }
 
 TEST(PropertyListTest, ValuesAPlistCannotHoldAreRefused) {
     fnd::Ref<NSError> error;
-    EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(fnd::Value(CGPointMake(1, 2)), &error));
+    EXPECT_FALSE(
+        NSPropertyListSerialization::dataWithPropertyList(fnd::Value(CGPointMake(1, 2)), &error));
     EXPECT_EQ(error->code(), NSPropertyListReadCorruptError);
 }
 

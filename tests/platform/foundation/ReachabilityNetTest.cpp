@@ -1,11 +1,5 @@
 // Reachability against real link changes, inside the sandbox's own network namespace where
 // interfaces may be taken down.
-#include "Platform/Foundation/Dispatch.h"
-#include "Platform/Foundation/Error.h"
-#include "Platform/Foundation/Notification.h"
-#include "Platform/Foundation/Reachability.h"
-#include "tests/support/NetSandbox.h"
-
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -13,6 +7,12 @@
 
 #include <cstring>
 #include <vector>
+
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Reachability.h"
+#include "tests/support/NetSandbox.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ bool setLinkUp(const char* name, bool up) {
     std::strncpy(req.ifr_name, name, IFNAMSIZ - 1);
     bool ok = ioctl(fd, SIOCGIFFLAGS, &req) == 0;
     if (ok) {
-        req.ifr_flags = static_cast<short>(up ? (req.ifr_flags | IFF_UP) : (req.ifr_flags & ~IFF_UP));
+        req.ifr_flags =
+            static_cast<short>(up ? (req.ifr_flags | IFF_UP) : (req.ifr_flags & ~IFF_UP));
         ok = ioctl(fd, SIOCSIFFLAGS, &req) == 0;
     }
     close(fd);

@@ -1,9 +1,9 @@
 // Reachability's reporting on main: one notification per change, object = the monitor.
+#include <gtest/gtest.h>
+
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/Reachability.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,8 @@ TEST_F(ReachabilityTest, PostsOncePerStatusChange) {
     std::vector<NetworkStatus> seen;
     auto token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
         kNetworkReachabilityChangedNotification, monitor.get(), nullptr, [&](NSNotification* n) {
-            seen.push_back(static_cast<NetworkReachability*>(n->object())->currentReachabilityStatus());
+            seen.push_back(
+                static_cast<NetworkReachability*>(n->object())->currentReachabilityStatus());
         });
     monitor->setStatusForTesting(NotReachable);  // a known start, whatever this machine has
     seen.clear();

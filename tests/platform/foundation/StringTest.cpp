@@ -1,7 +1,7 @@
 // Text helpers: %@ formatting, UTF-16 ranges over UTF-8 text, invalid input, comparison.
-#include "Platform/Foundation/String.h"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/String.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ TEST(StringTest, FormatTakesPrintfConversionsAndObjects) {
 }
 
 TEST(StringTest, RangesCountUtf16Units) {
-    const std::string s = "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD";  // a, U+1F600 (two units), b, U+4E2D
+    const std::string s =
+        "a\xF0\x9F\x98\x80"
+        "b\xE4\xB8\xAD";  // a, U+1F600 (two units), b, U+4E2D
     EXPECT_EQ(fnd::utf16Length(s), 5u);
     EXPECT_EQ(fnd::substringWithRange(s, NSMakeRange(1, 2)), "\xF0\x9F\x98\x80");
     EXPECT_EQ(fnd::substringWithRange(s, NSMakeRange(3, 99)), "b\xE4\xB8\xAD") << "clamped";
@@ -29,9 +31,17 @@ TEST(StringTest, RangesCountUtf16Units) {
 }
 
 TEST(StringTest, InvalidUtf8BecomesReplacementCharacters) {
-    struct Case { const char* name; std::string in; std::string out; };
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
     const Case cases[] = {
-        {"stray continuation", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"truncated at end", "ok\xE4\xB8", "ok\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -1,12 +1,12 @@
 // Dispatch-source timers and NSTimer on the virtual clock: tick times, merged missed ticks,
 // leeway, parking and re-anchoring, weak targets; delayed calls on NSObject.
-#include "Platform/Foundation/Timer.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
+
+#include "Platform/Foundation/Timer.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
 
@@ -117,8 +117,8 @@ TEST_F(TimerTest, OneShotTimerFiresOnceAndIsInvalidated) {
     int fired = 0;
     fnd::Weak<NSTimer> weak;
     {
-        auto timer = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(0.5, false,
-                                                                         [&](NSTimer*) { ++fired; });
+        auto timer = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
+            0.5, false, [&](NSTimer*) { ++fired; });
         weak = fnd::Weak<NSTimer>(timer);
     }
     EXPECT_FALSE(weak.expired()) << "the loop retains a scheduled timer";
@@ -141,7 +141,8 @@ TEST_F(TimerTest, TargetIsWeakAndUserInfoIsPassed) {
 
 TEST_F(TimerTest, FireDateParksAndReanchors) {
     int fired = 0;
-    auto timer = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(1.0, true, [&](NSTimer*) { ++fired; });
+    auto timer =
+        NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(1.0, true, [&](NSTimer*) { ++fired; });
     timer->setFireDate(NSDate::distantFuture());
     advance(10);
     EXPECT_EQ(fired, 0);

@@ -1,12 +1,11 @@
 // User defaults across a restart, the end-of-turn write, keyed archives and the keychain.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Keychain.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
-
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +22,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveARestartOfTheStore) {
         first.setBoolForKey(true, "flag");
         first.setObjectForKey(fnd::Array{"a.example", "b.example"}, "whiteList");
         runUntilIdle();  // the end-of-turn write
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(prefs().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
@@ -42,7 +41,8 @@ TEST_F(UserDefaultsTest, WritesOncePerTurnAndRemovalAndRegisteredFallbacks) {
     EXPECT_EQ(d.integerForKey("volume"), 5);
     d.setIntegerForKey(1, "a");
     d.setIntegerForKey(2, "b");
-    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(prefs())) << "written at the end of the turn";
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(prefs()))
+        << "written at the end of the turn";
     EXPECT_EQ(runUntilIdle(), 1u) << "one write for both changes";
     d.removeObjectForKey("a");
     d.setObjectForKey(fnd::Value(), "b");
@@ -132,7 +132,7 @@ TEST_F(UserDefaultsTest, KeychainItemsAddFindUpdateDelete) {
     EXPECT_EQ(SecItemDelete(query), errSecSuccess);
     EXPECT_EQ(SecItemDelete(query), errSecItemNotFound);
     EXPECT_EQ(SecItemAdd({{kSecClass, "internetPassword"}}), errSecParam);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((fnd::AppPaths::library() + "/keychain.plist").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -1,7 +1,7 @@
 // fnd::Value keeps property-list types apart and converts the way callers rely on.
-#include "Platform/Foundation/Value.h"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Foundation/Value.h"
 
 namespace {
 

@@ -35,8 +35,8 @@ class AlertsAndPopoversTest : public UITestCase {};
 TEST_F(AlertsAndPopoversTest, SecureAlertReportsClickThenDismissal) {
     auto rec = fnd::make<AlertRecorder>();
     auto alert = fnd::make<UIAlertView>();
-    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("Password", "Enter the class password",
-                                                                          rec.get(), "Cancel", {"OK"});
+    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        "Password", "Enter the class password", rec.get(), "Cancel", {"OK"});
     alert->setAlertViewStyle(UIAlertViewStyleSecureTextInput);
     EXPECT_EQ(alert->cancelButtonIndex(), 0);
     EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
@@ -65,16 +65,19 @@ TEST_F(AlertsAndPopoversTest, SecureAlertReportsClickThenDismissal) {
 TEST_F(AlertsAndPopoversTest, AlertsStackAndCodeDismissalSkipsClicked) {
     auto rec = fnd::make<AlertRecorder>();
     auto first = fnd::make<UIAlertView>();
-    first->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("First", "", rec.get(), "", {"A", "B", "C"});
+    first->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("First", "", rec.get(),
+                                                                          "", {"A", "B", "C"});
     auto second = fnd::make<UIAlertView>();
-    second->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("Second", "", rec.get(), "Close", {});
+    second->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("Second", "", rec.get(),
+                                                                           "Close", {});
     EXPECT_EQ(first->cancelButtonIndex(), -1);
     first->show();
     second->show();
     runUntilIdle();
     EXPECT_TRUE(first->isHidden());
     // Three buttons stacked in order.
-    EXPECT_LT(frameInWindow(first->buttonForIndex(0)).origin.y, frameInWindow(first->buttonForIndex(2)).origin.y);
+    EXPECT_LT(frameInWindow(first->buttonForIndex(0)).origin.y,
+              frameInWindow(first->buttonForIndex(2)).origin.y);
     second->dismissWithClickedButtonIndexAnimated(0, false);
     runUntilIdle();
     EXPECT_EQ(rec->calls, (Log{"will 0", "did 0"}));
@@ -87,16 +90,18 @@ TEST_F(AlertsAndPopoversTest, AlertControllerDismissesThenRunsTheHandler) {
     auto root = fnd::make<UIViewController>();
     uik::setRootViewController(window(), root.get());
     runUntilIdle();
-    auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle("Address", "Teacher address",
-                                                                                  UIAlertControllerStyleAlert);
-    alert->addTextFieldWithConfigurationHandler([](UITextField* f) { f->setPlaceholder("10.0.0.1"); });
+    auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
+        "Address", "Teacher address", UIAlertControllerStyleAlert);
+    alert->addTextFieldWithConfigurationHandler(
+        [](UITextField* f) { f->setPlaceholder("10.0.0.1"); });
     std::string result;
-    auto connect = UIAlertAction::actionWithTitleStyleHandler("Connect", UIAlertActionStyleDefault,
-                                                              [&](UIAlertAction*) {
-                                                                  EXPECT_EQ(root->presentedViewController(), nullptr);
-                                                                  result = alert->textFields()[0]->text();
-                                                              });
-    alert->addAction(UIAlertAction::actionWithTitleStyleHandler("Cancel", UIAlertActionStyleCancel, {}).get());
+    auto connect = UIAlertAction::actionWithTitleStyleHandler(
+        "Connect", UIAlertActionStyleDefault, [&](UIAlertAction*) {
+            EXPECT_EQ(root->presentedViewController(), nullptr);
+            result = alert->textFields()[0]->text();
+        });
+    alert->addAction(
+        UIAlertAction::actionWithTitleStyleHandler("Cancel", UIAlertActionStyleCancel, {}).get());
     alert->addAction(connect.get());
     root->presentViewControllerAnimatedCompletion(alert.get(), true);
     runUntilIdle();
@@ -118,16 +123,20 @@ TEST_F(AlertsAndPopoversTest, ActionSheetRunsCancelOnATouchOutside) {
     root->view()->addSubview(anchor.get());
     runUntilIdle();
     Log ran;
-    auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle("", "", UIAlertControllerStyleActionSheet);
+    auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
+        "", "", UIAlertControllerStyleActionSheet);
     for (const char* t : {"Rename", "Delete"}) {
         sheet->addAction(UIAlertAction::actionWithTitleStyleHandler(
-                             t, std::string(t) == "Delete" ? UIAlertActionStyleDestructive : UIAlertActionStyleDefault,
+                             t,
+                             std::string(t) == "Delete" ? UIAlertActionStyleDestructive
+                                                        : UIAlertActionStyleDefault,
                              [&ran, t](UIAlertAction*) { ran.push_back(t); })
                              .get());
     }
-    sheet->addAction(UIAlertAction::actionWithTitleStyleHandler("Cancel", UIAlertActionStyleCancel,
-                                                                [&](UIAlertAction*) { ran.push_back("Cancel"); })
-                         .get());
+    sheet->addAction(
+        UIAlertAction::actionWithTitleStyleHandler("Cancel", UIAlertActionStyleCancel,
+                                                   [&](UIAlertAction*) { ran.push_back("Cancel"); })
+            .get());
     sheet->popoverPresentationController()->setSourceView(anchor.get());
     root->presentViewControllerAnimatedCompletion(sheet.get(), true);
     runUntilIdle();
@@ -136,7 +145,8 @@ TEST_F(AlertsAndPopoversTest, ActionSheetRunsCancelOnATouchOutside) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->direction, UIPopoverArrowDirectionUp);
     EXPECT_DOUBLE_EQ(place->panel.origin.y, 140 + 13);
-    EXPECT_DOUBLE_EQ(CGRectGetMaxX(place->panel), 1024 - 10);  // centred on the anchor, then clamped
+    EXPECT_DOUBLE_EQ(CGRectGetMaxX(place->panel),
+                     1024 - 10);  // centred on the anchor, then clamped
     snapshot("action-sheet-popover");
     tapAt({100, 600});
     EXPECT_EQ(ran, (Log{"Cancel"}));
@@ -160,17 +170,35 @@ struct PlacementCase {
 TEST(PopoverPlacementTest, ArrowRulesPickFitClampAndShorten) {
     const CGRect window = CGRectMake(0, 0, 1024, 768);
     const PlacementCase cases[] = {
-        {"up first when it fits", {{500, 100}, {40, 40}}, {320, 300}, UIPopoverArrowDirectionAny,
-         UIPopoverArrowDirectionUp, {{360, 153}, {320, 300}}},
-        {"down when below is short", {{500, 600}, {40, 40}}, {320, 300}, UIPopoverArrowDirectionAny,
-         UIPopoverArrowDirectionDown, {{360, 287}, {320, 300}}},
-        {"left when only sideways is permitted", {{100, 300}, {40, 40}}, {200, 200},
-         UIPopoverArrowDirectionLeft | UIPopoverArrowDirectionRight, UIPopoverArrowDirectionLeft,
+        {"up first when it fits",
+         {{500, 100}, {40, 40}},
+         {320, 300},
+         UIPopoverArrowDirectionAny,
+         UIPopoverArrowDirectionUp,
+         {{360, 153}, {320, 300}}},
+        {"down when below is short",
+         {{500, 600}, {40, 40}},
+         {320, 300},
+         UIPopoverArrowDirectionAny,
+         UIPopoverArrowDirectionDown,
+         {{360, 287}, {320, 300}}},
+        {"left when only sideways is permitted",
+         {{100, 300}, {40, 40}},
+         {200, 200},
+         UIPopoverArrowDirectionLeft | UIPopoverArrowDirectionRight,
+         UIPopoverArrowDirectionLeft,
          {{153, 220}, {200, 200}}},
-        {"clamped to the top margin", {{900, 40}, {40, 40}}, {300, 100}, UIPopoverArrowDirectionRight,
-         UIPopoverArrowDirectionRight, {{587, 30}, {300, 100}}},
-        {"the roomiest shortened", {{500, 350}, {40, 40}}, {320, 600},
-         UIPopoverArrowDirectionUp | UIPopoverArrowDirectionDown, UIPopoverArrowDirectionUp,
+        {"clamped to the top margin",
+         {{900, 40}, {40, 40}},
+         {300, 100},
+         UIPopoverArrowDirectionRight,
+         UIPopoverArrowDirectionRight,
+         {{587, 30}, {300, 100}}},
+        {"the roomiest shortened",
+         {{500, 350}, {40, 40}},
+         {320, 600},
+         UIPopoverArrowDirectionUp | UIPopoverArrowDirectionDown,
+         UIPopoverArrowDirectionUp,
          {{360, 403}, {320, 355}}},
     };
     for (const auto& c : cases) {
@@ -178,7 +206,8 @@ TEST(PopoverPlacementTest, ArrowRulesPickFitClampAndShorten) {
         const auto p = uik::placePopover(c.anchor, c.content, c.permitted, window);
         EXPECT_EQ(p.direction, c.direction);
         EXPECT_EQ(p.panel, c.panel);
-        const CGFloat edge = (p.direction <= UIPopoverArrowDirectionDown) ? p.panel.size.width : p.panel.size.height;
+        const CGFloat edge =
+            (p.direction <= UIPopoverArrowDirectionDown) ? p.panel.size.width : p.panel.size.height;
         EXPECT_GE(p.arrowOffset, uik::kPopoverCornerClearance);
         EXPECT_LE(p.arrowOffset, edge - uik::kPopoverCornerClearance);
     }
@@ -188,7 +217,8 @@ class PickerTable : public UITableViewController {
 public:
     Log picked;
     NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override { return 5; }
-    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* tv, NSIndexPath ip) override {
+    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* tv,
+                                                             NSIndexPath ip) override {
         auto cell = tv->dequeueReusableCellWithIdentifier("row");
         if (!cell) {
             cell = fnd::make<UITableViewCell>();
@@ -220,8 +250,8 @@ TEST_F(AlertsAndPopoversTest, PopoverWithATableSelectsAndDismissesOutside) {
     popover->initWithContentViewController(table.get());
     auto rec = fnd::make<PopoverRecorder>();
     popover->setDelegate(rec.get());
-    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(anchor->bounds(), anchor.get(),
-                                                                          UIPopoverArrowDirectionAny, true);
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        anchor->bounds(), anchor.get(), UIPopoverArrowDirectionAny, true);
     runUntilIdle();
     ASSERT_TRUE(popover->isPopoverVisible());
     // Below does not fit at y 740: the arrow points down, the panel sits above the anchor.
@@ -233,8 +263,8 @@ TEST_F(AlertsAndPopoversTest, PopoverWithATableSelectsAndDismissesOutside) {
     EXPECT_EQ(table->picked, (Log{"row 2"}));
     popover->dismissPopoverAnimated(true);  // from code: no did-dismiss
     EXPECT_EQ(rec->dismissed, 0);
-    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(anchor->bounds(), anchor.get(),
-                                                                          UIPopoverArrowDirectionAny, true);
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        anchor->bounds(), anchor.get(), UIPopoverArrowDirectionAny, true);
     runUntilIdle();
     tapAt({800, 100});
     EXPECT_FALSE(popover->isPopoverVisible());

@@ -9,14 +9,19 @@ using uik::test::UITestCase;
 // Writes every life-cycle call as "<name>.<call>" into a shared log.
 class LoggingController : public UIViewController {
 public:
-    LoggingController(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    LoggingController(std::string name, std::vector<std::string>* log)
+        : m_name(std::move(name)), m_log(log) {}
     void viewDidLoad() override { add("load"); }
     void viewWillAppear(bool) override { add("willAppear"); }
     void viewDidAppear(bool) override { add("didAppear"); }
     void viewWillDisappear(bool) override { add("willDisappear"); }
     void viewDidDisappear(bool) override { add("didDisappear"); }
-    void willMoveToParentViewController(UIViewController* p) override { add(p ? "willMove" : "willLeave"); }
-    void didMoveToParentViewController(UIViewController* p) override { add(p ? "didMove" : "didLeave"); }
+    void willMoveToParentViewController(UIViewController* p) override {
+        add(p ? "willMove" : "willLeave");
+    }
+    void didMoveToParentViewController(UIViewController* p) override {
+        add(p ? "didMove" : "didLeave");
+    }
 
 private:
     void add(const char* what) { m_log->push_back(m_name + "." + what); }
@@ -118,7 +123,8 @@ TEST_F(ControllerLifecycleTest, FormSheetKeepsThePresenterFullScreenHidesIt) {
     auto full = make("F");
     root->presentViewControllerAnimatedCompletion(full.get(), false);
     runUntilIdle();
-    EXPECT_EQ(take(), (Log{"R.willDisappear", "F.load", "F.willAppear", "R.didDisappear", "F.didAppear"}));
+    EXPECT_EQ(take(),
+              (Log{"R.willDisappear", "F.load", "F.willAppear", "R.didDisappear", "F.didAppear"}));
     EXPECT_TRUE(root->view()->isHidden());
     root->dismissViewControllerAnimatedCompletion(false);
     runUntilIdle();
@@ -157,14 +163,16 @@ public:
 
 TEST_F(ControllerLifecycleTest, StoryboardSeguesPushRegisteredScreens) {
     uik::StoryboardRegistry::removeAllForTesting();
-    uik::StoryboardRegistry::add("Login", "start",
-                                 {{"start", [] { return fnd::Ref<UIViewController>(fnd::make<PreparingController>()); }},
-                                  {"detail", [] {
-                                       auto vc = fnd::make<UIViewController>();
-                                       vc->setTitle("Detail");
-                                       return vc;
-                                   }}});
-    uik::StoryboardRegistry::addSegue("Login", "start", "showDetail", uik::SegueKind::Push, "detail");
+    uik::StoryboardRegistry::add(
+        "Login", "start",
+        {{"start", [] { return fnd::Ref<UIViewController>(fnd::make<PreparingController>()); }},
+         {"detail", [] {
+              auto vc = fnd::make<UIViewController>();
+              vc->setTitle("Detail");
+              return vc;
+          }}});
+    uik::StoryboardRegistry::addSegue("Login", "start", "showDetail", uik::SegueKind::Push,
+                                      "detail");
     EXPECT_EQ(UIStoryboard::storyboardWithNameBundle("Missing"), nullptr);
     auto board = UIStoryboard::storyboardWithNameBundle("Login");
     ASSERT_TRUE(board);

@@ -11,10 +11,13 @@ public:
     std::vector<NSInteger> picked;
     NSInteger numberOfComponentsInPickerView(UIPickerView*) override { return 1; }
     NSInteger pickerViewNumberOfRowsInComponent(UIPickerView*, NSInteger) override { return 100; }
-    std::optional<std::string> pickerViewTitleForRowForComponent(UIPickerView*, NSInteger row, NSInteger) override {
+    std::optional<std::string> pickerViewTitleForRowForComponent(UIPickerView*, NSInteger row,
+                                                                 NSInteger) override {
         return std::to_string(row + 1) + "%";
     }
-    void pickerViewDidSelectRowInComponent(UIPickerView*, NSInteger row, NSInteger) override { picked.push_back(row); }
+    void pickerViewDidSelectRowInComponent(UIPickerView*, NSInteger row, NSInteger) override {
+        picked.push_back(row);
+    }
 };
 
 class PickerViewTest : public UITestCase {};
@@ -40,7 +43,8 @@ TEST_F(PickerViewTest, UserScrollSettlesOnARowAndReportsIt) {
     EXPECT_GE(source->picked[0], 22);
     EXPECT_LE(source->picked[0], 24);
     EXPECT_EQ(picker->selectedRowInComponent(0), source->picked[0]);
-    EXPECT_DOUBLE_EQ(picker->columnAtIndex(0)->contentOffset().y, 32.0 * static_cast<double>(source->picked[0]));
+    EXPECT_DOUBLE_EQ(picker->columnAtIndex(0)->contentOffset().y,
+                     32.0 * static_cast<double>(source->picked[0]));
 }
 
 }  // namespace

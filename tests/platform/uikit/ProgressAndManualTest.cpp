@@ -66,7 +66,8 @@ TEST_F(ProgressAndManualTest, ManualLinksOpenTheWebOrTheNextPage) {
     EXPECT_EQ(web->linkAtPoint({20, 35}), "https://example.org/help");
     snapshot("manual-page", web.get());
     tapAt({20, 35});
-    EXPECT_EQ(uik::ExternalOpener::shared().openedURLs(), (std::vector<std::string>{"https://example.org/help"}));
+    EXPECT_EQ(uik::ExternalOpener::shared().openedURLs(),
+              (std::vector<std::string>{"https://example.org/help"}));
     const CGPoint next{20, web->contentSize().height - 30};
     ASSERT_EQ(web->linkAtPoint(next), "next.html");
     tapAt(next);

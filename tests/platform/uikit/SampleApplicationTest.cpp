@@ -2,10 +2,11 @@
 // notification that sets the badge, the photo-folder album, an open-in request, a looping
 // player on the virtual clock and the application-state notifications. Each screen leaves a
 // snapshot.
+#include <sys/stat.h>
+
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
@@ -44,7 +45,9 @@ protected:
 
 class Tile : public UICollectionViewCell {};
 
-class Gallery : public UIViewController, public UICollectionViewDataSource, public UICollectionViewDelegateFlowLayout {
+class Gallery : public UIViewController,
+                public UICollectionViewDataSource,
+                public UICollectionViewDelegateFlowLayout {
 public:
     std::vector<std::string> log;
     fnd::Ref<UICollectionView> collection;
@@ -60,10 +63,14 @@ public:
         collection->setDelegate(this);
         view()->addSubview(collection.get());
     }
-    NSInteger collectionViewNumberOfItemsInSection(UICollectionView*, NSInteger) override { return 30; }
-    fnd::Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView* cv, NSIndexPath ip) override {
+    NSInteger collectionViewNumberOfItemsInSection(UICollectionView*, NSInteger) override {
+        return 30;
+    }
+    fnd::Ref<UICollectionViewCell> collectionViewCellForItemAtIndexPath(UICollectionView* cv,
+                                                                        NSIndexPath ip) override {
         auto cell = cv->dequeueReusableCellWithReuseIdentifierForIndexPath("tile", ip);
-        cell->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.3 + 0.02 * static_cast<double>(ip.item()), 1));
+        cell->setBackgroundColor(
+            UIColor::colorWithWhiteAlpha(0.3 + 0.02 * static_cast<double>(ip.item()), 1));
         auto sel = fnd::make<UIView>();
         sel->initWithFrame(CGRectZero);
         sel->setBackgroundColor(uik::systemBlue());
@@ -89,7 +96,8 @@ TEST_F(SampleApplicationTest, CollectionSelectsSeveralItemsAndReusesCells) {
     EXPECT_EQ(cv->visibleCells().size(), 20u);  // five rows of four reach into 768 pt
     for (NSInteger i : {0, 5, 6}) tap(cv->cellForItemAtIndexPath({0, i}));
     tap(cv->cellForItemAtIndexPath({0, 5}));
-    EXPECT_EQ(gallery->log, (std::vector<std::string>{"select 0", "select 5", "select 6", "deselect 5"}));
+    EXPECT_EQ(gallery->log,
+              (std::vector<std::string>{"select 0", "select 5", "select 6", "deselect 5"}));
     EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<NSIndexPath>{{0, 0}, {0, 6}}));
     snapshot("sample-collection");
     cv->setContentOffset({0, 800});
@@ -115,7 +123,8 @@ TEST_F(SampleApplicationTest, LocalNotificationSetsTheBadgeAtItsFireDate) {
     UIApplication* app = UIApplication::sharedApplication();
     auto delegate = fnd::make<AppDelegate>();
     app->setDelegate(delegate);
-    app->registerUserNotificationSettings(UIUserNotificationTypeBadge | UIUserNotificationTypeAlert);
+    app->registerUserNotificationSettings(UIUserNotificationTypeBadge |
+                                          UIUserNotificationTypeAlert);
     auto n = fnd::make<UILocalNotification>();
     n->setFireDate(NSDate::dateWithTimeIntervalSinceNow(5));
     n->setAlertBody("Class ends in 5 minutes");
@@ -154,7 +163,8 @@ TEST_F(SampleApplicationTest, StateChangesPostInThePlatformsOrder) {
         [&](NSNotification* n) { posted.push_back(n->name()); });
     app->moveToState(UIApplicationStateBackground);
     app->moveToState(UIApplicationStateActive);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"resign", "background", "foreground", "active"}));
+    EXPECT_EQ(delegate->log,
+              (std::vector<std::string>{"resign", "background", "foreground", "active"}));
     EXPECT_EQ(posted, (std::vector<std::string>{"UIApplicationDidEnterBackgroundNotification"}));
 }
 
@@ -184,13 +194,16 @@ TEST_F(SampleApplicationTest, PhotoFolderAlbumListsAndDeliversAnImage) {
     CGSize delivered{0, 0};
     int calls = 0;
     PHImageManager::defaultManager()->requestImageForAssetTargetSizeContentModeOptionsResultHandler(
-        assets[1].get(), {100, 100}, PHImageContentModeAspectFit, {}, [&](UIImage* img, const fnd::Dictionary&) {
+        assets[1].get(), {100, 100}, PHImageContentModeAspectFit, {},
+        [&](UIImage* img, const fnd::Dictionary&) {
             ++calls;
             if (img) delivered = img->size();
         });
     EXPECT_EQ(calls, 0);  // delivered on the main queue, not inline
-    const auto cancelled = PHImageManager::defaultManager()->requestImageForAssetTargetSizeContentModeOptionsResultHandler(
-        assets[0].get(), {100, 100}, PHImageContentModeAspectFit, {}, [&](UIImage*, const fnd::Dictionary&) { ++calls; });
+    const auto cancelled = PHImageManager::defaultManager()
+                               ->requestImageForAssetTargetSizeContentModeOptionsResultHandler(
+                                   assets[0].get(), {100, 100}, PHImageContentModeAspectFit, {},
+                                   [&](UIImage*, const fnd::Dictionary&) { ++calls; });
     PHImageManager::defaultManager()->cancelImageRequest(cancelled);
     runUntilIdle();
     EXPECT_EQ(calls, 1);
@@ -216,16 +229,20 @@ TEST_F(SampleApplicationTest, OpenInHandsPlainFilesToTheOpenerOnly) {
     runUntilIdle();
 
     auto refused = UIDocumentInteractionController::interactionControllerWithURL(script.string());
-    EXPECT_FALSE(refused->presentOpenInMenuFromRectInViewAnimated(anchor->bounds(), anchor.get(), true));
+    EXPECT_FALSE(
+        refused->presentOpenInMenuFromRectInViewAnimated(anchor->bounds(), anchor.get(), true));
 
-    auto open = UIDocumentInteractionController::interactionControllerWithURL("file://" + doc.string());
+    auto open =
+        UIDocumentInteractionController::interactionControllerWithURL("file://" + doc.string());
     EXPECT_EQ(open->name(), "homework.pdf");
     EXPECT_EQ(open->UTI(), "application/pdf");
-    ASSERT_TRUE(open->presentOpenInMenuFromRectInViewAnimated(anchor->bounds(), anchor.get(), true));
+    ASSERT_TRUE(
+        open->presentOpenInMenuFromRectInViewAnimated(anchor->bounds(), anchor.get(), true));
     runUntilIdle();
     snapshot("sample-open-in");
     tap(buttonTitled("Open with default application"));
-    EXPECT_EQ(uik::ExternalOpener::shared().openedURLs(), (std::vector<std::string>{"file://" + doc.string()}));
+    EXPECT_EQ(uik::ExternalOpener::shared().openedURLs(),
+              (std::vector<std::string>{"file://" + doc.string()}));
     EXPECT_FALSE(open->isMenuVisible());
     expectDiag("uikit", "refused to open");
     EXPECT_FALSE(UIApplication::sharedApplication()->openURL("javascript:alert(1)"));
@@ -236,24 +253,42 @@ TEST_F(SampleApplicationTest, OpenInHandsPlainFilesToTheOpenerOnly) {
 void writeWav(const fs::path& p, double seconds) {
     const uint32_t rate = 8000, samples = static_cast<uint32_t>(rate * seconds), data = samples * 2;
     std::ofstream f(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { f.put(static_cast<char>(v)); f.put(static_cast<char>(v >> 8)); };
-    f << "RIFF"; u32(36 + data); f << "WAVEfmt "; u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    f << "data"; u32(data);
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        f.put(static_cast<char>(v));
+        f.put(static_cast<char>(v >> 8));
+    };
+    f << "RIFF";
+    u32(36 + data);
+    f << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f << "data";
+    u32(data);
     for (uint32_t i = 0; i < samples; ++i) u16(0);
 }
 
 class PlayerRecorder : public NSObject, public AVAudioPlayerDelegate {
 public:
     int finished = 0;
-    void audioPlayerDidFinishPlayingSuccessfully(AVAudioPlayer*, bool ok) override { finished += ok ? 1 : 0; }
+    void audioPlayerDidFinishPlayingSuccessfully(AVAudioPlayer*, bool ok) override {
+        finished += ok ? 1 : 0;
+    }
 };
 
 TEST_F(SampleApplicationTest, LoopingPlayerFinishesOnTheVirtualClock) {
     writeWav(m_dir / "keepalive.wav", 0.5);
     auto player = fnd::make<AVAudioPlayer>();
     fnd::Ref<NSError> error;
-    ASSERT_NE(player->initWithContentsOfURLError((m_dir / "keepalive.wav").string(), &error), nullptr);
+    ASSERT_NE(player->initWithContentsOfURLError((m_dir / "keepalive.wav").string(), &error),
+              nullptr);
     EXPECT_DOUBLE_EQ(player->duration(), 0.5);
     auto rec = fnd::make<PlayerRecorder>();
     player->setDelegate(rec.get());
@@ -280,7 +315,9 @@ TEST_F(SampleApplicationTest, LoopingPlayerFinishesOnTheVirtualClock) {
 
     std::ofstream(m_dir / "bad.wav") << "RIFF\x10\0\0\0WAVEdata";
     expectDiag("media", "bad.wav");
-    EXPECT_EQ(fnd::make<AVAudioPlayer>()->initWithContentsOfURLError((m_dir / "bad.wav").string(), &error), nullptr);
+    EXPECT_EQ(fnd::make<AVAudioPlayer>()->initWithContentsOfURLError((m_dir / "bad.wav").string(),
+                                                                     &error),
+              nullptr);
     EXPECT_TRUE(error);
 
     auto movie = fnd::make<AVPlayerViewController>();

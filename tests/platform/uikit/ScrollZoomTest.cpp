@@ -199,8 +199,7 @@ TEST_F(ScrollZoomTest, QtWheelEventsScrollTheViewUnderThePointer) {
     runUntilIdle();
     QWidget* windowWidget = uik::detail::ViewAccess::widget(window());
     QWheelEvent notchDown({300, 250}, windowWidget->mapToGlobal(QPointF(300, 250)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(windowWidget, &notchDown);
     EXPECT_EQ(scroll->contentOffset().y, 40);
 }

@@ -34,8 +34,9 @@ TEST_F(SmallControlsTest, SegmentsSelectByTapSkipDisabledAndCodeSendsNothing) {
     runUntilIdle();
     EXPECT_EQ(seg->rectForSegmentAtIndex(1), CGRectMake(60, 0, 120, 29));
     std::vector<NSInteger> picked;
-    seg->addActionForControlEvents([&](UIControl*) { picked.push_back(seg->selectedSegmentIndex()); },
-                                   UIControlEventValueChanged);
+    seg->addActionForControlEvents(
+        [&](UIControl*) { picked.push_back(seg->selectedSegmentIndex()); },
+        UIControlEventValueChanged);
     seg->setSelectedSegmentIndex(0);
     tap(seg.get(), CGPoint{250, 10});
     seg->setEnabledForSegmentAtIndex(false, 1);
@@ -76,7 +77,8 @@ TEST_F(SmallControlsTest, SliderFollowsTheFingerWithinItsRange) {
     runUntilIdle();
     EXPECT_EQ(slider->value(), 10);
     std::vector<float> seen;
-    slider->addActionForControlEvents([&](UIControl*) { seen.push_back(slider->value()); }, UIControlEventValueChanged);
+    slider->addActionForControlEvents([&](UIControl*) { seen.push_back(slider->value()); },
+                                      UIControlEventValueChanged);
     drag({114, 115}, {214, 115}, 0.2, 2);
     EXPECT_FLOAT_EQ(slider->value(), 15);
     EXPECT_FALSE(seen.empty());
@@ -90,12 +92,29 @@ TEST_F(SmallControlsTest, SliderFollowsTheFingerWithinItsRange) {
 
 std::vector<uint8_t> wav(uint16_t format, uint16_t bits, uint32_t dataLen, size_t dataBytes) {
     std::vector<uint8_t> b;
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-    tag("RIFF"); u32(36 + dataLen); tag("WAVE");
-    tag("fmt "); u32(16); u16(format); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(bits);
-    tag("data"); u32(dataLen);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(static_cast<uint8_t>(v));
+        b.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    tag("RIFF");
+    u32(36 + dataLen);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(format);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(bits);
+    tag("data");
+    u32(dataLen);
     b.resize(b.size() + dataBytes, 0);
     return b;
 }

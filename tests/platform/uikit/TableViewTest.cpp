@@ -13,21 +13,27 @@ public:
     std::vector<std::string> log;
     std::optional<NSIndexPath> refuse;
     std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) override { return 2; }
-    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger s) override { return s == 0 ? 3 : 100; }
-    std::optional<std::string> tableViewTitleForHeaderInSection(UITableView*, NSInteger s) override {
+    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger s) override {
+        return s == 0 ? 3 : 100;
+    }
+    std::optional<std::string> tableViewTitleForHeaderInSection(UITableView*,
+                                                                NSInteger s) override {
         return s == 0 ? "Teachers" : "Students";
     }
-    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* tv, NSIndexPath ip) override {
+    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* tv,
+                                                             NSIndexPath ip) override {
         auto cell = tv->dequeueReusableCellWithIdentifier("member");
         if (!cell) {
             ++made;
             cell = fnd::make<UITableViewCell>();
             cell->initWithStyleReuseIdentifier(UITableViewCellStyleValue1, "member");
         }
-        cell->textLabel()->setText("Member " + std::to_string(ip.section()) + "." + std::to_string(ip.row()));
+        cell->textLabel()->setText("Member " + std::to_string(ip.section()) + "." +
+                                   std::to_string(ip.row()));
         return cell;
     }
-    std::optional<std::optional<NSIndexPath>> tableViewWillSelectRowAtIndexPath(UITableView*, NSIndexPath ip) override {
+    std::optional<std::optional<NSIndexPath>> tableViewWillSelectRowAtIndexPath(
+        UITableView*, NSIndexPath ip) override {
         if (refuse && *refuse == ip) return std::optional<NSIndexPath>{};
         return std::nullopt;
     }
@@ -60,7 +66,8 @@ TEST_F(TableViewTest, PlacesVisibleRowsReusesCellsAndSelectsByTouch) {
     runUntilIdle();
     tv->setContentOffset({0, 3000});
     runUntilIdle();
-    EXPECT_LE(roster->made, 19);  // one screenful (768 / 44, partly shown rows at both ends), reused after
+    EXPECT_LE(roster->made,
+              19);  // one screenful (768 / 44, partly shown rows at both ends), reused after
     const int made = roster->made;
     EXPECT_EQ(tv->cellForRowAtIndexPath({0, 0}), nullptr);
     const auto rows = tv->indexPathsForVisibleRows();

@@ -46,7 +46,8 @@ std::vector<int16_t> click() {
     std::vector<int16_t> out(static_cast<size_t>(kRate * kSeconds));
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        out[i] = static_cast<int16_t>(kPeak * std::exp(-kDecay * t) * std::sin(2 * M_PI * kFrequency * t));
+        out[i] = static_cast<int16_t>(kPeak * std::exp(-kDecay * t) *
+                                      std::sin(2 * M_PI * kFrequency * t));
     }
     return out;
 }
