@@ -2,6 +2,7 @@
 // writer tests build them, the reader tests read them, and the fuzzer's seeds are these bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -144,6 +145,93 @@ inline constexpr std::array<NamedVector, 6> kStreams{{
     {"one_choice_paper", kOneChoicePaper},
     {"net_send_empty_paper", kNetSendEmptyPaper},
     {"graded_answers", kGradedAnswers},
+}};
+
+// Student 0's line of a result: 34 { 35 "ab", 37 1500 ms, 39 the device's address }, inside
+// the test information 29 { 30 "ab", 31 60, 32 "", 33 { 34 } }.
+inline constexpr uint8_t kTestInfo[] = {
+    0x1D, 0x00, 0x00, 0x00, 0x5C, 0x00, 0x00, 0x00,  // 29 (test information), length 92
+    0x1E, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  //   30 (test time), length 6
+    0x61, 0x00, 0x62, 0x00, 0x00, 0x00,              //     "ab"
+    0x1F, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  //   31 (time taken), length 4
+    0x3C, 0x00, 0x00, 0x00,                          //     60
+    0x20, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,  //   32 (class model), length 2
+    0x00, 0x00,                                      //     ""
+    0x21, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00,  //   33 (students), length 48
+    0x22, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00,  //     34 (student), length 40
+    0x23, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  //       35 (name), length 6
+    0x61, 0x00, 0x62, 0x00, 0x00, 0x00,              //         "ab"
+    0x25, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  //       37 (time), length 4
+    0xDC, 0x05, 0x00, 0x00,                          //         1500 ms
+    0x27, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  //       39 (client id), length 6
+    0x02, 0x11, 0x22, 0x33, 0x44, 0x55,              //         the device's address
+};
+
+// The answers of a sheet whose question 0 was answered with position 1: 23 { 24 { 13, 25 } }.
+inline constexpr uint8_t kChoiceAnswers[] = {
+    0x17, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00,  // 23 (answers), length 32
+    0x18, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,  //   24 (answer), length 24
+    0x0D, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  //     13 (index), length 4
+    0x00, 0x00, 0x00, 0x00,                          //       0
+    0x19, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,  //     25 (answer data), length 4
+    0x01, 0x00, 0x00, 0x00,                          //       position 1
+};
+
+// File headers: magic, version, a word nobody reads.
+inline constexpr uint8_t kQuizFileHeader[] = {
+    0x50, 0x54, 0x53, 0x41,  // "PTSA"
+    0x03, 0x00, 0x00, 0x00,  // version 3
+    0x00, 0x00, 0x00, 0x00,
+};
+inline constexpr uint8_t kResultFileHeader[] = {
+    0x52, 0x54, 0x53, 0x41,  // "RTSA"
+    0x03, 0x00, 0x01, 0x00,  // version 0x00010003: the low 16 bits say 3
+    0x00, 0x00, 0x00, 0x00,
+};
+// The root of the result file below: 29, 2 and 8 (the one-choice paper's), 23, 40.
+inline constexpr uint8_t kResultRootHeader[] = {
+    0x01, 0x00, 0x00, 0x00, 0xA0, 0x01, 0x00, 0x00,  // root, length 100 + 196 + 40 + 80 = 416
+};
+// A paper cache's header: test id 0xEE..., saved at 0x12345678 ms.
+inline constexpr uint8_t kCacheHeader[] = {
+    0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+    0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x78, 0x56, 0x34, 0x12,
+};
+
+template <size_t... N>
+constexpr auto Concat(const uint8_t (&... parts)[N]) {
+    std::array<uint8_t, (N + ...)> out{};
+    size_t offset = 0;
+    ((std::copy(parts, parts + N, out.begin() + offset), offset += N), ...);
+    return out;
+}
+
+// A quiz file: the header, then the empty paper's root as it stands.
+inline constexpr auto kQuizFile = Concat(kQuizFileHeader, kEmptyPaper);
+// A paper cache: the header, then the one-choice paper stream.
+inline constexpr auto kCacheFile = Concat(kCacheHeader, kOneChoicePaper);
+// The one-choice paper's payload (its 2 and 8), without its root header.
+inline constexpr auto kOneChoicePaperChildren = [] {
+    std::array<uint8_t, sizeof(kOneChoicePaper) - 8> out{};
+    std::copy(kOneChoicePaper + 8, kOneChoicePaper + sizeof(kOneChoicePaper), out.begin());
+    return out;
+}();
+// A result file: test information, the one-choice paper, its answers and the graded answers.
+inline constexpr auto kResultFile = [] {
+    const auto head = Concat(kResultFileHeader, kResultRootHeader, kTestInfo);
+    const auto tail = Concat(kChoiceAnswers, kGradedAnswers);
+    std::array<uint8_t, head.size() + kOneChoicePaperChildren.size() + tail.size()> out{};
+    auto at = std::copy(head.begin(), head.end(), out.begin());
+    at = std::copy(kOneChoicePaperChildren.begin(), kOneChoicePaperChildren.end(), at);
+    std::copy(tail.begin(), tail.end(), at);
+    return out;
+}();
+
+// The files above, which the file readers' fuzzer starts from.
+inline constexpr std::array<NamedVector, 3> kFiles{{
+    {"quiz_file", kQuizFile},
+    {"cache_file", kCacheFile},
+    {"result_file", kResultFile},
 }};
 
 }  // namespace golden
