@@ -95,6 +95,31 @@ constexpr _EventClassPairType kWhiteboardRows[] = {
     {3, "WhiteboardServerRecvCmd", name::kWhiteboardRecvCmd},
 };
 
+constexpr _EventClassPairType kAnswerSheetRows[] = {
+    {0, "NONE", name::kAnswersheetNone},
+    {1, "NONE", name::kAnswersheetStart},
+    {2, "NONE", name::kAnswersheetStop},
+    {3, "NONE", name::kAnswersheetArrived},
+    {4, "NONE", name::kAnswersheetStopResultArrived},
+    {ASEV_RESULT_ARRIVED, "AnswerSheetResultSender", name::kAnswersheetResultArrived},
+    {6, "NONE", name::kAnswersheetSubmitCMDArrived},
+    {7, "NONE", name::kAnswersheetSubmited},
+    {8, "NONE", name::kAnswersheetResultNoAnswerArrived},
+    {ASEV_QUIZ_PAPER_ARRIVED, "AnswerSheetTrans", name::kAnswersheetQuizPaperArrived},
+    {10, "NONE", name::kAnswersheetRefreshAnswer},
+    {11, "NONE", name::kAnswersheetQuizPaperExist},
+    {12, "AnswerSheetSetID", name::kAnswersheetSetId},
+    {13, "NONE", name::kAnswersheetResultStart},
+    {14, "AnswerSheetTime", name::kAnswersheetQuizTime},
+};
+
+constexpr _EventClassPairType kSurveyRows[] = {
+    {0, "NONE", name::kSurveyStart},
+    {1, "NONE", name::kSurveyStop},
+    {SVEV_PROCESS_START, "SurveyParams", name::kSurveyProcessStart},
+    {3, "NONE", name::kSurveyProcessStop},
+};
+
 }  // namespace
 
 const std::span<const _EventClassPairType> kTeacherMainWorkEvents(kTeacherRows);
@@ -102,3 +127,5 @@ const std::span<const _EventClassPairType> kMonitorControlEvents(kMonitorRows);
 const std::span<const _EventClassPairType> kFileCastEvents(kFileCastRows);
 const std::span<const _EventClassPairType> kFileCollectEvents(kFileCollectRows);
 const std::span<const _EventClassPairType> kWhiteboardServerEvents(kWhiteboardRows);
+const std::span<const _EventClassPairType> kAnswerSheetEvents(kAnswerSheetRows);
+const std::span<const _EventClassPairType> kSurveyEvents(kSurveyRows);

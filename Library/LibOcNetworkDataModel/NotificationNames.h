@@ -65,4 +65,24 @@ inline constexpr char kWhiteboardFlushDraw[] = "whiteboardflushdraw";
 inline constexpr char kWhiteboardSetParams[] = "whiteboardsetparams";
 inline constexpr char kWhiteboardRecvCmd[] = "whiteboardrecvcmd";
 
+// The student's quiz and survey works.
+inline constexpr char kAnswersheetNone[] = "answersheetNone";
+inline constexpr char kAnswersheetStart[] = "answersheetStart";
+inline constexpr char kAnswersheetStop[] = "answersheetStop";
+inline constexpr char kAnswersheetArrived[] = "answersheetArrived";
+inline constexpr char kAnswersheetStopResultArrived[] = "answersheetStopResultArrived";
+inline constexpr char kAnswersheetResultArrived[] = "answersheetResultArrived";
+inline constexpr char kAnswersheetSubmitCMDArrived[] = "answersheetSubmitCMDArrived";
+inline constexpr char kAnswersheetSubmited[] = "answersheetSubmited";
+inline constexpr char kAnswersheetResultNoAnswerArrived[] = "answersheetResultNoAnswerArrived";
+inline constexpr char kAnswersheetQuizPaperArrived[] = "answersheetQuizPaperArrived";
+inline constexpr char kAnswersheetRefreshAnswer[] = "answersheetRefreshAnswer";
+inline constexpr char kAnswersheetQuizPaperExist[] = "answersheetQuizPaperExist";
+inline constexpr char kAnswersheetSetId[] = "answersheetSetId";
+inline constexpr char kAnswersheetResultStart[] = "answersheetResultStart";
+inline constexpr char kAnswersheetQuizTime[] = "answersheetQuizTime";
+inline constexpr char kSurveyStart[] = "surveyStart";
+inline constexpr char kSurveyStop[] = "surveyStop";
+inline constexpr char kSurveyProcessStart[] = "surveyProcessStart";
+inline constexpr char kSurveyProcessStop[] = "surveyProcessStop";
 }  // namespace notification_name
