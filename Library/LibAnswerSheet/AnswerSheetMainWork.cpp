@@ -1,0 +1,147 @@
+#include "Library/LibAnswerSheet/AnswerSheetMainWork.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "Library/LibAnswerSheet/StudentStartParams.h"
+#include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
+#include "Library/LibComm/Log.h"
+#include "Library/LibFileCollect/FileCastBlocks.h"
+#include "Library/LibFileCollect/FileReceiver.h"
+#include "Library/LibOcNetworkDataModel/EventTables.h"
+
+namespace {
+
+std::string CastFolder() {
+    return CHelpFunction::GetDocumentsFolder() + AnswerSheetMainWork::kCastFolder;
+}
+
+// A regular file (not a link) directly or deeper inside the folder.
+bool IsFileInside(const std::string& path, const std::string& folder) {
+    struct stat info {};
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/' && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+AnswerSheetMainWork::AnswerSheetMainWork()
+    : EventNotificationCenter(kAnswerSheetEvents.data(),
+                              static_cast<int>(kAnswerSheetEvents.size())) {}
+
+AnswerSheetMainWork::~AnswerSheetMainWork() {
+    // The receiver reports to this object from its thread: it must be gone first.
+    if (m_joinedResultCast && g_pFileReceiver != nullptr) {
+        delete g_pFileReceiver;
+        g_pFileReceiver = nullptr;
+    }
+}
+
+void AnswerSheetMainWork::SetAnswerTransaction(RefPtr<CAnswerSheetClientTransaction> transaction) {
+    m_answerTransaction = std::move(transaction);
+}
+
+std::string AnswerSheetMainWork::ResultFilePath() {
+    return CHelpFunction::GetDocumentsFolder() + kResultFile;
+}
+
+std::string AnswerSheetMainWork::QuizPaperFilePath() {
+    return CHelpFunction::GetDocumentsFolder() + kQuizPaperFile;
+}
+
+int AnswerSheetMainWork::JNIJTCSubmit() {
+    if (!m_answerTransaction) return 0;
+    m_answerTransaction->SetWorkingQuestion(0);
+    m_answerTransaction->Submit();
+    return 0;  // the transaction reports the outcome through its event
+}
+
+int AnswerSheetMainWork::JNIJTCSetAnswer(unsigned int question, unsigned int length, void* data) {
+    if (!m_answerTransaction) return 0;
+    m_answerTransaction->SetAnswer(question, length, static_cast<const uint8_t*>(data));
+    return 0;
+}
+
+void AnswerSheetMainWork::JNIJTCGetTestGuidByte(_GUID* out) const {
+    if (out != nullptr) *out = m_testId;
+}
+
+void AnswerSheetMainWork::JNIJTCRecvResult() {
+    if (m_resultCast.dwResultAnnounced == 0) return;
+    m_wResultPhase = 1;
+    m_bResultFlag = false;
+    m_testId = m_resultCast.guidResultTest;
+
+    // A fresh folder per result: the receiver skips names that already exist, and whatever an
+    // earlier cast left there must not pass for this result.
+    const std::string folder = CastFolder();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    {
+        std::lock_guard<std::mutex> hold(m_castLock);
+        m_resultHandled = false;
+    }
+
+    CASTPROPARAMS params;
+    params.nMode = 0;
+    params.dwControlIp = m_resultCast.dwControlIp;
+    params.wControlPort = m_resultCast.wControlPort;
+    params.dwDataIp = m_resultCast.dwDataIp;
+    params.wDataPort = m_resultCast.wDataPort;
+    params.nBitRate = m_resultCast.wTransferA;
+    params.nPacketSize = m_resultCast.wTransferB;
+    params.nWindowSeconds = kResultWindowSeconds;
+    params.nGroupSize = kResultGroupSize;
+    params.nBlocksInFlight = kResultBlocksInFlight;
+    params.dwLocalIp = g_params.dwLocalIp;
+    params.fRedundancy = 0;
+    params.pSinkContext = reinterpret_cast<unsigned long>(this);
+    params.nMessageId = ASEV_RESULT_ARRIVED;
+    params.pEventSink = this;
+    params.pPathTranslator = this;
+    // A failed join leaves the result view waiting for the next notification.
+    if (JoinCastSessionPro(&params) == 1) m_joinedResultCast = true;
+}
+
+void AnswerSheetMainWork::PostMessage(unsigned long, uint32_t, uint32_t code,
+                                      unsigned long argument) {
+    if (code != CAST_ITEM_RESULT) return;
+    const auto* record = reinterpret_cast<const uint8_t*>(argument);
+    OnItemResult(record);
+    delete[] record;
+}
+
+void AnswerSheetMainWork::TranslateFilePath(const char*, char* output) {
+    std::snprintf(output, IFilePathTranslator::kOutputBytes, "%s", CastFolder().c_str());
+}
+
+void AnswerSheetMainWork::OnItemResult(const uint8_t* record) {
+    {
+        std::lock_guard<std::mutex> hold(m_castLock);
+        if (m_resultHandled) return;  // a result cast carries one file; later items are noise
+        m_resultHandled = true;
+    }
+    tagCASTITEMRESULT result;
+    const std::string folder = CastFolder();
+    bool stored = false;
+    if (record != nullptr &&
+        ReadItemResult(std::span<const uint8_t>(record, filecast::kItemResultSize), result) &&
+        result.dwResult == 0 && result.dwAttributes == filecast::kAttrFile &&
+        IsFileInside(result.szPath, folder)) {
+        stored = std::rename(result.szPath.c_str(), ResultFilePath().c_str()) == 0;
+    }
+    if (!stored) Log::printLine("answer sheet: the result cast brought no usable file");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    RaiseResultArrived(stored);
+}
+
+void AnswerSheetMainWork::RaiseResultArrived(bool stored) {
+    const uint8_t success = stored ? 1 : 0;
+    NotifyEvent(ASEV_RESULT_ARRIVED, 1, &success);
+}

@@ -1,0 +1,3 @@
+#include "Library/LibAnswerSheet/StudentStartParams.h"
+
+tagSTUDENT_START_PARAMS g_params;
