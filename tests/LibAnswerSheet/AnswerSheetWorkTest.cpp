@@ -107,6 +107,8 @@ TEST_F(AnswerSheetWork, AnswersGoOutUnchangedAndSubmitAnnouncesQuestionZeroFirst
     EXPECT_EQ(pieces[0].answerLength, 1500u);
     EXPECT_TRUE(std::equal(pieces[0].piece.begin(), pieces[0].piece.end(), answer.begin()));
 
+    answerTransaction->SetWorkingQuestion(3);  // the student was looking at question 3
+    net.RunFor(0);
     sent.clear();
     EXPECT_EQ(AnswerSheet_Submit(), 0);
     net.RunFor(0);

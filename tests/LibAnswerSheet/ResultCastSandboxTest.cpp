@@ -90,6 +90,8 @@ TEST_F(ResultCastSandbox, ResultsAreStoredThenAnnouncedEachTime) {
         {
             sandbox::ScopedHostNetns inside(studentHost);
             AnswerSheet_RecvResult();
+            // A repeated start replaces the receiver; the first must not report as well.
+            if (content == first) AnswerSheet_RecvResult();
         }
         ASSERT_NE(g_pFileReceiver, nullptr);
         EXPECT_EQ(work.ResultPhase(), 1);
@@ -99,6 +101,7 @@ TEST_F(ResultCastSandbox, ResultsAreStoredThenAnnouncedEachTime) {
                  studentHost.addressNetOrder);
         ASSERT_TRUE(waitFor([&] { return !log.heard.empty(); }, 30));  // a broken run's bound
         sender->Stop();
+        runUntilIdle();
         ASSERT_EQ(log.heard.size(), 1u);
         EXPECT_EQ(log.heard[0].name, "answersheetResultArrived");
         auto* payload = log.heard[0].userInfo.begin()->second.object<AnswerSheetResultSender>();

@@ -63,6 +63,7 @@ void StudentQuizHarness::TearDown() {
     g_pSurveyMainWork = nullptr;
     g_bAnswerSheetResultShow = false;
     answerSheet.reset();
+    answerTransaction.Reset();
     survey.reset();
     runUntilIdle();  // posts still queued for the works' notifications
     CHelpFunction::SetDocumentsFolder("");
@@ -72,11 +73,11 @@ void StudentQuizHarness::TearDown() {
 
 AnswerSheetMainWork& StudentQuizHarness::StartAnswerSheet(const _GUID& sheetId) {
     answerSheet = std::make_unique<AnswerSheetMainWork>();
-    auto transaction =
+    answerTransaction =
         RefPtr<CAnswerSheetClientTransaction>::Adopt(new CAnswerSheetClientTransaction(
             student.layer.Get(), &sheetId, teacher.address, kSheetValue));
-    EXPECT_TRUE(transaction->AddToTransactionManager());
-    answerSheet->SetAnswerTransaction(transaction);
+    EXPECT_TRUE(answerTransaction->AddToTransactionManager());
+    answerSheet->SetAnswerTransaction(answerTransaction);
     g_pAnswerSheetMainWork = answerSheet.get();
     return *answerSheet;
 }

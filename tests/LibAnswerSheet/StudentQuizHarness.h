@@ -84,6 +84,7 @@ protected:
     std::vector<WireDatagram> sent;
     RecordingSurveyCallback surveySender;
     std::unique_ptr<AnswerSheetMainWork> answerSheet;
+    RefPtr<CAnswerSheetClientTransaction> answerTransaction;  // the work's, for direct steps
     std::unique_ptr<SurveyMainWork> survey;
 
 private:
