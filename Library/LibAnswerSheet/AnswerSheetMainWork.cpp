@@ -76,8 +76,10 @@ void AnswerSheetMainWork::JNIJTCRecvResult() {
     m_bResultFlag = false;
     m_testId = m_resultCast.guidResultTest;
 
-    // A fresh folder per result: the receiver skips names that already exist, and whatever an
-    // earlier cast left there must not pass for this result.
+    // The previous receiver goes first, so nothing it still writes or reports can pass for
+    // this result; then a fresh folder, since the receiver skips names that already exist.
+    delete g_pFileReceiver;
+    g_pFileReceiver = nullptr;
     const std::string folder = CastFolder();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

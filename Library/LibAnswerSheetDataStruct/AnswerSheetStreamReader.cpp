@@ -92,12 +92,18 @@ std::unique_ptr<AQuestion> ReadQuestion(const CReadElement& element) {
     return question;
 }
 
-// The paper images, each written to a new file in the image folder. A file that cannot be
-// written keeps its path in the list (the views show a blank page).
-std::vector<std::string> WritePaperImages(const CReadElement& images) {
+// The image folder, made when missing so that received images are not lost to its absence.
+std::string MakeImageFolder() {
     const std::string folder = CHelpFunction::getAnswerSheetTmpPath();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+// The paper images, each written to a new file in the image folder. A file that cannot be
+// written keeps its path in the list (the views show a blank page).
+std::vector<std::string> WritePaperImages(const CReadElement& images) {
+    const std::string folder = MakeImageFolder();
     std::vector<std::string> papers;
     CElementCursor cursor(images);
     CReadElement image;
@@ -192,6 +198,7 @@ std::unique_ptr<AAnswer> CAnswerSheetStream::FromStream_AnswerData(QUESTION_TYPE
             answer->ToEssayAnswer()->SetAnswer(data.ReadText().value_or(std::string()));
             break;
         case QUESTION_TYPE_HANDWRITING: {
+            MakeImageFolder();
             const std::string path = CHelpFunction::generateTmpImagePath();
             if (CHelpFunction::writeFileEntire(payload, path)) {
                 answer->ToHandWritingAnswer()->SetAnswer(path);

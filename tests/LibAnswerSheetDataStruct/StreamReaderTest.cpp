@@ -302,3 +302,16 @@ TEST_F(StreamReader, GradedAnswersNeedTheirQuestion) {
     EXPECT_FALSE(CAnswerSheetStream::FromStream_StudentAnswersInfo(answers, other, graded));
     EXPECT_TRUE(answers.empty());
 }
+
+TEST_F(StreamReader, DrawingsAreKeptWhenTheImageFolderIsMissing) {
+    std::filesystem::remove_all(CHelpFunction::getAnswerSheetTmpPath());
+    CReadElement answerElement;
+    const std::vector<uint8_t> stream{24, 0, 0, 0, 10, 0, 0, 0,    25,
+                                      0,  0, 0, 2, 0,  0, 0, 0xAB, 0xCD};
+    ASSERT_EQ(CReadElement::Parse(stream, answerElement), ElementError::kNone);
+    const std::unique_ptr<AAnswer> answer = CAnswerSheetStream::FromStream_AnswerData(
+        QUESTION_TYPE_HANDWRITING, answerElement.FindChild(kAnswerData));
+    ASSERT_TRUE(answer->IsValid());
+    EXPECT_EQ(ReadFile(answer->ToHandWritingAnswer()->GetAnswer()),
+              (std::vector<uint8_t>{0xAB, 0xCD}));
+}
