@@ -295,12 +295,12 @@ TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
         {"monitor", kMonitorControlEvents},
         {"file cast", kFileCastEvents},
         {"file collection", kFileCollectEvents},
-        {"whiteboard", kWhiteboardServerEvents}};
-    const std::map<std::string, size_t> sizes = {{"teacher", 48},
-                                                 {"monitor", 5},
-                                                 {"file cast", 8},
-                                                 {"file collection", 9},
-                                                 {"whiteboard", 4}};
+        {"whiteboard", kWhiteboardServerEvents},
+        {"answer sheet", kAnswerSheetEvents},
+        {"survey", kSurveyEvents}};
+    const std::map<std::string, size_t> sizes = {
+        {"teacher", 48},   {"monitor", 5},       {"file cast", 8}, {"file collection", 9},
+        {"whiteboard", 4}, {"answer sheet", 15}, {"survey", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);
         EXPECT_EQ(table.size(), sizes.at(owner));
