@@ -3,10 +3,12 @@
 // the views hear "answersheetResultArrived" once the file is stored where they read it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "Library/LibAnswerSheet/StudentStartParams.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
+#include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibFileCollect/FileReceiver.h"
 #include "Library/LibFileCollect/FileSender.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
@@ -60,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ResultCastSandbox, ResultsAreStoredThenAnnouncedEachTime) {
+TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefused) {
     sandbox::SandboxNetwork network;
     const sandbox::SandboxHost& teacherHost = network.AddHost();
     const sandbox::SandboxHost& studentHost = network.AddHost();
@@ -82,34 +84,44 @@ TEST_F(ResultCastSandbox, ResultsAreStoredThenAnnouncedEachTime) {
     work.SetResultCastAnnouncement(announcement);
     astest::NotificationLog log(kAnswerSheetEvents);
 
-    const std::string first(golden::kResultFile.begin(), golden::kResultFile.end());
-    const std::string second = first + std::string(3000, 'x');  // same name; bytes after the root
-    for (const std::string& content : {first, second}) {
-        SCOPED_TRACE(content.size());
+    // Joins the result cast, casts the item at `path` and gives the success byte the views hear.
+    const auto castResult = [&](const std::string& path, bool startTwice) -> int {
         log.heard.clear();
         {
             sandbox::ScopedHostNetns inside(studentHost);
             AnswerSheet_RecvResult();
             // A repeated start replaces the receiver; the first must not report as well.
-            if (content == first) AnswerSheet_RecvResult();
+            if (startTwice) AnswerSheet_RecvResult();
         }
-        ASSERT_NE(g_pFileReceiver, nullptr);
+        EXPECT_NE(g_pFileReceiver, nullptr);
         EXPECT_EQ(work.ResultPhase(), 1);
         EXPECT_EQ(AnswerSheet_GetTestGuidByte(), kResultTest);
-
-        CastFrom(teacherHost, group, tree.File("teacher/result.rtsa", content).string(),
-                 studentHost.addressNetOrder);
-        ASSERT_TRUE(waitFor([&] { return !log.heard.empty(); }, 30));  // a broken run's bound
+        CastFrom(teacherHost, group, path, studentHost.addressNetOrder);
+        const bool heard = waitFor([&] { return !log.heard.empty(); }, 30);  // a broken run's bound
         sender->Stop();
         runUntilIdle();
-        ASSERT_EQ(log.heard.size(), 1u);
+        if (!heard || log.heard.size() != 1) return -1;
         EXPECT_EQ(log.heard[0].name, "answersheetResultArrived");
         auto* payload = log.heard[0].userInfo.begin()->second.object<AnswerSheetResultSender>();
-        ASSERT_NE(payload, nullptr);
-        EXPECT_TRUE(payload->bSuccess());
+        return payload == nullptr ? -1 : payload->bSuccess();
+    };
+
+    const std::string first(golden::kResultFile.begin(), golden::kResultFile.end());
+    const std::string second = first + std::string(3000, 'x');  // same name; bytes after the root
+    for (const std::string& content : {first, second}) {
+        SCOPED_TRACE(content.size());
+        ASSERT_EQ(castResult(tree.File("teacher/result.rtsa", content).string(), content == first),
+                  1);
         EXPECT_EQ(casttest::ReadAll(AnswerSheetMainWork::ResultFilePath()), content);
         CAnswerSheetTestResult result;  // what the result view does next
         EXPECT_TRUE(
             CAnswerSheetFileHelper::ReadTestInfo(result, AnswerSheetMainWork::ResultFilePath()));
     }
+
+    // A folder is no result: refused, removed, and the stored result is left alone.
+    tree.File("teacher/folder/inside.rtsa", first);
+    EXPECT_EQ(castResult(tree.Path("teacher/folder").string(), false), 0);
+    EXPECT_FALSE(std::filesystem::exists(CHelpFunction::GetDocumentsFolder() +
+                                         AnswerSheetMainWork::kCastFolder));
+    EXPECT_EQ(casttest::ReadAll(AnswerSheetMainWork::ResultFilePath()), second);
 }
