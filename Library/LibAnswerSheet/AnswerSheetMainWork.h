@@ -40,9 +40,9 @@ public:
     // The file the result view reads, and the folder the cast writes into first; both
     // relative to the documents folder.
     static constexpr const char* kResultFile = "/Quiz/AnswerSheet/Temp/.testresulttemp";
+    static constexpr const char* kCastFolder = "/Quiz/AnswerSheet/Temp/.resultcast";
     // Where a received quiz paper (a quiz file) is stored before event 9.
     static constexpr const char* kQuizPaperFile = "/Quiz/AnswerSheet/Temp/.quizpapertemp";
-    static constexpr const char* kCastFolder = "/Quiz/AnswerSheet/Temp/.resultcast";
     // The fixed cast values of a result cast: window seconds, group size, blocks in flight.
     static constexpr int32_t kResultWindowSeconds = 16;
     static constexpr uint32_t kResultGroupSize = 96;

@@ -95,6 +95,7 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
         }
         EXPECT_NE(g_pFileReceiver, nullptr);
         EXPECT_EQ(work.ResultPhase(), 1);
+        EXPECT_FALSE(work.ResultFlag());
         EXPECT_EQ(AnswerSheet_GetTestGuidByte(), kResultTest);
         CastFrom(teacherHost, group, path, studentHost.addressNetOrder);
         const bool heard = waitFor([&] { return !log.heard.empty(); }, 30);  // a broken run's bound
