@@ -55,6 +55,5 @@ void UIFileDialog::styleTypeButton() {
             0, {},
             {{"m_saveNameInputField", m_saveNameInputField.get()},
              {"m_saveFileTypeButton", m_saveFileTypeButton.get()}}));
-    m_saveFileTypeButton->setImageForState(arrow, UIControlStateNormal);
-    m_saveFileTypeButton->setImageEdgeInsets({0, widest + 20, 0, 0});
+    placeArrowAfterTitle(std::move(arrow), widest + 20);
 }
