@@ -1,5 +1,6 @@
 #include "Library/LibOcCustom/MessageCell.h"
 
+#include <cmath>
 #include <limits>
 
 #include "Library/LibOcCustom/StringSize.h"
@@ -33,6 +34,11 @@ void MessageCell::createView() {
     m_messageTextView->initWithFrame(CGRectZero);
     m_messageTextView->setFont(UIFont::systemFontOfSize(kFontSize));
     m_messageTextView->setBackgroundColor(UIColor::clearColor());
+    // A message is read, not edited, and its bubble fits the whole text: no caret, no
+    // scrolling and no scroll bar inside the bubble.
+    m_messageTextView->setEditable(false);
+    m_messageTextView->setScrollEnabled(false);
+    m_messageTextView->setShowsVerticalScrollIndicator(false);
     m_messageTextView->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(m_timeLabel.get());
     addSubview(m_messageBackground.get());
@@ -71,7 +77,9 @@ CGSize MessageCell::messageSizeWithSizeParam(CGSize size, MessageParam* message)
     // 20 + 10 + 10 + 25 points of bubble margins and tail.
     const CGSize measured = StringSize::sizeForStringWithFontFontSizeSize(
         text, UIFont::systemFontOfSize(kFontSize), kFontSize, {size.width - 65, size.height});
-    return bubbleSizeForTextSize(measured);
+    // Whole points: a stretched bubble drawn at a fractional size shows seams between its
+    // slices.
+    return bubbleSizeForTextSize({std::ceil(measured.width), std::ceil(measured.height)});
 }
 
 CGSize MessageCell::boundingRectWithSizeParam(CGSize size, MessageParam* message) {
@@ -92,12 +100,14 @@ void MessageCell::setMessageParam(MessageParam* message) {
         messageSizeWithSizeParam({width, std::numeric_limits<float>::max()}, message);
     m_timeLabel->setText(message->messageSendTimeString());
     m_messageTextView->setText(message->message().toString());
+    // The bubble is as wide as its size: 20 points more would reach past the cell's right
+    // edge and lose the sent bubble's corners there.
     if (m_contentAligment == 1) {
         m_messageBackground->setFrame(
-            CGRectMake(width - 10 - bubble.width, 30, bubble.width + 20, bubble.height));
+            CGRectMake(width - 10 - bubble.width, 30, bubble.width, bubble.height));
         m_messageBackground->setImage(m_sendMsgBg);
     } else {
-        m_messageBackground->setFrame(CGRectMake(10, 30, bubble.width + 20, bubble.height));
+        m_messageBackground->setFrame(CGRectMake(10, 30, bubble.width, bubble.height));
         m_messageBackground->setImage(m_receMsgBg);
     }
 }

@@ -243,25 +243,33 @@ fnd::Ref<BaseView> RegisterExportView::createView() {
     return content;
 }
 
-// The roll-call look: an 80-point button, the arrow right of the widest type's title.
+// The roll-call look: an 80-point button, the arrow 5 points right of the widest type's title.
 void RegisterExportView::styleTypeButton() {
-    const double widest = widestTypeWidth();
     UIView* content = m_saveFileTypeButton->superview();
     addVisualFormat(content, "H:|-10-[m_saveNameInputField]-5-[m_saveFileTypeButton(==80)]-10-|",
                     {{"m_saveNameInputField", m_saveNameInputField.get()},
                      {"m_saveFileTypeButton", m_saveFileTypeButton.get()}});
     m_saveFileTypeButton->setContentEdgeInsets({0, 10, 0, 0});
-    m_saveFileTypeButton->setImageForState(UIImage::imageNamed("buttonDownArrow.png"),
-                                           UIControlStateNormal);
-    m_saveFileTypeButton->setImageEdgeInsets({0, widest + 5, 0, 0});
-    m_saveFileTypeButton->setTitleEdgeInsets({0, -16, 0, widest - 5});
+    placeArrowAfterTitle(UIImage::imageNamed("buttonDownArrow.png"), widestTypeWidth() + 5);
+}
+
+// The button lays its image before its title; the insets swap them, the title keeping its own
+// width and the arrow moving to `arrowLeft` from the content's left edge, so that it stays put
+// whichever type is shown.
+void RegisterExportView::placeArrowAfterTitle(fnd::Ref<UIImage> arrow, double arrowLeft) {
+    const double arrowWidth = arrow ? arrow->size().width : 0;
+    m_saveFileTypeButton->setImageForState(std::move(arrow), UIControlStateNormal);
+    m_saveFileTypeButton->setImageEdgeInsets({0, arrowLeft, 0, -arrowLeft});
+    m_saveFileTypeButton->setTitleEdgeInsets({0, -arrowWidth, 0, arrowWidth});
 }
 
 void RegisterExportView::setFileExt(const std::string& type) {
     m_arrSaveTypes = {type};
     m_selectedTypeRow = 0;
     m_saveFileTypeButton->setTitleForState(type, UIControlStateNormal);
+    // Without its arrow the title needs no room made for one.
     m_saveFileTypeButton->setImageForState(nullptr, UIControlStateNormal);
+    m_saveFileTypeButton->setTitleEdgeInsets({0, 0, 0, 0});
     m_saveFileTypeButton->setEnabled(false);
 }
 

@@ -95,6 +95,8 @@ protected:
     virtual bool typeListIsPopover() const;
     virtual UITableViewStyle typeTableStyle() const { return UITableViewStylePlain; }
     void presentTypePopover();
+    // Shows `arrow` right of the title, its left edge `arrowLeft` from the content's left.
+    void placeArrowAfterTitle(fnd::Ref<UIImage> arrow, double arrowLeft);
 
     void setSaveTypes(std::vector<std::string> types) { m_arrSaveTypes = std::move(types); }
     std::string chosenTypeName() const;

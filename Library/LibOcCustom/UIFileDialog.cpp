@@ -55,6 +55,8 @@ void UIFileDialog::styleTypeButton() {
             0, {},
             {{"m_saveNameInputField", m_saveNameInputField.get()},
              {"m_saveFileTypeButton", m_saveFileTypeButton.get()}}));
-    m_saveFileTypeButton->setImageForState(arrow, UIControlStateNormal);
-    m_saveFileTypeButton->setImageEdgeInsets({0, widest + 20, 0, 0});
+    // The title starts 10 points in, clear of the name field; the arrow stays W + 20 from the
+    // button's left edge.
+    m_saveFileTypeButton->setContentEdgeInsets({0, 10, 0, 0});
+    placeArrowAfterTitle(std::move(arrow), widest + 10);
 }

@@ -57,6 +57,26 @@ public:
     }
 };
 
+// A footer after the last line, counting how often it is asked for.
+class FooterSource : public NSObject,
+                     public UIExtScrollViewExtViewDataSource,
+                     public UIExtScrollViewExtViewDelegate {
+public:
+    int asked = 0;
+    fnd::Ref<UIView> extScrollViewExtViewWithScrollType(UIExtScrollView*, int64_t) override {
+        ++asked;
+        auto footer = fnd::make<UIExtView>();
+        footer->initWithFrame(CGRectZero);
+        return footer;
+    }
+    double extScrollViewWidthForExtViewWithScrollType(UIExtScrollView*, int64_t) override {
+        return 200;
+    }
+    double extScrollViewHeightForExtViewWithScrollType(UIExtScrollView*, int64_t) override {
+        return 40;
+    }
+};
+
 class ExtScrollViewTest : public KitTestCase {
 protected:
     fnd::Ref<GridSource> source = fnd::make<GridSource>();
@@ -199,6 +219,51 @@ TEST_F(ExtScrollViewTest, GridWithoutDelegateShowsNothingAndGotoBottomRespectsSh
     EXPECT_EQ(grid->contentOffset().y, 1000 - 400);
     runUntilIdle();
     snapshot("kit-grid-vertical", grid.get());
+}
+
+TEST_F(ExtScrollViewTest, ExtensionViewFollowsTheLastLineCentredAcross) {
+    auto footer = fnd::make<FooterSource>();
+    source->rows = 3;
+    grid->initWithFrame(CGRectMake(0, 0, 300, 400));
+    grid->setScrollType(0);
+    grid->setRowspace(2);
+    grid->setExtViewType(1);
+    grid->setViewDataSource(source.get());
+    grid->setViewDelegate(source.get());
+    host()->addSubview(grid.get());
+    grid->loadView();
+    runUntilIdle();
+    EXPECT_EQ(grid->onScreenCount(), 0u) << "an extension type without its sources lays nothing";
+
+    grid->setExtViewDataSource(footer.get());
+    grid->setExtViewDelegate(footer.get());
+    grid->loadView();
+    runUntilIdle();
+    EXPECT_EQ(grid->originPointList(), (std::vector<float>{0, 52, 104, 156}));
+    EXPECT_EQ(grid->contentSize().height, 3 * 52 + 40 + 2);
+    ASSERT_TRUE(grid->viewAtIndex(3));
+    EXPECT_EQ(grid->viewAtIndex(3)->frame(), CGRectMake(50, 156, 200, 40));
+
+    // Type 1: a column after the last one, centred down the strip.
+    source->rows = 1;
+    source->rowHeight = 80;
+    grid->setScrollType(1);
+    grid->setExtViewType(2);
+    grid->setSeparator(5);
+    source->columns = 3;
+    grid->setFrame(CGRectMake(0, 0, 600, 400));
+    grid->loadView();
+    runUntilIdle();
+    EXPECT_EQ(grid->contentSize().width, 3 * 100 + 2 * 5 + 5 + 200);
+    ASSERT_TRUE(grid->viewAtIndex(3));
+    EXPECT_EQ(grid->viewAtIndex(3)->frame(), CGRectMake(315, 180, 200, 40));
+
+    source->rows = 0;
+    const int asked = footer->asked;
+    grid->loadView();
+    runUntilIdle();
+    EXPECT_EQ(grid->onScreenCount(), 0u) << "no lines, no footer";
+    EXPECT_EQ(footer->asked, asked);
 }
 
 TEST_F(ExtScrollViewTest, CellsPoolUnderTheirOwnIdentifier) {

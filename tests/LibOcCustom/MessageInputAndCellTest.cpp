@@ -1,5 +1,8 @@
 // The chat input (placeholder, insets, delegate, the UTF-8 limit under the Chinese keyboard)
-// and the chat bubble cell's sizing.
+// and the chat bubble cell's sizing; the attributed label draws only once it has text.
+#include <QImage>
+#include <cmath>
+
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/AttributedStringLabel.h"
 #include "Library/LibOcCustom/CustomTextView.h"
@@ -13,7 +16,10 @@ using kit::test::KitTestCase;
 class InputRecorder : public NSObject, public CustomTextViewDelegate {
 public:
     std::vector<CustomTextView*> changed;
+    std::vector<CustomTextView*> began, ended;
     bool allowTyping = true;
+    void textViewDidBeginEditing(CustomTextView* v) override { began.push_back(v); }
+    void textViewDidEndEditing(CustomTextView* v) override { ended.push_back(v); }
     void textViewDidChange(CustomTextView* v) override { changed.push_back(v); }
     std::optional<bool> textViewShouldChangeTextInRangeReplacementText(
         CustomTextView*, NSRange, const std::string&) override {
@@ -53,12 +59,16 @@ TEST_F(MessageInputAndCellTest, PlaceholderInsetsAndDelegate) {
     EXPECT_EQ(recorder->changed.back(), input.get()) << "the custom view, not its inner one";
 
     focus();
+    EXPECT_EQ(recorder->began, std::vector<CustomTextView*>{input.get()});
     recorder->allowTyping = false;
     typeText("abc");
     EXPECT_EQ(input->text(), "") << "the delegate blocks typing";
     recorder->allowTyping = true;
     typeText("ok");
     EXPECT_EQ(input->text(), "ok");
+    EXPECT_TRUE(input->resignFirstResponder());
+    runUntilIdle();
+    EXPECT_EQ(recorder->ended, std::vector<CustomTextView*>{input.get()});
 }
 
 TEST_F(MessageInputAndCellTest, ByteLimitTrimsWholeCharactersOnlyForCommittedChineseInput) {
@@ -109,8 +119,10 @@ TEST_F(MessageInputAndCellTest, BubbleSizingAndPlacement) {
     sent->setMessage(fnd::Value(std::string("Please open page twelve of the workbook")));
     cell->setMessageParam(sent.get());
     const CGSize bubble = MessageCell::messageSizeWithSizeParam({600, 1e6}, sent.get());
+    EXPECT_EQ(bubble.width, std::ceil(bubble.width)) << "whole points, or the slices show seams";
     EXPECT_EQ(cell->messageBackground()->frame(),
-              CGRectMake(600 - 10 - bubble.width, 30, bubble.width + 20, bubble.height));
+              CGRectMake(600 - 10 - bubble.width, 30, bubble.width, bubble.height))
+        << "10 points in from the right edge, as a received bubble is from the left";
     EXPECT_EQ(MessageCell::boundingRectWithSizeParam({600, 1e6}, sent.get()),
               CGSizeMake(600, bubble.height + 30));
     EXPECT_EQ(cell->timeLabel()->text(), sent->messageSendTimeString());
@@ -121,12 +133,44 @@ TEST_F(MessageInputAndCellTest, BubbleSizingAndPlacement) {
     received->setIsReceive(true);
     cell->setMessageParam(received.get());
     EXPECT_EQ(cell->messageBackground()->frame().origin.x, 10);
-    EXPECT_EQ(cell->messageBackground()->frame().size.width, 120) << "the minimum bubble";
+    EXPECT_EQ(cell->messageBackground()->frame().size.width, 100) << "the minimum bubble";
+
+    // However long the text, both bubbles stay inside the cell.
+    for (bool isReceived : {false, true}) {
+        auto longText = fnd::make<MessageParam>();
+        longText->init();
+        longText->setMessage(fnd::Value(std::string(300, 'w')));
+        longText->setIsReceive(isReceived);
+        cell->setMessageParam(longText.get());
+        const CGRect f = cell->messageBackground()->frame();
+        EXPECT_GE(f.origin.x, 10) << isReceived;
+        EXPECT_LE(CGRectGetMaxX(f), 600 - 10) << isReceived;
+    }
 
     cell->setMessageParam(nullptr);
     EXPECT_EQ(cell->messageBackground()->frame(), CGRectZero);
     EXPECT_EQ(cell->timeLabel()->text(), "");
     EXPECT_FALSE(cell->messageBackground()->image());
+}
+
+TEST_F(MessageInputAndCellTest, AttributedLabelDrawsNothingUntilItHasText) {
+    auto label = fnd::make<AttributedStringLabel>();
+    label->initWithFrame(CGRectMake(0, 0, 300, 60));
+    label->setBackgroundColor(UIColor::whiteColor());
+    host()->addSubview(label.get());
+    auto inkIn = [&](const std::string& name) {
+        const QImage image(QString::fromStdString(snapshot(name, label.get())));
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+        }
+        return ink;
+    };
+    EXPECT_EQ(inkIn("kit-attributed-label-empty"), 0);
+    auto text = fnd::make<NSAttributedString>();
+    text->initWithString("Hand in by Friday");
+    label->setText(text);
+    EXPECT_GT(inkIn("kit-attributed-label-text"), 50);
 }
 
 }  // namespace

@@ -127,6 +127,65 @@ TEST_F(SaveAsDialogTest, RollCallDialogListsWalksAndHandsPathAndType) {
     expectSnapshot("kit-save-dialog", d.get());
 }
 
+// The type's name is read whole and the arrow sits beside it, inside the button, for either
+// dialog, whichever type is chosen, and without the arrow once the type is fixed.
+TEST_F(SaveAsDialogTest, TypeButtonShowsItsWholeTitleWithTheArrowBesideIt) {
+    auto rollCall = rollCallDialog();
+    auto common = fnd::make<UIFileDialog>();
+    common->initWithParamAndParam(CGRectMake(0, 0, 600, 400), {0, 2});
+    open(common.get());
+    auto expectReadable = [this](RegisterExportView* d, bool arrow) {
+        runUntilIdle();
+        UIButton* button = d->saveFileTypeButton();
+        const CGRect bounds = button->bounds();
+        const CGRect title = button->titleLabel()->frame();
+        const std::string name = button->titleForState(UIControlStateNormal);
+        EXPECT_GE(title.origin.x, 0) << name;
+        EXPECT_GE(title.size.width, button->titleLabel()->sizeThatFits({0, 0}).width) << name;
+        EXPECT_LE(CGRectGetMaxX(title), bounds.size.width) << name;
+        UIImageView* image = button->imageView();
+        if (!arrow) {
+            EXPECT_FALSE(image && image->image()) << name;
+            return;
+        }
+        ASSERT_TRUE(image && image->image()) << name;
+        const CGRect at = image->frame();
+        EXPECT_GE(at.origin.x, CGRectGetMaxX(title)) << name << ": the arrow overlaps the title";
+        EXPECT_LE(CGRectGetMaxX(at), bounds.size.width) << name << ": the arrow is cut off";
+        EXPECT_EQ(CGRectGetMidY(at), CGRectGetMidY(bounds)) << name;
+    };
+    for (RegisterExportView* d : {rollCall.get(), static_cast<RegisterExportView*>(common.get())}) {
+        for (const std::string& type : d->saveTypes()) {
+            d->saveFileTypeButton()->setTitleForState(type, UIControlStateNormal);
+            d->saveFileTypeButton()->setNeedsLayout();
+            expectReadable(d, true);
+        }
+    }
+    rollCall->setFileExt(".cls");
+    rollCall->saveFileTypeButton()->setNeedsLayout();
+    expectReadable(rollCall.get(), false);
+}
+
+TEST_F(SaveAsDialogTest, NameFieldLiftsTheDialogWhileEditingAndReturnClosesTheTypeList) {
+    auto d = rollCallDialog();
+    const CGFloat rest = d->center().y;
+    tap(d->saveNameInputField());
+    advance(0.5);
+    runUntilIdle();
+    ASSERT_TRUE(d->saveNameInputField()->isFirstResponder());
+    EXPECT_EQ(d->center().y, rest - 100) << "clear of the keyboard";
+    d->changeSaveType();
+    runUntilIdle();
+    ASSERT_TRUE(d->typePopover()->isPopoverVisible());
+
+    EXPECT_EQ(d->textFieldShouldReturn(d->saveNameInputField()), true);
+    advance(0.5);
+    runUntilIdle();
+    EXPECT_FALSE(d->saveNameInputField()->isFirstResponder()) << "the return key ends editing";
+    EXPECT_EQ(d->center().y, rest);
+    EXPECT_FALSE(d->typePopover()->isPopoverVisible());
+}
+
 TEST_F(SaveAsDialogTest, PhoneTypeListIsAChoicePopupAndAFixedTypeCannotChange) {
     UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     auto d = rollCallDialog();

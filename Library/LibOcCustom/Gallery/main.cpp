@@ -1,11 +1,13 @@
 // kit-gallery: the common controls (popup, toasts, colour picker, choice list, button group,
-// aligned labels) on pages of one window. With --snapshot-dir <folder> it renders each page
+// aligned labels, grids, paged strip, chat bubbles, image picker, save-as dialogs) on pages of
+// one window. With --snapshot-dir <folder> it renders each page
 // to <folder>/<page>.png offscreen and exits; otherwise it shows the pages in turn, a tap on
 // the top strip moving to the next one.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,26 +19,52 @@
 #include "Library/LibOcCustom/CPopupView.h"
 #include "Library/LibOcCustom/ColorPickerDlg.h"
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/Gallery/CollectionPages.h"
 #include "Library/LibOcCustom/SingleChoicePopupView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcCustom/UIVerticallyAlignedLabel.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/UIKit.h"
 
 namespace {
 
-// Whatever a page made and must outlive its snapshot.
-std::vector<fnd::Ref<NSObject>> g_keep;
+using kitgallery::heading;
 
-fnd::Ref<UILabel> heading(const std::string& text) {
-    auto l = fnd::make<BaseLabel>();
-    l->initWithFrame(CGRectMake(40, 30, 900, 30));
-    l->setText(text);
-    l->setFont(UIFont::boldSystemFontOfSize(24));
-    return l;
+// Whatever a page made and must outlive its snapshot.
+kitgallery::Keep g_keep;
+
+// The save-as pages browse a scratch documents folder, never the user's own; it goes when the
+// gallery ends.
+struct ScratchRoot {
+    std::string path;
+    ~ScratchRoot() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::string makeScratchDocuments() {
+    std::string root = (std::filesystem::temp_directory_path() / "kit-gallery-XXXXXX").string();
+    if (!mkdtemp(root.data())) return {};
+    fnd::AppPaths::useTestRoot(root);
+    const std::filesystem::path docs = fnd::AppPaths::documents();
+    for (const char* folder : {"Roll calls", "Term 2"}) {
+        std::filesystem::create_directories(docs / folder);
+    }
+    for (const char* file : {"monday 7B.txt", "tuesday 7B.csv", "models.astp", "notes.doc"}) {
+        FILE* f = std::fopen((docs / file).c_str(), "w");
+        if (f) std::fclose(f);
+    }
+    return root;
+}
+
+// Wraps a page builder that keeps its objects itself.
+std::function<void(UIView*)> keeping(void (*build)(UIView*, kitgallery::Keep&)) {
+    return [build](UIView* page) { build(page, g_keep); };
 }
 
 void popupPage(UIView* page) {
@@ -137,6 +165,9 @@ int main(int argc, char** argv) {
     // Snapshots show where things come to rest.
     if (!snapshotDir.empty()) uik::setAnimationMode(uik::AnimationMode::Immediate);
 
+    const ScratchRoot scratch{makeScratchDocuments()};
+    if (scratch.path.empty()) return 1;
+
     auto window = fnd::make<UIWindow>();
     window->initWithFrame(UIScreen::mainScreen()->bounds());
     window->setBackgroundColor(UIColor::whiteColor());
@@ -147,12 +178,20 @@ int main(int argc, char** argv) {
     host->setBackgroundColor(UIColor::whiteColor());
     TopView::setSuperView(host);
 
-    const std::vector<Page> pages = {{"kit-popup", popupPage},
-                                     {"kit-corner-toast", cornerToastPage},
-                                     {"kit-centred-toast", centredToastPage},
-                                     {"kit-colour-picker", colourPickerPage},
-                                     {"kit-choice", choicePage},
-                                     {"kit-controls", controlsPage}};
+    const std::vector<Page> pages = {
+        {"kit-popup", popupPage},
+        {"kit-corner-toast", cornerToastPage},
+        {"kit-centred-toast", centredToastPage},
+        {"kit-colour-picker", colourPickerPage},
+        {"kit-choice", choicePage},
+        {"kit-controls", controlsPage},
+        {"kit-gallery-grid-vertical", keeping(kitgallery::gridListPage)},
+        {"kit-gallery-grid-horizontal", keeping(kitgallery::gridStripPage)},
+        {"kit-gallery-pager", keeping(kitgallery::pagerPage)},
+        {"kit-gallery-chat", keeping(kitgallery::chatPage)},
+        {"kit-gallery-image-picker", keeping(kitgallery::imagePickerPage)},
+        {"kit-gallery-save-as", keeping(kitgallery::saveAsPage)},
+        {"kit-gallery-file-dialog", keeping(kitgallery::fileDialogPage)}};
     auto show = [&](size_t i) {
         const auto shown = host->subviews();
         for (const auto& v : shown) v->removeFromSuperview();
