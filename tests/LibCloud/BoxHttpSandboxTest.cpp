@@ -204,9 +204,24 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_EQ(handler.calls[0], "token invalid");
     EXPECT_EQ(invalidPosts, 1);
 
-    // Logout leaves with the token, then the session forgets it.
+    // Samba accounts: a password sent in a form and "Password" in an answer.
     state.token = token;
     sandbox.box->SetState(state);
+    Sandbox::client().setToken(token);
+    Recorder samba;
+    auto create = std::make_shared<CreateAccountReq>();
+    create->account = "s1";
+    create->password = "samba-secret";
+    create->delegate = &samba;
+    Sandbox::client().sendReqWithBody(create);
+    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 1; }));
+    auto users = std::make_shared<SambaUserReq>();
+    users->delegate = &samba;
+    Sandbox::client().sendReqWithBody(users);
+    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 2; }));
+    EXPECT_EQ(samba.last["list"][0]["Password"].asString(), "samba-secret");
+
+    // Logout leaves with the token, then the session forgets it.
     DataCenter::sharedInstance().setAccountNamePassword(std::string("t1"),
                                                         std::string("secret-pw"));
     Sandbox::client().startHeartBit();
@@ -226,6 +241,7 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_NE(logs.find("reqUrl:"), std::string::npos);
     EXPECT_EQ(logs.find(token), std::string::npos);
     EXPECT_EQ(logs.find("secret-pw"), std::string::npos);
+    EXPECT_EQ(logs.find("samba-secret"), std::string::npos);
     EXPECT_EQ(logs.find("token="), std::string::npos);  // never a query string
 }
 
