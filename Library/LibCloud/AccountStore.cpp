@@ -141,6 +141,16 @@ bool AccountStore::RecordLogin(const std::string& hwid, const std::string& accou
     return true;
 }
 
+bool AccountStore::RecordPassword(const std::string& hwid, const std::string& password) {
+    for (Account& a : m_accounts) {
+        if (a.m_strHWID != hwid || a.m_strLastLogin != "1") continue;
+        if (a.m_strPassword == password) return false;
+        a.m_strPassword = password;
+        return true;
+    }
+    return false;
+}
+
 bool AccountStore::Save(const std::vector<Account>& accounts) {
     bool ok = m_key.has_value() || MakeKey();
     if (ok) {

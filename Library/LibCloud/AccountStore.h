@@ -26,6 +26,9 @@ public:
     // other accounts as older. False when exactly this was already recorded: nothing to save.
     bool RecordLogin(const std::string& hwid, const std::string& account,
                      const std::string& password, const std::string& boxIp);
+    // Replaces the password of hwid's last-login account. False when the box has no last
+    // login or the password is already that one: nothing to save.
+    bool RecordPassword(const std::string& hwid, const std::string& password);
     const std::vector<Account>& Accounts() const { return m_accounts; }
 
     // Writes the accounts atomically; on failure logs, counts and leaves the old file.

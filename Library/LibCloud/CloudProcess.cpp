@@ -266,6 +266,27 @@ void CloudProcess::LoginSucc(const std::string& account, const std::string& hwid
 
 void CloudProcess::LoginFailed(const std::string&, const std::string&) {}
 
+bool CloudProcess::SaveBoxPassword(const std::string& hwid, const std::string& password) {
+    std::vector<Account> snapshot;
+    {
+        std::lock_guard<std::mutex> guard(m_listLock);
+        Account last;
+        if (!m_store.FindLastLogin(hwid, last)) return false;
+        if (!m_store.RecordPassword(hwid, password)) return true;
+        snapshot = m_store.Accounts();
+    }
+    return m_store.Save(snapshot);
+}
+
+std::map<std::string, std::string> CloudProcess::GetBoxPasswords() {
+    std::lock_guard<std::mutex> guard(m_listLock);
+    std::map<std::string, std::string> passwords;
+    for (const Account& a : m_store.Accounts()) {
+        if (a.m_strLastLogin == "1") passwords[a.m_strHWID] = a.m_strPassword;
+    }
+    return passwords;
+}
+
 std::vector<Account> CloudProcess::GetAccountList() {
     std::lock_guard<std::mutex> guard(m_listLock);
     return m_store.Accounts();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -67,6 +68,11 @@ public:
                    const std::string& password);
     void LoginFailed(const std::string& account, const std::string& hwid);
     std::vector<Account> GetAccountList();
+    // The password of hwid's last-login account, sealed like every login; false when the box
+    // has no remembered login. Main thread.
+    bool SaveBoxPassword(const std::string& hwid, const std::string& password);
+    // Each box's hwid with the password of its last-login account.
+    std::map<std::string, std::string> GetBoxPasswords();
     size_t AccountWriteFailures() const { return m_store.WriteFailures(); }
 
     static std::string getSmbStatus(const std::string& raw) { return ::getSmbStatus(raw); }

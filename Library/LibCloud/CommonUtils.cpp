@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Library/LibCloud/CloudMulticast.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace {
@@ -75,6 +76,20 @@ void CommonUtils::saveIpAddr(const OptText& address) {
 
 OptText CommonUtils::getIpAddr() {
     return NSUserDefaults::standardUserDefaults().stringForKey(kIpAddrKey);
+}
+
+bool CommonUtils::saveBoxInfoPassword(const OptText& hwid, const OptText& password) {
+    if (!hwid || hwid->empty() || !password || password->empty()) return false;
+    CloudProcess* boxes = CloudMulticast::getProcessObject();
+    return boxes && boxes->SaveBoxPassword(*hwid, *password);
+}
+
+std::optional<std::map<std::string, std::string>> CommonUtils::getBoxInfo() {
+    CloudProcess* boxes = CloudMulticast::getProcessObject();
+    if (!boxes) return std::nullopt;
+    auto passwords = boxes->GetBoxPasswords();
+    if (passwords.empty()) return std::nullopt;
+    return passwords;
 }
 
 void CommonUtils::saveWebsiteForKeyDataList(const std::string& key,

@@ -1,6 +1,6 @@
-// Headless helpers of the cloud-box part: its settings entries (the box address and the
-// website lists), size texts, input rules, the IPv4 pattern, file kinds and date texts. Class
-// operations only; main thread.
+// Headless helpers of the cloud-box part: its settings entries (the box address, the box
+// passwords and the website lists), size texts, input rules, the IPv4 pattern, file kinds and date
+// texts. Class operations only; main thread.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,13 @@ public:
     // "IpAddr": absent or empty writes nothing; nor does the text already stored.
     static void saveIpAddr(const OptText& address);
     static OptText getIpAddr();
+
+    // "boxInfo": a box's password, keyed by its hardware identifier. Kept sealed in the
+    // account store of the running box list (CloudProcess), never in the settings; with an
+    // absent or empty value, no remembered login on that box or no box list, nothing is kept
+    // and the answer is false.
+    static bool saveBoxInfoPassword(const OptText& hwid, const OptText& password);
+    static std::optional<std::map<std::string, std::string>> getBoxInfo();
 
     // Website lists as keyed archives of ListData under "whiteList" / "blackList".
     static void saveWebsiteForKeyDataList(const std::string& key,
@@ -55,6 +62,11 @@ public:
     static std::string getDateStrWithDate(int64_t secondsSince1970);
     // A text of the table "Cirrane" in the bundle "Cirrane".
     static std::string cirraneText(const std::string& key);
+
+    // The device's model name from its machine identifier (CommonUtilsDevice.cpp); an
+    // identifier the table lacks comes back unchanged.
+    static std::string iphoneType();
+    static std::string iphoneTypeForMachine(const std::string& machine);
 
     // Network addresses (CommonUtilsNet.cpp), read in the calling thread's namespace.
     // Every up interface's IPv4 and IPv6 address under "<name>/ipv4" or "<name>/ipv6";

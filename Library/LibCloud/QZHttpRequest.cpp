@@ -25,6 +25,10 @@ QZHttpRequest::Settings& mutableSettings() {
     return settings;
 }
 
+void showNetworkActivity(bool visible) {
+    if (const auto& mark = QZHttpRequest::settings().networkActivity) mark(visible);
+}
+
 }  // namespace
 
 void QZHttpRequest::configure(const Settings& settings) { mutableSettings() = settings; }
@@ -57,6 +61,7 @@ void QZHttpRequest::sendReqWithBody(const RequestPtr& request) {
         std::lock_guard<std::mutex> guard(m_listLock);
         m_requestList.push_back(request);
     }
+    showNetworkActivity(true);
     const std::string method = request->getHttpMethod();
     if (strcasecmp(method.c_str(), "get") == 0) {
         DispatchQueue::main().async([this, request] { httpGetReq(request); });
@@ -120,6 +125,7 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
         httpErrorError(request);  // not an answer of the box
         return;
     }
+    showNetworkActivity(false);
     const int64_t code = cloudjson::integer(answer, "errorcode");
     ORV_LOG(2, kLogModule, "(%s) success errorcode:%lld", request->className(),
             static_cast<long long>(code));
@@ -143,6 +149,7 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
 }
 
 void QZHttpRequest::httpErrorError(const RequestPtr& request) {
+    showNetworkActivity(false);
     ORV_LOG(2, kLogModule, "(%s) transfer failed", request->className());
     if (request->delegate) request->delegate->httpNetworkError(request.get());
     removeFromList(request);

@@ -8,6 +8,7 @@
 // a password or a query string.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ public:
         std::string defaultIpAddr = "192.168.1.1";
         double timeoutSeconds = 30.0;
         double heartBeatSeconds = 15.0;
+        // The system's network-activity mark: on when a request is queued, off when an
+        // answer or a failure is dispatched. The view layer supplies it; none by default.
+        std::function<void(bool visible)> networkActivity;
     };
     static void configure(const Settings& settings);
     static const Settings& settings();

@@ -3,6 +3,7 @@
 // changes, and logs free of tokens and passwords.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,9 +204,24 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_EQ(handler.calls[0], "token invalid");
     EXPECT_EQ(invalidPosts, 1);
 
-    // Logout leaves with the token, then the session forgets it.
+    // Samba accounts: a password sent in a form and "Password" in an answer.
     state.token = token;
     sandbox.box->SetState(state);
+    Sandbox::client().setToken(token);
+    Recorder samba;
+    auto create = std::make_shared<CreateAccountReq>();
+    create->account = "s1";
+    create->password = "samba-secret";
+    create->delegate = &samba;
+    Sandbox::client().sendReqWithBody(create);
+    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 1; }));
+    auto users = std::make_shared<SambaUserReq>();
+    users->delegate = &samba;
+    Sandbox::client().sendReqWithBody(users);
+    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 2; }));
+    EXPECT_EQ(samba.last["list"][0]["Password"].asString(), "samba-secret");
+
+    // Logout leaves with the token, then the session forgets it.
     DataCenter::sharedInstance().setAccountNamePassword(std::string("t1"),
                                                         std::string("secret-pw"));
     Sandbox::client().startHeartBit();
@@ -225,6 +241,7 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_NE(logs.find("reqUrl:"), std::string::npos);
     EXPECT_EQ(logs.find(token), std::string::npos);
     EXPECT_EQ(logs.find("secret-pw"), std::string::npos);
+    EXPECT_EQ(logs.find("samba-secret"), std::string::npos);
     EXPECT_EQ(logs.find("token="), std::string::npos);  // never a query string
 }
 
@@ -247,15 +264,24 @@ TEST_F(CloudBoxHttpSandbox, AnswersAreDispatchedByErrorcode) {
         {"closed", {std::nullopt, 0, true}, "network StrategyModeReq"},
         {"time-out", {R"({"errorcode":0})", 1.5}, "network StrategyModeReq"},
     };
+    std::vector<bool> activity;  // the network-activity mark, on at each send, off at each end
+    QZHttpRequest::Settings settings = QZHttpRequest::settings();
+    settings.networkActivity = [&activity](bool visible) { activity.push_back(visible); };
+    QZHttpRequest::configure(settings);
     for (const Case& c : cases) {
         sandbox.box->Script("/cloud/strategy-mode", c.script);
         Recorder delegate;
         auto request = std::make_shared<StrategyModeReq>();
         request->delegate = &delegate;
+        activity.clear();
         Sandbox::client().sendReqWithBody(request);
+        EXPECT_EQ(activity, std::vector<bool>{true}) << c.name;
         ASSERT_TRUE(WaitFor([&] { return !delegate.calls.empty(); })) << c.name;
         EXPECT_EQ(delegate.calls[0], c.expected) << c.name;
+        EXPECT_EQ(activity, (std::vector<bool>{true, false})) << c.name;
     }
+    settings.networkActivity = nullptr;
+    QZHttpRequest::configure(settings);
     EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
 }
 
@@ -287,6 +313,49 @@ TEST_F(CloudBoxHttpSandbox, AddressChangesAndDroppedDelegates) {
     EXPECT_TRUE(gone.calls.empty());
     Sandbox::client().setIpAddrPort(sandbox.host.address, std::string());
     EXPECT_EQ(CommonUtils::getIpAddr(), sandbox.host.address);
+}
+
+// A request whose method is written as the caller likes.
+class MethodProbe : public CloudBaseReq {
+public:
+    explicit MethodProbe(std::string method) : m_method(std::move(method)) {}
+    std::string getRelativeURLStr() override { return "get-station-flag"; }
+    std::string getHttpMethod() const override { return m_method; }
+    const char* className() const override { return "MethodProbe"; }
+
+private:
+    std::string m_method;
+};
+
+TEST_F(CloudBoxHttpSandbox, MethodsIgnoreCaseAndADelegateThatLeavesHearsNothing) {
+    Sandbox sandbox;
+    Recorder stays;
+    Recorder leaves;
+    for (const char* method : {"Get", "post", "PUT"}) {
+        auto request = std::make_shared<MethodProbe>(method);
+        request->delegate = &stays;
+        Sandbox::client().sendReqWithBody(request);
+    }
+    ASSERT_TRUE(WaitFor([&] { return stays.calls.size() == 2; }));
+    std::vector<std::string> methods;
+    for (const SimRecord& r : sandbox.box->Records()) methods.push_back(r.method);
+    std::sort(methods.begin(), methods.end());
+    EXPECT_EQ(methods, (std::vector<std::string>{"GET", "POST"}));
+    EXPECT_EQ(Sandbox::client().requestsInFlight(), 1u) << "PUT stays listed, unsent";
+
+    sandbox.box->Script("/cloud/get-station-flag", {R"({"errorcode":0})", 0.3});
+    auto first = std::make_shared<DeviceStatusFlagReq>();
+    first->delegate = &leaves;
+    auto second = std::make_shared<DeviceStatusFlagReq>();
+    second->delegate = &stays;
+    Sandbox::client().sendReqWithBody(first);
+    Sandbox::client().sendReqWithBody(second);
+    Sandbox::client().removeDelegateForReqBody(&leaves);
+    ASSERT_TRUE(WaitFor([&] { return stays.calls.size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return Sandbox::client().requestsInFlight() == 1; }));
+    EXPECT_TRUE(leaves.calls.empty());
+    Sandbox::client().resetRequestIP(sandbox.host.address);
+    EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
 }
 
 TEST_F(CloudBoxHttpSandbox, InterfaceAddressAndMacOfTheConfiguredInterface) {

@@ -1,12 +1,16 @@
-// Cloud utilities: the box-address setting, the website-list archives and the size texts.
+// Cloud utilities: the box-address setting, the box passwords, the website-list archives,
+// the size texts, the input rules and the model names.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Library/LibCloud/AccountStore.h"
+#include "Library/LibCloud/CloudMulticast.h"
 #include "Library/LibCloud/CommonUtils.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
+#include "tests/LibCloud/CloudTestSupport.h"
 
 namespace {
 
@@ -142,6 +146,68 @@ TEST(CloudTexts, BytesIconsImagesAndAddresses) {
                {"256.1.1.1", false},  {"1.2.3", false},          {"", false},
                {"1.2.3.4:80", false}, {" 1.2.3.4", false}};
     for (const Ip& ip : ips) EXPECT_EQ(CommonUtils::isValidatIP(ip.text), ip.valid) << ip.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CloudTexts, ModelNamesFromMachineIdentifiers) {
+    struct Model {
+        const char* machine;
+        const char* name;
+    } models[] = {
+        {"iPhone3,3", "iPhone 4"},    {"iPhone5,3", "iPhone 5c"},   {"iPhone8,4", "iPhone SE"},
+        {"iPhone10,4", "iPhone 8"},   {"iPhone10,6", "iPhone X"},   {"iPod5,1", "iPod Touch 5G"},
+        {"iPad2,5", "iPad Mini 1G"},  {"iPad6,8", "iPad Pro 12.9"}, {"x86_64", "iPhone Simulator"},
+        {"iPhone11,2", "iPhone11,2"}, {"aarch64", "aarch64"},       {"", ""},
+    };
+    for (const Model& m : models)
+        EXPECT_EQ(CommonUtils::iphoneTypeForMachine(m.machine), m.name) << m.machine;
+    EXPECT_FALSE(CommonUtils::iphoneType().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The box passwords of the cloud utilities go through the running box list into the sealed
+// account file; with no list or no remembered login on the box nothing is kept anywhere.
+TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
+    cloudtest::TempFolder folder;
+    EXPECT_FALSE(CommonUtils::saveBoxInfoPassword(std::string("H1"), std::string("p9")));
+    EXPECT_FALSE(CommonUtils::getBoxInfo());
+
+    CloudMulticast boxes;
+    boxes.StartCloudProcess(folder.path());
+    CloudProcess* process = CloudMulticast::getProcessObject();
+    ASSERT_NE(process, nullptr);
+    process->LoginSucc("older", "H1", "p0");
+    process->LoginSucc("teacher1", "H1", "p1");
+    struct Case {
+        const char* name;
+        OptText hwid;
+        OptText password;
+        bool kept;
+    } cases[] = {
+        {"remembered box", std::string("H1"), std::string("Secret-Box-Pw"), true},
+        {"same again", std::string("H1"), std::string("Secret-Box-Pw"), true},
+        {"unknown box", std::string("H2"), std::string("p2"), false},
+        {"empty password", std::string("H1"), std::string(), false},
+        {"no key", std::nullopt, std::string("p3"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommonUtils::saveBoxInfoPassword(c.hwid, c.password), c.kept) << c.name;
+
+    const std::vector<Account> kept = AccountStore(folder.path()).Accounts();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].m_strPassword, "p0");
+    EXPECT_EQ(kept[1].m_strPassword, "Secret-Box-Pw");
+    EXPECT_EQ(CommonUtils::getBoxInfo(),
+              (std::map<std::string, std::string>{{"H1", "Secret-Box-Pw"}}));
+    EXPECT_EQ(cloudtest::ReadFile(folder.file("account.txt")).find("Secret-Box-Pw"),
+              std::string::npos);
+    boxes.StopCloudProcess();
 }
 
 }  // namespace

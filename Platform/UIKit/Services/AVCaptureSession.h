@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Image.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/Foundation/Timer.h"
+#include "Platform/UIKit/Services/AVAsset.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* AVMediaTypeVideo = "vide";
 inline constexpr const char* AVCaptureSessionPresetHigh = "AVCaptureSessionPresetHigh";
 inline constexpr const char* AVCaptureSessionPresetPhoto = "AVCaptureSessionPresetPhoto";
 inline constexpr const char* AVCaptureSessionPreset640x480 = "AVCaptureSessionPreset640x480";

@@ -1,0 +1,107 @@
+// The two toasts of the cloud screens: each a box added to the top-most controller's view,
+// centred on it, held for two seconds, faded out over one and then removed.
+#include "Library/LibCloud/CommonUtils.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/Graphics/Text.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UILabel.h"
+#include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "View/Cloud/CommonUtilsUI.h"
+
+namespace {
+
+constexpr CGFloat kTipFontSize = 24;
+constexpr CGFloat kTipExtraWidth = 40;
+constexpr CGFloat kTipExtraHeight = 20;
+constexpr CGFloat kTipCornerRadius = 10;
+constexpr CGFloat kTipShownAlpha = 0.99;
+
+constexpr CGSize kToastSize{420, 130};
+constexpr CGFloat kToastCornerRadius = 15;
+constexpr CGFloat kToastBackgroundAlpha = 0.7;
+constexpr CGFloat kToastTitleFontSize = 30;
+constexpr CGFloat kToastTitleTop = 10;
+constexpr CGFloat kToastTitleShare = 0.6;  // of the box's height
+constexpr CGFloat kToastBottomMargin = 20;
+constexpr CGFloat kToastShownAlpha = 0.9;
+
+UIView* topView() {
+    UIWindow* window = UIWindow::keyWindow();
+    UIViewController* top = window ? uik::topViewController(window) : nullptr;
+    return top ? top->view() : nullptr;
+}
+
+fnd::Ref<UILabel> makeLabel(const std::string& text, CGRect frame) {
+    auto label = fnd::make<UILabel>();
+    label->initWithFrame(frame);
+    label->setText(text);
+    label->setTextAlignment(NSTextAlignmentCenter);
+    label->setBackgroundColor(UIColor::clearColor());
+    return label;
+}
+
+// Centres the box on the host, then: to shownAlpha over two seconds, to 0 over one, removed.
+void presentToast(UIView* host, const fnd::Ref<UIView>& box, CGFloat shownAlpha) {
+    const CGRect bounds = host->bounds();
+    box->setCenter(CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)));
+    host->addSubview(box.get());
+    UIView::animateWithDurationAnimationsCompletion(
+        CommonUtilsUI::kToastShowSeconds, [box, shownAlpha] { box->setAlpha(shownAlpha); },
+        [box](bool) {
+            UIView::animateWithDurationAnimationsCompletion(
+                CommonUtilsUI::kToastFadeSeconds, [box] { box->setAlpha(0); },
+                [box](bool) { box->removeFromSuperview(); });
+        });
+}
+
+}  // namespace
+
+void CommonUtilsUI::showTipMessage(const OptText& text) {
+    if (!text) return;
+    UIView* host = topView();
+    if (!host) return;
+    auto font = UIFont::systemFontOfSize(kTipFontSize);
+    const CGSize line = gfx::sizeWithFont(*text, font.get());
+    const CGSize boxSize{line.width + kTipExtraWidth, line.height + kTipExtraHeight};
+    auto box = fnd::make<UIView>();
+    box->initWithFrame({{0, 0}, boxSize});
+    box->setBackgroundColor(UIColor::lightGrayColor());
+    box->layer()->setCornerRadius(kTipCornerRadius);
+    auto label = makeLabel(
+        *text, {{(boxSize.width - line.width) / 2, (boxSize.height - line.height) / 2}, line});
+    label->setNumberOfLines(0);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setFont(font);
+    label->setTextColor(UIColor::whiteColor());
+    box->addSubview(label.get());
+    presentToast(host, box, kTipShownAlpha);
+}
+
+void CommonUtilsUI::showToastAlertMessage(const OptText& title, const OptText& message) {
+    if (!title && !message) return;
+    UIView* host = topView();
+    if (!host) return;
+    auto box = fnd::make<UIView>();
+    box->initWithFrame({{0, 0}, kToastSize});
+    box->setBackgroundColor(UIColor::colorWithWhiteAlpha(0, kToastBackgroundAlpha));
+    box->layer()->setCornerRadius(kToastCornerRadius);
+    const CGRect whole{{0, 0}, kToastSize};
+    const CGRect titleFrame{{0, kToastTitleTop},
+                            {kToastSize.width, kToastSize.height * kToastTitleShare}};
+    const CGFloat messageTop = CGRectGetMaxY(titleFrame);
+    const CGRect messageFrame{
+        {0, messageTop}, {kToastSize.width, kToastSize.height - kToastBottomMargin - messageTop}};
+    if (title) {
+        auto label = makeLabel(*title, message ? titleFrame : whole);
+        label->setFont(UIFont::boldSystemFontOfSize(kToastTitleFontSize));
+        label->setTextColor(UIColor::whiteColor());
+        box->addSubview(label.get());
+    }
+    if (message) {
+        auto label = makeLabel(*message, title ? messageFrame : whole);
+        label->setTextColor(UIColor::colorWithRedGreenBlueAlpha(1.0, 196.0 / 255, 0, 1.0));
+        box->addSubview(label.get());
+    }
+    presentToast(host, box, kToastShownAlpha);
+}

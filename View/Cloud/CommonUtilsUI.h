@@ -1,0 +1,52 @@
+// The view half of the cloud utilities (the headless half is CommonUtils in LibCloud): the
+// box part's images and file icons, the alert with one button, the tip and two-line toasts on
+// the top-most controller, the progress overlay around box requests, text sizes, and whether
+// a file is a movie. Class operations only; main thread.
+#pragma once
+
+#include <string>
+
+#include "Library/LibCloud/CloudModels.h"
+#include "Platform/Foundation/Geometry.h"
+#include "Platform/Foundation/Image.h"
+
+class UIFont;
+class UIView;
+class UIViewController;
+
+class CommonUtilsUI {
+public:
+    // Toast timing: shown, then faded out, then removed.
+    static constexpr double kToastShowSeconds = 2.0;
+    static constexpr double kToastFadeSeconds = 1.0;
+
+    // The image of that name in the resource bundle "Cirrane", or nothing.
+    static fnd::Ref<UIImage> getImgFromBundleWithName(const std::string& name);
+    // The file-type icon for a file name ("icon_default" for kinds without their own).
+    static fnd::Ref<UIImage> getIconWithFileName(const std::string& fileName);
+
+    // An alert with one "confirm" button that only closes it, on `controller` or, without
+    // one, on the top-most controller of the key window.
+    static void showAlertCtrlFromVCTitleMessage(UIViewController* controller,
+                                                const std::string& title,
+                                                const std::string& message);
+    // One line of white text on a grey rounded box, centred on the top-most controller.
+    static void showTipMessage(const OptText& text);
+    // A bold title over a message on a dark 420 × 130 box; nothing when both are absent.
+    static void showToastAlertMessage(const OptText& title, const OptText& message);
+
+    // The progress overlay of a view. Shows and hides are counted per view: the overlay
+    // stays until every show has had its hide, so nested requests share one overlay.
+    static void showActivityIndicator(UIView* view);
+    static void hideActivityIndicator(UIView* view);
+    // The shows not yet hidden on the view.
+    static int activityIndicatorCount(const UIView* view);
+
+    // The one-line size of the text in the font, 10 points wider; absent text gives 10 × 0.
+    static CGSize sizeForStrWithFont(const OptText& text, const UIFont* font);
+    // Lets the box client turn the application's network-activity mark on and off.
+    static void installNetworkActivityMark();
+
+    // Yes when the file, opened as a media asset, has a video track.
+    static bool isMovie(const std::string& path);
+};
