@@ -124,6 +124,37 @@ TEST(FrameStretchTest, PointsScaleAboutTheOppositeHandle) {
     EXPECT_EQ(s->points()[1], (CGPoint{300, 250}));
 }
 
+TEST(FrameStretchTest, FlatFrameStretchesWithoutDividingByZero) {
+    auto s = ShGraph::make<FrameShape>(1000, 1000);
+    s->form({{100, 100}, {200, 100}}, 0);  // no height
+    s->setModifyType(kShModifyBC);
+    s->modifyGraphModifyType(kShModifyBC, {150, 160});
+    EXPECT_EQ(s->getHotRect(), (CGRect{{100, 100}, {100, 60}}));
+    EXPECT_EQ(s->points()[1], (CGPoint{200, 100}));
+}
+
+TEST(FrameAdjustTest, RotatedStretchRecentresWhereTheShapeShows) {
+    auto s = squareFrame();
+    const float angle = static_cast<float>(pi / 2);
+    s->setAngle(angle);
+    s->setModifyType(kShModifyRB);
+    // Drag the (unrotated) right-bottom corner out to (300, 240): the centre stays put.
+    CGPoint handle{300, 240};
+    s->transformPoint(&handle);
+    s->modifyGraphModifyType(kShModifyRB, handle);
+    ASSERT_NEAR(s->getHotRect().size.width, 200, 1e-3);  // the angle is a float
+    ASSERT_NEAR(s->getHotRect().size.height, 140, 1e-3);
+    ASSERT_EQ(s->getCenter(), (CGPoint{150, 150}));
+    // Where the new frame's middle shows on screen before re-centring.
+    CGPoint shown{200, 170};
+    s->transformPoint(&shown);
+    s->adjustGraph(angle);
+    EXPECT_EQ(s->getCenter(),
+              (CGPoint{CGRectGetMidX(s->getHotRect()), CGRectGetMidY(s->getHotRect())}));
+    EXPECT_NEAR(s->getCenter().x, shown.x, 1);
+    EXPECT_NEAR(s->getCenter().y, shown.y, 1);
+}
+
 TEST(FrameMoveTest, MoveShiftsPointsFrameAndHandlesByWholeSteps) {
     auto s = squareFrame();
     s->modifyGraphModifyType(kShModifyMove, {0, 0});  // sets the origin only after moving by 0

@@ -183,6 +183,26 @@ TEST(BezierTest, FourthDragEditsThroughTheFrame) {
     EXPECT_TRUE(b->isFinished());
 }
 
+TEST(BezierTest, GrabAfterAStretchTurnsAboutTheNewMiddle) {
+    auto b = ShGraph::make<ShBezier>(kCanvas, kCanvas);
+    for (const auto& [down, up] : {std::pair<CGPoint, CGPoint>{{10, 100}, {200, 100}},
+                                   {{0, 0}, {50, 20}},
+                                   {{0, 0}, {150, 180}}}) {
+        touch(*b, kShTouchDown, down);
+        touch(*b, kShTouchUp, up);
+    }
+    const CGPoint centre = b->getCenter();
+    touch(*b, kShTouchDown, {210, 190});  // the right-bottom handle
+    ASSERT_EQ(b->getModifyType(), kShModifyRB);
+    EXPECT_TRUE(b->getModifyPoint() == (CGPoint{210, 190}));
+    touch(*b, kShTouchMove, {310, 290});
+    EXPECT_TRUE(b->isSparePoint());
+    EXPECT_EQ(b->getCenter(), centre);
+    touch(*b, kShTouchDown, {100, 100});  // inside: re-centred before moving
+    EXPECT_EQ(b->getModifyType(), kShModifyMove);
+    EXPECT_EQ(b->getCenter(), (CGPoint{155, 150}));
+}
+
 TEST(BezierTest, FirstDragOfOneOrLessDropsTheCurve) {
     auto b = ShGraph::make<ShBezier>(kCanvas, kCanvas);
     touch(*b, kShTouchDown, {10, 10});
