@@ -1,6 +1,7 @@
 #include "Platform/Graphics/testing/GraphicsTest.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 
@@ -43,6 +44,50 @@ std::string GraphicsTest::savePng(CGContext* c, const std::string& name) {
     auto image = UIImage::imageWithCGImage(CGBitmapContextCreateImage(c));
     UIImagePNGRepresentation(image.get()).writeToFileAtomically(path);
     return path;
+}
+
+uint32_t GraphicsTest::pixel(const CGLayer* layer, int64_t x, int64_t y) {
+    const auto image = imageFromLayer(layer);
+    const fnd::Data bytes = imageData(image.get(), PixelFormat::RGBA8888Premultiplied);
+    if (!image) return 0;
+    const auto w = static_cast<size_t>(image->size().width);
+    const auto h = static_cast<size_t>(image->size().height);
+    PixelAccess px{const_cast<uint8_t*>(bytes.data()), w, h, w * 4,
+                   PixelFormat::RGBA8888Premultiplied};
+    return px.pixelAt(x, y);
+}
+
+void GraphicsTest::expectSnapshot(CGContext* c, const std::string& name) {
+    expectMatchesReference(savePng(c, name), name);
+}
+
+void expectMatchesReference(const std::string& path, const std::string& name) {
+    const std::filesystem::path reference =
+        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
+    if (!std::filesystem::exists(reference)) return;
+    const QImage got =
+        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage want =
+        QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(got.isNull()) << path;
+    ASSERT_EQ(got.size(), want.size()) << name;
+    size_t differing = 0;
+    for (int y = 0; y < got.height(); ++y) {
+        const uchar* a = got.constScanLine(y);
+        const uchar* b = want.constScanLine(y);
+        for (int x = 0; x < got.width() * 4; x += 4) {
+            for (int ch = 0; ch < 4; ++ch) {
+                if (std::abs(int{a[x + ch]} - int{b[x + ch]}) > kSnapshotChannelTolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    const double share =
+        static_cast<double>(differing) / (static_cast<double>(got.width()) * got.height());
+    EXPECT_LE(share, kSnapshotDifferingShare)
+        << name << ": " << differing << " pixels differ from " << reference;
 }
 
 }  // namespace gfx::test

@@ -24,9 +24,6 @@ namespace uik::test {
 namespace {
 // Quiet means a round in which no main-loop turn ran; bounded so a self-feeding loop ends.
 constexpr int kMaxPumpRounds = 100;
-// Snapshot comparison: per-channel tolerance and the share of pixels allowed to differ.
-constexpr int kChannelTolerance = 8;
-constexpr double kDifferingShare = 0.005;
 
 // A UI test never reaches the user's own folders: one that asks for a folder outside a
 // fixture's temporary root fails.
@@ -437,32 +434,7 @@ std::string UITestCase::snapshot(const std::string& name, UIView* v) {
 }
 
 void UITestCase::expectSnapshot(const std::string& name, UIView* v) {
-    const std::string path = snapshot(name, v);
-    const std::filesystem::path reference =
-        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
-    if (!std::filesystem::exists(reference)) return;  // no reference: written for review only
-    const QImage got =
-        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
-    const QImage want =
-        QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
-    ASSERT_EQ(got.size(), want.size()) << name;
-    size_t differing = 0;
-    for (int y = 0; y < got.height(); ++y) {
-        const uchar* a = got.constScanLine(y);
-        const uchar* b = want.constScanLine(y);
-        for (int x = 0; x < got.width() * 4; x += 4) {
-            for (int ch = 0; ch < 4; ++ch) {
-                if (std::abs(int{a[x + ch]} - int{b[x + ch]}) > kChannelTolerance) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    const double share =
-        static_cast<double>(differing) / (static_cast<double>(got.width()) * got.height());
-    EXPECT_LE(share, kDifferingShare)
-        << name << ": " << differing << " pixels differ from " << reference;
+    gfx::test::expectMatchesReference(snapshot(name, v), name);
 }
 
 }  // namespace uik::test
