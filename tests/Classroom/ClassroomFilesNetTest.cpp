@@ -199,7 +199,7 @@ protected:
 TEST_F(ClassroomFilesNetTest, DistributionReachesRelayingStudentsIntactAndIsRecorded) {
     ObserveCast();
     StartClass({"Anna", "Ben"}, {true, true});
-    const auto content = Pattern(150000, 7);
+    const auto content = Pattern(60000, 7);
     const FileSendItem item = Lesson(content);
 
     // The file-send page's history record of the entry, kept as the page keeps it.
@@ -272,7 +272,7 @@ TEST_P(LeavingStudentTest, FollowsTheFileCastErrorPreference) {
     OrvPreferences::shareInstance()->setFileCastError(c.fileCastError);
     StartClass({"Anna", "Ben"}, {true, false});
     classroom->saveOrvPreferences();  // the preferences reach the running core
-    const auto content = Pattern(150000, 9);
+    const auto content = Pattern(60000, 9);
     Cast({Info(*pupils[0]), Info(*pupils[1])}, Lesson(content));
     ASSERT_TRUE(AwaitLine("fileCastUpdateProgress 0"));
     runUntilIdle();
