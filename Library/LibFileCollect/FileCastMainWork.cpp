@@ -134,9 +134,10 @@ void FileCastMainWork::StartCast() {
         m_running = true;
         m_current = -1;
     }
-    m_lastPercentMs = NowMs();
     const int started = m_cast->StartCastSessionPro(&params, m_members.data(),
                                                     static_cast<uint32_t>(m_members.size()));
+    // The sender's reports reach the main queue only after this returns.
+    m_lastPercentMs = NowMs();
     if (started != 0) return;
     // No sender runs: the entries go back to ready and the failure is told once, whether or
     // not the sender queued its own report before answering.

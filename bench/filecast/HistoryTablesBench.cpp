@@ -1,9 +1,13 @@
 // History tables: what loading a history costs through the record operations (each opens the
 // database, whose schema grows by one table per record), printed beside the floor of reading
-// the same rows from one table with one prepared statement over one open database.
+// the same rows from one table with one prepared statement over one open database. The loads
+// run on a serial queue, as the views run them; the main queue's worst delay meanwhile is
+// printed against its 50 ms target.
 //   history_tables_bench
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,7 @@
 
 #include "Library/LibFileCollect/DbTableKeyString.h"
 #include "Library/LibFileCollect/SqliteDatabase.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/UUID.h"
 
 namespace {
@@ -76,25 +81,35 @@ size_t LoadThroughOperations(const std::string& path, const char* const (&keys)[
     return values;
 }
 
-size_t LoadFloor(const std::string& path, size_t lastRecords) {
+size_t LoadFloor(const std::string& path, size_t lastRecords, size_t keysPerRecord) {
     SqliteDatabase db;
     if (!db.Open(path, SqliteDatabase::OpenMode::kExisting)) return 0;
     size_t values = 0;
     db.Query("SELECT Key, Value FROM history WHERE rowid > (SELECT max(rowid) FROM history) - ?",
-             {std::to_string(lastRecords * 8)}, [&](const SqliteDatabase::Row& row) {
+             {std::to_string(lastRecords * keysPerRecord)}, [&](const SqliteDatabase::Row& row) {
                  values += !row.Text(1).empty();
                  return true;
              });
     return values;
 }
 
-}  // namespace
+constexpr double kProbeSeconds = 0.01;
+constexpr double kTargetDelayMs = 50;
 
-int main() {
-    char pattern[] = "/tmp/history-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
-    const std::string root = pattern;
+// A main-queue block due every 10 ms; the worst lateness while the loads run.
+struct MainQueueProbe {
+    double worstMs = 0;
+    void Arm() {
+        const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(kProbeSeconds));
+        DispatchQueue::main().asyncAfter(kProbeSeconds, [this, due] {
+            worstMs = std::max(worstMs, MsSince(due));
+            Arm();
+        });
+    }
+};
 
+void RunLoads(const std::string& root) {
     for (size_t count : {100u, 1000u}) {
         const std::string teacher = "teacher" + std::to_string(count);
         const std::string castDb = root + "/" + teacher + "/FileCastDB";
@@ -106,7 +121,7 @@ int main() {
             [&] { return std::make_shared<DbTableFileCastDef>(root, teacher); });
         const double operationsMs = MsSince(start);
         start = Clock::now();
-        LoadFloor(root + "/castfloor" + std::to_string(count), count);
+        LoadFloor(root + "/castfloor" + std::to_string(count), count, std::size(kCastKeys));
         std::printf(
             "distribution: %zu records (%zu values) through the operations %.1f ms, "
             "one prepared statement %.2f ms\n",
@@ -132,12 +147,32 @@ int main() {
         });
         const double pageMs = MsSince(start);
         start = Clock::now();
-        LoadFloor(root + "/collectfloor" + std::to_string(count), 25);
+        LoadFloor(root + "/collectfloor" + std::to_string(count), 25, std::size(kCollectKeys));
         std::printf(
             "collection: one page of 25 out of %zu through the operations %.1f ms, "
             "one prepared statement %.2f ms\n",
             count, pageMs, MsSince(start));
     }
+}
+
+}  // namespace
+
+int main() {
+    char pattern[] = "/tmp/history-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    const std::string root = pattern;
+
+    fnd::MainLoop::initialize();
+    MainQueueProbe probe;
+    probe.Arm();
+    fnd::Ref<DispatchQueue> serialQueue = DispatchQueue::create("serialQueue");
+    serialQueue->async([&] {
+        RunLoads(root);
+        fnd::MainLoop::stop();
+    });
+    fnd::MainLoop::run();
+    std::printf("main queue worst delay while loading: %.2f ms (target < %.0f ms, ratio %.2f)\n",
+                probe.worstMs, kTargetDelayMs, probe.worstMs / kTargetDelayMs);
     std::filesystem::remove_all(root);
     return 0;
 }

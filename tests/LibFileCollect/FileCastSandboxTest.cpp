@@ -49,12 +49,12 @@ protected:
     void StartStudents(sandbox::SandboxNetwork& net, size_t count, const tagCASTGROUPBLOCK& group,
                        uint32_t lossPerMille) {
         CUdpLossHook::Configure({0, lossPerMille, 77});
-        std::vector<uint8_t> command(12 + 1 + kCastGroupBlockSize);
+        std::vector<uint8_t> command(12 + kCastGroupBlockSize + 1);  // head, record, one spare
         CByteWriter w(command);
         w.WriteU32(static_cast<uint32_t>(command.size()));
         w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStartWord));
         w.WriteU32(static_cast<uint32_t>(CFileCastModule::kStartWord >> 32));
-        WriteCastGroupBlock(std::span(command).last(kCastGroupBlockSize), group);
+        WriteCastGroupBlock(std::span(command).subspan(12, kCastGroupBlockSize), group);
         for (size_t i = 0; i < count; ++i) {
             if (studentHosts.size() <= i) studentHosts.push_back(&net.AddHost());
             const auto& host = *studentHosts[i];

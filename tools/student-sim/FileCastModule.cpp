@@ -1,5 +1,6 @@
 #include "tools/student-sim/FileCastModule.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Library/LibComm/ByteCursor.h"
@@ -20,18 +21,20 @@ bool CFileCastModule::OnCommand(std::span<const uint8_t> command) {
     if (!in.ReadU32(length) || !in.ReadU32(low) || !in.ReadU32(high)) return false;
     const uint64_t word = static_cast<uint64_t>(high) << 32 | low;
     if (length > command.size() || length < kCommandHead) return false;
-    if (word == kStopWord) {
+    if (word == kStopWord || word == kStopEverythingWord) {
         Leave();
         return true;
     }
+    // The record follows the head; the length counts one trailing byte after it.
+    if (word != kStartWord || length - kCommandHead < filecast::kCastGroupBlockSize) return false;
+    const auto block = command.subspan(kCommandHead, filecast::kCastGroupBlockSize);
     tagCASTGROUPBLOCK group;
-    if (word != kStartWord || length - kCommandHead < filecast::kCastGroupBlockSize ||
-        !ReadCastGroupBlock(
-            command.subspan(length - filecast::kCastGroupBlockSize, filecast::kCastGroupBlockSize),
-            group)) {
-        return false;
-    }
-    return Join(group);
+    if (!ReadCastGroupBlock(block, group)) return false;
+    if (std::equal(block.begin(), block.end(), m_joinedBlock.begin(), m_joinedBlock.end()))
+        return true;
+    if (!Join(group)) return false;
+    m_joinedBlock.assign(block.begin(), block.end());
+    return true;
 }
 
 bool CFileCastModule::Join(const tagCASTGROUPBLOCK& group) {
@@ -45,7 +48,10 @@ bool CFileCastModule::Join(const tagCASTGROUPBLOCK& group) {
     return m_receiver.Start(params) == 1;
 }
 
-void CFileCastModule::Leave() { m_receiver.Stop(true); }
+void CFileCastModule::Leave() {
+    m_receiver.Stop(true);
+    m_joinedBlock.clear();
+}
 
 void CFileCastModule::PostMessage(unsigned long, uint32_t, uint32_t code, unsigned long argument) {
     std::lock_guard<std::mutex> hold(m_mutex);

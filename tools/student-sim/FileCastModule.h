@@ -1,8 +1,10 @@
 // CFileCastModule: the simulated student's file cast receiver. It acts on the file
 // distribution command (function 0x2000: start joins the cast of the command's 32-byte cast
-// group block, stop leaves it), writes what arrives below the student's own save folder and
-// journals what the receiver reports. Sockets and threads live on the student's host.
-// Made and driven from the test's thread; PostMessage comes from the receiver's worker.
+// group block, its stop or the stop of everything leaves it), writes what arrives below the
+// student's own save folder and journals what the receiver reports. Sockets and threads live
+// on the student's host. Driven from one thread at a time (the test's, or the group session's
+// receive thread when the student relays its commands); PostMessage comes from the receiver's
+// worker.
 #pragma once
 
 #include <chrono>
@@ -22,6 +24,7 @@ class CFileCastModule final : private IPostMessage, private IFilePathTranslator 
 public:
     static constexpr uint64_t kStartWord = 0x8000000000002000ull;
     static constexpr uint64_t kStopWord = 0x9000000000002000ull;  // the start word with bit 60
+    static constexpr uint64_t kStopEverythingWord = 0;            // ends whatever function runs
 
     CFileCastModule(const sandbox::SandboxHost& host, std::string saveFolder, uint32_t mode);
     ~CFileCastModule();
@@ -29,7 +32,8 @@ public:
     CFileCastModule& operator=(const CFileCastModule&) = delete;
 
     // A command {u32 length, u64 word, parameters}; true when it was a file cast start or stop
-    // and was carried out.
+    // (or the stop of everything) and was carried out. A start repeated for the cast already joined
+    // (the teacher brings members in line again) keeps that cast running.
     bool OnCommand(std::span<const uint8_t> command);
     bool Join(const tagCASTGROUPBLOCK& group);
     void Leave();
@@ -48,6 +52,7 @@ private:
     const sandbox::SandboxHost& m_host;
     std::string m_saveFolder;
     uint32_t m_mode;
+    std::vector<uint8_t> m_joinedBlock;  // the start's cast group block, empty when left
     CFileReceiver m_receiver;
     std::mutex m_mutex;
     std::condition_variable m_changed;

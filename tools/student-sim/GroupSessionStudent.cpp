@@ -13,6 +13,7 @@ constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
 constexpr uint64_t kLoginRequest = 0x1000;
 constexpr uint64_t kHand = 1ull << 52;
 constexpr uint64_t kGreeting = 0x8000;
+constexpr uint32_t kDuplicateRule = 1;
 constexpr size_t kReportSize = 48;
 constexpr auto kLoginRequestQuiet = std::chrono::milliseconds(2500);
 
@@ -210,6 +211,18 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         if (due) LogIn();
     }
     if (changed) Announce();
+    if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
+}
+
+void SimGroupStudent::ReceiveFiles(const std::string& saveFolder) {
+    auto receiver = std::make_unique<CFileCastModule>(m_host, saveFolder, kDuplicateRule);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_fileCast = std::move(receiver);
+}
+
+CFileCastModule* SimGroupStudent::FileCast() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_fileCast.get();
 }
 
 uint64_t SimGroupStudent::State() const {

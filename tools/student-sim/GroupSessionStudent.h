@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibNET/UdpSocket.h"
 #include "tools/sandbox/Sandbox.h"
+#include "tools/student-sim/FileCastModule.h"
 
 class SimGroupStudent final : public CGroupMember {
 public:
@@ -46,6 +48,10 @@ public:
     void AnswerRollCall(const std::string& name, const std::string& studentId);
     void RequestFullScreen();
     void ReportApplication(uint32_t code, uint32_t value);
+    // From now on the distribution's commands reach a file cast receiver that saves below
+    // saveFolder; call before the teacher may send them.
+    void ReceiveFiles(const std::string& saveFolder);
+    CFileCastModule* FileCast() const;
 
     uint64_t State() const;
     uint32_t Address() const { return m_host.addressNetOrder; }
@@ -78,4 +84,6 @@ private:
     std::map<uint64_t, std::vector<uint8_t>> m_lastCommand;
     std::chrono::steady_clock::time_point m_lastLogin{};
     bool m_greetedSinceLogin = false;
+    // Declared last: destroyed (its casts left) before the rest.
+    std::unique_ptr<CFileCastModule> m_fileCast;
 };
