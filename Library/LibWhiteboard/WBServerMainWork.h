@@ -101,7 +101,8 @@ public:
         uint64_t otherSession = 0;
         uint64_t badBundle = 0;
         uint64_t noHandler = 0;
-        uint64_t foreignPacket = 0;  // dwIpAddress not the block's source
+        uint64_t foreignPacket = 0;  // dwIpAddress not the block's sender
+        uint64_t forgedSource = 0;   // block's source word not the address it came from
     };
     const RouteDrops& Drops() const { return m_drops; }
     uint32_t DetailAddress() const { return m_detailAddress; }
