@@ -20,6 +20,7 @@
 
 #include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/EventManager.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 #include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
@@ -45,6 +46,7 @@ struct WhiteboardServerWorld {
 };
 
 class WBServerMainWork : public EventNotificationCenter,
+                         public IWhiteboardEngine,
                          public IEventManagerNotify,
                          public IFrameAssembler::ICallback,
                          public CStuPacketHandler::ICallback,
@@ -59,12 +61,14 @@ public:
     static WBServerMainWork* GetWbServerMainWorkInstance();
 
     explicit WBServerMainWork(WhiteboardServerWorld world);
-    ~WBServerMainWork();
+    ~WBServerMainWork() override;
 
     int CreateWhiteBoard(const WBSERVER_PARAM& param);
+    // IWhiteboardEngine: the core's start and stop of the whiteboard function.
+    int CreateWhiteBoard(const WhiteboardServerParam& param) override;
     int StartWhiteBoard(const uint32_t* addresses, int count);
     int StopWhiteBoard();
-    void DestroyWhiteBoard() { UninitWhiteBoard(); }
+    void DestroyWhiteBoard() override { UninitWhiteBoard(); }
     void UninitWhiteBoard();
     int StartUpNetWork();
     int DestroyNetWork();
