@@ -21,7 +21,7 @@ struct tagPACKET_BLOCK {
     static constexpr uint32_t kPieceBytes = 1024;
 
     uint32_t kind = 0;
-    uint32_t source = 0;       // sender's IPv4 (network order); answers go there
+    uint32_t source = 0;       // sender's IPv4 (network order), as the sender claims it
     uint32_t destination = 0;  // receiver's IPv4 as the sender names it; echoed in answers
     uint32_t tag = 0;
     uint32_t totalLength = 0;

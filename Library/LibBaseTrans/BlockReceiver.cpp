@@ -21,6 +21,7 @@ int CBlockRecverTransaction::ProcessBlock(const tagPACKET_BLOCK& block) {
     m_lastPacketMs = m_pComLayer->NowMs();
     m_pComLayer->RegisterTimeout(GetID(), kMaxIdleMs, kIdleTimer);
     if (block.totalLength == 0 || block.totalLength > kMaxBlockBytes) return 0;
+    m_sender = m_pComLayer->DatagramSender();
     m_source = block.source;
     m_destination = block.destination;
     m_tag = block.tag;
@@ -64,6 +65,11 @@ bool CBlockRecverTransaction::StorePiece(const tagPACKET_BLOCK& block) {
     return true;
 }
 
+uint32_t CBlockRecverTransaction::AnswerAddress() const {
+    // Answers go where the datagrams came from, never to an address a peer merely names.
+    return m_sender ? m_sender : m_source;
+}
+
 void CBlockRecverTransaction::SendBlockRet(uint32_t passNumber) {
     BlockReturn answer;
     answer.passNumber = passNumber;
@@ -80,13 +86,13 @@ void CBlockRecverTransaction::SendBlockRet(uint32_t passNumber) {
         }
         answer.count = static_cast<int32_t>(answer.missing.size());
     }
-    SendTransactionPacket(*m_pComLayer, *GetID(), m_source, [&](CByteWriter& out) {
+    SendTransactionPacket(*m_pComLayer, *GetID(), AnswerAddress(), [&](CByteWriter& out) {
         return WriteBlockReturnDatagram(out, *GetID(), answer);
     });
 }
 
 void CBlockRecverTransaction::SendBlockClose() {
-    SendTransactionPacket(*m_pComLayer, *GetID(), m_source, [this](CByteWriter& out) {
+    SendTransactionPacket(*m_pComLayer, *GetID(), AnswerAddress(), [this](CByteWriter& out) {
         return WriteBlockCloseDatagram(out, *GetID(), m_destination);
     });
 }
@@ -96,7 +102,7 @@ void CBlockRecverTransaction::ReportBlockArrivedEvent() {
     auto* copy = static_cast<uint8_t*>(std::malloc(m_total));
     if (!copy) return;
     std::memcpy(copy, m_block.data(), m_total);
-    std::array<uint8_t, 20> payload{};
+    std::array<uint8_t, kBlockArrivedPayloadBytes> payload{};
     CByteWriter out(payload);
     out.WriteU32(m_source);
     out.WriteU32(m_tag);
@@ -104,6 +110,7 @@ void CBlockRecverTransaction::ReportBlockArrivedEvent() {
     const auto pointer = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(copy));
     out.WriteU32(static_cast<uint32_t>(pointer));
     out.WriteU32(static_cast<uint32_t>(pointer >> 32));
+    out.WriteU32(m_sender);
     if (!ReportTransactionEvent(*m_pComLayer, event_code::kBlockArrived, payload)) std::free(copy);
 }
 
@@ -134,6 +141,9 @@ void CBlockRecverTransaction::OnReceiveComplete(const void* data, uint32_t lengt
     }
     CAutoLock hold(m_lock);
     if (!m_ready) return;
+    // Pieces of a transfer come from the peer that began it; a third party guessing the
+    // identifier cannot write into it.
+    if (m_pComLayer->DatagramSender() != m_sender) return;
     m_lastPacketMs = m_pComLayer->NowMs();
     if (m_reported) {
         SendBlockClose();
@@ -197,6 +207,8 @@ bool TakeBlockArrived(const uint8_t* payload, uint32_t payloadLength, BlockArriv
         !in.ReadU32(high)) {
         return false;
     }
+    out.sender = 0;
+    in.ReadU32(out.sender);  // absent from records of older producers
     auto* copy =
         reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(static_cast<uint64_t>(high) << 32 | low));
     out.block.assign(copy, copy + total);

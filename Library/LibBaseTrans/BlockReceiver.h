@@ -5,6 +5,9 @@
 // the pieces, answers synchronise packets with the pieces it still misses (BKRT), reports
 // 0x80002005 {source, tag, total, u64 pointer to a malloc'd copy of the block} at the first
 // stop packet, answers later packets with BKCS and deletes itself 20 s after that stop.
+// The event also names the address the transfer's datagrams came from (the block's own
+// source word is only what the peer claims); datagrams of the transfer from any other
+// address are ignored, and the answers go to that address.
 //
 // Peers choose the sizes, so: a block over 16 MiB, an empty block, or one that would exceed
 // the shared receive budget is refused (and counted); a receiver that hears nothing for 60 s
@@ -44,12 +47,14 @@ public:
 private:
     ~CBlockRecverTransaction() override = default;
     bool StorePiece(const tagPACKET_BLOCK& block);
+    uint32_t AnswerAddress() const;
     void SendBlockRet(uint32_t passNumber);
     void SendBlockClose();
     void ReportBlockArrivedEvent();
 
     CCriticalSection m_lock;
     uint32_t m_source = 0;
+    uint32_t m_sender = 0;  // where the first datagram came from
     uint32_t m_destination = 0;
     uint32_t m_tag = 0;
     uint32_t m_total = 0;
@@ -86,10 +91,13 @@ private:
 
 // The consumer's side of event 0x80002005: the fields and the block, whose copy it now owns.
 struct BlockArrived {
-    uint32_t source = 0;
+    uint32_t source = 0;  // the block's own source word
     uint32_t tag = 0;
     std::vector<uint8_t> block;
+    uint32_t sender = 0;  // the address its datagrams came from; 0 when not known
 };
-// From the event's payload (20 bytes); takes over and frees the heap copy. False, touching
-// nothing, when the payload is too short.
+// u32 source, tag, total, u64 heap pointer, u32 sender.
+inline constexpr uint32_t kBlockArrivedPayloadBytes = 24;
+// From the event's payload (20 bytes, or 24 with the sender); takes over and frees the heap
+// copy. False, touching nothing, when the payload is too short.
 bool TakeBlockArrived(const uint8_t* payload, uint32_t payloadLength, BlockArrived& out);

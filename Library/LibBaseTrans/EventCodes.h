@@ -19,7 +19,8 @@ constexpr uint32_t kCommandAcknowledged = 0x80002001;     // u32 member
 constexpr uint32_t kCommandNotAcknowledged = 0x80002002;  // u32 member
 constexpr uint32_t kCommandArrived = 0x80002003;          // u32 length, bytes, spare byte
 constexpr uint32_t kBlockDelivered = 0x80002004;          // u32 destination, u32 tag
-constexpr uint32_t kBlockArrived = 0x80002005;  // u32 source, tag, total, u64 heap pointer
+constexpr uint32_t kBlockArrived =
+    0x80002005;  // u32 source, tag, total, u64 heap pointer, u32 sender
 // A block sender heard nothing from its receiver for too long and gave up:
 // u32 destination, u32 tag.
 constexpr uint32_t kBlockSendFailed = 0x80002006;

@@ -165,17 +165,17 @@ void CChannelEngine::RouteDatagram(const uint8_t* data, uint32_t length, uint32_
         ++m_drops.badLength;
         return;
     }
+    m_routingSender = sourceIp;
     if (auto* transaction = m_transactions->FindTransaction(id)) {
         transaction->OnReceiveComplete(data, length);
         transaction->Release();
-        return;
-    }
-    if (auto* handler = m_handlers->FindPacketHandler(type)) {
+    } else if (auto* handler = m_handlers->FindPacketHandler(type)) {
         handler->ProcessPacket(data, length);
         handler->Release();
-        return;
+    } else {
+        ++m_drops.unrouted;
     }
-    ++m_drops.unrouted;
+    m_routingSender = 0;
 }
 
 void CChannelEngine::SendPending(IDatagramSink& sink) {

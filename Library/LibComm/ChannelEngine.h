@@ -69,6 +69,7 @@ public:
     uint64_t NowMs() override { return m_clock(); }
     uint64_t WallMs() override { return m_wallClock(); }
     uint32_t Random() override;
+    uint32_t DatagramSender() override { return m_routingSender; }
 
     // ---- one network cycle, on the network thread ----
     void RouteDatagram(const uint8_t* data, uint32_t length, uint32_t sourceIp);
@@ -111,4 +112,5 @@ private:
     std::minstd_rand m_random;
 
     ChannelDropCounters m_drops;
+    uint32_t m_routingSender = 0;  // network thread, during RouteDatagram only
 };

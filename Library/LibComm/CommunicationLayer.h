@@ -57,6 +57,10 @@ public:
     virtual uint64_t WallMs() = 0;
     // A draw of the layer's own pseudo-random generator (seeded at creation).
     virtual uint32_t Random() = 0;
+    // The IPv4 address (network order) that sent the datagram being handed to a transaction
+    // or packet handler right now; 0 outside that call. Network thread only: it lets a
+    // receiver check a peer's claimed address against the one the datagram came from.
+    virtual uint32_t DatagramSender() = 0;
 
 protected:
     virtual ~ICommunicationLayer() = default;

@@ -199,9 +199,11 @@ void ClassFunctions::OnWhiteBoard() {
     if (m_state.function != kFunctionNone) return;
     Start(kFunctionWhiteboard);
     WhiteboardServerParam param;
+    param.callback = &m_whiteboardCallback;
     std::memcpy(param.ownerName.data(), m_teacherName.data(),
                 std::min(m_teacherName.size(), param.ownerName.size()));
     param.localAddress = m_state.localAddress;
+    param.layer = m_layer;
     param.startRecord = BuildWhiteboardRecord(m_settings, Plan());
     engine->CreateWhiteBoard(param);
     AutoCleanHandup();

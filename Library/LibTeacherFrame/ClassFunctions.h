@@ -23,6 +23,7 @@
 #include "Library/LibFrameServices/SessionServices.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
 #include "Library/LibTeacherFrame/MemberList.h"
+#include "Library/LibTeacherFrame/WhiteboardCoreCallback.h"
 
 // Core events of the class functions.
 enum FunctionEvent : int {
@@ -71,6 +72,8 @@ public:
     const FunctionMachinery& Machinery() const { return m_machinery; }
     void SetTeacherName(std::string name) { m_teacherName = std::move(name); }
     void SetBroadcastMode(bool on) { m_broadcastMode = on; }
+    // The core's layer while its network runs (the whiteboard's announcements go there).
+    void SetCommunicationLayer(ICommunicationLayer* layer) { m_layer = layer; }
 
     void ProcessFunction(uint64_t code, const uint32_t* addresses, int count, uint32_t extra);
     // Stops whatever runs (network stop, last member gone).
@@ -158,6 +161,8 @@ private:
     IRefreshTimer& m_timer;
     FunctionMachinery m_machinery;
     std::string m_teacherName;
+    ICommunicationLayer* m_layer = nullptr;
+    CWhiteboardCoreCallback m_whiteboardCallback{*this, m_members};
     bool m_broadcastMode = false;
     std::map<ITeacherFrameNotify*, Registration> m_listeners;
     std::unique_ptr<IFileCastWork> m_fileSender;

@@ -174,7 +174,13 @@ void WBServerMainWork::ProcessEvent(uint32_t code, std::span<const uint8_t> payl
         BlockArrived arrived;  // owns the block from here, whatever happens to it
         if (!TakeBlockArrived(payload.data(), static_cast<uint32_t>(payload.size()), arrived))
             return;
-        RouteBlock(arrived.source, arrived.block);
+        // The block's source word is the peer's claim; only the address its datagrams came
+        // from is trusted, and the two must agree.
+        if (arrived.sender == 0 || arrived.source != arrived.sender) {
+            ++m_drops.forgedSource;
+            return;
+        }
+        RouteBlock(arrived.sender, arrived.block);
         return;
     }
     if (code == event_code::kCommandArrived && payload.size() >= 4) {

@@ -64,6 +64,17 @@ int WBServerMainWork::CreateWhiteBoard(const WBSERVER_PARAM& param) {
     return 1;
 }
 
+int WBServerMainWork::CreateWhiteBoard(const WhiteboardServerParam& core) {
+    static_assert(kWhiteboardRecordSize == wb::kNetworkParamsSize);
+    WBSERVER_PARAM param;
+    param.callback = core.callback;
+    param.teacherName = core.ownerName;
+    param.localAddress = core.localAddress;
+    param.teacherLayer = core.layer;
+    param.network = core.startRecord;
+    return CreateWhiteBoard(param);
+}
+
 uint32_t WBServerMainWork::State() const { return m_transaction ? m_transaction->GetState() : 0; }
 
 int WBServerMainWork::StartWhiteBoard(const uint32_t* addresses, int count) {

@@ -20,6 +20,7 @@
 
 #include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/EventManager.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 #include "Library/LibWhiteboard/IndividualDrawPacketSender.h"
@@ -45,6 +46,7 @@ struct WhiteboardServerWorld {
 };
 
 class WBServerMainWork : public EventNotificationCenter,
+                         public IWhiteboardEngine,
                          public IEventManagerNotify,
                          public IFrameAssembler::ICallback,
                          public CStuPacketHandler::ICallback,
@@ -59,12 +61,14 @@ public:
     static WBServerMainWork* GetWbServerMainWorkInstance();
 
     explicit WBServerMainWork(WhiteboardServerWorld world);
-    ~WBServerMainWork();
+    ~WBServerMainWork() override;
 
     int CreateWhiteBoard(const WBSERVER_PARAM& param);
+    // IWhiteboardEngine: the core's start and stop of the whiteboard function.
+    int CreateWhiteBoard(const WhiteboardServerParam& param) override;
     int StartWhiteBoard(const uint32_t* addresses, int count);
     int StopWhiteBoard();
-    void DestroyWhiteBoard() { UninitWhiteBoard(); }
+    void DestroyWhiteBoard() override { UninitWhiteBoard(); }
     void UninitWhiteBoard();
     int StartUpNetWork();
     int DestroyNetWork();
@@ -101,7 +105,8 @@ public:
         uint64_t otherSession = 0;
         uint64_t badBundle = 0;
         uint64_t noHandler = 0;
-        uint64_t foreignPacket = 0;  // dwIpAddress not the block's source
+        uint64_t foreignPacket = 0;  // dwIpAddress not the block's sender
+        uint64_t forgedSource = 0;   // block's source word not the address it came from
     };
     const RouteDrops& Drops() const { return m_drops; }
     uint32_t DetailAddress() const { return m_detailAddress; }

@@ -59,13 +59,14 @@ protected:
         return started;
     }
 
-    // Injects a datagram to the receiver as if from the sender.
-    void InjectBlock(const _GUID& id, const tagPACKET_BLOCK& block) {
+    // Injects a datagram to the receiver as if from the sender (or from `from`).
+    void InjectBlock(const _GUID& id, const tagPACKET_BLOCK& block, uint32_t from = 0) {
         std::vector<uint8_t> bytes(1440);
         CByteWriter out(bytes);
         ASSERT_TRUE(WriteBlockDatagram(out, id, block));
         bytes.resize(out.Written());
-        net.Inject(sender.address, CIpAddress::FromHostPort(receiver.address, 4705), bytes);
+        net.Inject(from ? from : sender.address, CIpAddress::FromHostPort(receiver.address, 4705),
+                   bytes);
     }
 
     VirtualNetwork net;
@@ -382,6 +383,34 @@ TEST_F(BlockReceiverTest, SinglePieceCompletesAtOnceAndIsReportedOnce) {
     EXPECT_EQ(arrived.tag, 3u);
     net.RunFor(20001);
     EXPECT_EQ(receiver.layer->LiveTransactions(), 0u);
+}
+
+TEST_F(BlockReceiverTest, ArrivalNamesWhereTheDatagramsCameFromAndIgnoresAnyOtherAddress) {
+    const uint32_t total = 2048;
+    const auto bytes = Pattern(total);
+    const auto garbage = std::vector<uint8_t>(total, 0xEE);
+    const uint32_t claimed = VirtualNetwork::Address("10.0.0.9");
+    const uint32_t intruder = VirtualNetwork::Address("10.0.0.7");
+    tagPACKET_BLOCK first = Piece(0, total, bytes);
+    first.source = claimed;  // the source word is only the peer's claim
+    InjectBlock(id, first);
+    // A third party that learnt the transfer's identifier writes a piece and ends it early.
+    InjectBlock(id, Piece(1, total, garbage), intruder);
+    InjectBlock(id, Control(block_kind::kStop, total), intruder);
+    net.RunFor(0);
+    EXPECT_TRUE(DrainEvents(*receiver.events).empty()) << "the intruder's stop was heard";
+
+    InjectBlock(id, Piece(1, total, bytes));
+    InjectBlock(id, Control(block_kind::kStop, total));
+    net.RunFor(0);
+    const auto events = DrainEvents(*receiver.events);
+    ASSERT_EQ(events.size(), 1u);
+    BlockArrived arrived;
+    ASSERT_TRUE(
+        TakeBlockArrived(events[0].payload.data(), uint32_t(events[0].payload.size()), arrived));
+    EXPECT_EQ(arrived.block, bytes);
+    EXPECT_EQ(arrived.source, claimed);
+    EXPECT_EQ(arrived.sender, sender.address);
 }
 
 }  // namespace

@@ -110,9 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint32_t source = (control & 2) ? kStudent : 0x0300000A;
     const auto pointer = reinterpret_cast<uintptr_t>(copy);
-    const uint32_t words[5] = {source, 0, static_cast<uint32_t>(size - 1),
+    // The block's datagrams come from the student; its source word may claim another.
+    const uint32_t words[6] = {source,
+                               0,
+                               static_cast<uint32_t>(size - 1),
                                static_cast<uint32_t>(pointer),
-                               static_cast<uint32_t>(static_cast<uint64_t>(pointer) >> 32)};
+                               static_cast<uint32_t>(static_cast<uint64_t>(pointer) >> 32),
+                               kStudent};
     uint8_t payload[sizeof words];
     std::memcpy(payload, words, sizeof payload);
     world->server->ProcessEvent(event_code::kBlockArrived, payload);

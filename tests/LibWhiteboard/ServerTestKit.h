@@ -82,6 +82,7 @@ public:
         for (auto& r : records)
             if (r.address == address) {
                 out.view = MemberView{&r.loggedIn, &r.address};
+                out.userName = MakeNameField("Ann");
                 return true;
             }
         return false;

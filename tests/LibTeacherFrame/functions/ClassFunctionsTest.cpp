@@ -220,6 +220,43 @@ TEST_F(ClassFunctionsTest, WhiteboardStartsThroughTheEnginesNotices) {
     EXPECT_EQ(Commands()[0].to, Ip(2));
 }
 
+TEST_F(ClassFunctionsTest, WhiteboardEngineHearsTheCoreThroughItsCallback) {
+    LogIn(1);
+    members.At(0).userName = {'A', 'n', 'n'};
+    functions.ProcessFunction(fncode::kWhiteboard, nullptr, 0, 0);
+    IWhiteBoardServerCallback* core = whiteboard.last.callback;
+    ASSERT_NE(core, nullptr);
+
+    WhiteboardMember member;
+    ASSERT_TRUE(core->FindMemberByIp(Ip(1), member));
+    EXPECT_EQ(member.view.Address(), Ip(1));
+    EXPECT_TRUE(member.view.IsLoggedIn());
+    EXPECT_EQ(member.userName[0], 'A');
+    EXPECT_EQ(member.userName[2], 'n');
+    members.At(0).bLoggedIn = 0;
+    EXPECT_FALSE(member.view.IsLoggedIn()) << "a live view of the core's record";
+    members.At(0).bLoggedIn = 1;
+    EXPECT_FALSE(core->FindMemberByIp(Ip(9), member));
+
+    // The engine's own member list reaches the class functions' start.
+    const uint32_t taking[1] = {Ip(1)};
+    const WhiteboardMembers picked{taking, 1};
+    core->WhiteBoardNotify(IWhiteBoardServerCallback::kNotifyStart,
+                           whiteboard.last.startRecord.data(), &picked);
+    auto cmds = Commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(WordOf(cmds[0].command), kStartBit | 0x1000000);
+    EXPECT_THAT(cmds[0].addresses, ElementsAre(Ip(1)));
+
+    ClearAll();
+    const uint32_t lateComer = Ip(2);
+    core->WhiteBoardNotify(IWhiteBoardServerCallback::kNotifyLateComer,
+                           whiteboard.last.startRecord.data(), &lateComer);
+    cmds = Commands();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_THAT(cmds[0].addresses, ElementsAre(Ip(2)));
+}
+
 TEST_F(ClassFunctionsTest, WhiteboardStartNoticeWithoutTheFunctionOnlyLogs) {
     const auto record = BuildWhiteboardRecord(settings, {0, false});
     functions.WhiteBoardNotify(1, record.data(), nullptr);
