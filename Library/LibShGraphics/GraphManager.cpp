@@ -186,6 +186,9 @@ void CGraphManager::SetFinishNo(uint32_t finishNo) {
     m_ListFinshPacket.SetFinishNo(finishNo);
     if (m_ListFinshPacket.GetDisCardFinishPacketCount() > 0) RemoveDisGrardGraphItems();
     m_GraphListFinished.SetFinishNo(finishNo);
+    // The packets that now continue the sequence are taken at once: waiting for the next
+    // packet could leave them, and every later commit, hanging.
+    ProcessReleasedPackets();
 }
 
 void CGraphManager::RemoveDisGrardGraphItems() {

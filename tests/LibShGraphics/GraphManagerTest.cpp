@@ -84,6 +84,25 @@ TEST_F(GraphManagerTest, LateFinishPacketsAreDiscardedAndTheirShapesFreed) {
     EXPECT_TRUE(manager().IsAllItemsFinished());
 }
 
+TEST_F(GraphManagerTest, SetFinishNoRestartsTheSequence) {
+    Drawer drawer(kStudentA);
+    for (const uint32_t f : {3u, 5u, 6u, 8u}) {  // a row at y = 10 f each
+        const int32_t y = static_cast<int32_t>(10 * f);
+        Feed(drawer.Stroke({f, f}, kPencil, kRedWord, 12, {{10, y}, {90, y}}));
+    }
+    EXPECT_EQ(manager().GetInProgressCount(), 4u);  // 0 never came
+    EXPECT_EQ(manager().GetFinishedCount(), 0u);
+
+    manager().SetFinishNo(5);  // 3 is dropped with its shape; 5 and 6 are taken now
+    EXPECT_EQ(manager().GetFinishedCount(), 2u);
+    EXPECT_EQ(manager().GetInProgressCount(), 1u);
+    Draw();
+    EXPECT_EQ(manager().GetFinishNo(), 7u);
+    EXPECT_EQ(Fixed(50, 30), kWhite);
+    EXPECT_NE(Fixed(50, 50), kWhite);
+    EXPECT_EQ(Fixed(50, 80), kWhite);  // 8 still waits for 7
+}
+
 TEST_F(GraphManagerTest, OwnShapeShowsAtOnceAndIsCommittedOnItsEcho) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "inserted with the delete mark" : "plain own shape");
