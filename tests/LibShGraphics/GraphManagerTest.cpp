@@ -133,6 +133,69 @@ TEST_F(GraphManagerTest, OwnShapeShowsAtOnceAndIsCommittedOnItsEcho) {
     }
 }
 
+// A shape whose data may be formed, with its frame at (7, 8).
+struct SelectionShape : ShGraph {
+    void form() {
+        mbDataFormed = true;
+        mrcHot = {{7, 8}, {10, 10}};
+    }
+};
+
+TEST_F(GraphManagerTest, CommittedOwnSelectionsAndFillsTellTheCanvas) {
+    struct Row {
+        const char* name;
+        int type;
+        bool formed;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"region selection without data", 44, false, {"has-draw", "rgn-selection"}},
+        {"region selection with data", 44, true, {"has-draw", "insert-picture 7,8"}},
+        {"extended flood fill", 55, false, {"has-draw", "next-fill"}},
+        {"other shape", 17, true, {"has-draw"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        auto shape = ShGraph::make<SelectionShape>(kSide, kSide);
+        if (row.formed) shape->form();
+        manager().InsertSelfGraph2GraphList(std::move(shape), row.type, 1, false);
+        Drawer self(kTeacher);
+        Feed(self.Stroke({1, 0}, kPencil, kRedWord, 3, {{1, 1}, {2, 2}}));
+        Draw();
+        EXPECT_EQ(delegate.calls, row.calls);
+    }
+}
+
+TEST_F(GraphManagerTest, FeedbackArrayListsCommittedThenOpenPackets) {
+    Drawer drawer(kStudentA);
+    const auto done = drawer.Stroke({1, 0}, kPencil, kRedWord, 3, {{1, 1}, {2, 2}});
+    const auto open = drawer.Stroke({2, 1}, kPencil, kRedWord, 3, {{1, 1}, {2, 2}, {3, 3}});
+    const auto beginless = drawer.Stroke({3, 2}, kPencil, kRedWord, 3, {{1, 1}, {2, 2}, {3, 3}});
+    Feed(done);
+    Feed(open[0]);
+    Feed(beginless[1]);
+    std::vector<uint32_t> graphs;
+    for (const Packet_Info* p : manager().GetFeedBackPacketArray())
+        graphs.push_back(p->Word(wb::kOffGraphID));
+    EXPECT_EQ(graphs, (std::vector<uint32_t>{1, 1, 2, 3}));
+
+    manager().DiscardFinishedItems();  // counted, never drawn
+    EXPECT_EQ(manager().GetFinishNo(), 1u);
+    Draw();
+    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_EQ(Fixed(1, 1), kWhite);
+}
+
+TEST_F(GraphManagerTest, AfterResetNoPacketIsAnOwnEcho) {
+    manager().Reset();
+    manager().SetCanvasSize({kSide, kSide});
+    Drawer self(kTeacher);
+    Feed(self.Stroke({1, 0}, kPencil, kRedWord, 12, {{10, 50}, {90, 50}}));
+    Draw();  // rebuilt as a received shape
+    EXPECT_EQ(Fixed(50, 50), kRed);
+}
+
 TEST_F(GraphManagerTest, BackgroundColourIsAppliedBetweenTheShapesAroundIt) {
     Drawer a(kStudentA);
     Drawer b(kStudentB);

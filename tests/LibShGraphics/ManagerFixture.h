@@ -16,6 +16,10 @@ struct RecordingDelegate : GraphManagerDelegate {
     void SetCanvasHasDraw() override { calls.push_back("has-draw"); }
     void StartNextFloodFill() override { calls.push_back("next-fill"); }
     void ResetToRgnSelection() override { calls.push_back("rgn-selection"); }
+    void InsertPicturePosition(UIImage*, CGPoint at) override {
+        calls.push_back("insert-picture " + std::to_string(int(at.x)) + "," +
+                        std::to_string(int(at.y)));
+    }
     void SetBkColorByPacket(std::span<const uint8_t> payload) override {
         calls.push_back(payload.size() >= 8 ? "bk-color" : "bk-color short");
     }
