@@ -108,6 +108,11 @@ public:
     virtual bool finishGraph() { return false; }
     virtual CGRect getUpdateRect() { return CGRectZero; }
 
+    // Contents that received packets bring; only the shapes that carry them take them.
+    virtual void setTextImage(fnd::Ref<UIImage> /*image*/) {}
+    virtual void setFloodFillBitmap(fnd::Ref<UIImage> /*bitmap*/) {}
+    virtual void resetHotData(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+
     // Drawing.
     virtual void drawClipRect(CGContext* context, CGRect clip);
     // Into the canvas: fixed, fore and back layers' contexts, the current frame context, the

@@ -99,3 +99,10 @@ std::unique_ptr<ShGraph> ShGraphFactory::makeForBeginPacket(int type, int widthW
         return nullptr;
     return makeForTool(type, canvasWidth, canvasHeight);
 }
+
+std::unique_ptr<ShGraph> ShGraphFactory::makePicture(int canvasWidth, int canvasHeight,
+                                                     fnd::Ref<UIImage> bitmap,
+                                                     CGPoint origin) const {
+    if (!m_pictureMaker) return nullptr;
+    return m_pictureMaker(canvasWidth, canvasHeight, std::move(bitmap), origin);
+}

@@ -33,6 +33,9 @@ inline constexpr int kShFloodFillExWidthWord = -1;
 class ShGraphFactory {
 public:
     using Maker = std::function<std::unique_ptr<ShGraph>(int canvasWidth, int canvasHeight)>;
+    // A picture shape (type 12) holding `bitmap` with its top-left corner at `origin`.
+    using PictureMaker = std::function<std::unique_ptr<ShGraph>(
+        int canvasWidth, int canvasHeight, fnd::Ref<UIImage> bitmap, CGPoint origin)>;
 
     static ShGraphFactory withBuiltInShapes();
 
@@ -46,6 +49,10 @@ public:
         return registerMaker(type, [](int w, int h) { return ShGraph::make<T>(w, h); });
     }
     bool hasMaker(int type) const { return m_makers.count(type) != 0; }
+    void registerPictureMaker(PictureMaker maker) { m_pictureMaker = std::move(maker); }
+    // nullptr until the picture shape has registered its maker.
+    std::unique_ptr<ShGraph> makePicture(int canvasWidth, int canvasHeight,
+                                         fnd::Ref<UIImage> bitmap, CGPoint origin) const;
 
     // The shape for the canvas's tool; nullptr for an unlisted type or one not yet registered.
     std::unique_ptr<ShGraph> makeForTool(int type, int canvasWidth, int canvasHeight) const;
@@ -56,4 +63,5 @@ public:
 
 private:
     std::map<int, Maker> m_makers;
+    PictureMaker m_pictureMaker;
 };

@@ -26,6 +26,10 @@ void CListFinishPackets::AddPacket(std::span<const uint8_t> packet) {
     if (!m_PacketArray.empty()) DealPackets();
 }
 
+void CListFinishPackets::ReleaseReadyPackets() {
+    if (!m_PacketArray.empty()) DealPackets();
+}
+
 void CListFinishPackets::SortPackets(Packet_Info info) {
     const uint32_t f = FinishNoOf(info);
     if (f < m_nFinishNo) {

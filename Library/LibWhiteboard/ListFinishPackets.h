@@ -28,6 +28,10 @@ public:
     // Takes a copy of a graphics packet with bFinish 1 (its nPacketSize bytes); anything else,
     // or bytes too short for their nPacketSize, is ignored.
     void AddPacket(std::span<const uint8_t> packet);
+    // Runs the release of the head again: a packet refused because its graph was not ready
+    // must be taken once the graph's missing packets have come, without waiting for the next
+    // finished packet (which, at the end of a session, may never come).
+    void ReleaseReadyPackets();
     // Restarts the release sequence at finishNo without asking the callback.
     void SetFinishNo(uint32_t finishNo);
     uint32_t GetFinishNo() const { return m_nFinishNo; }

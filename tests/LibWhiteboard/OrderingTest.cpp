@@ -190,6 +190,19 @@ TEST_F(ListFinishPacketsTest, NotReadyGraphHoldsTheSequence) {
     EXPECT_EQ(FinishNumbers(list.GetNeedDealPacketArray()), (std::vector<uint32_t>{0, 1, 2}));
 }
 
+TEST_F(ListFinishPacketsTest, ReleaseReadyPacketsDealsWithoutANewPacket) {
+    gate.ready = false;
+    Finished(0);
+    list.ReleaseReadyPackets();
+    EXPECT_EQ(list.GetNeedDealPacketCount(), 0u);
+    gate.ready = true;  // the graph's missing packets came
+    list.ReleaseReadyPackets();
+    EXPECT_EQ(FinishNumbers(list.GetNeedDealPacketArray()), (std::vector<uint32_t>{0}));
+    const int asked = gate.asked;
+    list.ReleaseReadyPackets();  // nothing pending: the gate is not asked
+    EXPECT_EQ(gate.asked, asked);
+}
+
 TEST_F(ListFinishPacketsTest, SetFinishNoFiveReleasesAndDiscards) {
     for (uint32_t f : {3u, 5u, 6u, 8u}) Finished(f);
     const int askedBefore = gate.asked;
