@@ -57,9 +57,17 @@ endfunction()
 # thirds of the time; the protocol and media code under test keeps the build's optimisation.
 set(CLASSROOM_QUICK_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs and view code")
 
+# Test programs compiled as a few large files: each file of a suite instantiates the same
+# GoogleTest and library templates again, so batching them saves most of that repeated work.
+set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one compile each)")
+
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
 function(classroom_test_program target)
   target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
+  if(CLASSROOM_UNITY_TESTS GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_TESTS})
+  endif()
 endfunction()
 
 # classroom_quick_compile_folder(): the current folder holds view code (see above).
