@@ -22,6 +22,7 @@
 #include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
 #include "Library/LibDeskMonitor/ScreenSenderRM.h"
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
+#include "bench/support/NamespaceTraffic.h"
 #include "tests/support/NetSandbox.h"
 
 namespace {
@@ -49,22 +50,6 @@ Cpu CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
             double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6};
-}
-
-// Bytes sent by the calling thread's network namespace, loopback excluded.
-uint64_t SentBytes() {
-    std::ifstream dev("/proc/thread-self/net/dev");
-    std::string line;
-    uint64_t total = 0;
-    for (int i = 0; std::getline(dev, line); ++i) {
-        if (i < 2 || line.find("lo:") != std::string::npos) continue;
-        std::istringstream fields(line.substr(line.find(':') + 1));
-        uint64_t value = 0;
-        for (int field = 0; field < 9 && fields >> value; ++field) {
-        }
-        total += value;  // the ninth number: bytes transmitted
-    }
-    return total;
 }
 
 class CountingSink final : public CDataSink {
@@ -162,7 +147,7 @@ Figures RunOnce(Carrier carrier, sandbox::SandboxNetwork& net, size_t students, 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // joins settle
 
     std::vector<uint8_t> record(kRecordBytes, 0x5A);
-    const uint64_t wireBefore = SentBytes();
+    const uint64_t wireBefore = bench::SentBytes();
     const Cpu cpuBefore = CpuSeconds();
     const auto start = Clock::now();
     const int total = static_cast<int>(seconds * kRecordsPerSecond);
@@ -179,7 +164,7 @@ Figures RunOnce(Carrier carrier, sandbox::SandboxNetwork& net, size_t students, 
     figures.cpuPercent =
         figures.userPercent + 100.0 * (cpuAfter.system - cpuBefore.system) / elapsed;
     figures.wireBytesPerStudentPerSecond =
-        double(SentBytes() - wireBefore) / elapsed / double(students);
+        double(bench::SentBytes() - wireBefore) / elapsed / double(students);
 
     close(stop[1]);
     uint64_t least = 0;

@@ -36,6 +36,7 @@
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
 #include "Library/LibWhiteboard/WhiteboardSendQueue.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "bench/support/NamespaceTraffic.h"
 #include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/WhiteboardClient.h"
 
@@ -56,22 +57,6 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 +
            double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Bytes sent by the calling thread's network namespace, loopback excluded.
-uint64_t SentBytes() {
-    std::ifstream dev("/proc/thread-self/net/dev");
-    std::string line;
-    uint64_t total = 0;
-    for (int i = 0; std::getline(dev, line); ++i) {
-        if (i < 2 || line.find("lo:") != std::string::npos) continue;
-        std::istringstream fields(line.substr(line.find(':') + 1));
-        uint64_t value = 0;
-        for (int field = 0; field < 9 && fields >> value; ++field) {
-        }
-        total += value;  // the ninth number: bytes transmitted
-    }
-    return total;
 }
 
 wb::WbNetworkParams Network(float kbps, float windowSeconds) {
@@ -406,7 +391,7 @@ RunFigures RunOnce(sandbox::SandboxNetwork& net, size_t students, bool viaServer
         bareStroke(first);
     }
     sandbox::ScopedHostNetns inside(teacher);  // this thread reads the teacher's counters
-    const uint64_t bytesBefore = SentBytes();
+    const uint64_t bytesBefore = bench::SentBytes();
     const double cpuBefore = CpuSeconds();
     const auto start = Clock::now();
     if (server) {
@@ -436,7 +421,7 @@ RunFigures RunOnce(sandbox::SandboxNetwork& net, size_t students, bool viaServer
         WaitByte(up[0], 30);
     }
     const double elapsed = SecondsSince(start);
-    figures.wireBytesPerSecond = double(SentBytes() - bytesBefore) / elapsed;
+    figures.wireBytesPerSecond = double(bench::SentBytes() - bytesBefore) / elapsed;
     figures.cpuPercent = (CpuSeconds() - cpuBefore) / elapsed * 100;
     const char go = 'g';
     WriteAll(down[1], &go, 1);

@@ -19,6 +19,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "tools/sandbox/Sandbox.h"
+#include "tools/student-sim/FunctionCommand.h"
 #include "tools/student-sim/SimStudent.h"
 #include "tools/student-sim/WhiteboardClient.h"
 
@@ -32,12 +33,12 @@ constexpr int kChannel = 1;
 
 // The core's start command around the 40-byte record: {u32 length, u64 word, record, spare}.
 std::vector<uint8_t> Command(uint64_t word, std::span<const uint8_t> record) {
-    std::vector<uint8_t> command(CWhiteboardClient::kRecordOffset + wb::kNetworkParamsSize + 1);
+    std::vector<uint8_t> command(FunctionCommand::kHeadSize + wb::kNetworkParamsSize + 1);
     const auto length = static_cast<uint32_t>(command.size());
     std::memcpy(command.data(), &length, 4);
     std::memcpy(command.data() + 4, &word, 8);
     if (!record.empty())
-        std::memcpy(command.data() + CWhiteboardClient::kRecordOffset, record.data(),
+        std::memcpy(command.data() + FunctionCommand::kHeadSize, record.data(),
                     wb::kNetworkParamsSize);
     return command;
 }

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Library/LibComm/ByteCursor.h"
-
-namespace {
-constexpr size_t kCommandHead = 12;  // u32 length, u64 word
-}  // namespace
+#include "tools/student-sim/FunctionCommand.h"
 
 CFileCastModule::CFileCastModule(const sandbox::SandboxHost& host, std::string saveFolder,
                                  uint32_t mode)
@@ -16,18 +12,16 @@ CFileCastModule::CFileCastModule(const sandbox::SandboxHost& host, std::string s
 CFileCastModule::~CFileCastModule() { Leave(); }
 
 bool CFileCastModule::OnCommand(std::span<const uint8_t> command) {
-    CByteReader in(command);
-    uint32_t length = 0, low = 0, high = 0;
-    if (!in.ReadU32(length) || !in.ReadU32(low) || !in.ReadU32(high)) return false;
-    const uint64_t word = static_cast<uint64_t>(high) << 32 | low;
-    if (length > command.size() || length < kCommandHead) return false;
-    if (word == kStopWord || word == kStopEverythingWord) {
+    const auto head = FunctionCommand::Read(command);
+    if (!head) return false;
+    if (head->word == kStopWord || head->word == FunctionCommand::kStopEverythingWord) {
         Leave();
         return true;
     }
-    // The record follows the head; the length counts one trailing byte after it.
-    if (word != kStartWord || length - kCommandHead < filecast::kCastGroupBlockSize) return false;
-    const auto block = command.subspan(kCommandHead, filecast::kCastGroupBlockSize);
+    // The length counts one trailing byte after the record.
+    if (head->word != kStartWord || head->record.size() < filecast::kCastGroupBlockSize)
+        return false;
+    const auto block = head->record.first(filecast::kCastGroupBlockSize);
     tagCASTGROUPBLOCK group;
     if (!ReadCastGroupBlock(block, group)) return false;
     if (std::equal(block.begin(), block.end(), m_joinedBlock.begin(), m_joinedBlock.end()))

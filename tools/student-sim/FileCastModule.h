@@ -24,7 +24,6 @@ class CFileCastModule final : private IPostMessage, private IFilePathTranslator 
 public:
     static constexpr uint64_t kStartWord = 0x8000000000002000ull;
     static constexpr uint64_t kStopWord = 0x9000000000002000ull;  // the start word with bit 60
-    static constexpr uint64_t kStopEverythingWord = 0;            // ends whatever function runs
 
     CFileCastModule(const sandbox::SandboxHost& host, std::string saveFolder, uint32_t mode);
     ~CFileCastModule();

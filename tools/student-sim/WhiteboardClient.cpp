@@ -7,11 +7,11 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibWhiteboard/WhiteboardBundle.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
+#include "tools/student-sim/FunctionCommand.h"
 
 namespace {
 constexpr uint32_t kEventRingBytes = 4u << 20;
@@ -39,18 +39,15 @@ CWhiteboardClient::~CWhiteboardClient() {
 }
 
 bool CWhiteboardClient::OnCommand(std::span<const uint8_t> command) {
-    CByteReader in(command);
-    uint32_t length = 0, low = 0, high = 0;
-    if (!in.ReadU32(length) || !in.ReadU32(low) || !in.ReadU32(high)) return false;
-    const uint64_t word = static_cast<uint64_t>(high) << 32 | low;
-    if (length > command.size() || length < kRecordOffset) return false;
-    if (word == kStopWord || word == 0) {  // the release, or "stop everything"
-        Leave();
+    const auto head = FunctionCommand::Read(command);
+    if (!head) return false;
+    if (head->word == kStopWord || head->word == FunctionCommand::kStopEverythingWord) {
+        Leave();  // the release, or "stop everything"
         return true;
     }
     wb::WbNetworkParams network;
-    if (word != kStartWord || length - kRecordOffset < wb::kNetworkParamsSize ||
-        !wb::ReadNetworkParams(command.subspan(kRecordOffset, wb::kNetworkParamsSize), network))
+    if (head->word != kStartWord || head->record.size() < wb::kNetworkParamsSize ||
+        !wb::ReadNetworkParams(head->record.first(wb::kNetworkParamsSize), network))
         return false;
     return Join(network);
 }

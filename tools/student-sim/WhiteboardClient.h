@@ -36,7 +36,6 @@ class CWhiteboardClient final : public IEventManagerNotify, public IFrameAssembl
 public:
     static constexpr uint64_t kStartWord = 0x8000000001000000ull;  // start | whiteboard
     static constexpr uint64_t kStopWord = 0x9000000001000000ull;   // with the stop bit
-    static constexpr size_t kRecordOffset = 12;                    // after u32 length, u64 word
     static constexpr uint32_t kSentCopies = 4096;                  // kept for resending
     static constexpr uint32_t kAssemblerBytes = 4u << 20;          // frames in assembly
 
