@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
         ConsoleOptions::printUsage();
         return options.bad ? 2 : 0;
     }
-    if (options.offscreen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Without a display there is no window to open: run offscreen rather than fail.
+    const char* display = std::getenv("DISPLAY");
+    if (options.offscreen || ((!display || !*display) && !std::getenv("QT_QPA_PLATFORM")))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.phone) UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
 
     // One documents folder for the core, the answer sheets and the views.
@@ -78,17 +81,16 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    std::unique_ptr<SessionReport> report;
+    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
     fnd::ObserverToken started;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         Classroom* classroom = Classroom::shareInstance();
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const bool windowed = !platform || std::string(platform) != "offscreen";
-        const std::string display =
-            options.screenDisplay(windowed ? std::getenv("DISPLAY") : nullptr);
-        if (!classroom->UseScreenMachinery(display))
+        const std::string screen = options.screenDisplay(windowed ? display : nullptr);
+        if (!classroom->UseScreenMachinery(screen))
             std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
-                         display.c_str());
+                         screen.c_str());
         fnd::Ref<Account> account(new Account());
         account->setName(options.teacher);
         account->setSelectedClassName(options.className);
