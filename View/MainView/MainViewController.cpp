@@ -149,27 +149,29 @@ void MainViewController::layoutHead() {
 
     struct HeaderButton {
         NSInteger tag;
-        const char* name;
+        const char* normal;
+        const char* pressed;
         bool present;
     };
     const auto website = features.teacherConfigedURL();
     const HeaderButton table[] = {
-        {5, "cloud", features.isLumoraEnable()},
-        {6, "website", website && !website->empty()},
-        {0, "silence", true},
-        {1, "unsilence", true},
-        {2, "autoConnect", true},
-        {3, "message", features.isMenuEnableWithKey("TeacherTopMenuMessage")},
-        {4, "setting", true},
+        {5, "option_cloud_normal.png", "option_cloud_pressed.png", features.isLumoraEnable()},
+        {6, "option_website_normal.png", "option_website_pressed.png",
+         website && !website->empty()},
+        {0, "option_silence_normal.png", "option_silence_pressed.png", true},
+        {1, "option_unsilence_normal.png", "option_unsilence_pressed.png", true},
+        {2, "option_autoConnect_normal.png", "option_autoConnect_pressed.png", true},
+        {3, "option_message_normal.png", "option_message_pressed.png",
+         features.isMenuEnableWithKey("TeacherTopMenuMessage")},
+        {4, "option_setting_normal.png", "option_setting_pressed.png", true},
     };
     std::vector<fnd::Ref<BaseButton>> shown;
     for (const auto& entry : table) {
         if (!entry.present) continue;
         auto button = BaseButton::button();
         button->setTag(entry.tag);
-        const std::string stem = std::string("option_") + entry.name;
-        button->setImageForState(UIImage::imageNamed(stem + "_normal.png"), UIControlStateNormal);
-        auto pressed = UIImage::imageNamed(stem + "_pressed.png");
+        button->setImageForState(UIImage::imageNamed(entry.normal), UIControlStateNormal);
+        auto pressed = UIImage::imageNamed(entry.pressed);
         button->setImageForState(pressed, UIControlStateHighlighted);
         button->setImageForState(pressed, UIControlStateSelected);
         button->addTargetActionForControlEvents(this, &MainViewController::optionChanged,
@@ -212,21 +214,6 @@ std::vector<BaseButton*> MainViewController::headerButtons() const {
     return out;
 }
 
-fnd::Ref<MenuItem> MainViewController::menuItem(const std::string& key, const std::string& text,
-                                                int64_t type, const std::string& icon,
-                                                bool oem) const {
-    if (!features().isMenuEnableWithKey(key)) return nullptr;
-    auto item = fnd::make<MenuItem>();
-    item->title = oem ? oc::oemText(text) : oc::localizedText(text);
-    item->nMenuType = type;
-    item->normalImage = UIImage::imageNamed("menu_" + icon + "_normal.png");
-    item->selectedImage = UIImage::imageNamed("menu_" + icon + "_selected.png");
-    item->pressedImage = item->selectedImage;
-    item->pressedBackground = stretchable("bg_menu_selected.png");
-    item->selectedBackground = item->pressedBackground;
-    return item;
-}
-
 void MainViewController::layoutLeftMenu() {
     const CGRect head = m_headMenu->frame();
     const CGFloat y = head.origin.y + head.size.height;
@@ -234,18 +221,43 @@ void MainViewController::layoutLeftMenu() {
     m_leftMenu = fnd::make<MainMenuView>();
     m_leftMenu->initWithFrame({{0, y}, {width, view()->bounds().size.height - y}});
     m_leftMenu->setDelegate(this);
-    std::vector<fnd::Ref<MenuItem>> items;
-    const fnd::Ref<MenuItem> all[] = {
-        menuItem("TeacherLeftMenuBroadcast", "frm_function_screencast", 0, "broadcast", true),
-        menuItem("TeacherLeftMenuDemo", "frm_function_demo", 1, "demo", true),
-        menuItem("TeacherLeftMenuMonitor", "frm_function_monitor", 2, "monitor", true),
-        menuItem("TeacherLeftMenuFileSend", "frm_function_filesend", 5, "fileDistribution", false),
-        menuItem("TeacherLeftMenuFileCollect", "frm_function_filecollect", 6, "fileCollection",
-                 false),
-        menuItem("TeacherLeftMenuRegister", "frm_function_registerstudent", 7, "register", false),
+
+    struct Entry {
+        const char* key;
+        const char* text;
+        bool oemTable;
+        int64_t type;
+        const char* normal;
+        const char* selected;
     };
-    for (const auto& item : all)
-        if (item) items.push_back(item);
+    static const Entry kEntries[] = {
+        {"TeacherLeftMenuBroadcast", "frm_function_screencast", true, 0,
+         "menu_broadcast_normal.png", "menu_broadcast_selected.png"},
+        {"TeacherLeftMenuDemo", "frm_function_demo", true, 1, "menu_demo_normal.png",
+         "menu_demo_selected.png"},
+        {"TeacherLeftMenuMonitor", "frm_function_monitor", true, 2, "menu_monitor_normal.png",
+         "menu_monitor_selected.png"},
+        {"TeacherLeftMenuFileSend", "frm_function_filesend", false, 5,
+         "menu_fileDistribution_normal.png", "menu_fileDistribution_selected.png"},
+        {"TeacherLeftMenuFileCollect", "frm_function_filecollect", false, 6,
+         "menu_fileCollection_normal.png", "menu_fileCollection_selected.png"},
+        {"TeacherLeftMenuRegister", "frm_function_registerstudent", false, 7,
+         "menu_register_normal.png", "menu_register_selected.png"},
+    };
+    const auto background = stretchable("bg_menu_selected.png");
+    std::vector<fnd::Ref<MenuItem>> items;
+    for (const Entry& entry : kEntries) {
+        if (!features().isMenuEnableWithKey(entry.key)) continue;
+        auto item = fnd::make<MenuItem>();
+        item->title = entry.oemTable ? oc::oemText(entry.text) : oc::localizedText(entry.text);
+        item->nMenuType = entry.type;
+        item->normalImage = UIImage::imageNamed(entry.normal);
+        item->selectedImage = UIImage::imageNamed(entry.selected);
+        item->pressedImage = item->selectedImage;
+        item->pressedBackground = background;
+        item->selectedBackground = background;
+        items.push_back(item);
+    }
     m_leftMenu->setMenuItems(items);
     view()->addSubview(m_leftMenu.get());
 }
@@ -407,10 +419,11 @@ void MainViewController::startBroadcast(NSNotification*) {
     m_contentView->addSubview(m_broadcastView.get());
     const MenuItem* menu = m_leftMenu->selectedMenu();
     const int64_t function = menu ? menu->nMenuType : -1;
-    const std::string icon = function == 1 ? "view_broadcast" : function == 2 ? "view_control" : "";
-    m_headViewSegment->addItem(viewTypeItem(6, icon.empty() ? "" : icon + "_normal.png",
-                                            icon.empty() ? "" : icon + "_selected.png")
-                                   .get());
+    fnd::Ref<MainViewTypeSegmentItem> item =
+        function == 1 ? viewTypeItem(6, "view_broadcast_normal.png", "view_broadcast_selected.png")
+        : function == 2 ? viewTypeItem(6, "view_control_normal.png", "view_control_selected.png")
+                        : viewTypeItem(6, "", "");
+    m_headViewSegment->addItem(item.get());
     m_headViewSegment->setSelectedWithType(true, 6);
 }
 

@@ -90,8 +90,6 @@ private:
     void removeMemberObserver();
     void showMembers();
     void heard(NSNotification* n);
-    fnd::Ref<MenuItem> menuItem(const std::string& key, const std::string& text, int64_t type,
-                                const std::string& icon, bool oem) const;
 
     fnd::Weak<Classroom> m_classroom;
     fnd::Ref<BaseImageView> m_headMenu;

@@ -96,10 +96,14 @@ void MainViewTypeSegment::showItemHintWithTypeWithHintNum(bool, int64_t type, ui
         if (button->tag() != type) continue;
         auto* badge = dynamic_cast<UIImageView*>(button->viewWithTag(kBadgeTag));
         if (!badge) return;
+        static const char* const kDigits[] = {
+            "new_message_1.png", "new_message_2.png", "new_message_3.png",
+            "new_message_4.png", "new_message_5.png", "new_message_6.png",
+            "new_message_7.png", "new_message_8.png", "new_message_9.png"};
         if (number == 0)
             badge->setImage(nullptr);
         else if (number < 10)
-            badge->setImage(UIImage::imageNamed("new_message_" + std::to_string(number) + ".png"));
+            badge->setImage(UIImage::imageNamed(kDigits[number - 1]));
         else
             badge->setImage(UIImage::imageNamed("new_message_m.png"));
         return;
