@@ -1,6 +1,6 @@
 // MainSettingPopView: the settings menu as a popup dialog, with the same entries and rules as
 // the popover's table (rows of 40 points). It reports the chosen entry's type and stays open.
-// The console uses the popover; this form is kept for hosts without one. Main thread only.
+// The console opens the popover form; this is the same list as a popup. Main thread only.
 #pragma once
 
 #include "Library/LibOcCustom/CPopupView.h"
