@@ -1,112 +1,64 @@
-// Entry of the teacher's console: the headless teacher session. It resolves the documents
-// folder, starts the class through the Classroom facade on the classroom interface and prints
-// what happens until interrupted or until --seconds have passed.
-#include <atomic>
+// Entry of the teacher's console: resolves the documents folder and the classroom interface,
+// makes the teacher's account from the command line (until the login screens land), and runs
+// the application with AppDelegate, which builds the window and shows the console. What
+// happens in the class is printed as it comes.
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <optional>
 #include <string>
 
+#include "App/AppDelegate.h"
+#include "App/ConsoleOptions.h"
 #include "App/SessionReport.h"
-#include "Library/LibComm/Log.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
 
 namespace {
 
-struct Options {
-    std::optional<std::string> dataDir;
-    std::string interfaceName;
-    std::string teacher = "teacher";
-    std::string className = "Demo class";
-    std::string screenDisplay;  // X11 display to broadcast; empty: the synthetic screen
-    double seconds = 0;         // 0: until interrupted
-    bool acceptRequests = false;
-    bool help = false;
-    bool bad = false;
-};
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
 
-Options ParseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--data-dir" && i + 1 < argc) {
-            options.dataDir = argv[++i];
-        } else if (arg == "--interface" && i + 1 < argc) {
-            options.interfaceName = argv[++i];
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            options.seconds = std::atof(argv[++i]);
-        } else if (arg == "--teacher" && i + 1 < argc) {
-            options.teacher = argv[++i];
-        } else if (arg == "--class" && i + 1 < argc) {
-            options.className = argv[++i];
-        } else if (arg == "--screen" && i + 1 < argc) {
-            options.screenDisplay = argv[++i];
-        } else if (arg.rfind("--data-dir=", 0) == 0) {
-            options.dataDir = arg.substr(std::strlen("--data-dir="));
-        } else if (arg.rfind("--interface=", 0) == 0) {
-            options.interfaceName = arg.substr(std::strlen("--interface="));
-        } else if (arg == "--accept-requests") {
-            options.acceptRequests = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else {
-            std::fprintf(stderr, "classroom-teacher: unknown option %s\n", arg.c_str());
-            options.bad = true;
-        }
-    }
-    return options;
-}
-
-void PrintUsage() {
-    std::printf(
-        "usage: classroom-teacher [--data-dir DIR] [--interface NAME] [--teacher NAME]\n"
-        "                         [--class NAME] [--seconds S] [--screen DISPLAY]\n"
-        "                         [--accept-requests]\n"
-        "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
-        "                    $XDG_DATA_HOME/classroom-teacher or "
-        "~/.local/share/classroom-teacher)\n"
-        "  --interface NAME  network interface of the classroom (default: that of the default "
-        "route)\n"
-        "  --seconds S       stop after S seconds (default: run until interrupted)\n"
-        "  --screen DISPLAY  X11 display whose screen is broadcast (default: a synthetic "
-        "screen)\n"
-        "  --accept-requests accept every student's request to join (the demo class's "
-        "teacher)\n");
-}
-
-std::atomic<bool> g_interrupted{false};
-void OnSignal(int) { g_interrupted = true; }
-
-// Main queue: stops the loop once interrupted or out of time.
+// Main queue: quits once interrupted or out of time (left < 0: no time limit).
 void Tick(double left) {
     if (g_interrupted || (left <= 0 && left > -1)) {
-        fnd::MainLoop::stop();
+        QCoreApplication::quit();
         return;
     }
     DispatchQueue::main().asyncAfter(1.0, [left] { Tick(left < 0 ? left : left - 1); });
 }
 
+// The build's bundle when neither $CLASSROOM_BUNDLE nor a folder beside the executable has one.
+void FindBundle() {
+    const char* given = std::getenv("CLASSROOM_BUNDLE");
+    if ((given && *given) || NSBundle::mainBundle()->pathForResourceOfType("Info", "plist")) return;
+    NSBundle::setMainBundlePath(CLASSROOM_BUILD_BUNDLE_DIR);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    Log::setLogLevel(0);
+    std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
 
-    const Options options = ParseOptions(argc, argv);
+    const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
     if (options.help || options.bad) {
-        PrintUsage();
+        ConsoleOptions::printUsage();
         return options.bad ? 2 : 0;
     }
+    // Without a display there is no window to open: run offscreen rather than fail.
+    const char* display = std::getenv("DISPLAY");
+    if (options.offscreen || ((!display || !*display) && !std::getenv("QT_QPA_PLATFORM")))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (options.phone) UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
 
     // One documents folder for the core, the answer sheets and the views.
-    fnd::AppPaths::configure({options.dataDir.value_or(""), ""});
     const std::string documents =
         fnd::AppPaths::resolveDocuments(options.dataDir, fnd::AppPaths::processEnvironment());
     if (documents.empty() || !MakeDirTree(documents)) {
@@ -114,6 +66,8 @@ int main(int argc, char** argv) {
                      documents.c_str());
         return 1;
     }
+    fnd::AppPaths::configure({documents, ""});
+    FindBundle();
     CNetworkInterface::SetPreferredName(options.interfaceName);
 
     std::printf("classroom-teacher\n  documents folder: %s\n", documents.c_str());
@@ -123,36 +77,39 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("  classroom interface: %s\n", iface->name.c_str());
+    std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    fnd::MainLoop::initialize();
-    fnd::Ref<Classroom> classroom = Classroom::create(documents);
-    if (!classroom->UseScreenMachinery(options.screenDisplay)) {
-        std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
-                     options.screenDisplay.c_str());
-        return 1;
-    }
-    fnd::Ref<Account> account(new Account());
-    account->setName(options.teacher);
-    account->setSelectedClassName(options.className);
-    classroom->setCurrentAccount(account);
-    classroom->setLocalAddressForStart(iface->ipv4);
-    {
-        SessionReport report(*classroom, options.acceptRequests);
-        classroom->start();
-        if (!classroom->started()) {
-            std::fprintf(stderr, "classroom-teacher: the session could not start\n");
-            return 1;
-        }
-        std::printf("  session started on channel %u\n", classroom->channel());
-        std::fflush(stdout);
+    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
+    fnd::ObserverToken started;
+    const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
+        Classroom* classroom = Classroom::shareInstance();
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const bool windowed = !platform || std::string(platform) != "offscreen";
+        const std::string screen = options.screenDisplay(windowed ? display : nullptr);
+        if (!classroom->UseScreenMachinery(screen))
+            std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
+                         screen.c_str());
+        fnd::Ref<Account> account(new Account());
+        account->setName(options.teacher);
+        account->setSelectedClassName(options.className);
+        classroom->setCurrentAccount(account);
+        classroom->setLocalAddressForStart(iface->ipv4);
+        report = std::make_unique<SessionReport>(*classroom, options.acceptRequests);
+        started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
+                if (classroom->started())
+                    std::printf("  session started on channel %u\n", classroom->channel());
+                else
+                    std::fprintf(stderr, "classroom-teacher: the session could not start\n");
+                std::fflush(stdout);
+            });
         Tick(options.seconds > 0 ? options.seconds : -2);
-        fnd::MainLoop::run();
-        classroom->stop();
-    }
-    classroom = nullptr;  // the machinery goes before the core
-    fnd::MainLoop::runUntilIdle();
+        return fnd::make<AppDelegate>();
+    });
+    Classroom::shareInstance()->stop();
+    report.reset();
     std::printf("session stopped\n");
-    return 0;
+    return status;
 }

@@ -1,0 +1,38 @@
+// AppDelegate: the application's start-up. Registers the notification types, sets the status
+// bar and the log level, starts the keep-alive, builds the window with the navigation
+// controller around the root, names the popups' host view and opens a background task. Each
+// step is written to a journal, since the application's records keep state but not order.
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Platform/UIKit/App/UIApplication.h"
+
+class Classroom;
+
+class AppDelegate : public NSObject, public UIApplicationDelegate {
+public:
+    explicit AppDelegate(Classroom* classroom = nullptr) : m_classroom(classroom) {}
+
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* app,
+                                                  const fnd::Dictionary& options) override;
+    void applicationDidReceiveLocalNotification(UIApplication* app,
+                                                UILocalNotification* notification) override;
+
+    UIWindow* window() const { return m_window.get(); }
+    void setWindow(fnd::Ref<UIWindow> window) { m_window = std::move(window); }
+    UIBackgroundTaskIdentifier backgroundTaskId() const { return m_bgTaskId; }
+    // The start-up steps in the order they ran.
+    const std::vector<std::string>& steps() const { return m_steps; }
+
+    // Begins a background task and ends `previous` when both are valid; the new identifier.
+    static UIBackgroundTaskIdentifier backgroundPlayerID(UIBackgroundTaskIdentifier previous);
+
+private:
+    Classroom* m_classroom;
+    fnd::Ref<UIWindow> m_window;
+    UIBackgroundTaskIdentifier m_bgTaskId = UIBackgroundTaskInvalid;
+    std::vector<std::string> m_steps;
+};

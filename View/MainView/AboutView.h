@@ -1,0 +1,21 @@
+// AboutView: the about box: the version of the application bundle, its producer, its web site
+// and a legal warning, in a popup without buttons that closes on a touch outside. Main thread.
+#pragma once
+
+#include "Library/LibOcCustom/CPopupView.h"
+
+class AboutView : public CPopupView {
+public:
+    static constexpr CGSize kTabletSize{610, 400};
+
+    UIView* initWithFrame(CGRect frame) override;
+
+    BaseLabel* versionLabel() const { return m_version.get(); }
+    BaseLabel* producerLabel() const { return m_producer.get(); }
+    BaseLabel* websiteLabel() const { return m_website.get(); }
+    BaseTextView* warningView() const { return m_warning.get(); }
+
+private:
+    fnd::Ref<BaseLabel> m_version, m_producer, m_website;
+    fnd::Ref<BaseTextView> m_warning;
+};

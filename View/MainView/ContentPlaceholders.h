@@ -1,0 +1,35 @@
+// Stand-ins for the content views that later screens provide (the class's thumbnail wall and
+// its companion views, the message panel, a received student screen, the file-distribution
+// view). Each shows its name in the place and frame the console gives it, and keeps what the
+// console hands it, so the console's layout and member following work before they land.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "Library/LibOcCustom/BaseViews.h"
+#include "View/Classroom/Classroom.h"
+
+class ContentPlaceholder : public BaseView {
+public:
+    // `name`: what will stand here, shown centred.
+    ContentPlaceholder* initWithFrameName(CGRect frame, const std::string& name);
+    const std::string& name() const { return m_name; }
+
+    void setMembers(const Classroom::Members& members);
+    const Classroom::Members& members() const { return m_members; }
+    void setViewType(int64_t type) { m_viewType = type; }
+    int64_t viewType() const { return m_viewType; }
+    void resizeViewFrame() { setNeedsLayout(); }
+    bool isFullScreenMode() const { return m_fullScreen; }
+    void setFullScreenMode(bool on) { m_fullScreen = on; }
+
+private:
+    void showCaption();
+
+    std::string m_name;
+    fnd::Ref<UILabel> m_caption;
+    Classroom::Members m_members;
+    int64_t m_viewType = 0;
+    bool m_fullScreen = false;
+};

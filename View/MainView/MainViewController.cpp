@@ -1,0 +1,497 @@
+#include "View/MainView/MainViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibOcUtils/OrvPreferences.h"
+#include "Library/LibOcUtils/Preferences.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/KeyValueObserving.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Graphics/Font.h"
+#include "Platform/UIKit/App/UIApplication.h"
+#include "Platform/UIKit/Controllers/UIPopoverController.h"
+#include "Platform/UIKit/Core/UIScreen.h"
+#include "View/MainView/AboutView.h"
+#include "View/MainView/ManualView.h"
+
+namespace {
+
+constexpr unsigned kLogLevel = 3, kLogModule = 10;
+constexpr CGFloat kTabletWidth = 1024;
+constexpr NSInteger kAutoConnectTag = 2;
+constexpr NSInteger kSettingsTag = 4;
+
+bool isTablet() {
+    return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
+}
+
+fnd::Ref<UIImage> stretchable(const char* name) {
+    auto image = UIImage::imageNamed(name);
+    return image ? image->resizableImageWithCapInsetsResizingMode({10, 10, 10, 10},
+                                                                  UIImageResizingModeStretch)
+                 : nullptr;
+}
+
+fnd::Ref<MainViewTypeSegmentItem> viewTypeItem(int64_t type, const std::string& normal,
+                                               const std::string& selected) {
+    auto item = fnd::make<MainViewTypeSegmentItem>();
+    item->nViewType = type;
+    if (!normal.empty()) item->normalImage = UIImage::imageNamed(normal);
+    if (!selected.empty()) item->selectedImage = UIImage::imageNamed(selected);
+    item->selectedBackground = stretchable("bg_view_selected.png");
+    return item;
+}
+
+}  // namespace
+
+const std::array<const char*, 12> MainViewController::kObservedNotifications = {
+    "broadcastStart",
+    "broadcastStop",
+    "functionExecStop",
+    "receiveMessage",
+    "handUp",
+    "hideOptionsView",
+    "fileCollectNewRequestHit",
+    "fileCollectMemberRequesting",
+    "updateClassModel",
+    "MemberLogin",
+    "MemberLogout",
+    "QuitLumoraNoti"};
+
+MainViewController::MainViewController(Classroom* classroom, const Preferences* features)
+    : m_classroom(classroom), m_sharedClassroom(classroom == nullptr), m_features(features) {}
+
+fnd::Ref<UIColor> MainViewController::applicationColour() {
+    return UIColor::colorWithRedGreenBlueAlpha(65 / 255.0, 122 / 255.0, 175 / 255.0, 1);
+}
+
+const Preferences& MainViewController::features() const {
+    return m_features ? *m_features : *Preferences::shareInstance();
+}
+
+MainViewController::~MainViewController() {
+    removeObserver();
+    removeMemberObserver();
+}
+
+Classroom* MainViewController::classroom() const {
+    if (m_sharedClassroom) return Classroom::shareInstance();
+    return m_classroom.lock().get();
+}
+
+void MainViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    layoutHead();
+    layoutLeftMenu();
+    createContentView();
+    layoutThumbList();
+    m_headViewSegment->setSelectedWithType(true, 0);
+    createMessageView();
+    createWaitingConnectionView();
+    addObserver();
+    addMemberObserver();
+}
+
+void MainViewController::viewDidAppear(bool animated) {
+    BaseViewController::viewDidAppear(animated);
+    Classroom* classroom = this->classroom();
+    if (!classroom) return;
+    classroom->start();  // the facade starts the class once and ignores later calls
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("ClassRoomStart", nullptr);
+}
+
+void MainViewController::layoutHead() {
+    const bool tablet = isTablet();
+    const CGFloat width = tablet ? kTabletWidth : view()->bounds().size.width;
+    m_headMenu = fnd::make<BaseImageView>();
+    m_headMenu->initWithFrame({{0, kHeaderY}, {width, kHeaderHeight}});
+    m_headMenu->setBackgroundColor(applicationColour());
+    m_headMenu->setUserInteractionEnabled(true);
+
+    auto icon = fnd::make<BaseImageView>();
+    icon->initWithFrame({{5, (kHeaderHeight - 40) / 2}, {40, 40}});
+    icon->setImage(UIImage::imageNamed("appIcon.png"));
+    m_headMenu->addSubview(icon.get());
+
+    const CGFloat titleWidth = tablet ? 180 : 120;
+    auto title = fnd::make<BaseLabel>();
+    title->initWithFrame({{50, 0}, {titleWidth, kHeaderHeight}});
+    title->setTextColor(UIColor::whiteColor());
+    title->setFont(UIFont::boldSystemFontOfSize(24));
+    title->setText(oc::oemText("frm_classroom_home_title_company"));
+    m_headMenu->addSubview(title.get());
+
+    const Preferences& features = this->features();
+    std::vector<fnd::Ref<MainViewTypeSegmentItem>> items{
+        viewTypeItem(0, "view_monitor_normal.png", "view_monitor_selected.png")};
+    if (features.isMenuEnableWithKey("TeacherTopMenuPolicy"))
+        items.push_back(viewTypeItem(2, "view_policy_normal.png", "view_policy_selected.png"));
+    if (features.isMenuEnableWithKey("TeacherLeftMenuFileCollect"))
+        items.push_back(
+            viewTypeItem(3, "view_filereceive_normal.png", "view_filereceive_selected.png"));
+    const CGFloat barX = 50 + titleWidth + 5;
+    const CGFloat barWidth = (tablet ? 51 : 41) * 4;  // room for the items that come and go
+    m_headViewSegment = fnd::make<MainViewTypeSegment>();
+    m_headViewSegment->initWithFrame({{barX, kHeaderHeight - 45}, {barWidth, 45}});
+    m_headViewSegment->setDelegate(this);
+    m_headViewSegment->setItems(items);
+    m_headMenu->addSubview(m_headViewSegment.get());
+
+    const CGFloat areaWidth = tablet ? 320 : 200;
+    const CGFloat areaX = width - (tablet ? 40 : 5) - areaWidth;
+    m_buttonArea = fnd::make<BaseView>();
+    m_buttonArea->initWithFrame({{areaX, 0}, {areaWidth, kHeaderHeight}});
+    m_headMenu->addSubview(m_buttonArea.get());
+
+    struct HeaderButton {
+        NSInteger tag;
+        const char* normal;
+        const char* pressed;
+        bool present;
+    };
+    const auto website = features.teacherConfigedURL();
+    const HeaderButton table[] = {
+        {5, "option_cloud_normal.png", "option_cloud_pressed.png", features.isLumoraEnable()},
+        {6, "option_website_normal.png", "option_website_pressed.png",
+         website && !website->empty()},
+        {0, "option_silence_normal.png", "option_silence_pressed.png", true},
+        {1, "option_unsilence_normal.png", "option_unsilence_pressed.png", true},
+        {2, "option_autoConnect_normal.png", "option_autoConnect_pressed.png", true},
+        {3, "option_message_normal.png", "option_message_pressed.png",
+         features.isMenuEnableWithKey("TeacherTopMenuMessage")},
+        {4, "option_setting_normal.png", "option_setting_pressed.png", true},
+    };
+    std::vector<fnd::Ref<BaseButton>> shown;
+    for (const auto& entry : table) {
+        if (!entry.present) continue;
+        auto button = BaseButton::button();
+        button->setTag(entry.tag);
+        button->setImageForState(UIImage::imageNamed(entry.normal), UIControlStateNormal);
+        auto pressed = UIImage::imageNamed(entry.pressed);
+        button->setImageForState(pressed, UIControlStateHighlighted);
+        button->setImageForState(pressed, UIControlStateSelected);
+        button->addTargetActionForControlEvents(this, &MainViewController::optionChanged,
+                                                UIControlEventTouchUpInside);
+        shown.push_back(button);
+    }
+    // Placed from the last: the last touches the area's right edge.
+    const CGFloat gap = tablet ? 5 : 0;
+    CGFloat right = areaWidth;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        (*it)->setFrame({{right - 40, (kHeaderHeight - 40) / 2}, {40, 40}});
+        right -= 40 + gap;
+        m_buttonArea->addSubview(it->get());
+    }
+    for (const auto& button : shown) {
+        if (button->tag() == 3) {
+            m_messageButton = button;
+            auto badge = fnd::make<BaseImageView>();
+            badge->initWithFrame({{0, 0}, {24, 24}});
+            badge->setBackgroundColor(UIColor::clearColor());
+            badge->setTag(kBadgeTag);
+            button->addSubview(badge.get());
+        } else if (button->tag() == kAutoConnectTag) {
+            OrvPreferences* prefs = OrvPreferences::shareInstance();
+            button->setSelected(prefs->isAutoConnect() != 0);
+            prefs->addObserverForKeyPathOptionsContext(this, "isAutoConnect", 0, button.get());
+            m_observingAutoConnect = true;
+        }
+    }
+    view()->addSubview(m_headMenu.get());
+}
+
+std::vector<BaseButton*> MainViewController::headerButtons() const {
+    std::vector<BaseButton*> out;
+    for (const auto& v : m_buttonArea->subviews())
+        if (auto* b = dynamic_cast<BaseButton*>(v.get())) out.push_back(b);
+    std::sort(out.begin(), out.end(), [](BaseButton* a, BaseButton* b) {
+        return a->frame().origin.x < b->frame().origin.x;
+    });
+    return out;
+}
+
+void MainViewController::layoutLeftMenu() {
+    const CGRect head = m_headMenu->frame();
+    const CGFloat y = head.origin.y + head.size.height;
+    const CGFloat width = isTablet() ? 216 : UIScreen::mainScreen()->bounds().size.width / 4;
+    m_leftMenu = fnd::make<MainMenuView>();
+    m_leftMenu->initWithFrame({{0, y}, {width, view()->bounds().size.height - y}});
+    m_leftMenu->setDelegate(this);
+
+    struct Entry {
+        const char* key;
+        const char* text;
+        bool oemTable;
+        int64_t type;
+        const char* normal;
+        const char* selected;
+    };
+    static const Entry kEntries[] = {
+        {"TeacherLeftMenuBroadcast", "frm_function_screencast", true, 0,
+         "menu_broadcast_normal.png", "menu_broadcast_selected.png"},
+        {"TeacherLeftMenuDemo", "frm_function_demo", true, 1, "menu_demo_normal.png",
+         "menu_demo_selected.png"},
+        {"TeacherLeftMenuMonitor", "frm_function_monitor", true, 2, "menu_monitor_normal.png",
+         "menu_monitor_selected.png"},
+        {"TeacherLeftMenuFileSend", "frm_function_filesend", false, 5,
+         "menu_fileDistribution_normal.png", "menu_fileDistribution_selected.png"},
+        {"TeacherLeftMenuFileCollect", "frm_function_filecollect", false, 6,
+         "menu_fileCollection_normal.png", "menu_fileCollection_selected.png"},
+        {"TeacherLeftMenuRegister", "frm_function_registerstudent", false, 7,
+         "menu_register_normal.png", "menu_register_selected.png"},
+    };
+    const auto background = stretchable("bg_menu_selected.png");
+    std::vector<fnd::Ref<MenuItem>> items;
+    for (const Entry& entry : kEntries) {
+        if (!features().isMenuEnableWithKey(entry.key)) continue;
+        auto item = fnd::make<MenuItem>();
+        item->title = entry.oemTable ? oc::oemText(entry.text) : oc::localizedText(entry.text);
+        item->nMenuType = entry.type;
+        item->normalImage = UIImage::imageNamed(entry.normal);
+        item->selectedImage = UIImage::imageNamed(entry.selected);
+        item->pressedImage = item->selectedImage;
+        item->pressedBackground = background;
+        item->selectedBackground = background;
+        items.push_back(item);
+    }
+    m_leftMenu->setMenuItems(items);
+    view()->addSubview(m_leftMenu.get());
+}
+
+void MainViewController::createContentView() {
+    const CGRect bounds = view()->bounds();
+    const CGFloat x = std::floor(m_leftMenu->frame().origin.x + m_leftMenu->frame().size.width);
+    const CGFloat y = std::floor(m_headMenu->frame().origin.y + m_headMenu->frame().size.height);
+    m_contentView = fnd::make<BaseView>();
+    m_contentView->initWithFrame({{x, y}, {bounds.size.width - x, bounds.size.height - y}});
+    m_contentView->setBackgroundColor(UIColor::whiteColor());
+    m_contentView->setAutoresizesSubviews(true);
+    view()->addSubview(m_contentView.get());
+}
+
+void MainViewController::layoutThumbList() {
+    const CGSize size = m_contentView->bounds().size;
+    m_thumbListCtrlView = fnd::make<ContentPlaceholder>();
+    m_thumbListCtrlView->initWithFrameName({{0, 0}, size}, "Thumbnail wall");
+    m_thumbListCtrlView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                             UIViewAutoresizingFlexibleHeight);
+    m_contentView->addSubview(m_thumbListCtrlView.get());
+}
+
+void MainViewController::createMessageView() {
+    if (m_messageView) return;
+    const CGSize size = m_contentView->bounds().size;
+    m_messageView = fnd::make<ContentPlaceholder>();
+    m_messageView->initWithFrameName({{size.width, 3}, {size.width - 6, size.height - 6}},
+                                     "Message panel");
+    m_messageView->setAutoresizingMask(
+        UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+        UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    m_messageView->setHidden(true);
+    m_contentView->addSubview(m_messageView.get());
+}
+
+void MainViewController::createWaitingConnectionView() {
+    if (m_waitingConnectionView) return;
+    const CGSize size =
+        isTablet() ? CGSize{500, 400} : CGSize{400, 0.8 * view()->bounds().size.height};
+    m_waitingConnectionView = fnd::make<ContentPlaceholder>();
+    m_waitingConnectionView->initWithFrameName({{0, 0}, size}, "Students waiting to connect");
+}
+
+void MainViewController::createFileSendView() {
+    if (m_fileSendView) return;
+    m_fileSendView = fnd::make<ContentPlaceholder>();
+    m_fileSendView->initWithFrameName({{0, 0}, m_contentView->bounds().size}, "File distribution");
+    m_fileSendView->setHidden(true);
+    m_contentView->addSubview(m_fileSendView.get());
+}
+
+void MainViewController::addObserver() {
+    if (m_observing) return;
+    m_observing = true;
+    auto& centre = NSNotificationCenter::defaultCenter();
+    centre.addObserverSelectorNameObject(this, &MainViewController::startBroadcast,
+                                         "broadcastStart");
+    centre.addObserverSelectorNameObject(this, &MainViewController::stopBroadcast, "broadcastStop");
+    for (const char* name : kObservedNotifications) {
+        const std::string_view n(name);
+        if (n != "broadcastStart" && n != "broadcastStop")
+            centre.addObserverSelectorNameObject(this, &MainViewController::heard, name);
+    }
+}
+
+void MainViewController::removeObserver() {
+    if (!m_observing) return;
+    m_observing = false;
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    if (m_observingAutoConnect)
+        OrvPreferences::shareInstance()->removeObserverForKeyPath(this, "isAutoConnect");
+    m_observingAutoConnect = false;
+}
+
+void MainViewController::addMemberObserver() {
+    Classroom* classroom = this->classroom();
+    if (!classroom) return;
+    classroom->addObserverForKeyPathOptionsContext(this, "members", NSKeyValueObservingOptionNew,
+                                                   nullptr);
+    m_observingMembers = true;
+    showMembers();
+}
+
+void MainViewController::removeMemberObserver() {
+    if (!m_observingMembers) return;
+    m_observingMembers = false;
+    if (!m_sharedClassroom) {
+        if (auto own = m_classroom.lock()) own->removeObserverForKeyPath(this, "members");
+        return;
+    }
+    Classroom::shareInstance()->removeObserverForKeyPath(this, "members");
+}
+
+void MainViewController::showMembers() {
+    Classroom* classroom = this->classroom();
+    if (!classroom) return;
+    const auto members = classroom->members();
+    if (m_messageView) m_messageView->setMembers(members);
+    if (m_thumbListCtrlView) m_thumbListCtrlView->setMembers(members);
+}
+
+// The member notifications also refresh the counts; the others wait for their screens.
+void MainViewController::heard(NSNotification* n) {
+    if (n->name() == "MemberLogin" || n->name() == "MemberLogout") showMembers();
+}
+
+void MainViewController::observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath,
+                                                                     NSObject* object,
+                                                                     const NSKeyValueChange&,
+                                                                     void* context) {
+    if (keyPath == "members") {
+        showMembers();
+    } else if (keyPath == "isAutoConnect" && object == OrvPreferences::shareInstance()) {
+        if (auto* button = static_cast<BaseButton*>(context))
+            button->setSelected(OrvPreferences::shareInstance()->isAutoConnect() != 0);
+    }
+}
+
+void MainViewController::mainViewTypeSegmentItemSelectedWithType(MainViewTypeSegment*,
+                                                                 int64_t type) {
+    m_thumbListCtrlView->setViewType(type);
+    if (type == 6 || type == 7) {
+        if (m_broadcastView) m_broadcastView->setHidden(type != 6);
+        if (m_fileSendView) m_fileSendView->setHidden(type != 7);
+        return;
+    }
+    if (m_broadcastView) m_broadcastView->setHidden(true);
+    if (m_fileSendView) m_fileSendView->setHidden(true);
+    static const std::map<int64_t, int> kSessionViewType{{0, 1}, {1, 2}, {2, 5}, {3, 3}, {4, 11}};
+    auto it = kSessionViewType.find(type);
+    if (it != kSessionViewType.end() && classroom()) classroom()->switchBaseViewType(it->second);
+}
+
+void MainViewController::menuViewResize(CGRect menu) {
+    const CGFloat width = view()->bounds().size.width - menu.size.width;
+    CGRect content = m_contentView->frame();
+    m_contentView->setFrame({{menu.size.width, content.origin.y}, {width, content.size.height}});
+    const CGSize size = m_contentView->bounds().size;
+    if (m_messageView)
+        m_messageView->setFrame({{size.width, 3}, {size.width - 6, size.height - 6}});
+    if (m_fileSendView)
+        m_fileSendView->setFrame({{0, 0}, size});
+    else
+        createFileSendView();
+    for (ContentPlaceholder* v : {m_thumbListCtrlView.get(), m_broadcastView.get()}) {
+        if (!v) continue;
+        v->setFrame({{0, 0}, size});
+        v->resizeViewFrame();
+    }
+}
+
+void MainViewController::startBroadcast(NSNotification*) {
+    if (m_broadcastView) return;
+    m_broadcastView = fnd::make<ContentPlaceholder>();
+    m_broadcastView->initWithFrameName(m_contentView->bounds(), "Student screen");
+    m_broadcastView->setFullScreenMode(false);
+    m_contentView->addSubview(m_broadcastView.get());
+    const MenuItem* menu = m_leftMenu->selectedMenu();
+    const int64_t function = menu ? menu->nMenuType : -1;
+    fnd::Ref<MainViewTypeSegmentItem> item =
+        function == 1 ? viewTypeItem(6, "view_broadcast_normal.png", "view_broadcast_selected.png")
+        : function == 2 ? viewTypeItem(6, "view_control_normal.png", "view_control_selected.png")
+                        : viewTypeItem(6, "", "");
+    m_headViewSegment->addItem(item.get());
+    m_headViewSegment->setSelectedWithType(true, 6);
+}
+
+void MainViewController::stopBroadcast(NSNotification*) {
+    if (!m_broadcastView) return;
+    m_broadcastView->removeFromSuperview();
+    m_broadcastView = nullptr;
+    m_leftMenu->cancelSelected();
+    m_headViewSegment->deleteItemWithType(6);
+}
+
+void MainViewController::fullScreenMode(bool on) {
+    if (!m_broadcastView) return;
+    if (m_broadcastView->isFullScreenMode() == on) {
+        OCLog::PrintLogWithLevelModeFileFunctionLineFormat(kLogLevel, kLogModule, __FILE__,
+                                                           __func__, __LINE__,
+                                                           "same full screen mode:%d", on ? 1 : 0);
+        return;
+    }
+    m_broadcastView->setFullScreenMode(on);
+    const CGRect content = m_contentView->frame();
+    fnd::Ref<ContentPlaceholder> screen = m_broadcastView;
+    if (on) {
+        view()->addSubview(screen.get());
+        screen->setFrame(content);
+    }
+    const CGRect head = m_headMenu->frame();
+    const CGRect target =
+        on ? CGRect{{0, head.origin.y},
+                    {head.size.width, view()->bounds().size.height - head.origin.y}}
+           : content;
+    fnd::Weak<MainViewController> weak(this);
+    UIView::animateWithDurationAnimationsCompletion(
+        kFullScreenSeconds, [screen, target] { screen->setFrame(target); },
+        [weak, screen, on](bool) {
+            auto self = weak.lock();
+            if (on || !self || self->m_broadcastView != screen) return;
+            screen->setFrame({{0, 0}, self->m_contentView->bounds().size});
+            self->m_contentView->addSubview(screen.get());
+        });
+}
+
+void MainViewController::optionChanged(NSObject* sender) {
+    auto* button = dynamic_cast<BaseButton*>(sender);
+    if (!button || button->tag() != kSettingsTag) return;
+    auto menu = fnd::make<MainSettingViewController>(m_sharedClassroom ? nullptr : classroom());
+    menu->initWithStyle(UITableViewStylePlain);
+    menu->setDelegate(this);
+    m_settingPopoverCtl = fnd::make<UIPopoverController>();
+    m_settingPopoverCtl->initWithContentViewController(menu.get());
+    m_settingPopoverCtl->setPopoverContentSize(isTablet() ? MainSettingViewController::kTabletSize
+                                                          : MainSettingViewController::kPhoneSize);
+    m_settingPopoverCtl->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        button->bounds(), button, UIPopoverArrowDirectionUp, true);
+}
+
+void MainViewController::clickedSetting(int64_t type) {
+    if (m_settingPopoverCtl) m_settingPopoverCtl->dismissPopoverAnimated(true);
+    m_settingPopoverCtl = nullptr;
+    const CGSize own = view()->bounds().size;
+    const CGSize phone{own.width - 60, own.height * 0.8};
+    if (type == 6) {
+        auto manual = fnd::make<ManualView>();
+        manual->initWithFrame({{0, 0}, isTablet() ? ManualView::kTabletSize : phone});
+        manual->show();
+    } else if (type == 7) {
+        auto about = fnd::make<AboutView>();
+        about->initWithFrame({{0, 0}, isTablet() ? AboutView::kTabletSize : phone});
+        about->show();
+    }
+}

@@ -1,0 +1,38 @@
+#include "View/MainView/ManualView.h"
+
+#include "Library/LibOcUtils/Language.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/String.h"
+
+namespace {
+
+// A manual is a few pages of HTML; anything larger is not one.
+constexpr size_t kMaxManualBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+UIView* ManualView::initWithFrame(CGRect frame) {
+    CPopupView::initWithFrame(frame);
+    setTitle(oc::localizedText("frm_manual_title"));
+    itemsView()->setHidden(true);  // no buttons: the content reaches the bottom
+    setBDismissWhenTouch(true);
+    m_webView = fnd::make<UIWebView>();
+    m_webView->initWithFrame(contentView()->bounds());
+    m_webView->setBackgroundColor(UIColor::clearColor());
+    setView(m_webView.get());
+    loadManual();
+    return this;
+}
+
+void ManualView::loadManual(const std::string& languageFolder) {
+    const std::string folder =
+        languageFolder.empty() ? Language::shareInstance()->languageFileDir() : languageFolder;
+    const std::string page = fnd::stringWithFormat("%@/manual/teacher.htm", folder);
+    const auto bytes = NSFileManager::defaultManager().contentsAtPath(page);
+    std::string html;
+    if (bytes && bytes->size() <= kMaxManualBytes) html.assign(bytes->begin(), bytes->end());
+    m_hasPage = !html.empty() && fnd::isValidUTF8(html);
+    if (!m_hasPage) html.clear();
+    m_webView->loadHTMLStringBaseURL(html, "file://" + fnd::stringWithFormat("%@/manual/", folder));
+}

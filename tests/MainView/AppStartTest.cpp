@@ -1,0 +1,131 @@
+// Start-up: the delegate's steps in order and what the application's records keep of them,
+// the keep-alive looping its silent sound once, the background task hand-over, the badge reset
+// by a local notification, and the root controller choosing the login screens by idiom or the
+// console once an account is current.
+#include <gtest/gtest.h>
+
+#include "App/AppDelegate.h"
+#include "App/AppNavigationController.h"
+#include "App/BackgroundRun.h"
+#include "App/RootViewController.h"
+#include "Library/LibOcCustom/TopView.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UIKit/Controllers/UIStoryboard.h"
+#include "Platform/UIKit/Services/AVAudioPlayer.h"
+#include "Platform/UIKit/Services/AVAudioSession.h"
+#include "View/MainView/MainViewController.h"
+#include "tests/support/ClassroomUITest.h"
+
+namespace {
+
+class AppStartTest : public uik::test::UITestCase {
+protected:
+    void TearDown() override {
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
+        uik::StoryboardRegistry::removeAllForTesting();
+        UITestCase::TearDown();
+    }
+};
+
+TEST_F(AppStartTest, LaunchRunsItsStepsInOrderAndLeavesTheirRecords) {
+    auto classroom = Classroom::create(fnd::AppPaths::documents());
+    auto delegate = fnd::make<AppDelegate>(classroom.get());
+    UIApplication* app = UIApplication::sharedApplication();
+    ASSERT_TRUE(delegate->applicationDidFinishLaunchingWithOptions(app, {}));
+    runUntilIdle();
+
+    EXPECT_EQ(delegate->steps(),
+              (std::vector<std::string>{"notification settings", "status bar", "log level",
+                                        "keep-alive", "window", "popup host", "background task"}));
+    EXPECT_EQ(notificationSettings(), 7u);
+    EXPECT_FALSE(app->isStatusBarHidden());
+    EXPECT_EQ(app->statusBarStyle(), 0);
+    EXPECT_EQ(backgroundTaskCount(), 1u);
+    EXPECT_NE(delegate->backgroundTaskId(), UIBackgroundTaskInvalid);
+
+    ASSERT_NE(delegate->window(), nullptr);
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_EQ(delegate->window()->backgroundColor()->description(),
+              MainViewController::applicationColour()->description());
+    auto* navigation =
+        dynamic_cast<AppNavigationController*>(uik::rootViewController(delegate->window()));
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_FALSE(navigation->viewControllers().empty());
+    EXPECT_NE(dynamic_cast<RootViewController*>(navigation->viewControllers().front()), nullptr);
+    EXPECT_EQ(TopView::getSuperView(), navigation->view());
+
+    AVAudioPlayer* player = BackgroundRun::ShareInstance()->audioPlayer();
+    ASSERT_NE(player, nullptr) << "the bundle's SilenceMusic.m4a";
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(player->numberOfLoops(), -1);
+    EXPECT_EQ(player->volume(), 1.0f);
+    AVAudioSession* session = AVAudioSession::sharedInstance();
+    EXPECT_EQ(session->category(), AVAudioSessionCategoryPlayback);
+    EXPECT_EQ(session->categoryOptions(), AVAudioSessionCategoryOptionDuckOthers);
+    EXPECT_TRUE(session->isActive());
+    BackgroundRun::ShareInstance()->setBackgroundMode();  // once only
+    EXPECT_EQ(BackgroundRun::ShareInstance()->audioPlayer(), player);
+    EXPECT_FALSE(BackgroundRun::ShareInstance()->audioRecorder()) << "nothing starts one";
+
+    app->setApplicationIconBadgeNumber(4);
+    delegate->applicationDidReceiveLocalNotification(app, nullptr);
+    EXPECT_EQ(badge(), 0);
+}
+
+TEST_F(AppStartTest, ABackgroundTaskEndsItsPredecessorButNeverTheInvalidOne) {
+    const auto first = AppDelegate::backgroundPlayerID(UIBackgroundTaskInvalid);
+    EXPECT_EQ(backgroundTaskCount(), 1u);
+    const auto second = AppDelegate::backgroundPlayerID(first);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(backgroundTaskCount(), 1u) << "the first one ended";
+}
+
+TEST_F(AppStartTest, TheRecorderIsKeptAsItsSettingsAndStartsOnce) {
+    BackgroundRun* keepAlive = BackgroundRun::ShareInstance();
+    keepAlive->startAudioRecorder();
+    ASSERT_TRUE(keepAlive->audioRecorder());
+    EXPECT_EQ(keepAlive->audioRecorder()->channels, 2);
+    EXPECT_EQ(keepAlive->audioRecorder()->sampleRate, 44100.0);
+    EXPECT_EQ(keepAlive->audioRecorder()->path, fnd::AppPaths::documents() + "/audio.caf");
+    EXPECT_EQ(AVAudioSession::sharedInstance()->category(), AVAudioSessionCategoryPlayAndRecord);
+}
+
+TEST_F(AppStartTest, WithoutAnAccountTheRootShowsTheLoginScreensOfTheIdiom) {
+    for (const char* name : {"LoginStoryboard", "LoginStoryboardPhone"}) {
+        uik::StoryboardRegistry::add(name, "login", {{"login", [name] {
+                                                          auto vc = fnd::make<UIViewController>();
+                                                          vc->setTitle(name);
+                                                          return fnd::Ref<UIViewController>(vc);
+                                                      }}});
+    }
+    auto classroom = Classroom::create(fnd::AppPaths::documents());
+    for (const auto idiom : {UIUserInterfaceIdiomPad, UIUserInterfaceIdiomPhone}) {
+        UIDevice::currentDevice().setUserInterfaceIdiom(idiom);
+        auto root = fnd::make<RootViewController>(classroom.get());
+        auto navigation = fnd::make<AppNavigationController>();
+        navigation->initWithRootViewController(root.get());
+        setRoot(navigation.get());
+        advance(1);
+        ASSERT_EQ(navigation->viewControllers().size(), 2u) << idiom;
+        EXPECT_EQ(navigation->topViewController()->title(),
+                  idiom == UIUserInterfaceIdiomPad ? "LoginStoryboard" : "LoginStoryboardPhone");
+    }
+}
+
+using classroom_ui::ClassroomUITest;
+
+TEST_F(ClassroomUITest, OnceAnAccountIsCurrentTheRootPushesTheConsole) {
+    startClass(1);
+    ASSERT_TRUE(classroom().currentAccount());
+    auto root = fnd::make<RootViewController>(&classroom());
+    auto navigation = fnd::make<AppNavigationController>();
+    navigation->initWithRootViewController(root.get());
+    setRoot(navigation.get());
+    advance(1);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_NE(dynamic_cast<MainViewController*>(navigation->topViewController()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The console on the 1024×768 tablet: header, function menu, content area and the parked
+// message panel where the layout puts them; the menu and header built from the feature
+// switches; view types switching the content; the student screen in and out of full screen on
+// the virtual clock; and the console following a live class as students join and leave.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/MainView/MainViewController.h"
+#include "tests/support/ClassroomUITest.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+
+namespace {
+
+// A feature list in which every key of `off` is 0 and every other switch on.
+std::string featureList(const std::vector<std::string>& off) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
+    for (const auto& key : off) text += "<key>" + key + "</key><integer>0</integer>\n";
+    return text + "</dict></plist>\n";
+}
+
+class AgreeingMenuDelegate : public NSObject, public MainMenuViewDelegate {
+public:
+    std::vector<int64_t> types;
+    std::optional<bool> shouldMenuSelectedWithType(bool, int64_t type) override {
+        types.push_back(type);
+        return true;
+    }
+};
+
+class MainViewControllerTest : public uik::test::UITestCase {
+protected:
+    // A console over an idle facade, loaded into the window without appearing (so the class
+    // is not started); `off`: feature switches set to 0.
+    MainViewController& load(const std::vector<std::string>& off = {}) {
+        const std::string folder =
+            fnd::AppPaths::documents() + "/features" + std::to_string(++m_bundles);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/FeatureList.plist") << featureList(off);
+        m_features = std::make_unique<Preferences>(NSBundle::bundleWithPath(folder));
+        if (!m_classroom) m_classroom = Classroom::create(fnd::AppPaths::documents());
+        if (m_console) m_console->view()->removeFromSuperview();
+        m_console = fnd::make<MainViewController>(m_classroom.get(), m_features.get());
+        m_console->view()->setFrame(window()->bounds());
+        window()->addSubview(m_console->view());
+        runUntilIdle();
+        return *m_console;
+    }
+    static std::vector<int64_t> menuTypes(const MainViewController& c) {
+        std::vector<int64_t> out;
+        for (const auto& b : c.leftMenu()->buttons()) out.push_back(b->tag());
+        return out;
+    }
+
+    fnd::Ref<Classroom> m_classroom;
+    std::unique_ptr<Preferences> m_features;
+    fnd::Ref<MainViewController> m_console;
+    int m_bundles = 0;
+};
+
+TEST_F(MainViewControllerTest, HeaderMenuContentAndParkedMessagePanelStandWhereTheLayoutSays) {
+    auto& console = load();
+    EXPECT_EQ(frameInWindow(console.headMenu()), (CGRect{{0, 20}, {1024, 50}}));
+    EXPECT_EQ(frameInWindow(console.leftMenu()), (CGRect{{0, 70}, {216, 698}}));
+    EXPECT_EQ(frameInWindow(console.contentView()), (CGRect{{216, 70}, {808, 698}}));
+    EXPECT_EQ(console.thumbListCtrlView()->frame(), (CGRect{{0, 0}, {808, 698}}));
+    EXPECT_EQ(console.messageView()->frame(), (CGRect{{808, 3}, {802, 692}}));
+    EXPECT_TRUE(console.messageView()->isHidden());
+    EXPECT_EQ(console.waitingConnectionView()->frame().size, (CGSize{500, 400}));
+    EXPECT_EQ(console.fileSendView(), nullptr) << "made on first use";
+    EXPECT_EQ(console.headMenu()->backgroundColor()->description(),
+              UIColor::colorWithRedGreenBlueAlpha(65 / 255.0, 122 / 255.0, 175 / 255.0, 1)
+                  ->description());
+
+    EXPECT_EQ(menuTypes(console), (std::vector<int64_t>{0, 1, 2, 5, 6, 7}));
+    std::vector<int64_t> viewTypes;
+    for (const auto& b : console.headViewSegment()->buttons()) viewTypes.push_back(b->tag());
+    EXPECT_EQ(viewTypes, (std::vector<int64_t>{0, 2, 3}));
+    EXPECT_EQ(console.headViewSegment()->selectedType(), 0);
+    EXPECT_EQ(frameInWindow(console.headViewSegment()).origin, (CGPoint{235, 25}));
+
+    // The header buttons, 40 × 40, the settings button 40 from the header's right edge.
+    std::vector<NSInteger> tags;
+    for (auto* b : console.headerButtons()) tags.push_back(b->tag());
+    EXPECT_EQ(tags, (std::vector<NSInteger>{0, 1, 2, 3, 4})) << "no cloud box, no website";
+    const CGRect settings = frameInWindow(console.headerButtons().back());
+    EXPECT_EQ(settings, (CGRect{{944, 25}, {40, 40}}));
+    ASSERT_NE(console.messageButton(), nullptr);
+    EXPECT_NE(console.messageButton()->viewWithTag(MainViewController::kBadgeTag), nullptr);
+    expectSnapshot("console-idle", console.view());
+}
+
+TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {
+    auto& console = load(
+        {"TeacherLeftMenuDemo", "TeacherTopMenuMessage", "TeacherTopMenuPolicy", "Enable Lumora"});
+    EXPECT_EQ(menuTypes(console), (std::vector<int64_t>{0, 2, 5, 6, 7}));
+    std::vector<NSInteger> tags;
+    for (auto* b : console.headerButtons()) tags.push_back(b->tag());
+    EXPECT_EQ(tags, (std::vector<NSInteger>{0, 1, 2, 4}));
+    EXPECT_EQ(frameInWindow(console.headerButtons().back()).origin.x, 944);
+    EXPECT_EQ(console.messageButton(), nullptr);
+    std::vector<int64_t> viewTypes;
+    for (const auto& b : console.headViewSegment()->buttons()) viewTypes.push_back(b->tag());
+    EXPECT_EQ(viewTypes, (std::vector<int64_t>{0, 3}));
+
+    // The repeated press of file distribution (type 5 of five buttons) is not dropped. The
+    // console's own answers come with the dispatcher; a delegate that agrees stands in.
+    auto agree = fnd::make<AgreeingMenuDelegate>();
+    console.leftMenu()->setDelegate(agree.get());
+    console.leftMenu()->menuPressedWithType(5);
+    ASSERT_NE(console.leftMenu()->selectedMenu(), nullptr);
+    EXPECT_EQ(console.leftMenu()->selectedMenu()->nMenuType, 5);
+    EXPECT_EQ(agree->types, (std::vector<int64_t>{5}));
+}
+
+TEST_F(MainViewControllerTest, ViewTypesSwitchTheContentAndTheStudentScreenComesAndGoes) {
+    auto& console = load();
+    auto& centre = NSNotificationCenter::defaultCenter();
+    centre.postNotificationNameObject("broadcastStart", nullptr);
+    ContentPlaceholder* screen = console.broadcastView();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->superview(), console.contentView());
+    EXPECT_EQ(console.headViewSegment()->selectedType(), 6);
+    EXPECT_EQ(console.thumbListCtrlView()->viewType(), 6);
+    centre.postNotificationNameObject("broadcastStart", nullptr);  // a second changes nothing
+    EXPECT_EQ(console.broadcastView(), screen);
+    EXPECT_EQ(console.headViewSegment()->buttons().size(), 4u);
+
+    tap(console.headViewSegment()->buttons()[2].get());  // received files
+    EXPECT_TRUE(screen->isHidden());
+    EXPECT_EQ(console.thumbListCtrlView()->viewType(), 3);
+    tap(console.headViewSegment()->buttons()[3].get());
+    EXPECT_FALSE(screen->isHidden());
+
+    centre.postNotificationNameObject("broadcastStop", nullptr);
+    EXPECT_EQ(console.broadcastView(), nullptr);
+    EXPECT_EQ(console.headViewSegment()->buttons().size(), 3u);
+    // Back to the item selected before the student screen's was (taps are not remembered).
+    EXPECT_EQ(console.headViewSegment()->selectedType(), 0);
+    EXPECT_EQ(console.thumbListCtrlView()->viewType(), 0);
+}
+
+TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {
+    auto& console = load();
+    console.fullScreenMode(true);  // no student screen: nothing
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+    ContentPlaceholder* screen = console.broadcastView();
+    ASSERT_NE(screen, nullptr);
+
+    console.fullScreenMode(true);
+    EXPECT_EQ(screen->superview(), console.view());
+    advance(MainViewController::kFullScreenSeconds + 0.05);
+    EXPECT_EQ(frameInWindow(screen), (CGRect{{0, 20}, {1024, 748}}));
+    EXPECT_TRUE(screen->isFullScreenMode());
+    console.fullScreenMode(true);  // already in force: only logged
+    EXPECT_EQ(screen->superview(), console.view());
+
+    console.fullScreenMode(false);
+    advance(MainViewController::kFullScreenSeconds + 0.05);
+    EXPECT_EQ(screen->superview(), console.contentView());
+    EXPECT_EQ(screen->frame(), (CGRect{{0, 0}, {808, 698}}));
+    EXPECT_FALSE(screen->isFullScreenMode());
+}
+
+TEST_F(MainViewControllerTest, NarrowingTheMenuWidensTheContentAndReParksThePanel) {
+    auto& console = load();
+    console.menuViewResize({{0, 70}, {65, 698}});
+    EXPECT_EQ(console.contentView()->frame(), (CGRect{{65, 70}, {959, 698}}));
+    EXPECT_EQ(console.messageView()->frame(), (CGRect{{959, 3}, {953, 692}}));
+    ASSERT_NE(console.fileSendView(), nullptr);
+    EXPECT_EQ(console.thumbListCtrlView()->frame(), (CGRect{{0, 0}, {959, 698}}));
+}
+
+using classroom_ui::ClassroomUITest;
+
+TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
+    startClass(3);
+    bool started = false;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        "ClassRoomStart", nullptr, nullptr, [&](NSNotification*) { started = true; });
+    auto console = fnd::make<MainViewController>(&classroom());
+    setRoot(console.get());
+    runUntilIdle();
+    EXPECT_TRUE(started);
+
+    ASSERT_TRUE(waitForMembers(3));
+    ASSERT_TRUE(logInStudents(3));
+    ASSERT_TRUE(waitUntil([&] { return console->thumbListCtrlView()->members().size() == 3; }));
+    EXPECT_NE(findByText("Thumbnail wall (placeholder)\n3 students, 3 connected"), nullptr);
+    EXPECT_EQ(console->messageView()->members().size(), 3u);
+    expectSnapshot("console-demo-class", console->view());
+
+    live().group(1).LogOut();
+    ASSERT_TRUE(waitUntil([&] {
+        size_t in = 0;
+        for (const auto& m : console->thumbListCtrlView()->members()) in += m->bLoggedIn();
+        return in == 2;
+    }));
+    const std::string caption = "Thumbnail wall (placeholder)\n3 students, 2 connected";
+    EXPECT_NE(findByText(caption), nullptr) << dumpTree(console->view());
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The settings menu from the console's settings button: a 300 × 420 popover with its arrow
+// up, seven rows reporting types 0-3, 5, 6, 7, the switches marked while on, the options row
+// greyed out and silent while a function runs; the about box with the bundle's version; and
+// the manual, localised pages included, read as UTF-8.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Library/LibOcCustom/TopView.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UIKit/Controllers/PopoverPlacement.h"
+#include "Platform/UIKit/Controllers/UIPopoverController.h"
+#include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/MainView/AboutView.h"
+#include "View/MainView/MainSettingPopView.h"
+#include "View/MainView/MainViewController.h"
+#include "View/MainView/ManualView.h"
+#include "tests/support/ClassroomCore.h"
+
+namespace {
+
+class RecordingSettingsDelegate : public NSObject,
+                                  public MainSettingViewControllerDelegate,
+                                  public SettingPopupViewDelegate {
+public:
+    std::vector<int64_t> clicked;
+    void clickedSetting(int64_t type) override { clicked.push_back(type); }
+    void settingChoicePopupViewClickedItemAtIndex(MainSettingPopView*, int64_t type) override {
+        clicked.push_back(type);
+    }
+};
+
+class SettingsAboutManualTest : public uik::test::UITestCase {
+protected:
+    void SetUp() override {
+        UITestCase::SetUp();
+        classroom = Classroom::create(fnd::AppPaths::documents());
+        TopView::setSuperView(window());
+    }
+    void TearDown() override {
+        TopView::setSuperView(nullptr);
+        UITestCase::TearDown();
+    }
+    UITableViewCell* cellAt(UITableView* table, NSInteger row) {
+        return table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, 0));
+    }
+    fnd::Ref<Classroom> classroom;
+    fnd::Ref<RecordingSettingsDelegate> delegate = fnd::make<RecordingSettingsDelegate>();
+};
+
+TEST_F(SettingsAboutManualTest, TheSettingsButtonOpensThePopoverAndItsRowsReportTheirTypes) {
+    auto console = fnd::make<MainViewController>(classroom.get());
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
+    runUntilIdle();
+    BaseButton* settings = console->headerButtons().back();
+    ASSERT_EQ(settings->tag(), 4);
+    tap(settings);
+    UIPopoverController* popover = console->settingPopover();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverContentSize(), (CGSize{300, 420}));
+    ASSERT_NE(popover->placement(), nullptr);
+    EXPECT_EQ(popover->placement()->direction, UIPopoverArrowDirectionUp);
+    expectSnapshot("console-settings-menu");
+
+    auto* menu = dynamic_cast<MainSettingViewController*>(popover->contentViewController());
+    ASSERT_NE(menu, nullptr);
+    UITableView* table = menu->tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 7);
+    menu->setDelegate(delegate.get());
+    for (NSInteger row = 0; row < 7; ++row) {
+        ASSERT_NE(cellAt(table, row), nullptr) << row;
+        EXPECT_EQ(cellAt(table, row)->frame().size.height, 60) << row;
+        tap(cellAt(table, row));
+    }
+    EXPECT_EQ(delegate->clicked, (std::vector<int64_t>{0, 1, 2, 3, 5, 6, 7}));
+}
+
+TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFunctionRuns) {
+    classroom->blockHandraise(true);
+    CoreOf(*classroom).State().function = 0;  // a broadcast runs
+    auto menu = fnd::make<MainSettingViewController>(classroom.get());
+    menu->initWithStyle(UITableViewStylePlain);
+    menu->setDelegate(delegate.get());
+    setRoot(menu.get());
+    UITableView* table = menu->tableView();
+    auto background = [&](NSInteger row) {
+        return dynamic_cast<UIImageView*>(cellAt(table, row)->backgroundView())->image();
+    };
+    EXPECT_NE(background(1), nullptr) << "hand raising blocked";
+    EXPECT_EQ(background(2), nullptr) << "messages allowed";
+    UITableViewCell* options = cellAt(table, 4);
+    EXPECT_EQ(options->imageView()->image(), UIImage::imageNamed("menu_options_disable.png").get());
+    EXPECT_FALSE(options->isUserInteractionEnabled());
+    menu->tableViewDidSelectRowAtIndexPath(table, NSIndexPath::indexPathForRowInSection(4, 0));
+    EXPECT_TRUE(delegate->clicked.empty());
+
+    // The popup form follows the same rules with rows of 40 points.
+    CoreOf(*classroom).State().function = 28;
+    auto pop = fnd::make<MainSettingPopView>(classroom.get());
+    pop->initWithFrame({{0, 0}, {300, 360}});
+    pop->setC_delegate(delegate.get());
+    window()->addSubview(pop.get());
+    pop->setHidden(false);
+    runUntilIdle();
+    pop->dataListView()->reloadData();
+    runUntilIdle();
+    EXPECT_EQ(cellAt(pop->dataListView(), 4)->frame().size.height, 40);
+    EXPECT_TRUE(cellAt(pop->dataListView(), 4)->isUserInteractionEnabled());
+    pop->tableViewDidSelectRowAtIndexPath(pop->dataListView(),
+                                          NSIndexPath::indexPathForRowInSection(4, 0));
+    EXPECT_EQ(delegate->clicked, (std::vector<int64_t>{5}));
+}
+
+TEST_F(SettingsAboutManualTest, TheAboutBoxShowsTheBundleVersion) {
+    auto about = fnd::make<AboutView>();
+    about->initWithFrame({{0, 0}, AboutView::kTabletSize});
+    about->show();
+    runUntilIdle();
+    const std::string version =
+        NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion").toString();
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(about->versionLabel()->text(), "Version " + version);
+    EXPECT_EQ(about->titleLabel()->text(), "About Classroom");
+    const CGRect line = about->versionLabel()->frame();
+    EXPECT_EQ(line.origin, (CGPoint{10, 10}));
+    EXPECT_EQ(line.size.height, 25);
+    EXPECT_EQ(about->warningView()->frame().origin.y,
+              about->websiteLabel()->frame().origin.y + 25 + 10);
+    EXPECT_TRUE(about->bDismissWhenTouch());
+    expectSnapshot("about-box");
+}
+
+TEST_F(SettingsAboutManualTest, TheManualShowsALocalisedPageAndNothingForABrokenOne) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(fnd::AppPaths::documents()) / "langs" / "de";
+    fs::create_directories(folder / "manual");
+    std::ofstream(folder / "manual" / "teacher.htm")
+        << "<html><body><h1>Handbuch für Lehrkräfte</h1><p>Übersicht – Schüler</p></body></html>";
+    auto manual = fnd::make<ManualView>();
+    manual->initWithFrame({{0, 0}, ManualView::kTabletSize});
+    EXPECT_TRUE(manual->hasPage()) << "the bundle's own manual";
+    manual->loadManual(folder.string());
+    EXPECT_TRUE(manual->hasPage());
+    EXPECT_EQ(manual->webView()->baseURL(), "file://" + folder.string() + "/manual/");
+    manual->show();
+    runUntilIdle();
+    expectSnapshot("manual-localised", manual.get());
+
+    const fs::path broken = fs::path(fnd::AppPaths::documents()) / "langs" / "broken";
+    fs::create_directories(broken / "manual");
+    std::ofstream(broken / "manual" / "teacher.htm") << "<p>\xC3\x28</p>";  // not UTF-8
+    manual->loadManual(broken.string());
+    EXPECT_FALSE(manual->hasPage());
+    manual->loadManual((fs::path(fnd::AppPaths::documents()) / "none").string());
+    EXPECT_FALSE(manual->hasPage());
+}
+
+}  // namespace
