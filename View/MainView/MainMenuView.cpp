@@ -60,6 +60,10 @@ UIView* MainMenuView::initWithFrame(CGRect frame) {
     return this;
 }
 
+namespace {
+constexpr CGFloat kTitleFontSize = 14;
+}  // namespace
+
 void MainMenuView::styleButton(BaseButton* button, bool small) const {
     const bool tablet = isTablet();
     const CGFloat imageInset = small ? 1 : (tablet ? 20 : 5);
@@ -67,6 +71,8 @@ void MainMenuView::styleButton(BaseButton* button, bool small) const {
     // Shifts, not shrinks: the icon and the title keep their whole width.
     button->setImageEdgeInsets({0, imageInset, 0, -imageInset});
     button->setTitleEdgeInsets({0, titleInset, 0, -titleInset});
+    // At the system size the longest title ("Screen broadcast") runs past the menu's edge.
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
     button->titleLabel()->setHidden(small);
 }
 
