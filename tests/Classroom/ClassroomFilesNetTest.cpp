@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPatienceSeconds = 30;  // bound on waiting, never a measurement
+constexpr double kFilesPatienceSeconds = 30;  // bound on waiting, never a measurement
 constexpr uint64_t kCastStart = (1ull << 63) | 0x2000;
 constexpr uint64_t kCastStop = kCastStart | (1ull << 60);
 
@@ -110,7 +110,7 @@ protected:
                  "fileCastOpenFailed", "fileCastUpdateProgress", "fileCastFinished",
                  "fileCastToast"});
     }
-    bool Await(const std::function<bool()>& done) { return waitFor(done, kPatienceSeconds); }
+    bool Await(const std::function<bool()>& done) { return waitFor(done, kFilesPatienceSeconds); }
     bool AwaitLine(const std::string& line, size_t count = 1) {
         return Await([&] { return Count(line) >= count; });
     }

@@ -15,7 +15,7 @@
 
 using astest::Vec;
 
-namespace {
+namespace file_helper_test {
 
 constexpr uint32_t kPtsa = tagANSWERSHEET_FILE_HEADER_BASE::kQuizMagic;
 constexpr uint32_t kRtsa = tagANSWERSHEET_FILE_HEADER_BASE::kResultMagic;
@@ -46,8 +46,6 @@ protected:
         return n;
     }
 };
-
-}  // namespace
 
 TEST_F(FileHelper, QuizFilesByMagic) {
     const std::string ptsa = WriteFile("quiz", golden::kQuizFile);
@@ -248,3 +246,5 @@ TEST_F(FileHelper, AFailedReplacementKeepsTheOldFile) {
     EXPECT_FALSE(CAnswerSheetFileHelper::WriteQuizPaperCache({}, sheet, Path("cache")));
     EXPECT_EQ(ReadFile(Path("cache")), cacheBefore);
 }
+
+}  // namespace file_helper_test

@@ -6,10 +6,9 @@
 #include "Library/LibAnswerSheetDataStruct/QuestionFactory.h"
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 
-namespace {
+namespace question_test {
 const std::string kSep(1, CCompletionAnswer::kSeparator);
 const std::string kEmpty(1, CCompletionAnswer::kEmptyBlank);
-}  // namespace
 
 TEST(QuestionFactory, MakesEachKnownKindWithItsDefaults) {
     struct Case {
@@ -151,3 +150,5 @@ TEST(Question, DiagnosticTexts) {
     CTrueFalseQuestion trueFalse(std::make_unique<CTrueFalseAnswer>(), 0);
     EXPECT_NE(trueFalse.ToString().find(" null "), std::string::npos);
 }
+
+}  // namespace question_test

@@ -13,7 +13,7 @@
 using astest::Vec;
 using namespace ElementTag;
 
-namespace {
+namespace stream_reader_test {
 
 QuestionPtr Question(QUESTION_TYPE type, int32_t index) {
     return QuestionPtr(CreateQuestionInstance(type, index));
@@ -63,8 +63,6 @@ std::vector<uint8_t> Int32s(std::initializer_list<int32_t> values) {
 }
 
 class StreamReader : public astest::TempDocumentsTest {};
-
-}  // namespace
 
 TEST_F(StreamReader, PaperAndAnswersOfEveryKindSurviveTheRoundTrip) {
     CAnswerSheet sheet;
@@ -315,3 +313,5 @@ TEST_F(StreamReader, DrawingsAreKeptWhenTheImageFolderIsMissing) {
     EXPECT_EQ(ReadFile(answer->ToHandWritingAnswer()->GetAnswer()),
               (std::vector<uint8_t>{0xAB, 0xCD}));
 }
+
+}  // namespace stream_reader_test

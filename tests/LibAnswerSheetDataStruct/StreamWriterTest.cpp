@@ -10,15 +10,13 @@
 
 using astest::Vec;
 
-namespace {
+namespace stream_writer_test {
 
 QuestionPtr Question(QUESTION_TYPE type, int32_t index) {
     return QuestionPtr(CreateQuestionInstance(type, index));
 }
 
 class StreamWriter : public astest::TempDocumentsTest {};
-
-}  // namespace
 
 TEST_F(StreamWriter, PapersMatchTheGoldenBytes) {
     CByteBuffer out;
@@ -123,3 +121,5 @@ TEST_F(StreamWriter, UnreadablePaperImageFailsThePaperAndLeavesTheOutput) {
     EXPECT_FALSE(CAnswerSheetStream::ToStream_QuizPaper(out, sheet));
     EXPECT_EQ(Vec(out), Vec(golden::kEmptyPaper));
 }
+
+}  // namespace stream_writer_test

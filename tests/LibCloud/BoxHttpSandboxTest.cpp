@@ -26,7 +26,7 @@
 #include "tests/support/NetSandbox.h"
 #include "tools/cloudbox-sim/CloudBoxHttp.h"
 
-namespace {
+namespace box_http_sandbox_test {
 
 using namespace cloudtest;
 
@@ -371,4 +371,4 @@ TEST_F(CloudBoxHttpSandbox, InterfaceAddressAndMacOfTheConfiguredInterface) {
     EXPECT_EQ(all->count("lo/ipv4"), 1u);
 }
 
-}  // namespace
+}  // namespace box_http_sandbox_test

@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
-namespace {
+namespace discover_front_test {
 
 class RecordingDelegate : public NSObject, public CloudMulticastDelegate {
 public:
@@ -162,4 +162,4 @@ TEST(Utf8Check, AcceptsOnlyWellFormedText) {
     }
 }
 
-}  // namespace
+}  // namespace discover_front_test

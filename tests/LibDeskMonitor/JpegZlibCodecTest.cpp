@@ -10,7 +10,7 @@
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/ScreenRecordMaker.h"
 
-namespace {
+namespace jpeg_zlib_codec_test {
 
 constexpr unsigned kWidth = 40;
 constexpr unsigned kHeight = 30;
@@ -151,4 +151,4 @@ TEST(ZlibCompressor, RoundTripAtLevelThreeAndExactCapacity) {
                                        packed.data(), &tiny, 3));
 }
 
-}  // namespace
+}  // namespace jpeg_zlib_codec_test

@@ -16,7 +16,7 @@
 using namespace filecast;
 using namespace casttest;
 
-namespace {
+namespace cast_engines_test {
 
 const uint32_t kTeacher = inet_addr("10.200.0.9");
 constexpr uint32_t kSession = 777;
@@ -146,4 +146,4 @@ TEST(CastEnginesTest, BlockLostForGoodAtOneOfThreeFailsOnlyItsEntryThere) {
     }
 }
 
-}  // namespace
+}  // namespace cast_engines_test

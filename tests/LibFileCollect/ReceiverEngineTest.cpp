@@ -18,7 +18,7 @@
 using namespace filecast;
 using namespace casttest;
 
-namespace {
+namespace receiver_engine_test {
 
 const uint32_t kSelf = inet_addr("10.200.0.5");
 const uint32_t kTeacher = inet_addr("10.200.0.9");
@@ -440,4 +440,4 @@ TEST_F(ReceiverEngineTest, NewSessionOrEndDeletesTheUnfinishedFile) {
     EXPECT_FALSE(fs::exists(folder + "/part2"));
 }
 
-}  // namespace
+}  // namespace receiver_engine_test

@@ -6,7 +6,7 @@
 #include "Library/LibShGraphics/ShPenGraph.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
 
-namespace {
+namespace pen_family_test {
 
 constexpr int kCanvas = 500;
 
@@ -212,4 +212,4 @@ TEST_F(PenLabelTest, OwnerNameWidensTheUpdateRectAtTheLastPoint) {
     EXPECT_EQ(CGRectGetMaxY(named), std::max(CGRectGetMaxY(plain), 100 + label.height + 5));
 }
 
-}  // namespace
+}  // namespace pen_family_test

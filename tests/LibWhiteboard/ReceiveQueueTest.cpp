@@ -13,7 +13,7 @@
 using namespace wb;
 using namespace wbtest;
 
-namespace {
+namespace receive_queue_test {
 
 constexpr uint32_t kTeacher = 0x0100C80A;
 
@@ -94,4 +94,4 @@ TEST_F(ReceiveQueueTest, CloseReleasesABlockedReceiver) {
     EXPECT_EQ(queue.QueuedCount(), 0u);
 }
 
-}  // namespace
+}  // namespace receive_queue_test

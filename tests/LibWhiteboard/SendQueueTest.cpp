@@ -15,7 +15,7 @@
 using namespace wb;
 using namespace wbtest;
 
-namespace {
+namespace send_queue_test {
 
 constexpr uint32_t kTeacher = 0x0100C80A;
 constexpr uint32_t kStamp = 0x5EED0001;
@@ -216,4 +216,4 @@ TEST(TeacherGraphIdsTest, ClassAndCommentGraphsAreCountedApart) {
     EXPECT_EQ(copy, tooShort);
 }
 
-}  // namespace
+}  // namespace send_queue_test

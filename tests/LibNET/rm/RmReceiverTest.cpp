@@ -8,7 +8,7 @@
 #include "Library/LibNET/RmFrameAssembler.h"
 #include "Library/LibNET/RmReceiverEngine.h"
 
-namespace {
+namespace rm_receiver_test {
 
 using Bytes = std::vector<uint8_t>;
 using Drop = CRmReceiverEngine::Drop;
@@ -215,4 +215,4 @@ TEST_F(AssemblerTest, ChunksJoinIntoFramesAndDamageIsNeverDelivered) {
     EXPECT_EQ(recorder.log.back(), "session 5 ctx 3");
 }
 
-}  // namespace
+}  // namespace rm_receiver_test

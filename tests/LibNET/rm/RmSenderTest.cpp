@@ -7,7 +7,7 @@
 
 #include "Library/LibNET/RmSenderEngine.h"
 
-namespace {
+namespace rm_sender_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -359,4 +359,4 @@ TEST_F(SenderTest, AdaptiveRateRisesOneStepPerRoundWithoutReports) {
     EXPECT_EQ(engine.RoundTimeoutMs(), 2000u);
 }
 
-}  // namespace
+}  // namespace rm_sender_test

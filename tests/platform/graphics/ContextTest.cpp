@@ -4,7 +4,7 @@
 
 #include "Platform/Graphics/testing/GraphicsTest.h"
 
-namespace {
+namespace context_test {
 
 using gfx::test::GraphicsTest;
 using gfx::test::rgba;
@@ -233,4 +233,4 @@ TEST_F(ContextTest, LayersDrawIntoOtherContextsAndCopyOut) {
     EXPECT_EQ(image->size(), CGSizeMake(10, 10));
 }
 
-}  // namespace
+}  // namespace context_test
