@@ -90,7 +90,9 @@ struct Sandbox {
         }
         QZHttpRequest::Settings settings;
         settings.boxInfoHost = host.address;
-        settings.timeoutSeconds = 0.5;
+        // Scripted answers come after 0.3 s; the time-out case after 1.5 s. A deadline between
+        // them with room to spare, since sanitized runs on a busy machine answer slowly.
+        settings.timeoutSeconds = 1.0;
         QZHttpRequest::configure(settings);
         client().restartTransportForTesting();
         client().resetRequestIP(host.address);
@@ -337,6 +339,7 @@ TEST_F(CloudBoxHttpSandbox, MethodsIgnoreCaseAndADelegateThatLeavesHearsNothing)
         Sandbox::client().sendReqWithBody(request);
     }
     ASSERT_TRUE(WaitFor([&] { return stays.calls.size() == 2; }));
+    EXPECT_EQ(stays.calls, (std::vector<std::string>{"ok MethodProbe", "ok MethodProbe"}));
     std::vector<std::string> methods;
     for (const SimRecord& r : sandbox.box->Records()) methods.push_back(r.method);
     std::sort(methods.begin(), methods.end());
