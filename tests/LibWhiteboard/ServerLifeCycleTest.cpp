@@ -66,8 +66,8 @@ TEST_F(ServerLifeCycleTest, SharesNumberedBundlesAndStopsWithANewStamp) {
     EXPECT_EQ(selfPackets[3], sent[3]);
     EXPECT_TRUE(frames.empty()) << "held for the echo delay";
     advance(0.1);
-    runUntilIdle();
-    ASSERT_FALSE(frames.empty());
+    // They come back through another thread after the delay, in real time.
+    ASSERT_TRUE(waitFor([&] { return !frames.empty(); }));
     EXPECT_TRUE(frames.front().bFinish);
 }
 
