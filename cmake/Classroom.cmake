@@ -61,9 +61,15 @@ set(CLASSROOM_QUICK_COMPILE_FLAGS "" CACHE STRING "Compile flags for test progra
 # GoogleTest and library templates again, so batching them saves most of that repeated work.
 set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one compile each)")
 
+# Compile flags for the test programs' own code alone. The CI build leaves out their debug
+# information and fuzzing coverage, which costs about a third of their compile time and serves
+# nothing there: test code is never fuzzed, and a sanitizer report still names its functions.
+set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs' own code")
+
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
 function(classroom_test_program target)
-  target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
+  target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS}
+    ${CLASSROOM_TEST_COMPILE_FLAGS})
   if(CLASSROOM_UNITY_TESTS GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_TESTS})
@@ -76,7 +82,7 @@ macro(classroom_quick_compile_folder)
 endmacro()
 
 # classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
-# Each GoogleTest case becomes one ctest entry carrying the label.
+# Each GoogleTest suite becomes one ctest entry carrying the label.
 function(classroom_test name)
   if(CLASSROOM_TEST_ONLY AND NOT name IN_LIST CLASSROOM_TEST_ONLY)
     return()  # a build that runs a chosen few suites (the thread-sanitizer build)
@@ -87,10 +93,27 @@ function(classroom_test name)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
   classroom_precompile(${name} Test)
   classroom_test_program(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "TZ=UTC;LANG=C.UTF-8")
+  classroom_add_suites(${name} LABEL ${ARG_LABEL})
+endfunction()
+
+# classroom_add_suites(<target> LABEL <label> [ENVIRONMENT VAR=value...])
+# One ctest entry a GoogleTest suite of the program, its cases run in one process: a sanitized
+# program spends about half a second starting and checking for leaks, which with one entry a
+# case was a third of the CI test stage. ctest lists the suites when it runs
+# (cmake/SuiteTests.cmake).
+function(classroom_add_suites target)
+  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
+  set(environment "TZ=UTC" "LANG=C.UTF-8" ${ARG_ENVIRONMENT})
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+set(label [==[${ARG_LABEL}]==])
+set(working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(environment [==[${environment}]==])
+set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+include([==[${CLASSROOM_ROOT}/cmake/SuiteTests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # classroom_fuzzer(<name> SOURCES ... [LINKS ...] [SEEDS <folder>])

@@ -158,6 +158,7 @@ void RunLoads(const std::string& root) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as it comes: the run is long
     char pattern[] = "/tmp/history-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const std::string root = pattern;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Library/LibComm/Log.h"
+#include "tests/support/SourceScan.h"
 
 namespace {
 
@@ -95,12 +96,15 @@ TEST(LogModules, EveryCallSiteUsesAKnownModule) {
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-            for (std::sregex_iterator it(text.begin(), text.end(), site), end; it != end; ++it) {
-                ++sites;
-                const unsigned long module = std::stoul((*it)[1].str());
-                EXPECT_TRUE(Log::isKnownModule(static_cast<unsigned>(module)))
-                    << entry.path() << ": module " << module;
-            }
+            source_scan::forEachMatchAt(
+                text,
+                {"kLogModule", "kMediaLogModule", "ORV_LOG", "FileFunctionLineFormat", "printLog"},
+                site, [&](const std::smatch& match) {
+                    ++sites;
+                    const unsigned long module = std::stoul(match[1].str());
+                    EXPECT_TRUE(Log::isKnownModule(static_cast<unsigned>(module)))
+                        << entry.path() << ": module " << module;
+                });
         }
     }
     EXPECT_GT(sites, 20u) << "the call sites were not found";

@@ -10,6 +10,7 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
+#include "tests/support/SourceScan.h"
 #include "tools/resources/make-images/Artwork.h"
 
 namespace {
@@ -39,13 +40,13 @@ std::set<std::string> imageNamesAskedFor(const std::string& source) {
     static const std::regex call(
         R"re((?:imageNamed|imageNamedInBundle|getImgFromBundleWithName)\s*\(\s*"([^"]+)")re");
     std::set<std::string> names;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), call);
-         it != std::sregex_iterator(); ++it) {
-        std::string name = (*it)[1];
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
-            name.resize(name.size() - 4);
-        names.insert(name);
-    }
+    source_scan::forEachMatchAt(
+        source, {"imageNamed", "getImgFromBundleWithName"}, call, [&](const std::smatch& match) {
+            std::string name = match[1];
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                name.resize(name.size() - 4);
+            names.insert(name);
+        });
     return names;
 }
 
