@@ -96,6 +96,7 @@ private:
     void DrawFinishGraphlist(const Layers& layers);
     void DrawGraphList(const CGraphList<GraphItem>& list, const Layers& layers);
     void DrawSelfFinishGraphlist(const Layers& layers);
+    void SendFloodFillExBitmap(const GraphItem& item);
     void AppendPacketArray(const GraphItem& item);
 
     const ShGraphFactory& m_Shapes;
