@@ -58,16 +58,16 @@ void ShRoundRectLabel::drawClipRect(CGContext* c, CGRect) {
     const CGFloat m = std::min(shg::toInt((r - l) * kBubbleCornerShare),
                                shg::toInt((b - t) * kBubbleCornerShare));
     strokeFigure(c, [&] {
-        c->addArc(l + m, t + m, m, 180 * kDegree, 270 * kDegree, false);
+        c->addArc(l + m, t + m, m, 180 * kDegree, 270 * kDegree, true);
         c->addLineToPoint(r - m, t);
-        c->addArc(r - m, t + m, m, 270 * kDegree, 360 * kDegree, false);
+        c->addArc(r - m, t + m, m, 270 * kDegree, 360 * kDegree, true);
         c->addLineToPoint(r, b - m);
-        c->addArc(r - m, b - m, m, 0, 90 * kDegree, false);
+        c->addArc(r - m, b - m, m, 0, 90 * kDegree, true);
         c->addLineToPoint(p[3].x, b);
         c->addLineToPoint(p[2].x, p[2].y);
         c->addLineToPoint(p[1].x, b);
         c->addLineToPoint(l + m, b);
-        c->addArc(l + m, b - m, m, 90 * kDegree, 180 * kDegree, false);
+        c->addArc(l + m, b - m, m, 90 * kDegree, 180 * kDegree, true);
         c->addLineToPoint(l, t + m);
     });
 }
