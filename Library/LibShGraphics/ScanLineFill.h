@@ -1,7 +1,8 @@
 // ScanLineFill: the flood fill's pixel work. Fills the 4-connected area of one exact pixel value
 // around a seed, one row run at a time, marking filled samples in place instead of keeping a
-// visited set. Pending runs wait in a ring that grows when full, so no seed is lost and no
-// write leaves it. Any thread, one call per buffer at a time.
+// visited set. A row is scanned only under the runs of the row it came from, a narrow corridor
+// is walked row by row without stacking, and pending runs wait on a stack that grows, so none
+// is lost. Any thread, one call per buffer at a time.
 #pragma once
 
 #include <cstddef>

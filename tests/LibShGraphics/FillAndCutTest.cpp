@@ -99,7 +99,7 @@ TEST_F(FillAndCutTest, SameColourGivesNoBitmap) {
     EXPECT_EQ(outside->getBitmap(), nullptr);
 }
 
-TEST_F(FillAndCutTest, ScanLineFillFollowsFourNeighboursAndGrowsItsRing) {
+TEST_F(FillAndCutTest, ScanLineFillFollowsFourNeighboursAndGrowsItsStack) {
     // A comb: every other column open to the bottom row, so the pending runs pile up.
     constexpr int w = 64, h = 64;
     std::vector<uint32_t> samples(w * h, 1), result(w * h, 0);
@@ -111,6 +111,81 @@ TEST_F(FillAndCutTest, ScanLineFillFollowsFourNeighboursAndGrowsItsRing) {
     EXPECT_EQ(result[1], 0u);
     EXPECT_EQ(ScanLineFill::fill(samples.data(), result.data(), w, h, 0, 0, 5), 0u);
     EXPECT_EQ(ScanLineFill::fill(samples.data(), result.data(), w, h, -1, 0, 7), 0u);
+}
+
+// The plain 4-connected fill, one pixel at a time: the oracle for the scan-line fill.
+size_t plainFill(std::vector<uint32_t>& samples, std::vector<uint32_t>& result, int w, int h,
+                 int x0, int y0, uint32_t fill) {
+    const uint32_t old = samples[y0 * w + x0];
+    if (old == fill) return 0;
+    std::vector<std::pair<int, int>> todo{{x0, y0}};
+    size_t filled = 0;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= w || y >= h || samples[y * w + x] != old) continue;
+        samples[y * w + x] = result[y * w + x] = fill;
+        ++filled;
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    return filled;
+}
+
+struct Picture {
+    const char* name;
+    int w, h;
+    std::vector<uint32_t> pixels;
+};
+
+// Walls of value 9 where `wall(x, y)` holds, else 1.
+template <class Wall>
+Picture picture(const char* name, int w, int h, Wall wall) {
+    Picture p{name, w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), 1)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (wall(x, y)) p.pixels[y * w + x] = 9;
+    return p;
+}
+
+// Walls at random with the given chance in percent, the same each run.
+Picture noise(const char* name, int w, int h, unsigned percent) {
+    uint32_t state = 12345;
+    return picture(name, w, h, [&](int, int) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % 100 < percent;
+    });
+}
+
+TEST_F(FillAndCutTest, ScanLineFillMatchesThePlainFill) {
+    const Picture pictures[] = {
+        picture("serpentine maze", 61, 48,
+                [](int x, int y) { return x % 4 == 0 && (x / 4 % 2 ? y > 2 : y < 45); }),
+        picture("corridors widening and narrowing", 70, 50,
+                [](int x, int y) {
+                    return (x % 10 == 0 && (x / 10 % 2 ? y > 1 : y < 48)) ||
+                           (x % 10 > 2 + y % 6 && y % 9 == 4);
+                }),
+        picture("square spiral", 41, 41,
+                [](int x, int y) {
+                    const int ring = std::min({x, y, 40 - x, 40 - y});
+                    return ring % 2 == 1 && !(x == ring + 1 && y == ring);
+                }),
+        noise("sparse noise, wide runs", 120, 40, 4),
+        noise("noise", 64, 64, 25),
+        noise("dense noise, narrow runs", 64, 64, 40),
+    };
+    for (const Picture& p : pictures) {
+        for (auto [x, y] :
+             {std::pair{0, 0}, {p.w - 1, p.h - 1}, {p.w / 2, p.h / 2}, {1, p.h / 3}}) {
+            SCOPED_TRACE(testing::Message() << p.name << " from " << x << "," << y);
+            std::vector<uint32_t> expected = p.pixels, expectedResult(p.pixels.size(), 0);
+            std::vector<uint32_t> samples = p.pixels, result(p.pixels.size(), 0);
+            EXPECT_EQ(ScanLineFill::fill(samples.data(), result.data(), p.w, p.h, x, y, 5),
+                      plainFill(expected, expectedResult, p.w, p.h, x, y, 5));
+            EXPECT_EQ(samples, expected);
+            EXPECT_EQ(result, expectedResult);
+        }
+    }
 }
 
 TEST_F(FillAndCutTest, ExtendedFillPaintsOnlyOnceFinal) {
