@@ -75,6 +75,8 @@ public:
     size_t GetBufferedCount() const { return m_GraphBuffer.GetGraphCount(); }
     size_t GetSelfFinishCount() const { return m_GraphListSelfFinish.GetGraphCount(); }
     size_t GetFinishedCount() const { return m_GraphListFinished.GetGraphCount(); }
+    // The shapes of the received items held: finished, in progress, then buffered.
+    std::vector<const ShGraph*> GetReceivedGraphs() const;
 
 private:
     void ProcessReleasedPackets();
