@@ -82,12 +82,21 @@ private:
     }
 
     // Fills row after row of a narrow corridor while each row's run is exactly the one before it,
-    // so no other run can start there: a few compares and stores a row. Leaves `s` at the first
-    // row that differs and returns true, or false when the walk leaves the picture.
+    // so no other run can start there: a few compares and stores a row, unrolled for each
+    // narrow width. Leaves `s` at the first row that differs and returns true, or false when the
+    // walk leaves the picture.
+    template <int kWidth = 1>
     bool walk(Span& s) {
-        if (s.right - s.left >= kNarrow) return true;
+        if constexpr (kWidth > kNarrow)
+            return true;
+        else
+            return s.right - s.left + 1 == kWidth ? walkWidth<kWidth>(s) : walk<kWidth + 1>(s);
+    }
+
+    template <int kWidth>
+    bool walkWidth(Span& s) {
         const uint32_t old = m_old, fill = m_fill;
-        const int count = s.right - s.left + 1, stop = s.dy > 0 ? m_height : -1, y0 = s.y;
+        const int stop = s.dy > 0 ? m_height : -1, y0 = s.y;
         const bool wallLeft = s.left == 0, wallRight = s.right == m_width - 1;
         const ptrdiff_t step = static_cast<ptrdiff_t>(s.dy) * m_width;
         uint32_t* row = rowAt(s.y) + s.left;
@@ -95,13 +104,13 @@ private:
         bool differs = false;
         for (; s.y != stop; s.y += s.dy, row += step, out += step) {
             uint32_t other = 0;
-            for (int i = 0; i < count; ++i) other |= row[i] ^ old;
+            for (int i = 0; i < kWidth; ++i) other |= row[i] ^ old;
             differs =
-                other != 0 || (!wallLeft && row[-1] == old) || (!wallRight && row[count] == old);
+                other != 0 || (!wallLeft && row[-1] == old) || (!wallRight && row[kWidth] == old);
             if (differs) break;
-            for (int i = 0; i < count; ++i) row[i] = out[i] = fill;
+            for (int i = 0; i < kWidth; ++i) row[i] = out[i] = fill;
         }
-        m_filled += static_cast<size_t>(count) * static_cast<size_t>((s.y - y0) * s.dy);
+        m_filled += static_cast<size_t>(kWidth) * static_cast<size_t>((s.y - y0) * s.dy);
         return differs;
     }
 
