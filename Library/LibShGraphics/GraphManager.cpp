@@ -160,6 +160,17 @@ void CGraphManager::InsertGraphItem2DrawList(std::unique_ptr<GraphItem> item) {
         m_GraphListSecond.InsertGraphItem(std::move(item));
 }
 
+std::vector<const ShGraph*> CGraphManager::GetReceivedGraphs() const {
+    std::vector<const ShGraph*> graphs;
+    const CGraphList<GraphItem>* lists[] = {&m_GraphListFinished, &m_GraphListOnce,
+                                            &m_GraphListSecond, &m_GraphBuffer};
+    for (const CGraphList<GraphItem>* list : lists)
+        for (size_t i = 0; i < list->GetGraphCount(); ++i)
+            if (const ShGraph* graph = list->GetGraphByIndex(i)->GetGraph())
+                graphs.push_back(graph);
+    return graphs;
+}
+
 bool CGraphManager::IsNextPacketTobe(std::span<const uint8_t> packet) {
     ORV_LOG(2, kLogPackets, "IsNextPacketTobe1  \n");
     const wb::ORVSB_PACKET h = HeaderOf(packet);

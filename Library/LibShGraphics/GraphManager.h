@@ -75,6 +75,8 @@ public:
     size_t GetBufferedCount() const { return m_GraphBuffer.GetGraphCount(); }
     size_t GetSelfFinishCount() const { return m_GraphListSelfFinish.GetGraphCount(); }
     size_t GetFinishedCount() const { return m_GraphListFinished.GetGraphCount(); }
+    // The shapes of the received items held: finished, in progress, then buffered.
+    std::vector<const ShGraph*> GetReceivedGraphs() const;
 
 private:
     void ProcessReleasedPackets();
@@ -96,6 +98,7 @@ private:
     void DrawFinishGraphlist(const Layers& layers);
     void DrawGraphList(const CGraphList<GraphItem>& list, const Layers& layers);
     void DrawSelfFinishGraphlist(const Layers& layers);
+    void SendFloodFillExBitmap(const GraphItem& item);
     void AppendPacketArray(const GraphItem& item);
 
     const ShGraphFactory& m_Shapes;

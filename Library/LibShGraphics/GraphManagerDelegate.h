@@ -23,4 +23,6 @@ public:
     // A committed background colour or picture: the payload after the 52-byte header.
     virtual void SetBkColorByPacket(std::span<const uint8_t> /*payload*/) {}
     virtual void SetBkPicByPacket(std::span<const uint8_t> /*payload*/) {}
+    // An own extended flood fill formed its bitmap (nil when it filled nothing): send it.
+    virtual void sendFloodFillExBitmapGraphNo(UIImage* /*image*/, int /*graphNo*/) {}
 };

@@ -1,6 +1,7 @@
 // CGraphManager: drawing into the canvas layers, own shapes, and the feedback array.
 #include "Library/LibComm/Log.h"
 #include "Library/LibShGraphics/GraphManager.h"
+#include "Library/LibShGraphics/ShFloodFill.h"
 
 namespace {
 constexpr unsigned kLogPackets = 12;
@@ -86,11 +87,31 @@ void CGraphManager::DrawSelfFinishGraphlist(const Layers& layers) {
         const GraphItem& item = *m_GraphListSelfFinish.GetGraphByIndex(i);
         if (item.IsDeleted() || !item.GetGraph() || item.GetType() == kRegionSelectType) continue;
         layers.Draw(*item.GetGraph());
+        if (item.GetType() == kFloodFillExType) SendFloodFillExBitmap(item);
         ORV_LOG(2, kLogPackets,
                 "CGraphManager::DrawSelfFinishGraphlist() pItem->m_nType:%d, nGraphNo:%d, "
                 "m_GraphListSelfFinish.GetGraphCount:%d",
                 item.GetType(), item.GetGraphNo(), static_cast<int>(count));
     }
+}
+
+// The tapping canvas sends its extended fill's bitmap once, as soon as it is computed.
+void CGraphManager::SendFloodFillExBitmap(const GraphItem& item) {
+    auto* fill = dynamic_cast<ShFloodFillEx*>(item.GetGraph());
+    if (!fill || fill->isBitmapGetted() || !fill->isFloodBmpFormed()) return;
+    UIImage* image = fill->getBitmap();
+    if (!image) {
+        ORV_LOG(2, kLogPackets,
+                "CGraphManager::DrawSelfFinishGraphlist() sendFloodFillExBitmap "
+                "[(ShFloodFillEx*)pGraph getBitmap] is nil");
+    } else {
+        ORV_LOG(2, kLogPackets,
+                "CGraphManager::DrawSelfFinishGraphlist() sendFloodFillExBitmap nGraphNo:%d, "
+                "pImage width:%f, pImage height:%f",
+                item.GetGraphNo(), image->size().width, image->size().height);
+    }
+    if (m_pCallBack)
+        m_pCallBack->sendFloodFillExBitmapGraphNo(image, static_cast<int>(item.GetGraphNo()));
 }
 
 void CGraphManager::InsertSelfGraph2GraphList(std::unique_ptr<ShGraph> shape, int type,

@@ -6,9 +6,15 @@
 #include "Library/LibShGraphics/ShBezier.h"
 #include "Library/LibShGraphics/ShColorBrush.h"
 #include "Library/LibShGraphics/ShEraser.h"
+#include "Library/LibShGraphics/ShFloodFill.h"
 #include "Library/LibShGraphics/ShLine.h"
 #include "Library/LibShGraphics/ShPenGraph.h"
 #include "Library/LibShGraphics/ShPolygon.h"
+#include "Library/LibShGraphics/ShRectangle.h"
+#include "Library/LibShGraphics/ShRgnSelect.h"
+#include "Library/LibShGraphics/ShSignShapes.h"
+#include "Library/LibShGraphics/ShSprayGun.h"
+#include "Library/LibShGraphics/ShText.h"
 
 namespace {
 using W = ShWidthKind;
@@ -74,6 +80,40 @@ ShGraphFactory ShGraphFactory::withBuiltInShapes() {
     f.registerClass<ShEraser>(52);
     f.registerClass<ShColorBrush>(54);
     f.registerClass<ShPencil>(59);
+    f.registerClass<ShText>(3);
+    f.registerClass<ShRectangle>(15);
+    f.registerClass<ShEllipse>(26);
+    f.registerClass<ShRoundRect>(27);
+    f.registerClass<ShRgnSelect>(44);
+    f.registerClass<ShFloodFill>(45);
+    f.registerClass<ShFloodFillEx>(55);
+    f.registerClass<ShSprayGun>(49);
+    f.registerClass<Sh6Side>(6);
+    f.registerClass<Sh5Side>(7);
+    f.registerClass<Sh5Stars>(9);
+    f.registerClass<Sh4Stars>(10);
+    f.registerClass<Sh6Stars>(11);
+    f.registerClass<ShDiamond>(13);
+    f.registerClass<ShITriangle>(18);
+    f.registerClass<ShLTriangle>(19);
+    f.registerClass<ShErro>(23);
+    f.registerClass<ShRight>(24);
+    f.registerClass<ShUpArrow>(33);
+    f.registerClass<ShDownArrow>(34);
+    f.registerClass<ShLeftArrow>(35);
+    f.registerClass<ShRightArrow>(36);
+    f.registerClass<ShLighting>(37);
+    f.registerClass<ShCloudLabel>(38);
+    f.registerClass<ShRoundRectLabel>(40);
+    f.registerClass<ShEllipseLabel>(41);
+    f.registerClass<ShBoom1>(42);
+    f.registerClass<ShBoom2>(43);
+    // A picture to insert is made with its bitmap; the canvas's tool 12 makes none.
+    f.registerPictureMaker([](int w, int h, fnd::Ref<UIImage> bitmap, CGPoint origin) {
+        auto picture = ShGraph::make<ShPicture>(w, h);
+        picture->initCanvasWidthCanvasHeightBitmapBmpOrigin(w, h, std::move(bitmap), origin);
+        return std::unique_ptr<ShGraph>(std::move(picture));
+    });
     return f;
 }
 

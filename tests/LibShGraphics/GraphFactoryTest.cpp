@@ -5,6 +5,7 @@
 #include "Library/LibShGraphics/ShBezier.h"
 #include "Library/LibShGraphics/ShColorBrush.h"
 #include "Library/LibShGraphics/ShEraser.h"
+#include "Library/LibShGraphics/ShFloodFill.h"
 #include "Library/LibShGraphics/ShGraphFactory.h"
 #include "Library/LibShGraphics/ShLine.h"
 #include "Library/LibShGraphics/ShPenGraph.h"
@@ -57,7 +58,6 @@ TEST(GraphFactoryTest, BeginPacketsNeverMakeCanvasOnlyTypes) {
     EXPECT_EQ(f.makeForBeginPacket(55, 1, kW, kH), nullptr);
     EXPECT_EQ(f.makeForBeginPacket(99, 1, kW, kH), nullptr);
     EXPECT_EQ(f.makeForTool(99, kW, kH), nullptr);
-    EXPECT_EQ(f.makeForTool(15, kW, kH), nullptr);  // its class registers later
 }
 
 // A stand-in for a class that a later library registers.
@@ -66,8 +66,25 @@ public:
     LaterShape() = default;
 };
 
+TEST(GraphFactoryTest, EveryListedTypeResolves) {
+    const ShGraphFactory f = ShGraphFactory::withBuiltInShapes();
+    for (int type = 0; type < 64; ++type) {
+        const auto row = ShGraphFactory::info(type);
+        if (!row) continue;
+        if (type == 12) {  // made with its picture only
+            EXPECT_NE(f.makePicture(kW, kH, nullptr, {0, 0}), nullptr);
+            continue;
+        }
+        EXPECT_NE(f.makeForTool(type, kW, kH), nullptr) << type;
+        const bool receivable = !row->canvasOnly;
+        EXPECT_EQ(f.makeForBeginPacket(type, 1, kW, kH) != nullptr, receivable) << type;
+    }
+    EXPECT_NE(dynamic_cast<ShFloodFillEx*>(f.makeForBeginPacket(45, -1, kW, kH).get()), nullptr);
+    EXPECT_EQ(f.makeForBeginPacket(59, 4, kW, kH), nullptr);  // local to the canvas
+}
+
 TEST(GraphFactoryTest, LaterClassesRegisterByType) {
-    ShGraphFactory f = ShGraphFactory::withBuiltInShapes();
+    ShGraphFactory f;
     EXPECT_FALSE(f.registerClass<LaterShape>(99));  // not a graph type
     EXPECT_TRUE(f.registerClass<LaterShape>(15));
     EXPECT_TRUE(makes<LaterShape>(f, 15));

@@ -73,8 +73,8 @@ TEST_F(ShapeReplayTest, PlayStopsAtAStepThatCannotRun) {
     std::string error;
     EXPECT_FALSE(replayer.play(parseScript("down 1 1").script, &error));
     EXPECT_EQ(error, "step 1: a touch before any shape");
-    EXPECT_FALSE(replayer.play(parseScript("shape 15").script, &error));
-    EXPECT_EQ(error, "step 1: no shape class for graph type 15");
+    EXPECT_FALSE(replayer.play(parseScript("shape 12").script, &error));
+    EXPECT_EQ(error, "step 1: no shape class for graph type 12");
 }
 
 TEST_F(ShapeReplayTest, FinishedShapesJoinTheFixedLayer) {

@@ -19,6 +19,7 @@ inline constexpr uint32_t kStudentA = 0x0200C80A;  // 10.200.0.2
 inline constexpr uint32_t kStudentB = 0x0300C80A;  // 10.200.0.3
 inline constexpr int kPencil = 17;
 inline constexpr int kLine = 2;
+inline constexpr int kFloodFill = 45;
 
 inline constexpr uint32_t kRedWord = 0x0000FF;
 inline constexpr uint32_t kGreenWord = 0x00FF00;
@@ -38,19 +39,27 @@ public:
                                const std::vector<wb::WbPoint>& points) {
         std::vector<Packet> out;
         const uint32_t graphNo = ++m_graphNo;
-        wb::WbBegin begin;
-        begin.graphType = static_cast<uint32_t>(type);
-        begin.action = 1;
-        begin.width = width;
-        begin.color = color;
-        begin.point = points.front();
-        out.push_back(wb::MakeBegin(Header(ids, graphNo, 0, false), begin));
+        out.push_back(Begin(ids, graphNo, type, color, width, points.front()));
         for (size_t i = 1; i < points.size(); ++i) {
             const bool last = i + 1 == points.size();
             out.push_back(wb::MakeMiddle(Header(ids, graphNo, static_cast<uint32_t>(i), last),
-                                         wb::WbMiddle{points[i], last ? 2u : 5u}));
+                                         wb::WbMiddle{points[i], last ? kLift : kMove}));
         }
         return out;
+    }
+
+    // A picture is one finish-flagged packet.
+    Packet Picture(Ids ids, wb::WbPoint origin, const wb::WbPicture& picture) {
+        return wb::MakeInsertPicture(Header(ids, ++m_graphNo, 0, true), {origin, picture, {}});
+    }
+
+    // An extended fill: the tap's begin (type 45, width -1), then the bitmap the tapping canvas
+    // computed, which carries the finish.
+    std::vector<Packet> ExtendedFill(Ids ids, uint32_t color, wb::WbPoint tap,
+                                     const wb::WbPicture& bitmap) {
+        const uint32_t graphNo = ++m_graphNo;
+        return {Begin(ids, graphNo, kFloodFill, color, -1, tap),
+                wb::MakeFloodFillBitmap(Header(ids, graphNo, 1, true), bitmap)};
     }
 
     Packet BackgroundColor(Ids ids, uint32_t color) {
@@ -61,6 +70,18 @@ public:
     uint32_t LastGraphNo() const { return m_graphNo; }
 
 private:
+    static constexpr uint32_t kTouch = 1, kLift = 2, kMove = 5;  // the points' actions
+
+    Packet Begin(Ids ids, uint32_t graphNo, int type, uint32_t color, int width, wb::WbPoint at) {
+        wb::WbBegin begin;
+        begin.graphType = static_cast<uint32_t>(type);
+        begin.action = kTouch;
+        begin.width = width;
+        begin.color = color;
+        begin.point = at;
+        return wb::MakeBegin(Header(ids, graphNo, 0, false), begin);
+    }
+
     wb::ORVSB_PACKET Header(Ids ids, uint32_t graphNo, uint32_t order, bool finish) {
         wb::ORVSB_PACKET h;
         h.dwKind = wb::PT_GRAPH;
