@@ -6,19 +6,6 @@
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
 namespace {
-// Numbers naming each operation in its failure line.
-enum Operation {
-    kCreateTable = 85,
-    kDropTable = 104,
-    kInsertPair = 133,
-    kDeletePair = 151,
-    kGetValue = 170,
-    kGetValueDefault = 195,
-    kUpdatePair = 219,
-    kDeleteAll = 245,
-    kDumpAll = 263,
-};
-
 std::optional<std::vector<std::string>> ListTables(SqliteDatabase& db) {
     std::vector<std::string> names;
     const bool ok = db.Query("SELECT name FROM sqlite_master WHERE type=?", {"table"},
@@ -57,28 +44,32 @@ bool DbTableKeyString::Open(SqliteDatabase& db, std::string& table) {
     return true;
 }
 
-void DbTableKeyString::ReportFailure(int operation, const SqliteDatabase& db) {
-    std::printf("lineNumber:%d, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
+bool DbTableKeyString::Write(SqliteDatabase& db, const char* operation, const std::string& sql,
+                             std::initializer_list<std::string> params) {
+    if (db.Execute(sql, params)) return true;
+    ReportFailure(operation, db);
+    return false;
+}
+
+void DbTableKeyString::ReportFailure(const char* operation, const SqliteDatabase& db) {
+    std::printf("%s failed, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
                 db.ErrorMessage().c_str());
 }
 
-void DbTableKeyString::createTable() {
+bool DbTableKeyString::createTable() {
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    const auto names = ListTables(db);
-    if (names && std::find(names->begin(), names->end(), table) != names->end()) return;
-    if (!db.Execute("CREATE TABLE " + table + " (Key TEXT PRIMARY KEY, Value TEXT)"))
-        ReportFailure(kCreateTable, db);
+    if (!Open(db, table)) return false;
+    // IF NOT EXISTS: another object may create the same table between a look and a create.
+    return Write(db, "createTable",
+                 "CREATE TABLE IF NOT EXISTS " + table + " (Key TEXT PRIMARY KEY, Value TEXT)", {});
 }
 
-void DbTableKeyString::dropTable() {
+bool DbTableKeyString::dropTable() {
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    const auto names = ListTables(db);
-    if (!names || std::find(names->begin(), names->end(), table) == names->end()) return;
-    if (!db.Execute("DROP TABLE " + table)) ReportFailure(kDropTable, db);
+    if (!Open(db, table)) return false;
+    return Write(db, "dropTable", "DROP TABLE IF EXISTS " + table, {});
 }
 
 bool DbTableKeyString::isTableExist() {
@@ -88,19 +79,19 @@ bool DbTableKeyString::isTableExist() {
     return names && std::find(names->begin(), names->end(), *name) != names->end();
 }
 
-void DbTableKeyString::insertPair(const std::string& key, const std::string& value) {
+bool DbTableKeyString::insertPair(const std::string& key, const std::string& value) {
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    if (!db.Execute("INSERT INTO " + table + " (Key, Value) VALUES (?, ?)", {key, value}))
-        ReportFailure(kInsertPair, db);
+    if (!Open(db, table)) return false;
+    return Write(db, "insertPair", "INSERT INTO " + table + " (Key, Value) VALUES (?, ?)",
+                 {key, value});
 }
 
-void DbTableKeyString::deletePair(const std::string& key) {
+bool DbTableKeyString::deletePair(const std::string& key) {
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    if (!db.Execute("DELETE FROM " + table + " WHERE Key=?", {key})) ReportFailure(kDeletePair, db);
+    if (!Open(db, table)) return false;
+    return Write(db, "deletePair", "DELETE FROM " + table + " WHERE Key=?", {key});
 }
 
 std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
@@ -113,7 +104,7 @@ std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
                       value = row.Text(0);
                       return false;
                   }))
-        ReportFailure(kGetValue, db);
+        ReportFailure("getValue", db);
     return value;
 }
 
@@ -127,31 +118,35 @@ std::string DbTableKeyString::getValue(const std::string& key, const std::string
                       value = row.Text("Value");
                       return false;
                   }))
-        ReportFailure(kGetValueDefault, db);
+        ReportFailure("getValue:default", db);
     return value;
 }
 
-void DbTableKeyString::updatePair(const std::string& key, const std::string& value) {
+bool DbTableKeyString::updatePair(const std::string& key, const std::string& value) {
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    if (!db.Execute("UPDATE " + table + " SET Value=? WHERE Key=?", {value, key}))
-        ReportFailure(kUpdatePair, db);
+    if (!Open(db, table)) return false;
+    return Write(db, "updatePair", "UPDATE " + table + " SET Value=? WHERE Key=?", {value, key});
 }
 
-void DbTableKeyString::updatePair(const std::string& key, const std::string& value, bool insert) {
-    if (insert && !getValue(key)) {
-        insertPair(key, value);
-        return;
-    }
-    updatePair(key, value);
-}
-
-void DbTableKeyString::deleteAll() {
+bool DbTableKeyString::updatePair(const std::string& key, const std::string& value, bool insert) {
+    if (!insert) return updatePair(key, value);
     SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
-    if (!db.Execute("DELETE FROM " + table)) ReportFailure(kDeleteAll, db);
+    if (!Open(db, table)) return false;
+    // One statement: a read then an insert could meet a row another object wrote in between.
+    return Write(
+        db, "updatePair:insert",
+        "INSERT INTO " + table +
+            " (Key, Value) VALUES (?, ?) ON CONFLICT(Key) DO UPDATE SET Value=excluded.Value",
+        {key, value});
+}
+
+bool DbTableKeyString::deleteAll() {
+    SqliteDatabase db;
+    std::string table;
+    if (!Open(db, table)) return false;
+    return Write(db, "deleteAll", "DELETE FROM " + table, {});
 }
 
 void DbTableKeyString::dumpAll() {
@@ -163,6 +158,6 @@ void DbTableKeyString::dumpAll() {
             std::printf("Key:%s, value:%s\n", row.Text(0).c_str(), row.Text(1).c_str());
             return true;
         }))
-        ReportFailure(kDumpAll, db);
+        ReportFailure("dumpAll", db);
     std::printf("dumpAll end\n");
 }

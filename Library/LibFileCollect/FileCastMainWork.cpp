@@ -139,8 +139,9 @@ void FileCastMainWork::StartCast() {
     // The sender's reports reach the main queue only after this returns.
     m_lastPercentMs = NowMs();
     if (started != 0) return;
-    // No sender runs: the entries go back to ready and the failure is told once, whether or
-    // not the sender queued its own report before answering.
+    // No sender runs: the start ends as a failed send does (entries back to ready with -1,
+    // list emptied; the view keeps its entries and resubmits them), told once whether or not
+    // the sender queued its own report before answering.
     StopCast();
     JNICTJNativeNotify(kEvSendFailed, 0, nullptr);
 }
@@ -241,7 +242,8 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
         }
         case CAST_OPEN_FAILED:
             // The sender names the entry: its current index may have moved on already.
-            if (argument < m_items.size()) PostPercent(argument, kPercentNotDelivered);
+            if (argument < m_items.size())
+                PostEntryEvent(kEvOpenFailed, argument, kPercentNotDelivered);
             return;
         case CAST_ITEM_PROGRESS: {
             const size_t index = argument & 0xFFFF;
@@ -260,10 +262,8 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
 }
 
 void FileCastMainWork::ProcessUpdateItemState(size_t index, int32_t state) {
-    if (state == kItemTaken)
-        ProcessUpdateItemPercent(index, kPercentTaken);
-    else if (state == kDelivered)
-        ProcessUpdateItemPercent(index, kPercentDone);
+    // The item source is the only poster of this message; delivery arrives as item progress.
+    if (state == kItemTaken) ProcessUpdateItemPercent(index, kPercentTaken);
 }
 
 void FileCastMainWork::ProcessUpdateItemPercent(size_t index, int32_t percent) {
@@ -272,11 +272,15 @@ void FileCastMainWork::ProcessUpdateItemPercent(size_t index, int32_t percent) {
 }
 
 void FileCastMainWork::PostPercent(size_t index, int32_t percent) {
+    PostEntryEvent(kEvProgress, index, percent);
+}
+
+void FileCastMainWork::PostEntryEvent(int type, size_t index, int32_t percent) {
     uint8_t bytes[kUuidPercentSize];
     CByteWriter writer(bytes);
     writer.WriteBytes(m_items[index].abId.data(), m_items[index].abId.size());
     writer.WriteU32(static_cast<uint32_t>(percent));
-    JNICTJNativeNotify(kEvProgress, sizeof bytes, bytes);
+    JNICTJNativeNotify(type, sizeof bytes, bytes);
 }
 
 void FileCastMainWork::JNICTJNativeNotify(int type, int length, const uint8_t* bytes) {

@@ -68,6 +68,8 @@ public:
     // while a cast runs is refused, as the sender would cut the running cast silently.
     void StartCast() override;
     void StopCast() override;
+    // True while the list holds entries: a filled list counts before its start, and every
+    // stop (the teacher's, a finished, failed or memberless cast) empties it.
     bool IsRunning() override;
 
     // The item source the sender calls on its thread; `context` is the work object.
@@ -84,7 +86,8 @@ private:
     void ProcessUpdateItemState(size_t index, int32_t state);
     void ProcessUpdateItemPercent(size_t index, int32_t percent);
     void UninitJNI();
-    void PostPercent(size_t index, int32_t percent);  // the caller holds m_lock
+    void PostPercent(size_t index, int32_t percent);               // the caller holds m_lock
+    void PostEntryEvent(int type, size_t index, int32_t percent);  // the caller holds m_lock
     void JNICTJNativeNotify(int type, int length, const uint8_t* bytes);
     int64_t NowMs() const;
 

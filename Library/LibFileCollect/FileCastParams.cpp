@@ -7,8 +7,6 @@
 
 #include "Library/LibComm/ByteCursor.h"
 
-namespace {}  // namespace
-
 bool ReadCastGroupBlock(std::span<const uint8_t> bytes, tagCASTGROUPBLOCK& out) {
     CByteReader in(bytes);
     tagCASTGROUPBLOCK block;

@@ -5,6 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+// Objects on other queues open the same file for one short statement each: waiting this long
+// for their lock loses no write, while a file held far longer still fails in the end.
+constexpr int kBusyTimeoutMs = 5000;
+}  // namespace
+
 SqliteDatabase::~SqliteDatabase() { Close(); }
 
 bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
@@ -21,6 +27,7 @@ bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
         Close();
         return false;
     }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // A garbage file opens lazily; reading its schema tells it apart from a database.
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {

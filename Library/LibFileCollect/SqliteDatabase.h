@@ -1,6 +1,7 @@
 // SqliteDatabase: the thin SQLite access layer of the history tables. Every key and value
 // goes in as a bound parameter; the statement text itself is the caller's fixed text.
-// One object, one thread at a time; the handle closes with the object.
+// One object, one thread at a time; the handle closes with the object. A file another handle
+// has locked is waited for a few seconds before a statement fails as busy.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/LibFileCollect/FileCastMainWork.h"
@@ -25,7 +26,10 @@ public:
         if (onStart) onStart();
         return result;
     }
-    void StopCastSessionPro() override { ++stops; }
+    void StopCastSessionPro() override {
+        ++stops;
+        if (onStop) onStop();
+    }
     int CastMemberLeavePro(uint32_t memberIp) override {
         left.push_back(memberIp);
         return 1;
@@ -38,6 +42,7 @@ public:
     std::vector<uint32_t> members;
     std::vector<uint32_t> left;
     std::function<void()> onStart;
+    std::function<void()> onStop;
 };
 
 constexpr const char* kNames[] = {
@@ -164,7 +169,7 @@ TEST_F(FileCastMainWorkTest, SenderReportsBecomeProgressInOrder) {
         {"open failure names its own entry though the sender moved on",
          2,
          {{kTake}, {kTake}, {kReport, CAST_OPEN_FAILED, 0}},
-         {Progress('A', 0), Progress('B', 0), Progress('A', -1)}},
+         {Progress('A', 0), Progress('B', 0), "fileCastOpenFailed A -1"}},
         {"indexes outside the list and other codes are ignored",
          1,
          {{kReport, CAST_ITEM_PROGRESS, ItemProgress(5, 100)},
@@ -248,6 +253,27 @@ TEST_F(FileCastMainWorkTest, FailedStartIsToldOnceAndASecondStartNeverCutsARunni
     work->StartCast();
     EXPECT_EQ(sender->starts, 3);
     EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', -1)});
+}
+
+TEST_F(FileCastMainWorkTest, AnObserverStoppingTheCastLetsTheSendersThreadReachTheList) {
+    AddItems(2);
+    work->StartCast();
+    Take();
+    Drain();
+    // The real stop joins the sender's thread, which may be asking the item source right then.
+    int taken = -1;
+    sender->onStop = [this, &taken] {
+        std::thread senderThread([this, &taken] { taken = Take(); });
+        senderThread.join();
+    };
+    tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        "fileCastOpenFailed", nullptr, nullptr, [this](NSNotification*) { work->StopCast(); }));
+    Report(CAST_OPEN_FAILED, 0);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"fileCastOpenFailed A -1", Progress('A', -1),
+                                                 Progress('B', -1)}));
+    EXPECT_EQ(sender->stops, 1);
+    EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(work->IsRunning());
 }
 
 TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {

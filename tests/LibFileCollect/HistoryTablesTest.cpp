@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Library/LibFileCollect/DbTableKeyString.h"
 #include "Library/LibFileCollect/SqliteDatabase.h"
@@ -72,14 +74,14 @@ TEST_F(HistoryTablesTest, PairsAreStoredVerbatimAndUpdatedOrInserted) {
 
     const std::string tricky[] = {"it's", "'); DROP TABLE FILECAST_x; --", "\"quoted\" %s ?", ""};
     for (const std::string& value : tricky) {
-        record.updatePair(keys.KEY_FILE_NAME, value, true);
+        EXPECT_TRUE(record.updatePair(keys.KEY_FILE_NAME, value, true));
         EXPECT_EQ(record.getValue(keys.KEY_FILE_NAME), value);
     }
-    record.insertPair("it's a key", "v");
+    EXPECT_TRUE(record.insertPair("it's a key", "v"));
     EXPECT_EQ(record.getValue("it's a key", "default"), "v");
 
-    // A repeated insert fails and leaves the first value.
-    record.insertPair("it's a key", "second");
+    // A repeated insert fails, says so, and leaves the first value.
+    EXPECT_FALSE(record.insertPair("it's a key", "second"));
     EXPECT_EQ(record.getValue("it's a key"), "v");
 
     // Without the flag a missing key stays missing.
@@ -87,12 +89,12 @@ TEST_F(HistoryTablesTest, PairsAreStoredVerbatimAndUpdatedOrInserted) {
     EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), std::nullopt);
     EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE, "-1"), "-1");
     record.updatePair(keys.KEY_FILE_SIZE, "12", true);
-    record.updatePair(keys.KEY_FILE_SIZE, "13", true);
+    EXPECT_TRUE(record.updatePair(keys.KEY_FILE_SIZE, "13", true));
     EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), "13");
 
     record.deletePair(keys.KEY_FILE_SIZE);
     EXPECT_EQ(record.getValue(keys.KEY_FILE_SIZE), std::nullopt);
-    record.deleteAll();
+    EXPECT_TRUE(record.deleteAll());
     EXPECT_EQ(record.getValue("it's a key"), std::nullopt);
     EXPECT_TRUE(record.isTableExist());
 }
@@ -108,9 +110,9 @@ TEST_F(HistoryTablesTest, TablesAreListedInCreationOrderAndDroppedOnlyWhenPresen
                                                "FILECAST_99999999_8888_4777_8666_555555555555"};
     EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()), expected);
 
-    a.dropTable();
+    EXPECT_TRUE(a.dropTable());
     EXPECT_FALSE(a.isTableExist());
-    a.dropTable();  // missing: nothing happens
+    EXPECT_TRUE(a.dropTable());  // missing: nothing happens
     EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()),
               (std::vector<std::string>{expected[0], expected[2]}));
 
@@ -139,9 +141,33 @@ TEST_F(HistoryTablesTest, ForeignTablesAndUnreadableFilesAreNeverUsed) {
     auto homeless = std::make_shared<DbTableFileCollectDef>(root);
     ASSERT_TRUE(homeless->initWithUuid(kUuidC));
     DbTableKeyString orphan(homeless, true);
-    orphan.insertPair("FileName", "a");
+    EXPECT_FALSE(orphan.insertPair("FileName", "a"));
     EXPECT_EQ(orphan.getValue("FileName", "fallback"), "fallback");
     EXPECT_FALSE(orphan.isTableExist());
+}
+
+TEST_F(HistoryTablesTest, WritersOnTwoThreadsWaitForEachOtherAndLoseNothing) {
+    // Each write opens the file itself, so two records of one database contend for its lock.
+    constexpr int kWrites = 12;
+    const char* uuids[] = {kUuidA, kUuidB};
+    std::vector<std::thread> writers;
+    bool allWritten[2] = {true, true};
+    for (int w = 0; w < 2; ++w) {
+        auto def = CastDef(uuids[w]);
+        writers.emplace_back([def, w, &allWritten] {
+            DbTableKeyString record(def, true);
+            for (int i = 0; i < kWrites; ++i)
+                allWritten[w] &=
+                    record.updatePair("Key" + std::to_string(i % 4), std::to_string(i), true);
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_TRUE(allWritten[w]) << w;
+        DbTableKeyString record(CastDef(uuids[w]), false);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(record.getValue("Key" + std::to_string(k)), std::to_string(kWrites - 4 + k));
+    }
 }
 
 }  // namespace
