@@ -1,12 +1,12 @@
 #include "Library/LibAnswerSheet/AnswerSheetMainWork.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <system_error>
 
+#include "Library/LibAnswerSheet/FileInsideFolder.h"
 #include "Library/LibAnswerSheet/StudentStartParams.h"
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibComm/Log.h"
@@ -18,13 +18,6 @@ namespace {
 
 std::string CastFolder() {
     return CHelpFunction::GetDocumentsFolder() + AnswerSheetMainWork::kCastFolder;
-}
-
-// A regular file (not a link) directly or deeper inside the folder.
-bool IsFileInside(const std::string& path, const std::string& folder) {
-    struct stat info {};
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/' && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -123,21 +116,29 @@ void AnswerSheetMainWork::TranslateFilePath(const char*, char* output) {
 }
 
 void AnswerSheetMainWork::OnItemResult(const uint8_t* record) {
+    // One thread reports items, so nothing can store between this check and the flag below.
     {
         std::lock_guard<std::mutex> hold(m_castLock);
-        if (m_resultHandled) return;  // a result cast carries one file; later items are noise
-        m_resultHandled = true;
+        if (m_resultHandled) return;  // the result is stored; later items are noise
     }
     tagCASTITEMRESULT result;
     const std::string folder = CastFolder();
-    bool stored = false;
+    std::optional<std::string> file;
     if (record != nullptr &&
         ReadItemResult(std::span<const uint8_t>(record, filecast::kItemResultSize), result) &&
-        result.dwResult == 0 && result.dwAttributes == filecast::kAttrFile &&
-        IsFileInside(result.szPath, folder)) {
-        stored = std::rename(result.szPath.c_str(), ResultFilePath().c_str()) == 0;
+        result.dwResult == 0 && result.dwAttributes == filecast::kAttrFile) {
+        file = ResolveFileInsideFolder(result.szPath, folder);
     }
-    if (!stored) Log::printLine("answer sheet: the result cast brought no usable file");
+    const bool stored =
+        file.has_value() && std::rename(file->c_str(), ResultFilePath().c_str()) == 0;
+    if (stored) {
+        std::lock_guard<std::mutex> hold(m_castLock);
+        m_resultHandled = true;
+    } else {
+        // A failed item or a folder does not end the wait: the result file may come next.
+        Log::printLine("answer sheet: a result cast item brought no usable file");
+    }
+    // The receiver makes the folder again for the next item it writes.
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     RaiseResultArrived(stored);

@@ -81,5 +81,5 @@ private:
     tagRESULTCASTANNOUNCEMENT m_resultCast;
     bool m_joinedResultCast = false;
     std::mutex m_castLock;         // guards m_resultHandled
-    bool m_resultHandled = false;  // this join's result was stored or refused
+    bool m_resultHandled = false;  // this join's result file was stored
 };

@@ -61,8 +61,7 @@ bool CAnswerSheetFileHelper::ReadAnswerSheet(CAnswerSheet& sheet, CByteBuffer& n
                                              header.dwVersion)) {
         return false;
     }
-    CAnswerSheetStream::ToStream_QuizNetSend(netSend, testId, description, content);
-    return true;
+    return CAnswerSheetStream::ToStream_QuizNetSend(netSend, testId, description, content);
 }
 
 bool CAnswerSheetFileHelper::ReadAnswerSheet(CAnswerSheet& sheet, const std::string& cachePath,
@@ -125,9 +124,9 @@ bool CAnswerSheetFileHelper::WriteQuizPaperCache(const tagSTUDENT_QUIZ_PAPER_CAC
     CByteWriter out(head);
     out.WriteBytes(header.guidTest.bytes.data(), header.guidTest.bytes.size());
     out.WriteU32(header.dwSaveTime);
-    const std::array<std::span<const uint8_t>, 2> pieces{std::span<const uint8_t>(head),
-                                                         stream.GetBytes()};
-    return CAtomicFileWriter::Write(path, pieces);
+    const std::array<std::span<const uint8_t>, 2> parts{std::span<const uint8_t>(head),
+                                                        stream.GetBytes()};
+    return CAtomicFileWriter::Write(path, parts);
 }
 
 bool CAnswerSheetFileHelper::WriteQuizAnswers(const CAnswerSheet& sheet, const std::string& path) {
@@ -136,7 +135,7 @@ bool CAnswerSheetFileHelper::WriteQuizAnswers(const CAnswerSheet& sheet, const s
     // No valid answer: a root with no children, not the answers of an earlier save.
     static constexpr std::array<uint8_t, kElementHeaderSize> kEmptyAnswers{kAnswers, 0, 0, 0,
                                                                            0,        0, 0, 0};
-    const std::array<std::span<const uint8_t>, 1> pieces{
+    const std::array<std::span<const uint8_t>, 1> parts{
         stream.IsEmpty() ? std::span<const uint8_t>(kEmptyAnswers) : stream.GetBytes()};
-    return CAtomicFileWriter::Write(path, pieces);
+    return CAtomicFileWriter::Write(path, parts);
 }

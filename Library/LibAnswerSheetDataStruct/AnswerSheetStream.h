@@ -9,6 +9,9 @@
 // or a choice count outside 1-8 or a blank count outside 1-kMaxBlankCount rejects the stream;
 // choice positions outside the question or out of order are dropped; a true/false value
 // outside {0, 1, 2} reads as unanswered; completion answers are fitted to the blank count.
+// Paper images past kMaxPaperImages or kMaxPaperImageBytes reject the stream before any file
+// is written. A received drawing is stored under a name made from its bytes, so reading the
+// same answers again reuses its file.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,10 @@ class CAnswerSheetStream {
 public:
     // The views lay out one field per blank; more than this is damage, not a question.
     static constexpr int32_t kMaxBlankCount = 100;
+    // Each received paper image becomes a file. A paper is a few scanned pages; these caps
+    // leave room for long ones while a crafted stream cannot fill the disk.
+    static constexpr size_t kMaxPaperImages = 64;
+    static constexpr uint64_t kMaxPaperImageBytes = 128ull << 20;
 
     // Writers. On false the output is left as it was.
     static bool ToStream_QuizPaper(CByteBuffer& out, const CAnswerSheet& sheet);
@@ -35,9 +42,9 @@ public:
     // Untouched output (and true) for an invalid answer.
     static bool ToStream_AnswerData(CByteBuffer& out, const AAnswer* answer);
     static bool ToStream_AnswerNetSend(CByteBuffer& out, int index, const AAnswer* answer);
-    static void ToStream_QuizNetSend(CByteBuffer& out, const _GUID& testId,
+    static bool ToStream_QuizNetSend(CByteBuffer& out, const _GUID& testId,
                                      const CReadElement& description, const CReadElement& content);
-    static void BulidQuizPaperDescribeElement(CExpandedBufferElement& description,
+    static bool BulidQuizPaperDescribeElement(CExpandedBufferElement& description,
                                               const CAnswerSheet& sheet);
     static bool BulidQuizPaperInfoElement(CExpandedBufferElement& content,
                                           const CAnswerSheet& sheet);

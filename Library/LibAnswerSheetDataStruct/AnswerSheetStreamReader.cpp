@@ -1,10 +1,16 @@
 // The readers of CAnswerSheetStream, with the value checks the views depend on.
+#include <algorithm>
+#include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "Library/LibAnswerSheetDataStruct/AnswerFactory.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
+#include "Library/LibAnswerSheetDataStruct/AtomicFileWriter.h"
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibAnswerSheetDataStruct/QuestionFactory.h"
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
@@ -35,11 +41,22 @@ std::string ReadString(const CReadElement& parent, uint32_t tag) {
     return parent.FindChild(tag).ReadText().value_or(std::string());
 }
 
-AQuestion* FindQuestion(const std::vector<QuestionPtr>& questions, int32_t index) {
+// Questions by their index, made once per stream so that each answer is found in constant
+// time however many a stream carries. The first question of an index wins.
+using QuestionIndex = std::unordered_map<int32_t, AQuestion*>;
+
+QuestionIndex IndexQuestions(const std::vector<QuestionPtr>& questions) {
+    QuestionIndex index;
+    index.reserve(questions.size());
     for (const QuestionPtr& question : questions) {
-        if (question && question->GetIndex() == index) return question.get();
+        if (question) index.emplace(question->GetIndex(), question.get());
     }
-    return nullptr;
+    return index;
+}
+
+AQuestion* FindQuestion(const QuestionIndex& questions, int32_t index) {
+    const auto found = questions.find(index);
+    return found == questions.end() ? nullptr : found->second;
 }
 
 // Keeps what the question can show: chosen positions inside its choices, the answer's blanks
@@ -100,6 +117,27 @@ std::string MakeImageFolder() {
     return folder;
 }
 
+// Every paper image becomes a file, so their number and size are checked before any is
+// written.
+bool PaperImagesFit(const CReadElement& images) {
+    size_t count = 0;
+    uint64_t bytes = 0;
+    CElementCursor cursor(images);
+    CReadElement image;
+    while (cursor.Next(kPaperImage, image)) {
+        ++count;
+        bytes += image.GetLength();
+        if (count > CAnswerSheetStream::kMaxPaperImages ||
+            bytes > CAnswerSheetStream::kMaxPaperImageBytes) {
+            Log::printLine(
+                "answer sheet: paper refused, its images exceed %zu files or %" PRIu64 " bytes",
+                CAnswerSheetStream::kMaxPaperImages, CAnswerSheetStream::kMaxPaperImageBytes);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The paper images, each written to a new file in the image folder. A file that cannot be
 // written keeps its path in the list (the views show a blank page).
 std::vector<std::string> WritePaperImages(const CReadElement& images) {
@@ -116,11 +154,34 @@ std::vector<std::string> WritePaperImages(const CReadElement& images) {
     return papers;
 }
 
+// A received drawing, stored under a name made from its bytes: reading the same answers
+// again reuses the file instead of leaving one more behind each time. Empty when it cannot
+// be written.
+std::string StoreDrawing(std::span<const uint8_t> bytes) {
+    uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+    for (const uint8_t byte : bytes) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    std::array<char, 48> name{};
+    std::snprintf(name.data(), name.size(), "/drawing-%016" PRIx64 "-%zx", hash, bytes.size());
+    std::string path = MakeImageFolder() + name.data();
+    CByteBuffer existing;
+    if (CHelpFunction::readFileEntire(existing, path)) {
+        if (std::ranges::equal(existing.GetBytes(), bytes)) return path;
+        // Same name, other bytes: never replace a drawing another answer may show.
+        path = CHelpFunction::generateTmpImagePath();
+    }
+    const std::array<std::span<const uint8_t>, 1> parts{bytes};
+    return CAtomicFileWriter::Write(path, parts) ? path : std::string();
+}
+
 }  // namespace
 
 bool CAnswerSheetStream::FromStream_Quiz(CAnswerSheet& sheet, const CReadElement& description,
                                          const CReadElement& content, const CReadElement& answers,
                                          uint32_t) {
+    const CReadElement images = content.FindChild(kPaperImages);
+    if (images.IsPresent() && !PaperImagesFit(images)) return false;
     std::vector<QuestionPtr> questions;
     const CReadElement questionList = content.FindChild(kQuestions);
     if (questionList.IsPresent()) {
@@ -133,10 +194,11 @@ bool CAnswerSheetStream::FromStream_Quiz(CAnswerSheet& sheet, const CReadElement
         }
     }
     if (answers.IsPresent()) {
+        const QuestionIndex index = IndexQuestions(questions);
         CElementCursor cursor(answers);
         CReadElement element;
         while (cursor.Next(kAnswer, element)) {
-            AQuestion* question = FindQuestion(questions, ReadNumber(element, kQuestionIndex));
+            AQuestion* question = FindQuestion(index, ReadNumber(element, kQuestionIndex));
             if (!question) continue;
             std::unique_ptr<AAnswer> answer =
                 FromStream_AnswerData(question->GetType(), element.FindChild(kAnswerData));
@@ -148,7 +210,6 @@ bool CAnswerSheetStream::FromStream_Quiz(CAnswerSheet& sheet, const CReadElement
     sheet.SetQuestionNumberType(
         static_cast<QUESTION_NUMBER_TYPE>(ReadNumber(description, kNumberType)));
     sheet.SetDuration(static_cast<uint32_t>(ReadNumber(description, kDuration)));
-    const CReadElement images = content.FindChild(kPaperImages);
     if (images.IsPresent()) sheet.SetPapers(WritePaperImages(images));
     sheet.SetQuestions(questions);
     return true;
@@ -198,11 +259,8 @@ std::unique_ptr<AAnswer> CAnswerSheetStream::FromStream_AnswerData(QUESTION_TYPE
             answer->ToEssayAnswer()->SetAnswer(data.ReadText().value_or(std::string()));
             break;
         case QUESTION_TYPE_HANDWRITING: {
-            MakeImageFolder();
-            const std::string path = CHelpFunction::generateTmpImagePath();
-            if (CHelpFunction::writeFileEntire(payload, path)) {
-                answer->ToHandWritingAnswer()->SetAnswer(path);
-            }
+            const std::string path = StoreDrawing(payload);
+            if (!path.empty()) answer->ToHandWritingAnswer()->SetAnswer(path);
             break;
         }
         default:
@@ -266,11 +324,12 @@ bool CAnswerSheetStream::FromStream_StudentAnswersInfo(std::vector<StudentAnswer
                                                        const CAnswerSheet& sheet,
                                                        const CReadElement& graded) {
     if (!graded.IsPresent()) return true;
+    const QuestionIndex questions = IndexQuestions(sheet.GetQuestion());
     CElementCursor cursor(graded);
     CReadElement element;
     while (cursor.Next(kGradedAnswer, element)) {
         const int32_t index = ReadNumber(element, kQuestionIndex);
-        const AQuestion* question = FindQuestion(sheet.GetQuestion(), index);
+        const AQuestion* question = FindQuestion(questions, index);
         if (!question) {
             CHelpFunction::ClearStudentAnswer(answers);
             return false;

@@ -56,24 +56,26 @@ bool AddQuestion(CExpandedBufferElement& questions, const AQuestion& question) {
 bool CAnswerSheetStream::ToStream_QuizPaper(CByteBuffer& out, const CAnswerSheet& sheet) {
     CExpandedBufferElement paper(ElementTag::kQuizPaper);
     CExpandedBufferElement description(ElementTag::kDescription);
-    BulidQuizPaperDescribeElement(description, sheet);
-    paper.AddElement(description);
+    if (!BulidQuizPaperDescribeElement(description, sheet) || !paper.AddElement(description)) {
+        return false;
+    }
     CExpandedBufferElement content(ElementTag::kContent);
     if (!BulidQuizPaperInfoElement(content, sheet) || !paper.AddElement(content)) return false;
     out = paper.ToByteBuffer();
     return true;
 }
 
-void CAnswerSheetStream::BulidQuizPaperDescribeElement(CExpandedBufferElement& description,
+bool CAnswerSheetStream::BulidQuizPaperDescribeElement(CExpandedBufferElement& description,
                                                        const CAnswerSheet& sheet) {
     using namespace ElementTag;
-    description.AddElement(CStringElement(kQuizName, sheet.GetName()));
-    description.AddElement(
-        CDwordElement(kImageCount, static_cast<uint32_t>(sheet.GetImageCount())));
-    description.AddElement(
-        CDwordElement(kQuestionCount, static_cast<uint32_t>(sheet.GetQuestionCount())));
-    description.AddElement(CIntElement(kNumberType, sheet.GetQuestionNumberType()));
-    description.AddElement(CIntElement(kDuration, static_cast<int32_t>(sheet.GetDuration())));
+    return description.AddElement(CStringElement(kQuizName, sheet.GetName())) &&
+           description.AddElement(
+               CDwordElement(kImageCount, static_cast<uint32_t>(sheet.GetImageCount()))) &&
+           description.AddElement(
+               CDwordElement(kQuestionCount, static_cast<uint32_t>(sheet.GetQuestionCount()))) &&
+           description.AddElement(CIntElement(kNumberType, sheet.GetQuestionNumberType())) &&
+           description.AddElement(
+               CIntElement(kDuration, static_cast<int32_t>(sheet.GetDuration())));
 }
 
 bool CAnswerSheetStream::BulidQuizPaperInfoElement(CExpandedBufferElement& content,
@@ -161,7 +163,7 @@ bool CAnswerSheetStream::ToStream_AnswerData(CByteBuffer& out, const AAnswer* an
 bool CAnswerSheetStream::ToStream_AnswerNetSend(CByteBuffer& out, int index,
                                                 const AAnswer* answer) {
     CExpandedBufferElement root(ElementTag::kAnswer);
-    root.AddElement(CIntElement(ElementTag::kQuestionIndex, index));
+    if (!root.AddElement(CIntElement(ElementTag::kQuestionIndex, index))) return false;
     if (answer && answer->IsValid()) {
         CByteBuffer data;
         CByteBufferElement payload(ElementTag::kAnswerData);
@@ -174,16 +176,19 @@ bool CAnswerSheetStream::ToStream_AnswerNetSend(CByteBuffer& out, int index,
     return true;
 }
 
-void CAnswerSheetStream::ToStream_QuizNetSend(CByteBuffer& out, const _GUID& testId,
+bool CAnswerSheetStream::ToStream_QuizNetSend(CByteBuffer& out, const _GUID& testId,
                                               const CReadElement& description,
                                               const CReadElement& content) {
     CExpandedBufferElement root(ElementTag::kNetSend);
     CByteBufferElement copiedDescription(ElementTag::kDescription);
     CByteBufferElement copiedContent(ElementTag::kContent);
-    copiedDescription.AddData(description.GetPayload());
-    copiedContent.AddData(content.GetPayload());
-    root.AddElement(CGuidElement(ElementTag::kTestId, testId));
-    root.AddElement(copiedDescription);
-    root.AddElement(copiedContent);
+    // A copy that does not fit would send the teacher's paper cut short.
+    if (!copiedDescription.AddData(description.GetPayload()) ||
+        !copiedContent.AddData(content.GetPayload()) ||
+        !root.AddElement(CGuidElement(ElementTag::kTestId, testId)) ||
+        !root.AddElement(copiedDescription) || !root.AddElement(copiedContent)) {
+        return false;
+    }
     out = root.ToByteBuffer();
+    return true;
 }

@@ -46,6 +46,20 @@ void LogFailure(const char* step, const std::string& path) {
                   std::strerror(error));
 }
 
+// The rename lives in the folder's entries: until they reach the disk a crash can bring the
+// old file back, or none at all.
+bool SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // EINVAL: a file system that has nothing to flush for a folder.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
 }  // namespace
 
 void CAtomicFileWriter::SetStageHookForTest(StageHook hook) {
@@ -54,7 +68,7 @@ void CAtomicFileWriter::SetStageHookForTest(StageHook hook) {
 }
 
 bool CAtomicFileWriter::Write(const std::string& path,
-                              std::span<const std::span<const uint8_t>> pieces) {
+                              std::span<const std::span<const uint8_t>> parts) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
@@ -62,7 +76,7 @@ bool CAtomicFileWriter::Write(const std::string& path,
         return false;
     }
     bool ok = ::fchmod(fd, 0644) == 0;
-    for (const auto& piece : pieces) ok = ok && WriteAll(fd, piece);
+    for (const auto& part : parts) ok = ok && WriteAll(fd, part);
     ok = ok && PassesStageHook(temporary);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
@@ -70,6 +84,11 @@ bool CAtomicFileWriter::Write(const std::string& path,
     if (!ok) {
         LogFailure("write", path);
         ::unlink(temporary.c_str());
+        return false;
     }
-    return ok;
+    if (!SyncFolderOf(path)) {
+        LogFailure("folder sync", path);
+        return false;
+    }
+    return true;
 }

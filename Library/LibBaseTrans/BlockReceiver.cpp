@@ -141,7 +141,7 @@ void CBlockRecverTransaction::OnReceiveComplete(const void* data, uint32_t lengt
     }
     CAutoLock hold(m_lock);
     if (!m_ready) return;
-    // Pieces of a transfer come from the peer that began it; a third party guessing the
+    // Chunks of a transfer come from the peer that began it; a third party guessing the
     // identifier cannot write into it.
     if (m_pComLayer->DatagramSender() != m_sender) return;
     m_lastPacketMs = m_pComLayer->NowMs();

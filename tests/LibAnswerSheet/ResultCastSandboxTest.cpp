@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Library/LibAnswerSheet/StudentStartParams.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
@@ -36,10 +38,10 @@ protected:
         StudentQuizHarness::SetUp();
     }
 
-    // Casts one file from the teacher's host to the student's and stops when it is done.
+    // Casts the items, in order, from the teacher's host to the student's.
     void CastFrom(const sandbox::SandboxHost& host, const tagCASTGROUPBLOCK& group,
-                  const std::string& path, uint32_t member) {
-        items.paths = {path};
+                  const std::vector<std::string>& paths, uint32_t member) {
+        items.paths = paths;
         items.next = 0;
         CASTPROPARAMS params;
         ApplyCastGroupBlock(params, group);
@@ -84,8 +86,10 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
     work.SetResultCastAnnouncement(announcement);
     astest::NotificationLog log(kAnswerSheetEvents);
 
-    // Joins the result cast, casts the item at `path` and gives the success byte the views hear.
-    const auto castResult = [&](const std::string& path, bool startTwice) -> int {
+    // Joins the result cast, casts the items at `paths` and gives the success byte the views
+    // hear for each.
+    const auto castItems = [&](const std::vector<std::string>& paths,
+                               bool startTwice) -> std::vector<int> {
         log.heard.clear();
         {
             sandbox::ScopedHostNetns inside(studentHost);
@@ -97,14 +101,23 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
         EXPECT_EQ(work.ResultPhase(), 1);
         EXPECT_FALSE(work.ResultFlag());
         EXPECT_EQ(AnswerSheet_GetTestGuidByte(), kResultTest);
-        CastFrom(teacherHost, group, path, studentHost.addressNetOrder);
-        const bool heard = waitFor([&] { return !log.heard.empty(); }, 30);  // a broken run's bound
+        CastFrom(teacherHost, group, paths, studentHost.addressNetOrder);
+        const bool heard = waitFor([&] { return log.heard.size() >= paths.size(); },
+                                   30);  // a broken run's bound
         sender->Stop();
         runUntilIdle();
-        if (!heard || log.heard.size() != 1) return -1;
-        EXPECT_EQ(log.heard[0].name, "answersheetResultArrived");
-        auto* payload = log.heard[0].userInfo.begin()->second.object<AnswerSheetResultSender>();
-        return payload == nullptr ? -1 : payload->bSuccess();
+        std::vector<int> success;
+        if (!heard || log.heard.size() != paths.size()) return success;
+        for (const auto& event : log.heard) {
+            EXPECT_EQ(event.name, "answersheetResultArrived");
+            auto* payload = event.userInfo.begin()->second.object<AnswerSheetResultSender>();
+            success.push_back(payload == nullptr ? -1 : payload->bSuccess());
+        }
+        return success;
+    };
+    const auto castResult = [&](const std::string& path, bool startTwice) -> int {
+        const std::vector<int> success = castItems({path}, startTwice);
+        return success.size() == 1 ? success[0] : -1;
     };
 
     const std::string first(golden::kResultFile.begin(), golden::kResultFile.end());
@@ -125,4 +138,12 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
     EXPECT_FALSE(std::filesystem::exists(CHelpFunction::GetDocumentsFolder() +
                                          AnswerSheetMainWork::kCastFolder));
     EXPECT_EQ(casttest::ReadAll(AnswerSheetMainWork::ResultFilePath()), second);
+
+    // A refused item before the result file does not cost the student the result.
+    const std::string third = first + std::string(10, 'y');
+    EXPECT_EQ(castItems({tree.Path("teacher/folder").string(),
+                         tree.File("teacher/late.rtsa", third).string()},
+                        false),
+              (std::vector<int>{0, 1}));
+    EXPECT_EQ(casttest::ReadAll(AnswerSheetMainWork::ResultFilePath()), third);
 }

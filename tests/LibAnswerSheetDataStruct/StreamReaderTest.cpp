@@ -1,6 +1,10 @@
 // The stream readers: round trips through the writers, the value checks made at read time,
 // and the graded answers of a result.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
 #include "Library/LibAnswerSheetDataStruct/DataFormat.h"
@@ -312,6 +316,143 @@ TEST_F(StreamReader, DrawingsAreKeptWhenTheImageFolderIsMissing) {
     ASSERT_TRUE(answer->IsValid());
     EXPECT_EQ(ReadFile(answer->ToHandWritingAnswer()->GetAnswer()),
               (std::vector<uint8_t>{0xAB, 0xCD}));
+}
+
+// Element header: tag then payload length, both little-endian u32.
+void PutHeader(std::span<uint8_t> out, size_t at, uint32_t tag, uint64_t length) {
+    for (int b = 0; b < 4; ++b) {
+        out[at + b] = static_cast<uint8_t>(tag >> (8 * b));
+        out[at + 4 + b] = static_cast<uint8_t>(length >> (8 * b));
+    }
+}
+
+// Zeroed bytes straight from the kernel: only the pages written are ever touched, so a paper
+// of a hundred megabytes costs no more than its headers.
+class ZeroPages {
+public:
+    explicit ZeroPages(size_t size)
+        : m_size(size),
+          m_data(::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~ZeroPages() {
+        if (m_data != MAP_FAILED) ::munmap(m_data, m_size);
+    }
+    ZeroPages(const ZeroPages&) = delete;
+    ZeroPages& operator=(const ZeroPages&) = delete;
+    std::span<uint8_t> Bytes() const {
+        if (m_data == MAP_FAILED) return {};
+        return {static_cast<uint8_t*>(m_data), m_size};
+    }
+
+private:
+    size_t m_size;
+    void* m_data;
+};
+
+// 8 { 9 { 10 x count, each `size` zero bytes } }.
+std::unique_ptr<ZeroPages> PaperImagesContent(size_t count, uint64_t size) {
+    const uint64_t images = count * (8 + size);
+    auto pages = std::make_unique<ZeroPages>(16 + images);
+    const std::span<uint8_t> out = pages->Bytes();
+    if (out.empty()) return pages;
+    PutHeader(out, 0, kContent, 8 + images);
+    PutHeader(out, 8, kPaperImages, images);
+    for (size_t i = 0; i < count; ++i) PutHeader(out, 16 + i * (8 + size), kPaperImage, size);
+    return pages;
+}
+
+TEST_F(StreamReader, PaperImagesPastTheCapsRejectThePaperBeforeAnyIsWritten) {
+    struct Row {
+        const char* name;
+        size_t count;
+        uint64_t size;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"as many images as allowed", CAnswerSheetStream::kMaxPaperImages, 1, true},
+        {"one image too many", CAnswerSheetStream::kMaxPaperImages + 1, 1, false},
+        {"one byte too many", 2, CAnswerSheetStream::kMaxPaperImageBytes / 2 + 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(CHelpFunction::getAnswerSheetTmpPath());
+        std::filesystem::create_directories(CHelpFunction::getAnswerSheetTmpPath());
+        const std::unique_ptr<ZeroPages> bytes = PaperImagesContent(row.count, row.size);
+        ASSERT_FALSE(bytes->Bytes().empty());
+        CReadElement content;
+        ASSERT_EQ(CReadElement::Parse(bytes->Bytes(), content), ElementError::kNone);
+        CAnswerSheet sheet;
+        EXPECT_EQ(CAnswerSheetStream::FromStream_Quiz(sheet, {}, content, {}, 3), row.accepted);
+        EXPECT_EQ(ImageFileCount(), row.accepted ? row.count : 0u);
+    }
+}
+
+TEST_F(StreamReader, EveryAnswerFindsItsQuestionAmongMany) {
+    // Answers in the reverse order of their questions, and a second question of index 0
+    // that must not take the first one's answer.
+    constexpr int kCount = 2000;
+    CExpandedBufferElement questions(kQuestions);
+    CExpandedBufferElement answers(kAnswers);
+    for (int i = 0; i <= kCount; ++i) {
+        CExpandedBufferElement question(kQuestion);
+        question.AddElement(CDwordElement(kQuestionIndex, static_cast<uint32_t>(i % kCount)));
+        question.AddElement(CDwordElement(kQuestionKind, QUESTION_TYPE_TRUE_FALSE));
+        questions.AddElement(question);
+    }
+    for (int i = kCount - 1; i >= 0; --i) {
+        CByteBufferElement data(kAnswerData);
+        data.AddData(Int32s({static_cast<int32_t>(i % 2 == 0 ? CTrueFalseAnswer::AV_CORRECT
+                                                             : CTrueFalseAnswer::AV_WRONG)}));
+        CExpandedBufferElement answer(kAnswer);
+        answer.AddElement(CIntElement(kQuestionIndex, i));
+        answer.AddElement(data);
+        answers.AddElement(answer);
+    }
+    CExpandedBufferElement content(kContent);
+    content.AddElement(questions);
+    const CByteBuffer contentStream = content.ToByteBuffer();
+    const CByteBuffer answersStream = answers.ToByteBuffer();
+    CAnswerSheet sheet;
+    ASSERT_TRUE(CAnswerSheetStream::FromStream_Quiz(sheet, {}, Open(contentStream),
+                                                    Open(answersStream), 3));
+    ASSERT_EQ(sheet.GetQuestionCount(), static_cast<size_t>(kCount + 1));
+    for (int i = 0; i < kCount; ++i) {
+        const AAnswer* answer = sheet.GetQuestion(i)->GetAnswer();
+        ASSERT_TRUE(answer->IsValid()) << i;
+        EXPECT_EQ(answer->ToTrueFalseAnswer()->GetAnswer(),
+                  i % 2 == 0 ? CTrueFalseAnswer::AV_CORRECT : CTrueFalseAnswer::AV_WRONG);
+    }
+    EXPECT_FALSE(sheet.GetQuestion(kCount)->GetAnswer()->IsValid());
+}
+
+TEST_F(StreamReader, ReadingTheSameDrawingAgainReusesItsFile) {
+    const auto readDrawing = [](const std::vector<uint8_t>& drawing) {
+        // 24 { 25 = the drawing }
+        std::vector<uint8_t> stream(16 + drawing.size());
+        PutHeader(stream, 0, kAnswer, 8 + drawing.size());
+        PutHeader(stream, 8, kAnswerData, drawing.size());
+        std::copy(drawing.begin(), drawing.end(), stream.begin() + 16);
+        CReadElement answerElement;
+        EXPECT_EQ(CReadElement::Parse(stream, answerElement), ElementError::kNone);
+        const std::unique_ptr<AAnswer> answer = CAnswerSheetStream::FromStream_AnswerData(
+            QUESTION_TYPE_HANDWRITING, answerElement.FindChild(kAnswerData));
+        return answer->ToHandWritingAnswer()->GetAnswer();
+    };
+    const std::string first = readDrawing({1, 2, 3});
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(readDrawing({1, 2, 3}), first);
+    EXPECT_EQ(ImageFileCount(), 1u);
+    const std::string other = readDrawing({1, 2, 4});
+    EXPECT_NE(other, first);
+    EXPECT_EQ(ReadFile(other), (std::vector<uint8_t>{1, 2, 4}));
+    EXPECT_EQ(ImageFileCount(), 2u);
+
+    // A file of that name with other bytes is left alone; the drawing gets a new name.
+    WriteFile(first.substr(Path("").size()), std::vector<uint8_t>{9});
+    const std::string moved = readDrawing({1, 2, 3});
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(ReadFile(first), (std::vector<uint8_t>{9}));
+    EXPECT_EQ(ReadFile(moved), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 }  // namespace stream_reader_test

@@ -226,12 +226,12 @@ void CWhiteboardClient::DrainEvents() {
             const auto* bytes = static_cast<const uint8_t*>(item->GetData());
             const uint32_t total = item->GetLength();
             uint32_t code = 0, length = 0;
+            std::vector<uint8_t> payload;
             if (bytes && total >= 8) {
                 std::memcpy(&code, bytes, 4);
                 std::memcpy(&length, bytes + 4, 4);
+                if (length <= total - 8) payload.assign(bytes + 8, bytes + 8 + length);
             }
-            std::vector<uint8_t> payload;
-            if (length <= total - 8) payload.assign(bytes + 8, bytes + 8 + length);
             m_events->RecycleEvent(item);
             HandleEvent(code, payload);
         }
