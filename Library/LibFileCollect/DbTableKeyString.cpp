@@ -6,6 +6,19 @@
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
 namespace {
+// Numbers naming each operation in its failure line.
+enum Operation {
+    kCreateTable = 85,
+    kDropTable = 104,
+    kInsertPair = 133,
+    kDeletePair = 151,
+    kGetValue = 170,
+    kGetValueDefault = 195,
+    kUpdatePair = 219,
+    kDeleteAll = 245,
+    kDumpAll = 263,
+};
+
 std::optional<std::vector<std::string>> ListTables(SqliteDatabase& db) {
     std::vector<std::string> names;
     const bool ok = db.Query("SELECT name FROM sqlite_master WHERE type=?", {"table"},
@@ -44,15 +57,15 @@ bool DbTableKeyString::Open(SqliteDatabase& db, std::string& table) {
     return true;
 }
 
-bool DbTableKeyString::Write(SqliteDatabase& db, const char* operation, const std::string& sql,
+bool DbTableKeyString::Write(SqliteDatabase& db, int operation, const std::string& sql,
                              std::initializer_list<std::string> params) {
     if (db.Execute(sql, params)) return true;
     ReportFailure(operation, db);
     return false;
 }
 
-void DbTableKeyString::ReportFailure(const char* operation, const SqliteDatabase& db) {
-    std::printf("%s failed, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
+void DbTableKeyString::ReportFailure(int operation, const SqliteDatabase& db) {
+    std::printf("lineNumber:%d, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
                 db.ErrorMessage().c_str());
 }
 
@@ -61,7 +74,7 @@ bool DbTableKeyString::createTable() {
     std::string table;
     if (!Open(db, table)) return false;
     // IF NOT EXISTS: another object may create the same table between a look and a create.
-    return Write(db, "createTable",
+    return Write(db, kCreateTable,
                  "CREATE TABLE IF NOT EXISTS " + table + " (Key TEXT PRIMARY KEY, Value TEXT)", {});
 }
 
@@ -69,7 +82,7 @@ bool DbTableKeyString::dropTable() {
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return false;
-    return Write(db, "dropTable", "DROP TABLE IF EXISTS " + table, {});
+    return Write(db, kDropTable, "DROP TABLE IF EXISTS " + table, {});
 }
 
 bool DbTableKeyString::isTableExist() {
@@ -83,7 +96,7 @@ bool DbTableKeyString::insertPair(const std::string& key, const std::string& val
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return false;
-    return Write(db, "insertPair", "INSERT INTO " + table + " (Key, Value) VALUES (?, ?)",
+    return Write(db, kInsertPair, "INSERT INTO " + table + " (Key, Value) VALUES (?, ?)",
                  {key, value});
 }
 
@@ -91,7 +104,7 @@ bool DbTableKeyString::deletePair(const std::string& key) {
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return false;
-    return Write(db, "deletePair", "DELETE FROM " + table + " WHERE Key=?", {key});
+    return Write(db, kDeletePair, "DELETE FROM " + table + " WHERE Key=?", {key});
 }
 
 std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
@@ -104,7 +117,7 @@ std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
                       value = row.Text(0);
                       return false;
                   }))
-        ReportFailure("getValue", db);
+        ReportFailure(kGetValue, db);
     return value;
 }
 
@@ -118,7 +131,7 @@ std::string DbTableKeyString::getValue(const std::string& key, const std::string
                       value = row.Text("Value");
                       return false;
                   }))
-        ReportFailure("getValue:default", db);
+        ReportFailure(kGetValueDefault, db);
     return value;
 }
 
@@ -126,7 +139,7 @@ bool DbTableKeyString::updatePair(const std::string& key, const std::string& val
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return false;
-    return Write(db, "updatePair", "UPDATE " + table + " SET Value=? WHERE Key=?", {value, key});
+    return Write(db, kUpdatePair, "UPDATE " + table + " SET Value=? WHERE Key=?", {value, key});
 }
 
 bool DbTableKeyString::updatePair(const std::string& key, const std::string& value, bool insert) {
@@ -136,7 +149,7 @@ bool DbTableKeyString::updatePair(const std::string& key, const std::string& val
     if (!Open(db, table)) return false;
     // One statement: a read then an insert could meet a row another object wrote in between.
     return Write(
-        db, "updatePair:insert",
+        db, kUpdatePair,
         "INSERT INTO " + table +
             " (Key, Value) VALUES (?, ?) ON CONFLICT(Key) DO UPDATE SET Value=excluded.Value",
         {key, value});
@@ -146,7 +159,7 @@ bool DbTableKeyString::deleteAll() {
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return false;
-    return Write(db, "deleteAll", "DELETE FROM " + table, {});
+    return Write(db, kDeleteAll, "DELETE FROM " + table, {});
 }
 
 void DbTableKeyString::dumpAll() {
@@ -158,6 +171,6 @@ void DbTableKeyString::dumpAll() {
             std::printf("Key:%s, value:%s\n", row.Text(0).c_str(), row.Text(1).c_str());
             return true;
         }))
-        ReportFailure("dumpAll", db);
+        ReportFailure(kDumpAll, db);
     std::printf("dumpAll end\n");
 }

@@ -42,9 +42,9 @@ private:
     // An open database and the table, or none (after printing why).
     bool Open(SqliteDatabase& db, std::string& table);
     // Runs one write on the open database; false, after printing why, when it fails.
-    static bool Write(SqliteDatabase& db, const char* operation, const std::string& sql,
+    static bool Write(SqliteDatabase& db, int operation, const std::string& sql,
                       std::initializer_list<std::string> params);
-    static void ReportFailure(const char* operation, const SqliteDatabase& db);
+    static void ReportFailure(int operation, const SqliteDatabase& db);
 
     std::shared_ptr<const DbTableKeyStringDef> m_tableDef;
     std::optional<std::string> m_dbPath;
