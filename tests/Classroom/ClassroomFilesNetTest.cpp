@@ -18,6 +18,7 @@
 #include "View/Classroom/Classroom.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 #include "tools/student-sim/SubmitUploader.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override {
         MainLoopTest::SetUp();
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
+        classroom_test::StartProcessWideWorkers();  // outside this test's namespace
         network = std::make_unique<sandbox::SandboxNetwork>();
         teacherHost = &network->AddHost();
     }

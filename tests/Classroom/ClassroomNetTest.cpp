@@ -14,6 +14,7 @@
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
@@ -48,6 +49,7 @@ protected:
     void SetUp() override {
         MainLoopTest::SetUp();
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
+        classroom_test::StartProcessWideWorkers();  // outside this test's namespace
         for (const char* name : {"functionExecStart", "functionExecStop"})
             tokens.push_back(
                 NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(

@@ -33,12 +33,19 @@ public:
     std::vector<std::string> events;
 };
 
+// One clock for the whole program, reset per test: the loop still reads it after a test ends.
+fnd::VirtualClock& ProgramClock() {
+    static auto* clock = new fnd::VirtualClock;
+    return *clock;
+}
+
 // The sandbox first (before any thread), then a main loop on a virtual clock.
 struct Sandbox {
     sandbox::SandboxNetwork network;
-    fnd::VirtualClock& clock = *new fnd::VirtualClock;  // kept: the loop reads it after the test
+    fnd::VirtualClock& clock = ProgramClock();
     TempFolder folder;
     Sandbox() {
+        clock.reset();
         fnd::MainLoop::initialize(&clock);
         CloudProcess::ResetLoginTextsForTesting();
     }

@@ -11,10 +11,10 @@
 #include <set>
 
 #include "Library/LibGroupSession/MemberRecord.h"
-#include "Library/LibOcUtils/NetReachabilityCheck.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/support/ClassroomCore.h"
+#include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SimStudent.h"
@@ -35,14 +35,6 @@ std::vector<int> allThreads() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec))
         tids.push_back(std::stoi(entry.path().filename().string()));
     return tids;
-}
-
-// The process-wide workers (the global pool, the timer thread of delayed blocks and the
-// reachability watch that the first facade starts) exist before the test's namespace does, so
-// none of them holds it or watches a namespace that is gone after the test.
-void startProcessWideWorkers() {
-    DispatchQueue::global().asyncAfter(0, [] {});
-    NetReachabilityCheck::shareInstance()->startNetworkReachability();
 }
 
 }  // namespace
@@ -137,7 +129,7 @@ void ClassroomUITest::SetUp() {
     UITestCase::SetUp();
     ASSERT_TRUE(sandbox::InsidePrivateNetns())
         << "the class's tests run only inside a private namespace: use tools/netns";
-    startProcessWideWorkers();
+    classroom_test::StartProcessWideWorkers();
 }
 
 void ClassroomUITest::TearDown() {

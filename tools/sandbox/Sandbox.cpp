@@ -77,9 +77,17 @@ int RunTool(const std::string& commandLine) {
 
 SandboxNetwork::SandboxNetwork() {
     Require(InsidePrivateNetns(), "not inside a private network namespace");
-    Require(unshare(CLONE_NEWNET) == 0, "cannot make this process's own network namespace");
-    Require(RunTool(std::string("netns-host bridge sbr0 ") + kBridgeAddress + "/24") == 0,
-            "cannot make the bridge");
+    m_previous = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    Require(m_previous >= 0, "cannot remember the current namespace");
+    std::string failure;
+    if (unshare(CLONE_NEWNET) != 0) {
+        failure = "cannot make this process's own network namespace";
+    } else if (RunTool(std::string("netns-host bridge sbr0 ") + kBridgeAddress + "/24") != 0) {
+        failure = "cannot make the bridge";
+        setns(m_previous, CLONE_NEWNET);
+    }
+    if (!failure.empty()) close(m_previous);  // no destructor runs after a throw
+    Require(failure.empty(), failure);
 }
 
 SandboxNetwork::~SandboxNetwork() {
@@ -87,6 +95,8 @@ SandboxNetwork::~SandboxNetwork() {
         close(host.nsFd);
         RunTool("netns-host del " + host.name);
     }
+    setns(m_previous, CLONE_NEWNET);
+    close(m_previous);
 }
 
 const SandboxHost& SandboxNetwork::AddHost() {

@@ -23,7 +23,8 @@ struct SandboxHost {
 
 // A bridge 10.200.0.0/24 in a network namespace of this process's own (the process itself
 // sits on it at 10.200.0.254), and hosts 10.200.0.1, .2, ... on veth pairs.
-// Create it on the main thread before any other thread starts.
+// Create it on the main thread before any other thread starts; destroying it takes that thread
+// back to the namespace it was in, so the next test of the same process starts from there.
 class SandboxNetwork {
 public:
     SandboxNetwork();
@@ -38,6 +39,7 @@ public:
 
 private:
     std::deque<SandboxHost> m_hosts;  // deque: references handed out stay valid
+    int m_previous = -1;              // the creating thread's namespace before this one
 };
 
 // Moves the calling thread into a host's network namespace until destroyed. Sockets made and
