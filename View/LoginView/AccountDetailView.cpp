@@ -38,7 +38,7 @@ UIView* AccountDetailView::initWithFrame(CGRect frame) {
     m_passwordView->setSecureTextEntry(true);
     m_classButton->setFrame(CGRectZero);
     m_classButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    m_classButton->setTitleEdgeInsets({0, 7, 0, 0});
+    m_classButton->setContentEdgeInsets({0, 7, 0, 7});
     m_classButton->setTitleColorForState(UIColor::grayColor(), UIControlStateNormal);
     m_classButton->setBackgroundImageForState(Stretched("AccountClassChooseBtBg_Normal.png"),
                                               UIControlStateNormal);

@@ -1,5 +1,7 @@
 #include "View/LoginView/LoginViewControllerNew.h"
 
+#include <algorithm>
+
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/FolderNamePopup.h"
@@ -35,7 +37,8 @@ fnd::Ref<BaseButton> PanelButton(const std::string& title, NSInteger tag) {
     button->setFrame(CGRectZero);
     button->setTag(tag);
     button->setTitleForState(title, UIControlStateNormal);
-    button->setTitleColorForState(UIColor::grayColor(), UIControlStateNormal);
+    // White reads on the accent body of our button art.
+    button->setTitleColorForState(UIColor::whiteColor(), UIControlStateNormal);
     button->setBackgroundImageForState(Stretched("button_main_normal.png", 12),
                                        UIControlStateNormal);
     button->setBackgroundImageForState(Stretched("button_main_pressed.png", 12),
@@ -53,6 +56,25 @@ fnd::Ref<BaseTextField> PopupField(const std::string& placeholder, UIReturnKeyTy
     field->setSecureTextEntry(secure);
     return field;
 }
+
+// The popup's content: the name field above the password field, 25 points from the top, 10
+// apart, 20 from the bottom and the sides.
+class CreateAccountContent : public BaseView {
+public:
+    CreateAccountContent(fnd::Ref<BaseTextField> name, fnd::Ref<BaseTextField> password)
+        : m_name(std::move(name)), m_password(std::move(password)) {}
+    void layoutSubviews() override {
+        BaseView::layoutSubviews();
+        const CGSize size = bounds().size;
+        const CGFloat height = std::max<CGFloat>(0, (size.height - 25 - 10 - 20) / 2);
+        const CGFloat width = std::max<CGFloat>(0, size.width - 40);
+        m_name->setFrame(CGRectMake(20, 25, width, height));
+        m_password->setFrame(CGRectMake(20, 25 + height + 10, width, height));
+    }
+
+private:
+    fnd::Ref<BaseTextField> m_name, m_password;
+};
 
 }  // namespace
 
@@ -82,6 +104,7 @@ void LoginViewControllerNew::viewDidLoad() {
 
 void LoginViewControllerNew::viewWillAppear(bool animated) {
     BaseViewController::viewWillAppear(animated);
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(true);
     showLogin();
 }
 
@@ -225,17 +248,12 @@ void LoginViewControllerNew::buildCreateView() {
     m_nameInputView = PopupField("frm_login_teacher_name", UIReturnKeyNext, false);
     // Typed passwords are never shown, here as on the cards.
     m_passwordInputView = PopupField("frm_login_password", UIReturnKeyDone, true);
-    const CGFloat contentHeight =
-        panel.height - m_creatAccountView->titleHeight() - m_creatAccountView->itemHeight();
-    const CGFloat fieldHeight = (contentHeight - 25 - 10 - 20) / 2;
-    auto content = fnd::make<BaseView>();
-    content->initWithFrame(CGRectMake(0, 0, panel.width, contentHeight));
-    m_nameInputView->setFrame(CGRectMake(20, 25, panel.width - 40, fieldHeight));
-    m_passwordInputView->setFrame(
-        CGRectMake(20, 25 + fieldHeight + 10, panel.width - 40, fieldHeight));
+    auto content = fnd::make<CreateAccountContent>(m_nameInputView, m_passwordInputView);
+    content->initWithFrame(CGRectMake(
+        0, 0, panel.width,
+        panel.height - m_creatAccountView->titleHeight() - m_creatAccountView->itemHeight()));
     for (BaseTextField* field : {m_nameInputView.get(), m_passwordInputView.get()}) {
         field->setDelegate(this);
-        field->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
         content->addSubview(field);
     }
     m_creatAccountView->setView(content.get());

@@ -13,8 +13,8 @@ using Tag = LoginViewControllerNew::ButtonTag;
 
 // A class model the core accepts.
 const char* const kClassModel =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ClassModel Version=\"1.0\"><Members/>"
-    "</ClassModel>\n";
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<classmodel version=\"2.0\" name=\"7A\">"
+    "<students/></classmodel>\n";
 
 class AccountManagementTest : public LoginUITest {
 protected:
