@@ -359,6 +359,7 @@ void LoginViewControllerNew::loginPressed() {
         showAlert("frm_login_error_password");
         return;
     }
+    fnd::Ref<LoginViewControllerNew> keep(this);  // popping may release the last holder
     classroom().loginWithAccount(account);
     setCreateViewHidden(true);
     setLoginViewHidden(true);
@@ -398,6 +399,7 @@ void LoginViewControllerNew::createAccount() {
         showAlert("frm_login_error_username_invalid");
         return;
     }
+    fnd::Ref<LoginViewControllerNew> keep(this);  // popping may release the last holder
     classroom().loginWithAccount(account);
     classroom().loadOrvPreferences();
     classroom().setTeacherName(name);

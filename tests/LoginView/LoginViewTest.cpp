@@ -203,6 +203,29 @@ TEST_F(LoginViewTest, ASavedPreferenceIsInForceAfterALogin) {
     EXPECT_EQ(OrvPreferences::shareInstance()->strSilent(), "Eyes on me");
 }
 
+TEST_F(LoginViewTest, ClassChooserListsTheShownClassesAndSetsTheChoice) {
+    addAccount("a", "", {"1", "2", "3", "4"});
+    show();
+    AccountDetailView* card = controller->currentCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->classButton()->titleForState(UIControlStateNormal), "1");
+    tap(card->classButton());
+    runUntilIdle();
+    ASSERT_NE(card->classPopController(), nullptr);
+    EXPECT_TRUE(card->classPopController()->isPopoverVisible());
+    EXPECT_EQ(card->classTableView()->numberOfRowsInSection(0), 5);  // with the new-class entry
+    // At most four 43-point rows show; the fifth scrolls.
+    EXPECT_DOUBLE_EQ(card->classPopController()->popoverContentSize().height, 4 * 43.0);
+    card->chooseClass(4);
+    runUntilIdle();
+    EXPECT_FALSE(card->classPopController()->isPopoverVisible());
+    EXPECT_EQ(card->classButton()->titleForState(UIControlStateNormal), Account::newClassEntry());
+    tapButton(Tag::kLogin);
+    EXPECT_EQ(classroom->currentAccount()->selectedClassName(), Account::newClassName(1));
+    EXPECT_NE(fileText(accountFile()).find("<lastClass>" + Account::newClassName(1)),
+              std::string::npos);
+}
+
 TEST_F(LoginViewTest, SnapshotsOfThePanelAndThePopup) {
     addAccount("Ms Laurent", "", {"7B"});
     addAccount("Mr Andersen", "");
