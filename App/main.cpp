@@ -20,6 +20,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
+#include "View/LoginView/LoginStoryboard.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // The root controller shows these when no account is current.
+    RegisterLoginStoryboards();
     std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
     fnd::ObserverToken started;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {

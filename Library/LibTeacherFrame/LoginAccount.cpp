@@ -1,6 +1,7 @@
 #include "Library/LibTeacherFrame/LoginAccount.h"
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibTeacherFrame/AccountName.h"
 #include "Library/LibTeacherFrame/DocumentFile.h"
 #include "Library/LibTeacherFrame/DocumentXml.h"
 
@@ -20,7 +21,12 @@ LoginAccount ReadAccount(const TiXmlElement& element) {
     for (const TiXmlElement* item = ChildElement(classNames, "className"); item;
          item = item->NextSiblingElement()) {
         const char* text = item->GetText();
-        if (text && *text) account.classNames.emplace_back(text);
+        if (!text || !*text) continue;
+        if (IsUsableAccountName(text)) {
+            account.classNames.emplace_back(text);
+        } else {
+            ORV_LOG(kLogLevel, kLogModule, "class name skipped, not a file name");
+        }
     }
     return account;
 }
@@ -54,7 +60,14 @@ void LoginAccountDocument::LoadAccounts() {
     const TiXmlElement* list = ChildElement(root, "accounts");
     for (const TiXmlElement* item = ChildElement(list, "account"); item;
          item = item->NextSiblingElement()) {
-        accounts.push_back(ReadAccount(*item));
+        LoginAccount account = ReadAccount(*item);
+        // The name becomes a folder that deleting the account removes whole: a record that
+        // would name the documents folder, its parent or one of its files is not loaded.
+        if (!IsUsableAccountName(account.name)) {
+            ORV_LOG(kLogLevel, kLogModule, "account skipped, its name is not a folder name");
+            continue;
+        }
+        accounts.push_back(std::move(account));
     }
     m_accounts = std::move(accounts);
     if (const char* last = ChildText(ChildElement(root, "lastAccount"), "name")) {
@@ -100,6 +113,10 @@ bool LoginAccountDocument::Sealed(const LoginAccount& account, LoginAccount& sea
 }
 
 void LoginAccountDocument::AddAccount(const LoginAccount& account) {
+    if (!IsUsableAccountName(account.name)) {
+        ORV_LOG(kLogLevel, kLogModule, "add failed, name is not a folder name");
+        return;
+    }
     if (Find(account.name)) {
         ORV_LOG(kLogLevel, kLogModule, "add failed, account exist");
         return;

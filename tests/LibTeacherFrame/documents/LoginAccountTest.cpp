@@ -189,9 +189,9 @@ TEST_F(LoginAccountTest, MalformedFilesLoadWhatTheyHold) {
          {},
          ""},
         {"root only", "<LoginAccounts/>", {}, ""},
-        {"account without children",
+        {"account without children is nameless and skipped",
          "<LoginAccounts><accounts><account/></accounts></LoginAccounts>",
-         {""},
+         {},
          ""},
         {"any sibling counts",
          "<LoginAccounts><accounts><account><name>a</name></account><other><name>b</name></other>"
@@ -226,6 +226,27 @@ TEST_F(LoginAccountTest, EmptyClassNameElementsAreSkipped) {
     ASSERT_EQ(accounts.size(), 1u);
     EXPECT_EQ(accounts[0].classNames, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(accounts[0].password, "");
+}
+
+// A record whose name would reach outside its own folder (the documents folder itself, its
+// parent, one of its files) is skipped; so is such a class name. Leading dots stay usable.
+TEST_F(LoginAccountTest, RecordsAndClassesWithUnusableNamesAreSkipped) {
+    std::string records;
+    for (const char* name : {".", "..", "a/b", "config.xml", "loginAccount.xml", "ProcCheck.ini",
+                             "a\\\\b", ".hidden", "good"}) {
+        records += std::string("<account><name>") + name +
+                   "</name><classNames><className>..</className><className>x/y</className>"
+                   "<className>.c</className></classNames></account>";
+    }
+    doctest::WriteText(FilePath(),
+                       "<LoginAccounts><accounts>" + records + "</accounts></LoginAccounts>");
+    auto doc = Open();
+    EXPECT_EQ(Names(doc.GetAccounts()), (std::vector<std::string>{".hidden", "good"}));
+    EXPECT_EQ(doc.GetAccounts()[1].classNames, (std::vector<std::string>{".c"}));
+
+    doc.AddAccount(Account("..", "pw"));
+    doc.AddAccount(Account("", "pw"));
+    EXPECT_EQ(Names(Open().GetAccounts()), (std::vector<std::string>{".hidden", "good"}));
 }
 
 TEST(LoginAccountPassword, DefaultCostMakesAHashThatVerifies) {

@@ -1,0 +1,18 @@
+// The names of teacher accounts and classes become folder and file names in the documents
+// folder: an account's folder is <documents>/<account>, a class's model file
+// <documents>/<account>/Class Data/<class>.cls, and deleting an account removes its folder
+// with everything in it. A usable name therefore names exactly one child and never the
+// documents folder itself, the folder above it or one of the documents folder's own files.
+// Free functions; any thread.
+#pragma once
+
+#include <string_view>
+
+// Characters the login screens never let into a name (they are not valid in file names on
+// every system the files may travel to).
+inline constexpr std::string_view kForbiddenNameCharacters = "/\\:*?\"<>|";
+
+// True when `name` may be an account or class name: not empty, not "." or "..", no control
+// character, none of kForbiddenNameCharacters, and none of the documents folder's own files
+// (config.xml, loginAccount.xml, ProcCheck.ini). Other names with a leading dot are usable.
+bool IsUsableAccountName(std::string_view name);

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "Library/LibTeacherFrame/AccountName.h"
+
+namespace {
+
+TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
+    struct Case {
+        std::string name;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"Ms Smith", true},
+        {".hidden", true},
+        {"...", true},
+        {"Klasse 7ä", true},
+        {"config.xml.bak", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"a:b", false},
+        {"a*", false},
+        {"a?", false},
+        {"\"a\"", false},
+        {"<a>", false},
+        {"a|b", false},
+        {"tab\tname", false},
+        {"line\nbreak", false},
+        {std::string("nul\0x", 5), false},
+        {"del\x7f", false},
+        {"config.xml", false},
+        {"loginAccount.xml", false},
+        {"ProcCheck.ini", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsUsableAccountName(c.name), c.usable) << c.name;
+}
+
+}  // namespace
