@@ -33,6 +33,24 @@ T* payload(NSNotification* n, const char* className) {
     return it == info.end() ? nullptr : it->second.object<T>();
 }
 
+// The dialog's content: the count line on top, the grid from y 50 down. Laid out on every size
+// change, since the popup first sizes its content to nothing and autoresizing would then lose
+// the grid's top margin.
+class WaitingConnectionContent : public BaseView {
+public:
+    WaitingConnectionContent(UILabel* countLine, UIView* grid)
+        : m_countLine(countLine), m_grid(grid) {}
+    void layoutSubviews() override {
+        const CGSize size = bounds().size;
+        m_countLine->setFrame({{10, 0}, {std::max<CGFloat>(0, size.width - 10), 40}});
+        m_grid->setFrame({{0, 50}, {size.width, std::max<CGFloat>(0, size.height - 50)}});
+    }
+
+private:
+    UILabel* m_countLine;
+    UIView* m_grid;
+};
+
 }  // namespace
 
 WaitingConnectionCell* WaitingConnectionCell::initCell() {
@@ -94,20 +112,16 @@ WaitingConnectionView* WaitingConnectionView::initWithFrameClassroom(
     setItems({oc::localizedText("btn_deny"), oc::localizedText("btn_accecptall"),
               oc::localizedText("btn_accecpt")});
 
-    auto content = fnd::make<BaseView>();
-    content->initWithFrame({{0, 0}, {300, 200}});
-    content->setAutoresizesSubviews(true);
     m_reqNumLabel = fnd::make<BaseLabel>();
-    m_reqNumLabel->initWithFrame({{10, 0}, {290, 40}});
-    m_reqNumLabel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    content->addSubview(m_reqNumLabel.get());
+    m_reqNumLabel->initWithFrame(CGRectZero);
     m_scrollView = fnd::make<UIExtScrollView>();
-    m_scrollView->initWithFrame({{0, 50}, {300, 150}});
+    m_scrollView->initWithFrame(CGRectZero);
     m_scrollView->setScrollType(0);
-    m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                      UIViewAutoresizingFlexibleHeight);
     m_scrollView->setViewDataSource(this);
     m_scrollView->setViewDelegate(this);
+    auto content = fnd::make<WaitingConnectionContent>(m_reqNumLabel.get(), m_scrollView.get());
+    content->initWithFrame({{0, 0}, {300, 200}});
+    content->addSubview(m_reqNumLabel.get());
     content->addSubview(m_scrollView.get());
     setView(content.get());
 

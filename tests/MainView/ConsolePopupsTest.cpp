@@ -68,6 +68,9 @@ TEST_F(ConsolePopupsTest, WaitingListCollectsRequestsAndForgetsDeniedOnes) {
     list->show();
     runUntilIdle();
     EXPECT_EQ(list->countLabel()->text(), oc::localizedFormat("dlg_wait_connect_count", 3));
+    EXPECT_EQ(list->grid()->frame().origin.y, 50) << "the rows start below the count line";
+    EXPECT_EQ(list->grid()->frame().size.height,
+              list->grid()->superview()->bounds().size.height - 50);
     auto* row = dynamic_cast<WaitingConnectionCell*>(list->grid()->viewAtIndex(1));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->ipLabel()->text(), "10.0.0.22");
