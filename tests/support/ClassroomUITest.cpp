@@ -19,6 +19,10 @@
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SimStudent.h"
 
+// Last: Qt's keyword macros would clash with the names above.
+#include <QImage>
+#include <QPainter>
+
 namespace classroom_ui {
 
 namespace {
@@ -37,12 +41,17 @@ std::vector<int> allThreads() {
     return tids;
 }
 
-// The process-wide workers (the global pool, the timer thread of delayed blocks and the
-// reachability watch that the first facade starts) exist before the test's namespace does, so
-// none of them holds it or watches a namespace that is gone after the test.
+// The process-wide workers (the global pool, the timer thread of delayed blocks, the
+// reachability watch that the first facade starts and the paint threads) exist before the test's
+// namespace does, so none of them holds it or watches a namespace that is gone after the test.
 void startProcessWideWorkers() {
     DispatchQueue::global().asyncAfter(0, [] {});
     NetReachabilityCheck::shareInstance()->startNetworkReachability();
+    // Qt's raster engine fills large areas on a pool of threads it makes on first need; a fill
+    // of many segments makes them all here, where they serve every later paint.
+    QImage canvas(4096, 4096, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.fillRect(canvas.rect(), QColor(10, 20, 30, 128));
 }
 
 }  // namespace
@@ -75,10 +84,11 @@ std::vector<int> threadsInOtherNamespaces() {
     return out;
 }
 
-LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className) {
+LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className,
+                     size_t strangers) {
     m_originalNamespace = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     m_network = std::make_unique<sandbox::SandboxNetwork>();
-    for (size_t i = 0; i <= students; ++i) m_network->AddHost();
+    for (size_t i = 0; i <= students + strangers; ++i) m_network->AddHost();
 
     m_classroom = Classroom::create(documents);
     fnd::Ref<Account> account(new Account());
@@ -92,13 +102,15 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
         m_classroom->start();
     }
     const uint32_t channel = CoreOf(*m_classroom).State().channel;
-    for (size_t k = 0; k < students; ++k) {
+    for (size_t k = 0; k < students + strangers; ++k) {
         const sandbox::SandboxHost& host = studentHost(k);
-        tagMEMBERINFO known;
-        known.ipAddress = host.addressNetOrder;
-        std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
-        StoreMemberName(known.defaultName, studentName(k));
-        m_classroom->AcceptClientConnect(known);
+        if (k < students) {
+            tagMEMBERINFO known;
+            known.ipAddress = host.addressNetOrder;
+            std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
+            StoreMemberName(known.defaultName, studentName(k));
+            m_classroom->AcceptClientConnect(known);
+        }
         m_group.push_back(std::make_unique<SimGroupStudent>(host, channel, studentName(k)));
         m_channel.push_back(std::make_unique<SimStudent>(host, teacherHost().addressNetOrder));
     }
@@ -145,9 +157,10 @@ void ClassroomUITest::TearDown() {
     UITestCase::TearDown();
 }
 
-void ClassroomUITest::startClass(size_t students, const std::string& className) {
+void ClassroomUITest::startClass(size_t students, const std::string& className, size_t strangers) {
     ASSERT_EQ(m_live, nullptr) << "one class at a time";
-    m_live = std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className);
+    m_live =
+        std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className, strangers);
     ASSERT_TRUE(CoreOf(classroom()).State().started);
     const std::vector<int> outside = m_live->threadsOutside();
     EXPECT_TRUE(outside.empty()) << "threads made outside the class's namespaces:\n"
