@@ -161,6 +161,7 @@ void WaitingConnectionView::checkSelectedNum() {
 void WaitingConnectionView::reqConnect(NSNotification* n) {
     MemberInfo* member = payload<MemberInfo>(n, "MemberInfo");
     if (!member || !member->memberBuffer()) return;
+    if (Classroom* c = classroom(); c && c->acceptsRequests()) return;  // nobody is asked
     const uint8_t* mac = member->macAddress();
     if (std::any_of(m_arrMemberInfo.begin(), m_arrMemberInfo.end(),
                     [&](const auto& m) { return sameMac(*m, mac); }))

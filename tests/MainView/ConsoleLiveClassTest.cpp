@@ -212,6 +212,12 @@ TEST_F(ConsoleLiveClassTest, WaitingListAdmitsRefusesAndForgetsStrangers) {
     EXPECT_EQ(member(2), nullptr) << "the denied student stays out";
     EXPECT_EQ(member(3), nullptr);
     EXPECT_EQ(classroom().members().size(), 2u);
+
+    // Unattended, the class takes the next request itself and nobody is asked.
+    classroom().setAcceptsRequests(true);
+    live().group(3).LogIn();
+    EXPECT_TRUE(waitUntil([&] { return member(3) != nullptr; }));
+    EXPECT_TRUE(list->members().empty());
 }
 
 }  // namespace
