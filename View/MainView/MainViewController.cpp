@@ -327,6 +327,8 @@ void MainViewController::addObserver() {
         {"handUp", &MainViewController::memberHandUp},
         {"fileCollectNewRequestHit", &MainViewController::fileCollectNewRequestHit},
         {"fileCollectMemberRequesting", &MainViewController::fileCollectMemberRequesting},
+        {"hideOptionsView", &MainViewController::hideOptionsView},
+        {"QuitLumoraNoti", &MainViewController::OnCloudBackClicked},
     };
     for (const char* name : kObservedNotifications) {
         const std::string_view n(name);
@@ -376,6 +378,9 @@ void MainViewController::showMembers() {
 // The member notifications also refresh the counts; the others wait for their screens.
 void MainViewController::heard(NSNotification* n) {
     if (n->name() == "MemberLogin" || n->name() == "MemberLogout") showMembers();
+    if (n->name() == "MemberLogin") OnAddClassModel(n);
+    if (n->name() == "MemberLogout") OnDelClassModel(n);
+    if (n->name() == "updateClassModel") OnUpdateClassModel();
 }
 
 void MainViewController::observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath,

@@ -97,6 +97,19 @@ public:
     void functionExecStop(NSNotification* n);
     void memberReqConnect(MemberInfo* member) override;
 
+    // The cloud-box screens: opened by the cloud button, closed when they ask
+    // ("QuitLumoraNoti"); while they are up the class model follows the logins.
+    void openCloudScreens();
+    void OnCloudBackClicked(NSNotification* n);
+    void OnAddClassModel(NSNotification* n);
+    void OnDelClassModel(NSNotification* n);
+    void OnUpdateClassModel();
+    static std::string FormatIPAddress(const MemberInfo& member);
+    static std::string FormatMacAddress(const MemberInfo& member);
+    // The options pages close ("hideOptionsView"): the preferences are written.
+    void hideOptionsView(NSNotification* n);
+    ContentPlaceholder* optionsView() const { return m_optionsView.get(); }
+
     // Class events.
     void receiveMessage(NSNotification* n);
     void memberHandUp(NSNotification* n);
@@ -156,6 +169,9 @@ private:
     void silence(bool on);
     void openWebsite();
     void openSettingsMenu(BaseButton* button);
+    void openOptions();
+    // The cloud screens are up: a controller the console presented has its view.
+    bool cloudScreensShown() const;
     // A local notification of the system, a second from now.
     static void scheduleNotice(const std::string& text);
 
@@ -171,6 +187,8 @@ private:
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;
     fnd::Ref<BaseButton> m_optionsButton;
+    // Stands where the options pages will be, over the whole console, until they close.
+    fnd::Ref<ContentPlaceholder> m_optionsView;
     int64_t m_nNewMessageNum = 0;
     fnd::Ref<BaseButton> m_messageButton;
     fnd::Ref<BaseView> m_buttonArea;

@@ -4,6 +4,7 @@
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "View/MainView/AboutView.h"
@@ -40,11 +41,14 @@ void MainViewController::optionChanged(NSObject* sender) {
         case kSettingsButton:
             openSettingsMenu(button);
             break;
+        case kCloudButton:
+            openCloudScreens();
+            break;
         case kWebsiteButton:
             openWebsite();
             break;
         default:
-            break;  // the cloud screens come with the cloud part
+            break;
     }
 }
 
@@ -108,6 +112,9 @@ void MainViewController::clickedSetting(int64_t type) {
             if (!gone.empty()) classroom->removeMembers(gone);
             break;
         }
+        case 5:
+            openOptions();
+            break;
         case 6: {
             auto manual = fnd::make<ManualView>();
             manual->initWithFrame({{0, 0}, isTablet() ? ManualView::kTabletSize : phone});
@@ -119,8 +126,32 @@ void MainViewController::clickedSetting(int64_t type) {
             showAboutView();
             break;
         default:
-            break;  // the options pages come with their screens
+            break;
     }
+}
+
+void MainViewController::openOptions() {
+    if (m_optionsView) return;
+    m_optionsView = fnd::make<ContentPlaceholder>();
+    m_optionsView->initWithFrameName(view()->bounds(), "Options");
+    m_optionsView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                       UIViewAutoresizingFlexibleHeight);
+    // A tap closes it the way the options pages will: by saying they are closed.
+    auto close = fnd::make<UITapGestureRecognizer>();
+    close->addAction([](UIGestureRecognizer*) {
+        NSNotificationCenter::defaultCenter().postNotificationNameObject("hideOptionsView",
+                                                                         nullptr);
+    });
+    m_optionsView->addGestureRecognizer(close.get());
+    view()->addSubview(m_optionsView.get());
+}
+
+void MainViewController::hideOptionsView(NSNotification*) {
+    if (m_optionsView) {
+        m_optionsView->removeFromSuperview();
+        m_optionsView = nullptr;
+    }
+    if (Classroom* c = classroom()) c->saveOrvPreferences();
 }
 
 void MainViewController::showAboutView() {

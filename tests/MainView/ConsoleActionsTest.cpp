@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -18,6 +19,7 @@
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/App/UILocalNotification.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/MainView/AppManager.h"
 #include "View/MainView/MainViewController.h"
 
 namespace {
@@ -34,6 +36,27 @@ void post(const char* name, const char* key, fnd::Ref<NSObject> object) {
     info[key] = fnd::Value(std::move(object));
     NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(name, nullptr, info);
 }
+
+fnd::Ref<MemberInfo> classMember(const std::string& name, uint8_t host, bool loggedIn,
+                                 uint8_t platform = 0) {
+    tagMEMBERINFO record{};
+    record.bLoggedIn = loggedIn ? 1 : 0;
+    record.platForm = platform;
+    record.ipAddress = 10u | (static_cast<uint32_t>(host) << 24);  // 10.0.0.host, network order
+    StoreMemberName(record.defaultName, name);
+    record.macAddress = {0x02, 0, 0, 0, 0xab, host};
+    const auto bytes = WriteMemberInfo(record);
+    auto m = fnd::make<MemberInfo>();
+    m->initWithBufferSize(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return m;
+}
+
+// Puts a recording cloud application in place for one test.
+struct InstalledAppManager {
+    PlaceholderAppManager app;
+    InstalledAppManager() { AppManager::setShareInstance(&app); }
+    ~InstalledAppManager() { AppManager::setShareInstance(nullptr); }
+};
 
 class ConsoleActionsTest : public uik::test::UITestCase {
 protected:
@@ -150,6 +173,54 @@ TEST_F(ConsoleActionsTest, AMenuPressWithNobodyInIsRefusedAndTheEntryStaysOff) {
     runUntilIdle();
     EXPECT_EQ(console.leftMenu()->selectedMenu(), nullptr);
     EXPECT_NE(EventMessageView::shareInstance()->alertView(), nullptr);
+}
+
+TEST_F(ConsoleActionsTest, TheCloudScreensKeepTheClassModelWhileOpenAndTheOptionsPageCloses) {
+    InstalledAppManager cloud;
+    auto& console = load();
+    const auto ana = classMember("Ana", 21, true), ben = classMember("Ben", 22, false),
+               cleo = classMember("Cleo", 23, true, 5);
+    for (const auto& m : {ana, ben, cleo}) m_classroom->addMember(m.get());
+    post("MemberLogin", "MemberInfo", ben);
+    runUntilIdle();
+    EXPECT_TRUE(cloud.app.calls().empty()) << "nothing goes to the cloud while it is closed";
+
+    auto button = BaseButton::button();  // the cloud button, shown when the cloud part is in
+    button->setTag(MainViewController::kCloudButton);
+    console.optionChanged(button.get());
+    runUntilIdle();
+    EXPECT_EQ(console.presentedViewController(), cloud.app.rootViewController());
+    EXPECT_TRUE(cloud.app.calls().empty());
+    advance(1.0);
+    const std::string anaEntry = " Ana/10.0.0.21/02:00:00:00:ab:15";
+    const std::string benEntry = " Ben/10.0.0.22/02:00:00:00:ab:16";    // in since the login
+    const std::string cleoEntry = " Cleo/10.0.0.23/00:00:00:00:00:00";  // no hardware address
+    EXPECT_EQ(cloud.app.calls(),
+              (std::vector<std::string>{"update" + anaEntry + benEntry + cleoEntry}));
+
+    cloud.app.clearCalls();
+    post("MemberLogin", "MemberInfo", ben);
+    post("MemberLogout", "MemberInfo", ana);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("updateClassModel", nullptr);
+    runUntilIdle();
+    EXPECT_EQ(cloud.app.calls(), (std::vector<std::string>{"add" + benEntry, "del" + anaEntry,
+                                                           "update" + benEntry + cleoEntry}));
+
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("QuitLumoraNoti", nullptr);
+    advance(1.0);
+    EXPECT_EQ(console.presentedViewController(), nullptr);
+    cloud.app.clearCalls();
+    post("MemberLogin", "MemberInfo", ana);
+    runUntilIdle();
+    EXPECT_TRUE(cloud.app.calls().empty());
+
+    console.clickedSetting(5);
+    ASSERT_NE(console.optionsView(), nullptr);
+    EXPECT_EQ(console.optionsView()->superview(), console.view());
+    EXPECT_EQ(console.optionsView()->frame(), console.view()->bounds());
+    tap(console.optionsView());  // the stand-in closes as the options pages will
+    runUntilIdle();
+    EXPECT_EQ(console.optionsView(), nullptr);
 }
 
 }  // namespace
