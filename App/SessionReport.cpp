@@ -24,8 +24,7 @@ T* Param(NSNotification* n, const char* key) {
 }
 }  // namespace
 
-SessionReport::SessionReport(Classroom& classroom, bool acceptRequests)
-    : m_classroom(classroom), m_accept(acceptRequests) {
+SessionReport::SessionReport(Classroom& classroom) : m_classroom(classroom) {
     for (const char* name : {notification_name::kMemberLogin, notification_name::kMemberRelogin,
                              notification_name::kMemberLogout, notification_name::kMemberAdd,
                              notification_name::kMemberRemoved,
@@ -76,14 +75,9 @@ void SessionReport::Request(NSNotification* n) {
     MemberInfo* member = Param<MemberInfo>(n, "MemberInfo");
     if (member == nullptr || Listed(member)) return;
     std::printf("asks to join:  %s (%s)%s\n", member->defaultName().c_str(),
-                AddressText(member->ipAddress()).c_str(), m_accept ? ", accepted" : "");
+                AddressText(member->ipAddress()).c_str(),
+                m_classroom.acceptsRequests() ? ", accepted" : "");
     std::fflush(stdout);
-    if (!m_accept) return;
-    tagMEMBERINFO request;
-    request.ipAddress = member->ipAddress();
-    StoreMemberName(request.defaultName, member->defaultName());
-    std::copy_n(member->macAddress(), kMacAddressSize, request.macAddress.begin());
-    m_classroom.AcceptClientConnect(request);
 }
 
 bool SessionReport::Listed(MemberInfo* member) const {

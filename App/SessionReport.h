@@ -13,8 +13,7 @@ class MemberInfo;
 
 class SessionReport {
 public:
-    // acceptRequests: answer connection requests with an accept (the demo's teacher does).
-    SessionReport(Classroom& classroom, bool acceptRequests);
+    explicit SessionReport(Classroom& classroom);
 
 private:
     void Watch(const char* name, void (SessionReport::*print)(NSNotification*));
@@ -26,6 +25,5 @@ private:
     void Plain(NSNotification* n);
 
     Classroom& m_classroom;
-    bool m_accept;
     std::vector<fnd::ObserverToken> m_tokens;
 };

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
         account->setSelectedClassName(options.className);
         classroom->setCurrentAccount(account);
         classroom->setLocalAddressForStart(iface->ipv4);
-        report = std::make_unique<SessionReport>(*classroom, options.acceptRequests);
+        classroom->setAcceptsRequests(options.acceptRequests);
+        report = std::make_unique<SessionReport>(*classroom);
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
                 if (classroom->started())

@@ -24,6 +24,18 @@ public:
     bool isFullScreenMode() const { return m_fullScreen; }
     void setFullScreenMode(bool on) { m_fullScreen = on; }
 
+    // What the console asks of the thumbnail wall's file collection, the message panel and
+    // the file-distribution view; kept so the console's calls can be followed.
+    bool isFileCollectRunning() const { return m_submitting; }
+    void setFileCollectRunning(bool on) { m_submitting = on; }
+    void startFileCollect(bool on) { m_collecting = on; }
+    bool isCollecting() const { return m_collecting; }
+    void stopAllSubmitting() { m_submitting = false; }
+    void talkWithMembers(const Classroom::Members& members) { m_talkingWith = members; }
+    const Classroom::Members& talkingWith() const { return m_talkingWith; }
+    void restoreUI() { ++m_restores; }
+    int restores() const { return m_restores; }
+
 private:
     void showCaption();
 
@@ -32,4 +44,8 @@ private:
     Classroom::Members m_members;
     int64_t m_viewType = 0;
     bool m_fullScreen = false;
+    bool m_submitting = false;
+    bool m_collecting = false;
+    Classroom::Members m_talkingWith;
+    int m_restores = 0;
 };

@@ -8,6 +8,7 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Library/LibOcUtils/Preferences.h"
+#include "Library/LibOcUtils/QZDevice.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/Foundation/Notification.h"
@@ -15,15 +16,11 @@
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
-#include "View/MainView/AboutView.h"
-#include "View/MainView/ManualView.h"
 
 namespace {
 
 constexpr unsigned kLogLevel = 3, kLogModule = 10;
 constexpr CGFloat kTabletWidth = 1024;
-constexpr NSInteger kAutoConnectTag = 2;
-constexpr NSInteger kSettingsTag = 4;
 
 bool isTablet() {
     return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
@@ -63,7 +60,11 @@ const std::array<const char*, 12> MainViewController::kObservedNotifications = {
     "QuitLumoraNoti"};
 
 MainViewController::MainViewController(Classroom* classroom, const Preferences* features)
-    : m_classroom(classroom), m_sharedClassroom(classroom == nullptr), m_features(features) {}
+    : m_classroom(classroom),
+      m_sharedClassroom(classroom == nullptr),
+      m_features(features),
+      m_functions([this] { return this->classroom(); }),
+      m_dispatcher(m_functions, *this, !QZDevice::isBelowVersion(11.0)) {}
 
 fnd::Ref<UIColor> MainViewController::applicationColour() {
     return UIColor::colorWithRedGreenBlueAlpha(65 / 255.0, 122 / 255.0, 175 / 255.0, 1);
@@ -194,7 +195,7 @@ void MainViewController::layoutHead() {
             badge->setBackgroundColor(UIColor::clearColor());
             badge->setTag(kBadgeTag);
             button->addSubview(badge.get());
-        } else if (button->tag() == kAutoConnectTag) {
+        } else if (button->tag() == kAutoConnectButton) {
             OrvPreferences* prefs = OrvPreferences::shareInstance();
             button->setSelected(prefs->isAutoConnect() != 0);
             prefs->addObserverForKeyPathOptionsContext(this, "isAutoConnect", 0, button.get());
@@ -299,8 +300,10 @@ void MainViewController::createWaitingConnectionView() {
     if (m_waitingConnectionView) return;
     const CGSize size =
         isTablet() ? CGSize{500, 400} : CGSize{400, 0.8 * view()->bounds().size.height};
-    m_waitingConnectionView = fnd::make<ContentPlaceholder>();
-    m_waitingConnectionView->initWithFrameName({{0, 0}, size}, "Students waiting to connect");
+    m_waitingConnectionView = fnd::make<WaitingConnectionView>();
+    m_waitingConnectionView->initWithFrameClassroom({{0, 0}, size},
+                                                    [this] { return this->classroom(); });
+    m_waitingConnectionView->setWaitingDelegate(this);
 }
 
 void MainViewController::createFileSendView() {
@@ -318,10 +321,21 @@ void MainViewController::addObserver() {
     centre.addObserverSelectorNameObject(this, &MainViewController::startBroadcast,
                                          "broadcastStart");
     centre.addObserverSelectorNameObject(this, &MainViewController::stopBroadcast, "broadcastStop");
+    const std::map<std::string_view, void (MainViewController::*)(NSNotification*)> handlers{
+        {"functionExecStop", &MainViewController::functionExecStop},
+        {"receiveMessage", &MainViewController::receiveMessage},
+        {"handUp", &MainViewController::memberHandUp},
+        {"fileCollectNewRequestHit", &MainViewController::fileCollectNewRequestHit},
+        {"fileCollectMemberRequesting", &MainViewController::fileCollectMemberRequesting},
+        {"hideOptionsView", &MainViewController::hideOptionsView},
+        {"QuitLumoraNoti", &MainViewController::OnCloudBackClicked},
+    };
     for (const char* name : kObservedNotifications) {
         const std::string_view n(name);
-        if (n != "broadcastStart" && n != "broadcastStop")
-            centre.addObserverSelectorNameObject(this, &MainViewController::heard, name);
+        if (n == "broadcastStart" || n == "broadcastStop") continue;
+        auto it = handlers.find(n);
+        centre.addObserverSelectorNameObject(
+            this, it == handlers.end() ? &MainViewController::heard : it->second, name);
     }
 }
 
@@ -364,6 +378,9 @@ void MainViewController::showMembers() {
 // The member notifications also refresh the counts; the others wait for their screens.
 void MainViewController::heard(NSNotification* n) {
     if (n->name() == "MemberLogin" || n->name() == "MemberLogout") showMembers();
+    if (n->name() == "MemberLogin") OnAddClassModel(n);
+    if (n->name() == "MemberLogout") OnDelClassModel(n);
+    if (n->name() == "updateClassModel") OnUpdateClassModel();
 }
 
 void MainViewController::observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath,
@@ -464,34 +481,4 @@ void MainViewController::fullScreenMode(bool on) {
             screen->setFrame({{0, 0}, self->m_contentView->bounds().size});
             self->m_contentView->addSubview(screen.get());
         });
-}
-
-void MainViewController::optionChanged(NSObject* sender) {
-    auto* button = dynamic_cast<BaseButton*>(sender);
-    if (!button || button->tag() != kSettingsTag) return;
-    auto menu = fnd::make<MainSettingViewController>(m_sharedClassroom ? nullptr : classroom());
-    menu->initWithStyle(UITableViewStylePlain);
-    menu->setDelegate(this);
-    m_settingPopoverCtl = fnd::make<UIPopoverController>();
-    m_settingPopoverCtl->initWithContentViewController(menu.get());
-    m_settingPopoverCtl->setPopoverContentSize(isTablet() ? MainSettingViewController::kTabletSize
-                                                          : MainSettingViewController::kPhoneSize);
-    m_settingPopoverCtl->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
-        button->bounds(), button, UIPopoverArrowDirectionUp, true);
-}
-
-void MainViewController::clickedSetting(int64_t type) {
-    if (m_settingPopoverCtl) m_settingPopoverCtl->dismissPopoverAnimated(true);
-    m_settingPopoverCtl = nullptr;
-    const CGSize own = view()->bounds().size;
-    const CGSize phone{own.width - 60, own.height * 0.8};
-    if (type == 6) {
-        auto manual = fnd::make<ManualView>();
-        manual->initWithFrame({{0, 0}, isTablet() ? ManualView::kTabletSize : phone});
-        manual->show();
-    } else if (type == 7) {
-        auto about = fnd::make<AboutView>();
-        about->initWithFrame({{0, 0}, isTablet() ? AboutView::kTabletSize : phone});
-        about->show();
-    }
 }

@@ -2,8 +2,11 @@
 // buttons), the function menu on the left and a content area that shows one content view at a
 // time, with a message panel parked beside it. It starts the class on appearance, hands the
 // class's member list to its content views and switches them when a view type is picked.
-// The content views of the class, the message panel, the student screen and the file view
-// are placeholders until their screens land. Main thread only.
+// Menu presses go through its FunctionDispatcher; the header buttons, the settings menu and
+// the notices of class events (message badge, raised hands, files waiting, local
+// notifications) are handled here too. The content views of the class, the message panel,
+// the student screen and the file view are placeholders until their screens land.
+// Main thread only.
 #pragma once
 
 #include <array>
@@ -14,9 +17,12 @@
 #include "Library/LibOcUtils/Preferences.h"
 #include "View/Classroom/Classroom.h"
 #include "View/MainView/ContentPlaceholders.h"
+#include "View/MainView/DemoSelectMemberView.h"
+#include "View/MainView/FunctionDispatcher.h"
 #include "View/MainView/MainMenuView.h"
 #include "View/MainView/MainSettingViewController.h"
 #include "View/MainView/MainViewTypeSegment.h"
+#include "View/MainView/WaitingConnectionView.h"
 
 class NSNotification;
 class UIPopoverController;
@@ -24,8 +30,23 @@ class UIPopoverController;
 class MainViewController : public BaseViewController,
                            public MainMenuViewDelegate,
                            public MainViewTypeSegmentDelegate,
-                           public MainSettingViewControllerDelegate {
+                           public MainSettingViewControllerDelegate,
+                           public FunctionDispatcherHost,
+                           public UIAlertViewDelegate,
+                           public DemoSelectMemberViewDelegate,
+                           public WaitingConnectionViewDelegate {
 public:
+    // The header buttons' tags.
+    enum HeaderButton : NSInteger {
+        kSilenceButton = 0,
+        kUnsilenceButton = 1,
+        kAutoConnectButton = 2,
+        kMessageButton = 3,
+        kSettingsButton = 4,
+        kCloudButton = 5,
+        kWebsiteButton = 6,
+    };
+    static constexpr int64_t kMessageBadgeCap = 10;
     static constexpr double kFullScreenSeconds = 0.25;
     static constexpr CGFloat kHeaderY = 20, kHeaderHeight = 50;
     static constexpr NSInteger kBadgeTag = 999;
@@ -57,10 +78,64 @@ public:
     void fullScreenMode(bool on);
     void startBroadcast(NSNotification* n);
     void stopBroadcast(NSNotification* n);
-    // The header buttons' action; the settings button (tag 4) opens the settings menu.
+    // The header buttons' action (HeaderButton tags).
     void optionChanged(NSObject* sender);
-    // The settings menu's choice: the manual (6) and the about box (7) open here.
+    // The settings menu's choice.
     void clickedSetting(int64_t type) override;
+    // Opens or closes the message panel.
+    void enableMessageView();
+    void showAboutView();
+
+    // The function menu's questions, answered by the dispatcher.
+    std::optional<bool> shouldMenuWillSelectedWithType(bool willSelect, int64_t type) override;
+    std::optional<bool> shouldMenuSelectedWithType(bool willSelect, int64_t type) override;
+    void showDomeSelectMemberView(MemberInfo* member);
+    void selectViewDismissWithSelectedMembersForOk(DemoSelectMemberView* view,
+                                                   const Classroom::Members& members,
+                                                   bool ok) override;
+    void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
+    void functionExecStop(NSNotification* n);
+    void memberReqConnect(MemberInfo* member) override;
+
+    // The cloud-box screens: opened by the cloud button, closed when they ask
+    // ("QuitLumoraNoti"); while they are up the class model follows the logins.
+    void openCloudScreens();
+    void OnCloudBackClicked(NSNotification* n);
+    void OnAddClassModel(NSNotification* n);
+    void OnDelClassModel(NSNotification* n);
+    void OnUpdateClassModel();
+    static std::string FormatIPAddress(const MemberInfo& member);
+    static std::string FormatMacAddress(const MemberInfo& member);
+    // The options pages close ("hideOptionsView"): the preferences are written.
+    void hideOptionsView(NSNotification* n);
+    ContentPlaceholder* optionsView() const { return m_optionsView.get(); }
+
+    // Class events.
+    void receiveMessage(NSNotification* n);
+    void memberHandUp(NSNotification* n);
+    void fileCollectNewRequestHit(NSNotification* n);
+    void fileCollectMemberRequesting(NSNotification* n);
+    int64_t newMessageNum() const { return m_nNewMessageNum; }
+
+    // FunctionDispatcherHost.
+    int64_t selectedMenuType() override;
+    void cancelMenuSelection() override;
+    void selectMenuEntry(int64_t type) override;
+    void pressMenuEntry(int64_t type) override;
+    void addViewTypeItem(int64_t viewType) override;
+    void selectViewType(int64_t viewType) override;
+    void deleteViewTypeItem(int64_t viewType) override;
+    void showAlertMessage(const std::string& text) override;
+    void showCornerToast(const std::string& text) override;
+    void askConfirmation(int tag, const std::string& message, int64_t param) override;
+    bool contentFileCollectRunning() override;
+    void startFileCollect(bool on) override;
+    void stopAllSubmitting() override;
+    void showFileSendView() override;
+    bool hasFileSendView() override { return m_fileSendView != nullptr; }
+    void dropFileSendView() override;
+    void dropStudentScreen() override;
+    void showDemoChooser(MemberInfo* member) override { showDomeSelectMemberView(member); }
     UIPopoverController* settingPopover() const { return m_settingPopoverCtl.get(); }
 
     void observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath, NSObject* object,
@@ -75,7 +150,8 @@ public:
     ContentPlaceholder* broadcastView() const { return m_broadcastView.get(); }
     ContentPlaceholder* messageView() const { return m_messageView.get(); }
     ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
-    ContentPlaceholder* waitingConnectionView() const { return m_waitingConnectionView.get(); }
+    WaitingConnectionView* waitingConnectionView() const { return m_waitingConnectionView.get(); }
+    DemoSelectMemberView* demoSelectMemberView() const { return m_demoSelectView.get(); }
     BaseButton* messageButton() const { return m_messageButton.get(); }
     // The header buttons in display order.
     std::vector<BaseButton*> headerButtons() const;
@@ -90,6 +166,14 @@ private:
     void removeMemberObserver();
     void showMembers();
     void heard(NSNotification* n);
+    void silence(bool on);
+    void openWebsite();
+    void openSettingsMenu(BaseButton* button);
+    void openOptions();
+    // The cloud screens are up: a controller the console presented has its view.
+    bool cloudScreensShown() const;
+    // A local notification of the system, a second from now.
+    static void scheduleNotice(const std::string& text);
 
     fnd::Weak<Classroom> m_classroom;
     fnd::Ref<BaseImageView> m_headMenu;
@@ -100,7 +184,12 @@ private:
     fnd::Ref<ContentPlaceholder> m_broadcastView;
     fnd::Ref<ContentPlaceholder> m_messageView;
     fnd::Ref<ContentPlaceholder> m_fileSendView;
-    fnd::Ref<ContentPlaceholder> m_waitingConnectionView;
+    fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
+    fnd::Ref<DemoSelectMemberView> m_demoSelectView;
+    fnd::Ref<BaseButton> m_optionsButton;
+    // Stands where the options pages will be, over the whole console, until they close.
+    fnd::Ref<ContentPlaceholder> m_optionsView;
+    int64_t m_nNewMessageNum = 0;
     fnd::Ref<BaseButton> m_messageButton;
     fnd::Ref<BaseView> m_buttonArea;
     fnd::Ref<UIPopoverController> m_settingPopoverCtl;
@@ -109,4 +198,6 @@ private:
     bool m_observing = false;
     bool m_observingMembers = false;
     bool m_observingAutoConnect = false;
+    ClassroomClassFunctions m_functions;
+    FunctionDispatcher m_dispatcher;
 };

@@ -128,8 +128,9 @@ TEST(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     EXPECT_TRUE(shot.save(QString::fromStdString(path)));
 
-    // The header strip in the application colour, the menu's light column below it.
-    const QRgb header = shot.pixel(kWidth / 2 + 100, 22);
+    // The header strip in the application colour (its foot: a hand raised in the demo leaves
+    // a toast over the top), the menu's light column below it.
+    const QRgb header = shot.pixel(kWidth / 2 + 100, 68);
     EXPECT_EQ(qRed(header), 65);
     EXPECT_EQ(qGreen(header), 122);
     EXPECT_EQ(qBlue(header), 175);

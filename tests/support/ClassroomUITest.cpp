@@ -19,6 +19,10 @@
 #include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SimStudent.h"
 
+// Last: Qt's keyword macros would clash with the names above.
+#include <QImage>
+#include <QPainter>
+
 namespace classroom_ui {
 
 namespace {
@@ -35,6 +39,15 @@ std::vector<int> allThreads() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec))
         tids.push_back(std::stoi(entry.path().filename().string()));
     return tids;
+}
+
+// Qt's raster engine fills large areas on a pool of threads it makes on first need; a fill of
+// many segments makes them all before the test's namespace exists, where they serve every later
+// paint and hold no namespace that is gone after the test.
+void startPaintThreads() {
+    QImage canvas(4096, 4096, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.fillRect(canvas.rect(), QColor(10, 20, 30, 128));
 }
 
 }  // namespace
@@ -67,10 +80,11 @@ std::vector<int> threadsInOtherNamespaces() {
     return out;
 }
 
-LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className) {
+LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className,
+                     size_t strangers) {
     m_originalNamespace = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     m_network = std::make_unique<sandbox::SandboxNetwork>();
-    for (size_t i = 0; i <= students; ++i) m_network->AddHost();
+    for (size_t i = 0; i <= students + strangers; ++i) m_network->AddHost();
 
     m_classroom = Classroom::create(documents);
     fnd::Ref<Account> account(new Account());
@@ -84,13 +98,15 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
         m_classroom->start();
     }
     const uint32_t channel = CoreOf(*m_classroom).State().channel;
-    for (size_t k = 0; k < students; ++k) {
+    for (size_t k = 0; k < students + strangers; ++k) {
         const sandbox::SandboxHost& host = studentHost(k);
-        tagMEMBERINFO known;
-        known.ipAddress = host.addressNetOrder;
-        std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
-        StoreMemberName(known.defaultName, studentName(k));
-        m_classroom->AcceptClientConnect(known);
+        if (k < students) {
+            tagMEMBERINFO known;
+            known.ipAddress = host.addressNetOrder;
+            std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
+            StoreMemberName(known.defaultName, studentName(k));
+            m_classroom->AcceptClientConnect(known);
+        }
         m_group.push_back(std::make_unique<SimGroupStudent>(host, channel, studentName(k)));
         m_channel.push_back(std::make_unique<SimStudent>(host, teacherHost().addressNetOrder));
     }
@@ -130,6 +146,7 @@ void ClassroomUITest::SetUp() {
     ASSERT_TRUE(sandbox::InsidePrivateNetns())
         << "the class's tests run only inside a private namespace: use tools/netns";
     classroom_test::StartProcessWideWorkers();
+    startPaintThreads();
 }
 
 void ClassroomUITest::TearDown() {
@@ -137,9 +154,10 @@ void ClassroomUITest::TearDown() {
     UITestCase::TearDown();
 }
 
-void ClassroomUITest::startClass(size_t students, const std::string& className) {
+void ClassroomUITest::startClass(size_t students, const std::string& className, size_t strangers) {
     ASSERT_EQ(m_live, nullptr) << "one class at a time";
-    m_live = std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className);
+    m_live =
+        std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className, strangers);
     ASSERT_TRUE(CoreOf(classroom()).State().started);
     const std::vector<int> outside = m_live->threadsOutside();
     EXPECT_TRUE(outside.empty()) << "threads made outside the class's namespaces:\n"

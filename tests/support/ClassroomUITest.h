@@ -28,11 +28,14 @@ namespace classroom_ui {
 // Bound on every wait for the network; never a measurement.
 constexpr double kPatienceSeconds = 30;
 
-// One class on the sandbox: the facade on host 0, student k on host k + 1. Made and destroyed
-// on the main thread, which it leaves in the namespace it found.
+// One class on the sandbox: the facade on host 0, student k on host k + 1. The first `students`
+// are accepted members of the class; the `strangers` after them are not, so their login asks
+// the teacher to let them in. Made and destroyed on the main thread, which it leaves in the
+// namespace it found.
 class LiveClass {
 public:
-    LiveClass(size_t students, const std::string& documents, const std::string& className);
+    LiveClass(size_t students, const std::string& documents, const std::string& className,
+              size_t strangers = 0);
     ~LiveClass();
     LiveClass(const LiveClass&) = delete;
     LiveClass& operator=(const LiveClass&) = delete;
@@ -67,8 +70,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the class with that many students; they are accepted members but not yet in.
-    void startClass(size_t students, const std::string& className = "7A");
+    // Starts the class with that many students; they are accepted members but not yet in. The
+    // `strangers` come after them (student `students` on), outside the class model.
+    void startClass(size_t students, const std::string& className = "7A", size_t strangers = 0);
     // Ends the class and its network; fails the test when a thread stays in its namespaces.
     void stopClass();
     LiveClass& live() { return *m_live; }

@@ -1,0 +1,248 @@
+#include "View/MainView/FunctionDispatcher.h"
+
+#include <algorithm>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+
+namespace {
+
+constexpr unsigned kLogLevel = 3, kLogModule = 10;
+
+// The core's numbers of the functions that can stop by themselves.
+enum CoreFunction : int64_t {
+    kCoreBroadcast = 0,
+    kCoreMonitor = 2,
+    kCoreDemo = 3,
+    kCoreFileSend = 9,
+    kCoreRollCall = 25,
+};
+
+const char* functionNameKey(int64_t type) {
+    switch (type) {
+        case FunctionDispatcher::kBroadcast:
+            return "frm_option_screen_broadcast";
+        case FunctionDispatcher::kDemo:
+            return "frm_function_demo";
+        case FunctionDispatcher::kMonitor:
+            return "frm_function_monitor";
+        case FunctionDispatcher::kFileSend:
+            return "frm_function_filesend";
+        case FunctionDispatcher::kFileCollect:
+            return "frm_function_filecollect";
+        case FunctionDispatcher::kRollCall:
+            return "frm_function_registerstudent";
+        default:
+            return "";
+    }
+}
+
+bool anyLoggedIn(const FunctionDispatcher::Members& members) {
+    return std::any_of(members.begin(), members.end(),
+                       [](const auto& m) { return m && m->bLoggedIn(); });
+}
+
+void log(const char* line) {
+    OCLog::PrintLogWithLevelModeFileFunctionLineFormat(kLogLevel, kLogModule, __FILE__, __func__,
+                                                       __LINE__, "%s", line);
+}
+
+}  // namespace
+
+FunctionDispatcher::FunctionDispatcher(ConsoleClassFunctions& functions,
+                                       FunctionDispatcherHost& host, bool checkMirroring)
+    : m_functions(functions), m_host(host), m_checkMirroring(checkMirroring) {}
+
+bool FunctionDispatcher::shouldMenuWillSelectedWithType(bool, int64_t type) {
+    if (!m_host.contentFileCollectRunning()) return true;
+    if (type == kFileCollect || type == kRollCall || type == 10) return true;
+    m_host.askConfirmation(kLeaveSubmittingAlert, oc::localizedText("dlg_exit_text_on_submit"),
+                           type);
+    return false;
+}
+
+bool FunctionDispatcher::shouldMenuSelectedWithType(bool willSelect, int64_t type) {
+    return willSelect ? start(type) : stop(type);
+}
+
+void FunctionDispatcher::refuseNoStudent(const char* functionNameKey) {
+    m_host.showAlertMessage(
+        oc::localizedFormat("toast_no_student_login", oc::localizedText(functionNameKey)));
+}
+
+FunctionDispatcher::Members FunctionDispatcher::targets(int64_t type) {
+    const bool multiple = m_functions.bMonitorMultiple();
+    Members list = multiple ? m_functions.selectedMembers() : Members{};
+    if (type == kMonitor && !multiple) {
+        list = m_functions.members();
+        const Members selected = m_functions.selectedMembers();
+        if (selected.size() == 1) {
+            auto it = std::find(list.begin(), list.end(), selected.front());
+            if (it != list.end()) std::rotate(list.begin(), it, it + 1);
+        }
+    }
+    if (list.empty()) list = m_functions.members();
+    if (!anyLoggedIn(list)) {
+        refuseNoStudent(functionNameKey(type));
+        return {};
+    }
+    m_functions.setBMonitorMultiple(false);
+    return list;
+}
+
+bool FunctionDispatcher::start(int64_t type) {
+    switch (type) {
+        case kBroadcast: {
+            const Members list = targets(type);
+            if (list.empty()) return false;
+            m_functions.setMembersBroadcast(list, true);
+            if (m_checkMirroring &&
+                m_functions.mirroringStatus() != ConsoleClassFunctions::kMirroringConnected)
+                m_host.showCornerToast(oc::localizedText("toast_select_airplay_mirror"));
+            return true;
+        }
+        case kDemo:
+            return startDemo();
+        case kMonitor: {
+            const Members list = targets(type);
+            if (list.empty()) return false;
+            m_functions.setMembersMonitor(list, true);
+            return true;
+        }
+        case kFileSend: {
+            const Members list = targets(type);
+            if (list.empty()) return false;
+            m_host.showFileSendView();
+            m_host.addViewTypeItem(kFileSendView);
+            m_host.selectViewType(kFileSendView);
+            m_functions.setMembersFilecast(list, true);
+            return true;
+        }
+        case kFileCollect: {
+            const Members list = targets(type);
+            if (list.empty()) return false;
+            m_host.selectViewType(kReceivedFilesView);
+            m_functions.setMembersFilecollect(list, true);
+            m_host.startFileCollect(true);
+            return true;
+        }
+        case kRollCall:
+            if (!anyLoggedIn(m_functions.members())) {
+                log("you must connect to at least one student before starting a Register "
+                    "Students");
+                refuseNoStudent(functionNameKey(type));
+                return false;
+            }
+            m_host.addViewTypeItem(kRollCallView);
+            m_host.selectViewType(kRollCallView);
+            m_functions.setBMonitorMultiple(false);
+            return true;
+        case kWhiteboard:
+            m_host.addViewTypeItem(kWhiteboardView);
+            m_host.selectViewType(kWhiteboardView);
+            m_functions.whiteboardSwitch();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool FunctionDispatcher::startDemo() {
+    const Members selected = m_functions.selectedMembers();
+    if (selected.size() != 1) {
+        log("you can only select one member");
+        m_host.showAlertMessage(oc::localizedText("toast_no_student_demo"));
+        return false;
+    }
+    if (!selected.front()->bLoggedIn()) {
+        refuseNoStudent(functionNameKey(kDemo));
+        return false;
+    }
+    // The entry is selected once the teacher has chosen the audience.
+    m_host.showDemoChooser(selected.front().get());
+    return false;
+}
+
+bool FunctionDispatcher::stop(int64_t type) {
+    switch (type) {
+        case kBroadcast:
+            m_functions.setMembersBroadcast({}, false);
+            return true;
+        case kDemo:
+            m_functions.setMembersDemoFromMember({}, false, nullptr);
+            return true;
+        case kMonitor:
+            m_functions.setMembersMonitor({}, false);
+            return true;
+        case kFileSend:
+            m_host.deleteViewTypeItem(kFileSendView);
+            m_functions.setMembersFilecast({}, false);
+            return true;
+        case kFileCollect:
+            if (m_functions.isFileCollectRunning()) {
+                m_host.askConfirmation(kStopFileCollectAlert,
+                                       oc::localizedText("file_collect_submit_warning"), type);
+                return false;
+            }
+            m_functions.setMembersFilecollect({}, false);
+            m_host.startFileCollect(false);
+            return true;
+        case kRollCall:
+            m_functions.stopRegisterMembers();
+            m_host.deleteViewTypeItem(kRollCallView);
+            return true;
+        case kWhiteboard:
+            m_host.deleteViewTypeItem(kWhiteboardView);
+            m_functions.whiteboardSwitch();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FunctionDispatcher::demoChosen(MemberInfo* demonstrator, const Members& chosen, bool ok) {
+    if (!ok) return;
+    m_functions.setMembersDemoFromMember(chosen, true, demonstrator);
+    m_host.selectMenuEntry(kDemo);
+    if (m_functions.bMonitorMultiple()) m_functions.setBMonitorMultiple(false);
+}
+
+void FunctionDispatcher::confirmationAnswered(int tag, int64_t param, int64_t buttonIndex) {
+    if (buttonIndex != kOkButton) return;
+    if (tag == kStopFileCollectAlert) {
+        m_functions.setMembersFilecollect({}, false);
+        m_host.cancelMenuSelection();
+        if (m_functions.bMonitorMultiple()) m_functions.setBMonitorMultiple(false);
+    } else if (tag == kLeaveSubmittingAlert) {
+        m_host.stopAllSubmitting();
+        m_host.pressMenuEntry(param);
+    }
+}
+
+void FunctionDispatcher::functionExecStop(int64_t function) {
+    const int64_t selected = m_host.selectedMenuType();
+    switch (function) {
+        case kCoreBroadcast:
+            if (selected == kBroadcast) m_host.cancelMenuSelection();
+            break;
+        case kCoreMonitor:
+        case kCoreDemo:
+            if (selected != (function == kCoreMonitor ? kMonitor : kDemo)) break;
+            m_host.cancelMenuSelection();
+            m_host.dropStudentScreen();
+            break;
+        case kCoreFileSend:
+            if (selected != kFileSend || !m_host.hasFileSendView()) break;
+            m_host.cancelMenuSelection();
+            m_host.dropFileSendView();
+            m_host.deleteViewTypeItem(kFileSendView);
+            break;
+        case kCoreRollCall:
+            if (selected != kRollCall) break;
+            m_host.cancelMenuSelection();
+            m_host.deleteViewTypeItem(kRollCallView);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,90 @@
+// FunctionDispatcher: the console's decisions on the function menu. A press passes the guard
+// (students still submitting files are asked about first), then the decision, which picks the
+// target members, refuses when none is connected, or starts or stops the class function and
+// the view-type items that go with it. It also finishes what the demonstration chooser and the
+// confirmation alerts answer, and follows functions that stop by themselves. It keeps no state;
+// the console (FunctionDispatcherHost) owns the menu, the view-type bar and the views.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "View/MainView/ConsoleClassFunctions.h"
+
+// What the dispatcher asks of the console.
+class FunctionDispatcherHost {
+public:
+    virtual ~FunctionDispatcherHost() = default;
+    // The running function's menu type; 0 when no entry is selected.
+    virtual int64_t selectedMenuType() = 0;
+    virtual void cancelMenuSelection() = 0;
+    virtual void selectMenuEntry(int64_t type) = 0;
+    // Presses the entry again, through the guard and the decision.
+    virtual void pressMenuEntry(int64_t type) = 0;
+    virtual void addViewTypeItem(int64_t viewType) = 0;
+    virtual void selectViewType(int64_t viewType) = 0;
+    virtual void deleteViewTypeItem(int64_t viewType) = 0;
+    virtual void showAlertMessage(const std::string& text) = 0;
+    virtual void showCornerToast(const std::string& text) = 0;
+    // An OK/Cancel question; the answer comes back through confirmationAnswered.
+    virtual void askConfirmation(int tag, const std::string& message, int64_t param) = 0;
+    // The content view's file collection: students submitting right now.
+    virtual bool contentFileCollectRunning() = 0;
+    virtual void startFileCollect(bool on) = 0;
+    virtual void stopAllSubmitting() = 0;
+    // Makes the file-distribution view when missing and brings it back to its first page.
+    virtual void showFileSendView() = 0;
+    virtual bool hasFileSendView() = 0;
+    virtual void dropFileSendView() = 0;
+    // Drops the student-screen view and its view-type item, when there is one.
+    virtual void dropStudentScreen() = 0;
+    virtual void showDemoChooser(MemberInfo* member) = 0;
+};
+
+class FunctionDispatcher {
+public:
+    using Members = ConsoleClassFunctions::Members;
+    enum MenuType : int64_t {
+        kBroadcast = 0,
+        kDemo = 1,
+        kMonitor = 2,
+        kFileSend = 5,
+        kFileCollect = 6,
+        kRollCall = 7,
+        kWhiteboard = 9,
+        kNoFunction = 12,
+    };
+    enum ViewType : int64_t {
+        kReceivedFilesView = 3,
+        kRollCallView = 5,
+        kFileSendView = 7,
+        kWhiteboardView = 8,
+    };
+    // The confirmation alerts.
+    enum AlertTag : int { kStopFileCollectAlert = 0, kLeaveSubmittingAlert = 1 };
+    static constexpr int kOkButton = 1;
+
+    // `checkMirroring`: the system is recent enough for the mirroring hint on broadcasts.
+    FunctionDispatcher(ConsoleClassFunctions& functions, FunctionDispatcherHost& host,
+                       bool checkMirroring);
+
+    bool shouldMenuWillSelectedWithType(bool willSelect, int64_t type);
+    bool shouldMenuSelectedWithType(bool willSelect, int64_t type);
+    // The demonstration chooser's answer.
+    void demoChosen(MemberInfo* demonstrator, const Members& chosen, bool ok);
+    void confirmationAnswered(int tag, int64_t param, int64_t buttonIndex);
+    // "functionExecStop": `function` is the core's function number.
+    void functionExecStop(int64_t function);
+
+private:
+    bool start(int64_t type);
+    bool stop(int64_t type);
+    bool startDemo();
+    // The members a start goes to; empty (after the refusal) when none is connected.
+    Members targets(int64_t type);
+    void refuseNoStudent(const char* functionNameKey);
+
+    ConsoleClassFunctions& m_functions;
+    FunctionDispatcherHost& m_host;
+    bool m_checkMirroring;
+};

@@ -1,0 +1,209 @@
+// The console's side of the function dispatcher, and its notices of class events.
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
+#include "Library/LibOcNetworkDataModel/FileTransferParams.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibOcUtils/OrvPreferences.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/App/UIApplication.h"
+#include "Platform/UIKit/App/UILocalNotification.h"
+#include "View/MainView/MainViewController.h"
+
+namespace {
+
+template <class T>
+T* payload(NSNotification* n, const char* className) {
+    const auto& info = n->userInfo();
+    auto it = info.find(className);
+    return it == info.end() ? nullptr : it->second.object<T>();
+}
+
+fnd::Ref<UIImage> stretchable(const char* name) {
+    auto image = UIImage::imageNamed(name);
+    return image ? image->resizableImageWithCapInsetsResizingMode({10, 10, 10, 10},
+                                                                  UIImageResizingModeStretch)
+                 : nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> MainViewController::shouldMenuWillSelectedWithType(bool willSelect,
+                                                                       int64_t type) {
+    return m_dispatcher.shouldMenuWillSelectedWithType(willSelect, type);
+}
+
+std::optional<bool> MainViewController::shouldMenuSelectedWithType(bool willSelect, int64_t type) {
+    return m_dispatcher.shouldMenuSelectedWithType(willSelect, type);
+}
+
+void MainViewController::showDomeSelectMemberView(MemberInfo* member) {
+    Classroom* classroom = this->classroom();
+    if (!classroom || !member) return;
+    const CGSize own = view()->bounds().size;
+    const bool tablet = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
+    m_demoSelectView = fnd::make<DemoSelectMemberView>();
+    m_demoSelectView->initWithFrameClassroom(
+        {{0, 0}, tablet ? CGSize{600, 730} : CGSize{own.width - 60, own.height}}, classroom);
+    m_demoSelectView->setDemoMember(fnd::Ref<MemberInfo>(member));
+    m_demoSelectView->setChooserDelegate(this);
+    m_demoSelectView->show();
+}
+
+void MainViewController::selectViewDismissWithSelectedMembersForOk(
+    DemoSelectMemberView* view, const Classroom::Members& members, bool ok) {
+    m_dispatcher.demoChosen(view->demoMember(), members, ok);
+    if (view == m_demoSelectView.get()) m_demoSelectView = nullptr;
+}
+
+void MainViewController::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) {
+    auto* question = dynamic_cast<BaseAlertView*>(alert);
+    if (!question) return;
+    auto* param = dynamic_cast<IntObject*>(question->param());
+    m_dispatcher.confirmationAnswered(static_cast<int>(question->tag()),
+                                      param ? param->value() : -1, index);
+}
+
+void MainViewController::functionExecStop(NSNotification* n) {
+    if (auto* function = payload<IntObject>(n, "IntObject"))
+        m_dispatcher.functionExecStop(function->value());
+}
+
+int64_t MainViewController::selectedMenuType() {
+    const MenuItem* menu = m_leftMenu->selectedMenu();
+    return menu ? menu->nMenuType : 0;
+}
+
+void MainViewController::cancelMenuSelection() { m_leftMenu->cancelSelected(); }
+
+void MainViewController::selectMenuEntry(int64_t type) {
+    m_leftMenu->setMemuSelectedForIndex(true, type);
+}
+
+void MainViewController::pressMenuEntry(int64_t type) { m_leftMenu->menuPressedWithType(type); }
+
+void MainViewController::addViewTypeItem(int64_t viewType) {
+    auto item = fnd::make<MainViewTypeSegmentItem>();
+    item->nViewType = viewType;
+    // The file-distribution item's pictures are crossed on purpose: its "selected" picture is
+    // the one drawn for the normal state.
+    const char* normal = viewType == FunctionDispatcher::kRollCallView ? "view_register_normal.png"
+                         : viewType == FunctionDispatcher::kFileSendView
+                             ? "file_distribution_selected.png"
+                             : "view_control_normal.png";
+    const char* selected =
+        viewType == FunctionDispatcher::kRollCallView   ? "view_register_selected.png"
+        : viewType == FunctionDispatcher::kFileSendView ? "file_distribution_normal.png"
+                                                        : "view_control_selected.png";
+    item->normalImage = UIImage::imageNamed(normal);
+    item->selectedImage = UIImage::imageNamed(selected);
+    item->selectedBackground = stretchable("bg_view_selected.png");
+    m_headViewSegment->addItem(item.get());
+}
+
+void MainViewController::selectViewType(int64_t viewType) {
+    m_headViewSegment->setSelectedWithType(true, viewType);
+}
+
+void MainViewController::deleteViewTypeItem(int64_t viewType) {
+    m_headViewSegment->deleteItemWithType(viewType);
+}
+
+void MainViewController::showAlertMessage(const std::string& text) {
+    EventMessageView::shareInstance()->showMessageWithType(text, EventMessageAlert);
+}
+
+void MainViewController::showCornerToast(const std::string& text) {
+    EventMessageView* toast = EventMessageView::shareInstance();
+    toast->setMessage(text);
+    toast->showWithType(EventMessageCornerToast);
+}
+
+void MainViewController::askConfirmation(int tag, const std::string& message, int64_t param) {
+    auto alert = fnd::make<BaseAlertView>();
+    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        "", message, this, oc::localizedText("btn_cancel"), {oc::localizedText("btn_ok")});
+    alert->setTag(tag);
+    auto number = fnd::make<IntObject>();
+    number->setValue(param);
+    alert->setParam(number);
+    alert->show();
+}
+
+bool MainViewController::contentFileCollectRunning() {
+    return m_thumbListCtrlView && m_thumbListCtrlView->isFileCollectRunning();
+}
+
+void MainViewController::startFileCollect(bool on) {
+    if (m_thumbListCtrlView) m_thumbListCtrlView->startFileCollect(on);
+}
+
+void MainViewController::stopAllSubmitting() {
+    if (m_thumbListCtrlView) m_thumbListCtrlView->stopAllSubmitting();
+}
+
+void MainViewController::showFileSendView() {
+    createFileSendView();
+    m_fileSendView->restoreUI();
+}
+
+void MainViewController::dropFileSendView() {
+    if (!m_fileSendView) return;
+    m_fileSendView->removeFromSuperview();
+    m_fileSendView = nullptr;
+}
+
+void MainViewController::dropStudentScreen() {
+    if (!m_broadcastView) return;
+    m_broadcastView->removeFromSuperview();
+    m_broadcastView = nullptr;
+    m_headViewSegment->deleteItemWithType(6);
+}
+
+// The notification's own badge (0) plus one: the icon shows 1 however many arrive.
+void MainViewController::scheduleNotice(const std::string& text) {
+    auto notice = fnd::make<UILocalNotification>();
+    notice->setFireDate(NSDate::dateWithTimeIntervalSinceNow(1));
+    notice->setAlertBody(text);
+    notice->setSoundName("default");
+    notice->setApplicationIconBadgeNumber(notice->applicationIconBadgeNumber() + 1);
+    UIApplication::sharedApplication()->scheduleLocalNotification(notice.get());
+}
+
+void MainViewController::receiveMessage(NSNotification* n) {
+    if (m_messageView && m_messageView->isHidden() && m_nNewMessageNum < kMessageBadgeCap) {
+        const int64_t old = m_nNewMessageNum++;
+        const std::string image =
+            old < 9 ? "new_message_" + std::to_string(old + 1) + ".png" : "new_message_m.png";
+        if (m_messageButton) {
+            if (auto* badge = dynamic_cast<UIImageView*>(m_messageButton->viewWithTag(kBadgeTag)))
+                badge->setImage(UIImage::imageNamed(image));
+        }
+    }
+    auto* message = payload<StudentMessageParam>(n, "StudentMessageParam");
+    if (!message || OrvPreferences::shareInstance()->isNotifyReceiveMsg() == 0) return;
+    auto entry = MessageParam::MessageParamWithStudentMessageParam(message);
+    scheduleNotice(fnd::stringWithFormat("%@:%@", entry->sender(), entry->message().toString()));
+}
+
+void MainViewController::memberHandUp(NSNotification* n) {
+    auto* member = payload<MemberInfo>(n, "MemberInfo");
+    if (!member || OrvPreferences::shareInstance()->isNotifyHandup() == 0) return;
+    const std::string text = oc::localizedFormat("toast_handup", member->defaultName());
+    showCornerToast(text);
+    scheduleNotice(text);
+}
+
+void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
+    auto* count = dynamic_cast<IntObject*>(n->object());
+    if (!count || count->value() < 0) return;
+    m_headViewSegment->showItemHintWithTypeWithHintNum(true, FunctionDispatcher::kReceivedFilesView,
+                                                       static_cast<uint64_t>(count->value()));
+}
+
+void MainViewController::fileCollectMemberRequesting(NSNotification* n) {
+    auto* request = payload<FileCollectRequest>(n, "FileCollectRequest");
+    if (!request) return;
+    scheduleNotice(oc::localizedFormat("file_collect_request_now", request->strStudentName()));
+}

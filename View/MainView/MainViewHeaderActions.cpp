@@ -1,0 +1,196 @@
+// The console's header buttons and settings menu.
+#include <algorithm>
+
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/App/ExternalOpener.h"
+#include "Platform/UIKit/Controllers/UIPopoverController.h"
+#include "View/MainView/AboutView.h"
+#include "View/MainView/MainViewController.h"
+#include "View/MainView/ManualView.h"
+
+namespace {
+
+constexpr double kPanelSeconds = 0.25;
+
+bool isTablet() {
+    return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
+}
+
+}  // namespace
+
+void MainViewController::optionChanged(NSObject* sender) {
+    auto* button = dynamic_cast<BaseButton*>(sender);
+    if (!button) return;
+    switch (button->tag()) {
+        case kSilenceButton:
+            silence(true);
+            break;
+        case kUnsilenceButton:
+            silence(false);
+            break;
+        case kAutoConnectButton:
+            button->setSelected(!button->isSelected());
+            if (Classroom* c = classroom()) c->setAutoConnect(button->isSelected());
+            break;
+        case kMessageButton:
+            enableMessageView();
+            break;
+        case kSettingsButton:
+            openSettingsMenu(button);
+            break;
+        case kCloudButton:
+            openCloudScreens();
+            break;
+        case kWebsiteButton:
+            openWebsite();
+            break;
+        default:
+            break;
+    }
+}
+
+// With multi-selection on, only the selected (possibly nobody: the core then sends the
+// command to the whole class).
+void MainViewController::silence(bool on) {
+    ConsoleClassFunctions::Members members = m_functions.members();
+    if (m_functions.bMonitorMultiple()) {
+        members = m_functions.selectedMembers();
+        m_functions.setBMonitorMultiple(false);
+    }
+    m_functions.setMembersSilence(members, on);
+    showCornerToast(oc::localizedText(on ? "toast_silence" : "toast_unsilence"));
+}
+
+// Only web addresses go to the browser: the opener would also take mail and files.
+void MainViewController::openWebsite() {
+    const auto url = features().teacherConfigedURL();
+    if (!url || url->empty()) return;
+    const bool web = url->rfind("http://", 0) == 0 || url->rfind("https://", 0) == 0;
+    uik::ExternalOpener::shared().open(web ? *url : "http://" + *url);
+}
+
+void MainViewController::openSettingsMenu(BaseButton* button) {
+    m_optionsButton = button;
+    button->setSelected(true);
+    m_settingPopoverCtl = nullptr;
+    auto menu = fnd::make<MainSettingViewController>(m_sharedClassroom ? nullptr : classroom());
+    menu->initWithStyle(UITableViewStylePlain);
+    menu->setDelegate(this);
+    m_settingPopoverCtl = fnd::make<UIPopoverController>();
+    m_settingPopoverCtl->initWithContentViewController(menu.get());
+    m_settingPopoverCtl->setPopoverContentSize(isTablet() ? MainSettingViewController::kTabletSize
+                                                          : MainSettingViewController::kPhoneSize);
+    m_settingPopoverCtl->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        button->bounds(), button, UIPopoverArrowDirectionUp, true);
+}
+
+void MainViewController::clickedSetting(int64_t type) {
+    if (m_settingPopoverCtl) m_settingPopoverCtl->dismissPopoverAnimated(false);
+    m_settingPopoverCtl = nullptr;
+    if (m_optionsButton) m_optionsButton->setSelected(false);
+    Classroom* classroom = this->classroom();
+    const CGSize own = view()->bounds().size;
+    const CGSize phone{own.width - 60, own.height * 0.8};
+    switch (type) {
+        case 0:
+            if (m_waitingConnectionView) m_waitingConnectionView->show();
+            break;
+        case 1:
+            if (classroom) classroom->blockHandraise(!classroom->bBlockHandraise());
+            break;
+        case 2:
+            if (classroom) classroom->blockMessage(!classroom->bBlockMessage());
+            break;
+        case 3: {
+            if (!classroom) break;
+            Classroom::Members gone;
+            for (const auto& m : classroom->members())
+                if (!m->bLoggedIn()) gone.push_back(m);
+            if (!gone.empty()) classroom->removeMembers(gone);
+            break;
+        }
+        case 5:
+            openOptions();
+            break;
+        case 6: {
+            auto manual = fnd::make<ManualView>();
+            manual->initWithFrame({{0, 0}, isTablet() ? ManualView::kTabletSize : phone});
+            manual->setBDismissWhenTouch(true);
+            manual->show();
+            break;
+        }
+        case 7:
+            showAboutView();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainViewController::openOptions() {
+    if (m_optionsView) return;
+    m_optionsView = fnd::make<ContentPlaceholder>();
+    m_optionsView->initWithFrameName(view()->bounds(), "Options");
+    m_optionsView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                       UIViewAutoresizingFlexibleHeight);
+    // A tap closes it the way the options pages will: by saying they are closed.
+    auto close = fnd::make<UITapGestureRecognizer>();
+    close->addAction([](UIGestureRecognizer*) {
+        NSNotificationCenter::defaultCenter().postNotificationNameObject("hideOptionsView",
+                                                                         nullptr);
+    });
+    m_optionsView->addGestureRecognizer(close.get());
+    view()->addSubview(m_optionsView.get());
+}
+
+void MainViewController::hideOptionsView(NSNotification*) {
+    if (m_optionsView) {
+        m_optionsView->removeFromSuperview();
+        m_optionsView = nullptr;
+    }
+    if (Classroom* c = classroom()) c->saveOrvPreferences();
+}
+
+void MainViewController::showAboutView() {
+    const CGSize own = view()->bounds().size;
+    auto about = fnd::make<AboutView>();
+    about->initWithFrame(
+        {{0, 0}, isTablet() ? AboutView::kTabletSize : CGSize{own.width - 60, own.height * 0.8}});
+    about->show();
+}
+
+void MainViewController::enableMessageView() {
+    if (!m_messageView) return;
+    fnd::Ref<ContentPlaceholder> panel = m_messageView;
+    const CGSize area = m_contentView->bounds().size;
+    CGRect frame = panel->frame();
+    if (panel->isHidden()) {
+        panel->setHidden(false);
+        m_messageView->talkWithMembers(m_functions.selectedMembers());
+        m_contentView->bringSubviewToFront(panel.get());
+        frame.origin = {3, 3};
+        UIView::animateWithDurationAnimationsCompletion(
+            kPanelSeconds, [panel, frame] { panel->setFrame(frame); }, nullptr);
+        if (m_messageButton) {
+            m_messageButton->setSelected(true);
+            if (auto* badge = dynamic_cast<UIImageView*>(m_messageButton->viewWithTag(kBadgeTag)))
+                badge->setImage(nullptr);
+        }
+        m_nNewMessageNum = 0;
+        return;
+    }
+    frame.origin = {area.width, 3};
+    UIView::animateWithDurationAnimationsCompletion(
+        kPanelSeconds, [panel, frame] { panel->setFrame(frame); },
+        [panel](bool) { panel->setHidden(true); });
+    if (m_messageButton) m_messageButton->setSelected(false);
+}
+
+void MainViewController::memberReqConnect(MemberInfo*) {
+    if (m_settingPopoverCtl && m_settingPopoverCtl->isPopoverVisible())
+        m_settingPopoverCtl->dismissPopoverAnimated(false);
+    if (m_waitingConnectionView) m_waitingConnectionView->show();
+}

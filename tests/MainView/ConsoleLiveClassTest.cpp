@@ -1,0 +1,223 @@
+// The console over a live class of simulated students: the function menu starts and stops
+// each class function and the students act on the commands they receive, the demonstration
+// goes through the chooser and ends with its student, silence with nobody selected reaches
+// the whole class, and strangers asking to join are admitted, refused or withdraw through the
+// waiting list. The recording machinery stands in for the screen and monitor engines (the
+// simulated students stream no screen). Run inside tools/netns.
+#include <gtest/gtest.h>
+
+#include "Library/LibBaseTrans/PacketHeader.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/TopView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibTeacherFrame/TeacherMainWork.h"
+#include "View/MainView/MainViewController.h"
+#include "tests/LibTeacherFrame/functions/FakeMachinery.h"
+#include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomUITest.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+#include "tools/student-sim/SimStudent.h"
+
+namespace {
+
+using FD = FunctionDispatcher;
+
+class ConsoleLiveClassTest : public classroom_ui::ClassroomUITest {
+protected:
+    void SetUp() override {
+        ClassroomUITest::SetUp();
+        TopView::setSuperView(window());  // the popups show over the test's window
+    }
+    void TearDown() override {
+        if (m_console) m_console->view()->removeFromSuperview();
+        m_console = nullptr;
+        TopView::setSuperView(nullptr);
+        ClassroomUITest::TearDown();
+    }
+
+    // The console over the running class, with the recording engines plugged into its core.
+    MainViewController& openConsole() {
+        auto& functions = CoreOf(classroom()).Functions();
+        FunctionMachinery machinery = functions.Machinery();
+        machinery.screen = &m_screen;
+        machinery.monitor = &m_monitor;
+        functions.SetMachinery(machinery);
+        m_console = fnd::make<MainViewController>(&classroom());
+        setRoot(m_console.get());
+        runUntilIdle();
+        return *m_console;
+    }
+
+    void press(int64_t type) {
+        m_console->leftMenu()->menuPressedWithType(type);
+        runUntilIdle();
+    }
+    void pressHeader(NSInteger tag) {
+        for (BaseButton* b : m_console->headerButtons())
+            if (b->tag() == tag) m_console->optionChanged(b);
+        runUntilIdle();
+    }
+    bool hasViewItem(int64_t type) const {
+        for (const auto& b : m_console->headViewSegment()->buttons())
+            if (b->tag() == type) return true;
+        return false;
+    }
+    // Every student in `students` reports the function bit `bit` as running (or not).
+    bool studentsReport(std::initializer_list<size_t> students, uint64_t bit, bool running) {
+        return waitUntil([&] {
+            for (size_t k : students)
+                if (((live().group(k).State() & bit) != 0) != running) return false;
+            return true;
+        });
+    }
+    std::string toastText() const {
+        return EventMessageView::shareInstance()->messageView()->text();
+    }
+
+    functions_test::Journal m_journal;
+    functions_test::FakeScreen m_screen{m_journal};
+    functions_test::FakeMonitor m_monitor{m_journal};
+    fnd::Ref<MainViewController> m_console;
+};
+
+TEST_F(ConsoleLiveClassTest, MenuEntriesStartAndStopTheirFunctionsOnTheStudents) {
+    startClass(3);
+    auto& console = openConsole();
+    ASSERT_TRUE(waitForMembers(3));
+    ASSERT_TRUE(logInStudents(3));
+
+    // Broadcast: the screen source of this class is not mirroring, so the hint shows.
+    press(FD::kBroadcast);
+    EXPECT_EQ(console.selectedMenuType(), FD::kBroadcast);
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kBroadcast, true));
+    EXPECT_TRUE(m_journal.Has("broadcast.run"));
+    EXPECT_NE(toastText().find(oc::localizedText("toast_select_airplay_mirror")),
+              std::string::npos);
+    press(FD::kBroadcast);
+    EXPECT_EQ(console.selectedMenuType(), 0);
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kBroadcast, false));
+
+    struct Entry {
+        int64_t type;
+        uint64_t bit;
+        int64_t viewItem;  // 0: none
+    };
+    for (const Entry& e : {Entry{FD::kFileSend, fncode::kFileCast, FD::kFileSendView},
+                           Entry{FD::kFileCollect, fncode::kFileCollect, 0}}) {
+        SCOPED_TRACE(e.type);
+        press(e.type);
+        EXPECT_EQ(console.selectedMenuType(), e.type);
+        EXPECT_TRUE(studentsReport({0, 1, 2}, e.bit, true));
+        if (e.viewItem) EXPECT_TRUE(hasViewItem(e.viewItem));
+        press(e.type);
+        EXPECT_EQ(console.selectedMenuType(), 0);
+        EXPECT_TRUE(studentsReport({0, 1, 2}, e.bit, false));
+        if (e.viewItem) EXPECT_FALSE(hasViewItem(e.viewItem));
+    }
+
+    // Roll call: the entry only brings its view; the roll call itself starts there.
+    press(FD::kRollCall);
+    EXPECT_EQ(console.headViewSegment()->selectedType(), FD::kRollCallView);
+    press(FD::kRollCall);
+    EXPECT_FALSE(hasViewItem(FD::kRollCallView));
+    EXPECT_EQ(classroom().function(), kFunctionNone) << "nothing started on the students";
+
+    // Monitoring with one student selected starts with that student.
+    member(1)->setBSelected(true);
+    press(FD::kMonitor);
+    EXPECT_EQ(console.selectedMenuType(), FD::kMonitor);
+    ASSERT_TRUE(waitUntil([&] { return m_journal.Has("monitor.start"); }));
+    ASSERT_EQ(m_monitor.watched.size(), 3u);
+    EXPECT_EQ(m_monitor.watched.front(), live().group(1).Address());
+    press(FD::kMonitor);
+    EXPECT_TRUE(waitUntil([&] { return m_journal.Has("monitor.stop"); }));
+    member(1)->setBSelected(false);
+
+    // Demonstration of the first student to those the chooser leaves ticked (all the others).
+    member(0)->setBSelected(true);
+    press(FD::kDemo);
+    DemoSelectMemberView* chooser = console.demoSelectMemberView();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(console.selectedMenuType(), 0) << "the entry waits for the chooser";
+    EXPECT_EQ(chooser->shownMembers().size(), 2u);
+    chooser->clickedItem(DemoSelectMemberView::kOk);
+    runUntilIdle();
+    EXPECT_EQ(console.selectedMenuType(), FD::kDemo);
+    EXPECT_TRUE(waitUntil([&] {
+        return live().group(0).Received(cmdword::kStart | fncode::kMonitor) >= 1 &&
+               live().group(1).Received(cmdword::kStart | fncode::kBroadcast) >= 2 &&
+               live().group(2).Received(cmdword::kStart | fncode::kBroadcast) >= 2;
+    })) << "the demonstrated student sends its screen, the others show it";
+
+    // The demonstrated student leaves: the core ends the demonstration and the entry follows.
+    live().group(0).LogOut();
+    EXPECT_TRUE(waitUntil([&] { return console.selectedMenuType() == 0; }));
+    EXPECT_EQ(classroom().function(), kFunctionNone);
+    ASSERT_TRUE(logInStudents(3));
+
+    // Silence with multi-selection on and nobody selected: the whole class.
+    member(0)->setBSelected(false);
+    classroom().setBMonitorMultiple(true);
+    ASSERT_TRUE(classroom().selectedMembers().empty());
+    pressHeader(MainViewController::kSilenceButton);
+    EXPECT_FALSE(classroom().bMonitorMultiple());
+    EXPECT_NE(toastText().find(oc::localizedText("toast_silence")), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] {
+        for (size_t k = 0; k < 3; ++k)
+            if (live().group(k).Received(cmdword::kStart | fncode::kSilence) < 1) return false;
+        return true;
+    }));
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, true));
+}
+
+TEST_F(ConsoleLiveClassTest, WaitingListAdmitsRefusesAndForgetsStrangers) {
+    startClass(1, "7B", 3);  // students 1 to 3 are strangers to the class
+    auto& console = openConsole();
+    WaitingConnectionView* list = console.waitingConnectionView();
+    ASSERT_NE(list, nullptr);
+    for (size_t k = 1; k <= 3; ++k) live().group(k).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return list->members().size() == 3; }));
+    EXPECT_FALSE(list->isHidden()) << "a request brings the list up";
+    EXPECT_EQ(classroom().members().size(), 1u);
+    const auto rowOf = [&](size_t k) {
+        for (uint64_t row = 0; row < list->members().size(); ++row)
+            if (list->members()[row]->ipAddress() == live().group(k).Address()) return row;
+        return uint64_t{99};
+    };
+    const auto tap = [&](size_t k) {
+        list->extScrollViewDidSelectAtRowColumn(list->grid(), rowOf(k), 0);
+    };
+
+    // Accept the first stranger only.
+    tap(2);
+    tap(3);
+    list->clickedItem(WaitingConnectionView::kAccept);
+    EXPECT_EQ(list->members().size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return member(1) != nullptr; }));
+
+    // Deny the second: its device hears the refusal and the entry is gone.
+    tap(2);
+    list->clickedItem(WaitingConnectionView::kDeny);
+    ASSERT_EQ(list->members().size(), 1u);
+    EXPECT_EQ(list->members()[0]->ipAddress(), live().group(3).Address());
+    EXPECT_TRUE(
+        waitUntil([&] { return live().channel(2).Packets().CountOf(packet_type::CTRJ) >= 1; }));
+
+    // The third withdraws its request; by then the denied one has not come back.
+    live().channel(3).Finder().CancelConnect(0);
+    EXPECT_TRUE(waitUntil([&] { return list->members().empty(); }));
+    list->clickedItem(WaitingConnectionView::kAcceptAll);
+    runUntilIdle();
+    EXPECT_EQ(member(2), nullptr) << "the denied student stays out";
+    EXPECT_EQ(member(3), nullptr);
+    EXPECT_EQ(classroom().members().size(), 2u);
+
+    // Unattended, the class takes the next request itself and nobody is asked.
+    classroom().setAcceptsRequests(true);
+    live().group(3).LogIn();
+    EXPECT_TRUE(waitUntil([&] { return member(3) != nullptr; }));
+    EXPECT_TRUE(list->members().empty());
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// The dispatcher's decision table: menu type × start or stop × class state → the facade's
+// calls, the console's alerts, toasts and view-type items, and the answer. The facade and the
+// console are recording stand-ins; each row names its case.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/MainView/FunctionDispatcher.h"
+
+namespace {
+
+using Members = ConsoleClassFunctions::Members;
+
+std::string names(const Members& members) {
+    std::string out = "[";
+    for (const auto& m : members) out += (out.size() > 1 ? "," : "") + m->defaultName();
+    return out + "]";
+}
+
+// Every call becomes one line of the shared journal.
+class RecordingFunctions : public ConsoleClassFunctions {
+public:
+    explicit RecordingFunctions(std::vector<std::string>& j) : m_j(j) {}
+    Members all, selected;
+    bool multiple = false;
+    bool collecting = false;
+    int status = -1;
+
+    Members members() override { return all; }
+    Members selectedMembers() override { return selected; }
+    bool bMonitorMultiple() override { return multiple; }
+    void setBMonitorMultiple(bool on) override {
+        multiple = on;
+        if (!on) selected.clear();
+        m_j.push_back(std::string("multiple ") + (on ? "on" : "off"));
+    }
+    bool isFileCollectRunning() override { return collecting; }
+    void setMembersBroadcast(const Members& m, bool on) override { call("broadcast", m, on); }
+    void setMembersMonitor(const Members& m, bool on) override { call("monitor", m, on); }
+    void setMembersDemoFromMember(const Members& m, bool on, MemberInfo* from) override {
+        call("demo", m, on);
+        m_j.back() += " from " + (from ? from->defaultName() : std::string("none"));
+    }
+    void setMembersFilecast(const Members& m, bool on) override { call("filecast", m, on); }
+    void setMembersFilecollect(const Members& m, bool on) override { call("filecollect", m, on); }
+    void setMembersSilence(const Members& m, bool on) override { call("silence", m, on); }
+    void stopRegisterMembers() override { m_j.push_back("rollcall stop"); }
+    void whiteboardSwitch() override { m_j.push_back("whiteboard switch"); }
+    int mirroringStatus() override { return status; }
+
+private:
+    void call(const char* what, const Members& m, bool on) {
+        m_j.push_back(std::string(what) + (on ? " on " : " off ") + names(m));
+    }
+    std::vector<std::string>& m_j;
+};
+
+class RecordingConsole : public FunctionDispatcherHost {
+public:
+    explicit RecordingConsole(std::vector<std::string>& j) : m_j(j) {}
+    int64_t menuType = 0;
+    bool submitting = false;
+    bool fileSendView = false;
+
+    int64_t selectedMenuType() override { return menuType; }
+    void cancelMenuSelection() override { m_j.push_back("menu cancel"); }
+    void selectMenuEntry(int64_t t) override { add("menu select", t); }
+    void pressMenuEntry(int64_t t) override { add("menu press", t); }
+    void addViewTypeItem(int64_t t) override { add("item add", t); }
+    void selectViewType(int64_t t) override { add("item select", t); }
+    void deleteViewTypeItem(int64_t t) override { add("item delete", t); }
+    void showAlertMessage(const std::string& text) override { m_j.push_back("alert " + text); }
+    void showCornerToast(const std::string& text) override { m_j.push_back("toast " + text); }
+    void askConfirmation(int tag, const std::string& message, int64_t param) override {
+        m_j.push_back("ask " + std::to_string(tag) + " " + message + " " + std::to_string(param));
+    }
+    bool contentFileCollectRunning() override { return submitting; }
+    void startFileCollect(bool on) override { m_j.push_back(on ? "collect on" : "collect off"); }
+    void stopAllSubmitting() override { m_j.push_back("submitting stop"); }
+    void showFileSendView() override { m_j.push_back("filesend show"); }
+    bool hasFileSendView() override { return fileSendView; }
+    void dropFileSendView() override { m_j.push_back("filesend drop"); }
+    void dropStudentScreen() override { m_j.push_back("screen drop"); }
+    void showDemoChooser(MemberInfo* m) override { m_j.push_back("chooser " + m->defaultName()); }
+
+private:
+    void add(const char* what, int64_t t) { m_j.push_back(what + (" " + std::to_string(t))); }
+    std::vector<std::string>& m_j;
+};
+
+// Class states: A, B and C are members, the logged-in ones are in `in`.
+enum class State {
+    NobodyIn,     // A, B, C, none logged in
+    AllIn,        // A, B, C logged in, nothing selected
+    OneSelected,  // all in, B selected (no multi-selection)
+    OneOffline,   // A, B in, C offline and selected
+    TwoSelected,  // all in, B and C selected
+    MultiTwo,     // multi-selection on, A and C selected
+    MultiNobody,  // multi-selection on, nobody selected
+    Collecting,   // all in, students submitting files
+    Mirroring,    // all in, the screen source connected
+};
+
+const char* const kRefusal = "alert No student has logged in yet, so ";
+
+struct Row {
+    const char* name;
+    int64_t type;
+    bool start;
+    State state;
+    bool answer;
+    std::vector<std::string> journal;  // "<refusal>X" stands for the no-student refusal of X
+};
+
+class FunctionDispatcherTest : public uik::test::UITestCase {
+protected:
+    FunctionDispatcherTest() : functions(journal), console(journal) {
+        for (const char* n : {"A", "B", "C"}) {
+            auto m = fnd::make<MemberInfo>();
+            m->setDefaultName(n);
+            m->setBLoggedIn(true);
+            member[n] = m;
+            functions.all.push_back(m);
+        }
+    }
+    void enter(State s) {
+        switch (s) {
+            case State::NobodyIn:
+                for (auto& m : functions.all) m->setBLoggedIn(false);
+                break;
+            case State::AllIn:
+                break;
+            case State::OneSelected:
+                functions.selected = {member["B"]};
+                break;
+            case State::OneOffline:
+                member["C"]->setBLoggedIn(false);
+                functions.selected = {member["C"]};
+                break;
+            case State::TwoSelected:
+                functions.selected = {member["B"], member["C"]};
+                break;
+            case State::MultiTwo:
+                functions.multiple = true;
+                functions.selected = {member["A"], member["C"]};
+                break;
+            case State::MultiNobody:
+                functions.multiple = true;
+                break;
+            case State::Collecting:
+                functions.collecting = true;
+                console.submitting = true;
+                break;
+            case State::Mirroring:
+                functions.status = 4;
+                break;
+        }
+    }
+    // "<refusal>X": the no-student refusal naming X; "{key}": the text of key.
+    static std::vector<std::string> expand(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (std::string line : lines) {
+            const std::string tag = "<refusal>";
+            if (line.rfind(tag, 0) == 0)
+                line = kRefusal + oc::localizedText(line.substr(tag.size())) + " cannot start.";
+            const size_t open = line.find('{'), close = line.find('}');
+            if (open != std::string::npos && close != std::string::npos)
+                line = line.substr(0, open) +
+                       oc::localizedText(line.substr(open + 1, close - open - 1)) +
+                       line.substr(close + 1);
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    std::vector<std::string> journal;
+    RecordingFunctions functions;
+    RecordingConsole console;
+    std::map<std::string, fnd::Ref<MemberInfo>> member;
+};
+
+const char* const kMirrorHint = "toast {toast_select_airplay_mirror}";
+const char* const kDemoHint = "alert {toast_no_student_demo}";
+
+class FunctionDispatcherTable : public FunctionDispatcherTest,
+                                public ::testing::WithParamInterface<Row> {};
+
+TEST_P(FunctionDispatcherTable, DecidesAsTheTableSays) {
+    const Row& row = GetParam();
+    enter(row.state);
+    FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/true);
+    EXPECT_EQ(dispatcher.shouldMenuSelectedWithType(row.start, row.type), row.answer);
+    EXPECT_EQ(journal, expand(row.journal));
+}
+
+const Row kRows[] = {
+    // Screen broadcast.
+    {"BroadcastToAllWithMirroringHint",
+     0,
+     true,
+     State::AllIn,
+     true,
+     {"multiple off", "broadcast on [A,B,C]", kMirrorHint}},
+    {"BroadcastWhileMirroringHasNoHint",
+     0,
+     true,
+     State::Mirroring,
+     true,
+     {"multiple off", "broadcast on [A,B,C]"}},
+    {"BroadcastToTheTwoOfTheMultiSelection",
+     0,
+     true,
+     State::MultiTwo,
+     true,
+     {"multiple off", "broadcast on [A,C]", kMirrorHint}},
+    {"BroadcastWithEmptyMultiSelectionGoesToAll",
+     0,
+     true,
+     State::MultiNobody,
+     true,
+     {"multiple off", "broadcast on [A,B,C]", kMirrorHint}},
+    {"BroadcastRefusedWithNobodyIn",
+     0,
+     true,
+     State::NobodyIn,
+     false,
+     {"<refusal>frm_option_screen_broadcast"}},
+    {"BroadcastStop", 0, false, State::AllIn, true, {"broadcast off []"}},
+    // Demonstration.
+    {"DemoOpensTheChooserForTheOneSelected", 1, true, State::OneSelected, false, {"chooser B"}},
+    {"DemoWithNobodySelected", 1, true, State::AllIn, false, {kDemoHint}},
+    {"DemoWithTwoSelected", 1, true, State::TwoSelected, false, {kDemoHint}},
+    {"DemoOfAnOfflineStudent", 1, true, State::OneOffline, false, {"<refusal>frm_function_demo"}},
+    {"DemoStop", 1, false, State::AllIn, true, {"demo off [] from none"}},
+    // Monitoring.
+    {"MonitorPutsTheOneSelectedFirst",
+     2,
+     true,
+     State::OneSelected,
+     true,
+     {"multiple off", "monitor on [B,A,C]"}},
+    {"MonitorTheMultiSelection",
+     2,
+     true,
+     State::MultiTwo,
+     true,
+     {"multiple off", "monitor on [A,C]"}},
+    {"MonitorRefusedWithNobodyIn",
+     2,
+     true,
+     State::NobodyIn,
+     false,
+     {"<refusal>frm_function_monitor"}},
+    {"MonitorStop", 2, false, State::AllIn, true, {"monitor off []"}},
+    // File distribution.
+    {"FileSendShowsItsViewAndItem",
+     5,
+     true,
+     State::AllIn,
+     true,
+     {"multiple off", "filesend show", "item add 7", "item select 7", "filecast on [A,B,C]"}},
+    {"FileSendRefusedWithNobodyIn",
+     5,
+     true,
+     State::NobodyIn,
+     false,
+     {"<refusal>frm_function_filesend"}},
+    {"FileSendStop", 5, false, State::AllIn, true, {"item delete 7", "filecast off []"}},
+    // File collection.
+    {"FileCollectShowsReceivedFiles",
+     6,
+     true,
+     State::MultiTwo,
+     true,
+     {"multiple off", "item select 3", "filecollect on [A,C]", "collect on"}},
+    {"FileCollectRefusedWithNobodyIn",
+     6,
+     true,
+     State::NobodyIn,
+     false,
+     {"<refusal>frm_function_filecollect"}},
+    {"FileCollectStop", 6, false, State::AllIn, true, {"filecollect off []", "collect off"}},
+    {"FileCollectStopWhileSubmittingAsksFirst",
+     6,
+     false,
+     State::Collecting,
+     false,
+     {"ask 0 {file_collect_submit_warning} 6"}},
+    // Roll call.
+    {"RollCallOnlyAddsItsView",
+     7,
+     true,
+     State::MultiTwo,
+     true,
+     {"item add 5", "item select 5", "multiple off"}},
+    {"RollCallRefusedWithNobodyIn",
+     7,
+     true,
+     State::NobodyIn,
+     false,
+     {"<refusal>frm_function_registerstudent"}},
+    {"RollCallStop", 7, false, State::AllIn, true, {"rollcall stop", "item delete 5"}},
+    // Whiteboard, even with nobody in.
+    {"WhiteboardStart",
+     9,
+     true,
+     State::NobodyIn,
+     true,
+     {"item add 8", "item select 8", "whiteboard switch"}},
+    {"WhiteboardStop", 9, false, State::AllIn, true, {"item delete 8", "whiteboard switch"}},
+    // Types without a function.
+    {"Type12Start", 12, true, State::AllIn, false, {}},
+    {"Type12Stop", 12, false, State::AllIn, false, {}},
+    {"Type3Start", 3, true, State::AllIn, false, {}},
+    {"Type4Stop", 4, false, State::AllIn, false, {}},
+    {"Type8Start", 8, true, State::AllIn, false, {}},
+    {"Type10Start", 10, true, State::AllIn, false, {}},
+    {"Type11Start", 11, true, State::AllIn, false, {}},
+    {"Type13Start", 13, true, State::AllIn, false, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FunctionDispatcherTable, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FunctionDispatcherTest, OldSystemsGetNoMirroringHint) {
+    FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/false);
+    EXPECT_TRUE(dispatcher.shouldMenuSelectedWithType(true, 0));
+    EXPECT_EQ(journal, (std::vector<std::string>{"multiple off", "broadcast on [A,B,C]"}));
+}
+
+TEST_F(FunctionDispatcherTest, TheGuardAsksBeforeLeavingStudentsWhoSubmit) {
+    FunctionDispatcher dispatcher(functions, console, true);
+    EXPECT_TRUE(dispatcher.shouldMenuWillSelectedWithType(true, 0)) << "nobody submits";
+    console.submitting = true;
+    for (int64_t type : {6, 7, 10})
+        EXPECT_TRUE(dispatcher.shouldMenuWillSelectedWithType(true, type));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(dispatcher.shouldMenuWillSelectedWithType(false, 2));
+    const std::string ask = "ask 1 " + oc::localizedText("dlg_exit_text_on_submit") + " 2";
+    EXPECT_EQ(journal, (std::vector<std::string>{ask}));
+
+    journal.clear();
+    dispatcher.confirmationAnswered(FunctionDispatcher::kLeaveSubmittingAlert, 2, 0);
+    EXPECT_TRUE(journal.empty()) << "Cancel does nothing";
+    dispatcher.confirmationAnswered(FunctionDispatcher::kLeaveSubmittingAlert, 2, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"submitting stop", "menu press 2"}));
+
+    journal.clear();
+    functions.multiple = true;
+    dispatcher.confirmationAnswered(FunctionDispatcher::kStopFileCollectAlert, 6, 1);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"filecollect off []", "menu cancel", "multiple off"}));
+}
+
+TEST_F(FunctionDispatcherTest, TheChoosersOkStartsTheDemoAndSelectsItsEntry) {
+    FunctionDispatcher dispatcher(functions, console, true);
+    dispatcher.demoChosen(member["B"].get(), {member["A"]}, false);
+    EXPECT_TRUE(journal.empty()) << "Cancel starts nothing";
+    functions.multiple = true;
+    dispatcher.demoChosen(member["B"].get(), {member["A"], member["C"]}, true);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"demo on [A,C] from B", "menu select 1", "multiple off"}));
+}
+
+TEST_F(FunctionDispatcherTest, AFunctionThatStopsByItselfDeselectsOnlyItsOwnEntry) {
+    struct StopRow {
+        int64_t function, selected;
+        bool fileSendView;
+        std::vector<std::string> journal;
+    };
+    const StopRow rows[] = {
+        {0, 0, false, {"menu cancel"}},
+        {0, 2, false, {}},
+        {2, 2, false, {"menu cancel", "screen drop"}},
+        {3, 1, false, {"menu cancel", "screen drop"}},
+        {3, 2, false, {}},  // a demonstration's end while monitoring runs
+        {9, 5, true, {"menu cancel", "filesend drop", "item delete 7"}},
+        {9, 5, false, {}},
+        {9, 0, true, {}},  // stopped from the menu: the entry is already deselected
+        {25, 7, false, {"menu cancel", "item delete 5"}},
+        {1, 1, false, {}},
+    };
+    FunctionDispatcher dispatcher(functions, console, true);
+    for (const auto& row : rows) {
+        journal.clear();
+        console.menuType = row.selected;
+        console.fileSendView = row.fileSendView;
+        dispatcher.functionExecStop(row.function);
+        EXPECT_EQ(journal, row.journal)
+            << "function " << row.function << " selected " << row.selected;
+    }
+}
+
+}  // namespace
