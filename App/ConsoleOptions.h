@@ -7,7 +7,7 @@
 struct ConsoleOptions {
     std::optional<std::string> dataDir;
     std::string interfaceName;
-    std::string teacher = "teacher";
+    std::string teacher;  // empty: the login screen chooses the account
     std::string className = "Demo class";
     std::string screen;  // "synthetic", an X11 display, or empty: the display the window is on
     double seconds = 0;  // 0: until the window closes or the process is interrupted

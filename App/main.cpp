@@ -1,6 +1,7 @@
 // Entry of the teacher's console: resolves the documents folder and the classroom interface,
-// makes the teacher's account from the command line (until the login screens land), and runs
-// the application with AppDelegate, which builds the window and shows the console. What
+// takes the teacher's account from the command line when one is named (else the login screen
+// chooses it), and runs the application with AppDelegate, which builds the window and shows
+// the login screen or the console. What
 // happens in the class is printed as it comes.
 #include <QCoreApplication>
 #include <csignal>
@@ -94,10 +95,12 @@ int main(int argc, char** argv) {
         if (!classroom->UseScreenMachinery(screen))
             std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
                          screen.c_str());
-        fnd::Ref<Account> account(new Account());
-        account->setName(options.teacher);
-        account->setSelectedClassName(options.className);
-        classroom->setCurrentAccount(account);
+        if (!options.teacher.empty()) {
+            fnd::Ref<Account> account(new Account());
+            account->setName(options.teacher);
+            account->setSelectedClassName(options.className);
+            classroom->setCurrentAccount(account);
+        }
         classroom->setLocalAddressForStart(iface->ipv4);
         classroom->setAcceptsRequests(options.acceptRequests);
         report = std::make_unique<SessionReport>(*classroom);

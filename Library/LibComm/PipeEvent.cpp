@@ -17,6 +17,9 @@ bool CPipeEvent::InitEvent() {
     m_writeFd = fds[1];
     // A full pipe already wakes the reader; a blocking write there would stall the signaller.
     fcntl(m_writeFd, F_SETFL, fcntl(m_writeFd, F_GETFL) | O_NONBLOCK);
+    // Two threads may drain: the one that saw the pipe readable can find it emptied by the other
+    // by the time it reads, and a blocking read would then wait for a signal that never comes.
+    fcntl(m_readFd, F_SETFL, fcntl(m_readFd, F_GETFL) | O_NONBLOCK);
     return m_readFd != 0 && m_writeFd != 0;
 }
 

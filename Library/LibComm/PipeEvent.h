@@ -11,7 +11,7 @@ public:
 
     bool InitEvent();
     int SetEvent();          // writes "S"; bytes written, 0 without a pipe or when full
-    void ResetEvent();       // blocking drain; call only once the read end is readable
+    void ResetEvent();       // drain; returns at once when another thread drained first
     int UnlockResetEvent();  // non-blocking drain; bytes read, 0 when nothing waits
     int GetReadEvent() const { return m_readFd; }
     void DestroyEvent();

@@ -164,6 +164,9 @@ public:
     static void enterModifyRotateDrawContext(CGContext* c);
     static void enterModifyHotDrawContext(CGContext* c);
     static void leaveDrawContext(CGContext* c) { c->restoreGState(); }
+    // The hot frame with its rotate stalk; another drawer's shape is only tinted. True when the
+    // shape is the drawer's own, whose handles come next.
+    bool drawHotFrame(CGContext* c) const;
 
     // Hit tolerances of the frame handles, by touch origin.
     static constexpr CGFloat kLocalHitTolerance = 20;

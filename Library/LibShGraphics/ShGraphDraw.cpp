@@ -82,18 +82,23 @@ void ShGraph::drawForeGndBkGndCurrentFixelayerForlayerBklayerClipRect(
     if (fixedContext) drawClipRect(fixedContext, clip);
 }
 
-void ShGraph::drawHotShape(CGContext* c) {
+bool ShGraph::drawHotFrame(CGContext* c) const {
     if (!ownedByDrawer()) {
         enterOtherHotDrawContext(c);
         c->fillRect(mrcHot);
         leaveDrawContext(c);
-        return;
+        return false;
     }
-    const HotPoints& h = mHotpoints;
     enterHotFrameDrawContext(c);
     c->strokeRect(mrcHot);
-    c->strokeLineSegments({h.mptTC, h.mptRotate});
+    c->strokeLineSegments({mHotpoints.mptTC, mHotpoints.mptRotate});
     leaveDrawContext(c);
+    return true;
+}
+
+void ShGraph::drawHotShape(CGContext* c) {
+    if (!drawHotFrame(c)) return;
+    const HotPoints& h = mHotpoints;
 
     const CGPoint handles[] = {h.mptBC, h.mptLB, h.mptLC, h.mptLT,
                                h.mptRB, h.mptRC, h.mptRT, h.mptTC};

@@ -300,17 +300,8 @@ void ShText::drawClipRect(CGContext* c, CGRect) {
 }
 
 void ShText::drawHotShape(CGContext* c) {
-    if (!ownedByDrawer()) {
-        enterOtherHotDrawContext(c);
-        c->fillRect(mrcHot);
-        leaveDrawContext(c);
-        return;
-    }
+    if (!drawHotFrame(c)) return;
     const HotPoints& h = mHotpoints;
-    enterHotFrameDrawContext(c);
-    c->strokeRect(mrcHot);
-    c->strokeLineSegments({h.mptTC, h.mptRotate});
-    leaveDrawContext(c);
     c->saveGState();
     c->setShouldAntialias(true);
     c->setStrokeColorWithColor(UIColor::grayColor().get());

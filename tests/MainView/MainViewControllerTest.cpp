@@ -201,8 +201,10 @@ TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
         for (const auto& m : console->thumbListCtrlView()->members()) in += m->bLoggedIn();
         return in == 2;
     }));
+    // The caption follows on the main queue after the member's state changes.
     const std::string caption = "Thumbnail wall (placeholder)\n3 students, 2 connected";
-    EXPECT_NE(findByText(caption), nullptr) << dumpTree(console->view());
+    EXPECT_TRUE(waitUntil([&] { return findByText(caption) != nullptr; }))
+        << dumpTree(console->view());
 }
 
 }  // namespace

@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
 
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
-    std::vector<std::string> args = {"--interface", "eth0", "--data-dir", dataDir,
-                                     "--accept-requests"};
+    std::vector<std::string> args = {"--interface", "eth0",       "--data-dir",
+                                     dataDir,       "--teacher",  "teacher",
+                                     "--class",     "Demo class", "--accept-requests"};
     if (!options.seconds.empty()) args.insert(args.end(), {"--seconds", options.seconds});
     CatchStopSignals();
     ConsoleProcess console;

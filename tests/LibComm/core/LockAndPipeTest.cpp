@@ -49,6 +49,17 @@ TEST(PipeEvent, ResetDrainsEverySignalAndCanBeReinitialised) {
     }
 }
 
+// The socket thread and a closing caller both drain the same event: whoever comes second finds
+// the pipe empty and must not wait for a signal that never comes.
+TEST(PipeEvent, DrainingAnEmptiedPipeReturnsAtOnce) {
+    CPipeEvent event;
+    ASSERT_TRUE(event.InitEvent());
+    EXPECT_EQ(1, event.SetEvent());
+    event.ResetEvent();
+    event.ResetEvent();
+    EXPECT_EQ(0, event.UnlockResetEvent());
+}
+
 TEST(PipeEvent, SignallingAFullPipeDoesNotBlock) {
     CPipeEvent event;
     ASSERT_TRUE(event.InitEvent());
