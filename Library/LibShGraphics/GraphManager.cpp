@@ -131,6 +131,11 @@ void CGraphManager::ProcessNormalGraph(std::span<const uint8_t> packet, const wb
         owner = &m_GraphBuffer;
         item = m_GraphBuffer.GetGraphItem(h.nGraphID);
         if (!item) {
+            // Packets of shapes whose begin never comes would otherwise pile up without end.
+            if (m_GraphBuffer.GetGraphCount() >= kMaxBufferedGraphs) {
+                ++m_nDroppedPackets;
+                return;
+            }
             std::unique_ptr<GraphItem> made = NewItem(h.nGraphID, h.dwIpAddress);
             made->SetTeacherRole(m_bTeacher ? 1 : 0);
             item = made.get();

@@ -35,7 +35,9 @@ public:
     void SetCanvasSize(CGSize size);
 
     // One received packet; `packet` must hold it whole (its nPacketSize counts). A packet that
-    // fails the envelope check, or is not a graphics packet, is dropped and counted.
+    // fails the envelope check, or is not a graphics packet, is dropped and counted; so is one
+    // that would open a shape beyond kMaxBufferedGraphs still waiting for their begin packets.
+    static constexpr size_t kMaxBufferedGraphs = 1024;
     void PutFrame(std::span<const uint8_t> packet);
     CGRect GetUpdateRect() const { return m_rcUpdate; }
     void ResetUpdateRect() { m_rcUpdate = CGRectZero; }

@@ -260,6 +260,18 @@ TEST_F(GraphManagerTest, MalformedPacketsAreDroppedAndCounted) {
     EXPECT_EQ(manager().GetBufferedCount() + manager().GetInProgressCount(), 0u);
 }
 
+TEST_F(GraphManagerTest, ShapesWaitingForTheirBeginAreBounded) {
+    Drawer drawer(kStudentA);
+    const size_t limit = CGraphManager::kMaxBufferedGraphs;
+    for (uint32_t id = 1; id <= limit + 5; ++id) {
+        const auto stroke =
+            drawer.Stroke({id, 0}, kPencil, kRedWord, 12, {{10, 50}, {50, 50}, {90, 50}});
+        Feed(stroke[1]);  // a middle packet: its shape waits for the begin
+    }
+    EXPECT_EQ(manager().GetBufferedCount(), limit);
+    EXPECT_EQ(manager().GetDroppedPacketCount(), 5u);
+}
+
 TEST_F(GraphManagerTest, EmptyManagerDrawsNothing) {
     Draw();
     EXPECT_EQ(manager().GetFinishNo(), 0u);
