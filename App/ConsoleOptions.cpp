@@ -14,7 +14,11 @@ ConsoleOptions ConsoleOptions::parse(int argc, char** argv) {
         } else if (arg == "--interface" && hasValue) {
             options.interfaceName = argv[++i];
         } else if (arg == "--seconds" && hasValue) {
-            options.seconds = std::atof(argv[++i]);
+            // A number above zero; anything else would run for ever or quit at once.
+            char* end = nullptr;
+            const char* text = argv[++i];
+            options.seconds = std::strtod(text, &end);
+            options.bad = options.bad || end == text || *end != '\0' || !(options.seconds > 0);
         } else if (arg == "--teacher" && hasValue) {
             options.teacher = argv[++i];
         } else if (arg == "--class" && hasValue) {

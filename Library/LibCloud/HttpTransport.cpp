@@ -63,8 +63,12 @@ struct HttpTransport::Worker {
     }
 
     void start(HttpTransfer t) {
-        auto* active = new Active{std::move(t), {}, false, nullptr};
         CURL* easy = curl_easy_init();
+        if (!easy) {  // out of memory: the request fails like any other
+            if (t.done) t.done(false, {});
+            return;
+        }
+        auto* active = new Active{std::move(t), {}, false, nullptr};
         const HttpTransfer& tr = active->transfer;
         std::string url = tr.url;
         if (!tr.post && !tr.form.empty()) url += "?" + tr.form;

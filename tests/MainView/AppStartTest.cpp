@@ -7,6 +7,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppNavigationController.h"
 #include "App/BackgroundRun.h"
+#include "App/ConsoleOptions.h"
 #include "App/RootViewController.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Device.h"
@@ -18,6 +19,33 @@
 #include "tests/support/ClassroomUITest.h"
 
 namespace {
+
+// The command line: without an account named, the login screen chooses one; a run time must be
+// a number above zero.
+TEST(ConsoleOptionsTest, AccountAndRunTime) {
+    struct Row {
+        std::vector<const char*> args;
+        bool bad;
+        double seconds;
+        const char* teacher;
+    } const rows[] = {
+        {{}, false, 0, ""},
+        {{"--teacher", "Ann", "--seconds", "2.5"}, false, 2.5, "Ann"},
+        {{"--seconds", "abc"}, true, 0, ""},
+        {{"--seconds", "-1"}, true, -1, ""},
+        {{"--seconds", "0"}, true, 0, ""},
+        {{"--seconds", "3s"}, true, 3, ""},
+    };
+    for (const Row& row : rows) {
+        std::vector<char*> argv = {const_cast<char*>("classroom-teacher")};
+        for (const char* a : row.args) argv.push_back(const_cast<char*>(a));
+        const ConsoleOptions o = ConsoleOptions::parse(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE(row.args.empty() ? "" : row.args.back());
+        EXPECT_EQ(o.bad, row.bad);
+        EXPECT_EQ(o.seconds, row.seconds);
+        EXPECT_EQ(o.teacher, row.teacher);
+    }
+}
 
 class AppStartTest : public uik::test::UITestCase {
 protected:
