@@ -1,5 +1,7 @@
 #include "Library/LibShGraphics/ShFloodFill.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "Library/LibShGraphics/ScanLineFill.h"
@@ -37,14 +39,27 @@ void ShFloodFill::formFloodfillBmp(const CGLayer* layer) {
     const fnd::Ref<UIImage> picture = UIImageFromLaye(layer);
     if (!picture || !picture->CGImage()) return;
     fnd::Data samples = gfx::imageData(picture.get(), PixelFormat::RGBA8888Premultiplied);
-    const size_t w = picture->CGImage()->width(), h = picture->CGImage()->height();
-    if (w == 0 || h == 0 || samples.size() < w * h * 4) return;
+    // The fill covers the canvas, whatever size the layer was rendered at: a larger picture is
+    // cut to the canvas's rows, a smaller one fills nothing.
+    const size_t w = static_cast<size_t>(std::max(mnCanvasWidth, 0));
+    const size_t h = static_cast<size_t>(std::max(mnCanvasHeight, 0));
+    const size_t pictureWidth = picture->CGImage()->width();
+    if (w == 0 || h == 0 || pictureWidth < w || samples.size() / 4 / pictureWidth < h) return;
+    if (pictureWidth != w) {
+        for (size_t y = 1; y < h; ++y)
+            std::memmove(samples.data() + y * w * 4, samples.data() + y * pictureWidth * 4, w * 4);
+    }
 
     std::unique_ptr<uint32_t[]> result(new uint32_t[w * h]());
-    const size_t filled = ScanLineFill::fill(
-        reinterpret_cast<uint32_t*>(samples.data()), result.get(), static_cast<int>(w),
-        static_cast<int>(h), shg::toInt(mptArray[0].x), shg::toInt(mptArray[0].y), fillValue);
-    if (filled == 0) return;
+    const int seedX = shg::toInt(mptArray[0].x), seedY = shg::toInt(mptArray[0].y);
+    // A seed off the canvas fills nothing but still gives a (transparent) result; a seed on
+    // the fill colour gives none.
+    const bool onCanvas = seedX >= 0 && seedY >= 0 && static_cast<size_t>(seedX) < w &&
+                          static_cast<size_t>(seedY) < h;
+    if (onCanvas &&
+        ScanLineFill::fill(reinterpret_cast<uint32_t*>(samples.data()), result.get(),
+                           static_cast<int>(w), static_cast<int>(h), seedX, seedY, fillValue) == 0)
+        return;
     uint32_t* pixels = result.release();
     fnd::Ref<CGImage> image =
         CGImage::createWithBuffer(pixels, w, h, w * 4, PixelFormat::RGBA8888, RowOrder::TopDown,
@@ -58,9 +73,9 @@ void ShFloodFill::formFloodfillBmp(const CGLayer* layer) {
 
 void ShFloodFill::paintBitmap(CGContext* fore, CGContext* fixed, CGContext* current) const {
     if (!mbitmap || !mbitmap->CGImage()) return;
+    // A bitmap from a member whose canvas has another size is scaled onto ours.
     const CGRect all{{0, 0},
-                     {static_cast<CGFloat>(mbitmap->CGImage()->width()),
-                      static_cast<CGFloat>(mbitmap->CGImage()->height())}};
+                     {static_cast<CGFloat>(mnCanvasWidth), static_cast<CGFloat>(mnCanvasHeight)}};
     for (CGContext* c : {fore, fixed, current})
         if (c) c->drawImage(all, mbitmap->CGImage());
 }

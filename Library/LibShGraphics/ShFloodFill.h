@@ -20,7 +20,8 @@ public:
         CGContext* currentContext, CGLayer* fixedLayer, CGLayer* foreLayer, CGLayer* backLayer,
         CGRect clip) override;
 
-    // Computes the fill over the layer's picture into mbitmap (nil when nothing is filled).
+    // Computes the fill over the layer's picture into a canvas-sized mbitmap (nil when the
+    // seed already has the fill colour).
     void formFloodfillBmp(const CGLayer* layer);
     bool isFloodBmpFormed() const { return mbFloodBmpFormed; }
 

@@ -94,9 +94,50 @@ TEST_F(FillAndCutTest, SameColourGivesNoBitmap) {
     draw(*fill);
     EXPECT_TRUE(fill->isFloodBmpFormed());
     EXPECT_EQ(fill->getBitmap(), nullptr);
+    // A seed off the canvas fills nothing but still gives a transparent canvas-sized result.
     auto outside = tapFill({700, 10});
     draw(*outside);
-    EXPECT_EQ(outside->getBitmap(), nullptr);
+    ASSERT_NE(outside->getBitmap(), nullptr);
+    EXPECT_EQ(outside->getBitmap()->size(), (CGSize{kW, kH}));
+    EXPECT_EQ(bitmapPixel(*outside, 599, 10), 0u);
+    EXPECT_EQ(bitmapPixel(*outside, 0, 0), 0u);
+}
+
+TEST_F(FillAndCutTest, FillWorksAtTheCanvasSizeWhateverTheLayerSize) {
+    // A layer larger than the canvas is cut to it; the fill stops at the canvas's edge.
+    auto small = ShGraph::make<ShFloodFill>(kW / 2, kH / 2);
+    small->setColor(UIColor::redColor());
+    touch(*small, kShTouchDown, {10, 10});
+    paint(fixed.get(), UIColor::blackColor().get(), {{0, 100}, {kW, 1}});
+    small->formFloodfillBmp(fixed.get());
+    ASSERT_NE(small->getBitmap(), nullptr);
+    EXPECT_EQ(small->getBitmap()->size(), (CGSize{kW / 2, kH / 2}));
+    EXPECT_EQ(bitmapPixel(*small, 299, 99), kRed);
+    EXPECT_EQ(bitmapPixel(*small, 10, 100), 0u);  // the line on the layer's row 100
+    EXPECT_EQ(bitmapPixel(*small, 10, 101), 0u);
+
+    // A layer smaller than the canvas fills nothing.
+    auto big = ShGraph::make<ShFloodFill>(kW * 2, kH);
+    big->setColor(UIColor::redColor());
+    touch(*big, kShTouchDown, {10, 10});
+    big->formFloodfillBmp(fixed.get());
+    EXPECT_TRUE(big->isFloodBmpFormed());
+    EXPECT_EQ(big->getBitmap(), nullptr);
+}
+
+TEST_F(FillAndCutTest, ReceivedBitmapOfAnotherSizeCoversTheCanvas) {
+    constexpr size_t w = kW / 2, h = kH / 3;
+    auto half = UIImage::imageWithCGImage(CGImage::createWithBytes(
+        std::vector<uint32_t>(w * h, kRed).data(), w, h, w * 4, PixelFormat::RGBA8888));
+    auto received = ShGraph::make<ShFloodFillEx>(kW, kH);
+    received->setOwnerIP(1);
+    touch(*received, kShTouchDown, {5, 5}, kShFromPacket);
+    received->setFloodFillBitmap(half);
+    draw(*received);
+    for (auto [x, y] : {std::pair{0, 0}, {599, 479}, {300, 240}, {0, 479}}) {
+        EXPECT_EQ(pixel(fixed.get(), x, y), kRed) << x << "," << y;
+        EXPECT_EQ(pixel(current.get(), x, y), kRed) << x << "," << y;
+    }
 }
 
 TEST_F(FillAndCutTest, ScanLineFillFollowsFourNeighboursAndGrowsItsStack) {
