@@ -36,6 +36,34 @@ void widenAboutMiddle(CGFloat& a, CGFloat& b, CGFloat minimum) {
     else
         a = mid + minimum / 2, b = mid - minimum / 2;
 }
+
+// Widens the span a..b to `minimum` about its middle, a becoming the smaller end.
+void widenInOrder(CGFloat& a, CGFloat& b, CGFloat minimum) {
+    if (std::fabs(b - a) > minimum) return;
+    const CGFloat mid = (a + b) / 2;
+    a = mid - minimum / 2, b = mid + minimum / 2;
+}
+
+// How many of the first lines fit whole in a frame `height` high, as the frame setter keeps
+// them: a line fits when its descent ends within the frame.
+size_t linesFitting(const gfx::TextLayout& layout, CGFloat height) {
+    size_t n = 0;
+    while (n < layout.lineCount() && layout.lineBaseline(n) + layout.lineDescent(n) <= height) ++n;
+    return n;
+}
+
+// Lays the text out in the frame (r.x, r.y, r.width, bound - r.y), top-aligned, and draws the
+// lines that fit whole, clipped to r.
+void drawTextContext(CGContext* c, const NSAttributedString& text, CGRect r, CGFloat bound) {
+    if (!c) return;
+    const size_t fit = linesFitting(gfx::TextLayout(text, r.size.width), bound - r.origin.y);
+    if (fit == 0) return;
+    const gfx::TextLayout layout(text, r.size.width, static_cast<int>(fit));
+    c->saveGState();
+    c->clipToRect(r);
+    layout.drawAtPoint(c, r.origin);
+    c->restoreGState();
+}
 }  // namespace
 
 void ShText::initCanvasWidthCanvasHeight(int width, int height) {
@@ -54,8 +82,12 @@ void ShText::initHintString() {
         {NSFontAttributeName, fnd::Value(UIFont::fontWithNameSize("Georgia", kHintFontSize))},
         {NSForegroundColorAttributeName, fnd::Value(UIColor::grayColor())},
         {NSParagraphStyleAttributeName, fnd::Value(fnd::Ref<NSParagraphStyle>(style))}};
+    // A missing key comes back unchanged; the hint is then empty rather than the key.
+    constexpr const char* kHintKey = "frm_whiteboard_texthint";
+    std::string hint = NSLocalizedString(kHintKey);
+    if (hint == kHintKey) hint.clear();
     mAttrTextHint = fnd::make<NSAttributedString>();
-    mAttrTextHint->initWithStringAttributes(NSLocalizedString("frm_whiteboard_texthint"), attrs);
+    mAttrTextHint->initWithStringAttributes(hint, attrs);
 }
 
 void ShText::addPointPointClipRectFrom(int action, CGPoint point, CGRect* clip, int from) {
@@ -114,11 +146,9 @@ void ShText::formGraphDataPointFrom(int action, CGPoint point, int from) {
             mbFinish = mbHalfFinish = true;
             return;
         }
-        // Replayed boxes are put left to right and top to bottom.
-        if (p1.x > p2.x) std::swap(p1.x, p2.x);
-        if (p1.y > p2.y) std::swap(p1.y, p2.y);
-        widenAboutMiddle(p1.x, p2.x, kMinWidth);
-        widenAboutMiddle(p1.y, p2.y, kMinHeight);
+        // Only a replayed box that is widened or heightened is put left to right or top down.
+        widenInOrder(p1.x, p2.x, kMinWidth);
+        widenInOrder(p1.y, p2.y, kMinHeight);
     }
     mbDataFormed = true;
     setHotData();
@@ -165,8 +195,10 @@ void ShText::adjustHotRect(int grow) {
 int ShText::getAttributedStringHeightWithStringWidthValue(const NSAttributedString& text,
                                                           int width) {
     const gfx::TextLayout layout(text, width);
-    if (layout.lineCount() == 0) return 0;
-    const size_t last = layout.lineCount() - 1;
+    // Only the lines the 1000-point frame holds count.
+    const size_t fit = linesFitting(layout, kLayoutHeight);
+    if (fit == 0) return 0;
+    const size_t last = fit - 1;
     // The frame setter's rule: the last line's origin measured up from the frame's bottom.
     const CGFloat originY = kLayoutHeight - layout.lineBaseline(last);
     return static_cast<int>(kLayoutHeight) + 1 + shg::toInt(layout.lineDescent(last)) -
@@ -206,12 +238,9 @@ bool ShText::finishGraph() {
 fnd::Ref<UIImage> ShText::formTextImageInRect(const NSAttributedString* text, CGRect rect) {
     if (rect.size.width <= 0 || rect.size.height <= 0) return nullptr;
     UIGraphicsBeginImageContextWithOptions(rect.size, false, 1);
-    if (text && text->length() > 0) {
-        const gfx::TextLayout layout(*text, rect.size.width);
-        CGContext* c = UIGraphicsGetCurrentContext();
-        c->clipToRect({{0, 0}, rect.size});
-        layout.drawAtPoint(c, {0, 0});
-    }
+    if (text && text->length() > 0)
+        drawTextContext(UIGraphicsGetCurrentContext(), *text, {{0, 0}, rect.size},
+                        rect.size.height);
     fnd::Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return image;

@@ -37,6 +37,7 @@ public:
     UIImage* getTextImage() const { return mbitmap.get(); }
     CGPoint getTheFirstPoint() const { return mptArray[0]; }
     CGPoint getTheFormedPoint() const { return mptArray[1]; }
+    std::string getHintText() const { return mAttrTextHint ? mAttrTextHint->string() : ""; }
     bool showsHint() const { return mbFromSelf && mbDataFormed && !mbHalfFinish && !mAttrstrText; }
 
     // Height the text takes laid out at `width`, by the frame-setter rule.

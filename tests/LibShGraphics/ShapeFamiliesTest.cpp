@@ -2,10 +2,14 @@
 // rules, minimum sizes, template corner tables and the spray buffer's pixel indices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Library/LibShGraphics/ShRectangle.h"
 #include "Library/LibShGraphics/ShSignShapes.h"
 #include "Library/LibShGraphics/ShSprayGun.h"
 #include "Library/LibShGraphics/ShText.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
 
 namespace shape_families_test {
@@ -34,15 +38,21 @@ TEST_F(ShapeFamiliesTest, TextBoxesFormFromTapsAndDrags) {
     const struct {
         CGPoint down, up;
         CGPoint first, formed;
+        int from = kShFromLocal;
     } cases[] = {
         {{100, 100}, {100, 100}, {100, 100}, {320, 200}},  // a tap
         {{300, 300}, {250, 250}, {335, 320}, {215, 230}},  // a small drag widened about its middle
         {{10, 10}, {400, 300}, {10, 10}, {400, 300}},      // a big drag stands
         {{50, 50}, {300, 55}, {50, 50}, {270, 150}},       // a thin drag is a tap
+        // Replayed: only a widened or heightened side is put in order.
+        {{400, 100}, {100, 300}, {400, 100}, {100, 300}, kShFromPacket},
+        {{300, 300}, {250, 250}, {215, 230}, {335, 320}, kShFromPacket},
+        {{400, 150}, {100, 100}, {400, 80}, {100, 170}, kShFromPacket},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.down.x << "," << c.down.y << " from " << c.from);
         auto text = ShGraph::make<ShText>(kW, kH);
-        drag(*text, c.down, c.up);
+        drag(*text, c.down, c.up, c.from);
         EXPECT_TRUE(text->isDataFormed());
         expectNear(text->getTheFirstPoint(), c.first);
         expectNear(text->getTheFormedPoint(), c.formed);
@@ -62,6 +72,7 @@ TEST_F(ShapeFamiliesTest, TextBoxRectanglesResizeAndGrowWithText) {
     EXPECT_EQ(text->getMoveRect(), (CGRect{{188, 200}, {45, 24}}));
     EXPECT_EQ(text->getStretchRect(), (CGRect{{304, 184}, {16, 16}}));
     EXPECT_TRUE(text->showsHint());
+    EXPECT_NE(text->getHintText(), "frm_whiteboard_texthint");  // a missing key is no hint
 
     // The resize square reaches 15 further for a local touch only.
     EXPECT_EQ(text->decideModifyTypeFrom(kShFromLocal, {330, 210}), kShModifyRB);
@@ -98,6 +109,53 @@ TEST_F(ShapeFamiliesTest, TextBoxRectanglesResizeAndGrowWithText) {
     EXPECT_TRUE(text->finishGraph());
     ASSERT_NE(text->getTextImage(), nullptr);
     EXPECT_EQ(text->getTextImage()->size(), text->getTextRect().size);
+}
+
+// Rows of the text image holding any ink, top to bottom.
+std::vector<bool> inkedRows(const UIImage& image) {
+    const size_t w = image.CGImage()->width(), h = image.CGImage()->height();
+    const fnd::Data rgba = gfx::imageData(&image, PixelFormat::RGBA8888Premultiplied);
+    std::vector<bool> rows(h, false);
+    for (size_t y = 0; y < h && rgba.size() >= w * h * 4; ++y)
+        for (size_t x = 0; x < w; ++x)
+            if (rgba[(y * w + x) * 4 + 3] != 0) rows[y] = true;
+    return rows;
+}
+
+TEST_F(ShapeFamiliesTest, TextKeepsOnlyTheLinesItsFrameHoldsWhole) {
+    auto twoLines = fnd::make<NSAttributedString>();
+    twoLines->initWithStringAttributes(
+        "HHHHHH\nHHHHHH", {{NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(24))}});
+    const gfx::TextLayout layout(*twoLines, 200);
+    ASSERT_EQ(layout.lineCount(), 2u);
+    const CGFloat firstEnds = layout.lineBaseline(0) + layout.lineDescent(0);
+    const CGFloat secondEnds = layout.lineBaseline(1) + layout.lineDescent(1);
+    const struct {
+        CGFloat height;
+        bool secondLineShows;
+    } cases[] = {{std::ceil(secondEnds), true}, {std::floor(secondEnds) - 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const fnd::Ref<UIImage> image =
+            ShText::formTextImageInRect(twoLines.get(), {{50, 70}, {200, c.height}});
+        ASSERT_NE(image, nullptr);
+        const std::vector<bool> rows = inkedRows(*image);
+        EXPECT_TRUE(std::find(rows.begin(), rows.end(), true) != rows.end());
+        const bool below = std::find(rows.begin() + static_cast<ptrdiff_t>(std::ceil(firstEnds)),
+                                     rows.end(), true) != rows.end();
+        EXPECT_EQ(below, c.secondLineShows);
+    }
+
+    // The height counts only the lines a 1000-point frame holds.
+    std::string many;
+    for (int i = 0; i < 80; ++i) many += "line\n";
+    auto tall = fnd::make<NSAttributedString>();
+    tall->initWithStringAttributes(
+        many, {{NSFontAttributeName, fnd::Value(UIFont::systemFontOfSize(24))}});
+    ASSERT_GT(gfx::TextLayout(*tall, 200).height(), 1500);
+    const int height = ShText::getAttributedStringHeightWithStringWidthValue(*tall, 200);
+    EXPECT_GT(height, 900);
+    EXPECT_LE(height, 1001);
 }
 
 TEST_F(ShapeFamiliesTest, RectangleFamilyFormsBeyondItsMinimum) {
