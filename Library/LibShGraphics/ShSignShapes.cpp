@@ -63,9 +63,10 @@ void ShRoundRectLabel::drawClipRect(CGContext* c, CGRect) {
         c->addArc(r - m, t + m, m, 270 * kDegree, 360 * kDegree, true);
         c->addLineToPoint(r, b - m);
         c->addArc(r - m, b - m, m, 0, 90 * kDegree, true);
-        c->addLineToPoint(p[3].x, b);
+        // The tail's base points are not cut to whole numbers like the box.
+        c->addLineToPoint(p[3].x, p[3].y);
         c->addLineToPoint(p[2].x, p[2].y);
-        c->addLineToPoint(p[1].x, b);
+        c->addLineToPoint(p[1].x, p[1].y);
         c->addLineToPoint(l + m, b);
         c->addArc(l + m, b - m, m, 90 * kDegree, 180 * kDegree, true);
         c->addLineToPoint(l, t + m);
