@@ -96,10 +96,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "classroom-teacher: no screen source for display \"%s\"\n",
                          screen.c_str());
         if (!options.teacher.empty()) {
-            fnd::Ref<Account> account(new Account());
-            account->setName(options.teacher);
-            account->setSelectedClassName(options.className);
-            classroom->setCurrentAccount(account);
+            using Outcome = Classroom::NamedLogin;
+            switch (classroom->loginNamedAccount(options.teacher, options.className)) {
+                case Outcome::kLoggedIn:
+                    classroom->setTeacherName(options.teacher);
+                    break;
+                case Outcome::kUnusableName:
+                    std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be an account name\n",
+                                 options.teacher.c_str());
+                    break;
+                case Outcome::kUnusableClass:
+                    std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be a class name\n",
+                                 options.className.c_str());
+                    break;
+                case Outcome::kPasswordProtected:
+                    std::fprintf(stderr,
+                                 "classroom-teacher: the account \"%s\" has a password: log in "
+                                 "on the login screen\n",
+                                 options.teacher.c_str());
+                    break;
+            }
         }
         classroom->setLocalAddressForStart(iface->ipv4);
         classroom->setAcceptsRequests(options.acceptRequests);

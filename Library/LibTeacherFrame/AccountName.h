@@ -13,6 +13,7 @@
 inline constexpr std::string_view kForbiddenNameCharacters = "/\\:*?\"<>|";
 
 // True when `name` may be an account or class name: not empty, not "." or "..", no control
-// character, none of kForbiddenNameCharacters, and none of the documents folder's own files
-// (config.xml, loginAccount.xml, ProcCheck.ini). Other names with a leading dot are usable.
+// character (C0, DEL or C1), none of kForbiddenNameCharacters, and none of the documents folder's
+// own files (config.xml, loginAccount.xml, ProcCheck.ini). Other names with a leading dot are
+// usable.
 bool IsUsableAccountName(std::string_view name);

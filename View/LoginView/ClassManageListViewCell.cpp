@@ -4,8 +4,6 @@
 
 namespace {
 constexpr CGFloat kButtonSide = 50;
-// The delete art is a wide red button: kept at its own height so its glyph is not stretched.
-constexpr CGFloat kDeleteHeight = 36;
 }  // namespace
 
 UIView* ClassManageListViewCell::initWithFrame(CGRect frame) {
@@ -40,8 +38,7 @@ void ClassManageListViewCell::layoutSubviews() {
     const CGFloat buttonsTop = (size.height - kButtonSide) / 2;
     const CGFloat deleteLeft = size.width - 10 - kButtonSide;
     const CGFloat saveLeft = deleteLeft - 10 - kButtonSide;
-    m_deleteButton->setFrame(
-        CGRectMake(deleteLeft, (size.height - kDeleteHeight) / 2, kButtonSide, kDeleteHeight));
+    m_deleteButton->setFrame(CGRectMake(deleteLeft, buttonsTop, kButtonSide, kButtonSide));
     m_saveButton->setFrame(CGRectMake(saveLeft, buttonsTop, kButtonSide, kButtonSide));
     m_nameLabel->setFrame(
         CGRectMake(10, 4, std::max<CGFloat>(0, saveLeft - 5 - 10), size.height - 8));

@@ -87,6 +87,6 @@ void ClassModelChooser::cPopupViewClickedItemAtIndex(CPopupView*, NSInteger) {
     if (m_chosen.empty()) return;
     const std::string path = m_documents + "/" + m_chosen;
     fnd::Ref<ClassModelChooser> keep(this);
-    dismiss();
     if (auto* d = m_chooserDelegate.get()) d->selectedFile(path);
+    dismiss();
 }

@@ -183,7 +183,7 @@ void LoginViewControllerNew::renameClass(const std::string& oldName, const std::
     }
     m_files->moveClassModel(account.name(), oldName, newName);
     account.changeClassNameNewName(oldName, newName);
-    reloadClassViews();
+    reloadClassViews(StripPage::kLastAccount);
 }
 
 void LoginViewControllerNew::deleteButtonPressed(const std::string& name) {
@@ -197,13 +197,18 @@ void LoginViewControllerNew::deleteClass(const std::string& name) {
     m_managedAccount->removeClassName(name);
     // The index may now lie past the shortened list: back to the new-class entry.
     m_managedAccount->clampSelectedClassIndex();
-    reloadClassViews();
+    reloadClassViews(StripPage::kKept);
     ORV_LOG(kLogLevel, kLogModule, "delete class %s", name.c_str());
 }
 
-void LoginViewControllerNew::reloadClassViews() {
+void LoginViewControllerNew::reloadClassViews(StripPage page) {
     if (m_manageClassesListView) m_manageClassesListView->loadView();
-    reloadLoginView();
+    if (page == StripPage::kLastAccount) {
+        reloadLoginView();
+    } else if (m_accountScrollView) {
+        m_accountScrollView->loadView();
+        showPage(m_selectedAccountIndex);
+    }
     classroom().modifyAccount(m_managedAccount.get());
 }
 
@@ -255,9 +260,12 @@ void LoginViewControllerNew::selectedFile(const std::string& path) {
     const auto shown = m_managedAccount->classNames();
     std::string name = stem;
     for (int k = 1; Contains(shown, name); ++k) name = stem + "(" + std::to_string(k) + ")";
-    if (!IsUsableAccountName(name)) return;
+    if (!IsUsableAccountName(name)) {
+        ORV_LOG(kLogLevel, kLogModule, "import refused: unusable class name %s", name.c_str());
+        return;
+    }
     if (!m_files->importClassModel(path, m_managedAccount->name(), name))
         ORV_LOG(kLogLevel, kLogModule, "NSFileManager copyItemAtPath failed");
     m_managedAccount->addClassName(name);
-    reloadClassViews();
+    reloadClassViews(StripPage::kKept);
 }

@@ -37,8 +37,7 @@ fnd::Ref<BaseButton> PanelButton(const std::string& title, NSInteger tag) {
     button->setFrame(CGRectZero);
     button->setTag(tag);
     button->setTitleForState(title, UIControlStateNormal);
-    // White reads on the accent body of our button art.
-    button->setTitleColorForState(UIColor::whiteColor(), UIControlStateNormal);
+    button->setTitleColorForState(UIColor::grayColor(), UIControlStateNormal);
     button->setBackgroundImageForState(Stretched("button_main_normal.png", 12),
                                        UIControlStateNormal);
     button->setBackgroundImageForState(Stretched("button_main_pressed.png", 12),
@@ -46,13 +45,18 @@ fnd::Ref<BaseButton> PanelButton(const std::string& title, NSInteger tag) {
     return button;
 }
 
+// The shared field style sets Done; the name field keeps Next, edited or not.
+void StylePopupField(BaseTextField* field, bool focused, UIReturnKeyType key) {
+    oc::styleNameField(field, focused);
+    field->setReturnKeyType(key);
+}
+
 fnd::Ref<BaseTextField> PopupField(const std::string& placeholder, UIReturnKeyType key,
                                    bool secure) {
     auto field = fnd::make<BaseTextField>();
     field->setFrame(CGRectZero);
-    oc::styleNameField(field.get(), false);
+    StylePopupField(field.get(), false, key);
     field->setPlaceholder(oc::localizedText(placeholder));
-    field->setReturnKeyType(key);
     field->setSecureTextEntry(secure);
     return field;
 }
@@ -233,6 +237,14 @@ void LoginViewControllerNew::setCreateViewHidden(bool hidden) {
     m_creatAccountView->setItemEnbaleForIndex(false, kOk);
     m_creatAccountView->setItemEnbaleForIndex(accountCount() > 0, kCancel);
     m_creatAccountView->show();
+    // The popup's layer covers the screen above the controller's view: it ends editing too.
+    UIView* layer = m_creatAccountView->superview();
+    if (layer && layer->gestureRecognizers().empty()) {  // each show makes a new layer
+        auto tap = fnd::make<UITapGestureRecognizer>();
+        tap->initWithTargetAction(this, &LoginViewControllerNew::endEditing);
+        tap->setCancelsTouchesInView(false);
+        layer->addGestureRecognizer(tap.get());
+    }
     m_nameInputView->becomeFirstResponder();
 }
 
@@ -365,7 +377,7 @@ void LoginViewControllerNew::loginPressed() {
     setLoginViewHidden(true);
     if (auto* navigation = navigationController())
         navigation->popToRootViewControllerAnimated(true);
-    classroom().loadOrvPreferences();
+    // Saved preferences are applied by the class start, after the core's Init.
     classroom().setTeacherName(account->name());
 }
 
@@ -401,7 +413,6 @@ void LoginViewControllerNew::createAccount() {
     }
     fnd::Ref<LoginViewControllerNew> keep(this);  // popping may release the last holder
     classroom().loginWithAccount(account);
-    classroom().loadOrvPreferences();
     classroom().setTeacherName(name);
     setCreateViewHidden(true);
     if (auto* navigation = navigationController())
@@ -443,15 +454,13 @@ std::optional<bool> LoginViewControllerNew::textFieldShouldReturn(UITextField* f
 
 void LoginViewControllerNew::textFieldDidBeginEditing(UITextField* field) {
     if (field != m_nameInputView.get() && field != m_passwordInputView.get()) return;
-    oc::styleNameField(static_cast<BaseTextField*>(field), true);
+    StylePopupField(static_cast<BaseTextField*>(field), true, returnKeyOf(field));
     liftCreateView(true);
 }
 
 void LoginViewControllerNew::textFieldDidEndEditing(UITextField* field) {
     if (field != m_nameInputView.get() && field != m_passwordInputView.get()) return;
-    oc::styleNameField(static_cast<BaseTextField*>(field), false);
-    static_cast<BaseTextField*>(field)->setReturnKeyType(
-        field == m_nameInputView.get() ? UIReturnKeyNext : UIReturnKeyDone);
+    StylePopupField(static_cast<BaseTextField*>(field), false, returnKeyOf(field));
     fnd::Weak<LoginViewControllerNew> weakSelf(this);
     // Moving from one field to the other keeps the popup up.
     DispatchQueue::main().async([weakSelf] {
@@ -461,6 +470,10 @@ void LoginViewControllerNew::textFieldDidEndEditing(UITextField* field) {
             return;
         self->liftCreateView(false);
     });
+}
+
+UIReturnKeyType LoginViewControllerNew::returnKeyOf(UITextField* field) const {
+    return field == m_nameInputView.get() ? UIReturnKeyNext : UIReturnKeyDone;
 }
 
 void LoginViewControllerNew::liftCreateView(bool up) {

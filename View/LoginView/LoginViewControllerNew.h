@@ -127,6 +127,7 @@ private:
     void scheduleOkCheck();
     void showAlert(const std::string& key);
     void liftCreateView(bool up);
+    UIReturnKeyType returnKeyOf(UITextField* field) const;
     void endEditing(UIGestureRecognizer*);
     // Management steps (LoginAccountManagement.cpp).
     void manageMenuClicked(NSInteger index);
@@ -135,7 +136,10 @@ private:
     void deleteManagedAccount();
     void renameClass(const std::string& oldName, const std::string& newName);
     void deleteClass(const std::string& name);
-    void reloadClassViews();
+    // Reloads the class manager and the card strip, then stores the account; a rename shows
+    // the last account's page, a deletion or import keeps the page shown.
+    enum class StripPage { kLastAccount, kKept };
+    void reloadClassViews(StripPage page);
     void showClassChooser();
 
     Classroom* m_classroom;

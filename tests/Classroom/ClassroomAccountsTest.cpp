@@ -74,6 +74,12 @@ TEST(AccountModel, ClassListNumberingAndRenames) {
     account->clampSelectedClassIndex();
     EXPECT_EQ(account->selectedClassIndex(), 3);
     EXPECT_EQ(account->classNames()[3], Account::newClassEntry());
+
+    // A stored class may bear the new-class entry's text: the list is kept exactly as given.
+    const std::vector<std::string> stored = {"7A", Account::newClassEntry()};
+    account->setClassNames(stored);
+    EXPECT_EQ(account->saveClassNames(), stored);
+    EXPECT_EQ(account->classNames().size(), 3u);
 }
 
 TEST_F(ClassroomAccountsTest, NewAccountLoginMakesItsFirstClassAndRecordsTheLastAccount) {
@@ -162,6 +168,46 @@ TEST_F(ClassroomAccountsTest, DeletingTheLastAccountClearsTheRecordOfIt) {
     auto reopened = Open();
     EXPECT_TRUE(reopened->arrAccounts().empty());
     EXPECT_EQ(reopened->lastAccount(), nullptr);
+}
+
+TEST_F(ClassroomAccountsTest, CommandLineLoginGoesThroughTheAccounts) {
+    using Outcome = Classroom::NamedLogin;
+    struct Case {
+        const char* what;
+        std::string name, className;
+        Outcome outcome;
+        std::string selected;  // the current account's class after a login
+    };
+    const Case cases[] = {
+        {"new account and class", "teacher", "Demo class", Outcome::kLoggedIn, "Demo class"},
+        {"existing, known class", "teacher", "Demo class", Outcome::kLoggedIn, "Demo class"},
+        {"existing, another class", "teacher", "7B", Outcome::kLoggedIn, "7B"},
+        {"no class: a new one", "fresh", "", Outcome::kLoggedIn, ClassName(1)},
+        {"unusable name", "..", "7A", Outcome::kUnusableName, ""},
+        {"name of a file", "config.xml", "", Outcome::kUnusableName, ""},
+        {"unusable class", "teacher", "a/b", Outcome::kUnusableClass, ""},
+        {"password guarded", "guarded", "7A", Outcome::kPasswordProtected, ""},
+    };
+    auto classroom = Open();
+    ASSERT_TRUE(classroom->addAccount(MakeAccount("guarded", "pw", {"7A"})));
+    for (const Case& c : cases) {
+        classroom->setCurrentAccount(nullptr);
+        EXPECT_EQ(classroom->loginNamedAccount(c.name, c.className), c.outcome) << c.what;
+        if (c.outcome != Outcome::kLoggedIn) {
+            EXPECT_EQ(classroom->currentAccount(), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(classroom->currentAccount(), nullptr) << c.what;
+        EXPECT_EQ(classroom->currentAccount()->name(), c.name) << c.what;
+        EXPECT_EQ(classroom->currentAccount()->selectedClassName(), c.selected) << c.what;
+    }
+    // Stored as any account: no password, classes in the order named, the last login recorded.
+    auto reopened = Open();
+    ASSERT_EQ(Names(*reopened), (std::vector<std::string>{"guarded", "teacher", "fresh"}));
+    Account* teacher = reopened->arrAccounts()[1].get();
+    EXPECT_TRUE(reopened->verifyPassword(teacher, ""));
+    EXPECT_EQ(teacher->saveClassNames(), (std::vector<std::string>{"Demo class", "7B"}));
+    EXPECT_EQ(reopened->lastAccount()->name(), "fresh");
 }
 
 TEST_F(ClassroomAccountsTest, APlainStoredPasswordIsMigratedOnTheFirstGoodCheck) {

@@ -3,6 +3,8 @@
 // and the class model files checked after each step.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/LoginView/LoginUITest.h"
 
 namespace {
@@ -208,6 +210,57 @@ TEST_F(AccountManagementTest, ImportAddsNumberedNamesAndExportNeverOverwrites) {
     }
     EXPECT_EQ(fileText(documents() + "/out/taken.cls"), "keep me");
     EXPECT_EQ(fileText(documents() + "/out/fresh.cls"), kClassModel);
+}
+
+TEST_F(AccountManagementTest, OnlyARenameMovesTheStripToTheLastAccount) {
+    addAccount("a", "", {"7A", "7B"});
+    addAccount("b", "");
+    writeFile(documents() + "/shared/Art.cls", kClassModel);
+    show();
+    tapButton(Tag::kLeft);  // manage the first of two accounts
+    ASSERT_EQ(controller->selectedAccountIndex(), 0u);
+    typePassword("");
+    tapButton(Tag::kEdit);
+    tapAlertButton(oc::localizedText("frm_login_manage_account_array1"));
+    runUntilIdle();
+    ASSERT_EQ(controller->managedAccount()->name(), "a");
+    struct Case {
+        const char* step;
+        std::function<void()> run;
+        uint64_t page;
+    };
+    const Case cases[] = {
+        {"delete",
+         [&] {
+             controller->deleteButtonPressed("7B");
+             runUntilIdle();
+             tapAlertButton(oc::localizedText("btn_ok"));
+         },
+         0},
+        {"import", [&] { controller->selectedFile(documents() + "/shared/Art.cls"); }, 0},
+        {"rename",
+         [&] {
+             controller->renameClassPressed("7A");
+             runUntilIdle();
+             answerAlert("Maths");
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        runUntilIdle();
+        EXPECT_EQ(controller->selectedAccountIndex(), c.page) << c.step;
+        EXPECT_EQ(controller->leftArrowButton()->isHidden(), c.page == 0) << c.step;
+    }
+    EXPECT_EQ(classroom->arrAccounts()[0]->saveClassNames(),
+              (std::vector<std::string>{"Maths", "Art"}));
+
+    // The rows' buttons: 50 points square, centred in the 50-point row.
+    for (UIView* button : {row(0)->saveButton(), row(0)->deleteButton()}) {
+        EXPECT_EQ(button->frame().size.width, 50);
+        EXPECT_EQ(button->frame().size.height, 50);
+        EXPECT_EQ(button->frame().origin.y, 0);
+    }
 }
 
 TEST_F(AccountManagementTest, SnapshotOfTheClassManager) {

@@ -6,6 +6,8 @@
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "tests/LoginView/LoginUITest.h"
+#include "tests/support/ClassroomCore.h"
+#include "tests/support/NetSandbox.h"
 
 namespace {
 
@@ -189,8 +191,13 @@ TEST_F(LoginViewTest, FieldsRefuseForbiddenCharactersAndOverlongTextWhenTypedOrP
     }
 }
 
-TEST_F(LoginViewTest, ASavedPreferenceIsInForceAfterALogin) {
+TEST_F(LoginViewTest, ASavedPreferenceIsInForceAfterALoginAndTheClassStart) {
+    ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "the class starts only inside tools/netns";
+    OrvPreferences& shared = *OrvPreferences::shareInstance();
+    shared.setIsAutoConnect(0);
+    shared.setMaxTransRate(1000);
     OrvPreferencesParam saved = OrvPreferencesDocument(documents()).getOrvPreferences();
+    saved.AutoConnect = 1;
     saved.MaxTransRate = 4321;
     saved.SlientText = "Eyes on me";
     saved.HasSilentText = 1;
@@ -199,8 +206,65 @@ TEST_F(LoginViewTest, ASavedPreferenceIsInForceAfterALogin) {
     show();
     tapButton(Tag::kLogin);
     ASSERT_TRUE(consoleOpened());
-    EXPECT_EQ(OrvPreferences::shareInstance()->maxTransRate(), 4321);
-    EXPECT_EQ(OrvPreferences::shareInstance()->strSilent(), "Eyes on me");
+    EXPECT_EQ(shared.maxTransRate(), 1000) << "nothing is applied before the core's Init";
+
+    // The console's start: Init reads config.xml, then the saved values reach the shared model
+    // and, for auto connect, the running core.
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost& teacher = network.AddHost();
+    classroom->setLocalAddressForStart(teacher.addressNetOrder);
+    CoreOf(*classroom).SetMediaServerPort(0);
+    {
+        sandbox::ScopedHostNetns inside(teacher);
+        classroom->start();
+    }
+    ASSERT_TRUE(classroom->started());
+    EXPECT_EQ(CoreOf(*classroom).LockClassModel(), 1);
+    EXPECT_EQ(shared.isAutoConnect(), 1);
+    EXPECT_EQ(shared.maxTransRate(), 4321);
+    EXPECT_EQ(shared.strSilent(), "Eyes on me");
+    {
+        sandbox::ScopedHostNetns inside(teacher);
+        classroom->stop();
+    }
+    classroom = nullptr;  // the core's threads end before the network goes
+    shared.setIsAutoConnect(0);
+}
+
+TEST_F(LoginViewTest, PopupFieldsKeepTheirReturnKeysAndATapAnywhereEndsEditing) {
+    addAccount("a", "");
+    show();
+    for (Tag tag : {Tag::kEdit, Tag::kLogin}) {
+        UIColor* title = controller->panelButton(tag)->titleColorForState(UIControlStateNormal);
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->isEqual(UIColor::grayColor().get())) << "grey titles";
+    }
+    controller->setCreateViewHidden(false);
+    runUntilIdle();
+    CPopupView* popup = controller->creatAccountView();
+    struct Case {
+        const char* where;
+        UIView* field;
+        UIReturnKeyType key;
+        CGPoint tapped;  // in the window, away from both fields
+    };
+    const CGRect shown = frameInWindow(popup);
+    const Case cases[] = {
+        {"name field, tap on the popup", controller->nameInputView(), UIReturnKeyNext,
+         CGPointMake(shown.origin.x + 5, shown.origin.y + 5)},
+        {"password field, tap beside it", controller->passwordInputView(), UIReturnKeyDone,
+         CGPointMake(5, 5)},
+    };
+    for (const Case& c : cases) {
+        tap(c.field);
+        runUntilIdle();
+        ASSERT_TRUE(c.field->isFirstResponder()) << c.where;
+        EXPECT_EQ(static_cast<BaseTextField*>(c.field)->returnKeyType(), c.key) << c.where;
+        tapAt(c.tapped);
+        runUntilIdle();
+        EXPECT_FALSE(c.field->isFirstResponder()) << c.where;
+        EXPECT_EQ(static_cast<BaseTextField*>(c.field)->returnKeyType(), c.key) << c.where;
+    }
 }
 
 TEST_F(LoginViewTest, ClassChooserListsTheShownClassesAndSetsTheChoice) {
