@@ -89,7 +89,6 @@ void DemoSelectMemberView::setDemoMember(fnd::Ref<MemberInfo> member) {
     m_demoMember = std::move(member);
     showMembers();
     m_arrSelectedMembers = m_arrShowMembers;
-    showSelectAllTitle();
     loadView();
     setTitle(
         fnd::stringWithFormat("%@ - %@", m_demoMember ? m_demoMember->defaultName() : "",

@@ -112,9 +112,10 @@ bool FunctionDispatcher::start(int64_t type) {
         case kFileSend: {
             const Members list = targets(type);
             if (list.empty()) return false;
-            m_host.showFileSendView();
+            m_host.createFileSendView();
             m_host.addViewTypeItem(kFileSendView);
             m_host.selectViewType(kFileSendView);
+            m_host.restoreFileSendView();
             m_functions.setMembersFilecast(list, true);
             return true;
         }

@@ -32,8 +32,10 @@ public:
     virtual bool contentFileCollectRunning() = 0;
     virtual void startFileCollect(bool on) = 0;
     virtual void stopAllSubmitting() = 0;
-    // Makes the file-distribution view when missing and brings it back to its first page.
-    virtual void showFileSendView() = 0;
+    // Makes the file-distribution view when missing.
+    virtual void createFileSendView() = 0;
+    // Brings the file-distribution view back to its first page.
+    virtual void restoreFileSendView() = 0;
     virtual bool hasFileSendView() = 0;
     virtual void dropFileSendView() = 0;
     // Drops the student-screen view and its view-type item, when there is one.

@@ -15,17 +15,19 @@
 #include "Library/LibOcCustom/BaseButton.h"
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcUtils/Preferences.h"
+#include "Platform/UIKit/Controllers/UIPopoverController.h"
+#include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "View/Classroom/Classroom.h"
 #include "View/MainView/ContentPlaceholders.h"
 #include "View/MainView/DemoSelectMemberView.h"
 #include "View/MainView/FunctionDispatcher.h"
 #include "View/MainView/MainMenuView.h"
+#include "View/MainView/MainSettingPopView.h"
 #include "View/MainView/MainSettingViewController.h"
 #include "View/MainView/MainViewTypeSegment.h"
 #include "View/MainView/WaitingConnectionView.h"
 
 class NSNotification;
-class UIPopoverController;
 
 class MainViewController : public BaseViewController,
                            public MainMenuViewDelegate,
@@ -34,7 +36,11 @@ class MainViewController : public BaseViewController,
                            public FunctionDispatcherHost,
                            public UIAlertViewDelegate,
                            public DemoSelectMemberViewDelegate,
-                           public WaitingConnectionViewDelegate {
+                           public WaitingConnectionViewDelegate,
+                           public SettingPopupViewDelegate,
+                           public CPopupViewDelegate,
+                           public UIPopoverControllerDelegate,
+                           public UIPopoverPresentationControllerDelegate {
 public:
     // The header buttons' tags.
     enum HeaderButton : NSInteger {
@@ -71,7 +77,7 @@ public:
     void layoutThumbList();
     void createMessageView();
     void createWaitingConnectionView();
-    void createFileSendView();
+    void createFileSendView() override;
 
     void menuViewResize(CGRect frame) override;
     void mainViewTypeSegmentItemSelectedWithType(MainViewTypeSegment*, int64_t type) override;
@@ -82,9 +88,27 @@ public:
     void optionChanged(NSObject* sender);
     // The settings menu's choice.
     void clickedSetting(int64_t type) override;
+    // The settings menu as a popup: it closes, then the choice is made.
+    void settingChoicePopupViewClickedItemAtIndex(MainSettingPopView* popup, int64_t type) override;
+    // The console's popups (the about box among them).
+    void dismissByTouch(CPopupView* popup) override;
+    void cPopupViewClickedItemAtIndex(CPopupView*, NSInteger) override {}
+    // The settings popover closed on a touch outside it.
+    void popoverControllerDidDismissPopover(UIPopoverController*) override;
+    void popoverPresentationControllerDidDismissPopover(UIPopoverPresentationController*) override;
+    // Keeps the settings menu a popover on a phone.
+    std::optional<UIModalPresentationStyle> adaptivePresentationStyleForPresentationController(
+        UIPopoverPresentationController*) override {
+        return UIModalPresentationNone;
+    }
     // Opens or closes the message panel.
     void enableMessageView();
+    // The message panel's own close request.
+    void dismissMessageView(NSObject*) { enableMessageView(); }
     void showAboutView();
+    // Full-screen detail controllers of the message panel and the account view.
+    void popDetailAction(UIViewController* controller);
+    void dismissDetailAction();
 
     // The function menu's questions, answered by the dispatcher.
     std::optional<bool> shouldMenuWillSelectedWithType(bool willSelect, int64_t type) override;
@@ -131,7 +155,7 @@ public:
     bool contentFileCollectRunning() override;
     void startFileCollect(bool on) override;
     void stopAllSubmitting() override;
-    void showFileSendView() override;
+    void restoreFileSendView() override;
     bool hasFileSendView() override { return m_fileSendView != nullptr; }
     void dropFileSendView() override;
     void dropStudentScreen() override;

@@ -143,9 +143,8 @@ void MainViewController::stopAllSubmitting() {
     if (m_thumbListCtrlView) m_thumbListCtrlView->stopAllSubmitting();
 }
 
-void MainViewController::showFileSendView() {
-    createFileSendView();
-    m_fileSendView->restoreUI();
+void MainViewController::restoreFileSendView() {
+    if (m_fileSendView) m_fileSendView->restoreUI();
 }
 
 void MainViewController::dropFileSendView() {

@@ -6,7 +6,6 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
-#include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "View/MainView/AboutView.h"
 #include "View/MainView/MainViewController.h"
 #include "View/MainView/ManualView.h"
@@ -79,18 +78,60 @@ void MainViewController::openSettingsMenu(BaseButton* button) {
     auto menu = fnd::make<MainSettingViewController>(m_sharedClassroom ? nullptr : classroom());
     menu->initWithStyle(UITableViewStylePlain);
     menu->setDelegate(this);
+    if (!isTablet()) {
+        menu->setPreferredContentSize(MainSettingViewController::kPhoneSize);
+        menu->setModalPresentationStyle(UIModalPresentationPopover);
+        UIPopoverPresentationController* popover = menu->popoverPresentationController();
+        popover->setDelegate(this);
+        popover->setSourceView(button);
+        popover->setSourceRect(button->bounds());
+        popover->setPermittedArrowDirections(UIPopoverArrowDirectionUp);
+        presentViewControllerAnimatedCompletion(menu.get(), true);
+        return;
+    }
+    menu->setPreferredContentSize(MainSettingViewController::kTabletSize);
     m_settingPopoverCtl = fnd::make<UIPopoverController>();
     m_settingPopoverCtl->initWithContentViewController(menu.get());
-    m_settingPopoverCtl->setPopoverContentSize(isTablet() ? MainSettingViewController::kTabletSize
-                                                          : MainSettingViewController::kPhoneSize);
+    m_settingPopoverCtl->setPopoverContentSize(MainSettingViewController::kTabletSize);
+    m_settingPopoverCtl->setDelegate(this);
+    const CGSize size = button->bounds().size;
     m_settingPopoverCtl->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
-        button->bounds(), button, UIPopoverArrowDirectionUp, true);
+        {{size.width / 2, size.height / 2}, {2, 2}}, button, UIPopoverArrowDirectionUp, true);
 }
+
+void MainViewController::popoverControllerDidDismissPopover(UIPopoverController*) {
+    if (m_optionsButton) m_optionsButton->setSelected(false);
+}
+
+void MainViewController::popoverPresentationControllerDidDismissPopover(
+    UIPopoverPresentationController*) {
+    if (m_optionsButton) m_optionsButton->setSelected(false);
+}
+
+void MainViewController::settingChoicePopupViewClickedItemAtIndex(MainSettingPopView* popup,
+                                                                  int64_t type) {
+    if (popup) popup->dismiss();
+    clickedSetting(type);
+}
+
+void MainViewController::dismissByTouch(CPopupView* popup) {
+    if (popup) popup->dismiss();
+    if (m_optionsButton) m_optionsButton->setSelected(false);
+}
+
+void MainViewController::popDetailAction(UIViewController* controller) {
+    if (controller) presentViewControllerAnimatedCompletion(controller, true);
+}
+
+void MainViewController::dismissDetailAction() { dismissViewControllerAnimatedCompletion(true); }
 
 void MainViewController::clickedSetting(int64_t type) {
     if (m_settingPopoverCtl) m_settingPopoverCtl->dismissPopoverAnimated(false);
     m_settingPopoverCtl = nullptr;
     if (m_optionsButton) m_optionsButton->setSelected(false);
+    // On a phone the menu is the controller the console presented.
+    if (!isTablet() && dynamic_cast<MainSettingViewController*>(presentedViewController()))
+        dismissViewControllerAnimatedCompletion(false);
     Classroom* classroom = this->classroom();
     const CGSize own = view()->bounds().size;
     const CGSize phone{own.width - 60, own.height * 0.8};
@@ -159,6 +200,7 @@ void MainViewController::showAboutView() {
     auto about = fnd::make<AboutView>();
     about->initWithFrame(
         {{0, 0}, isTablet() ? AboutView::kTabletSize : CGSize{own.width - 60, own.height * 0.8}});
+    about->setDelegate(this);
     about->show();
 }
 

@@ -160,7 +160,7 @@ void WaitingConnectionView::checkSelectedNum() {
 
 void WaitingConnectionView::reqConnect(NSNotification* n) {
     MemberInfo* member = payload<MemberInfo>(n, "MemberInfo");
-    if (!member || !member->memberBuffer()) return;
+    if (!member) return;
     if (Classroom* c = classroom(); c && c->acceptsRequests()) return;  // nobody is asked
     const uint8_t* mac = member->macAddress();
     if (std::any_of(m_arrMemberInfo.begin(), m_arrMemberInfo.end(),
@@ -188,39 +188,48 @@ void WaitingConnectionView::cancelConnect(NSNotification* n) {
 }
 
 void WaitingConnectionView::take(const std::function<bool(const MemberInfo&)>& pick,
-                                 const std::function<void(Classroom&, const MemberInfo&)>& act) {
+                                 const std::function<bool(Classroom*, const MemberInfo&)>& act) {
     Classroom* classroom = this->classroom();
     std::vector<fnd::Ref<MemberInfo>> kept;
-    for (const auto& m : m_arrMemberInfo) {
-        if (!pick(*m)) {
-            kept.push_back(m);
-            continue;
-        }
-        if (classroom) act(*classroom, *m);
-    }
+    for (const auto& m : m_arrMemberInfo)
+        if (!pick(*m) || !act(classroom, *m)) kept.push_back(m);
     m_arrMemberInfo = std::move(kept);
     loadView();
 }
 
+// A request whose record does not read cannot be handed to the core: it stays listed (and
+// logged) rather than vanishing as if admitted.
+bool WaitingConnectionView::accept(Classroom* classroom, const MemberInfo& member) {
+    tagMEMBERINFO record{};
+    if (!member.memberBuffer() ||
+        !ReadMemberInfo({member.memberBuffer(), member.memberBufferSize()}, record)) {
+        OCLog::PrintLogWithLevelModeFileFunctionLineFormat(
+            kLogLevel, kLogModule, __FILE__, __func__, __LINE__,
+            ">%s< request not accepted: its member record (%d bytes) does not read",
+            member.defaultName().c_str(), static_cast<int>(member.memberBufferSize()));
+        return false;
+    }
+    if (classroom) classroom->AcceptClientConnect(record);
+    return true;
+}
+
 void WaitingConnectionView::clickedItem(NSInteger index) {
     const auto ticked = [](const MemberInfo& m) { return m.bSelected(); };
-    const auto accept = [](Classroom& c, const MemberInfo& m) {
-        tagMEMBERINFO record{};
-        if (ReadMemberInfo({m.memberBuffer(), m.memberBufferSize()}, record))
-            c.AcceptClientConnect(record);
-    };
     switch (index) {
         case kDeny:
             // Denied students leave the list, so a later accept cannot let them in.
-            take(ticked,
-                 [](Classroom& c, const MemberInfo& m) { c.RejectClientConnect(m.ipAddress()); });
+            take(ticked, [](Classroom* c, const MemberInfo& m) {
+                if (c) c->RejectClientConnect(m.ipAddress());
+                return true;
+            });
             break;
         case kAcceptAll:
-            take([](const MemberInfo&) { return true; }, accept);
-            dismiss();
+            take([](const MemberInfo&) { return true; }, &WaitingConnectionView::accept);
+            // Entries left over could not be admitted: the dialog stays up to show them.
+            if (m_arrMemberInfo.empty()) dismiss();
             break;
         case kAccept:
-            take(ticked, accept);
+            take(ticked, &WaitingConnectionView::accept);
             break;
         default:
             break;

@@ -2,8 +2,9 @@
 // oldest first, one entry per hardware address, each ticked when it arrives. The teacher
 // accepts the ticked ones, accepts everybody, or denies the ticked ones; a denied entry leaves
 // the list at once, so no later accept can let that student in. "CancelConnect" removes an
-// entry. The console keeps one for its whole life, so requests collect while it is hidden.
-// WaitingConnectionCell is one row. Main thread only.
+// entry; a request whose member record does not read stays listed when accepted. The console
+// keeps one for its whole life, so requests collect while it is hidden. WaitingConnectionCell
+// is one row. Main thread only.
 #pragma once
 
 #include <functional>
@@ -82,9 +83,11 @@ public:
 
 private:
     Classroom* classroom() const;
-    // Removes the entries `pick` chooses after handing each to `act`.
+    // Removes the entries `pick` chooses and `act` (given the facade, or none) settles.
     void take(const std::function<bool(const MemberInfo&)>& pick,
-              const std::function<void(Classroom&, const MemberInfo&)>& act);
+              const std::function<bool(Classroom*, const MemberInfo&)>& act);
+    // Hands the member's record to the core; false when the record does not read.
+    static bool accept(Classroom* classroom, const MemberInfo& member);
 
     std::vector<fnd::Ref<MemberInfo>> m_arrMemberInfo;
     fnd::Ref<BaseLabel> m_reqNumLabel;

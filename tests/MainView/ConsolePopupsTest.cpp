@@ -101,6 +101,63 @@ TEST_F(ConsolePopupsTest, WaitingListCollectsRequestsAndForgetsDeniedOnes) {
     EXPECT_TRUE(list->isHidden() || !list->superview()) << "accept all closes the dialog";
 }
 
+// A record too short to read: listed like any request, but never handed to the core.
+fnd::Ref<MemberInfo> malformedRequest() {
+    const uint8_t bytes[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    auto m = fnd::make<MemberInfo>();
+    m->initWithBufferSize(bytes, sizeof bytes);
+    return m;
+}
+
+TEST_F(ConsolePopupsTest, AnAcceptedRequestWhoseRecordDoesNotReadStaysListed) {
+    const struct {
+        const char* name;
+        WaitingConnectionView::Button button;
+        bool stillShown;
+    } cases[] = {
+        {"Accept", WaitingConnectionView::kAccept, true},
+        {"AcceptAll", WaitingConnectionView::kAcceptAll, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = fnd::make<WaitingConnectionView>();
+        list->initWithFrameClassroom({{0, 0}, {500, 400}}, [] { return nullptr; });
+        postRequest("ReqConnect", "MemberInfo", student("Ana", 21));
+        postRequest("ReqConnect", "MemberInfo", malformedRequest());
+        ASSERT_EQ(list->members().size(), 2u) << "a request is never dropped unseen";
+        list->show();
+        runUntilIdle();
+        list->clickedItem(c.button);
+        ASSERT_EQ(list->members().size(), 1u);
+        EXPECT_EQ(list->members()[0]->memberBuffer(), nullptr) << "only Ana was admitted";
+        EXPECT_EQ(list->countLabel()->text(), oc::localizedFormat("dlg_wait_connect_count", 1));
+        EXPECT_EQ(isVisible(list.get()), c.stillShown);
+        list->dismiss();
+        runUntilIdle();
+    }
+}
+
+TEST_F(ConsolePopupsTest, TheChooserOfAClassOfOneListsNobodyAndKeepsItsButtonTitle) {
+    auto classroom = Classroom::create(fnd::AppPaths::documents());
+    auto only = student("Ana", 21);
+    classroom->addMember(only.get());
+    auto delegate = fnd::make<RecordingChooserDelegate>();
+    auto chooser = fnd::make<DemoSelectMemberView>();
+    chooser->initWithFrameClassroom({{0, 0}, {600, 730}}, classroom.get());
+    chooser->setDemoMember(only);
+    chooser->setChooserDelegate(delegate.get());
+    chooser->show();
+    runUntilIdle();
+    EXPECT_TRUE(chooser->shownMembers().empty());
+    // Only a row tap or a press of the button changes its title.
+    EXPECT_EQ(
+        chooser->items()[DemoSelectMemberView::kSelectAll]->titleForState(UIControlStateNormal),
+        oc::localizedText("btn_disselectall"));
+    chooser->clickedItem(DemoSelectMemberView::kOk);
+    EXPECT_EQ(delegate->ok, std::optional<bool>(true));
+    EXPECT_TRUE(delegate->chosen.empty());
+}
+
 TEST_F(ConsolePopupsTest, DemoChooserListsTheOthersTickedAndFollowsTheClass) {
     auto classroom = Classroom::create(fnd::AppPaths::documents());
     std::vector<fnd::Ref<MemberInfo>> m;

@@ -79,7 +79,8 @@ public:
     bool contentFileCollectRunning() override { return submitting; }
     void startFileCollect(bool on) override { m_j.push_back(on ? "collect on" : "collect off"); }
     void stopAllSubmitting() override { m_j.push_back("submitting stop"); }
-    void showFileSendView() override { m_j.push_back("filesend show"); }
+    void createFileSendView() override { m_j.push_back("filesend create"); }
+    void restoreFileSendView() override { m_j.push_back("filesend restore"); }
     bool hasFileSendView() override { return fileSendView; }
     void dropFileSendView() override { m_j.push_back("filesend drop"); }
     void dropStudentScreen() override { m_j.push_back("screen drop"); }
@@ -260,7 +261,8 @@ const Row kRows[] = {
      true,
      State::AllIn,
      true,
-     {"multiple off", "filesend show", "item add 7", "item select 7", "filecast on [A,B,C]"}},
+     {"multiple off", "filesend create", "item add 7", "item select 7", "filesend restore",
+      "filecast on [A,B,C]"}},
     {"FileSendRefusedWithNobodyIn",
      5,
      true,

@@ -1,7 +1,8 @@
 // The settings menu from the console's settings button: a 300 × 420 popover with its arrow
-// up, seven rows reporting types 0-3, 5, 6, 7, the switches marked while on, the options row
-// greyed out and silent while a function runs; the about box with the bundle's version; and
-// the manual, localised pages included, read as UTF-8.
+// up (a presented popover on a phone), seven rows reporting types 0-3, 5, 6, 7, the switches
+// marked while on, the options row greyed out and silent while a function runs, the button
+// released however the menu closes; the console's answers to its popups; the about box with
+// the bundle's version; and the manual, localised pages included, read as UTF-8.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Controllers/PopoverPlacement.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
@@ -32,14 +34,23 @@ public:
     }
 };
 
+AboutView* findAboutView(UIView* v) {
+    if (auto* about = dynamic_cast<AboutView*>(v)) return about;
+    for (const auto& sub : v->subviews())
+        if (AboutView* about = findAboutView(sub.get())) return about;
+    return nullptr;
+}
+
 class SettingsAboutManualTest : public uik::test::UITestCase {
 protected:
     void SetUp() override {
         UITestCase::SetUp();
         classroom = Classroom::create(fnd::AppPaths::documents());
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
         TopView::setSuperView(window());
     }
     void TearDown() override {
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
         TopView::setSuperView(nullptr);
         UITestCase::TearDown();
     }
@@ -77,6 +88,122 @@ TEST_F(SettingsAboutManualTest, TheSettingsButtonOpensThePopoverAndItsRowsReport
         tap(cellAt(table, row));
     }
     EXPECT_EQ(delegate->clicked, (std::vector<int64_t>{0, 1, 2, 3, 5, 6, 7}));
+}
+
+TEST_F(SettingsAboutManualTest, AnOutsideTouchClosesTheSettingsPopoverAndReleasesItsButton) {
+    auto console = fnd::make<MainViewController>(classroom.get());
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
+    runUntilIdle();
+    BaseButton* settings = console->headerButtons().back();
+    tap(settings);
+    UIPopoverController* popover = console->settingPopover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_NE(popover->placement(), nullptr);
+    // Anchored at a 2 × 2 square in the button's middle, not at its whole bounds.
+    const CGRect button = frameInWindow(settings);
+    EXPECT_EQ(popover->placement()->arrowTip,
+              (CGPoint{CGRectGetMidX(button) + 1, CGRectGetMidY(button) + 2}));
+    EXPECT_TRUE(settings->isSelected());
+    tapOutsidePopover();
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_FALSE(settings->isSelected());
+
+    // A choice closes it too and releases the button.
+    tap(settings);
+    ASSERT_TRUE(console->settingPopover()->isPopoverVisible());
+    console->clickedSetting(1);
+    EXPECT_FALSE(settings->isSelected());
+    EXPECT_TRUE(classroom->bBlockHandraise());
+}
+
+TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+    auto console = fnd::make<MainViewController>(classroom.get());
+    setRoot(console.get());
+    runUntilIdle();
+    BaseButton* settings = console->headerButtons().back();
+    tap(settings);
+    runUntilIdle();
+    auto* menu = dynamic_cast<MainSettingViewController*>(console->presentedViewController());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(console->settingPopover(), nullptr);
+    EXPECT_EQ(menu->preferredContentSize(), (CGSize{200, 245}));
+    UIPopoverPresentationController* popover = menu->popoverPresentationController();
+    EXPECT_EQ(popover->sourceView(), settings);
+    EXPECT_EQ(popover->sourceRect(), settings->bounds());
+    EXPECT_EQ(popover->permittedArrowDirections(), UIPopoverArrowDirectionUp);
+    EXPECT_EQ(console->adaptivePresentationStyleForPresentationController(popover),
+              std::optional(UIModalPresentationNone))
+        << "it stays a popover on a phone";
+    tapOutsidePopover();
+    runUntilIdle();
+    EXPECT_FALSE(settings->isSelected());
+
+    tap(settings);
+    runUntilIdle();
+    ASSERT_NE(dynamic_cast<MainSettingViewController*>(console->presentedViewController()),
+              nullptr);
+    console->clickedSetting(2);
+    runUntilIdle();
+    EXPECT_EQ(console->presentedViewController(), nullptr) << "the menu is dismissed";
+    EXPECT_FALSE(settings->isSelected());
+    EXPECT_TRUE(classroom->bBlockMessage());
+}
+
+TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) {
+    auto console = fnd::make<MainViewController>(classroom.get());
+    setRoot(console.get());
+    runUntilIdle();
+    BaseButton* settings = console->headerButtons().back();
+
+    // The popup form of the settings menu closes, then the choice is made.
+    auto pop = fnd::make<MainSettingPopView>(classroom.get());
+    pop->initWithFrame({{0, 0}, {300, 360}});
+    pop->setC_delegate(console.get());
+    pop->show();
+    runUntilIdle();
+    ASSERT_TRUE(isVisible(pop.get()));
+    pop->tableViewDidSelectRowAtIndexPath(pop->dataListView(),
+                                          NSIndexPath::indexPathForRowInSection(1, 0));
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(pop.get()));
+    EXPECT_TRUE(classroom->bBlockHandraise());
+
+    // The about box answers to the console: a touch outside closes it and frees the button.
+    tap(settings);
+    ASSERT_TRUE(console->settingPopover()->isPopoverVisible());
+    console->clickedSetting(7);
+    EXPECT_FALSE(settings->isSelected());
+    settings->setSelected(true);  // to see the touch release it again
+    runUntilIdle();
+    AboutView* about = findAboutView(window());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->delegate(), static_cast<CPopupViewDelegate*>(console.get()));
+    fnd::Ref<AboutView> keep(about);
+    tapAt({2, window()->bounds().size.height - 2});
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(about));
+    EXPECT_FALSE(settings->isSelected());
+    console->cPopupViewClickedItemAtIndex(about, 0);  // does nothing
+
+    // The message panel's own close request toggles it like the message button.
+    ASSERT_NE(console->messageView(), nullptr);
+    ASSERT_TRUE(console->messageView()->isHidden());
+    console->dismissMessageView(console->messageView());
+    EXPECT_FALSE(console->messageView()->isHidden());
+    console->dismissMessageView(console->messageView());
+    advance(1);
+    EXPECT_TRUE(console->messageView()->isHidden());
+
+    // Detail controllers are presented over the console and dismissed again.
+    auto detail = fnd::make<BaseViewController>();
+    console->popDetailAction(detail.get());
+    advance(1);
+    EXPECT_EQ(console->presentedViewController(), detail.get());
+    console->dismissDetailAction();
+    advance(1);
+    EXPECT_EQ(console->presentedViewController(), nullptr);
 }
 
 TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFunctionRuns) {
