@@ -120,7 +120,9 @@ TEST_F(SettingsAboutManualTest, AnOutsideTouchClosesTheSettingsPopoverAndRelease
 TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
     UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     auto console = fnd::make<MainViewController>(classroom.get());
-    setRoot(console.get());
+    // In the window without appearing: the class stays unstarted.
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
     runUntilIdle();
     BaseButton* settings = console->headerButtons().back();
     tap(settings);
@@ -153,7 +155,9 @@ TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
 
 TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) {
     auto console = fnd::make<MainViewController>(classroom.get());
-    setRoot(console.get());
+    // In the window without appearing: the class stays unstarted.
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
     runUntilIdle();
     BaseButton* settings = console->headerButtons().back();
 
