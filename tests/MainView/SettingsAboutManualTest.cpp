@@ -208,6 +208,8 @@ TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) 
     console->dismissDetailAction();
     advance(1);
     EXPECT_EQ(console->presentedViewController(), nullptr);
+    classroom->stop();  // coming back into view started the class
+    runUntilIdle();
 }
 
 TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFunctionRuns) {
