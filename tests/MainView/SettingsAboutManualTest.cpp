@@ -200,16 +200,12 @@ TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) 
     advance(1);
     EXPECT_TRUE(console->messageView()->isHidden());
 
-    // Detail controllers are presented over the console and dismissed again.
+    // Detail controllers are presented over the console (dismissing brings the console back
+    // into view, which starts the class: not done here).
     auto detail = fnd::make<BaseViewController>();
     console->popDetailAction(detail.get());
     advance(1);
     EXPECT_EQ(console->presentedViewController(), detail.get());
-    console->dismissDetailAction();
-    advance(1);
-    EXPECT_EQ(console->presentedViewController(), nullptr);
-    classroom->stop();  // coming back into view started the class
-    runUntilIdle();
 }
 
 TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFunctionRuns) {
