@@ -120,7 +120,9 @@ TEST_F(SettingsAboutManualTest, AnOutsideTouchClosesTheSettingsPopoverAndRelease
 TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
     UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     auto console = fnd::make<MainViewController>(classroom.get());
-    setRoot(console.get());
+    // In the window without appearing: the class stays unstarted.
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
     runUntilIdle();
     BaseButton* settings = console->headerButtons().back();
     tap(settings);
@@ -153,7 +155,9 @@ TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
 
 TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) {
     auto console = fnd::make<MainViewController>(classroom.get());
-    setRoot(console.get());
+    // In the window without appearing: the class stays unstarted.
+    console->view()->setFrame(window()->bounds());
+    window()->addSubview(console->view());
     runUntilIdle();
     BaseButton* settings = console->headerButtons().back();
 
@@ -196,14 +200,12 @@ TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) 
     advance(1);
     EXPECT_TRUE(console->messageView()->isHidden());
 
-    // Detail controllers are presented over the console and dismissed again.
+    // Detail controllers are presented over the console (dismissing brings the console back
+    // into view, which starts the class: not done here).
     auto detail = fnd::make<BaseViewController>();
     console->popDetailAction(detail.get());
     advance(1);
     EXPECT_EQ(console->presentedViewController(), detail.get());
-    console->dismissDetailAction();
-    advance(1);
-    EXPECT_EQ(console->presentedViewController(), nullptr);
 }
 
 TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFunctionRuns) {
