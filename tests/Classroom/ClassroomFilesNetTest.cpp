@@ -271,8 +271,9 @@ class LeavingStudentTest : public ClassroomFilesNetTest,
 TEST_P(LeavingStudentTest, FollowsTheFileCastErrorPreference) {
     const LeaveCase& c = GetParam();
     ObserveCast();
-    OrvPreferences::shareInstance()->setFileCastError(c.fileCastError);
     StartClass({"Anna", "Ben"}, {true, false});
+    // Set once the class runs: its start applies the saved preferences over the model.
+    OrvPreferences::shareInstance()->setFileCastError(c.fileCastError);
     classroom->saveOrvPreferences();  // the preferences reach the running core
     const auto content = Pattern(60000, 9);
     Cast({Info(*pupils[0]), Info(*pupils[1])}, Lesson(content));
