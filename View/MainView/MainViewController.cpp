@@ -10,6 +10,7 @@
 #include "Library/LibOcUtils/Preferences.h"
 #include "Library/LibOcUtils/QZDevice.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Font.h"
@@ -375,9 +376,16 @@ void MainViewController::showMembers() {
     if (m_thumbListCtrlView) m_thumbListCtrlView->setMembers(members);
 }
 
-// The member notifications also refresh the counts; the others wait for their screens.
+// The member notifications also refresh the counts; the others wait for their screens. The
+// member list hears the same notifications, maybe after the console: the counts are read once
+// every observer has run.
 void MainViewController::heard(NSNotification* n) {
-    if (n->name() == "MemberLogin" || n->name() == "MemberLogout") showMembers();
+    if (n->name() == "MemberLogin" || n->name() == "MemberLogout") {
+        fnd::Weak<MainViewController> weak(this);
+        DispatchQueue::main().async([weak] {
+            if (auto self = weak.lock()) self->showMembers();
+        });
+    }
     if (n->name() == "MemberLogin") OnAddClassModel(n);
     if (n->name() == "MemberLogout") OnDelClassModel(n);
     if (n->name() == "updateClassModel") OnUpdateClassModel();
