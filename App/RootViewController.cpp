@@ -1,6 +1,7 @@
 #include "App/RootViewController.h"
 
 #include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Controllers/UIStoryboard.h"
 #include "View/Classroom/Classroom.h"
 #include "View/MainView/MainViewController.h"
@@ -13,8 +14,17 @@ const char* RootViewController::loginStoryboardName() {
 
 void RootViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
+    // On the next turn of the main queue: the window appears while the application is still
+    // launching, and the login's popups need the popup host the launch sets up after it.
+    fnd::Weak<RootViewController> weak(this);
+    DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock()) self->pushFirstScreen();
+    });
+}
+
+void RootViewController::pushFirstScreen() {
     UINavigationController* navigation = navigationController();
-    if (!navigation) return;
+    if (!navigation || navigation->topViewController() != this) return;
     navigation->setNavigationBarHidden(true);
     Classroom* classroom = m_classroom ? m_classroom : Classroom::shareInstance();
     if (classroom->currentAccount()) {

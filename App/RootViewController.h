@@ -16,5 +16,7 @@ public:
     static const char* loginStoryboardName();
 
 private:
+    void pushFirstScreen();
+
     Classroom* m_classroom;  // outlives the navigation stack (the process's, or the test's)
 };
