@@ -65,9 +65,13 @@ TEST_F(ServerLifeCycleTest, SharesNumberedBundlesAndStopsWithANewStamp) {
     ASSERT_EQ(selfPackets.size(), 4u) << "each own graphics packet, as it was numbered";
     EXPECT_EQ(selfPackets[3], sent[3]);
     EXPECT_TRUE(frames.empty()) << "held for the echo delay";
-    advance(0.1);
-    // They come back through another thread after the delay, in real time.
-    ASSERT_TRUE(waitFor([&] { return !frames.empty(); }));
+    // They come back through another thread after the delay. That thread may queue them only
+    // after a first step of the clock, so the clock steps on until they arrive (bounded).
+    for (int step = 0; step < 50 && frames.empty(); ++step) {
+        advance(0.1);
+        waitFor([&] { return !frames.empty(); }, 0.1);
+    }
+    ASSERT_FALSE(frames.empty());
     EXPECT_TRUE(frames.front().bFinish);
 }
 
