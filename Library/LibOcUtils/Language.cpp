@@ -9,12 +9,15 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
+#include "Platform/Foundation/XmlText.h"
 
 namespace {
 constexpr unsigned kLogLevel = 3;
 constexpr unsigned kLogModule = 10;
 // The language file is a small table shipped with the build; a larger file is not ours.
 constexpr size_t kMaxLanguageFileBytes = 4 * 1024 * 1024;
+// A table nests three elements deep (resources, string-array, item).
+constexpr int kMaxLanguageNesting = 8;
 
 // The element's text when it has one and it is valid UTF-8.
 std::optional<std::string> textOf(const TiXmlElement* e) {
@@ -66,14 +69,14 @@ void Language::setLanguageFilePath(const std::string& path) {
 
 void Language::loadLanguageWithPath(const std::string& path) {
     TiXmlDocument document;
+    bool parsed = false;
     struct stat info {};
     const bool readable = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                           static_cast<uint64_t>(info.st_size) <= kMaxLanguageFileBytes;
     if (const auto bytes = readable ? fnd::Data::dataWithContentsOfFile(path) : std::nullopt) {
-        const std::string text = bytes->toString();
-        document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        parsed = fnd::parseXmlText(document, bytes->toString(), kMaxLanguageNesting);
     }
-    const TiXmlElement* root = document.Error() ? nullptr : document.RootElement();
+    const TiXmlElement* root = parsed ? document.RootElement() : nullptr;
     if (!root) {
         ORV_LOG(kLogLevel, kLogModule, "language file read failed!");
         return;

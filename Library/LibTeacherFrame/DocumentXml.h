@@ -16,11 +16,6 @@ inline constexpr size_t kMaxXmlDocumentBytes = 4u << 20;
 // nests far deeper would exhaust the stack; it is refused before parsing.
 inline constexpr int kMaxXmlNesting = 64;
 
-// True when the parser, reading text as UTF-8, would nest no element deeper than maxNesting:
-// a scan that steps over characters, tags, quoted values, comments, CDATA sections and
-// declarations as the parser does. Text is read up to its first NUL, as the parser reads it.
-bool XmlNestingWithin(const std::string& text, int maxNesting);
-
 // Parses the file into doc as UTF-8 (the encoding every document is written in), with new
 // lines normalised as TinyXML's own loader does. False when the file is missing, too large,
 // nested too deep or not well-formed XML.

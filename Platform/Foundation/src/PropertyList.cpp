@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "Platform/Foundation/String.h"
+#include "Platform/Foundation/XmlText.h"
 
 namespace fnd {
 
@@ -180,25 +181,6 @@ bool writeValue(std::string& out, const Value& v, int indent, int depth) {
     }
 }
 
-// Nesting depth of the elements in `text`, stopping once past `limit`: the XML parser
-// recurses per level, so a hostile file is refused before it is parsed.
-int nestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    for (size_t i = 0; i + 1 < text.size() && deepest <= limit; ++i) {
-        if (text[i] != '<') continue;
-        const char next = text[i + 1];
-        if (next == '/') {
-            --depth;
-        } else if (next != '?' && next != '!') {
-            const size_t close = text.find('>', i);
-            if (close == std::string_view::npos) break;
-            if (text[close - 1] != '/') deepest = std::max(deepest, ++depth);
-            i = close;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 std::string base64Encode(const Data& data) {
@@ -308,19 +290,19 @@ std::optional<fnd::Value> NSPropertyListSerialization::propertyListWithData(
         return std::nullopt;
     }
     std::string text(data.begin(), data.end());
-    // The XML reader steps over multi-byte characters by their lead byte alone and would run
-    // past the end of a truncated one: only well-formed UTF-8 goes in.
+    // Property lists are UTF-8 text; anything else is refused whole.
     if (!fnd::isValidUTF8(text)) {
         fnd::setError(error, fnd::badPlist("not UTF-8 text"));
         return std::nullopt;
     }
-    if (fnd::nestingDepth(text, fnd::kMaxPropertyListDepth + 1) > fnd::kMaxPropertyListDepth + 1) {
+    // The <plist> root holds the values' own levels.
+    constexpr int kMaxNesting = fnd::kMaxPropertyListDepth + 1;
+    if (!fnd::xmlNestingWithin(text, kMaxNesting)) {
         fnd::setError(error, fnd::badPlist("nested too deeply"));
         return std::nullopt;
     }
     TiXmlDocument doc;
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
+    if (!fnd::parseXmlText(doc, std::move(text), kMaxNesting)) {
         fnd::setError(error, fnd::badPlist(std::string("XML error: ") + doc.ErrorDesc()));
         return std::nullopt;
     }

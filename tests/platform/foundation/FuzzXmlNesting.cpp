@@ -1,11 +1,11 @@
-// Checks the nesting scan against the parser itself, read as UTF-8 as the documents read it:
+// Checks the nesting scan against the parser itself, read as UTF-8 as every reader reads it:
 // whatever the scan lets through at a small limit, the parser must not nest deeper.
 #include <tinyxml.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "Library/LibTeacherFrame/DocumentXml.h"
+#include "Platform/Foundation/XmlText.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.Parse(parsed.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const int depth = Depth(doc);
     for (int limit : {1, 2, 4}) {
-        if (XmlNestingWithin(text, limit) && depth > limit) std::abort();
+        if (fnd::xmlNestingWithin(text, limit) && depth > limit) std::abort();
     }
     return 0;
 }
