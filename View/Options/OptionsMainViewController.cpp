@@ -31,6 +31,7 @@ void OptionsMainViewController::loadView() {
     if (m_master && columns.size() > 1)
         m_master->setDetailViewController(dynamic_cast<OptionsDetailViewController*>(columns[1]));
     UISplitViewController::loadView();
+    view()->setBackgroundColor(UIColor::whiteColor());  // the console stays hidden behind
 }
 
 void OptionsMainViewController::setClassroom(Classroom* classroom) {

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr unsigned kLogLevel = 3, kLogModule = 10;
-constexpr CGFloat kRowWidth = 600, kRowHeight = 44, kLabelWidth = 200, kSide = 15;
+constexpr CGFloat kRowWidth = 600, kRowHeight = 44, kLabelWidth = 240, kSide = 15;
 
 double channel(uint32_t argb, int shift) { return ((argb >> shift) & 0xFF) / 255.0; }
 }  // namespace
@@ -42,6 +42,7 @@ fnd::Ref<UITableViewCell> SetUserDefinedMessageViewController::makeRow(fnd::Ref<
     cell->initWithStyleReuseIdentifier(UITableViewCellStyleDefault, {});
     cell->setFrame({{0, 0}, {kRowWidth, kRowHeight}});
     cell->setSelectionStyle(UITableViewCellSelectionStyleNone);
+    cell->layoutIfNeeded();  // the content view takes the row's width before the parts go in
     label = fnd::make<UILabel>();
     label->initWithFrame({{kSide, 0}, {kLabelWidth, kRowHeight}});
     cell->contentView()->addSubview(label.get());

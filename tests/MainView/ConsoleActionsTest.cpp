@@ -219,7 +219,7 @@ TEST_F(ConsoleActionsTest, TheCloudScreensKeepTheClassModelWhileOpenAndTheOption
     RegisterOptionsStoryboard();
     console.clickedSetting(5);
     ASSERT_NE(console.optionsMainViewController(), nullptr);
-    UIView* options = console.optionsMainViewController()->view();
+    fnd::Ref<UIView> options(console.optionsMainViewController()->view());
     EXPECT_EQ(options->superview(), console.view());
     EXPECT_EQ(options->frame(), console.view()->bounds());
     EXPECT_EQ(console.optionsMainViewController()->parentViewController(), &console);
