@@ -14,12 +14,6 @@ void OptionFileDistributionPageViewController::viewDidLoad() {
     OptionPageViewController::viewDidLoad();
 }
 
-std::string OptionFileDistributionPageViewController::textAt(const std::vector<std::string>& texts,
-                                                             int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= texts.size()) return {};
-    return texts[static_cast<size_t>(index)];
-}
-
 void OptionFileDistributionPageViewController::addCellItems() {
     m_cellItems = {{
         makeItem("frm_opt_file_cast_file_exist", OptionCellItemTypeDisclosureIndicator, true),

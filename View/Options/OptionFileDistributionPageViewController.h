@@ -32,8 +32,6 @@ protected:
     void didTapRow(NSIndexPath path) override;
 
 private:
-    static std::string textAt(const std::vector<std::string>& texts, int32_t index);
-
     // The list opened last: the file-exists choices (kFileExistRow) or the errors.
     Row m_currentList = kFileExistRow;
     std::vector<std::string> m_currentDataArray;

@@ -21,12 +21,6 @@ OptionNetworkPageViewController::OptionNetworkPageViewController()
       m_strTransmissionReliabilityArray(
           textsOf("frm_opt_network_transmission_reliability_array", 3)) {}
 
-std::string OptionNetworkPageViewController::textAt(const std::vector<std::string>& texts,
-                                                    int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= texts.size()) return {};
-    return texts[static_cast<size_t>(index)];
-}
-
 void OptionNetworkPageViewController::addCellItems() {
     m_cellItems = {{
         makeItem("frm_opt_network_bind_address", OptionCellItemTypeDisclosureIndicator, true),

@@ -66,7 +66,6 @@ protected:
 
 private:
     enum class OpenList { None, Address, Types, PacketSizes, Reliabilities };
-    static std::string textAt(const std::vector<std::string>& texts, int32_t index);
     void openList(OpenList list, std::vector<std::string> texts);
 
     fnd::Weak<Classroom> m_classroom;

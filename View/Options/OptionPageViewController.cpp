@@ -92,6 +92,11 @@ void OptionPageViewController::reloadIfLoaded() {
     if (isViewLoaded()) tableView()->reloadData();
 }
 
+std::string OptionPageViewController::textAt(const std::vector<std::string>& texts, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= texts.size()) return {};
+    return texts[static_cast<size_t>(index)];
+}
+
 int32_t OptionPageViewController::intValue(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;

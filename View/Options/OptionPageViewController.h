@@ -32,6 +32,8 @@ public:
     // A number as typed into an editor: optional sign, then leading digits; beyond the 32-bit
     // range it stops at the nearest end; no digits give 0.
     static int32_t intValue(const std::string& text);
+    // The text of a choice, "" for an index outside the choices.
+    static std::string textAt(const std::vector<std::string>& texts, int32_t index);
     // nullptr outside the rows.
     OptionCellItem* itemAt(NSInteger section, NSInteger row) const;
 

@@ -31,13 +31,8 @@ void OptionScreenbroadcastPageViewController::addCellItems() {
 void OptionScreenbroadcastPageViewController::initialize() {
     if (OptionCellItem* item = itemAt(0, kMulticastRow)) item->setOn(!m_tcpComMode);
     if (OptionCellItem* item = itemAt(0, kWindowRow)) item->setOn(m_windowMode);
-    if (OptionCellItem* item = itemAt(0, kQualityRow)) {
-        const auto index = static_cast<size_t>(m_screenBroadcastQuality);
-        item->setDetail(m_screenBroadcastQuality >= 0 &&
-                                index < m_strScreenBroadcastQualityArray.size()
-                            ? m_strScreenBroadcastQualityArray[index]
-                            : std::string());
-    }
+    if (OptionCellItem* item = itemAt(0, kQualityRow))
+        item->setDetail(textAt(m_strScreenBroadcastQualityArray, m_screenBroadcastQuality));
     reloadIfLoaded();
 }
 
