@@ -22,6 +22,7 @@
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
 #include "View/LoginView/LoginStoryboard.h"
+#include "View/Options/OptionsStoryboard.h"
 
 namespace {
 
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
 
     // The root controller shows these when no account is current.
     RegisterLoginStoryboards();
+    // The console opens these from its settings menu.
+    RegisterOptionsStoryboard();
     std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
     fnd::ObserverToken started;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {

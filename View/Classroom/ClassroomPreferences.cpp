@@ -1,5 +1,8 @@
 // Classroom: the preferences bridge between the shared OrvPreferences and "config.xml".
+#include "Library/LibFileCollect/FileCastParams.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibTeacherFrame/Preferences.h"
+#include "Library/LibTeacherFrame/PreferencesCoreSettings.h"
 #include "Platform/Foundation/Bundle.h"
 #include "View/Classroom/Classroom.h"
 
@@ -85,4 +88,20 @@ void Classroom::orvPreferencesFromOrvPreferencesParam(OrvPreferences& p,
     p.setLimitFileSize(r.LimitFileSize);
     p.setIsLimitFileCount(r.IsLimitFileCount);
     p.setLimitFileCount(r.LimitFileCount);
+}
+
+bool Classroom::fileCastRunsWithRate(int32_t maxTransRate, int32_t maxPacketSize) {
+    OrvPreferencesParam preferences;
+    preferences.MaxTransRate = maxTransRate;
+    preferences.MaxPacketSize = maxPacketSize;
+    TeacherCoreSettings settings;
+    ApplyPreferencesToCore(settings, preferences);
+    // The record the core sends with a file distribution, read back as the cast reads it.
+    const auto record = BuildFileCastRecord(settings, ChannelPlan{}, 0);
+    tagCASTGROUPBLOCK block;
+    if (!ReadCastGroupBlock(record, block)) return false;
+    CASTPROPARAMS params;
+    ApplyCastGroupBlock(params, block);
+    CastBlockSizes sizes;
+    return ComputeCastBlockSizes(params, sizes);
 }

@@ -26,6 +26,7 @@
 #include "View/MainView/MainSettingViewController.h"
 #include "View/MainView/MainViewTypeSegment.h"
 #include "View/MainView/WaitingConnectionView.h"
+#include "View/Options/OptionsMainViewController.h"
 
 class NSNotification;
 
@@ -132,7 +133,10 @@ public:
     static std::string FormatMacAddress(const MemberInfo& member);
     // The options pages close ("hideOptionsView"): the preferences are written.
     void hideOptionsView(NSNotification* n);
-    ContentPlaceholder* optionsView() const { return m_optionsView.get(); }
+    // The options' split screen while it is open on a tablet.
+    OptionsMainViewController* optionsMainViewController() const {
+        return m_optionsMainViewController.get();
+    }
 
     // Class events.
     void receiveMessage(NSNotification* n);
@@ -211,8 +215,8 @@ private:
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;
     fnd::Ref<BaseButton> m_optionsButton;
-    // Stands where the options pages will be, over the whole console, until they close.
-    fnd::Ref<ContentPlaceholder> m_optionsView;
+    // The options over the whole console (tablet), from the settings menu until they close.
+    fnd::Ref<OptionsMainViewController> m_optionsMainViewController;
     int64_t m_nNewMessageNum = 0;
     fnd::Ref<BaseButton> m_messageButton;
     fnd::Ref<BaseView> m_buttonArea;

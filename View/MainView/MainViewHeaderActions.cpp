@@ -6,9 +6,11 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
+#include "Platform/UIKit/Controllers/UIStoryboard.h"
 #include "View/MainView/AboutView.h"
 #include "View/MainView/MainViewController.h"
 #include "View/MainView/ManualView.h"
+#include "View/Options/OptionsStoryboard.h"
 
 namespace {
 
@@ -171,26 +173,46 @@ void MainViewController::clickedSetting(int64_t type) {
     }
 }
 
+// Tablet: the options' split screen over the whole console; phone: the options list pushed on
+// the console's navigation controller (it pops itself when it closes).
 void MainViewController::openOptions() {
-    if (m_optionsView) return;
-    m_optionsView = fnd::make<ContentPlaceholder>();
-    m_optionsView->initWithFrameName(view()->bounds(), "Options");
-    m_optionsView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                       UIViewAutoresizingFlexibleHeight);
-    // A tap closes it the way the options pages will: by saying they are closed.
-    auto close = fnd::make<UITapGestureRecognizer>();
-    close->addAction([](UIGestureRecognizer*) {
-        NSNotificationCenter::defaultCenter().postNotificationNameObject("hideOptionsView",
-                                                                         nullptr);
-    });
-    m_optionsView->addGestureRecognizer(close.get());
-    view()->addSubview(m_optionsView.get());
+    if (m_optionsMainViewController) return;
+    auto storyboard = UIStoryboard::storyboardWithNameBundle(options_storyboard::kName);
+    if (!storyboard) return;
+    if (!isTablet()) {
+        fnd::Ref<UIViewController> list =
+            storyboard->instantiateViewControllerWithIdentifier(options_storyboard::kMaster);
+        auto* master = dynamic_cast<OptionsMasterViewController*>(list.get());
+        if (!master || !navigationController()) return;
+        master->setClassroom(classroom());
+        navigationController()->pushViewControllerAnimated(master, true);
+        return;
+    }
+    fnd::Ref<UIViewController> initial = storyboard->instantiateInitialViewController();
+    m_optionsMainViewController = dynamic_cast<OptionsMainViewController*>(initial.get());
+    if (!m_optionsMainViewController) return;
+    m_optionsMainViewController->setClassroom(classroom());
+    UIViewController* options = m_optionsMainViewController.get();
+    const bool shown = isAppeared();
+    addChildViewController(options);
+    if (shown) options->beginAppearanceTransition(true, false);
+    options->view()->setFrame(view()->bounds());
+    options->view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                         UIViewAutoresizingFlexibleHeight);
+    view()->addSubview(options->view());
+    if (shown) options->endAppearanceTransition();
+    options->didMoveToParentViewController(this);
 }
 
 void MainViewController::hideOptionsView(NSNotification*) {
-    if (m_optionsView) {
-        m_optionsView->removeFromSuperview();
-        m_optionsView = nullptr;
+    if (fnd::Ref<OptionsMainViewController> options = m_optionsMainViewController) {
+        m_optionsMainViewController = nullptr;
+        const bool shown = options->isAppeared();
+        options->willMoveToParentViewController(nullptr);
+        if (shown) options->beginAppearanceTransition(false, false);
+        options->view()->removeFromSuperview();
+        if (shown) options->endAppearanceTransition();
+        options->removeFromParentViewController();
     }
     if (Classroom* c = classroom()) c->saveOrvPreferences();
 }

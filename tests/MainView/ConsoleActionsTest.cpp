@@ -18,9 +18,11 @@
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/App/UILocalNotification.h"
+#include "Platform/UIKit/Controllers/UIStoryboard.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/MainView/AppManager.h"
 #include "View/MainView/MainViewController.h"
+#include "View/Options/OptionsStoryboard.h"
 
 namespace {
 
@@ -214,13 +216,19 @@ TEST_F(ConsoleActionsTest, TheCloudScreensKeepTheClassModelWhileOpenAndTheOption
     runUntilIdle();
     EXPECT_TRUE(cloud.app.calls().empty());
 
+    RegisterOptionsStoryboard();
     console.clickedSetting(5);
-    ASSERT_NE(console.optionsView(), nullptr);
-    EXPECT_EQ(console.optionsView()->superview(), console.view());
-    EXPECT_EQ(console.optionsView()->frame(), console.view()->bounds());
-    tap(console.optionsView());  // the stand-in closes as the options pages will
+    ASSERT_NE(console.optionsMainViewController(), nullptr);
+    fnd::Ref<UIView> options(console.optionsMainViewController()->view());
+    EXPECT_EQ(options->superview(), console.view());
+    EXPECT_EQ(options->frame(), console.view()->bounds());
+    EXPECT_EQ(console.optionsMainViewController()->parentViewController(), &console);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("hideOptionsView", nullptr);
     runUntilIdle();
-    EXPECT_EQ(console.optionsView(), nullptr);
+    EXPECT_EQ(console.optionsMainViewController(), nullptr);
+    EXPECT_EQ(options->superview(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(fnd::AppPaths::documents() + "/config.xml"));
+    uik::StoryboardRegistry::removeAllForTesting();
 }
 
 }  // namespace

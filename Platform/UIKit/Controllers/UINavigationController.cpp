@@ -173,6 +173,10 @@ void UINavigationController::transition(std::vector<fnd::Ref<UIViewController>> 
         if (from) from->beginAppearanceTransition(false, animated);
         if (to) to->beginAppearanceTransition(true, animated);
     }
+    // The new top has loaded before the bar shows its item (its will-appear loads it; a stack
+    // that is not on screen loads it here), so what its viewDidLoad puts on its navigation item
+    // (a title, a left button) is on the bar at once.
+    if (to && isViewLoaded()) to->view();
     refreshBar();
     m_transitioning = true;
     auto finish = [weak = fnd::Weak<UINavigationController>(this), from, to, added, removed,
