@@ -36,6 +36,7 @@ const FormatKey kFormatKeys[] = {
     {"toast_handup", {"%@"}},              // the student's name
     {"file_collect_request_now", {"%@"}},  // the student's name
     {"dlg_wait_connect_count", {"%d"}},    // the number of students waiting
+    {"frm_message_sendto", {"%@"}},        // whom the message goes to
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.
