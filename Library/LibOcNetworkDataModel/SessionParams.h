@@ -26,13 +26,16 @@ private:
     std::vector<char> m_copy;
 };
 
-// Event 19, 960 bytes: display name UTF-16[32] at 0, text UTF-16[448] at 64.
+// Event 19, 960 bytes: display name UTF-16[32] at 0, text UTF-16[448] at 64; the core
+// appends the sender's IPv4 address (u32 at 960), which stays 0 when the bytes end before it.
 class StudentMessageParam : public EventDataClass {
 public:
     static constexpr size_t kSize = 960;
+    static constexpr size_t kAddressOffset = kSize;
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
     FND_PROPERTY(std::string, studentName, setStudentName, {})
     FND_PROPERTY(std::string, message, setMessage, {})
+    FND_PROPERTY(uint32_t, ipAddress, setIpAddress, 0)
 };
 
 // Event 28: a student's running application. The 16 event bytes are

@@ -19,6 +19,7 @@ constexpr uint64_t kConditionC = (1ull << 56) | (1ull << 58);
 constexpr uint64_t kConditionBit = 1ull << 58;
 constexpr uint32_t kRegistrationAnswerLength = 205;
 constexpr size_t kChatTextBytes = 896;
+constexpr size_t kChatEventSize = 64 + kChatTextBytes + 4;
 constexpr size_t kStateReportMax = 52;
 constexpr size_t kPolicyReportMin = 48;
 constexpr uint32_t kTeacherReplyLength = 865;
@@ -230,12 +231,15 @@ void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
     const auto body = command.subspan(kCommandHeaderSize);
     switch (head.word & kMessageKindMask) {
         case kChat: {
-            std::array<uint8_t, 64 + kChatTextBytes> event{};
+            // Name and text, then the sender's address: names repeat within a class, so the
+            // panel finds the student by address (the event never leaves the process).
+            std::array<uint8_t, kChatEventSize> event{};
             const auto name = WriteMemberInfo(*member);
             std::memcpy(event.data(), name.data() + 228, 64);
             if (body.size() > 4)
                 std::memcpy(event.data() + 64, body.data() + 4,
                             std::min(kChatTextBytes, body.size() - 4));
+            CByteWriter(std::span(event).subspan(64 + kChatTextBytes)).WriteU32(member->ipAddress);
             m_services.RaiseEvent(kEvChatMessage, event);
             break;
         }

@@ -287,9 +287,13 @@ void MainViewController::layoutThumbList() {
 void MainViewController::createMessageView() {
     if (m_messageView) return;
     const CGSize size = m_contentView->bounds().size;
-    m_messageView = fnd::make<ContentPlaceholder>();
-    m_messageView->initWithFrameName({{size.width, 3}, {size.width - 6, size.height - 6}},
-                                     "Message panel");
+    m_messageView = fnd::make<MessageView>();
+    fnd::Weak<MainViewController> weak(this);
+    m_messageView->initWithFrameClassroom(
+        {{size.width, 3}, {size.width - 6, size.height - 6}},
+        [weak] { return weak.lock() ? weak.lock()->classroom() : nullptr; });
+    m_messageView->setDelegate(this);
+    m_messageView->setM_delegate(this);
     m_messageView->setAutoresizingMask(
         UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
         UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);

@@ -4,8 +4,8 @@
 // class's member list to its content views and switches them when a view type is picked.
 // Menu presses go through its FunctionDispatcher; the header buttons, the settings menu and
 // the notices of class events (message badge, raised hands, files waiting, local
-// notifications) are handled here too. The content views of the class, the message panel,
-// the student screen and the file view are placeholders until their screens land.
+// notifications) are handled here too. The content views of the class, the student screen
+// and the file view are placeholders until their screens land.
 // Main thread only.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include "View/MainView/MainSettingViewController.h"
 #include "View/MainView/MainViewTypeSegment.h"
 #include "View/MainView/WaitingConnectionView.h"
+#include "View/Message/MessageView.h"
 #include "View/Options/OptionsMainViewController.h"
 
 class NSNotification;
@@ -41,7 +42,9 @@ class MainViewController : public BaseViewController,
                            public SettingPopupViewDelegate,
                            public CPopupViewDelegate,
                            public UIPopoverControllerDelegate,
-                           public UIPopoverPresentationControllerDelegate {
+                           public UIPopoverPresentationControllerDelegate,
+                           public MessageViewDelegate,
+                           public popDetailDelegate {
 public:
     // The header buttons' tags.
     enum HeaderButton : NSInteger {
@@ -105,11 +108,11 @@ public:
     // Opens or closes the message panel.
     void enableMessageView();
     // The message panel's own close request.
-    void dismissMessageView(NSObject*) { enableMessageView(); }
+    void dismissMessageView(NSObject*) override { enableMessageView(); }
     void showAboutView();
     // Full-screen detail controllers of the message panel and the account view.
-    void popDetailAction(UIViewController* controller);
-    void dismissDetailAction();
+    void popDetailAction(UIViewController* controller) override;
+    void dismissDetailAction() override;
 
     // The function menu's questions, answered by the dispatcher.
     std::optional<bool> shouldMenuWillSelectedWithType(bool willSelect, int64_t type) override;
@@ -176,7 +179,7 @@ public:
     BaseView* contentView() const { return m_contentView.get(); }
     ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
     ContentPlaceholder* broadcastView() const { return m_broadcastView.get(); }
-    ContentPlaceholder* messageView() const { return m_messageView.get(); }
+    MessageView* messageView() const { return m_messageView.get(); }
     ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
     WaitingConnectionView* waitingConnectionView() const { return m_waitingConnectionView.get(); }
     DemoSelectMemberView* demoSelectMemberView() const { return m_demoSelectView.get(); }
@@ -210,7 +213,7 @@ private:
     fnd::Ref<BaseView> m_contentView;
     fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
     fnd::Ref<ContentPlaceholder> m_broadcastView;
-    fnd::Ref<ContentPlaceholder> m_messageView;
+    fnd::Ref<MessageView> m_messageView;
     fnd::Ref<ContentPlaceholder> m_fileSendView;
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;

@@ -228,7 +228,7 @@ void MainViewController::showAboutView() {
 
 void MainViewController::enableMessageView() {
     if (!m_messageView) return;
-    fnd::Ref<ContentPlaceholder> panel = m_messageView;
+    fnd::Ref<MessageView> panel = m_messageView;
     const CGSize area = m_contentView->bounds().size;
     CGRect frame = panel->frame();
     if (panel->isHidden()) {

@@ -39,6 +39,7 @@ const FormatKey kFormatKeys[] = {
     {"frm_opt_network_transmission_rate_format", {"%d"}},  // the rate in kbit/s
     {"frm_opt_file_receiving_size_format", {"%d"}},        // the size limit in MiB
     {"frm_opt_file_receiving_count_format", {"%d"}},       // the number of files
+    {"frm_message_sendto", {"%@"}},                        // whom the message goes to
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

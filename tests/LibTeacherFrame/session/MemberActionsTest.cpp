@@ -120,9 +120,13 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
         kActionMessage, Ip(1), Command(0x800, static_cast<uint32_t>(12 + chat.size()), chat)));
     ASSERT_EQ(services.events.size(), 1u);
     EXPECT_EQ(services.events[0].id, kEvChatMessage);
-    ASSERT_EQ(services.events[0].payload.size(), 960u);
+    ASSERT_EQ(services.events[0].payload.size(), 964u);
     EXPECT_EQ(services.events[0].payload[0], 'S');
     EXPECT_EQ(services.events[0].payload[64], 'h');
+    // The sender's address follows the text, so the panel needs no name to find the student.
+    uint32_t sender = 0;
+    CByteReader(std::span(services.events[0].payload).subspan(960)).ReadU32(sender);
+    EXPECT_EQ(sender, Ip(1));
 
     services.Clear();
     const auto handUp = Command(cmdword::kHandUp);

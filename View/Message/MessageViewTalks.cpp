@@ -1,0 +1,233 @@
+// The message panel's talks: opening, leaving, sending, receiving and the grid that lists
+// talks or a talk's messages.
+#include <algorithm>
+#include <limits>
+
+#include "Library/LibComm/Log.h"
+#include "Library/LibOcCustom/MessageCell.h"
+#include "Library/LibOcCustom/Utf8ByteLimit.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/Message/MessageView.h"
+
+namespace {
+
+constexpr unsigned kLogLevel = 3, kLogModule = 10;
+constexpr const char* kMessageCellId = "messageCell";
+constexpr const char* kGroupCellId = "messageGroupCell";
+
+fnd::Ref<UIImage> bubble(const char* name, UIEdgeInsets insets) {
+    auto image = UIImage::imageNamed(name);
+    return image
+               ? image->resizableImageWithCapInsetsResizingMode(insets, UIImageResizingModeStretch)
+               : nullptr;
+}
+
+}  // namespace
+
+bool MessageView::isMemberInTalkItemTalk(const MemberInfo* member, const TalkItem& talk) {
+    return talk.hasTalker(member);
+}
+
+void MessageView::talkWithMembers(const Members& members) {
+    for (const auto& talk : m_talks) {
+        if (talk->talkers().size() != members.size()) continue;
+        const bool all = std::all_of(members.begin(), members.end(), [&](const auto& m) {
+            return isMemberInTalkItemTalk(m.get(), *talk);
+        });
+        if (all) {
+            setCurrentTalk(talk.get());
+            return;
+        }
+    }
+    setCurrentTalk(appendTalk(members));
+}
+
+TalkItem* MessageView::appendTalk(const Members& talkers) {
+    auto talk = fnd::make<TalkItem>();
+    talk->init();
+    talk->setTalkers(talkers);
+    talk->addObserverForKeyPathOptionsContext(this, "talkName", NSKeyValueObservingOptionNew,
+                                              nullptr);
+    m_talks.push_back(talk);
+    return talk.get();
+}
+
+void MessageView::removeTalk(TalkItem* talk) {
+    auto it = std::find_if(m_talks.begin(), m_talks.end(),
+                           [talk](const auto& t) { return t.get() == talk; });
+    if (it == m_talks.end()) return;
+    // Held until the end of this call: the caller may still read it.
+    fnd::Ref<TalkItem> leaving = *it;
+    leaving->removeObserverForKeyPath(this, "talkName");
+    m_talks.erase(it);
+}
+
+void MessageView::showGroup() {
+    if (m_currentTalk && m_currentTalk->messages().empty()) removeTalk(m_currentTalk.get());
+    setCurrentTalk(nullptr);
+}
+
+void MessageView::returnToGroups() { showGroup(); }
+
+void MessageView::loadMessageList() {
+    if (m_currentTalk) {
+        m_talkNameLabel->setText(m_currentTalk->talkName());
+        m_currentTalk->setUnReadMessageNum(0);
+        setUnReadMessageNum();
+    } else {
+        m_sendToLabel->setText(
+            oc::localizedFormat("frm_message_sendto", oc::localizedText("frm_group_allmembers")));
+    }
+    layoutIfNeeded();
+    m_listView->loadView();
+    if (m_currentTalk) m_listView->gotoBottom();
+}
+
+void MessageView::setUnReadMessageNum() {
+    uint64_t unread = 0;
+    for (const auto& talk : m_talks) unread += talk->unReadMessageNum();
+    const std::string title = oc::localizedText("minibar_setting_item_message");
+    m_messageReturnButton->setTitleForState(
+        unread > 0 ? fnd::stringWithFormat("%@(%d)", title, static_cast<int>(unread)) : title,
+        UIControlStateNormal);
+}
+
+void MessageView::send() {
+    const std::string text = m_inputView->text();
+    if (!text.empty()) {
+        if (!m_currentTalk) {
+            TalkItem* wholeClass = nullptr;
+            for (const auto& talk : m_talks) {
+                if (!talk->talkers().empty()) continue;
+                wholeClass = talk.get();
+                setCurrentTalk(wholeClass);
+            }
+            if (!wholeClass) setCurrentTalk(appendTalk({}));
+        }
+        if (Classroom* classroom = m_classroom ? m_classroom() : nullptr)
+            classroom->setMessageToMembers(text, m_currentTalk->talkers());
+        OCLog::PrintLogWithLevelModeFileFunctionLineFormat(
+            kLogLevel, kLogModule, __FILE__, __func__, __LINE__, "send message:%s", text.c_str());
+        auto message = fnd::make<MessageParam>();
+        message->init();
+        message->setMessage(fnd::Value(text));
+        m_currentTalk->addMessage(message);
+        loadMessageList();
+    }
+    m_inputView->setText("");
+    m_sendButton->setEnabled(false);
+}
+
+MemberInfo* MessageView::senderOfAddress(uint32_t address) const {
+    if (address == 0) return nullptr;
+    for (const auto& m : m_members) {
+        if (m && m->ipAddress() == address) return m.get();
+    }
+    for (const auto& talk : m_talks) {
+        for (const auto& t : talk->talkers()) {
+            if (t && t->ipAddress() == address) return t.get();
+        }
+    }
+    return nullptr;
+}
+
+void MessageView::receiveMessage(NSNotification* n) {
+    const auto& info = n->userInfo();
+    auto it = info.find("StudentMessageParam");
+    auto* param = it == info.end() ? nullptr : it->second.object<StudentMessageParam>();
+    if (!param) return;
+    auto message = MessageParam::MessageParamWithStudentMessageParam(param);
+    message->setIsReceive(true);
+    // Names repeat and may hold commas: the student is known by the address it wrote from, and
+    // its talk by its hardware address.
+    if (MemberInfo* sender = senderOfAddress(param->ipAddress())) {
+        bool delivered = false;
+        for (const auto& talk : m_talks) {
+            if (talk->talkers().size() != 1 || !isMemberInTalkItemTalk(sender, *talk)) continue;
+            talk->addMessage(message);
+            delivered = true;
+        }
+        if (!delivered) {
+            OCLog::PrintLogWithLevelModeFileFunctionLineFormat(
+                kLogLevel, kLogModule, __FILE__, __func__, __LINE__, "create new talk group:%s",
+                message->sender().c_str());
+            appendTalk({fnd::Ref<MemberInfo>(sender)})->addMessage(message);
+        }
+    }
+    loadMessageList();
+}
+
+std::optional<bool> MessageView::textViewShouldChangeTextInRangeReplacementText(
+    CustomTextView*, NSRange range, const std::string& text) {
+    const std::string result = fnd::replaceCharactersInRange(m_inputView->text(), range, text);
+    if (result.size() > kMaxMessageBytes) return false;
+    m_sendButton->setEnabled(!result.empty());
+    return true;
+}
+
+void MessageView::textViewDidChange(CustomTextView*) {
+    const std::string text = m_inputView->text();
+    if (text.size() > kMaxMessageBytes) {
+        // Whole characters only: a cut inside one would send broken UTF-8.
+        m_inputView->setText(oc::trimToUtf8Bytes(text, kMaxMessageBytes));
+        return;
+    }
+    m_sendButton->setEnabled(!text.empty());
+}
+
+uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {
+    return m_currentTalk ? m_currentTalk->messages().size() : m_talks.size();
+}
+
+double MessageView::extScrollViewWidthForColumnAtIndex(UIExtScrollView*, uint64_t) {
+    return listWidth();
+}
+
+double MessageView::extScrollViewHeightForRowAtIndex(UIExtScrollView*, uint64_t row) {
+    if (!m_currentTalk) return kGroupRowHeight;
+    const auto& messages = m_currentTalk->messages();
+    if (row >= messages.size()) return 0;
+    return MessageCell::boundingRectWithSizeParam({listWidth(), std::numeric_limits<float>::max()},
+                                                  messages[row].get())
+        .height;
+}
+
+fnd::Ref<UIExtView> MessageView::extScrollViewViewAtRowColumn(UIExtScrollView* list, uint64_t row,
+                                                              uint64_t) {
+    if (m_currentTalk) {
+        const auto& messages = m_currentTalk->messages();
+        if (row >= messages.size()) return nullptr;
+        fnd::Ref<UIExtView> reused = list->dequeueReusableCellWithIdentifier(kMessageCellId);
+        fnd::Ref<MessageCell> cell(dynamic_cast<MessageCell*>(reused.get()));
+        if (!cell) {
+            cell = fnd::make<MessageCell>();
+            cell->initWithFrame(CGRectMake(0, 0, listWidth(), 100));
+            cell->setM_ReuseIdentifier(kMessageCellId);
+            cell->setSendMsgBackground(bubble("message_bg_send.png", {21, 23, 21, 25}));
+            cell->setReceMsgBackground(bubble("message_bg_receive.png", {21, 32, 21, 32}));
+        }
+        cell->setFrame(CGRectMake(0, 0, listWidth(), extScrollViewHeightForRowAtIndex(list, row)));
+        cell->setMessageParam(nullptr);
+        cell->setMessageParam(messages[row].get());
+        return cell;
+    }
+    if (row >= m_talks.size()) return nullptr;
+    fnd::Ref<UIExtView> reused = list->dequeueReusableCellWithIdentifier(kGroupCellId);
+    fnd::Ref<MessageGroupCell> cell(dynamic_cast<MessageGroupCell*>(reused.get()));
+    if (!cell) {
+        cell = fnd::make<MessageGroupCell>();
+        cell->initWithFrame(CGRectMake(0, 0, listWidth(), kGroupRowHeight));
+        cell->setM_ReuseIdentifier(kGroupCellId);
+    }
+    cell->setTaklItem(m_talks[row].get());
+    cell->setDelegate(this);
+    return cell;
+}
+
+void MessageView::groupDelete(TalkItem* talk) {
+    removeTalk(talk);
+    loadMessageList();
+}
+
+void MessageView::groupSelected(TalkItem* talk) { setCurrentTalk(talk); }

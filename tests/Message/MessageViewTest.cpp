@@ -1,0 +1,322 @@
+// The message panel on its own: the list and talk layouts, finding and leaving talks,
+// received messages reaching their student's talk by address, unread counts, the 1023-byte
+// limit of the input, canned messages from the test's string table, and the swipe that closes
+// the panel.
+#include <gtest/gtest.h>
+
+#include "Library/LibOcCustom/BaseViews.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/UIKit/Containers/UITableViewCell.h"
+#include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/Message/MessageView.h"
+#include "tests/Message/MessageTestSupport.h"
+
+namespace {
+
+using message_test::Member;
+using message_test::PostChat;
+
+// The console's side: closes the panel and presents its controllers.
+struct FakeConsole : NSObject, MessageViewDelegate, popDetailDelegate {
+    UIViewController* root = nullptr;
+    std::vector<NSObject*> dismissed;
+    fnd::Ref<UIViewController> presented;
+    int dismissals = 0;
+    void dismissMessageView(NSObject* panel) override { dismissed.push_back(panel); }
+    void popDetailAction(UIViewController* c) override {
+        presented = fnd::Ref<UIViewController>(c);
+        root->presentViewControllerAnimatedCompletion(c, true);
+    }
+    void dismissDetailAction() override {
+        ++dismissals;
+        root->dismissViewControllerAnimatedCompletion(true);
+    }
+};
+
+class MessageViewTest : public uik::test::UITestCase {
+protected:
+    fnd::Ref<BaseViewController> rootController = fnd::make<BaseViewController>();
+    fnd::Ref<FakeConsole> console = fnd::make<FakeConsole>();
+    fnd::Ref<MessageView> panel;
+    fnd::Ref<MemberInfo> ann = Member("Ann", 1), bo = Member("Bo", 2);
+    fnd::Ref<MemberInfo> otherAnn = Member("Ann", 3), lee = Member("Lee, Kim", 4);
+
+    void SetUp() override {
+        UITestCase::SetUp();
+        setRoot(rootController.get());
+        console->root = rootController.get();
+    }
+    void TearDown() override {
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
+        panel = nullptr;
+        UITestCase::TearDown();
+    }
+    // No facade: what is sent stays in the panel.
+    MessageView& makePanel() {
+        panel = fnd::make<MessageView>();
+        panel->initWithFrameClassroom(CGRectMake(0, 20, 800, 600), nullptr);
+        panel->setDelegate(console.get());
+        panel->setM_delegate(console.get());
+        panel->setMembers({ann, bo, otherAnn, lee});
+        rootController->view()->addSubview(panel.get());
+        runUntilIdle();
+        return *panel;
+    }
+    void sendText(const std::string& text) {
+        panel->inputView()->setText(text);
+        panel->send();
+        runUntilIdle();
+    }
+    TalkItem* talkOf(const MemberInfo* m) {
+        for (const auto& t : panel->talks())
+            if (t->talkers().size() == 1 && t->hasTalker(m)) return t.get();
+        return nullptr;
+    }
+    CGFloat height(UIView* v) {
+        runUntilIdle();
+        return v->frame().size.height;
+    }
+};
+
+TEST_F(MessageViewTest, ListAndTalkScreensSwitchTheirLayouts) {
+    auto& p = makePanel();
+    EXPECT_EQ(p.sendView()->frame(), CGRectMake(5, 500, 790, 95));
+    EXPECT_EQ(p.sendToLabel()->frame().size.height, 25);
+    EXPECT_EQ(p.sendToLabel()->text(), "Send to: Whole class");
+    EXPECT_EQ(p.listView()->frame(), CGRectMake(0, 0, 790, 495)) << "the list covers the header";
+    EXPECT_FALSE(p.sendButton()->isEnabled());
+
+    p.talkWithMembers({ann});
+    EXPECT_EQ(height(p.sendView()), 70);
+    EXPECT_EQ(p.sendToLabel()->frame().size.height, 0);
+    EXPECT_EQ(p.listView()->frame(), CGRectMake(0, 60, 790, 460)) << "under the header";
+    EXPECT_EQ(p.talkNameLabel()->text(), "Ann");
+    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages");
+
+    p.returnToGroups();
+    EXPECT_EQ(height(p.sendView()), 95);
+    EXPECT_EQ(p.listView()->frame().origin.y, 0);
+    EXPECT_TRUE(p.talks().empty()) << "a talk left without messages goes";
+}
+
+TEST_F(MessageViewTest, TalksAreFoundByTheirStudentsInAnyOrder) {
+    auto& p = makePanel();
+    p.talkWithMembers({});
+    ASSERT_EQ(p.talks().size(), 1u);
+    EXPECT_EQ(p.currentTalk()->talkName(), "Whole class");
+    sendText("for everyone");
+    p.showGroup();
+    p.talkWithMembers({});
+    EXPECT_EQ(p.talks().size(), 1u) << "the whole-class talk is reused";
+
+    p.talkWithMembers({ann, bo});
+    sendText("for two");
+    TalkItem* pair = p.currentTalk();
+    p.showGroup();
+    p.talkWithMembers({Member("Bo", 2), Member("Ann", 1)});  // the same devices, new objects
+    EXPECT_EQ(p.currentTalk(), pair);
+    p.showGroup();
+    p.talkWithMembers({otherAnn, bo});
+    EXPECT_NE(p.currentTalk(), pair) << "another student of the same name";
+    EXPECT_EQ(p.talks().size(), 3u);
+}
+
+TEST_F(MessageViewTest, SendingFromTheListGoesToTheWholeClassTalk) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    sendText("to Ann");
+    p.showGroup();
+    p.inputView()->setText("to all");
+    EXPECT_TRUE(p.sendButton()->isEnabled());
+    tap(p.sendButton());
+    runUntilIdle();
+    ASSERT_NE(p.currentTalk(), nullptr);
+    EXPECT_TRUE(p.currentTalk()->talkers().empty());
+    ASSERT_EQ(p.currentTalk()->messages().size(), 1u);
+    EXPECT_EQ(p.currentTalk()->messages()[0]->message().toString(), "to all");
+    EXPECT_EQ(p.currentTalk()->unReadMessageNum(), 0u) << "shown at once";
+    EXPECT_EQ(p.inputView()->text(), "");
+    EXPECT_FALSE(p.sendButton()->isEnabled());
+    p.send();
+    EXPECT_EQ(p.currentTalk()->messages().size(), 1u) << "an empty input sends nothing";
+}
+
+TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    PostChat(*ann, "open talk");
+    runUntilIdle();
+    TalkItem* annTalk = talkOf(ann.get());
+    ASSERT_NE(annTalk, nullptr);
+    ASSERT_EQ(annTalk->messages().size(), 1u);
+    EXPECT_TRUE(annTalk->messages()[0]->isReceive());
+    EXPECT_EQ(annTalk->messages()[0]->sender(), "Ann");
+    EXPECT_EQ(annTalk->unReadMessageNum(), 0u) << "the open talk shows it";
+
+    p.showGroup();
+    struct Case {
+        const char* label;
+        fnd::Ref<MemberInfo> from;
+        size_t talks;  // after the message
+    };
+    const Case cases[] = {
+        {"a student without a talk gets one", bo, 2},
+        {"the same name from another device is another talk", otherAnn, 3},
+        {"a comma in the name changes nothing", lee, 4},
+        {"a sender of no talk and no member is dropped", Member("Ann", 77), 4},
+    };
+    for (const Case& c : cases) {
+        PostChat(*c.from, c.label);
+        runUntilIdle();
+        EXPECT_EQ(p.talks().size(), c.talks) << c.label;
+    }
+    ASSERT_NE(talkOf(otherAnn.get()), nullptr);
+    EXPECT_NE(talkOf(otherAnn.get()), annTalk);
+    EXPECT_EQ(annTalk->messages().size(), 1u) << "the other Ann's message stays hers";
+    EXPECT_EQ(talkOf(lee.get())->talkName(), "Lee, Kim");
+
+    // Shown in the list with the mark; the count appears on the way back from another talk.
+    auto* row = find<MessageGroupCell>(
+        [&](MessageGroupCell* c) { return c->talkItem() == talkOf(bo.get()); });
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->newMessageIcon()->isHidden());
+    p.talkWithMembers({ann});
+    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(3)");
+    EXPECT_EQ(p.talkNameLabel()->text(), "Ann");
+}
+
+TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann, bo});
+    sendText("to both");
+    p.showGroup();
+    PostChat(*ann, "only me");
+    runUntilIdle();
+    ASSERT_EQ(p.talks().size(), 2u);
+    EXPECT_EQ(p.talks()[0]->messages().size(), 1u) << "Ann,Bo keeps only the sent one";
+    ASSERT_NE(talkOf(ann.get()), nullptr);
+    EXPECT_EQ(talkOf(ann.get())->messages().size(), 1u);
+}
+
+TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
+    auto& p = makePanel();
+    const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+    struct Case {
+        const char* label;
+        std::string before, typed;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"up to the limit", std::string(1022, 'a'), "b", true},
+        {"one byte more", std::string(1023, 'a'), "b", false},
+        {"a four-byte character that would pass it", std::string(1020, 'a'), face, false},
+        {"a four-byte character that fits", std::string(1019, 'a'), face, true},
+    };
+    for (const Case& c : cases) {
+        p.inputView()->setText(c.before);
+        const auto answer = p.textViewShouldChangeTextInRangeReplacementText(
+            p.inputView(), NSMakeRange(fnd::utf16Length(c.before), 0), c.typed);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, c.allowed) << c.label;
+        EXPECT_TRUE(p.sendButton()->isEnabled()) << c.label;
+    }
+    // Text that gets in by other means is cut back, never inside a character.
+    p.inputView()->setText(std::string(1021, 'a') + face);
+    EXPECT_EQ(p.inputView()->text(), std::string(1021, 'a'));
+    p.inputView()->setText(std::string(1019, 'a') + face);
+    EXPECT_EQ(p.inputView()->text().size(), 1023u);
+    const auto cleared = p.textViewShouldChangeTextInRangeReplacementText(
+        p.inputView(), NSMakeRange(0, fnd::utf16Length(p.inputView()->text())), "");
+    EXPECT_TRUE(cleared.value_or(false));
+    EXPECT_FALSE(p.sendButton()->isEnabled()) << "nothing left to send";
+}
+
+class CannedMessagesTest : public MessageViewTest {
+protected:
+    UITableView* cannedTable() {
+        runUntilIdle();
+        return find<UITableView>([](UITableView* t) { return !t->isHidden(); });
+    }
+    void pickRow(UITableView* table, NSInteger row) {
+        runUntilIdle();
+        UITableViewCell* cell =
+            table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, 0));
+        ASSERT_NE(cell, nullptr);
+        tap(cell);
+        runUntilIdle();
+    }
+};
+
+TEST_F(CannedMessagesTest, TheTableIsReadUpToTheFirstMissingNumber) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> texts;
+        size_t count;
+    };
+    std::vector<std::string> many;
+    for (int n = 1; n <= 100; ++n) many.push_back("text " + std::to_string(n));
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"three", {"Open your books", "Quiet, please", "Time is up"}, 3},
+        {"at most 99", many, 99},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        message_test::CannedTable table(
+            fnd::AppPaths::documents() + "/bundle" + std::to_string(k++), c.texts);
+        auto& p = makePanel();
+        EXPECT_EQ(p.cannedMessages().size(), c.count) << c.label;
+        if (c.count) EXPECT_EQ(p.cannedMessages()[0], c.texts[0]) << c.label;
+        panel->removeFromSuperview();
+    }
+}
+
+TEST_F(CannedMessagesTest, ATabletPicksFromAPopoverAboveTheButton) {
+    message_test::CannedTable table(fnd::AppPaths::documents() + "/bundle",
+                                    {"Open your books", "Quiet, please"});
+    auto& p = makePanel();
+    tap(p.defaultButton());
+    runUntilIdle();
+    UIPopoverController* popover = p.defaultMessagePopover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->popoverContentSize(), MessageView::kTabletCannedSize);
+    ASSERT_NE(popover->placement(), nullptr);
+    EXPECT_EQ(popover->placement()->direction, UIPopoverArrowDirectionDown);
+
+    pickRow(cannedTable(), 1);
+    EXPECT_EQ(p.inputView()->text(), "Quiet, please");
+    EXPECT_TRUE(p.sendButton()->isEnabled());
+    EXPECT_FALSE(popover->isPopoverVisible());
+    tap(p.defaultButton());
+    EXPECT_EQ(p.defaultMessagePopover(), popover) << "made once and kept";
+}
+
+TEST_F(CannedMessagesTest, APhoneGetsASmallerPopoverThroughTheConsole) {
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+    message_test::CannedTable table(fnd::AppPaths::documents() + "/bundle",
+                                    {"Open your books", "Quiet, please"});
+    auto& p = makePanel();
+    tap(p.defaultButton());
+    runUntilIdle();
+    ASSERT_NE(console->presented, nullptr);
+    EXPECT_EQ(console->presented->preferredContentSize(), MessageView::kPhoneCannedSize);
+    EXPECT_EQ(console->presented->modalPresentationStyle(), UIModalPresentationPopover);
+    EXPECT_EQ(console->presented->popoverPresentationController()->permittedArrowDirections(),
+              UIPopoverArrowDirectionDown);
+    pickRow(cannedTable(), 0);
+    EXPECT_EQ(p.inputView()->text(), "Open your books");
+    EXPECT_EQ(console->dismissals, 1);
+}
+
+TEST_F(MessageViewTest, ARightSwipeAsksTheConsoleToClose) {
+    auto& p = makePanel();
+    // Over the send-to line: the list and the input take the drags that start on them.
+    swipe(p.sendToLabel(), UISwipeGestureRecognizerDirectionLeft);
+    EXPECT_TRUE(console->dismissed.empty());
+    swipe(p.sendToLabel(), UISwipeGestureRecognizerDirectionRight);
+    EXPECT_EQ(console->dismissed, std::vector<NSObject*>{&p});
+}
+
+}  // namespace
