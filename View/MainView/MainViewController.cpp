@@ -433,17 +433,32 @@ void MainViewController::menuViewResize(CGRect menu) {
         m_fileSendView->setFrame({{0, 0}, size});
     else
         createFileSendView();
-    for (ContentPlaceholder* v : {m_thumbListCtrlView.get(), m_broadcastView.get()}) {
-        if (!v) continue;
-        v->setFrame({{0, 0}, size});
-        v->resizeViewFrame();
+    if (m_thumbListCtrlView) {
+        m_thumbListCtrlView->setFrame({{0, 0}, size});
+        m_thumbListCtrlView->resizeViewFrame();
+    }
+    if (m_broadcastView) {
+        m_broadcastView->setFrame({{0, 0}, size});
+        m_broadcastView->resizeViewFrame();
     }
 }
 
-void MainViewController::startBroadcast(NSNotification*) {
+void MainViewController::startBroadcast(NSNotification* n) {
     if (m_broadcastView) return;
-    m_broadcastView = fnd::make<ContentPlaceholder>();
-    m_broadcastView->initWithFrameName(m_contentView->bounds(), "Student screen");
+    fnd::Weak<MainViewController> weak(this);
+    m_broadcastView = fnd::make<BroadcastView>(std::make_unique<FacadeScreenViewClassroom>([weak] {
+        auto self = weak.lock();
+        return self ? self->classroom() : nullptr;
+    }));
+    m_broadcastView->initWithFrame(m_contentView->bounds());
+    m_broadcastView->setDelegate(this);
+    fnd::Ref<BroadcastPassiveParams> params;
+    if (n) {
+        const auto& info = n->userInfo();
+        if (auto it = info.find("BroadcastPassiveParams"); it != info.end())
+            params = it->second.object<BroadcastPassiveParams>();
+    }
+    m_broadcastView->setBroadcastParams(params);
     m_broadcastView->setFullScreenMode(false);
     m_contentView->addSubview(m_broadcastView.get());
     const MenuItem* menu = m_leftMenu->selectedMenu();
@@ -454,6 +469,8 @@ void MainViewController::startBroadcast(NSNotification*) {
                         : viewTypeItem(6, "", "");
     m_headViewSegment->addItem(item.get());
     m_headViewSegment->setSelectedWithType(true, 6);
+    if (classroom() && classroom()->function() == kFunctionMonitor)
+        m_broadcastView->setMonitorView(true);
 }
 
 void MainViewController::stopBroadcast(NSNotification*) {
@@ -474,7 +491,7 @@ void MainViewController::fullScreenMode(bool on) {
     }
     m_broadcastView->setFullScreenMode(on);
     const CGRect content = m_contentView->frame();
-    fnd::Ref<ContentPlaceholder> screen = m_broadcastView;
+    fnd::Ref<BroadcastView> screen = m_broadcastView;
     if (on) {
         view()->addSubview(screen.get());
         screen->setFrame(content);

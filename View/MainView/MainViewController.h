@@ -17,6 +17,7 @@
 #include "Library/LibOcUtils/Preferences.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
+#include "View/Broadcast/BroadcastView.h"
 #include "View/Classroom/Classroom.h"
 #include "View/MainView/ContentPlaceholders.h"
 #include "View/MainView/DemoSelectMemberView.h"
@@ -44,7 +45,8 @@ class MainViewController : public BaseViewController,
                            public UIPopoverControllerDelegate,
                            public UIPopoverPresentationControllerDelegate,
                            public MessageViewDelegate,
-                           public popDetailDelegate {
+                           public popDetailDelegate,
+                           public BroadcastViewDelegate {
 public:
     // The header buttons' tags.
     enum HeaderButton : NSInteger {
@@ -85,7 +87,7 @@ public:
 
     void menuViewResize(CGRect frame) override;
     void mainViewTypeSegmentItemSelectedWithType(MainViewTypeSegment*, int64_t type) override;
-    void fullScreenMode(bool on);
+    void fullScreenMode(bool on) override;
     void startBroadcast(NSNotification* n);
     void stopBroadcast(NSNotification* n);
     // The header buttons' action (HeaderButton tags).
@@ -178,7 +180,7 @@ public:
     MainMenuView* leftMenu() const { return m_leftMenu.get(); }
     BaseView* contentView() const { return m_contentView.get(); }
     ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
-    ContentPlaceholder* broadcastView() const { return m_broadcastView.get(); }
+    BroadcastView* broadcastView() const { return m_broadcastView.get(); }
     MessageView* messageView() const { return m_messageView.get(); }
     ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
     WaitingConnectionView* waitingConnectionView() const { return m_waitingConnectionView.get(); }
@@ -212,7 +214,7 @@ private:
     fnd::Ref<MainMenuView> m_leftMenu;
     fnd::Ref<BaseView> m_contentView;
     fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
-    fnd::Ref<ContentPlaceholder> m_broadcastView;
+    fnd::Ref<BroadcastView> m_broadcastView;
     fnd::Ref<MessageView> m_messageView;
     fnd::Ref<ContentPlaceholder> m_fileSendView;
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;

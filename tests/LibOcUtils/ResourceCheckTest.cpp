@@ -40,6 +40,8 @@ const FormatKey kFormatKeys[] = {
     {"frm_opt_file_receiving_size_format", {"%d"}},        // the size limit in MiB
     {"frm_opt_file_receiving_count_format", {"%d"}},       // the number of files
     {"frm_message_sendto", {"%@"}},                        // whom the message goes to
+    // The monitored student's name.
+    {"frm_monitor_view_you_monitor", {"%@"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

@@ -122,7 +122,7 @@ TEST_F(MainViewControllerTest, ViewTypesSwitchTheContentAndTheStudentScreenComes
     auto& console = load();
     auto& centre = NSNotificationCenter::defaultCenter();
     centre.postNotificationNameObject("broadcastStart", nullptr);
-    ContentPlaceholder* screen = console.broadcastView();
+    BroadcastView* screen = console.broadcastView();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->superview(), console.contentView());
     EXPECT_EQ(console.headViewSegment()->selectedType(), 6);
@@ -149,7 +149,7 @@ TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {
     auto& console = load();
     console.fullScreenMode(true);  // no student screen: nothing
     NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
-    ContentPlaceholder* screen = console.broadcastView();
+    BroadcastView* screen = console.broadcastView();
     ASSERT_NE(screen, nullptr);
 
     console.fullScreenMode(true);

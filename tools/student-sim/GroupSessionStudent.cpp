@@ -4,6 +4,8 @@
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
+#include "tools/student-sim/MonitorPeerModule.h"
+#include "tools/student-sim/ScreenShareModule.h"
 
 namespace {
 constexpr uint64_t kStart = 1ull << 63;
@@ -13,6 +15,8 @@ constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
 constexpr uint64_t kLoginRequest = 0x1000;
 constexpr uint64_t kHand = 1ull << 52;
 constexpr uint64_t kGreeting = 0x8000;
+constexpr uint64_t kMonitorBit = 0x8;  // start, stop and desk commands of monitoring
+constexpr uint64_t kRefreshScreen = 0x10000;
 constexpr uint32_t kDuplicateRule = 1;
 constexpr size_t kReportSize = 48;
 constexpr auto kLoginRequestQuiet = std::chrono::milliseconds(2500);
@@ -212,6 +216,23 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     }
     if (changed) Announce();
     if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
+    if (word == 0 || word == kRefreshScreen || (word & kFunctionBits) == kMonitorBit) {
+        CScreenShareModule* share = nullptr;
+        CMonitorPeerModule* peer = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            share = m_screenShare;
+            peer = m_monitorPeer;
+        }
+        if (share) share->TakeCommand(data);
+        if (peer) peer->TakeCommand(data);
+    }
+}
+
+void SimGroupStudent::ServeMonitoring(CScreenShareModule* share, CMonitorPeerModule* peer) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_screenShare = share;
+    m_monitorPeer = peer;
 }
 
 void SimGroupStudent::ReceiveFiles(const std::string& saveFolder) {

@@ -23,6 +23,9 @@
 #include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/FileCastModule.h"
 
+class CMonitorPeerModule;
+class CScreenShareModule;
+
 class SimGroupStudent final : public CGroupMember {
 public:
     // Joins channel `channel`'s class group on the host (inside its namespace).
@@ -52,6 +55,10 @@ public:
     // saveFolder; call before the teacher may send them.
     void ReceiveFiles(const std::string& saveFolder);
     CFileCastModule* FileCast() const;
+    // From now on the monitoring and demonstration commands (start, stop, refresh, desk)
+    // also reach `share` (sharing this student's screen) and `peer` (keeping the desk commands
+    // and the mouse); either may be null. Neither is owned; both outlive this student.
+    void ServeMonitoring(CScreenShareModule* share, CMonitorPeerModule* peer);
 
     uint64_t State() const;
     uint32_t Address() const { return m_host.addressNetOrder; }
@@ -84,6 +91,8 @@ private:
     std::map<uint64_t, std::vector<uint8_t>> m_lastCommand;
     std::chrono::steady_clock::time_point m_lastLogin{};
     bool m_greetedSinceLogin = false;
+    CScreenShareModule* m_screenShare = nullptr;
+    CMonitorPeerModule* m_monitorPeer = nullptr;
     // Declared last: destroyed (its casts left) before the rest.
     std::unique_ptr<CFileCastModule> m_fileCast;
 };

@@ -1,0 +1,235 @@
+// The student screen view in the console over a live class: simulated students share their
+// (synthetic) screens when monitored or demonstrated, the teacher's real screen machinery and
+// monitor control receive them, and the view shows each student's picture as its source drew
+// it; the toolbar steps and switches between students; under remote control taps and drags
+// reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
+// stops cleanly. Run inside tools/netns.
+#include <gtest/gtest.h>
+
+#include "Library/LibDeskMonitor/MonitorControl.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibOcCustom/TopView.h"
+#include "View/MainView/MainViewController.h"
+#include "tests/LibScreenVideo/VideoTestSupport.h"
+#include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomUITest.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+#include "tools/student-sim/MonitorPeerModule.h"
+#include "tools/student-sim/ScreenShareModule.h"
+
+namespace {
+
+using FD = FunctionDispatcher;
+using namespace std::chrono_literals;
+
+// Each student's screen has its own size, so the picture tells whose it is.
+constexpr CGSize kScreens[] = {{640, 480}, {800, 600}, {720, 400}};
+constexpr uint32_t kSettledFrame = 6;
+
+class StudentScreenLiveTest : public classroom_ui::ClassroomUITest {
+protected:
+    void SetUp() override {
+        ClassroomUITest::SetUp();
+        TopView::setSuperView(window());
+    }
+    void TearDown() override {
+        if (m_console) m_console->view()->removeFromSuperview();
+        m_console = nullptr;
+        for (size_t k = 0; k < m_shares.size(); ++k)
+            live().group(k).ServeMonitoring(nullptr, nullptr);
+        m_shares.clear();
+        m_peers.clear();
+        TopView::setSuperView(nullptr);
+        ClassroomUITest::TearDown();
+    }
+
+    // A class of `students` sharing their screens, the console over it with the real machinery.
+    void openClass(size_t students) {
+        startClass(students);
+        {
+            sandbox::ScopedHostNetns inside(live().teacherHost());
+            ASSERT_TRUE(classroom().UseScreenMachinery(""));
+        }
+        m_console = fnd::make<MainViewController>(&classroom());
+        setRoot(m_console.get());
+        runUntilIdle();
+        ASSERT_TRUE(waitForMembers(students));
+        ASSERT_TRUE(logInStudents(students));
+        const uint16_t deskPort =
+            ChannelPlan{classroom().channel(), false}.Port(ChannelPlan::kDeskPort);
+        const uint16_t mediaPort = CoreOf(classroom()).Settings().mediaServerPort;
+        for (size_t k = 0; k < students; ++k) {
+            m_shares.push_back(std::make_unique<CScreenShareModule>(
+                live().studentHost(k), static_cast<int>(kScreens[k].width),
+                static_cast<int>(kScreens[k].height), mediaPort));
+            m_peers.push_back(std::make_unique<CMonitorPeerModule>(live().studentHost(k)));
+            ASSERT_TRUE(m_peers.back()->Start(deskPort));
+            live().group(k).ServeMonitoring(m_shares.back().get(), m_peers.back().get());
+        }
+    }
+
+    // Everything the teacher's side opens belongs to the teacher's host.
+    template <class F>
+    auto asTeacher(F&& f) {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        return f();
+    }
+    bool waitAsTeacher(const std::function<bool()>& done) {
+        return asTeacher([&] { return waitUntil(done); });
+    }
+    void press(NSInteger item) {
+        asTeacher([&] {
+            tap(m_console->broadcastView()->toolbarItem(item));
+            runUntilIdle();
+            return 0;
+        });
+    }
+    size_t shownStudent() {
+        const uint32_t address = classroom().getDeskMonitorMemberIp();
+        for (size_t k = 0; k < live().studentCount(); ++k)
+            if (live().group(k).Address() == address) return k;
+        return SIZE_MAX;
+    }
+    // The view shows a whole picture of student k's screen (of the capture's size, which
+    // scales the screen), a few frames in: the encoder's first pictures are rough.
+    bool showsStudent(size_t k) {
+        BroadcastView* view = m_console->broadcastView();
+        QZScreenCapture& source = m_shares[k]->Source();
+        const CGSize size{static_cast<CGFloat>(source.width()),
+                          static_cast<CGFloat>(source.height())};
+        if (!view || !view->isFullScreenReady() || !view->broadcastImageView()->image() ||
+            view->imageSizeInit() != size)
+            return false;
+        const CGImage* picture = view->broadcastImageView()->image()->CGImage();
+        const auto index = media::SyntheticScreen::ReadIndex(
+            picture->bytes(), static_cast<int>(picture->width()),
+            static_cast<int>(picture->height()), static_cast<int>(picture->bytesPerRow()),
+            size.width / m_shares[k]->Width());
+        return index && *index >= kSettledFrame;
+    }
+    // The shown picture is a frame of student k's synthetic screen.
+    void expectPictureOfStudent(size_t k) {
+        SCOPED_TRACE("student " + std::to_string(k));
+        UIImage* image = m_console->broadcastView()->broadcastImageView()->image();
+        ASSERT_NE(image, nullptr);
+        const CGImage* picture = image->CGImage();
+        const int width = static_cast<int>(picture->width());
+        const int height = static_cast<int>(picture->height());
+        std::span<const uint8_t> pixels(picture->bytes(), picture->bytesPerRow() * height);
+        // The capture scales the student's screen to its own size.
+        const double scale = double(width) / m_shares[k]->Width();
+        const auto index =
+            media::SyntheticScreen::ReadIndex(pixels.data(), width, height, width * 4, scale);
+        ASSERT_TRUE(index);
+        const auto drawn = videotest::SyntheticSourcePicture(*index, m_shares[k]->Width(),
+                                                             m_shares[k]->Height(), width, height);
+        EXPECT_GT(videotest::Psnr(pixels, drawn), 30.0) << "frame " << *index;
+    }
+
+    fnd::Ref<MainViewController> m_console;
+    std::vector<std::unique_ptr<CScreenShareModule>> m_shares;
+    std::vector<std::unique_ptr<CMonitorPeerModule>> m_peers;
+};
+
+std::vector<uint8_t> Mouse(uint32_t event, int32_t x, int32_t y) {
+    const auto d = monitor::MouseDatagram(event, x, y);
+    return {d.begin(), d.end()};
+}
+
+}  // namespace
+
+TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsIt) {
+    openClass(3);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    BroadcastView& view = *m_console->broadcastView();
+    EXPECT_TRUE(view.isMonitorView());
+    size_t k = shownStudent();
+    ASSERT_LT(k, 3u);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+    EXPECT_EQ(view.monitorMemberLabel()->text(),
+              "Monitoring " + classroom_ui::LiveClass::studentName(k));
+
+    // Next and previous from the toolbar.
+    press(BroadcastView::kNextItem);
+    const size_t next = (k + 1) % 3;
+    ASSERT_EQ(shownStudent(), next);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(next); }));
+    expectPictureOfStudent(next);
+    press(BroadcastView::kPrevItem);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+
+    // Automatic switching every 6 seconds of the virtual clock.
+    press(BroadcastView::kIntervalItem);
+    tap(view.switchingPopup()->dataListView()->cellForRowAtIndexPath({0, 0}));
+    press(BroadcastView::kPlayItem);
+    asTeacher([&] {
+        advance(6.1);
+        return 0;
+    });
+    ASSERT_EQ(shownStudent(), next);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(next); }));
+    press(BroadcastView::kPlayItem);  // off again
+
+    // Remote control: a tap and a drag reach the student's desk port byte for byte.
+    k = next;
+    press(BroadcastView::kControlItem);
+    ASSERT_TRUE(view.isMonitorOnControl());
+    CMonitorPeerModule& peer = *m_peers[k];
+    const size_t before = peer.Datagrams().size();
+    const CGRect picture = frameInWindow(view.broadcastImageView());
+    const CGPoint centre{CGRectGetMidX(picture), CGRectGetMidY(picture)};
+    asTeacher([&] {
+        tap(view.broadcastImageView());
+        touches().down(1, centre).move(1, picture.origin).up(1).run();
+        return 0;
+    });
+    ASSERT_TRUE(peer.WaitForDatagrams(before + 7, 10s));
+    const auto datagrams = peer.Datagrams();
+    const std::vector<std::vector<uint8_t>> sent(datagrams.begin() + before, datagrams.end());
+    using namespace monitor;
+    EXPECT_EQ(sent, (std::vector<std::vector<uint8_t>>{
+                        Mouse(kMouseMove, 32767, 32767), Mouse(kMouseDown, 32767, 32767),
+                        Mouse(kMouseUp, 32767, 32767), Mouse(kMouseMove, 32767, 32767),
+                        Mouse(kMouseDown, 32767, 32767), Mouse(kMouseMove, 0, 0),
+                        Mouse(kMouseUp, 0, 0)}));
+
+    // Stop from the toolbar: the core ends monitoring and the console drops the view.
+    press(BroadcastView::kStopItem);
+    EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly) {
+    openClass(2);
+    member(0)->setBSelected(true);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kDemo);
+        runUntilIdle();
+        m_console->demoSelectMemberView()->clickedItem(DemoSelectMemberView::kOk);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    BroadcastView& view = *m_console->broadcastView();
+    EXPECT_FALSE(view.isMonitorView());
+    EXPECT_EQ(view.monitorToolbar(), nullptr);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
+    expectPictureOfStudent(0);
+
+    tap(view.imageScrollView());
+    EXPECT_FALSE(view.captureButton()->isHidden());
+    asTeacher([&] {
+        tap(view.captureButton());
+        runUntilIdle();
+        return 0;
+    });
+    EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+    EXPECT_EQ(classroom().function(), kFunctionNone);
+    EXPECT_TRUE(waitUntil([&] { return !m_shares[0]->Sharing(); })) << "the student stopped";
+}

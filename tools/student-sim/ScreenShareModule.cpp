@@ -1,0 +1,149 @@
+#include "tools/student-sim/ScreenShareModule.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <optional>
+
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibScreenVideo/ScreenMirroring.h"
+#include "Platform/Media/ScreenGrabber.h"
+
+namespace {
+
+constexpr size_t kCommandHeader = 12;  // u32 length, u64 word
+constexpr size_t kMonitorRecordSize = 604;
+constexpr uint64_t kStart = 1ull << 63;
+constexpr uint64_t kStop = 1ull << 60;
+constexpr uint64_t kMonitor = 0x8;
+constexpr uint64_t kStopEverything = 0;
+constexpr uint64_t kRefresh = 0x10000;
+constexpr float kRedundancy = 1.2f;  // as the teacher's own screen sender
+
+// The monitor record's fields the sharing needs.
+struct ShareRecord {
+    uint32_t group = 0;  // network order
+    uint16_t port = 0;
+    uint32_t maxRateKbps = 0;
+    uint32_t packetSize = 0;
+    uint32_t tcpMode = 0;
+    uint32_t windowSeconds = 0;
+    uint32_t groupSize = 0;
+};
+
+uint32_t U32At(std::span<const uint8_t> b, size_t at) {
+    uint32_t v = 0;
+    CByteReader reader(b.subspan(at));
+    reader.ReadU32(v);
+    return v;
+}
+
+std::optional<ShareRecord> ReadRecord(std::span<const uint8_t> record) {
+    if (record.size() < kMonitorRecordSize) return std::nullopt;
+    ShareRecord r;
+    std::memcpy(&r.group, record.data() + 4, 4);
+    r.port = static_cast<uint16_t>(record[8] | record[9] << 8);
+    r.maxRateKbps = U32At(record, 44);
+    r.packetSize = U32At(record, 48);
+    r.tcpMode = U32At(record, 64);
+    r.windowSeconds = U32At(record, 72);
+    r.groupSize = U32At(record, 80);
+    return r;
+}
+
+}  // namespace
+
+CScreenShareModule::CScreenShareModule(const sandbox::SandboxHost& host, int width, int height,
+                                       uint16_t mediaServerPort)
+    : m_host(host),
+      m_width(width),
+      m_height(height),
+      m_mediaServerPort(mediaServerPort),
+      m_source(std::make_unique<QZScreenCapture>(std::make_unique<CScreenMirroring>(
+          std::make_unique<media::SyntheticScreen>(width, height)))) {}
+
+CScreenShareModule::~CScreenShareModule() {
+    Stop();
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_server) m_server->Shutdown();
+    m_server.reset();
+}
+
+void CScreenShareModule::TakeCommand(std::span<const uint8_t> command) {
+    if (command.size() < kCommandHeader) return;
+    const uint64_t word = U32At(command, 4) | static_cast<uint64_t>(U32At(command, 8)) << 32;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (word == (kStart | kMonitor)) {
+        StopLocked();
+        if (StartLocked(command.subspan(kCommandHeader))) ++m_started;
+    } else if (word == kStopEverything || word == (kStart | kStop | kMonitor)) {
+        StopLocked();
+    } else if (word == kRefresh && m_capture) {
+        m_capture->RequestFullScreen();
+    }
+}
+
+bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
+    const auto record = ReadRecord(payload);
+    if (!record) return false;
+    // The receive thread may sit elsewhere; sockets and threads belong to the student's host.
+    sandbox::ScopedHostNetns inside(m_host);
+    m_capture = std::make_unique<CDesktopCapture>(m_source.get());
+    if (m_capture->Create() != 1) return false;
+    m_capture->SetFps(kFps);
+    if (record->maxRateKbps > 0) m_capture->SetBitrateKbps(static_cast<int>(record->maxRateKbps));
+    if (record->tcpMode != 0) {
+        if (!m_server) {
+            m_server.reset(CreateMiniMediaServer(this));
+            if (!m_server || !m_server->Startup(0, m_mediaServerPort)) {
+                m_server.reset();
+                return false;
+            }
+        }
+        m_tcpSender = std::make_unique<CDesktopTCPSender>();
+        if (m_tcpSender->Create(m_server.get(), CDesktopTCPSender::kMediaChannel) != 1)
+            return false;
+        m_tcpSender->SetFullScreenRequester(m_capture.get());
+        m_capture->RegisterDataSink(m_tcpSender.get());
+        if (m_tcpSender->Run() != 1) return false;
+    } else {
+        char group[INET_ADDRSTRLEN] = {};
+        in_addr address{};
+        address.s_addr = record->group;
+        inet_ntop(AF_INET, &address, group, sizeof group);
+        m_rmSender = std::make_unique<CDesktopRMSender>();
+        if (m_rmSender->Create(m_host.address.c_str(), group, record->port,
+                               static_cast<float>(record->maxRateKbps),
+                               static_cast<float>(record->windowSeconds), kRedundancy,
+                               static_cast<uint16_t>(record->packetSize),
+                               static_cast<uint16_t>(record->groupSize)) != 1)
+            return false;
+        m_capture->RegisterDataSink(m_rmSender.get());
+        m_rmSender->Run();
+    }
+    return m_capture->Run() == 1;
+}
+
+void CScreenShareModule::StopLocked() {
+    if (m_capture) m_capture->Destroy();
+    if (m_tcpSender) m_tcpSender->Destroy();
+    if (m_rmSender) m_rmSender->Destroy();
+    m_capture.reset();
+    m_tcpSender.reset();
+    m_rmSender.reset();
+}
+
+void CScreenShareModule::Stop() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    StopLocked();
+}
+
+bool CScreenShareModule::Sharing() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_capture && m_capture->IsRunning();
+}
+
+size_t CScreenShareModule::SharesStarted() {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_started;
+}

@@ -1,0 +1,63 @@
+// CScreenShareModule: a monitored or demonstrating student's screen. On the teacher's start
+// command for monitoring (the 604-byte monitor record) it shares a synthetic screen of its own
+// size as the record asks: on its own media server's channel 10 in TCP mode, else by reliable
+// multicast to the record's group and port. A refresh command asks the capture for a whole
+// frame; the teacher's stop-everything or a stop of monitoring ends the sharing.
+//
+// Threads: the constructor, Stop and the accessors on the test's thread; TakeCommand on the
+// group session's receive thread (which lives in the host's namespace, as the media server and
+// the senders must); m_mutex guards the pipeline.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+
+#include "Library/LibDeskMonitor/DesktopCapture.h"
+#include "Library/LibDeskMonitor/ScreenSenderRM.h"
+#include "Library/LibDeskMonitor/ScreenSenderTCP.h"
+#include "Library/LibMiniMediaClient/MiniMediaServer.h"
+#include "Library/LibScreenVideo/ScreenCapture.h"
+#include "tools/sandbox/Sandbox.h"
+
+class CScreenShareModule final : public IMiniMediaServerCallback {
+public:
+    static constexpr int kFps = 10;
+
+    // `mediaServerPort`: where the teacher looks for a student's media server in TCP mode.
+    CScreenShareModule(const sandbox::SandboxHost& host, int width, int height,
+                       uint16_t mediaServerPort);
+    ~CScreenShareModule() override;
+    CScreenShareModule(const CScreenShareModule&) = delete;
+    CScreenShareModule& operator=(const CScreenShareModule&) = delete;
+
+    // A command as the group session delivered it (u32 length, u64 word, payload).
+    void TakeCommand(std::span<const uint8_t> command);
+    void Stop();
+
+    bool Sharing();
+    // Shares started so far (each start command that brought the pipeline up).
+    size_t SharesStarted();
+    QZScreenCapture& Source() { return *m_source; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+    int OnRequest(MM_REQUEST, void*) override { return 0; }
+    void OnDisconnect(const char*) override {}
+
+private:
+    bool StartLocked(std::span<const uint8_t> record);
+    void StopLocked();
+
+    const sandbox::SandboxHost& m_host;
+    const int m_width, m_height;
+    const uint16_t m_mediaServerPort;
+    std::mutex m_mutex;
+    std::unique_ptr<QZScreenCapture> m_source;
+    std::unique_ptr<CDesktopCapture> m_capture;
+    std::unique_ptr<CDesktopTCPSender> m_tcpSender;
+    std::unique_ptr<CDesktopRMSender> m_rmSender;
+    MiniMediaServerPtr m_server;
+    size_t m_started = 0;
+};
