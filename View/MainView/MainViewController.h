@@ -18,6 +18,7 @@
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "View/Classroom/Classroom.h"
+#include "View/FileSend/FileSendView.h"
 #include "View/MainView/ContentPlaceholders.h"
 #include "View/MainView/DemoSelectMemberView.h"
 #include "View/MainView/FunctionDispatcher.h"
@@ -173,7 +174,7 @@ public:
     ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
     ContentPlaceholder* broadcastView() const { return m_broadcastView.get(); }
     ContentPlaceholder* messageView() const { return m_messageView.get(); }
-    ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
+    FileSendView* fileSendView() const { return m_fileSendView.get(); }
     WaitingConnectionView* waitingConnectionView() const { return m_waitingConnectionView.get(); }
     DemoSelectMemberView* demoSelectMemberView() const { return m_demoSelectView.get(); }
     BaseButton* messageButton() const { return m_messageButton.get(); }
@@ -207,7 +208,7 @@ private:
     fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
     fnd::Ref<ContentPlaceholder> m_broadcastView;
     fnd::Ref<ContentPlaceholder> m_messageView;
-    fnd::Ref<ContentPlaceholder> m_fileSendView;
+    fnd::Ref<FileSendView> m_fileSendView;
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;
     fnd::Ref<BaseButton> m_optionsButton;
