@@ -102,21 +102,26 @@ TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
          true},
         {"another entry's event", {{Event::kOtherEntry, 0}}, 0, "Ready", false, nullptr, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(documents() / "teacher");
-        const std::string uuid = addRecord("lesson.pdf", 1536 * 1024);
-        openPage(idleClassroom());
-        for (const auto& step : c.steps) {
+    // One entry per case, named after it, all on one page.
+    std::vector<std::string> uuids;
+    for (const auto& c : cases) uuids.push_back(addRecord(c.name, 1536 * 1024));
+    openPage(idleClassroom());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (const auto& step : cases[i].steps) {
             if (step.event == Event::kOpenFailed)
-                postProgress(uuid, -1, "fileCastOpenFailed");
+                postProgress(uuids[i], -1, "fileCastOpenFailed");
             else
-                postProgress(step.event == Event::kOtherEntry ? NSUUID::UUID()->UUIDString() : uuid,
-                             step.percent);
+                postProgress(
+                    step.event == Event::kOtherEntry ? NSUUID::UUID()->UUIDString() : uuids[i],
+                    step.percent);
         }
-        settle();
-        EXPECT_EQ(stateInDb(uuid), std::to_string(c.state));
-        FileSendViewCell* cell = cellOf("lesson.pdf");
+    }
+    settle();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stateInDb(uuids[i]), std::to_string(c.state));
+        FileSendViewCell* cell = cellOf(c.name);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(FileSendView::stateOf(*cell->item()), c.state);
         EXPECT_EQ(cell->fileStatusLabel()->text(), c.status);
@@ -124,7 +129,7 @@ TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
         if (c.percentText) EXPECT_EQ(cell->fileSendProgressLabel()->text(), c.percentText);
         // The size until the entry is sent once (hidden under the bar while sending).
         EXPECT_EQ(cell->fileDateLabel()->text() == "1.50 M", c.showsSize);
-        if (c.state == 20) EXPECT_GT(records().read(uuid)->date, 0) << "finish time recorded";
+        if (c.state == 20) EXPECT_GT(records().read(uuids[i])->date, 0) << "finish time recorded";
     }
 }
 
