@@ -30,13 +30,14 @@ struct FormatKey {
     std::vector<std::string> placeholders;
 };
 const FormatKey kFormatKeys[] = {
-    {"toast_no_student_login", {"%@"}},                           // the function's name
-    {"frm_login_new_class_name", {"%d"}},                         // the class number
-    {"frm_login_manage_account", {"%@"}},                         // the account's name
-    {"toast_handup", {"%@"}},                                     // the student's name
-    {"file_collect_request_now", {"%@"}},                         // the student's name
-    {"dlg_wait_connect_count", {"%d"}},                           // the number of students waiting
-    {"frm_filecast_student_disconnected_when_filecast", {"%@"}},  // the student's name
+    {"toast_no_student_login", {"%@"}},    // the function's name
+    {"frm_login_new_class_name", {"%d"}},  // the class number
+    {"frm_login_manage_account", {"%@"}},  // the account's name
+    {"toast_handup", {"%@"}},              // the student's name
+    {"file_collect_request_now", {"%@"}},  // the student's name
+    {"dlg_wait_connect_count", {"%d"}},    // the number of students waiting
+    // the student's name
+    {"frm_filecast_student_disconnected_when_filecast", {"%@"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.
