@@ -33,8 +33,6 @@ public:
     void stopAllSubmitting() { m_submitting = false; }
     void talkWithMembers(const Classroom::Members& members) { m_talkingWith = members; }
     const Classroom::Members& talkingWith() const { return m_talkingWith; }
-    void restoreUI() { ++m_restores; }
-    int restores() const { return m_restores; }
 
 private:
     void showCaption();
@@ -47,5 +45,4 @@ private:
     bool m_submitting = false;
     bool m_collecting = false;
     Classroom::Members m_talkingWith;
-    int m_restores = 0;
 };

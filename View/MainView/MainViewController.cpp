@@ -313,8 +313,8 @@ void MainViewController::createWaitingConnectionView() {
 
 void MainViewController::createFileSendView() {
     if (m_fileSendView) return;
-    m_fileSendView = fnd::make<ContentPlaceholder>();
-    m_fileSendView->initWithFrameName({{0, 0}, m_contentView->bounds().size}, "File distribution");
+    m_fileSendView = fnd::make<FileSendView>();
+    m_fileSendView->initWithFrameClassroom({{0, 0}, m_contentView->bounds().size}, classroom());
     m_fileSendView->setHidden(true);
     m_contentView->addSubview(m_fileSendView.get());
 }

@@ -19,6 +19,7 @@
 #include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "View/Broadcast/BroadcastView.h"
 #include "View/Classroom/Classroom.h"
+#include "View/FileSend/FileSendView.h"
 #include "View/MainView/ContentPlaceholders.h"
 #include "View/MainView/DemoSelectMemberView.h"
 #include "View/MainView/FunctionDispatcher.h"
@@ -182,7 +183,7 @@ public:
     ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
     BroadcastView* broadcastView() const { return m_broadcastView.get(); }
     MessageView* messageView() const { return m_messageView.get(); }
-    ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
+    FileSendView* fileSendView() const { return m_fileSendView.get(); }
     WaitingConnectionView* waitingConnectionView() const { return m_waitingConnectionView.get(); }
     DemoSelectMemberView* demoSelectMemberView() const { return m_demoSelectView.get(); }
     BaseButton* messageButton() const { return m_messageButton.get(); }
@@ -216,7 +217,7 @@ private:
     fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
     fnd::Ref<BroadcastView> m_broadcastView;
     fnd::Ref<MessageView> m_messageView;
-    fnd::Ref<ContentPlaceholder> m_fileSendView;
+    fnd::Ref<FileSendView> m_fileSendView;
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;
     fnd::Ref<BaseButton> m_optionsButton;

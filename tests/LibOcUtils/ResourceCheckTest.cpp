@@ -42,6 +42,7 @@ const FormatKey kFormatKeys[] = {
     {"frm_message_sendto", {"%@"}},                        // whom the message goes to
     // The monitored student's name.
     {"frm_monitor_view_you_monitor", {"%@"}},
+    {"frm_filecast_student_disconnected_when_filecast", {"%@"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

@@ -1,0 +1,144 @@
+#include "View/FileSend/FileCastHistory.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "Platform/Foundation/String.h"
+#include "Platform/Foundation/UUID.h"
+
+namespace {
+int64_t toInt(const std::string& text, int64_t fallback) {
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+double toDouble(const std::string& text) {
+    try {
+        size_t used = 0;
+        const double value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value) ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+}  // namespace
+
+FileCastHistory::FileCastHistory(std::string documents, std::string teacherName)
+    : m_documents(std::move(documents)), m_teacherName(std::move(teacherName)) {}
+
+std::shared_ptr<DbTableFileCastDef> FileCastHistory::definition(const std::string& uuid) const {
+    auto def = std::make_shared<DbTableFileCastDef>(m_documents, m_teacherName);
+    if (!def->initWithUuid(uuid)) return nullptr;
+    return def;
+}
+
+FileCastRecord FileCastHistory::readTable(DbTableKeyString& table, const DbTableFileCastDef& keys,
+                                          const std::string& uuid) const {
+    FileCastRecord r;
+    r.uuid = uuid;
+    r.name = table.getValue(keys.KEY_FILE_NAME, "");
+    r.path = table.getValue(keys.KEY_FILE_PATH, "");
+    r.directory = toInt(table.getValue(keys.KEY_FILE_ATTRIBUTE, "0"), 0) == 1;
+    r.size = table.getValue(keys.KEY_FILE_SIZE, "0");
+    r.count = table.getValue(keys.KEY_FILE_COUNT, "0");
+    r.progress = toInt(table.getValue(keys.KEY_FILE_PROGRESSS, "-1"), -1);
+    r.state = toInt(table.getValue(keys.KEY_FILE_STATE_INT, "0"), 0);
+    r.date = toDouble(table.getValue(keys.KEY_FILE_DATE, "0"));
+    return r;
+}
+
+std::vector<FileCastRecord> FileCastHistory::loadAll(bool castRunning) const {
+    std::vector<FileCastRecord> records;
+    const auto dbPath = DbTableFileCastDef(m_documents, m_teacherName).getDbName();
+    std::error_code ec;
+    if (!dbPath || !std::filesystem::exists(*dbPath, ec)) return records;
+    const auto tables = DbTableKeyString::getAllTablesFromDbFile(*dbPath);
+    if (!tables) return records;
+    for (const auto& tableName : *tables) {
+        const auto uuid = DbTableFileCastDef::getUuidFromTableName(tableName);
+        if (!uuid || !NSUUID::initWithUUIDString(*uuid)) continue;
+        auto def = definition(*uuid);
+        if (!def) continue;
+        DbTableKeyString table(def, false);
+        FileCastRecord record = readTable(table, *def, *uuid);
+        if (record.state == kFileCastSubmitting && !castRunning) {
+            table.updatePair(def->KEY_FILE_STATE_INT, "0", true);
+            table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
+            record = readTable(table, *def, *uuid);
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::optional<FileCastRecord> FileCastHistory::add(const FileCastNewEntry& entry) const {
+    const std::string uuid = NSUUID::UUID()->UUIDString();
+    auto def = definition(uuid);
+    if (!def) return std::nullopt;
+    DbTableKeyString table(def, true);
+    const bool written = table.insertPair(def->KEY_FILE_NAME, entry.name) &&
+                         table.insertPair(def->KEY_FILE_PATH, entry.path) &&
+                         table.insertPair(def->KEY_FILE_ATTRIBUTE, entry.directory ? "1" : "0") &&
+                         table.insertPair(def->KEY_FILE_PROGRESSS, "-1") &&
+                         table.insertPair(def->KEY_FILE_STATE_INT, "0") &&
+                         table.insertPair(def->KEY_FILE_SIZE, std::to_string(entry.size)) &&
+                         table.insertPair(def->KEY_FILE_COUNT, std::to_string(entry.count));
+    table.dumpAll();
+    if (!written) {
+        table.dropTable();
+        return std::nullopt;
+    }
+    return readTable(table, *def, uuid);
+}
+
+std::optional<FileCastRecord> FileCastHistory::read(const std::string& uuid) const {
+    auto def = definition(uuid);
+    if (!def) return std::nullopt;
+    DbTableKeyString table(def, false);
+    if (!table.isTableExist()) return std::nullopt;
+    return readTable(table, *def, uuid);
+}
+
+bool FileCastHistory::drop(const std::string& uuid) const {
+    auto def = definition(uuid);
+    if (!def) return false;
+    return DbTableKeyString(def, false).dropTable();
+}
+
+bool FileCastHistory::markOpenFailed(const std::string& uuid) const {
+    auto def = definition(uuid);
+    if (!def) return false;
+    DbTableKeyString table(def, false);
+    if (!table.isTableExist()) return false;
+    table.updatePair(def->KEY_FILE_STATE_INT, std::to_string(kFileCastOpenFailed), true);
+    table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
+    return true;
+}
+
+bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, double now) const {
+    auto def = definition(uuid);
+    if (!def) return false;
+    DbTableKeyString table(def, false);
+    if (!table.isTableExist()) return false;
+    // A file the cast could not open was never delivered: neither the stop's -1 nor a late
+    // 200 makes it sendable or sent again.
+    const bool openFailed =
+        toInt(table.getValue(def->KEY_FILE_STATE_INT, "0"), 0) == kFileCastOpenFailed;
+    const bool finished = percent == 200;
+    if (!openFailed) {
+        if (percent == -1) {
+            table.updatePair(def->KEY_FILE_STATE_INT, "0", true);
+        } else if (percent == 0) {
+            table.updatePair(def->KEY_FILE_STATE_INT, "10", true);
+        } else if (finished) {
+            table.updatePair(def->KEY_FILE_STATE_INT, "20", true);
+            table.updatePair(def->KEY_FILE_DATE, fnd::stringWithFormat("%f", now), true);
+        }
+    }
+    table.updatePair(def->KEY_FILE_PROGRESSS, std::to_string(finished || openFailed ? -1 : percent),
+                     true);
+    table.dumpAll();
+    return true;
+}

@@ -1,0 +1,70 @@
+// FileCastHistory: the file-distribution page's records in the teacher's "FileCastDB", one
+// key/value table per list entry named by the entry's identifier. It reads, adds, updates and
+// drops records and applies the cast's events to them; the page turns records into rows.
+// Each call opens the database for itself, so the page may use one object on its serial queue
+// and another on the main thread. One thread at a time per object.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Library/LibFileCollect/DbTableKeyString.h"
+
+// The entry states stored under "FileStateInt".
+enum FileCastState : int64_t {
+    kFileCastReady = 0,
+    kFileCastSubmitting = 10,
+    kFileCastSubmitted = 20,
+    kFileCastOpenFailed = 101,
+};
+
+// One record as read, each missing key at its default.
+struct FileCastRecord {
+    std::string uuid;  // the identifier's text
+    std::string name;
+    std::string path;
+    bool directory = false;
+    std::string size = "0";   // bytes, decimal
+    std::string count = "0";  // files, decimal
+    int64_t progress = -1;    // -1 none, else 0..100
+    int64_t state = kFileCastReady;
+    double date = 0;  // finish time, seconds since 1970; 0 when never finished
+};
+
+// What a new record is made from.
+struct FileCastNewEntry {
+    std::string name;
+    std::string path;
+    bool directory = false;
+    int64_t size = 0;
+    int32_t count = 0;
+};
+
+class FileCastHistory {
+public:
+    // The database lies in `documents`/`teacherName`/.
+    FileCastHistory(std::string documents, std::string teacherName);
+
+    // Every record, in the database's order. With no cast running, a record left submitting
+    // (the process ended during a cast) is put back to ready first.
+    std::vector<FileCastRecord> loadAll(bool castRunning) const;
+    // A new record under a fresh identifier; none when it cannot be written.
+    std::optional<FileCastRecord> add(const FileCastNewEntry& entry) const;
+    std::optional<FileCastRecord> read(const std::string& uuid) const;
+    bool drop(const std::string& uuid) const;
+    // The cast could not open the entry's file: it stays unsendable until deleted.
+    bool markOpenFailed(const std::string& uuid) const;
+    // A progress event (-1 stopped or failed, 0 begins, 1..100, 200 every member has it);
+    // `now` is the finish time written for 200. False when the record is gone.
+    bool applyProgress(const std::string& uuid, int64_t percent, double now) const;
+
+private:
+    std::shared_ptr<DbTableFileCastDef> definition(const std::string& uuid) const;
+    FileCastRecord readTable(DbTableKeyString& table, const DbTableFileCastDef& keys,
+                             const std::string& uuid) const;
+
+    std::string m_documents;
+    std::string m_teacherName;
+};

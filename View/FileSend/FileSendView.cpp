@@ -1,0 +1,310 @@
+// The page's frame: layout, the bottom bar's buttons, the sort and clear popups, the cast and
+// stop calls and the switch to the file browser. The entries live in FileSendViewEntries.cpp.
+#include "View/FileSend/FileSendView.h"
+
+#include <algorithm>
+
+#include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Device.h"
+#include "Platform/Foundation/UUID.h"
+#include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+
+namespace {
+constexpr CGFloat kButtonPadding = 48;  // a button is its title's width and this much more
+constexpr CGFloat kSortButtonWidth = 148;
+
+bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
+double buttonFontSize() { return isPad() ? 20 : 16; }
+CGFloat smallGap() { return isPad() ? 10 : 5; }
+CGFloat edgeGap() { return isPad() ? 20 : smallGap(); }
+
+std::vector<fnd::Ref<NSLayoutConstraint>> visualFormat(const std::string& format,
+                                                       const uik::ViewsDictionary& views) {
+    return NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(format, 0, {}, views);
+}
+
+void centreVertically(UIView* host, UIView* v) {
+    host->addConstraint(
+        NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            v, NSLayoutAttributeCenterY, NSLayoutRelationEqual, host, NSLayoutAttributeCenterY, 1,
+            0)
+            .get());
+}
+
+fnd::Ref<UIColor> grey(double level) {
+    return UIColor::colorWithRedGreenBlueAlpha(level, level, level, 1);
+}
+}  // namespace
+
+FileSendView* FileSendView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
+    BaseView::initWithFrame(frame);
+    m_classroom = fnd::Weak<Classroom>(classroom);
+    if (classroom) {
+        m_documents = classroom->documentsPath();
+        m_teacherName = classroom->currentAccount() ? classroom->currentAccount()->name()
+                                                    : classroom->teacherName();
+    }
+    setBackgroundColor(grey(0.94));
+    m_scrollView->initWithFrame(CGRectZero);
+    m_scrollView->setScrollType(0);
+    m_scrollView->setRowspace(2);
+    m_scrollView->setViewDataSource(this);
+    m_scrollView->setViewDelegate(this);
+    createBottomView();
+    const uik::ViewsDictionary views{{"m_scrollView", m_scrollView.get()},
+                                     {"m_bottomView", m_bottomView.get()}};
+    for (const auto& [name, v] : views) {
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(v);
+    }
+    for (const char* f : {"H:|-0-[m_scrollView]-0-|", "H:|-0-[m_bottomView]-0-|",
+                          "V:|-0-[m_scrollView]-0-[m_bottomView(==60)]-0-|"}) {
+        for (auto& c : visualFormat(f, views)) m_fileSendViewConstraints.push_back(c);
+    }
+    addConstraints(m_fileSendViewConstraints);
+    addFileSendObserver();
+    loadHistory();
+    updateBtnState();
+    return this;
+}
+
+FileSendView::~FileSendView() { NSNotificationCenter::defaultCenter().removeObserver(this); }
+
+DispatchQueue* FileSendView::serialQueue() {
+    if (!m_serialQueue) m_serialQueue = DispatchQueue::create("serialQueue");
+    return m_serialQueue.get();
+}
+
+fnd::Ref<BaseButton> FileSendView::makeButton(NSInteger tag, const std::string& titleKey,
+                                              const char* icon) {
+    auto button = BaseButton::button();
+    button->setTag(tag);
+    button->setTitleForState(oc::localizedText(titleKey), UIControlStateNormal);
+    button->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
+    button->setTitleColorForState(UIColor::lightGrayColor(), UIControlStateDisabled);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(buttonFontSize()));
+    button->setImageForState(UIImage::imageNamed(icon), UIControlStateNormal);
+    if (auto pressed = UIImage::imageNamed("button_style1_pressed.png"))
+        button->setBackgroundImageForState(pressed->resizableImageWithCapInsets({12, 12, 12, 12}),
+                                           UIControlStateHighlighted);
+    button->addTargetActionForControlEvents(this, &FileSendView::buttonClicked,
+                                            UIControlEventTouchUpInside);
+    button->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_bottomView->addSubview(button.get());
+    return button;
+}
+
+void FileSendView::createBottomView() {
+    m_bottomView = fnd::make<BaseView>();
+    m_bottomView->initWithFrame(CGRectZero);
+    m_bottomView->setBackgroundColor(grey(0.9686));
+    m_sortButton = makeButton(kSortTag, "frm_filecast_sort_by_name", "dropdown_style1.png");
+    m_sortButton->titleLabel()->setNumberOfLines(2);
+    m_addButton = makeButton(kAddTag, "btn_add", "button_addfile_normal.png");
+    m_clearButton = makeButton(kClearTag, "btn_clear", "button_clear_history_normal.png");
+    m_castButton = makeButton(kCastTag, "frm_filecast_casts", "button_submit_normal.png");
+    m_stopButton = makeButton(kStopTag, "btn_stop", "button_stop_normal.png");
+    auto topLine = fnd::make<BaseView>();
+    topLine->initWithFrame(CGRectZero);
+    topLine->setBackgroundColor(grey(0.7451));
+    auto vLine = fnd::make<BaseView>();
+    vLine->initWithFrame(CGRectZero);
+    vLine->setBackgroundColor(UIColor::grayColor());
+    for (UIView* v : {static_cast<UIView*>(topLine.get()), static_cast<UIView*>(vLine.get())}) {
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+        m_bottomView->addSubview(v);
+    }
+    const uik::ViewsDictionary views{{"sort", m_sortButton.get()},   {"add", m_addButton.get()},
+                                     {"clear", m_clearButton.get()}, {"cast", m_castButton.get()},
+                                     {"stop", m_stopButton.get()},   {"topLine", topLine.get()},
+                                     {"vLine", vLine.get()}};
+    // Title and icon side by side: the title's width, the icon's and the padding.
+    auto width = [](UIButton* b) {
+        auto icon = b->imageForState(UIControlStateNormal);
+        return std::to_string(StringSize::sizeForStringWithFontFontSize(
+                                  b->titleForState(UIControlStateNormal),
+                                  UIFont::systemFontOfSize(buttonFontSize()), buttonFontSize())
+                                  .width +
+                              kButtonPadding + (icon ? icon->size().width : 0));
+    };
+    const std::string edge = std::to_string(edgeGap()), gap = std::to_string(smallGap());
+    const std::string wide = std::to_string(isPad() ? 20 : smallGap());
+    std::vector<std::string> formats = {
+        "H:|-0-[topLine]-0-|",
+        "V:|-0-[topLine(==1)]",
+        "H:|-" + edge + "-[sort(==" + std::to_string(kSortButtonWidth) + ")]",
+        "H:[cast(==" + width(m_castButton.get()) + ")]-" + wide +
+            "-[stop(==" + width(m_stopButton.get()) + ")]-" + edge + "-|",
+        "H:[clear(==" + width(m_clearButton.get()) + ")]-" + gap + "-[vLine(==1)]-" + gap +
+            "-[cast]",
+        "H:[add(==" + width(m_addButton.get()) + ")]-" + wide + "-[clear]",
+        "V:[vLine(==30)]"};
+    for (const char* b : {"sort", "add", "clear", "cast", "stop"})
+        formats.push_back(std::string("V:|-4-[") + b + "]-4-|");
+    for (const auto& f : formats) m_bottomView->addConstraints(visualFormat(f, views));
+    centreVertically(m_bottomView.get(), vLine.get());
+}
+
+UIButton* FileSendView::button(ButtonTag tag) const {
+    switch (tag) {
+        case kSortTag:
+            return m_sortButton.get();
+        case kAddTag:
+            return m_addButton.get();
+        case kClearTag:
+            return m_clearButton.get();
+        case kCastTag:
+            return m_castButton.get();
+        case kStopTag:
+            return m_stopButton.get();
+    }
+    return nullptr;
+}
+
+void FileSendView::buttonClicked(NSObject* sender) {
+    if (sender == m_sortButton.get()) {
+        showSortChoice();
+    } else if (sender == m_addButton.get()) {
+        fileBrowserShow(true);
+    } else if (sender == m_clearButton.get()) {
+        showClearConfirmation();
+    } else if (sender == m_castButton.get()) {
+        startCast();
+    } else if (sender == m_stopButton.get()) {
+        stopCast();
+    }
+}
+
+void FileSendView::showSortChoice() {
+    m_sortPopup = fnd::make<SingleChoicePopupView>();
+    m_sortPopup->initWithFrame(CGRectMake(0, 0, 400, 150));
+    m_sortPopup->setTitle(oc::localizedText("frm_option_file_distribution"));
+    m_sortPopup->setDataArray({oc::localizedText("frm_filecast_sort_by_name"),
+                               oc::localizedText("frm_filecast_sort_by_time")});
+    m_sortPopup->setDefaultSelectedIndex(static_cast<NSInteger>(m_nCurSort));
+    m_sortPopup->setChoiceSelectedDelegate(this);
+    m_sortPopup->show();
+}
+
+void FileSendView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView* popup,
+                                                           NSInteger index) {
+    fnd::Ref<SingleChoicePopupView> keep(popup);
+    popup->dismiss();
+    if (index != kSortByName && index != kSortByTime) return;
+    m_nCurSort = static_cast<uint64_t>(index);
+    setSortButtonTitle();
+    sortItem();
+}
+
+void FileSendView::setSortButtonTitle() {
+    m_sortButton->setTag(static_cast<NSInteger>(m_nCurSort));
+    m_sortButton->setTitleForState(
+        oc::localizedText(m_nCurSort == kSortByTime ? "frm_filecast_sort_by_time"
+                                                    : "frm_filecast_sort_by_name"),
+        UIControlStateNormal);
+    m_sortButton->setImageForState(UIImage::imageNamed("dropdown_style1.png"),
+                                   UIControlStateNormal);
+}
+
+void FileSendView::showClearConfirmation() {
+    m_bIsClearAll = true;
+    auto alert = fnd::make<BaseAlertView>();
+    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        oc::localizedText("frm_filecast_confirm_clear_castted_history_title"),
+        oc::localizedText("frm_filecast_confirm_clear_castted_history_text"), this,
+        oc::localizedText("btn_cancel"), {oc::localizedText("btn_clearall")});
+    alert->show();
+}
+
+void FileSendView::onItemDelete(FileSendViewItem* item) {
+    m_bIsClearAll = false;
+    auto alert = fnd::make<BaseAlertView>();
+    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        oc::localizedText("frm_filecast_confirm_delete_file_title"),
+        oc::localizedText("frm_filecast_confirm_delete_file_text"), this,
+        oc::localizedText("btn_cancel"), {oc::localizedText("btn_ok")});
+    alert->setParam(fnd::Ref<NSObject>(item));
+    alert->show();
+}
+
+bool FileSendView::castRunning() const {
+    auto classroom = m_classroom.lock();
+    return classroom && classroom->isFileSendRunning();
+}
+
+std::vector<SubmitItem> FileSendView::readyItems() const {
+    std::vector<SubmitItem> submit;
+    for (const auto& item : m_arrListItems) {
+        if (stateOf(*item) != kFileCastReady || item->customData.size() <= kDataCount) continue;
+        auto uuid = NSUUID::initWithUUIDString(uuidOf(*item));
+        if (!uuid) continue;
+        SubmitItem s;
+        s.uuid = uuid->bytes();
+        s.name = item->name;
+        s.path = item->customData[kDataPath].toString();
+        s.size = static_cast<uint64_t>(std::max<int64_t>(0, item->customData[kDataSize].toInt()));
+        s.count = static_cast<int>(item->customData[kDataCount].toInt());
+        submit.push_back(std::move(s));
+    }
+    return submit;
+}
+
+void FileSendView::startCast() {
+    auto classroom = m_classroom.lock();
+    if (!classroom) return;
+    classroom->startSubmit(readyItems());
+    updateBtnState();
+}
+
+void FileSendView::stopCast() {
+    if (auto classroom = m_classroom.lock()) classroom->stopSubmit();
+    updateBtnState();
+}
+
+void FileSendView::fileBrowserShow(bool show) {
+    if (show) {
+        if (!m_fileBrowser) {
+            m_fileBrowser = fnd::make<FileBrowserView>();
+            m_fileBrowser->initWithFrame(bounds());
+            m_fileBrowser->setDelegate(this);
+            m_fileBrowser->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                               UIViewAutoresizingFlexibleHeight);
+        }
+        m_fileBrowser->setFrame(bounds());
+        addSubview(m_fileBrowser.get());
+        m_fileBrowser->resetUI();
+        removeConstraints(m_fileSendViewConstraints);
+        m_scrollView->removeFromSuperview();
+        m_bottomView->removeFromSuperview();
+        return;
+    }
+    if (m_fileBrowser) m_fileBrowser->removeFromSuperview();
+    if (m_scrollView->superview() == this) return;
+    addSubview(m_scrollView.get());
+    addSubview(m_bottomView.get());
+    addConstraints(m_fileSendViewConstraints);
+    m_scrollView->loadView();
+}
+
+uint64_t FileSendView::numberOfRowsInExtScrollView(UIExtScrollView*) {
+    return m_arrListItems.size();
+}
+
+double FileSendView::extScrollViewWidthForColumnAtIndex(UIExtScrollView* grid, uint64_t) {
+    return grid->frame().size.width;
+}
+
+fnd::Ref<UIExtView> FileSendView::extScrollViewViewAtRowColumn(UIExtScrollView* grid, uint64_t row,
+                                                               uint64_t) {
+    if (row >= m_arrListItems.size()) return nullptr;
+    fnd::Ref<UIExtView> reused = grid->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    fnd::Ref<FileSendViewCell> cell(dynamic_cast<FileSendViewCell*>(reused.get()));
+    if (!cell) {
+        cell = fnd::make<FileSendViewCell>();
+        cell->initWithReuseIdentifier(kCellIdentifier);
+    }
+    cell->setItem(m_arrListItems[row]);
+    cell->setDelegate(this);
+    return cell;
+}

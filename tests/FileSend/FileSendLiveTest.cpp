@@ -1,0 +1,191 @@
+// The file-distribution page over a live class: simulated students relay the distribution
+// command to their file cast receivers, the page casts what the teacher added through the
+// browser and follows every entry from ready through sending to sent; a student who never
+// joins keeps a cast running, which locks the list until the teacher stops it. Also the
+// page's looks with entries in every state, and the browser's.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <map>
+
+#include "tests/FileSend/FileSendTestSupport.h"
+#include "tests/support/ClassroomCore.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+
+namespace {
+
+using namespace file_send_test;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class FileSendLiveTest : public FileSendUITest {
+protected:
+    fs::path pupilFolder(size_t k) {
+        const fs::path folder = documents().parent_path() / ("pupil" + std::to_string(k));
+        fs::create_directories(folder);
+        return folder;
+    }
+    // The class started with these students logged in; the first `relaying` receive files.
+    void startDistribution(size_t students, size_t relaying) {
+        startClass(students);
+        ASSERT_TRUE(logInStudents(students));
+        Classroom::Members members;
+        for (size_t k = 0; k < students; ++k) {
+            if (k < relaying) live().group(k).ReceiveFiles(pupilFolder(k).string());
+            members.push_back(fnd::Ref<MemberInfo>(member(k)));
+        }
+        classroom().setMembersFilecast(members, true);
+        ASSERT_TRUE(waitUntil([&] { return CoreOf(classroom()).Functions().GetFileSender(); }));
+    }
+    // The states each entry's record passed through, as the page wrote them.
+    void recordStates() {
+        token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            "fileCastUpdateProgress", nullptr, nullptr, [this](NSNotification* n) {
+                auto* p = n->userInfo().at("UuidPercent").object<UuidPercent>();
+                const std::string uuid = p->uuid()->UUIDString();
+                auto record = records().read(uuid);
+                auto& seen = states[uuid];
+                if (record && (seen.empty() || seen.back() != record->state))
+                    seen.push_back(record->state);
+                if (p->percent() > 0 && p->percent() <= 100) percents[uuid].push_back(p->percent());
+            });
+    }
+    void tapCast() {
+        sandbox::ScopedHostNetns inside(live().teacherHost());  // the sender's sockets
+        tap(page->button(FileSendView::kCastTag));
+    }
+    void addThroughBrowser(const std::vector<std::string>& names) {
+        tap(page->button(FileSendView::kAddTag));
+        for (const auto& name : names) {
+            runUntilIdle();
+            auto* row = find<FileBrowserViewCell>(
+                [&](FileBrowserViewCell* c) {
+                    return c->fileBrowserItem() && c->fileBrowserItem()->name == name;
+                },
+                page->fileBrowser());
+            ASSERT_NE(row, nullptr) << name;
+            tap(row->rightView());
+        }
+        tap(page->fileBrowser()->doneButton());
+        settle();
+    }
+
+    fnd::ObserverToken token;
+    std::map<std::string, std::vector<int64_t>> states, percents;
+};
+
+TEST_F(FileSendLiveTest, CastsWhatTheBrowserAddedAndFollowsEachEntryToSent) {
+    startDistribution(2, 2);
+    std::string lesson(60000, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 31 + i / 251);
+    makeFile(documents() / "lesson.bin", 0);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    makeFile(documents() / "Unit" / "a.txt", 2000, 'a');
+    makeFile(documents() / "Unit" / "b.txt", 3000, 'b');
+    const std::string missing = addRecord("missing.pdf");  // listed, but no such file
+    openPage(classroom());
+    recordStates();
+    addThroughBrowser({"lesson.bin", "Unit"});
+    ASSERT_EQ(page->items().size(), 3u);
+    for (const auto& item : page->items()) EXPECT_EQ(FileSendView::stateOf(*item), 0);
+
+    tapCast();
+    EXPECT_FALSE(page->button(FileSendView::kAddTag)->isEnabled());
+    EXPECT_TRUE(page->button(FileSendView::kStopTag)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] {
+        return !classroom().isFileSendRunning() &&
+               FileSendView::stateOf(*entry("lesson.bin")) == 20 &&
+               FileSendView::stateOf(*entry("Unit")) == 20;
+    }));
+    settle();
+    EXPECT_EQ(FileSendView::stateOf(*entry("missing.pdf")), 101)
+        << "never delivered, never ready again";
+    EXPECT_EQ(records().read(missing)->state, 101);
+    for (const auto* item : {entry("lesson.bin"), entry("Unit")}) {
+        SCOPED_TRACE(item->name);
+        EXPECT_EQ(states[FileSendView::uuidOf(*item)], (std::vector<int64_t>{10, 20}));
+        const auto& seen = percents[FileSendView::uuidOf(*item)];
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "progress only grows";
+        EXPECT_EQ(item->status, "Sent");
+        EXPECT_FALSE(item->showPg);
+        EXPECT_GT(records().read(FileSendView::uuidOf(*item))->date, 0);
+    }
+    EXPECT_TRUE(page->button(FileSendView::kClearTag)->isEnabled());
+    EXPECT_FALSE(page->button(FileSendView::kCastTag)->isEnabled());
+    EXPECT_TRUE(page->button(FileSendView::kAddTag)->isEnabled());
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
+        EXPECT_EQ(fs::file_size(pupilFolder(k) / "Unit" / "b.txt"), 3000u) << k;
+    }
+}
+
+TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
+    startDistribution(2, 1);  // the second student never joins, so the cast waits
+    makeFile(documents() / "lesson.bin", 50000);
+    records().applyProgress(addRecord("old.pdf"), 200, 1000);
+    records().markOpenFailed(addRecord("broken.pdf"));
+    openPage(classroom());
+    addThroughBrowser({"lesson.bin"});
+    tapCast();
+    ASSERT_TRUE(waitUntil([&] { return FileSendView::stateOf(*entry("lesson.bin")) == 10; }));
+    ASSERT_TRUE(classroom().isFileSendRunning());
+    struct Row {
+        const char* name;
+        bool deletable;
+    };
+    for (const Row& row : {Row{"lesson.bin", false}, Row{"old.pdf", true}, Row{"broken.pdf", true}})
+        EXPECT_EQ(entry(row.name)->showDb, row.deletable) << row.name;
+    EXPECT_FALSE(page->button(FileSendView::kAddTag)->isEnabled());
+    EXPECT_FALSE(page->button(FileSendView::kCastTag)->isEnabled());
+    EXPECT_TRUE(page->button(FileSendView::kStopTag)->isEnabled());
+    EXPECT_TRUE(page->button(FileSendView::kClearTag)->isEnabled());
+    EXPECT_FALSE(isVisible(cellOf("lesson.bin")->deleteButton()));
+
+    tap(page->button(FileSendView::kStopTag));
+    ASSERT_TRUE(waitUntil([&] {
+        return !classroom().isFileSendRunning() && FileSendView::stateOf(*entry("lesson.bin")) == 0;
+    }));
+    settle();
+    EXPECT_FALSE(page->button(FileSendView::kStopTag)->isEnabled());
+    EXPECT_TRUE(page->button(FileSendView::kCastTag)->isEnabled());
+    EXPECT_TRUE(entry("lesson.bin")->showDb);
+    EXPECT_EQ(FileSendView::stateOf(*entry("broken.pdf")), 101) << "stays until deleted";
+    EXPECT_EQ(FileSendView::stateOf(*entry("old.pdf")), 20);
+}
+
+TEST_F(FileSendLiveTest, LooksOfThePageWithEntriesInEveryStateAndOfTheBrowser) {
+    const std::string ready = addRecord("Lesson 4 - Fractions.pdf", 1536 * 1024);
+    const std::string sending = addRecord("Worksheet.docx", 48 * 1024);
+    const std::string sent = addRecord("Unit 3 Reading", 12 * 1024 * 1024, true);
+    records().applyProgress(sent, 200, 1765699200);
+    const std::string broken = addRecord("Scan 12.jpg", 820 * 1024);
+    records().markOpenFailed(broken);
+    openPage(idleClassroom());
+    postProgress(sending, 0);
+    postProgress(sending, 57);
+    page->sortItem();
+    settle();
+    ASSERT_EQ(page->items().size(), 4u);
+    expectSnapshot("file-send-view-states", page.get());
+
+    makeFile(documents() / "Homework" / "week1.pdf", 10);
+    makeFile(documents() / "Lesson plan.docx", 245 * 1024);
+    makeFile(documents() / "Class photo.jpg", 3 * 1024 * 1024);
+    fs::remove_all(documents() / "teacher");
+    tap(page->button(FileSendView::kAddTag));
+    runUntilIdle();
+    auto* row = find<FileBrowserViewCell>(
+        [](FileBrowserViewCell* c) {
+            return c->fileBrowserItem() && c->fileBrowserItem()->name == "Lesson plan.docx";
+        },
+        page->fileBrowser());
+    ASSERT_NE(row, nullptr);
+    tap(row->rightView());
+    runUntilIdle();
+    expectSnapshot("file-browser", page.get());
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The file list's cell: what it shows of an entry (texts, progress in place of the date, the
+// delete button), what a reused cell keeps, and which taps reach which delegate.
+#include <gtest/gtest.h>
+
+#include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/FileSend/FileSendViewCell.h"
+
+namespace {
+
+class FileSendViewCellTest : public uik::test::UITestCase {
+protected:
+    FileSendViewCell& makeCell() {
+        cell = fnd::make<FileSendViewCell>();
+        cell->initWithReuseIdentifier("FileSendViewCell");
+        cell->setFrame({{0, 0}, {600, 50}});
+        window()->addSubview(cell.get());
+        runUntilIdle();
+        return *cell;
+    }
+    static fnd::Ref<FileSendViewItem> item(bool showPg, int32_t pgMax, int32_t pgCount,
+                                           bool showDb = true) {
+        auto it = fnd::make<FileSendViewItem>();
+        it->icon = UIImage::imageNamed("fileIcon.png");
+        it->name = "lesson.pdf";
+        it->desc = "chapter 3";
+        it->status = "Ready";
+        it->date = "1.50 M";
+        it->showPg = showPg;
+        it->showDb = showDb;
+        it->pgMax = pgMax;
+        it->pgCount = pgCount;
+        return it;
+    }
+    fnd::Ref<FileSendViewCell> cell;
+};
+
+struct ShowCase {
+    const char* name;
+    bool showPg;
+    int32_t pgMax, pgCount;
+    bool showDb;
+    float bar;
+    const char* percent;
+};
+
+TEST_F(FileSendViewCellTest, ShowsTheEntryWithProgressInPlaceOfTheDate) {
+    const ShowCase cases[] = {
+        {"sending at 57", true, 100, 57, true, 0.57f, "57%"},
+        {"not sending", false, 100, 57, true, 0.57f, "57%"},
+        {"other scale", true, 200, 50, false, 0.25f, "25%"},
+        {"sending begins", true, 100, 0, true, 0.0f, "0%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& shown = makeCell();
+        shown.setItem(item(c.showPg, c.pgMax, c.pgCount, c.showDb));
+        runUntilIdle();
+        EXPECT_EQ(shown.fileNameLabel()->text(), "lesson.pdf");
+        EXPECT_EQ(shown.fileDescLabel()->text(), "chapter 3");
+        EXPECT_EQ(shown.fileStatusLabel()->text(), "Ready");
+        EXPECT_EQ(shown.fileDateLabel()->text(), "1.50 M");
+        EXPECT_TRUE(shown.fileIcon()->image());
+        EXPECT_FLOAT_EQ(shown.fileSendProgress()->progress(), c.bar);
+        EXPECT_EQ(shown.fileSendProgressLabel()->text(), c.percent);
+        EXPECT_EQ(isVisible(shown.fileDateLabel()), !c.showPg);
+        EXPECT_EQ(isVisible(shown.fileSendProgress()), c.showPg);
+        EXPECT_EQ(isVisible(shown.fileSendProgressLabel()), c.showPg);
+        EXPECT_EQ(isVisible(shown.deleteButton()), c.showDb);
+    }
+}
+
+TEST_F(FileSendViewCellTest, LaysTheColumnsOutBetweenIconAndDeleteButton) {
+    auto& shown = makeCell();
+    shown.setItem(item(true, 100, 57));
+    runUntilIdle();
+    EXPECT_EQ(shown.fileIcon()->frame(), (CGRect{{10, 9}, {32, 32}}));
+    EXPECT_EQ(shown.deleteButton()->frame(), (CGRect{{540, 0}, {50, 50}}));
+    const CGRect name = shown.fileNameLabel()->frame(), status = shown.fileStatusLabel()->frame();
+    EXPECT_EQ(name.origin.x, 52);
+    EXPECT_EQ(name.size.width, status.size.width) << "the two columns share the room";
+    EXPECT_EQ(status.origin.x + status.size.width, 530);
+    const CGRect date = shown.fileDateLabel()->frame(), bar = shown.fileSendProgress()->frame();
+    EXPECT_EQ(bar.origin.x, date.origin.x);
+    EXPECT_EQ(bar.size.width, date.size.width);
+    EXPECT_EQ(bar.origin.y + bar.size.height / 2, date.origin.y + date.size.height / 2);
+}
+
+TEST_F(FileSendViewCellTest, AReusedCellShowsTheNewEntryButKeepsTheBarWhenItsScaleIsZero) {
+    auto& shown = makeCell();
+    shown.setItem(item(true, 100, 40, false));
+    auto next = item(false, 0, 90, true);
+    next->name = "notes.txt";
+    next->icon = UIImage::imageNamed("directoryIcon.png");
+    shown.setItem(next);
+    runUntilIdle();
+    EXPECT_EQ(shown.item(), next.get());
+    EXPECT_EQ(shown.fileNameLabel()->text(), "notes.txt");
+    EXPECT_EQ(shown.fileIcon()->image(), next->icon);
+    EXPECT_TRUE(isVisible(shown.fileDateLabel()));
+    EXPECT_TRUE(isVisible(shown.deleteButton()));
+    EXPECT_FLOAT_EQ(shown.fileSendProgress()->progress(), 0.4f) << "no scale, nothing touched";
+    EXPECT_EQ(shown.fileSendProgressLabel()->text(), "40%");
+}
+
+class Recorder : public NSObject, public FileSendViewCellDelegate {
+public:
+    void onItemClickedWithSender(FileSendViewItem* item, UIGestureRecognizer*) override {
+        clicked.push_back(item);
+    }
+    void onItemDelete(FileSendViewItem* item) override { deleted.push_back(item); }
+    std::vector<FileSendViewItem*> clicked, deleted;
+};
+class Deaf : public NSObject, public FileSendViewCellDelegate {};
+
+TEST_F(FileSendViewCellTest, TapsReachOnlyADelegateThatAnswersThem) {
+    auto& shown = makeCell();
+    auto shownItem = item(false, 100, 0);
+    shown.setItem(shownItem);
+    auto deaf = fnd::make<Deaf>();
+    shown.setDelegate(deaf.get());
+    tap(shown.deleteButton());
+    tap(shown.fileNameLabel());  // nothing happens, nothing breaks
+
+    auto recorder = fnd::make<Recorder>();
+    shown.setDelegate(recorder.get());
+    tap(shown.deleteButton());
+    tap(shown.fileNameLabel());
+    EXPECT_EQ(recorder->deleted, std::vector<FileSendViewItem*>{shownItem.get()});
+    EXPECT_EQ(recorder->clicked, std::vector<FileSendViewItem*>{shownItem.get()});
+    EXPECT_EQ(shownItem->name, "lesson.pdf") << "the cell never changes its entry";
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The file-distribution page without a running cast: the cast's events moving entries through
+// their states, the buttons each list allows, the history across a restart, adding through
+// the browser (measuring shown, cancelled, names refused), sorting, deleting and clearing, and
+// the cast's toasts on the virtual clock.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <future>
+
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/Utilities.h"
+#include "tests/FileSend/FileSendTestSupport.h"
+
+namespace {
+
+using namespace file_send_test;
+
+class FileSendViewTest : public FileSendUITest {
+protected:
+    // The browser shows the documents folder; these are ticked and handed over.
+    void addThroughBrowser(const std::vector<std::string>& names) {
+        tap(page->button(FileSendView::kAddTag));
+        ASSERT_NE(page->fileBrowser(), nullptr);
+        for (const auto& name : names) {
+            runUntilIdle();
+            auto* row = find<FileBrowserViewCell>(
+                [&](FileBrowserViewCell* c) {
+                    return c->fileBrowserItem() && c->fileBrowserItem()->name == name;
+                },
+                page->fileBrowser());
+            ASSERT_NE(row, nullptr) << name;
+            tap(row->rightView());
+        }
+        tap(page->fileBrowser()->doneButton());
+    }
+    // Holds the page's queue until the returned promise is kept.
+    std::shared_ptr<std::promise<void>> holdQueue() {
+        auto gate = std::make_shared<std::promise<void>>();
+        auto opened = gate->get_future().share();
+        page->serialQueue()->async([opened] { opened.wait(); });
+        return gate;
+    }
+    std::string stateInDb(const std::string& uuid) {
+        auto r = records().read(uuid);
+        return r ? std::to_string(r->state) : "gone";
+    }
+};
+
+enum class Event { kProgress, kOpenFailed, kOtherEntry };
+struct Step {
+    Event event;
+    int64_t percent;
+};
+struct ProgressCase {
+    const char* name;
+    std::vector<Step> steps;
+    int64_t state;
+    const char* status;
+    bool bar;
+    const char* percentText;
+    bool showsSize;
+};
+
+TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
+    const ProgressCase cases[] = {
+        {"sending begins", {{Event::kProgress, 0}}, 10, "Sending", true, "0%", true},
+        {"halfway",
+         {{Event::kProgress, 0}, {Event::kProgress, 57}},
+         10,
+         "Sending",
+         true,
+         "57%",
+         true},
+        {"every member has it",
+         {{Event::kProgress, 0}, {Event::kProgress, 100}, {Event::kProgress, 200}},
+         20,
+         "Sent",
+         false,
+         nullptr,
+         false},
+        {"stopped",
+         {{Event::kProgress, 0}, {Event::kProgress, 30}, {Event::kProgress, -1}},
+         0,
+         "Ready",
+         false,
+         nullptr,
+         true},
+        {"cannot be opened", {{Event::kOpenFailed, -1}}, 101, "", false, nullptr, true},
+        {"cannot be opened, then the stop's -1",
+         {{Event::kProgress, 0}, {Event::kOpenFailed, -1}, {Event::kProgress, -1}},
+         101,
+         "",
+         false,
+         nullptr,
+         true},
+        {"cannot be opened, a late finish",
+         {{Event::kOpenFailed, -1}, {Event::kProgress, 200}},
+         101,
+         "",
+         false,
+         nullptr,
+         true},
+        {"another entry's event", {{Event::kOtherEntry, 0}}, 0, "Ready", false, nullptr, true},
+    };
+    // One entry per case, named after it, all on one page.
+    std::vector<std::string> uuids;
+    for (const auto& c : cases) uuids.push_back(addRecord(c.name, 1536 * 1024));
+    openPage(idleClassroom());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        for (const auto& step : cases[i].steps) {
+            if (step.event == Event::kOpenFailed)
+                postProgress(uuids[i], -1, "fileCastOpenFailed");
+            else
+                postProgress(
+                    step.event == Event::kOtherEntry ? NSUUID::UUID()->UUIDString() : uuids[i],
+                    step.percent);
+        }
+    }
+    settle();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(stateInDb(uuids[i]), std::to_string(c.state));
+        FileSendViewCell* cell = cellOf(c.name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(FileSendView::stateOf(*cell->item()), c.state);
+        EXPECT_EQ(cell->fileStatusLabel()->text(), c.status);
+        EXPECT_EQ(isVisible(cell->fileSendProgress()), c.bar);
+        if (c.percentText) EXPECT_EQ(cell->fileSendProgressLabel()->text(), c.percentText);
+        // The size until the entry is sent once (hidden under the bar while sending).
+        EXPECT_EQ(cell->fileDateLabel()->text() == "1.50 M", c.showsSize);
+        if (c.state == 20) EXPECT_GT(records().read(uuids[i])->date, 0) << "finish time recorded";
+    }
+}
+
+struct ButtonCase {
+    const char* name;
+    std::vector<int> states;  // of the listed entries
+    bool clear, cast;
+};
+
+TEST_F(FileSendViewTest, ButtonsFollowTheEntriesWhileNoCastRuns) {
+    const ButtonCase cases[] = {
+        {"empty list", {}, false, false},        {"one ready", {0}, false, true},
+        {"one sent", {20}, true, false},         {"one that cannot be opened", {101}, false, false},
+        {"all kinds", {0, 20, 101}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(documents() / "teacher");
+        for (size_t i = 0; i < c.states.size(); ++i) {
+            const std::string uuid = addRecord("file" + std::to_string(i));
+            if (c.states[i] == 20) records().applyProgress(uuid, 200, 1000);
+            if (c.states[i] == 101) records().markOpenFailed(uuid);
+        }
+        openPage(idleClassroom());
+        ASSERT_EQ(page->items().size(), c.states.size());
+        EXPECT_TRUE(page->button(FileSendView::kAddTag)->isEnabled());
+        EXPECT_FALSE(page->button(FileSendView::kStopTag)->isEnabled());
+        EXPECT_EQ(page->button(FileSendView::kClearTag)->isEnabled(), c.clear);
+        EXPECT_EQ(page->button(FileSendView::kCastTag)->isEnabled(), c.cast);
+        for (const auto& item : page->items()) EXPECT_TRUE(item->showDb) << item->name;
+    }
+}
+
+TEST_F(FileSendViewTest, ARestartListsTheHistoryWithAnInterruptedEntryReady) {
+    const std::string interrupted = addRecord("interrupted.pdf");
+    records().applyProgress(interrupted, 0, 0);
+    records().applyProgress(interrupted, 40, 0);
+    const std::string sent = addRecord("sent.pdf");
+    records().applyProgress(sent, 200, 1000);
+    const std::string broken = addRecord("broken.pdf");
+    records().markOpenFailed(broken);
+
+    openPage(idleClassroom());
+    EXPECT_EQ(stateInDb(interrupted), "0");
+    EXPECT_EQ(records().read(interrupted)->progress, -1);
+    EXPECT_EQ(FileSendView::stateOf(*entry("interrupted.pdf")), 0);
+    EXPECT_FALSE(entry("interrupted.pdf")->showPg);
+    EXPECT_EQ(FileSendView::stateOf(*entry("sent.pdf")), 20);
+    EXPECT_EQ(FileSendView::stateOf(*entry("broken.pdf")), 101);
+    EXPECT_EQ(entry("sent.pdf")->date,
+              Utilities::dateWhitLocaleIdentifier(NSDate::dateWithTimeIntervalSince1970(1000), {}));
+}
+
+TEST_F(FileSendViewTest, ReadyEntriesGoToTheCastWithTheirFullSize) {
+    addRecord("big.iso", int64_t{3} << 30);
+    const std::string sent = addRecord("old.pdf");
+    records().applyProgress(sent, 200, 1000);
+    openPage(idleClassroom());
+    EXPECT_EQ(entry("big.iso")->date, "3.00 G");
+    const auto submit = page->readyItems();
+    ASSERT_EQ(submit.size(), 1u);
+    EXPECT_EQ(submit[0].name, "big.iso");
+    EXPECT_EQ(submit[0].size, uint64_t{3} << 30);
+    EXPECT_EQ(submit[0].count, 1);
+    EXPECT_EQ(submit[0].path, (documents() / "big.iso").string());
+    EXPECT_EQ(NSUUID::initWithUUIDString(FileSendView::uuidOf(*entry("big.iso")))->bytes(),
+              submit[0].uuid);
+}
+
+TEST_F(FileSendViewTest, AddingMeasuresFoldersWhileTheWaitingBoxShows) {
+    makeFile(documents() / "notes.txt", 1536 * 1024);
+    for (int i = 0; i < 25; ++i)
+        makeFile(documents() / "Unit" / (i % 2 ? "Part" : "") / ("f" + std::to_string(i)), 100);
+    fs::create_directory_symlink("..", documents() / "Unit" / "loop");  // never followed
+    openPage(idleClassroom());
+    auto gate = holdQueue();
+    addThroughBrowser({"notes.txt", "Unit"});
+    EXPECT_EQ(page->fileBrowser()->superview(), nullptr) << "the list is back";
+    ASSERT_NE(page->waitingView(), nullptr);
+    EXPECT_TRUE(isVisible(page->waitingView()));
+    EXPECT_EQ(page->waitingView()->messageLabel()->text(), "Measuring the chosen files...");
+    gate->set_value();
+    settle();
+
+    EXPECT_FALSE(isVisible(page->waitingView()));
+    EXPECT_NE(page->waitingView()->messageLabel()->text().find("\"Unit\":"), std::string::npos)
+        << "refreshed every tenth file";
+    EXPECT_EQ(names(), (std::vector<std::string>{"Unit", "notes.txt"})) << "sorted by name";
+    EXPECT_EQ(entry("notes.txt")->date, "1.50 M");
+    const auto submit = page->readyItems();
+    const auto unit = std::find_if(submit.begin(), submit.end(),
+                                   [](const SubmitItem& s) { return s.name == "Unit"; });
+    ASSERT_NE(unit, submit.end());
+    EXPECT_EQ(unit->count, 26) << "25 files and the link, counted, not followed";
+    struct stat own {};
+    ASSERT_EQ(stat((documents() / "Unit").c_str(), &own), 0);
+    EXPECT_GE(unit->size, static_cast<uint64_t>(own.st_size) + 2500);
+    EXPECT_TRUE(page->button(FileSendView::kCastTag)->isEnabled());
+}
+
+TEST_F(FileSendViewTest, CancellingTheMeasuringAddsNothingMore) {
+    makeFile(documents() / "a.txt", 10);
+    makeFile(documents() / "B" / "b.txt", 10);
+    openPage(idleClassroom());
+    auto gate = holdQueue();
+    addThroughBrowser({"a.txt", "B"});
+    ASSERT_TRUE(isVisible(page->waitingView()));
+    tap(page->waitingView()->cancelButton());
+    EXPECT_FALSE(isVisible(page->waitingView()));
+    gate->set_value();
+    settle();
+    EXPECT_TRUE(page->items().empty());
+}
+
+TEST_F(FileSendViewTest, NamesWaitingToBeSentAreRefusedInOneToast) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) makeFile(documents() / name, 10);
+    addRecord("a.txt");
+    addRecord("b.txt");
+    records().applyProgress(addRecord("c.txt"), 200, 1000);
+    openPage(idleClassroom());
+    addThroughBrowser({"a.txt", "b.txt", "c.txt"});
+    settle();
+    std::vector<std::string> refused;  // in the browser's order
+    for (const auto& item : page->fileBrowser()->items())
+        if (item->name == "a.txt" || item->name == "b.txt")
+            refused.push_back("\"" + item->name + "\"");
+    EventMessageView* toast = EventMessageView::shareInstance();
+    ASSERT_TRUE(toast->isShown());
+    EXPECT_EQ(toast->messageView()->text(),
+              "Classroom\nAlready waiting to be sent: " + refused[0] + ", " + refused[1]);
+    const auto listed = names();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "c.txt"), 2)
+        << "a sent entry does not block its name";
+    EXPECT_EQ(listed.size(), 4u);
+    advance(EventMessageView::kShownSeconds + 1);
+    EXPECT_FALSE(toast->isShown());
+}
+
+TEST_F(FileSendViewTest, TheCastsToastsComeAndGoOnTheClock) {
+    openPage(idleClassroom());
+    EventMessageView* toast = EventMessageView::shareInstance();
+    postToast(false, "Anna");
+    EXPECT_TRUE(toast->isShown());
+    EXPECT_EQ(toast->type(), EventMessageCornerToast);
+    EXPECT_EQ(toast->messageView()->text(),
+              "Classroom\nAnna went offline during the file distribution.");
+    postToast(true, "Ben");
+    EXPECT_EQ(toast->messageView()->text(),
+              "Classroom\nAll students went offline; the file distribution stopped.");
+    advance(EventMessageView::kShownSeconds - 1);
+    EXPECT_TRUE(toast->isShown());
+    advance(2);
+    EXPECT_FALSE(toast->isShown());
+}
+
+TEST_F(FileSendViewTest, SortsByNameOrByTimeSent) {
+    records().applyProgress(addRecord("b.txt"), 200, 1000);
+    addRecord("");
+    records().applyProgress(addRecord("a.txt"), 200, 2000);
+    addRecord("c.txt");
+    openPage(idleClassroom());
+    page->sortItem();
+    settle();
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", ""}));
+
+    tap(page->button(FileSendView::kSortTag));
+    ASSERT_NE(page->sortPopup(), nullptr);
+    UIView* byTime = findByText("Sort by\ntime sent");
+    ASSERT_NE(byTime, nullptr);
+    tap(byTime);
+    settle();
+    EXPECT_EQ(page->currentSort(), FileSendView::kSortByTime);
+    EXPECT_EQ(page->button(FileSendView::kSortTag)->tag(), 1);
+    EXPECT_EQ(page->button(FileSendView::kSortTag)->titleForState(UIControlStateNormal),
+              "Sort by\ntime sent");
+    const auto sorted = names();
+    ASSERT_EQ(sorted.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.begin() + 2),
+              (std::vector<std::string>{"b.txt", "a.txt"}))
+        << "never-sent entries after every sent one";
+}
+
+TEST_F(FileSendViewTest, DeleteAsksFirstThenDropsTheEntryAndItsRecord) {
+    const std::string uuid = addRecord("gone.txt");
+    addRecord("kept.txt");
+    openPage(idleClassroom());
+    tap(cellOf("gone.txt")->deleteButton());
+    ASSERT_NE(currentAlertView(), nullptr);
+    EXPECT_EQ(currentAlertView()->title(), "Delete");
+    tapAlertButton("Cancel");
+    EXPECT_EQ(page->items().size(), 2u);
+
+    tap(cellOf("gone.txt")->deleteButton());
+    tapAlertButton("OK");
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>{"kept.txt"});
+    EXPECT_EQ(stateInDb(uuid), "gone");
+}
+
+TEST_F(FileSendViewTest, ClearRemovesOnlySentEntriesForGood) {
+    records().applyProgress(addRecord("sent1.txt"), 200, 1000);
+    records().applyProgress(addRecord("sent2.txt"), 200, 1000);
+    addRecord("ready.txt");
+    records().markOpenFailed(addRecord("broken.txt"));
+    openPage(idleClassroom());
+    tap(page->button(FileSendView::kClearTag));
+    ASSERT_NE(currentAlertView(), nullptr);
+    EXPECT_EQ(currentAlertView()->title(), "Clear history");
+    tapAlertButton("Clear all");
+    settle();
+    auto left = names();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"broken.txt", "ready.txt"}));
+    EXPECT_FALSE(page->button(FileSendView::kClearTag)->isEnabled());
+
+    openPage(idleClassroom());  // the next start
+    EXPECT_EQ(page->items().size(), 2u);
+}
+
+}  // namespace
