@@ -4,8 +4,8 @@
 // class's member list to its content views and switches them when a view type is picked.
 // Menu presses go through its FunctionDispatcher; the header buttons, the settings menu and
 // the notices of class events (message badge, raised hands, files waiting, local
-// notifications) are handled here too. The content views of the class, the student screen
-// and the file view are placeholders until their screens land.
+// notifications) are handled here too. The class's thumbnail wall is a placeholder until its
+// screen lands.
 // Main thread only.
 #pragma once
 
