@@ -36,6 +36,8 @@ const FormatKey kFormatKeys[] = {
     {"toast_handup", {"%@"}},              // the student's name
     {"file_collect_request_now", {"%@"}},  // the student's name
     {"dlg_wait_connect_count", {"%d"}},    // the number of students waiting
+    // members, logged-in students, students who answered
+    {"frm_registerstudent_login_info", {"%ld", "%ld", "%ld"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.
