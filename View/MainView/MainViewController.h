@@ -4,8 +4,8 @@
 // class's member list to its content views and switches them when a view type is picked.
 // Menu presses go through its FunctionDispatcher; the header buttons, the settings menu and
 // the notices of class events (message badge, raised hands, files waiting, local
-// notifications) are handled here too. The content views of the class, the message panel,
-// the student screen and the file view are placeholders until their screens land.
+// notifications) are handled here too. The class's lists are the list controller's; the
+// message panel, the student screen and the file view are placeholders until their screens land.
 // Main thread only.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include "View/MainView/MainSettingViewController.h"
 #include "View/MainView/MainViewTypeSegment.h"
 #include "View/MainView/WaitingConnectionView.h"
+#include "View/Thumb/ThumbListCtrlView.h"
 
 class NSNotification;
 
@@ -170,7 +171,7 @@ public:
     MainViewTypeSegment* headViewSegment() const { return m_headViewSegment.get(); }
     MainMenuView* leftMenu() const { return m_leftMenu.get(); }
     BaseView* contentView() const { return m_contentView.get(); }
-    ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
+    ThumbListCtrlView* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
     ContentPlaceholder* broadcastView() const { return m_broadcastView.get(); }
     ContentPlaceholder* messageView() const { return m_messageView.get(); }
     ContentPlaceholder* fileSendView() const { return m_fileSendView.get(); }
@@ -204,7 +205,7 @@ private:
     fnd::Ref<MainViewTypeSegment> m_headViewSegment;
     fnd::Ref<MainMenuView> m_leftMenu;
     fnd::Ref<BaseView> m_contentView;
-    fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
+    fnd::Ref<ThumbListCtrlView> m_thumbListCtrlView;
     fnd::Ref<ContentPlaceholder> m_broadcastView;
     fnd::Ref<ContentPlaceholder> m_messageView;
     fnd::Ref<ContentPlaceholder> m_fileSendView;
