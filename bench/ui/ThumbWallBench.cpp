@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/UIKit.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!gfx::initialize()) return 1;
     fnd::MainLoop::initialize();
+    NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);  // the build's artwork
     const size_t students = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 60;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
     if (students == 0 || seconds <= 0) return 1;
