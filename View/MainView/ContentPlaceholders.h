@@ -1,7 +1,6 @@
-// Stand-ins for the content views that later screens provide (the class's thumbnail wall and
-// its companion views, the cloud box's pages). Each shows its name in the place and frame the
-// console gives it, and keeps what the console hands it, so the console's layout and member
-// following work before they land. Main thread only.
+// Stand-ins for the cloud box's pages until their screens land. Each shows its name in the place
+// and frame the console gives it, and keeps what the console hands it, so the console's layout and
+// member following work before they land. Main thread only.
 #pragma once
 
 #include <string>

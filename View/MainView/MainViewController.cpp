@@ -277,8 +277,8 @@ void MainViewController::createContentView() {
 
 void MainViewController::layoutThumbList() {
     const CGSize size = m_contentView->bounds().size;
-    m_thumbListCtrlView = fnd::make<ContentPlaceholder>();
-    m_thumbListCtrlView->initWithFrameName({{0, 0}, size}, "Thumbnail wall");
+    m_thumbListCtrlView = fnd::make<ThumbListCtrlView>();
+    m_thumbListCtrlView->initWithFrameClassroom({{0, 0}, size}, classroom());
     m_thumbListCtrlView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                              UIViewAutoresizingFlexibleHeight);
     m_contentView->addSubview(m_thumbListCtrlView.get());
@@ -433,10 +433,8 @@ void MainViewController::menuViewResize(CGRect menu) {
         m_fileSendView->setFrame({{0, 0}, size});
     else
         createFileSendView();
-    if (m_thumbListCtrlView) {
-        m_thumbListCtrlView->setFrame({{0, 0}, size});
-        m_thumbListCtrlView->resizeViewFrame();
-    }
+    m_thumbListCtrlView->setFrame({{0, 0}, size});
+    m_thumbListCtrlView->resizeViewFrame();
     if (m_broadcastView) {
         m_broadcastView->setFrame({{0, 0}, size});
         m_broadcastView->resizeViewFrame();

@@ -4,8 +4,7 @@
 // class's member list to its content views and switches them when a view type is picked.
 // Menu presses go through its FunctionDispatcher; the header buttons, the settings menu and
 // the notices of class events (message badge, raised hands, files waiting, local
-// notifications) are handled here too. The class's thumbnail wall is a placeholder until its
-// screen lands.
+// notifications) are handled here too. The class's lists are the list controller's.
 // Main thread only.
 #pragma once
 
@@ -20,7 +19,6 @@
 #include "View/Broadcast/BroadcastView.h"
 #include "View/Classroom/Classroom.h"
 #include "View/FileSend/FileSendView.h"
-#include "View/MainView/ContentPlaceholders.h"
 #include "View/MainView/DemoSelectMemberView.h"
 #include "View/MainView/FunctionDispatcher.h"
 #include "View/MainView/MainMenuView.h"
@@ -30,6 +28,7 @@
 #include "View/MainView/WaitingConnectionView.h"
 #include "View/Message/MessageView.h"
 #include "View/Options/OptionsMainViewController.h"
+#include "View/Thumb/ThumbListCtrlView.h"
 
 class NSNotification;
 
@@ -180,7 +179,7 @@ public:
     MainViewTypeSegment* headViewSegment() const { return m_headViewSegment.get(); }
     MainMenuView* leftMenu() const { return m_leftMenu.get(); }
     BaseView* contentView() const { return m_contentView.get(); }
-    ContentPlaceholder* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
+    ThumbListCtrlView* thumbListCtrlView() const { return m_thumbListCtrlView.get(); }
     BroadcastView* broadcastView() const { return m_broadcastView.get(); }
     MessageView* messageView() const { return m_messageView.get(); }
     FileSendView* fileSendView() const { return m_fileSendView.get(); }
@@ -214,7 +213,7 @@ private:
     fnd::Ref<MainViewTypeSegment> m_headViewSegment;
     fnd::Ref<MainMenuView> m_leftMenu;
     fnd::Ref<BaseView> m_contentView;
-    fnd::Ref<ContentPlaceholder> m_thumbListCtrlView;
+    fnd::Ref<ThumbListCtrlView> m_thumbListCtrlView;
     fnd::Ref<BroadcastView> m_broadcastView;
     fnd::Ref<MessageView> m_messageView;
     fnd::Ref<FileSendView> m_fileSendView;

@@ -43,6 +43,7 @@ const FormatKey kFormatKeys[] = {
     // The monitored student's name.
     {"frm_monitor_view_you_monitor", {"%@"}},
     {"frm_filecast_student_disconnected_when_filecast", {"%@"}},
+    {"frm_registerstudent_login_info", {"%ld", "%ld", "%ld"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

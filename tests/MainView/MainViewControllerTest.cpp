@@ -191,7 +191,13 @@ TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
     ASSERT_TRUE(waitForMembers(3));
     ASSERT_TRUE(logInStudents(3));
     ASSERT_TRUE(waitUntil([&] { return console->thumbListCtrlView()->members().size() == 3; }));
-    EXPECT_NE(findByText("Thumbnail wall (placeholder)\n3 students, 3 connected"), nullptr);
+    // The wall shows every student, named, in the class's order.
+    const auto cells = findAll<MonitorThumbView>(console->thumbListCtrlView());
+    ASSERT_EQ(cells.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(cells[k]->memberInfo(), classroom().members()[k].get());
+        EXPECT_TRUE(isVisible(cells[k]));
+    }
     EXPECT_EQ(console->messageView()->members().size(), 3u);
     expectSnapshot("console-demo-class", console->view());
 
@@ -201,10 +207,14 @@ TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
         for (const auto& m : console->thumbListCtrlView()->members()) in += m->bLoggedIn();
         return in == 2;
     }));
-    // The caption follows on the main queue after the member's state changes.
-    const std::string caption = "Thumbnail wall (placeholder)\n3 students, 2 connected";
-    EXPECT_TRUE(waitUntil([&] { return findByText(caption) != nullptr; }))
-        << dumpTree(console->view());
+    // The student's cell shows it away: no picture, icon or battery.
+    MonitorThumbView* away =
+        find<MonitorThumbView>([&](MonitorThumbView* c) { return c->memberInfo() == member(1); },
+                               console->thumbListCtrlView());
+    ASSERT_NE(away, nullptr);
+    EXPECT_TRUE(away->thumbImageView()->isHidden());
+    EXPECT_TRUE(away->flagIconView()->isHidden());
+    EXPECT_EQ(away->batteryName(), "");
 }
 
 }  // namespace

@@ -210,8 +210,8 @@ bool ClassroomUITest::sendThumbnail(size_t k) {
 }
 
 bool ClassroomUITest::answerRollCall(size_t k, const std::string& name,
-                                     const std::string& studentId) {
-    m_live->group(k).AnswerRollCall(name, studentId);
+                                     const std::string& studentId, const std::string& className) {
+    m_live->group(k).AnswerRollCall(name, studentId, className);
     return waitUntil([&] {
         MemberInfo* m = member(k);
         return m && m->bRegistered();

@@ -88,7 +88,8 @@ protected:
     // Student k sends a thumbnail of the size the teacher asked for; waits for its picture.
     bool sendThumbnail(size_t k);
     // Student k answers the running roll call; waits until its member is registered.
-    bool answerRollCall(size_t k, const std::string& name, const std::string& studentId);
+    bool answerRollCall(size_t k, const std::string& name, const std::string& studentId,
+                        const std::string& className = {});
 
 private:
     std::unique_ptr<LiveClass> m_live;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 #include "tools/student-sim/MonitorPeerModule.h"
 #include "tools/student-sim/ScreenShareModule.h"
@@ -149,12 +150,21 @@ void SimGroupStudent::Chat(const std::string& text) {
     SendToTeacher(0x800, payload);
 }
 
-void SimGroupStudent::AnswerRollCall(const std::string& name, const std::string& studentId) {
+// The answer record: name, class name and student ID as 32 UTF-16 units each (at most 31 used,
+// so each ends in 0), little-endian, at 0, 64 and 128.
+void SimGroupStudent::AnswerRollCall(const std::string& name, const std::string& studentId,
+                                     const std::string& className) {
     std::vector<uint8_t> setName(193, 0);
-    for (size_t i = 0; i < name.size() && i < 31; ++i)
-        setName[2 * i] = static_cast<uint8_t>(name[i]);
-    for (size_t i = 0; i < studentId.size() && i < 31; ++i)
-        setName[128 + 2 * i] = static_cast<uint8_t>(studentId[i]);
+    const auto put = [&](size_t offset, const std::string& text) {
+        const UTF16String units = CConvertUTF::UTF8SToUTF16S(text);
+        for (size_t i = 0; i < units.size() && i < 31; ++i) {
+            setName[offset + 2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
+            setName[offset + 2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
+        }
+    };
+    put(0, name);
+    put(64, className);
+    put(128, studentId);
     SendToTeacher(kHand, setName, 205);
 }
 

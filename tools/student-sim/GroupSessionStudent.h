@@ -48,7 +48,9 @@ public:
     void Rename(const std::string& name);  // used by the next login
     void HandUp(bool up);
     void Chat(const std::string& text);
-    void AnswerRollCall(const std::string& name, const std::string& studentId);
+    // Names in UTF-8; each field keeps at most 31 UTF-16 units.
+    void AnswerRollCall(const std::string& name, const std::string& studentId,
+                        const std::string& className = {});
     void RequestFullScreen();
     void ReportApplication(uint32_t code, uint32_t value);
     // From now on the distribution's commands reach a file cast receiver that saves below

@@ -1,0 +1,261 @@
+#include "View/Thumb/ThumbListView/RegisterView.h"
+
+#include <algorithm>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/UIKit/UIKit.h"
+#include "View/Thumb/ThumbStyle.h"
+
+namespace {
+CGFloat barFontSize() { return thumb::isTablet() ? 20 : 14; }
+CGFloat barGap() { return thumb::isTablet() ? 10 : 5; }
+CGFloat barEdge() { return thumb::isTablet() ? 20 : barGap(); }
+}  // namespace
+
+RegisterView* RegisterView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
+    ThumbListView::initWithFrameClassroom(frame, classroom);
+    m_scrollView->setBackgroundColor(UIColor::whiteColor());
+    createBottomView();
+    addSubview(m_scrollView.get());
+    addSubview(m_bottomView.get());
+    auto swipe = fnd::make<UISwipeGestureRecognizer>();
+    swipe->initWithTargetAction(this, &RegisterView::swipView);
+    swipe->setDirection(UISwipeGestureRecognizerDirectionRight);
+    addGestureRecognizer(swipe.get());
+    return this;
+}
+
+void RegisterView::createBottomView() {
+    m_bottomView = thumb::makeBar();
+    const CGFloat font = barFontSize();
+    auto add = [&](const char* title, const char* image, NSInteger tag) {
+        auto button = thumb::makeBarButton(oc::localizedText(title), image, font, tag);
+        button->addTargetActionForControlEvents(this, &RegisterView::manageButtonClicked,
+                                                UIControlEventTouchUpInside);
+        m_bottomView->addSubview(button.get());
+        return button;
+    };
+    m_startButton = add("btn_start", "register_start.png", kStart);
+    m_exportButton = add("btn_export", "export.png", kExport);
+    m_settingButton = add("btn_setting", "setting.png", kSetting);
+    m_settingButton->setTitleColorForState(UIColor::lightGrayColor(), UIControlStateDisabled);
+    m_barLine = thumb::makeLine();
+    m_bottomView->addSubview(m_barLine.get());
+    m_membersStatusLabel = fnd::make<BaseLabel>();
+    m_membersStatusLabel->initWithFrame(CGRectZero);
+    m_membersStatusLabel->setTextAlignment(NSTextAlignmentCenter);
+    if (!thumb::isTablet()) m_membersStatusLabel->setFont(UIFont::systemFontOfSize(14));
+    m_bottomView->addSubview(m_membersStatusLabel.get());
+    Classroom* c = classroom();
+    if (c && c->bHasFunction(kRollCallFunction)) setMamageConstraintsForTag(kStop);
+}
+
+// Grid above the bar; in the bar: start/stop, a line, export, the status line, settings.
+void RegisterView::layoutSubviews() {
+    ThumbListView::layoutSubviews();
+    const CGSize size = bounds().size;
+    const CGRect grid{{0, 0}, {size.width, std::max<CGFloat>(0, size.height - kBarHeight)}};
+    if (m_scrollView->frame() != grid) {
+        m_scrollView->setFrame(grid);
+        m_scrollView->loadView();  // the rows are as wide as the grid
+    }
+    m_bottomView->setFrame({{0, size.height - kBarHeight}, {size.width, kBarHeight}});
+    const CGFloat font = barFontSize(), gap = barGap(), h = kBarHeight - 8;
+    CGFloat x = barEdge();
+    const CGFloat startWidth = thumb::barButtonWidth(m_startButton.get(), font);
+    m_startButton->setFrame({{x, 4}, {startWidth, h}});
+    x += startWidth + gap;
+    m_barLine->setFrame({{x, (kBarHeight - 30) / 2}, {1, 30}});
+    x += 1 + gap;
+    const CGFloat exportWidth = thumb::barButtonWidth(m_exportButton.get(), font);
+    m_exportButton->setFrame({{x, 4}, {exportWidth, h}});
+    x += exportWidth;
+    const CGFloat settingWidth = thumb::barButtonWidth(m_settingButton.get(), font);
+    const CGFloat settingX = size.width - barEdge() - settingWidth;
+    m_settingButton->setFrame({{settingX, 4}, {settingWidth, h}});
+    const CGFloat statusGap = thumb::isTablet() ? 10 : gap;
+    m_membersStatusLabel->setFrame(
+        {{x + statusGap, 4}, {std::max<CGFloat>(0, settingX - statusGap - x - statusGap), h}});
+    if (m_settingView && m_settingView->frame().origin.x >= size.width)
+        m_settingView->setFrame({{size.width, 10}, {size.width - 20, size.height - 20}});
+}
+
+// Only a start or a re-ask clears the answered marks (the facade does it for the members
+// concerned); a new member list keeps them, or a running roll call would lose its count.
+void RegisterView::setMembers(const Members& members) {
+    ThumbListView::setMembers(members);
+    setMemberStatusLabelText();
+}
+
+void RegisterView::addMemberObserver() {
+    for (const auto& m : m_members) observeMemberKey(m.get(), "bLoggedIn");
+    addMemberRegisterObserver();
+}
+
+void RegisterView::addMemberRegisterObserver() {
+    for (const auto& m : m_members) {
+        observeMemberKey(m.get(), "bRegistered");
+        observeMemberKey(m.get(), "registerInfo");
+    }
+}
+
+void RegisterView::removeMemberRegisterObserver() {
+    removeMemberObserver("bRegistered");
+    removeMemberObserver("registerInfo");
+}
+
+void RegisterView::observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath,
+                                                               NSObject* object,
+                                                               const NSKeyValueChange&, void*) {
+    fnd::Ref<RegisterView> keep(this);
+    if (keyPath == "bRegistered" || keyPath == "bLoggedIn") {
+        setMemberStatusLabelText();
+        checkRegisterCompleted();
+    } else if (keyPath == "registerInfo") {
+        const bool ours = std::any_of(m_members.begin(), m_members.end(),
+                                      [&](const auto& m) { return m.get() == object; });
+        if (ours) m_scrollView->loadView();
+    }
+}
+
+void RegisterView::setMemberStatusLabelText() {
+    const auto count = [&](auto pred) {
+        return static_cast<long>(std::count_if(m_members.begin(), m_members.end(), pred));
+    };
+    const long loggedIn = count([](const auto& m) { return m->bLoggedIn(); });
+    const long answered = count([](const auto& m) { return m->bRegistered(); });
+    m_membersStatusLabel->setText(oc::localizedFormat(
+        "frm_registerstudent_login_info", static_cast<long>(m_members.size()), loggedIn, answered));
+}
+
+void RegisterView::checkRegisterCompleted() {
+    const bool waiting = std::any_of(m_members.begin(), m_members.end(), [](const auto& m) {
+        return m->bLoggedIn() && !m->bRegistered();
+    });
+    if (waiting) return;
+    THUMB_LOG("register finished");
+    if (m_startButton->tag() == kStop) manageButtonClicked(m_startButton.get());
+}
+
+void RegisterView::setMamageConstraintsForTag(NSInteger tag) {
+    if (tag != kStart && tag != kStop) return;
+    const bool running = tag == kStop;
+    m_startButton->setTag(tag);
+    m_startButton->setTitleForState(oc::localizedText(running ? "btn_stop" : "btn_start"),
+                                    UIControlStateNormal);
+    m_startButton->setImageForState(
+        UIImage::imageNamed(running ? "stopOrDelete.png" : "register_start.png"),
+        UIControlStateNormal);
+    m_settingButton->setEnabled(!running);
+    setNeedsLayout();
+}
+
+void RegisterView::manageButtonClicked(NSObject* sender) {
+    auto* button = dynamic_cast<UIView*>(sender);
+    Classroom* c = classroom();
+    if (!button || !c) return;
+    switch (button->tag()) {
+        case kStart:
+            setMamageConstraintsForTag(kStop);
+            // The facade clears every answer; that is no completion.
+            removeMemberRegisterObserver();
+            c->startRegisterMembersParam({}, c->registerParam());
+            addMemberRegisterObserver();
+            m_scrollView->loadView();
+            break;
+        case kStop:
+            setMamageConstraintsForTag(kStart);
+            c->stopRegisterMembers({});
+            break;
+        case kExport: {
+            CGRect frame{{0, 0}, {600, 400}};
+            if (!thumb::isTablet()) {
+                const CGSize screen = UIScreen::mainScreen()->bounds().size;
+                frame = {{0, 0}, {screen.width - 60, screen.height}};
+            }
+            m_exportView = fnd::make<RegisterExportView>();
+            m_exportView->initWithFrame(frame);
+            m_exportView->setDelegate(this);
+            m_exportView->show();
+            break;
+        }
+        case kSetting: {
+            if (m_settingView) break;
+            const CGSize size = bounds().size;
+            m_settingView = fnd::make<RegisterSettingView>();
+            m_settingView->initWithFrameClassroom(
+                {{size.width, 10}, {size.width - 20, size.height - 20}}, c);
+            m_settingView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+            addSubview(m_settingView.get());
+            fnd::Ref<RegisterSettingView> panel = m_settingView;
+            UIView::animateWithDurationAnimations(kSlideSeconds, [panel] {
+                CGRect f = panel->frame();
+                f.origin.x = 10;
+                panel->setFrame(f);
+            });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void RegisterView::swipView(UIGestureRecognizer* recogniser) {
+    if (!recogniser || recogniser->state() != UIGestureRecognizerStateEnded) return;
+    THUMB_LOG("swip to remove setting view");
+    closeSettingView();
+}
+
+void RegisterView::closeSettingView() {
+    if (!m_settingView) return;
+    fnd::Ref<RegisterSettingView> panel = m_settingView;
+    const CGFloat width = bounds().size.width;
+    fnd::Weak<RegisterView> weak(this);
+    UIView::animateWithDurationAnimationsCompletion(
+        kSlideSeconds,
+        [panel, width] {
+            CGRect f = panel->frame();
+            f.origin.x = width;
+            panel->setFrame(f);
+        },
+        [panel, weak](bool) {
+            panel->removeFromSuperview();
+            if (auto self = weak.lock(); self && self->m_settingView == panel)
+                self->m_settingView = nullptr;
+        });
+}
+
+void RegisterView::exportFileFileExtSender(const std::string& path, const std::string& type,
+                                           RegisterExportView*) {
+    if (Classroom* c = classroom()) c->exportMemberRegisterInfoWithPathType(&path, &type);
+}
+
+double RegisterView::extScrollViewHeightForRowAtIndex(UIExtScrollView*, uint64_t row) {
+    const bool answered = row < m_members.size() && m_members[row]->bRegistered();
+    return answered ? RegisterThumbView::kAnsweredRowHeight : RegisterThumbView::kRowHeight;
+}
+
+fnd::Ref<UIExtView> RegisterView::extScrollViewViewAtRowColumn(UIExtScrollView* grid, uint64_t,
+                                                               uint64_t) {
+    fnd::Ref<UIExtView> reused =
+        grid->dequeueReusableCellWithIdentifier(RegisterThumbView::kReuseIdentifier);
+    fnd::Ref<RegisterThumbView> cell(dynamic_cast<RegisterThumbView*>(reused.get()));
+    if (!cell) {
+        cell = fnd::make<RegisterThumbView>();
+        cell->initWithReuseIdentifier(RegisterThumbView::kReuseIdentifier);
+    }
+    return cell;
+}
+
+void RegisterView::extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint64_t row,
+                                                     uint64_t) {
+    auto* cell = dynamic_cast<RegisterThumbView*>(grid->viewAtIndex(row));
+    if (!cell) {
+        THUMB_LOG("error touch out screen cell");
+        return;
+    }
+    m_detailView = fnd::make<RegisterDetailView>();
+    m_detailView->initWithFrameClassroom({{0, 0}, {400, 250}}, classroom());
+    m_detailView->setMember(cell->memberInfo());
+    m_detailView->show();
+}

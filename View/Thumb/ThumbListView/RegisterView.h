@@ -1,0 +1,72 @@
+// RegisterView: the roll call. Every member of the class in a row with its login state and,
+// once answered, its class name, student ID and time of answer. The bottom bar starts and
+// stops the roll call, exports the answers through the save-as dialog and opens the settings
+// panel (only while idle; a rightward swipe closes it). A tap on a row opens that student's
+// detail with a button to ask again. The roll call stops by itself once every logged-in
+// student has answered. The answered marks are cleared only when a roll call starts or a
+// student is asked again, never by a new member list, so a running roll call keeps its count.
+// Main thread only.
+#pragma once
+
+#include "Library/LibOcCustom/RegisterExportView.h"
+#include "View/Thumb/OtherView/RegisterDetailView.h"
+#include "View/Thumb/OtherView/RegisterSettingView.h"
+#include "View/Thumb/ThumbListView/ThumbListView.h"
+#include "View/Thumb/ThumbListViewCell/RegisterThumbView.h"
+
+class RegisterView : public ThumbListView, public CPopupViewDelegate, public SaveAsDialogDelegate {
+public:
+    enum BarButton : NSInteger { kStart = 0, kStop = 1, kExport = 2, kSetting = 3 };
+    static constexpr int kRollCallFunction = 25;
+    static constexpr CGFloat kBarHeight = 60;
+    static constexpr double kSlideSeconds = 0.5;
+
+    RegisterView* initWithFrameClassroom(CGRect frame, Classroom* classroom) override;
+
+    void setMembers(const Members& members) override;
+    void observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath, NSObject* object,
+                                                     const NSKeyValueChange& change,
+                                                     void* context) override;
+    fnd::Ref<UIExtView> extScrollViewViewAtRowColumn(UIExtScrollView* grid, uint64_t row,
+                                                     uint64_t column) override;
+    double extScrollViewHeightForRowAtIndex(UIExtScrollView*, uint64_t row) override;
+    void extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint64_t row,
+                                           uint64_t column) override;
+
+    void manageButtonClicked(NSObject* sender);
+    void setMamageConstraintsForTag(NSInteger tag);
+    void setMemberStatusLabelText();
+    void checkRegisterCompleted();
+    void swipView(UIGestureRecognizer* recogniser);
+    void exportFileFileExtSender(const std::string& path, const std::string& type,
+                                 RegisterExportView* sender) override;
+    void layoutSubviews() override;
+
+    // Read by tests.
+    UILabel* membersStatusLabel() const { return m_membersStatusLabel.get(); }
+    BaseButton* startButton() const { return m_startButton.get(); }
+    BaseButton* settingButton() const { return m_settingButton.get(); }
+    BaseButton* exportButton() const { return m_exportButton.get(); }
+    RegisterSettingView* settingView() const { return m_settingView.get(); }
+    RegisterDetailView* detailView() const { return m_detailView.get(); }
+    RegisterExportView* exportView() const { return m_exportView.get(); }
+
+protected:
+    void addMemberObserver() override;
+
+private:
+    void createBottomView();
+    void addMemberRegisterObserver();
+    void removeMemberRegisterObserver();
+    void closeSettingView();
+
+    fnd::Ref<BaseLabel> m_membersStatusLabel;
+    fnd::Ref<BaseImageView> m_bottomView;
+    fnd::Ref<BaseButton> m_startButton;
+    fnd::Ref<BaseButton> m_settingButton;
+    fnd::Ref<BaseButton> m_exportButton;
+    fnd::Ref<BaseView> m_barLine;
+    fnd::Ref<RegisterSettingView> m_settingView;
+    fnd::Ref<RegisterDetailView> m_detailView;
+    fnd::Ref<RegisterExportView> m_exportView;
+};

@@ -1,0 +1,198 @@
+// The thumbnail wall at a full class's rate: 60 students each send a new 320×240 JPEG thumbnail
+// every second (the simulated student's pictures). Each second every picture goes through the
+// members' decode (MemberInfo::updateMemberThumbnail: a background decode, then the picture set
+// on the main thread), the wall's cells follow it and the wall is laid out and painted once.
+// Printed: the process's CPU per second of that, beside an anchor measured in the same run that
+// decodes the same JPEGs with Qt and paints them into one image with plain QPainter (target at
+// most 1.5x the anchor), and the main queue's worst delay over the run, seen by a block due every
+// 10 ms (target under 50 ms).
+//
+//   build/bench/ui/ui_thumb_wall_bench [students=60] [seconds=5]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/UIKit.h"
+#include "View/Thumb/ThumbListCtrlView.h"
+#include "tools/student-sim/JpegMaker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr CGRect kScreen{{0, 0}, {1024, 768}};
+constexpr double kTickSeconds = 0.010;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The thumbnail event's bytes: member id, JPEG size, JPEG.
+fnd::Ref<MemberThumbnail> thumbnailEvent(uint32_t member, const std::vector<uint8_t>& jpeg) {
+    std::vector<uint8_t> bytes(8 + jpeg.size());
+    const auto size = static_cast<uint32_t>(jpeg.size());
+    std::memcpy(bytes.data(), &member, 4);
+    std::memcpy(bytes.data() + 4, &size, 4);
+    std::memcpy(bytes.data() + 8, jpeg.data(), jpeg.size());
+    auto event = fnd::make<MemberThumbnail>();
+    event->initWithBufferSize(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return event;
+}
+
+// The main queue's lateness: a block due every 10 ms notes how late it ran.
+struct MainQueueWatch {
+    double worst = 0;
+    bool running = true;
+    Clock::time_point due;
+    void start() {
+        due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(kTickSeconds));
+        DispatchQueue::main().asyncAfter(kTickSeconds, [this] { tick(); });
+    }
+    void tick() {
+        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - due).count());
+        if (running) start();
+    }
+};
+
+struct WallRun {
+    double cpuPerSecond = 0;
+    double worstDelay = 0;
+    int pictures = 0;
+};
+
+WallRun runWall(size_t students, int seconds, const std::vector<std::vector<uint8_t>>& jpegs) {
+    const std::string documents =
+        std::filesystem::temp_directory_path() / ("thumb-wall-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(documents);
+    fnd::Ref<Classroom> classroom = Classroom::create(documents);
+    auto window = fnd::make<UIWindow>();
+    window->initWithFrame(kScreen);
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto wall = fnd::make<ThumbListCtrlView>();
+    wall->initWithFrameClassroom(kScreen, classroom.get());
+    window->addSubview(wall.get());
+    Classroom::Members members;
+    for (size_t k = 0; k < students; ++k) {
+        auto m = fnd::make<MemberInfo>();
+        m->setDefaultName("Student " + std::to_string(k + 1));
+        m->setBLoggedIn(true);
+        m->setBSelected(false);
+        m->setBattery(static_cast<uint32_t>(20 + k % 80) << 16);
+        members.push_back(m);
+    }
+    wall->setMembers(members);
+    wall->setViewType(ThumbListCtrlView::kMonitor);
+    window->makeKeyAndVisible();
+    QWidget* widget = uik::detail::ViewAccess::widget(window.get());
+    (void)widget->grab();
+
+    MainQueueWatch watch;
+    watch.start();
+    WallRun result;
+    const double cpuStart = cpuSeconds();
+    auto next = Clock::now();
+    for (int s = 0; s < seconds; ++s) {
+        fnd::MainLoop::runUntil([&] { return Clock::now() >= next; }, 2);
+        next += std::chrono::seconds(1);
+        std::vector<UIImage*> before;
+        for (size_t k = 0; k < students; ++k) {
+            before.push_back(members[k]->thumbImage().get());
+            auto event = thumbnailEvent(static_cast<uint32_t>(k),
+                                        jpegs[(k + static_cast<size_t>(s)) % jpegs.size()]);
+            MemberInfo::updateMemberThumbnail(members[k].get(), event.get());
+        }
+        fnd::MainLoop::runUntil(
+            [&] {
+                for (size_t k = 0; k < students; ++k)
+                    if (members[k]->thumbImage().get() == before[k]) return false;
+                return true;
+            },
+            5);
+        for (size_t k = 0; k < students; ++k)
+            result.pictures += members[k]->thumbImage().get() != before[k];
+        window->layoutIfNeeded();
+        (void)widget->grab();
+    }
+    result.cpuPerSecond = (cpuSeconds() - cpuStart) / seconds;
+    fnd::MainLoop::runUntil([&] { return Clock::now() >= next; }, 2);
+    watch.running = false;
+    result.worstDelay = watch.worst;
+    fnd::MainLoop::runUntilIdle();
+    std::filesystem::remove_all(documents);
+    return result;
+}
+
+// Plain Qt: the same pictures decoded and painted at the wall's cell places in one image.
+double runAnchor(size_t students, int seconds, const std::vector<std::vector<uint8_t>>& jpegs) {
+    QImage screen(static_cast<int>(kScreen.size.width), static_cast<int>(kScreen.size.height),
+                  QImage::Format_ARGB32_Premultiplied);
+    const double cpuStart = cpuSeconds();
+    for (int s = 0; s < seconds; ++s) {
+        std::vector<QImage> decoded(students);
+        for (size_t k = 0; k < students; ++k) {
+            const auto& jpeg = jpegs[(k + static_cast<size_t>(s)) % jpegs.size()];
+            decoded[k].loadFromData(jpeg.data(), static_cast<int>(jpeg.size()), "JPEG");
+        }
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (size_t k = 0; k < students; ++k) {
+            const int column = static_cast<int>(k % 10), row = static_cast<int>(k / 10);
+            painter.drawImage(QRect(5 + column * 101 + 8, 5 + row * 101 + 8, 80, 60), decoded[k]);
+        }
+    }
+    return (cpuSeconds() - cpuStart) / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (!gfx::initialize()) return 1;
+    fnd::MainLoop::initialize();
+    NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);  // the build's artwork
+    const size_t students = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 60;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (students == 0 || seconds <= 0) return 1;
+    // A new picture for every student each second: two seconds' worth, taken in turn.
+    std::vector<std::vector<uint8_t>> jpegs;
+    for (size_t i = 0; i < students * 2; ++i)
+        jpegs.push_back(MakeTestJpeg(320, 240, static_cast<uint32_t>(i)));
+    size_t bytes = 0;
+    for (const auto& j : jpegs) bytes += j.size();
+
+    const WallRun wall = runWall(students, seconds, jpegs);
+    const double anchor = runAnchor(students, seconds, jpegs);
+    std::printf(
+        "thumbnail wall, %zu students, a 320x240 JPEG each per second (%.1f KB average), "
+        "%d s:\n",
+        students, bytes / 1024.0 / jpegs.size(), seconds);
+    std::printf("  pictures shown: %d of %zu\n", wall.pictures, students * seconds);
+    std::printf("  wall (decode, layout, paint): %.1f ms CPU per second\n",
+                wall.cpuPerSecond * 1000);
+    std::printf("  anchor (Qt decode, QPainter into one image): %.1f ms CPU per second\n",
+                anchor * 1000);
+    std::printf("  ratio: %.2fx the anchor (target at most 1.5x)\n", wall.cpuPerSecond / anchor);
+    std::printf("  main queue worst delay: %.1f ms (target under 50 ms)\n", wall.worstDelay * 1000);
+    return 0;
+}

@@ -1,0 +1,274 @@
+// The roll call over a live class: settings reach the students with the command, answers
+// (hostile texts among them) update the counts and rows, the roll call stops by itself once
+// every logged-in student answered (also one who logged in mid-way), a view-type change keeps
+// the answered marks, one student is asked again, and the answers are exported through the
+// save-as dialog as fixed-width and semicolon-separated text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "Library/LibComm/ConvertUTF.h"
+#include "Platform/Foundation/FileManager.h"
+#include "View/Classroom/RollCallExport.h"
+#include "tests/Thumb/ThumbTestSupport.h"
+#include "tools/student-sim/GroupSessionStudent.h"
+
+namespace {
+
+using thumb_test::ListAreaTest;
+
+constexpr uint64_t kRollCallCommand = 0x8000000000080000ull;
+constexpr size_t kParams = 12;  // the command's settings record follows its length and word
+
+class RollCallTest : public ListAreaTest {
+protected:
+    RegisterView* rollCall() { return m_listArea->registerView(); }
+    std::string status() { return rollCall()->membersStatusLabel()->text(); }
+    static std::string counts(int members, int in, int answered) {
+        return std::to_string(members) + " students, " + std::to_string(in) + " logged in, " +
+               std::to_string(answered) + " answered";
+    }
+    RegisterThumbView* row(size_t k) { return cellOf<RegisterThumbView>(member(k)); }
+    // The settings record of the last roll call student k was sent.
+    std::vector<uint8_t> sentSettings(size_t k) {
+        if (!waitUntil([&] { return live().group(k).Received(kRollCallCommand) > 0; })) return {};
+        const auto command = live().group(k).LastCommand(kRollCallCommand);
+        if (command.size() < kParams + GetNameParam::kSize) return {};
+        return {command.begin() + kParams, command.begin() + kParams + GetNameParam::kSize};
+    }
+    static uint32_t maskOf(const std::vector<uint8_t>& settings) {
+        return settings.size() < 4 ? 0xFFFFFFFF
+                                   : settings[0] | settings[1] << 8 | settings[2] << 16 |
+                                         static_cast<uint32_t>(settings[3]) << 24;
+    }
+    void openSettings() {
+        tap(rollCall()->settingButton());
+        advance(RegisterView::kSlideSeconds);
+        runUntilIdle();
+    }
+    // A rightward swipe over the panel's class information.
+    void closeSettings() {
+        ASSERT_NE(rollCall()->settingView(), nullptr);
+        swipe(rollCall()->settingView()->teacherNameLabel(),
+              UISwipeGestureRecognizerDirectionRight);
+        advance(RegisterView::kSlideSeconds);
+        runUntilIdle();
+    }
+    void toggleSwitch(size_t r) {
+        UIView* cell = rollCall()->settingView()->switchList()->viewAtIndex(r);
+        ASSERT_NE(cell, nullptr);
+        tap(cell);
+    }
+};
+
+// The export with its times (which the clock decides) masked.
+std::string maskedTimes(std::string text, const std::string& type) {
+    if (type == ".csv")
+        return std::regex_replace(
+            text, std::regex(R"("[A-Z][a-z]{2} \d{1,2}, \d{4}, \d{1,2}:\d{2}:\d{2} [AP]M")"),
+            "\"<time>\"");
+    // Fixed width: a header record, a line feed, then a line feed before each record; the
+    // times are the last two 32-byte fields.
+    for (size_t record = kRollCallRecordSize + 2; record + kRollCallRecordSize <= text.size();
+         record += kRollCallRecordSize + 1)
+        for (size_t i = 3 * kRollCallFieldSize; i < kRollCallRecordSize; ++i)
+            if (text[record + i] != 0) text[record + i] = '#';
+    return text;
+}
+
+void expectGolden(const std::string& name, const std::string& got) {
+    std::ifstream in(std::string(THUMB_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (want != got) {
+        const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
+        std::ofstream(std::string(dir ? dir : ".") + "/" + name, std::ios::binary) << got;
+    }
+    EXPECT_EQ(want, got) << name << " differs from its golden file";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {(std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
+    startClass(4);
+    ASSERT_TRUE(logInStudents(3));  // student 4 logs in mid-way
+    listArea(5);
+    EXPECT_EQ(status(), counts(4, 3, 0));
+
+    openSettings();
+    RegisterSettingView* panel = rollCall()->settingView();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->frame().origin.x, 10);
+    toggleSwitch(3);  // forced
+    EXPECT_EQ(classroom().registerParam()->mask(), 15u);
+    typeInto(panel->commentsInputField(), "Algebra");
+    pressReturn();
+    EXPECT_EQ(classroom().registerParam()->classTopicName().toString(), "Algebra");
+    EXPECT_EQ(classroom().registerParam()->instructorName().toString(), "teacher");
+    snapshot("rollcall-settings-panel", m_listArea.get());
+    closeSettings();
+    EXPECT_EQ(rollCall()->settingView(), nullptr);
+
+    tap(rollCall()->startButton());
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStop);
+    EXPECT_FALSE(rollCall()->settingButton()->isEnabled());
+    const auto settings = sentSettings(0);
+    EXPECT_EQ(maskOf(settings), 15u);
+    ASSERT_EQ(settings.size(), GetNameParam::kSize);
+    EXPECT_EQ(CConvertUTF::UTF16LEBytesToUTF8S({settings.data() + 68, 64}), "Algebra");
+
+    // Whatever a student types is kept and shown as it is.
+    const struct {
+        const char *name, *id, *className;
+    } answers[] = {
+        {"Ann; \"Bo\"", "S-1;\"2\"", "7A; drop"},
+        {"Cé\nline", "%s%n%x", "\"quoted\""},
+        {"Dan", "I'd", "7A\r\n;"},
+        {"%s", "S-4", "Ω"},
+    };
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_TRUE(answerRollCall(k, answers[k].name, answers[k].id, answers[k].className));
+        EXPECT_NE(status().find(std::to_string(k + 1) + " answered"), std::string::npos)
+            << status();
+    }
+    ASSERT_NE(row(1), nullptr);
+    EXPECT_EQ(row(1)->studentIdLabel()->text(), "%s%n%x");
+    EXPECT_EQ(row(1)->classLabel()->text(), "\"quoted\"");
+    EXPECT_EQ(row(1)->frame().size.height, RegisterThumbView::kAnsweredRowHeight);
+    EXPECT_EQ(row(2)->frame().size.height, RegisterThumbView::kRowHeight);
+    EXPECT_EQ(row(2)->classLabel()->text(), "");
+    snapshot("rollcall-in-progress", m_listArea.get());
+
+    // The member who was away logs in mid-way: the core asks it too and it holds the roll
+    // call open.
+    live().group(3).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return member(3)->bLoggedIn(); }));
+    EXPECT_EQ(status(), counts(4, 4, 2));
+    EXPECT_EQ(maskOf(sentSettings(3)), 15u) << "the newcomer was asked";
+    ASSERT_TRUE(answerRollCall(2, answers[2].name, answers[2].id, answers[2].className));
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStop);
+    ASSERT_TRUE(answerRollCall(3, answers[3].name, answers[3].id, answers[3].className));
+    EXPECT_EQ(status(), counts(4, 4, 4));
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart) << "stopped by itself";
+    EXPECT_TRUE(rollCall()->settingButton()->isEnabled());
+    EXPECT_EQ(classroom().function(), 28);
+
+    // Another view and back: the answered marks stay.
+    m_listArea->setViewType(0);
+    m_listArea->setViewType(5);
+    showMembers();
+    EXPECT_EQ(status(), counts(4, 4, 4));
+    ASSERT_NE(row(0), nullptr);
+    EXPECT_EQ(row(0)->frame().size.height, RegisterThumbView::kAnsweredRowHeight);
+
+    // Export through the save-as dialog, as text and as semicolon-separated text.
+    for (const std::string type : {".txt", ".csv"}) {
+        tap(rollCall()->exportButton());
+        RegisterExportView* dialog = rollCall()->exportView();
+        ASSERT_NE(dialog, nullptr);
+        if (type == ".csv") {
+            tap(dialog->saveFileTypeButton());
+            ASSERT_TRUE(dialog->typePopover() && dialog->typePopover()->isPopoverVisible());
+            auto* list =
+                static_cast<UITableViewController*>(dialog->typePopover()->contentViewController())
+                    ->tableView();
+            runUntilIdle();
+            tap(list->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(1, 0)));
+            ASSERT_EQ(dialog->saveFileTypeButton()->titleForState(UIControlStateNormal), ".csv");
+        }
+        dialog->saveNameInputField()->setText("rollcall");
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        dialog->dismiss();
+        runUntilIdle();
+        const std::string file = fnd::AppPaths::documents() + "/rollcall" + type;
+        expectGolden("rollcall" + type, maskedTimes(readFile(file), type));
+    }
+}
+
+TEST_F(RollCallTest, OneStudentIsAskedAgainFromTheDetail) {
+    startClass(2);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(5);
+    tap(rollCall()->startButton());
+    ASSERT_TRUE(answerRollCall(0, "Ann", "S-1", "7A"));
+
+    tap(row(1));
+    RegisterDetailView* detail = rollCall()->detailView();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->titleLabel()->text(), classroom_ui::LiveClass::studentName(1));
+    EXPECT_FALSE(detail->items()[RegisterDetailView::kReRegister]->isEnabled())
+        << "not answered yet";
+    EXPECT_EQ(detail->commentForRow(0), "");
+    EXPECT_EQ(detail->commentForRow(2), "");
+    EXPECT_NE(detail->commentForRow(3), "") << "the login time";
+    tap(detail->items()[RegisterDetailView::kCancel].get());
+    EXPECT_EQ(detail->superview(), nullptr) << "closed";
+
+    ASSERT_TRUE(answerRollCall(1, "Bo", "S-2", "7B"));  // the last one: the roll call ends
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart);
+    tap(row(1));
+    detail = rollCall()->detailView();
+    EXPECT_TRUE(detail->items()[RegisterDetailView::kReRegister]->isEnabled());
+    EXPECT_EQ(detail->commentForRow(0), "7B");
+    EXPECT_EQ(detail->commentForRow(1), "S-2");
+    snapshot("rollcall-detail-answered", detail);
+    const size_t asked = live().group(1).Received(kRollCallCommand);
+    ASSERT_TRUE(isVisible(detail->items()[RegisterDetailView::kReRegister].get())) << dumpTree();
+    tap(detail->items()[RegisterDetailView::kReRegister].get());
+    EXPECT_FALSE(member(1)->bRegistered());
+    EXPECT_TRUE(member(0)->bRegistered()) << "only that student is asked again";
+    EXPECT_TRUE(waitUntil([&] { return live().group(1).Received(kRollCallCommand) == asked + 1; }));
+    EXPECT_EQ(live().group(0).Received(kRollCallCommand), 1u);
+    ASSERT_TRUE(answerRollCall(1, "Bo", "S-22", "7B"));
+    EXPECT_EQ(member(1)->registerInfo()->studentId(), "S-22");
+}
+
+TEST_F(RollCallTest, TheRollCallStopsWhenTheLastUnansweredStudentLogsOut) {
+    startClass(2);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(5);
+    tap(rollCall()->startButton());
+    ASSERT_TRUE(answerRollCall(0, "Ann", "S-1"));
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStop);
+    live().group(1).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !member(1)->bLoggedIn(); }));
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart);
+    EXPECT_EQ(classroom().function(), 28);
+}
+
+TEST_F(RollCallTest, TheSettingsPanelEditsTheSharedSettings) {
+    startClass(1);
+    ASSERT_TRUE(logInStudents(1));
+    listArea(5);
+    EXPECT_EQ(classroom().registerParam()->mask(), 7u);
+    openSettings();
+    RegisterSettingView* panel = rollCall()->settingView();
+    ASSERT_NE(panel, nullptr);
+    for (size_t r = 0; r < RegisterSettingView::kRows; ++r)
+        EXPECT_EQ(panel->rowEnabled(r), r < 3) << r;
+    for (size_t r = 0; r < 3; ++r) toggleSwitch(r);
+    EXPECT_EQ(classroom().registerParam()->mask(), 0u);
+
+    // Ten three-byte characters fit; an eleventh would make 33 bytes and is refused whole.
+    typeInto(panel->commentsInputField(), "课课课课课课课课课课");
+    typeText("课");
+    EXPECT_EQ(panel->commentsInputField()->text(), "课课课课课课课课课课");
+    pressReturn();
+    closeSettings();
+
+    openSettings();  // a new panel shows what was set
+    panel = rollCall()->settingView();
+    ASSERT_NE(panel, nullptr);
+    for (size_t r = 0; r < RegisterSettingView::kRows; ++r) EXPECT_FALSE(panel->rowEnabled(r));
+    EXPECT_EQ(panel->commentsInputField()->text(), "课课课课课课课课课课");
+    closeSettings();
+
+    tap(rollCall()->startButton());
+    EXPECT_EQ(maskOf(sentSettings(0)), 0u) << "the roll call goes out with mask 0";
+}
+
+}  // namespace
