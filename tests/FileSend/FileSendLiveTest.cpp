@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "tests/FileSend/FileSendTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -51,6 +52,12 @@ protected:
                 if (record && (seen.empty() || seen.back() != record->state))
                     seen.push_back(record->state);
                 if (p->percent() > 0 && p->percent() <= 100) percents[uuid].push_back(p->percent());
+                // The cast may end before the tap that started it returns: the buttons are
+                // read while its progress comes in.
+                if (!addEnabledWhileCasting) {
+                    addEnabledWhileCasting = page->button(FileSendView::kAddTag)->isEnabled();
+                    stopEnabledWhileCasting = page->button(FileSendView::kStopTag)->isEnabled();
+                }
             });
     }
     void tapCast() {
@@ -75,6 +82,7 @@ protected:
 
     fnd::ObserverToken token;
     std::map<std::string, std::vector<int64_t>> states, percents;
+    std::optional<bool> addEnabledWhileCasting, stopEnabledWhileCasting;
 };
 
 TEST_F(FileSendLiveTest, CastsWhatTheBrowserAddedAndFollowsEachEntryToSent) {
@@ -93,13 +101,13 @@ TEST_F(FileSendLiveTest, CastsWhatTheBrowserAddedAndFollowsEachEntryToSent) {
     for (const auto& item : page->items()) EXPECT_EQ(FileSendView::stateOf(*item), 0);
 
     tapCast();
-    EXPECT_FALSE(page->button(FileSendView::kAddTag)->isEnabled());
-    EXPECT_TRUE(page->button(FileSendView::kStopTag)->isEnabled());
     ASSERT_TRUE(waitUntil([&] {
         return !classroom().isFileSendRunning() &&
                FileSendView::stateOf(*entry("lesson.bin")) == 20 &&
                FileSendView::stateOf(*entry("Unit")) == 20;
     }));
+    EXPECT_EQ(addEnabledWhileCasting, false);
+    EXPECT_EQ(stopEnabledWhileCasting, true);
     settle();
     EXPECT_EQ(FileSendView::stateOf(*entry("missing.pdf")), 101)
         << "never delivered, never ready again";
