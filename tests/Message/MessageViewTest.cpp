@@ -201,6 +201,20 @@ TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
     EXPECT_EQ(talkOf(sam.get())->messages().size(), 1u);
 }
 
+TEST_F(MessageViewTest, ARenameReachesTheOpenTalkAndItsRow) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    sendText("hello");
+    ann->setDefaultName("Anna");
+    EXPECT_EQ(p.talkNameLabel()->text(), "Anna");
+    p.showGroup();
+    runUntilIdle();
+    auto* row = find<MessageGroupCell>(
+        [&](MessageGroupCell* c) { return c->talkItem() == talkOf(ann.get()); });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->talkNameLabel()->text(), "Anna(1)");
+}
+
 TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
     auto& p = makePanel();
     p.talkWithMembers({ann, bo});
@@ -217,6 +231,12 @@ TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
 TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
     auto& p = makePanel();
     const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+    const std::string han = "\xE6\xBC\xA2";       // 3 bytes
+    const auto repeat = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
     struct Case {
         const char* label;
         std::string before, typed;
@@ -227,6 +247,8 @@ TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
         {"one byte more", std::string(1023, 'a'), "b", false},
         {"a four-byte character that would pass it", std::string(1020, 'a'), face, false},
         {"a four-byte character that fits", std::string(1019, 'a'), face, true},
+        {"a three-byte character past 341 of them", repeat(han, 341), han, false},
+        {"the 341st three-byte character", repeat(han, 340), han, true},
     };
     for (const Case& c : cases) {
         p.inputView()->setText(c.before);
