@@ -177,6 +177,7 @@ uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {
 }
 
 double MessageView::extScrollViewWidthForColumnAtIndex(UIExtScrollView*, uint64_t) {
+    // The list's width, not the panel's: its 5-point margins would clip the sent bubbles.
     return listWidth();
 }
 
