@@ -154,8 +154,7 @@ private:
     // A member is in a talk when its hardware address is one of the talkers'.
     static bool isMemberInTalkItemTalk(const MemberInfo* member, const TalkItem& talk);
     void receiveMessage(NSNotification* n);
-    // The member a received message came from: by address among the class, else among the
-    // talks' students.
+    // The logged-in member a received message came from, by its address; none drops it.
     MemberInfo* senderOfAddress(uint32_t address) const;
     void addObserver();
     void removeObserver();

@@ -121,13 +121,9 @@ void MessageView::send() {
 
 MemberInfo* MessageView::senderOfAddress(uint32_t address) const {
     if (address == 0) return nullptr;
+    // An offline member may still hold an address that a logged-in student has now.
     for (const auto& m : m_members) {
-        if (m && m->ipAddress() == address) return m.get();
-    }
-    for (const auto& talk : m_talks) {
-        for (const auto& t : talk->talkers()) {
-            if (t && t->ipAddress() == address) return t.get();
-        }
+        if (m && m->bLoggedIn() && m->ipAddress() == address) return m.get();
     }
     return nullptr;
 }
@@ -181,6 +177,7 @@ uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {
 }
 
 double MessageView::extScrollViewWidthForColumnAtIndex(UIExtScrollView*, uint64_t) {
+    // The list's width, not the panel's: its 5-point margins would clip the sent bubbles.
     return listWidth();
 }
 

@@ -144,6 +144,11 @@ TEST_F(MessageViewTest, SendingFromTheListGoesToTheWholeClassTalk) {
 
 TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
     auto& p = makePanel();
+    // An offline member still holds the address a logged-in student has now.
+    auto cy = Member("Cy", 6), gone = Member("Dee", 5);
+    gone->setBLoggedIn(false);
+    gone->setIpAddress(cy->ipAddress());
+    p.setMembers({gone, ann, bo, otherAnn, lee, cy});
     p.talkWithMembers({ann});
     PostChat(*ann, "open talk");
     runUntilIdle();
@@ -165,6 +170,7 @@ TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
         {"the same name from another device is another talk", otherAnn, 3},
         {"a comma in the name changes nothing", lee, 4},
         {"a sender of no talk and no member is dropped", Member("Ann", 77), 4},
+        {"an offline member's old address is not the sender's", cy, 5},
     };
     for (const Case& c : cases) {
         PostChat(*c.from, c.label);
@@ -175,6 +181,7 @@ TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
     EXPECT_NE(talkOf(otherAnn.get()), annTalk);
     EXPECT_EQ(annTalk->messages().size(), 1u) << "the other Ann's message stays hers";
     EXPECT_EQ(talkOf(lee.get())->talkName(), "Lee, Kim");
+    EXPECT_EQ(talkOf(gone.get()), nullptr);
 
     // Shown in the list with the mark; the count appears on the way back from another talk.
     auto* row = find<MessageGroupCell>(
@@ -182,8 +189,30 @@ TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->newMessageIcon()->isHidden());
     p.talkWithMembers({ann});
-    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(3)");
+    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(4)");
     EXPECT_EQ(p.talkNameLabel()->text(), "Ann");
+
+    // A student who has a talk but is no member of the class is no sender either.
+    auto sam = Member("Sam", 9);
+    p.talkWithMembers({sam});
+    sendText("still there?");
+    PostChat(*sam, "from outside the class");
+    runUntilIdle();
+    EXPECT_EQ(talkOf(sam.get())->messages().size(), 1u);
+}
+
+TEST_F(MessageViewTest, ARenameReachesTheOpenTalkAndItsRow) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    sendText("hello");
+    ann->setDefaultName("Anna");
+    EXPECT_EQ(p.talkNameLabel()->text(), "Anna");
+    p.showGroup();
+    runUntilIdle();
+    auto* row = find<MessageGroupCell>(
+        [&](MessageGroupCell* c) { return c->talkItem() == talkOf(ann.get()); });
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->talkNameLabel()->text(), "Anna(1)");
 }
 
 TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
@@ -202,6 +231,12 @@ TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
 TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
     auto& p = makePanel();
     const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
+    const std::string han = "\xE6\xBC\xA2";       // 3 bytes
+    const auto repeat = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
     struct Case {
         const char* label;
         std::string before, typed;
@@ -212,6 +247,8 @@ TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
         {"one byte more", std::string(1023, 'a'), "b", false},
         {"a four-byte character that would pass it", std::string(1020, 'a'), face, false},
         {"a four-byte character that fits", std::string(1019, 'a'), face, true},
+        {"a three-byte character past 341 of them", repeat(han, 341), han, false},
+        {"the 341st three-byte character", repeat(han, 340), han, true},
     };
     for (const Case& c : cases) {
         p.inputView()->setText(c.before);
