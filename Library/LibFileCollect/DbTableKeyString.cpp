@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Library/LibComm/Log.h"
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
 namespace {
+// Record dumps are diagnostics of the file distribution: its level and module in the shared log.
+constexpr unsigned kDumpLogLevel = 3, kDumpLogModule = 10;
 // Numbers naming each operation in its failure line.
 enum Operation {
     kCreateTable = 85,
@@ -166,11 +169,12 @@ void DbTableKeyString::dumpAll() {
     SqliteDatabase db;
     std::string table;
     if (!Open(db, table)) return;
-    std::printf("dumpAll begin\n");
+    ORV_LOG(kDumpLogLevel, kDumpLogModule, "dumpAll begin");
     if (!db.Query("SELECT Key, Value FROM " + table, {}, [](const SqliteDatabase::Row& row) {
-            std::printf("Key:%s, value:%s\n", row.Text(0).c_str(), row.Text(1).c_str());
+            ORV_LOG(kDumpLogLevel, kDumpLogModule, "Key:%s, value:%s", row.Text(0).c_str(),
+                    row.Text(1).c_str());
             return true;
         }))
         ReportFailure(kDumpAll, db);
-    std::printf("dumpAll end\n");
+    ORV_LOG(kDumpLogLevel, kDumpLogModule, "dumpAll end");
 }

@@ -184,6 +184,8 @@ void FileBrowserView::currentDirectoryChanged() {
     for (fs::directory_iterator it(m_rootFolder + "/" + m_currentFolder, ec), end; !ec && it != end;
          it.increment(ec))
         names.push_back(it->path().filename().string());
+    // Directory order is arbitrary; folders and files are listed together by name.
+    std::sort(names.begin(), names.end());
     m_arrContentsOfCurrentDirectory.clear();
     m_arrFileBrowserItem.clear();
     for (const auto& name : names) {

@@ -130,10 +130,11 @@ void FileSendView::createBottomView() {
     };
     const std::string edge = std::to_string(edgeGap()), gap = std::to_string(smallGap());
     const std::string wide = std::to_string(isPad() ? 20 : smallGap());
+    const std::string sortInset = std::to_string(isPad() ? 20 : 10);
     std::vector<std::string> formats = {
         "H:|-0-[topLine]-0-|",
         "V:|-0-[topLine(==1)]",
-        "H:|-" + edge + "-[sort(==" + std::to_string(kSortButtonWidth) + ")]",
+        "H:|-" + sortInset + "-[sort(==" + std::to_string(kSortButtonWidth) + ")]",
         "H:[cast(==" + width(m_castButton.get()) + ")]-" + wide +
             "-[stop(==" + width(m_stopButton.get()) + ")]-" + edge + "-|",
         "H:[clear(==" + width(m_clearButton.get()) + ")]-" + gap + "-[vLine(==1)]-" + gap +

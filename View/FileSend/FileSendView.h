@@ -96,11 +96,11 @@ public:
     // File cast notifications.
     void fileCastStart(NSNotification*);
     void fileCastStop(NSNotification*);
-    void fileCastSendFailed(NSNotification*) { updateBtnState(); }
-    void fileCastNoMember(NSNotification*) { updateBtnState(); }
+    void fileCastSendFailed(NSNotification*);
+    void fileCastNoMember(NSNotification*);
     void fileCastOpenFailed(NSNotification* n);
     void fileCastUpdateProgress(NSNotification* n);
-    void fileCastFinished(NSNotification*) { updateBtnState(); }
+    void fileCastFinished(NSNotification*);
     void fileCastToast(NSNotification* n);
 
     // The list.

@@ -42,10 +42,9 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     m_fileSendProgressLabel->setFont(UIFont::systemFontOfSize(12));
     m_fileSendProgress->initWithProgressViewStyle(UIProgressViewStyleDefault);
     m_fileSendProgress->setBackgroundColor(UIColor::clearColor());
-    // Blue progress on a light track: white progress would vanish on the white row.
-    m_fileSendProgress->setTrackTintColor(UIColor::colorWithRedGreenBlueAlpha(0.85, 0.88, 0.95, 1));
-    m_fileSendProgress->setProgressTintColor(
-        UIColor::colorWithRedGreenBlueAlpha(0.1, 0.45, 0.9, 1));
+    // White progress over a blue track: the track keeps the bar visible on the white row.
+    m_fileSendProgress->setTrackTintColor(UIColor::colorWithRedGreenBlueAlpha(0.1, 0.45, 0.9, 1));
+    m_fileSendProgress->setProgressTintColor(UIColor::whiteColor());
     m_fileSendProgress->setHidden(true);
     m_fileSendProgressLabel->setHidden(true);
     m_deleteButton->setFrame(CGRectZero);

@@ -341,7 +341,23 @@ void FileSendView::fileCastStop(NSNotification*) {
         updateBtnState();
 }
 
+void FileSendView::fileCastSendFailed(NSNotification*) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastSendFailed");
+    updateBtnState();
+}
+
+void FileSendView::fileCastNoMember(NSNotification*) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastNoMember");
+    updateBtnState();
+}
+
+void FileSendView::fileCastFinished(NSNotification*) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastFinished");
+    updateBtnState();
+}
+
 void FileSendView::fileCastOpenFailed(NSNotification* n) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastOpenFailed");
     const auto* p = uuidPercentOf(n);
     if (!p) return;
     const std::string uuid = p->uuid()->UUIDString();
@@ -351,6 +367,7 @@ void FileSendView::fileCastOpenFailed(NSNotification* n) {
 }
 
 void FileSendView::fileCastUpdateProgress(NSNotification* n) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastUpdateProgress");
     const auto* p = uuidPercentOf(n);
     if (!p) return;
     const std::string uuid = p->uuid()->UUIDString();
@@ -387,6 +404,7 @@ void FileSendView::fileCastUpdateItem(const std::string& uuid) {
 }
 
 void FileSendView::fileCastToast(NSNotification* n) {
+    ORV_LOG(kLogLevel, kLogModule, "fileCastToast");
     const auto it = n->userInfo().find("FilecastToast");
     const auto* toast = it == n->userInfo().end() ? nullptr : it->second.object<FilecastToast>();
     if (!toast) return;

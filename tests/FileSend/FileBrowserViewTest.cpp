@@ -121,6 +121,25 @@ TEST_F(FileBrowserViewTest, TicksEnableDoneAndHandOverTheTickedEntriesOfOneFolde
     EXPECT_EQ(chooser->cancelled, 1);
 }
 
+TEST_F(FileBrowserViewTest, ListsFoldersAndFilesTogetherByName) {
+    // Made out of order, so neither creation order nor its reverse is the sorted one.
+    fs::create_directories(documents() / "b");
+    makeFile(documents() / "d.txt", 1);
+    makeFile(documents() / "a.txt", 1);
+    fs::create_directories(documents() / "c" / "y");
+    makeFile(documents() / "c" / "z.txt", 1);
+    makeFile(documents() / "c" / "x.txt", 1);
+    auto& b = open();
+    const auto order = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : b.items()) out.push_back(item->name);
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"a.txt", "b", "c", "d.txt"}));
+    enter("c");
+    EXPECT_EQ(order(), (std::vector<std::string>{"x.txt", "y", "z.txt"}));
+}
+
 TEST_F(FileBrowserViewTest, AFileTapShowsItsPathAndAFolderHasNoSize) {
     makeFile(documents() / "notes.txt", 1536);
     fs::create_directories(documents() / "Photos");

@@ -140,12 +140,23 @@ TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
     tapCast();
     ASSERT_TRUE(waitUntil([&] { return FileSendView::stateOf(*entry("lesson.bin")) == 10; }));
     ASSERT_TRUE(classroom().isFileSendRunning());
+    // Added while the cast waits and seen by a page opened again: ready, but not in this cast.
+    addRecord("late.pdf");
+    openPage(classroom());
+    ASSERT_EQ(page->items().size(), 4u);
     struct Row {
         const char* name;
+        int64_t state;
         bool deletable;
     };
-    for (const Row& row : {Row{"lesson.bin", false}, Row{"old.pdf", true}, Row{"broken.pdf", true}})
-        EXPECT_EQ(entry(row.name)->showDb, row.deletable) << row.name;
+    for (const Row& row : {Row{"late.pdf", 0, false}, Row{"lesson.bin", 10, false},
+                           Row{"old.pdf", 20, true}, Row{"broken.pdf", 101, true}}) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FileSendView::stateOf(*entry(row.name)), row.state);
+        EXPECT_EQ(entry(row.name)->showDb, row.deletable);
+        ASSERT_NE(cellOf(row.name), nullptr);
+        EXPECT_EQ(isVisible(cellOf(row.name)->deleteButton()), row.deletable);
+    }
     EXPECT_FALSE(page->button(FileSendView::kAddTag)->isEnabled());
     EXPECT_FALSE(page->button(FileSendView::kCastTag)->isEnabled());
     EXPECT_TRUE(page->button(FileSendView::kStopTag)->isEnabled());
@@ -160,6 +171,8 @@ TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
     EXPECT_FALSE(page->button(FileSendView::kStopTag)->isEnabled());
     EXPECT_TRUE(page->button(FileSendView::kCastTag)->isEnabled());
     EXPECT_TRUE(entry("lesson.bin")->showDb);
+    EXPECT_TRUE(entry("late.pdf")->showDb);
+    EXPECT_EQ(FileSendView::stateOf(*entry("late.pdf")), 0);
     EXPECT_EQ(FileSendView::stateOf(*entry("broken.pdf")), 101) << "stays until deleted";
     EXPECT_EQ(FileSendView::stateOf(*entry("old.pdf")), 20);
 }

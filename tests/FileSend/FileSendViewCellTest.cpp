@@ -2,6 +2,8 @@
 // delete button), what a reused cell keeps, and which taps reach which delegate.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/FileSend/FileSendViewCell.h"
 
@@ -100,6 +102,26 @@ TEST_F(FileSendViewCellTest, AReusedCellShowsTheNewEntryButKeepsTheBarWhenItsSca
     EXPECT_TRUE(isVisible(shown.deleteButton()));
     EXPECT_FLOAT_EQ(shown.fileSendProgress()->progress(), 0.4f) << "no scale, nothing touched";
     EXPECT_EQ(shown.fileSendProgressLabel()->text(), "40%");
+}
+
+TEST_F(FileSendViewCellTest, TheBarIsWhiteProgressOverABlueTrack) {
+    auto& shown = makeCell();
+    shown.setItem(item(true, 100, 25));
+    const QImage bar(
+        QString::fromStdString(snapshot("file-send-cell-bar", shown.fileSendProgress())));
+    ASSERT_FALSE(bar.isNull());
+    // The bar is thinner than its view: take the row where the track shows strongest.
+    const int sentX = bar.width() / 10, leftX = bar.width() * 9 / 10;
+    int y = 0;
+    for (int row = 1; row < bar.height(); ++row)
+        if (bar.pixelColor(leftX, row).red() < bar.pixelColor(leftX, y).red()) y = row;
+    const QColor sent = bar.pixelColor(sentX, y), left = bar.pixelColor(leftX, y);
+    EXPECT_GT(left.blue(), 200) << "the part still to send";
+    EXPECT_LT(left.red(), 60);
+    EXPECT_LT(left.green(), 140);
+    EXPECT_GT(sent.red(), 230) << "the part sent";
+    EXPECT_GT(sent.green(), 230);
+    EXPECT_GT(sent.blue(), 230);
 }
 
 class Recorder : public NSObject, public FileSendViewCellDelegate {

@@ -9,6 +9,7 @@
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/Utilities.h"
+#include "Platform/Foundation/Device.h"
 #include "tests/FileSend/FileSendTestSupport.h"
 
 namespace {
@@ -310,6 +311,20 @@ TEST_F(FileSendViewTest, SortsByNameOrByTimeSent) {
     EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.begin() + 2),
               (std::vector<std::string>{"b.txt", "a.txt"}))
         << "never-sent entries after every sent one";
+}
+
+TEST_F(FileSendViewTest, TheSortButtonIsInsetFromTheLeadingEdgePerDevice) {
+    struct InsetCase {
+        UIUserInterfaceIdiom idiom;
+        CGFloat inset;
+    };
+    for (const InsetCase c :
+         {InsetCase{UIUserInterfaceIdiomPhone, 10}, InsetCase{UIUserInterfaceIdiomPad, 20}}) {
+        SCOPED_TRACE(c.idiom);
+        UIDevice::currentDevice().setUserInterfaceIdiom(c.idiom);
+        openPage(idleClassroom());
+        EXPECT_EQ(page->button(FileSendView::kSortTag)->frame().origin.x, c.inset);
+    }
 }
 
 TEST_F(FileSendViewTest, DeleteAsksFirstThenDropsTheEntryAndItsRecord) {
