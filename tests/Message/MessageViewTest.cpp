@@ -215,6 +215,33 @@ TEST_F(MessageViewTest, ARenameReachesTheOpenTalkAndItsRow) {
     EXPECT_EQ(row->talkNameLabel()->text(), "Anna(1)");
 }
 
+TEST_F(MessageViewTest, ASwipedRowDeletesItsTalk) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    sendText("to Ann");
+    p.talkWithMembers({bo});
+    sendText("to Bo");
+    p.showGroup();
+    runUntilIdle();
+    TalkItem* annTalk = talkOf(ann.get());
+    auto* row =
+        find<MessageGroupCell>([&](MessageGroupCell* c) { return c->talkItem() == annTalk; });
+    ASSERT_NE(row, nullptr);
+    // The list scrolls only up and down: a sideways swipe is the row's.
+    swipe(row->contentArea(), UISwipeGestureRecognizerDirectionLeft);
+    ASSERT_TRUE(annTalk->bEdit());
+    tap(row->deleteButton());
+    runUntilIdle();
+    ASSERT_EQ(p.talks().size(), 1u);
+    EXPECT_EQ(talkOf(ann.get()), nullptr);
+    EXPECT_NE(talkOf(bo.get()), nullptr);
+    EXPECT_EQ(find<MessageGroupCell>([&](MessageGroupCell* c) {
+                  return c->talkItem() && c->talkItem() != talkOf(bo.get()) && !c->isHidden();
+              }),
+              nullptr)
+        << "only Bo's row is left";
+}
+
 TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
     auto& p = makePanel();
     p.talkWithMembers({ann, bo});

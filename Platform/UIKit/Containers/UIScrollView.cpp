@@ -215,6 +215,11 @@ bool UIScrollView::touchesShouldCancelInContentView(UIView* view) {
 
 std::optional<bool> UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* g) {
     if (g != m_pan.get()) return std::nullopt;
+    // A drag along an axis the content cannot scroll is left to the content (a row's swipe).
+    const CGPoint t = m_pan->translationInView(this);
+    const CGSize room = bounds().size;
+    if (std::abs(t.x) > std::abs(t.y) && m_contentSize.width <= room.width) return false;
+    if (std::abs(t.y) > std::abs(t.x) && m_contentSize.height <= room.height) return false;
     // A drag over a touch the content already has takes it only if the content lets go.
     for (UIView* v : uik::detail::TouchDispatcher::shared().viewsHearing(g)) {
         if (v == this || !v->isDescendantOfView(this)) continue;
