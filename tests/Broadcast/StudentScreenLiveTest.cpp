@@ -5,9 +5,14 @@
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
 // stops cleanly. Run inside tools/netns.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
@@ -232,4 +237,56 @@ TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly)
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
     EXPECT_EQ(classroom().function(), kFunctionNone);
     EXPECT_TRUE(waitUntil([&] { return !m_shares[0]->Sharing(); })) << "the student stopped";
+}
+
+// The student sends its screen with the redundancy the monitor record asks for, in tenths:
+// 2.0 over groups of 16 follows each group with 16 parity packets.
+TEST(StudentScreenShareTest, SendsWithTheRedundancyTheRecordAsks) {
+    ASSERT_TRUE(sandbox::InsidePrivateNetns());
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost& student = network.AddHost();
+    const sandbox::SandboxHost& teacher = network.AddHost();
+    const ChannelPlan plan{3, false};
+    const TeacherCoreSettings settings;
+    const auto record =
+        BuildMonitorRecord(settings, plan, "Teacher", student.addressNetOrder, false);
+    std::vector<uint8_t> command(12, 0);
+    const uint64_t start = (1ull << 63) | 0x8;
+    for (int i = 0; i < 8; ++i) command[4 + i] = static_cast<uint8_t>(start >> (8 * i));
+    command.insert(command.end(), record.begin(), record.end());
+    ASSERT_EQ(bc_nGroupSize, 16u);
+    command[12 + 76] = 20;
+
+    int listener = -1;
+    {
+        sandbox::ScopedHostNetns inside(teacher);
+        listener = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(plan.Port(ChannelPlan::kStudentScreenPort));
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+        ip_mreq join{};
+        join.imr_multiaddr.s_addr = plan.Group(ChannelPlan::kStudentScreen);
+        join.imr_interface.s_addr = teacher.addressNetOrder;
+        ASSERT_EQ(setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
+    }
+    CScreenShareModule share(student, 1024, 768, settings.mediaServerPort);
+    share.TakeCommand(command);
+    ASSERT_TRUE(share.Sharing());
+
+    int highestIndex = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::array<uint8_t, 2048> datagram{};
+    while (highestIndex < 31 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{listener, POLLIN, 0};
+        if (poll(&ready, 1, 200) != 1) continue;
+        const ssize_t n = recv(listener, datagram.data(), datagram.size(), 0);
+        _ADAPTIVE_FEC_PACKET header;
+        if (n > 0 && rm::ReadFecHeader({datagram.data(), static_cast<size_t>(n)}, header))
+            highestIndex = std::max<int>(highestIndex, header.byIndexInGroup);
+    }
+    share.Stop();
+    close(listener);
+    EXPECT_EQ(highestIndex, 31) << "16 data and 16 parity packets per group";
 }
