@@ -95,21 +95,23 @@ protected:
             if (live().group(k).Address() == address) return k;
         return SIZE_MAX;
     }
-    // The view shows a whole picture of student k's screen (of the capture's size, which
-    // scales the screen), a few frames in: the encoder's first pictures are rough.
+    // The stream's frame: the capture's size (which scales the screen) raised to whole
+    // macroblocks; the picture sits in its top left corner.
+    static CGFloat coded(int side) { return static_cast<CGFloat>((side + 15) / 16 * 16); }
+    // The view shows a whole frame of student k's screen, a few frames in: the encoder's first
+    // pictures are rough.
     bool showsStudent(size_t k) {
         BroadcastView* view = m_console->broadcastView();
         QZScreenCapture& source = m_shares[k]->Source();
-        const CGSize size{static_cast<CGFloat>(source.width()),
-                          static_cast<CGFloat>(source.height())};
+        const CGSize size{coded(source.width()), coded(source.height())};
         if (!view || !view->isFullScreenReady() || !view->broadcastImageView()->image() ||
             view->imageSizeInit() != size)
             return false;
         const CGImage* picture = view->broadcastImageView()->image()->CGImage();
-        const auto index = media::SyntheticScreen::ReadIndex(
-            picture->bytes(), static_cast<int>(picture->width()),
-            static_cast<int>(picture->height()), static_cast<int>(picture->bytesPerRow()),
-            size.width / m_shares[k]->Width());
+        const auto index =
+            media::SyntheticScreen::ReadIndex(picture->bytes(), source.width(), source.height(),
+                                              static_cast<int>(picture->bytesPerRow()),
+                                              double(source.width()) / m_shares[k]->Width());
         return index && *index >= kSettledFrame;
     }
     // The shown picture is a frame of student k's synthetic screen.
@@ -118,10 +120,15 @@ protected:
         UIImage* image = m_console->broadcastView()->broadcastImageView()->image();
         ASSERT_NE(image, nullptr);
         const CGImage* picture = image->CGImage();
-        const int width = static_cast<int>(picture->width());
-        const int height = static_cast<int>(picture->height());
-        std::span<const uint8_t> pixels(picture->bytes(), picture->bytesPerRow() * height);
-        // The capture scales the student's screen to its own size.
+        // The capture scales the student's screen to its own size; the rows below it that fill
+        // the last macroblocks are not part of the picture.
+        const int width = m_shares[k]->Source().width();
+        const int height = m_shares[k]->Source().height();
+        std::vector<uint8_t> pixels;
+        for (int row = 0; row < height; ++row) {
+            const uint8_t* from = picture->bytes() + size_t(row) * picture->bytesPerRow();
+            pixels.insert(pixels.end(), from, from + size_t(width) * 4);
+        }
         const double scale = double(width) / m_shares[k]->Width();
         const auto index =
             media::SyntheticScreen::ReadIndex(pixels.data(), width, height, width * 4, scale);
@@ -160,12 +167,18 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
     EXPECT_EQ(view.monitorMemberLabel()->text(),
               "Monitoring " + classroom_ui::LiveClass::studentName(k));
 
-    // Next and previous from the toolbar.
-    press(BroadcastView::kNextItem);
+    // Next round the class shows every student's picture (the third one's height is no
+    // whole number of macroblocks), previous steps back.
     const size_t next = (k + 1) % 3;
+    for (size_t step = 1; step < 3; ++step) {
+        press(BroadcastView::kNextItem);
+        const size_t shown = (k + step) % 3;
+        ASSERT_EQ(shownStudent(), shown);
+        ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(shown); }));
+        expectPictureOfStudent(shown);
+    }
+    press(BroadcastView::kPrevItem);
     ASSERT_EQ(shownStudent(), next);
-    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(next); }));
-    expectPictureOfStudent(next);
     press(BroadcastView::kPrevItem);
     ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
     expectPictureOfStudent(k);
