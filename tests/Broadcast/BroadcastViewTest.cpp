@@ -244,6 +244,21 @@ TEST_F(BroadcastViewTest, PinchAndPanStayWithinTheirLimits) {
     drag({100, 100}, {900, 700});
     drag({100, 100}, {900, 700});
     EXPECT_EQ(view.imageScrollView()->contentOffset(), (CGPoint{0, 0}));
+
+    // Two fingers moving together do not pan, and their movement is not carried over when
+    // one finger is left: only that finger's own movement pans.
+    touches()
+        .down(1, {500, 400})
+        .down(2, {500, 400})
+        .move(1, {400, 350})
+        .move(2, {400, 350})
+        .move(1, {300, 300})
+        .move(2, {300, 300})
+        .up(2)
+        .move(1, {290, 300})
+        .up(1)
+        .run();
+    EXPECT_EQ(view.imageScrollView()->contentOffset(), (CGPoint{10, 0}));
 }
 
 TEST_F(BroadcastViewTest, OptionButtonsShowOnATapForFiveSeconds) {

@@ -5,9 +5,14 @@
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
 // stops cleanly. Run inside tools/netns.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
@@ -90,21 +95,23 @@ protected:
             if (live().group(k).Address() == address) return k;
         return SIZE_MAX;
     }
-    // The view shows a whole picture of student k's screen (of the capture's size, which
-    // scales the screen), a few frames in: the encoder's first pictures are rough.
+    // The stream's frame: the capture's size (which scales the screen) raised to whole
+    // macroblocks; the picture sits in its top left corner.
+    static CGFloat coded(int side) { return static_cast<CGFloat>((side + 15) / 16 * 16); }
+    // The view shows a whole frame of student k's screen, a few frames in: the encoder's first
+    // pictures are rough.
     bool showsStudent(size_t k) {
         BroadcastView* view = m_console->broadcastView();
         QZScreenCapture& source = m_shares[k]->Source();
-        const CGSize size{static_cast<CGFloat>(source.width()),
-                          static_cast<CGFloat>(source.height())};
+        const CGSize size{coded(source.width()), coded(source.height())};
         if (!view || !view->isFullScreenReady() || !view->broadcastImageView()->image() ||
             view->imageSizeInit() != size)
             return false;
         const CGImage* picture = view->broadcastImageView()->image()->CGImage();
-        const auto index = media::SyntheticScreen::ReadIndex(
-            picture->bytes(), static_cast<int>(picture->width()),
-            static_cast<int>(picture->height()), static_cast<int>(picture->bytesPerRow()),
-            size.width / m_shares[k]->Width());
+        const auto index =
+            media::SyntheticScreen::ReadIndex(picture->bytes(), source.width(), source.height(),
+                                              static_cast<int>(picture->bytesPerRow()),
+                                              double(source.width()) / m_shares[k]->Width());
         return index && *index >= kSettledFrame;
     }
     // The shown picture is a frame of student k's synthetic screen.
@@ -113,10 +120,15 @@ protected:
         UIImage* image = m_console->broadcastView()->broadcastImageView()->image();
         ASSERT_NE(image, nullptr);
         const CGImage* picture = image->CGImage();
-        const int width = static_cast<int>(picture->width());
-        const int height = static_cast<int>(picture->height());
-        std::span<const uint8_t> pixels(picture->bytes(), picture->bytesPerRow() * height);
-        // The capture scales the student's screen to its own size.
+        // The capture scales the student's screen to its own size; the rows below it that fill
+        // the last macroblocks are not part of the picture.
+        const int width = m_shares[k]->Source().width();
+        const int height = m_shares[k]->Source().height();
+        std::vector<uint8_t> pixels;
+        for (int row = 0; row < height; ++row) {
+            const uint8_t* from = picture->bytes() + size_t(row) * picture->bytesPerRow();
+            pixels.insert(pixels.end(), from, from + size_t(width) * 4);
+        }
         const double scale = double(width) / m_shares[k]->Width();
         const auto index =
             media::SyntheticScreen::ReadIndex(pixels.data(), width, height, width * 4, scale);
@@ -155,12 +167,18 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
     EXPECT_EQ(view.monitorMemberLabel()->text(),
               "Monitoring " + classroom_ui::LiveClass::studentName(k));
 
-    // Next and previous from the toolbar.
-    press(BroadcastView::kNextItem);
+    // Next round the class shows every student's picture (the third one's height is no
+    // whole number of macroblocks), previous steps back.
     const size_t next = (k + 1) % 3;
+    for (size_t step = 1; step < 3; ++step) {
+        press(BroadcastView::kNextItem);
+        const size_t shown = (k + step) % 3;
+        ASSERT_EQ(shownStudent(), shown);
+        ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(shown); }));
+        expectPictureOfStudent(shown);
+    }
+    press(BroadcastView::kPrevItem);
     ASSERT_EQ(shownStudent(), next);
-    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(next); }));
-    expectPictureOfStudent(next);
     press(BroadcastView::kPrevItem);
     ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
     expectPictureOfStudent(k);
@@ -232,4 +250,56 @@ TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly)
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
     EXPECT_EQ(classroom().function(), kFunctionNone);
     EXPECT_TRUE(waitUntil([&] { return !m_shares[0]->Sharing(); })) << "the student stopped";
+}
+
+// The student sends its screen with the redundancy the monitor record asks for, in tenths:
+// 2.0 over groups of 16 follows each group with 16 parity packets.
+TEST(StudentScreenShareTest, SendsWithTheRedundancyTheRecordAsks) {
+    ASSERT_TRUE(sandbox::InsidePrivateNetns());
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost& student = network.AddHost();
+    const sandbox::SandboxHost& teacher = network.AddHost();
+    const ChannelPlan plan{3, false};
+    const TeacherCoreSettings settings;
+    const auto record =
+        BuildMonitorRecord(settings, plan, "Teacher", student.addressNetOrder, false);
+    std::vector<uint8_t> command(12, 0);
+    const uint64_t start = (1ull << 63) | 0x8;
+    for (int i = 0; i < 8; ++i) command[4 + i] = static_cast<uint8_t>(start >> (8 * i));
+    command.insert(command.end(), record.begin(), record.end());
+    ASSERT_EQ(bc_nGroupSize, 16u);
+    command[12 + 76] = 20;
+
+    int listener = -1;
+    {
+        sandbox::ScopedHostNetns inside(teacher);
+        listener = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_port = htons(plan.Port(ChannelPlan::kStudentScreenPort));
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+        ip_mreq join{};
+        join.imr_multiaddr.s_addr = plan.Group(ChannelPlan::kStudentScreen);
+        join.imr_interface.s_addr = teacher.addressNetOrder;
+        ASSERT_EQ(setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
+    }
+    CScreenShareModule share(student, 1024, 768, settings.mediaServerPort);
+    share.TakeCommand(command);
+    ASSERT_TRUE(share.Sharing());
+
+    int highestIndex = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::array<uint8_t, 2048> datagram{};
+    while (highestIndex < 31 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{listener, POLLIN, 0};
+        if (poll(&ready, 1, 200) != 1) continue;
+        const ssize_t n = recv(listener, datagram.data(), datagram.size(), 0);
+        _ADAPTIVE_FEC_PACKET header;
+        if (n > 0 && rm::ReadFecHeader({datagram.data(), static_cast<size_t>(n)}, header))
+            highestIndex = std::max<int>(highestIndex, header.byIndexInGroup);
+    }
+    share.Stop();
+    close(listener);
+    EXPECT_EQ(highestIndex, 31) << "16 data and 16 parity packets per group";
 }

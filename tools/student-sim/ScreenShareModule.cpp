@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibNET/RmHeader.h"
 #include "Library/LibScreenVideo/ScreenMirroring.h"
 #include "Platform/Media/ScreenGrabber.h"
 
@@ -18,7 +19,6 @@ constexpr uint64_t kStop = 1ull << 60;
 constexpr uint64_t kMonitor = 0x8;
 constexpr uint64_t kStopEverything = 0;
 constexpr uint64_t kRefresh = 0x10000;
-constexpr float kRedundancy = 1.2f;  // as the teacher's own screen sender
 
 // The monitor record's fields the sharing needs.
 struct ShareRecord {
@@ -28,6 +28,7 @@ struct ShareRecord {
     uint32_t packetSize = 0;
     uint32_t tcpMode = 0;
     uint32_t windowSeconds = 0;
+    float redundancy = 0;  // sent in tenths
     uint32_t groupSize = 0;
 };
 
@@ -47,6 +48,10 @@ std::optional<ShareRecord> ReadRecord(std::span<const uint8_t> record) {
     r.packetSize = U32At(record, 48);
     r.tcpMode = U32At(record, 64);
     r.windowSeconds = U32At(record, 72);
+    // More parity than a group can carry is a broken record, not a reason to overflow.
+    const uint32_t redundancyTenths = U32At(record, 76);
+    if (redundancyTenths > 10 * (1 + rm::kMaxParityRows)) return std::nullopt;
+    r.redundancy = static_cast<float>(redundancyTenths) / 10.0f;
     r.groupSize = U32At(record, 80);
     return r;
 }
@@ -114,7 +119,7 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
         m_rmSender = std::make_unique<CDesktopRMSender>();
         if (m_rmSender->Create(m_host.address.c_str(), group, record->port,
                                static_cast<float>(record->maxRateKbps),
-                               static_cast<float>(record->windowSeconds), kRedundancy,
+                               static_cast<float>(record->windowSeconds), record->redundancy,
                                static_cast<uint16_t>(record->packetSize),
                                static_cast<uint16_t>(record->groupSize)) != 1)
             return false;
