@@ -67,12 +67,13 @@ protected:
         ASSERT_TRUE(logInStudents(students));
     }
     MessageView& panel() { return *console->messageView(); }
-    // Opens the panel as the teacher does: the students picked on the wall, then the header's
-    // message button.
+    // Opens the panel as the teacher does: the students picked on the wall (several in its
+    // multiple selection), then the header's message button.
     void openPanelFor(const std::vector<size_t>& picked) {
         if (!panel().isHidden()) console->enableMessageView();
         runUntilIdle();
         classroom().setAllMembersSelected(false);
+        classroom().setBMonitorMultiple(picked.size() > 1);  // the wall keeps one otherwise
         for (size_t k : picked) member(k)->setBSelected(true);
         console->enableMessageView();
         runUntilIdle();
