@@ -64,21 +64,6 @@ protected:
         sandbox::ScopedHostNetns inside(live().teacherHost());  // the sender's sockets
         tap(page->button(FileSendView::kCastTag));
     }
-    void addThroughBrowser(const std::vector<std::string>& names) {
-        tap(page->button(FileSendView::kAddTag));
-        for (const auto& name : names) {
-            runUntilIdle();
-            auto* row = find<FileBrowserViewCell>(
-                [&](FileBrowserViewCell* c) {
-                    return c->fileBrowserItem() && c->fileBrowserItem()->name == name;
-                },
-                page->fileBrowser());
-            ASSERT_NE(row, nullptr) << name;
-            tap(row->rightView());
-        }
-        tap(page->fileBrowser()->doneButton());
-        settle();
-    }
 
     fnd::ObserverToken token;
     std::map<std::string, std::vector<int64_t>> states, percents;
@@ -97,6 +82,7 @@ TEST_F(FileSendLiveTest, CastsWhatTheBrowserAddedAndFollowsEachEntryToSent) {
     openPage(classroom());
     recordStates();
     addThroughBrowser({"lesson.bin", "Unit"});
+    settle();
     ASSERT_EQ(page->items().size(), 3u);
     for (const auto& item : page->items()) EXPECT_EQ(FileSendView::stateOf(*item), 0);
 
@@ -137,6 +123,7 @@ TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
     records().markOpenFailed(addRecord("broken.pdf"));
     openPage(classroom());
     addThroughBrowser({"lesson.bin"});
+    settle();
     tapCast();
     ASSERT_TRUE(waitUntil([&] { return FileSendView::stateOf(*entry("lesson.bin")) == 10; }));
     ASSERT_TRUE(classroom().isFileSendRunning());

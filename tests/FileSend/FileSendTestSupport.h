@@ -88,6 +88,22 @@ protected:
         settle();
         return *page;
     }
+    // The browser shows the documents folder; these are ticked and handed over.
+    void addThroughBrowser(const std::vector<std::string>& names) {
+        tap(page->button(FileSendView::kAddTag));
+        ASSERT_NE(page->fileBrowser(), nullptr);
+        for (const auto& name : names) {
+            runUntilIdle();
+            auto* row = find<FileBrowserViewCell>(
+                [&](FileBrowserViewCell* c) {
+                    return c->fileBrowserItem() && c->fileBrowserItem()->name == name;
+                },
+                page->fileBrowser());
+            ASSERT_NE(row, nullptr) << name;
+            tap(row->rightView());
+        }
+        tap(page->fileBrowser()->doneButton());
+    }
     // The page's queue and the main queue run until neither has work left.
     void settle() {
         for (int round = 0; round < 4; ++round) {

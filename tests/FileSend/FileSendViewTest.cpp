@@ -18,22 +18,6 @@ using namespace file_send_test;
 
 class FileSendViewTest : public FileSendUITest {
 protected:
-    // The browser shows the documents folder; these are ticked and handed over.
-    void addThroughBrowser(const std::vector<std::string>& names) {
-        tap(page->button(FileSendView::kAddTag));
-        ASSERT_NE(page->fileBrowser(), nullptr);
-        for (const auto& name : names) {
-            runUntilIdle();
-            auto* row = find<FileBrowserViewCell>(
-                [&](FileBrowserViewCell* c) {
-                    return c->fileBrowserItem() && c->fileBrowserItem()->name == name;
-                },
-                page->fileBrowser());
-            ASSERT_NE(row, nullptr) << name;
-            tap(row->rightView());
-        }
-        tap(page->fileBrowser()->doneButton());
-    }
     // Holds the page's queue until the returned promise is kept.
     std::shared_ptr<std::promise<void>> holdQueue() {
         auto gate = std::make_shared<std::promise<void>>();
