@@ -54,6 +54,14 @@ protected:
         TopView::setSuperView(nullptr);
         UITestCase::TearDown();
     }
+    // The console's view in the window without the console appearing: the class stays unstarted.
+    fnd::Ref<MainViewController> consoleInWindow() {
+        auto console = fnd::make<MainViewController>(classroom.get());
+        console->view()->setFrame(window()->bounds());
+        window()->addSubview(console->view());
+        runUntilIdle();
+        return console;
+    }
     UITableViewCell* cellAt(UITableView* table, NSInteger row) {
         return table->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(row, 0));
     }
@@ -62,10 +70,7 @@ protected:
 };
 
 TEST_F(SettingsAboutManualTest, TheSettingsButtonOpensThePopoverAndItsRowsReportTheirTypes) {
-    auto console = fnd::make<MainViewController>(classroom.get());
-    console->view()->setFrame(window()->bounds());
-    window()->addSubview(console->view());
-    runUntilIdle();
+    auto console = consoleInWindow();
     BaseButton* settings = console->headerButtons().back();
     ASSERT_EQ(settings->tag(), 4);
     tap(settings);
@@ -91,10 +96,7 @@ TEST_F(SettingsAboutManualTest, TheSettingsButtonOpensThePopoverAndItsRowsReport
 }
 
 TEST_F(SettingsAboutManualTest, AnOutsideTouchClosesTheSettingsPopoverAndReleasesItsButton) {
-    auto console = fnd::make<MainViewController>(classroom.get());
-    console->view()->setFrame(window()->bounds());
-    window()->addSubview(console->view());
-    runUntilIdle();
+    auto console = consoleInWindow();
     BaseButton* settings = console->headerButtons().back();
     tap(settings);
     UIPopoverController* popover = console->settingPopover();
@@ -119,11 +121,7 @@ TEST_F(SettingsAboutManualTest, AnOutsideTouchClosesTheSettingsPopoverAndRelease
 
 TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
     UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
-    auto console = fnd::make<MainViewController>(classroom.get());
-    // In the window without appearing: the class stays unstarted.
-    console->view()->setFrame(window()->bounds());
-    window()->addSubview(console->view());
-    runUntilIdle();
+    auto console = consoleInWindow();
     BaseButton* settings = console->headerButtons().back();
     tap(settings);
     runUntilIdle();
@@ -154,11 +152,7 @@ TEST_F(SettingsAboutManualTest, OnAPhoneTheSettingsMenuIsAPresentedPopover) {
 }
 
 TEST_F(SettingsAboutManualTest, TheConsoleAnswersItsPopupsAndDetailControllers) {
-    auto console = fnd::make<MainViewController>(classroom.get());
-    // In the window without appearing: the class stays unstarted.
-    console->view()->setFrame(window()->bounds());
-    window()->addSubview(console->view());
-    runUntilIdle();
+    auto console = consoleInWindow();
     BaseButton* settings = console->headerButtons().back();
 
     // The popup form of the settings menu closes, then the choice is made.
