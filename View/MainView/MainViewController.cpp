@@ -17,6 +17,7 @@
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
+#include "View/FileCollect/FileCollectView.h"
 
 namespace {
 
@@ -278,7 +279,13 @@ void MainViewController::createContentView() {
 void MainViewController::layoutThumbList() {
     const CGSize size = m_contentView->bounds().size;
     m_thumbListCtrlView = fnd::make<ThumbListCtrlView>();
-    m_thumbListCtrlView->initWithFrameClassroom({{0, 0}, size}, classroom());
+    m_thumbListCtrlView->initWithFrameClassroom(
+        {{0, 0}, size}, classroom(),
+        [](CGRect frame, Classroom* c) -> fnd::Ref<FileCollectListView> {
+            auto list = fnd::make<FileCollectView>();
+            list->initWithFrameClassroom(frame, c);
+            return list;
+        });
     m_thumbListCtrlView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                              UIViewAutoresizingFlexibleHeight);
     m_contentView->addSubview(m_thumbListCtrlView.get());

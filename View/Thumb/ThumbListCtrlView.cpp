@@ -14,9 +14,11 @@ ThumbListCtrlView::~ThumbListCtrlView() {
         OrvPreferences::shareInstance()->removeObserverForKeyPath(this, key);
 }
 
-ThumbListCtrlView* ThumbListCtrlView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
+ThumbListCtrlView* ThumbListCtrlView::initWithFrameClassroom(CGRect frame, Classroom* classroom,
+                                                             FileCollectListFactory fileCollect) {
     initWithFrame(frame);
     m_classroom = classroom;
+    m_makeFileCollect = std::move(fileCollect);
     m_viewType = -1;
     setBackgroundColor(UIColor::whiteColor());
     setAutoresizesSubviews(true);
@@ -63,7 +65,7 @@ void ThumbListCtrlView::setViewType(int64_t type) {
             break;
         case kFileCollect:
             createFileCollectView();
-            showList(m_fileCollectView.get());
+            if (m_fileCollectView) showList(m_fileCollectView.get());
             break;
         case kRollCall:
             createRegisterView();
@@ -167,9 +169,9 @@ void ThumbListCtrlView::createRegisterView() {
 }
 
 void ThumbListCtrlView::createFileCollectView() {
-    if (m_fileCollectView) return;
-    m_fileCollectView = fnd::make<ThumbListPlaceholder>();
-    m_fileCollectView->initWithFrameName(ownBounds(), m_classroom.lock().get(), "File collection");
+    if (m_fileCollectView || !m_makeFileCollect) return;
+    m_fileCollectView = m_makeFileCollect(ownBounds(), m_classroom.lock().get());
+    if (!m_fileCollectView) return;
     m_fileCollectView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                            UIViewAutoresizingFlexibleHeight);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Library/LibOcCustom/UIExtScrollView.h"
+#include "View/Thumb/ThumbListView/FileCollectListView.h"
 #include "View/Thumb/ThumbListView/MonitorView.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
 #include "View/Thumb/ThumbListView/ThumbListPlaceholder.h"
@@ -28,8 +29,10 @@ public:
     };
 
     ~ThumbListCtrlView() override;
-    // `classroom`: the facade the lists reach the class through; held weakly.
-    ThumbListCtrlView* initWithFrameClassroom(CGRect frame, Classroom* classroom);
+    // `classroom`: the facade the lists reach the class through; held weakly. `fileCollect`
+    // makes the file-collection list (none without it).
+    ThumbListCtrlView* initWithFrameClassroom(CGRect frame, Classroom* classroom,
+                                              FileCollectListFactory fileCollect = {});
 
     void setViewType(int64_t type);
     int64_t viewType() const { return m_viewType; }
@@ -73,7 +76,7 @@ public:
     MonitorView* monitorView() const { return m_monitorView.get(); }
     ThumbListPlaceholder* policyView() const { return m_policyView.get(); }
     RegisterView* registerView() const { return m_registerView.get(); }
-    ThumbListPlaceholder* fileCollectView() const { return m_fileCollectView.get(); }
+    FileCollectListView* fileCollectView() const { return m_fileCollectView.get(); }
     const Members& members() const { return m_arrMember; }
 
 private:
@@ -86,7 +89,8 @@ private:
     fnd::Ref<ThumbListPlaceholder> m_policyView;
     fnd::Ref<RegisterView> m_registerView;
     int64_t m_viewType = -1;
-    fnd::Ref<ThumbListPlaceholder> m_fileCollectView;
+    fnd::Ref<FileCollectListView> m_fileCollectView;
+    FileCollectListFactory m_makeFileCollect;
     Members m_arrMember;
     fnd::Ref<UIView> m_whiteboardView;
     fnd::Weak<Classroom> m_classroom;

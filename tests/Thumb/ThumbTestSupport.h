@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Library/LibOcCustom/TopView.h"
+#include "View/FileCollect/FileCollectView.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "tests/support/ClassroomUITest.h"
 
@@ -22,7 +23,12 @@ protected:
         }
         if (m_listArea) m_listArea->removeFromSuperview();
         m_listArea = fnd::make<ThumbListCtrlView>();
-        m_listArea->initWithFrameClassroom(frame, &classroom());
+        m_listArea->initWithFrameClassroom(
+            frame, &classroom(), [](CGRect f, Classroom* c) -> fnd::Ref<FileCollectListView> {
+                auto list = fnd::make<FileCollectView>();
+                list->initWithFrameClassroom(f, c);
+                return list;
+            });
         m_root->view()->addSubview(m_listArea.get());
         m_listArea->setMembers(classroom().members());
         m_listArea->setViewType(type);

@@ -1,6 +1,5 @@
 // ThumbListPlaceholder: stands in the list area for a list whose screen is still to come (the
-// application policies, the file collection) and for the whiteboard: it shows its name and
-// keeps what the console asks of the file collection. Main thread only.
+// application policies) and for the whiteboard: it shows its name. Main thread only.
 #pragma once
 
 #include "View/Thumb/ThumbListView/ThumbListView.h"
@@ -11,16 +10,9 @@ public:
                                             const std::string& name);
     const std::string& name() const { return m_name; }
 
-    bool isFileCollectRunning() const { return m_submitting; }
-    void startFileCollect() { m_collecting = true; }
-    void stopFileCollect() { m_collecting = false; }
-    bool isCollecting() const { return m_collecting; }
-    void stopAllSubmitting() { m_submitting = false; }
     void layoutSubviews() override;
 
 private:
     std::string m_name;
     fnd::Ref<UILabel> m_caption;
-    bool m_submitting = false;
-    bool m_collecting = false;
 };

@@ -1,0 +1,261 @@
+// The received-files panel's rows: binding a member, loading pages of its history newest
+// first on the serial queue, sorting, opening a file and removing rows with their records and
+// files. A record names a path a student sent, so files are opened or deleted only when they
+// are regular files inside the received-files folder.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibOcUtils/Utilities.h"
+#include "Platform/Foundation/Date.h"
+#include "View/FileCollect/FileCollectRecvedView.h"
+#include "View/Thumb/ThumbStyle.h"
+
+// One page as the loading job found it.
+struct FileCollectRecvedView::Page {
+    std::vector<FileCollectRecord> records;
+    uint64_t tableCount = 0, tableLoaded = 0, loadCount = 0;
+};
+
+namespace {
+double secondsOf(const std::string& text) {
+    try {
+        size_t used = 0;
+        const double value = std::stod(text, &used);
+        return used == text.size() && std::isfinite(value) && value > 0 ? value : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+}  // namespace
+
+void FileCollectRecvedView::onQueue(fnd::Block work) {
+    if (!m_serialQueue) m_serialQueue = DispatchQueue::create("serialQueue");
+    ++m_pendingJobs;
+    fnd::Weak<FileCollectRecvedView> weak(this);
+    m_serialQueue->async([weak, work = std::move(work)] {
+        work();
+        // Queued after whatever the work handed to the main queue, so it runs after that.
+        DispatchQueue::main().async([weak] {
+            auto self = weak.lock();
+            if (self && --self->m_pendingJobs == 0) self->m_serialQueue = nullptr;
+        });
+    });
+}
+
+std::string FileCollectRecvedView::receivedFolder() const {
+    auto classroom = m_classroom.lock();
+    return classroom ? classroom->receivedFilesFolder() : std::string();
+}
+
+std::string FileCollectRecvedView::macKey() const {
+    return m_member ? FileCollectHistory::macKey(m_member->macAddress()) : std::string();
+}
+
+fnd::Ref<FileSendViewItem> FileCollectRecvedView::updateFileItemDate(
+    const FileCollectRecord& record) {
+    auto item = fnd::make<FileSendViewItem>();
+    item->icon = UIImage::imageNamed("fileIcon.png");
+    item->name = record.name;
+    item->desc = record.path;
+    item->status = oc::localizedText("frm_filereceive_jni_binder_state_recved");
+    const double seconds = secondsOf(record.date);
+    item->date =
+        Utilities::dateWhitLocaleIdentifier(NSDate::dateWithTimeIntervalSince1970(seconds), {});
+    item->customData = {record.uuid, record.path, static_cast<int64_t>(seconds), record.studentMac};
+    return item;
+}
+
+void FileCollectRecvedView::setMemberEnabled(MemberInfo* member, bool enabled) {
+    m_member = member;
+    m_enableButton->setSelected(enabled);
+    m_disableButton->setSelected(!enabled);
+    m_nTableCount = 0;
+    m_nTableLoaded = 0;
+    m_arrListItems.clear();
+    m_scrollView->loadView();
+    m_noRecvdFileLabel->setHidden(true);
+    *m_bLoadFileStop = false;
+    if (m_waitingView) m_waitingView->dismiss();
+    m_waitingView = fnd::make<WaitingView>();
+    m_waitingView->initWithFrame(CGRectMake(0, 0, 500, 150));
+    m_waitingView->setContentMessage(oc::localizedText("file_receive_loading"));
+    m_waitingView->setCancelEnable(true);
+    m_waitingView->setDelegate(this);
+    m_waitingView->show();
+    loadFileList(macKey());
+}
+
+void FileCollectRecvedView::loadFileList(const std::string& mac) {
+    if (m_bIsLoading) return;
+    m_bIsLoading = true;
+    const FileCollectHistory history(m_documents);
+    const uint64_t loaded = m_nTableLoaded;
+    const auto stop = m_bLoadFileStop;
+    fnd::Weak<FileCollectRecvedView> weak(this);
+    onQueue([weak, history, mac, loaded, stop] {
+        auto page = std::make_shared<Page>();
+        page->tableLoaded = loaded;
+        const auto tables = history.tableNames(mac);
+        if (tables) {
+            page->tableCount = tables->size();
+            page->loadCount =
+                std::min(kPageTables, page->tableCount - std::min(loaded, page->tableCount));
+            for (uint64_t i = 0; i < page->loadCount && !*stop; ++i) {
+                const uint64_t position = page->tableCount - 1 - loaded - i;
+                ++page->tableLoaded;
+                if (auto record = history.read(mac, (*tables)[position]))
+                    page->records.push_back(std::move(*record));
+            }
+        }
+        DispatchQueue::main().async([weak, page] {
+            if (auto self = weak.lock()) self->showPage(*page);
+        });
+    });
+}
+
+void FileCollectRecvedView::showPage(const Page& page) {
+    if (m_waitingView) m_waitingView->dismiss();
+    m_waitingView = nullptr;
+    *m_bLoadFileStop = false;
+    m_nTableCount = page.tableCount;
+    m_nTableLoaded = page.tableLoaded;
+    m_nLoadCount = page.loadCount;
+    if (m_bRefresh) m_arrListItems.clear();
+    for (const auto& record : page.records) m_arrListItems.push_back(updateFileItemDate(record));
+    updateClearBtn();
+    sortItem();
+    if (m_bRefresh) {
+        m_refresh->headerEndRefreshing();
+        m_bRefresh = false;
+    } else if (m_bLoad) {
+        m_refresh->footerEndRefreshing();
+        m_bLoad = false;
+    }
+    setFooterHidden(m_nTableLoaded == m_nTableCount);
+    m_bIsLoading = false;
+}
+
+void FileCollectRecvedView::headerAction() {
+    THUMB_LOG("headerAction");
+    if (m_bIsLoading) return;
+    m_nTableCount = 0;
+    m_nTableLoaded = 0;
+    m_bRefresh = true;
+    loadFileList(macKey());
+}
+
+void FileCollectRecvedView::footerAction() {
+    THUMB_LOG("footerAction");
+    if (m_bIsLoading || m_nTableLoaded >= m_nTableCount) {
+        m_refresh->footerEndRefreshing();
+        return;
+    }
+    m_bLoad = true;
+    loadFileList(macKey());
+}
+
+// By name: empty names last, the rest in ascending order. By time: dates of 0 last, the rest
+// oldest first. Rows that compare equal keep their order.
+void FileCollectRecvedView::sortItem() {
+    const auto date = [](const FileSendViewItem& item) {
+        return item.customData.size() > kDataDate ? item.customData[kDataDate].toInt() : 0;
+    };
+    if (m_nCurSort == kSortByName) {
+        std::stable_sort(m_arrListItems.begin(), m_arrListItems.end(),
+                         [](const auto& a, const auto& b) {
+                             if (a->name.empty() || b->name.empty()) return !a->name.empty();
+                             return a->name < b->name;
+                         });
+    } else {
+        std::stable_sort(m_arrListItems.begin(), m_arrListItems.end(),
+                         [&](const auto& a, const auto& b) {
+                             const int64_t da = date(*a), db = date(*b);
+                             if (da == 0 || db == 0) return da != 0 && db == 0;
+                             return da < db;
+                         });
+    }
+    m_scrollView->loadView();
+}
+
+void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGestureRecognizer*) {
+    if (!item || item->customData.size() <= kDataPath) return;
+    const std::string path = item->customData[kDataPath].toString();
+    const auto file = receivedFileInside(receivedFolder(), path);
+    if (!file) {
+        THUMB_LOG("refused to open %s: not a received file", path.c_str());
+        return;
+    }
+    m_docInteractionController =
+        UIDocumentInteractionController::interactionControllerWithURL("file://" + *file);
+    m_docInteractionController->setDelegate(this);
+    m_docInteractionController->presentOpenInMenuFromRectInViewAnimated(bounds(), this, true);
+}
+
+void FileCollectRecvedView::onItemDelete(FileSendViewItem* item) {
+    m_bIsClearAll = false;
+    auto alert = fnd::make<BaseAlertView>();
+    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+        oc::localizedText("frm_filecast_confirm_delete_file_title"),
+        oc::localizedText("frm_filecast_confirm_delete_file_text"), this,
+        oc::localizedText("btn_cancel"), {oc::localizedText("btn_ok")});
+    alert->setParam(fnd::Ref<NSObject>(item));
+    alert->show();
+}
+
+void FileCollectRecvedView::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) {
+    if (index != 1) return;
+    if (!m_bIsClearAll) {
+        auto* base = dynamic_cast<BaseAlertView*>(alert);
+        auto* entry = base ? dynamic_cast<FileSendViewItem*>(base->param()) : nullptr;
+        const auto it = std::find_if(m_arrListItems.begin(), m_arrListItems.end(),
+                                     [&](const auto& row) { return row.get() == entry; });
+        if (it != m_arrListItems.end()) removeItems({*it});
+        return;
+    }
+    setFooterHidden(true);
+    std::vector<fnd::Ref<FileSendViewItem>> all(m_arrListItems.rbegin(), m_arrListItems.rend());
+    removeItems(std::move(all));
+}
+
+// Drops each row's record and deletes its file on the queue, then takes the rows away. Rows
+// without their identifier and MAC key stay.
+void FileCollectRecvedView::removeItems(std::vector<fnd::Ref<FileSendViewItem>> rows) {
+    std::erase_if(rows, [](const auto& row) {
+        return row->customData.size() <= kDataMac ||
+               row->customData[kDataUuid].toString().empty() ||
+               row->customData[kDataMac].toString().empty();
+    });
+    if (rows.empty()) return;
+    const FileCollectHistory history(m_documents);
+    const std::string folder = receivedFolder(), mac = macKey();
+    auto gone = std::make_shared<std::vector<fnd::Ref<FileSendViewItem>>>(std::move(rows));
+    std::vector<std::pair<std::string, std::string>> work;  // identifier, path
+    for (const auto& row : *gone)
+        work.emplace_back(row->customData[kDataUuid].toString(),
+                          row->customData[kDataPath].toString());
+    fnd::Weak<FileCollectRecvedView> weak(this);
+    onQueue([weak, history, folder, mac, work = std::move(work), gone] {
+        for (const auto& [uuid, path] : work) {
+            history.drop(mac, uuid);
+            if (path.empty()) continue;
+            if (const auto file = receivedFileInside(folder, path)) {
+                std::error_code ec;
+                std::filesystem::remove(*file, ec);
+            } else {
+                THUMB_LOG("kept %s: not a received file", path.c_str());
+            }
+        }
+        DispatchQueue::main().async([weak, gone] {
+            auto self = weak.lock();
+            if (!self) return;
+            std::erase_if(self->m_arrListItems, [&](const auto& row) {
+                return std::find(gone->begin(), gone->end(), row) != gone->end();
+            });
+            self->m_scrollView->loadView();
+            self->updateClearBtn();
+        });
+    });
+}

@@ -1,0 +1,37 @@
+// FileCollectStatusItem: what the file-collection list knows of one member's submitting: the
+// permission, the submit state, the current file and the counts the row shows. Owned by the
+// list's member map and shared with the row that shows it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Foundation/Object.h"
+
+class FileCollectStatusItem : public NSObject {
+public:
+    enum Status : int32_t {
+        kIdle = 0,
+        kRequesting = 1,
+        kSubmitting = 2,
+        kCanceled = 3,
+        kFinished = 4,
+    };
+
+    bool bEnable = true;
+    int32_t nStatus = kIdle;
+    int32_t nPercent = 0;
+    int32_t nJobFinishedCount = 0;  // files done
+    int32_t nJobFileCount = 0;      // files the request announced
+    std::string strCurrentFile;     // full local path of the file being received
+    std::string strColletStatus;    // the row's status text
+
+    // Back to idle with no counts, as after a login or logout.
+    void reset() {
+        nPercent = 0;
+        nJobFileCount = 0;
+        nJobFinishedCount = 0;
+        strColletStatus.clear();
+        nStatus = kIdle;
+    }
+};

@@ -1,0 +1,330 @@
+// The list's frame: the bottom bar, the rows, the pending-request badge, the refresh timer and
+// the two panels. The core's events are handled in FileCollectViewEvents.cpp.
+#include "View/FileCollect/FileCollectView.h"
+
+#include <algorithm>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/String.h"
+#include "Platform/UIKit/UIKit.h"
+#include "View/FileCollect/FileCollectHistory.h"
+#include "View/Thumb/ThumbStyle.h"
+
+namespace {
+constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10;
+}  // namespace
+
+FileCollectView* FileCollectView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
+    ThumbListView::initWithFrameClassroom(frame, classroom);
+    m_scrollView->setBackgroundColor(UIColor::whiteColor());
+    createBottomView();
+    addSubview(m_scrollView.get());
+    addSubview(m_bottomView.get());
+    m_requestView = fnd::make<FileCollectRequestView>();
+    m_requestView->initWithFrameClassroom(panelFrame(), classroom);
+    m_requestView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    m_requestView->setHidden(true);
+    addSubview(m_requestView.get());
+    auto swipe = fnd::make<UISwipeGestureRecognizer>();
+    swipe->initWithTargetAction(this, &FileCollectView::swipView);
+    swipe->setDirection(UISwipeGestureRecognizerDirectionRight);
+    addGestureRecognizer(swipe.get());
+    addObservers();
+    return this;
+}
+
+FileCollectView::~FileCollectView() {
+    if (m_repeatingTimer) m_repeatingTimer->invalidate();
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void FileCollectView::addObservers() {
+    using Handler = void (FileCollectView::*)(NSNotification*);
+    const std::pair<const char*, Handler> observed[] = {
+        {ClassroomData::kMemberAddedNotification, &FileCollectView::onMemberAdd},
+        {ClassroomData::kMemberRemovedNotification, &FileCollectView::onMemberRemove},
+        {"fileCollectMemberRequesting", &FileCollectView::fileCollectMemberRequesting},
+        {"fileCollectMemberCanceled", &FileCollectView::fileCollectMemberCanceled},
+        {"fileCollectMemberFinished", &FileCollectView::fileCollectMemberFinished},
+        {"fileCollectMemberSubmitting", &FileCollectView::fileCollectMemberSubmitting},
+        {"fileCollectMemberCurrentFile", &FileCollectView::fileCollectMemberCurrentFile},
+        {"fileCollectMemberProgress", &FileCollectView::fileCollectMemberProgress},
+        {"fileCollectToast", &FileCollectView::fileCollectToast},
+    };
+    auto& centre = NSNotificationCenter::defaultCenter();
+    for (const auto& [name, handler] : observed) {
+        centre.addObserverSelectorNameObject(this, handler, name, nullptr);
+        m_arrObserverNames.emplace_back(name);
+    }
+}
+
+void FileCollectView::createBottomView() {
+    m_bottomView = thumb::makeBar();
+    auto add = [&](const char* title, const char* image, NSInteger tag) {
+        auto button = thumb::makeBarButton(oc::localizedText(title), image, kFontSize, tag);
+        button->addTargetActionForControlEvents(this, &FileCollectView::manageButtonClicked,
+                                                UIControlEventTouchUpInside);
+        m_bottomView->addSubview(button.get());
+        return button;
+    };
+    m_btnEnable = add("frm_filereceive_enable", "file_collect_enable.png", kEnableAll);
+    m_btnDisable = add("frm_filereceive_disable", "file_collect_disable.png", kDisableAll);
+    m_btnRequestList =
+        add("frm_filereceive_submit_list", "file_collect_request_list.png", kRequestList);
+    m_btnRequestList->setTitleColorForState(UIColor::lightGrayColor(), UIControlStateDisabled);
+    m_badgeView = fnd::make<BaseImageView>();
+    m_badgeView->initWithFrame({{0, 0}, {kBadgeSide, kBadgeSide}});
+    m_badgeView->setBackgroundColor(UIColor::clearColor());
+    m_badgeView->setTag(kBadgeTag);
+    m_btnRequestList->addSubview(m_badgeView.get());
+    m_statusLabel = fnd::make<BaseLabel>();
+    m_statusLabel->initWithFrame(CGRectZero);
+    m_statusLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_bottomView->addSubview(m_statusLabel.get());
+}
+
+// The list above the bar; in the bar: allow, forbid, the status line, the request list.
+void FileCollectView::layoutSubviews() {
+    ThumbListView::layoutSubviews();
+    const CGSize size = bounds().size;
+    const CGRect grid{{0, 0}, {size.width, std::max<CGFloat>(0, size.height - kBarHeight)}};
+    if (m_scrollView->frame() != grid) {
+        m_scrollView->setFrame(grid);
+        m_scrollView->loadView();  // the rows are as wide as the list
+    }
+    m_bottomView->setFrame({{0, size.height - kBarHeight}, {size.width, kBarHeight}});
+    const CGFloat h = kBarHeight - 8;
+    const CGFloat enableWidth = thumb::barButtonWidth(m_btnEnable.get(), kFontSize);
+    m_btnEnable->setFrame({{kEdge, 4}, {enableWidth, h}});
+    const CGFloat disableX = kEdge + enableWidth + kGap;
+    const CGFloat disableWidth = thumb::barButtonWidth(m_btnDisable.get(), kFontSize);
+    m_btnDisable->setFrame({{disableX, 4}, {disableWidth, h}});
+    const CGFloat requestWidth = thumb::barButtonWidth(m_btnRequestList.get(), kFontSize);
+    const CGFloat requestX = size.width - kEdge - requestWidth;
+    m_btnRequestList->setFrame({{requestX, 4}, {requestWidth, h}});
+    const CGFloat statusX = disableX + disableWidth + kGap;
+    m_statusLabel->setFrame({{statusX, 4}, {std::max<CGFloat>(0, requestX - kGap - statusX), h}});
+    // Panels that are out of sight stay just beyond the right edge as the list resizes.
+    for (UIView* panel :
+         {static_cast<UIView*>(m_requestView.get()), static_cast<UIView*>(m_recvFilesView.get())}) {
+        if (panel && panel->isHidden()) panel->setFrame(panelFrame());
+    }
+}
+
+CGRect FileCollectView::panelFrame() const {
+    const CGSize size = bounds().size;
+    return {{size.width, 10},
+            {std::max<CGFloat>(0, size.width - 20), std::max<CGFloat>(0, size.height - 20)}};
+}
+
+UIButton* FileCollectView::button(BarButton tag) const {
+    switch (tag) {
+        case kEnableAll:
+            return m_btnEnable.get();
+        case kDisableAll:
+            return m_btnDisable.get();
+        case kRequestList:
+            return m_btnRequestList.get();
+    }
+    return nullptr;
+}
+
+void FileCollectView::startFileCollect() {
+    m_statusLabel->setText(oc::localizedText("frm_filereceive_status_waiting_for_submitting"));
+    m_requestView->setStartFileCollect(true);
+    showRequestView(true);
+}
+
+void FileCollectView::stopFileCollect() {
+    m_statusLabel->setText("");
+    m_requestView->setStartFileCollect(false);
+    m_requestView->setFrame(panelFrame());
+    m_requestView->setHidden(true);
+}
+
+void FileCollectView::stopAllSubmitting() {
+    bFileCollectStarted = false;
+    Classroom* c = classroom();
+    if (!c) return;
+    for (const auto& member : m_members) {
+        FileCollectStatusItem* item = itemOf(FileCollectHistory::macKey(member->macAddress()));
+        if (item && item->nStatus == FileCollectStatusItem::kSubmitting && member->bLoggedIn())
+            c->stopMemberSubmitting(member->macAddress());
+    }
+}
+
+bool FileCollectView::isFileCollectRunning() const {
+    return bFileCollectStarted && std::any_of(m_bIsSubmittingMap.begin(), m_bIsSubmittingMap.end(),
+                                              [](const auto& entry) { return entry.second; });
+}
+
+void FileCollectView::setShowNewRequestHit(int32_t count) {
+    m_nShowNewRequestHit = count;
+    if (count < 1)
+        m_badgeView->setImage(nullptr);
+    else if (count < 10)
+        m_badgeView->setImage(
+            UIImage::imageNamed(fnd::stringWithFormat("new_message_%d.png", count)));
+    else
+        m_badgeView->setImage(UIImage::imageNamed("new_message_m.png"));
+    auto number = fnd::make<IntObject>();
+    number->setValue(count);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(kNewRequestHitNotification,
+                                                                     number.get());
+}
+
+void FileCollectView::switchView(unsigned panel) {
+    switch (panel) {
+        case kHideRequests:
+            showRequestView(false);
+            break;
+        case kShowRequests:
+            showRequestView(true);
+            break;
+        case kShowReceivedFiles:
+            showRecvFilesView(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FileCollectView::changeMemberFileCollectPolicy(MemberInfo* member, bool enable) {
+    if (!member) return;
+    if (FileCollectStatusItem* item = itemOf(FileCollectHistory::macKey(member->macAddress())))
+        item->bEnable = enable;
+    if (Classroom* c = classroom()) c->updateMemberEnable({fnd::Ref<MemberInfo>(member)}, enable);
+    m_scrollView->loadView();
+}
+
+void FileCollectView::manageButtonClicked(NSObject* sender) {
+    auto* button = dynamic_cast<UIView*>(sender);
+    if (!button) return;
+    switch (button->tag()) {
+        case kEnableAll:
+        case kDisableAll: {
+            const bool enable = button->tag() == kEnableAll;
+            for (auto& [key, item] : m_memberDicItems) item->bEnable = enable;
+            if (Classroom* c = classroom()) c->updateMemberEnable(m_members, enable);
+            m_scrollView->loadView();
+            break;
+        }
+        case kRequestList:
+            switchView(kShowRequests);
+            break;
+        default:
+            break;
+    }
+}
+
+void FileCollectView::setMembers(const Members& members) {
+    ThumbListView::setMembers(members);
+    // Members already in the class when the list is made get their items here.
+    for (const auto& member : members) ensureItem(member.get());
+}
+
+void FileCollectView::ensureItem(MemberInfo* member) {
+    if (!member) return;
+    auto& item = m_memberDicItems[FileCollectHistory::macKey(member->macAddress())];
+    if (!item) item = fnd::make<FileCollectStatusItem>();
+}
+
+FileCollectStatusItem* FileCollectView::itemOf(const std::string& macKey) const {
+    const auto it = m_memberDicItems.find(macKey);
+    return it == m_memberDicItems.end() ? nullptr : it->second.get();
+}
+
+fnd::Ref<UIExtView> FileCollectView::extScrollViewViewAtRowColumn(UIExtScrollView* grid,
+                                                                  uint64_t row, uint64_t) {
+    fnd::Ref<UIExtView> reused =
+        grid->dequeueReusableCellWithIdentifier(FileCollectThumbView::kReuseIdentifier);
+    fnd::Ref<FileCollectThumbView> cell(dynamic_cast<FileCollectThumbView*>(reused.get()));
+    if (!cell) {
+        cell = fnd::make<FileCollectThumbView>();
+        cell->initWithReuseIdentifier(FileCollectThumbView::kReuseIdentifier);
+    }
+    cell->setItemStatus(row < m_members.size()
+                            ? itemOf(FileCollectHistory::macKey(m_members[row]->macAddress()))
+                            : nullptr);
+    return cell;
+}
+
+void FileCollectView::extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint64_t row,
+                                                        uint64_t) {
+    auto* cell = dynamic_cast<FileCollectThumbView*>(grid->viewAtIndex(row));
+    if (!cell || !cell->memberInfo()) {
+        THUMB_LOG("error touch out screen cell");
+        return;
+    }
+    fnd::Ref<FileCollectThumbView> keep(cell);
+    showRecvFilesView(true);
+    m_recvFilesView->setMemberEnabled(cell->memberInfo(),
+                                      cell->itemStatus() ? cell->itemStatus()->bEnable : true);
+}
+
+void FileCollectView::startRepeatTimer() {
+    if (m_repeatingTimer) m_repeatingTimer->invalidate();
+    fnd::Weak<FileCollectView> weak(this);
+    m_repeatingTimer = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
+        kRefreshSeconds, true, [weak](NSTimer*) {
+            if (auto self = weak.lock()) self->m_scrollView->loadView();
+        });
+}
+
+void FileCollectView::slide(UIView* panel, CGFloat x, std::function<void()> done) {
+    fnd::Ref<UIView> moving(panel);
+    UIView::animateWithDurationAnimationsCompletion(
+        kSlideSeconds,
+        [moving, x] {
+            CGRect f = moving->frame();
+            f.origin.x = x;
+            moving->setFrame(f);
+        },
+        [done = std::move(done)](bool) {
+            if (done) done();
+        });
+}
+
+void FileCollectView::showRequestView(bool show) {
+    fnd::Ref<FileCollectRequestView> panel = m_requestView;
+    if (show) {
+        if (!panel->isHidden()) return;
+        panel->setHidden(false);
+        bringSubviewToFront(panel.get());
+        slide(panel.get(), 10, nullptr);
+        return;
+    }
+    if (panel->isHidden()) return;
+    slide(panel.get(), bounds().size.width, [panel] { panel->setHidden(true); });
+}
+
+void FileCollectView::showRecvFilesView(bool show) {
+    if (show) {
+        if (m_recvFilesView) return;
+        m_recvFilesView = fnd::make<FileCollectRecvedView>();
+        m_recvFilesView->initWithFrameClassroom(panelFrame(), classroom());
+        m_recvFilesView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        addSubview(m_recvFilesView.get());
+        bringSubviewToFront(m_recvFilesView.get());
+        slide(m_recvFilesView.get(), 10, nullptr);
+        return;
+    }
+    if (!m_recvFilesView) return;
+    fnd::Ref<FileCollectRecvedView> panel = m_recvFilesView;
+    fnd::Weak<FileCollectView> weak(this);
+    slide(panel.get(), bounds().size.width, [panel, weak] {
+        panel->setHidden(true);
+        panel->removeFromSuperview();
+        if (auto self = weak.lock(); self && self->m_recvFilesView == panel)
+            self->m_recvFilesView = nullptr;
+    });
+}
+
+void FileCollectView::swipView(UIGestureRecognizer* recogniser) {
+    if (!recogniser || recogniser->state() != UIGestureRecognizerStateEnded) return;
+    if (!m_requestView->isHidden())
+        showRequestView(false);
+    else if (m_recvFilesView)
+        showRecvFilesView(false);
+}

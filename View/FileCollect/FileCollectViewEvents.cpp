@@ -1,0 +1,160 @@
+// The file-collection list's handling of the member list and of the core's collection events:
+// each member's submit state, the pending-request count, the done count and the history record
+// of every received file.
+#include <utility>
+
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/FileCollect/FileCollectHistory.h"
+#include "View/FileCollect/FileCollectView.h"
+#include "View/Thumb/ThumbStyle.h"
+
+namespace {
+// The event object a collection notification carries under its class name.
+template <class T>
+T* eventOf(NSNotification* n, const char* className) {
+    const auto& info = n->userInfo();
+    const auto it = info.find(className);
+    return it == info.end() ? nullptr : it->second.object<T>();
+}
+}  // namespace
+
+void FileCollectView::onMemberAdd(NSNotification* n) {
+    ensureItem(dynamic_cast<MemberInfo*>(n->object()));
+}
+
+void FileCollectView::onMemberRemove(NSNotification* n) {
+    if (auto* member = dynamic_cast<MemberInfo*>(n->object()))
+        m_memberDicItems.erase(FileCollectHistory::macKey(member->macAddress()));
+}
+
+std::string FileCollectView::submittingText(const std::string& progress,
+                                            const FileCollectStatusItem& item) {
+    return oc::localizedFormat("frm_filereceive_status_submitting", progress,
+                               item.nJobFinishedCount, item.nJobFileCount);
+}
+
+void FileCollectView::fileCollectMemberRequesting(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberRequesting");
+    auto* e = eventOf<FileCollectRequest>(n, "FileCollectRequest");
+    if (!e) return;
+    m_bIsSubmittingMap[e->strMac()] = false;
+    setShowNewRequestHit(m_nShowNewRequestHit + 1);
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    if (!item) return;
+    THUMB_LOG("fileCollectMemberRequesting file %s, status:%s", item->strCurrentFile.c_str(),
+              item->strColletStatus.c_str());
+    item->nStatus = FileCollectStatusItem::kRequesting;
+    item->nJobFileCount = static_cast<int32_t>(e->nFileCount());
+    item->nJobFinishedCount = 0;
+    m_scrollView->loadView();
+}
+
+void FileCollectView::fileCollectMemberCanceled(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberCanceled");
+    auto* e = eventOf<FileCollectCancel>(n, "FileCollectCancel");
+    if (!e) return;
+    const auto it = m_bIsSubmittingMap.find(e->strMac());
+    const bool submitting = it != m_bIsSubmittingMap.end() && it->second;
+    if (m_nShowNewRequestHit > 0 && !submitting) setShowNewRequestHit(m_nShowNewRequestHit - 1);
+    m_bIsSubmittingMap.erase(e->strMac());
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    if (!item) return;
+    THUMB_LOG("fileCollectMemberCanceled file %s, status:%s", item->strCurrentFile.c_str(),
+              item->strColletStatus.c_str());
+    item->nStatus = FileCollectStatusItem::kCanceled;
+    item->strColletStatus = oc::localizedText("frm_filereceive_status_canceled");
+    m_scrollView->loadView();
+}
+
+void FileCollectView::fileCollectMemberFinished(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberFinished");
+    auto* e = eventOf<FileCollectComplete>(n, "FileCollectComplete");
+    if (!e) return;
+    m_bIsSubmittingMap.erase(e->strMac());
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    if (!item) return;
+    THUMB_LOG("fileCollectMemberFinished file %s, status:%s", item->strCurrentFile.c_str(),
+              item->strColletStatus.c_str());
+    item->nStatus = FileCollectStatusItem::kFinished;
+    int32_t completed = static_cast<int32_t>(e->nCompletedFileCount());
+    if (completed < 0 || item->nJobFileCount < completed) completed = item->nJobFileCount;
+    item->nJobFinishedCount = completed;
+    item->strColletStatus =
+        oc::localizedFormat("frm_filereceive_status_finished", completed, item->nJobFileCount);
+    m_scrollView->loadView();
+}
+
+void FileCollectView::fileCollectMemberSubmitting(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberSubmitting");
+    auto* e = eventOf<FileCollectSubmitting>(n, "FileCollectSubmitting");
+    if (!e) return;
+    m_bIsSubmittingMap[e->strMac()] = true;
+    bFileCollectStarted = true;
+    if (FileCollectStatusItem* item = itemOf(e->strMac())) {
+        THUMB_LOG("fileCollectMemberSubmitting file %s, status:%s", item->strCurrentFile.c_str(),
+                  item->strColletStatus.c_str());
+        item->nStatus = FileCollectStatusItem::kSubmitting;
+        item->strColletStatus = submittingText("", *item);
+        m_scrollView->loadView();
+    }
+    startRepeatTimer();
+}
+
+void FileCollectView::fileCollectMemberCurrentFile(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberCurrentFile");
+    auto* e = eventOf<FileCollectCurrentFile>(n, "FileCollectCurrentFile");
+    if (!e) return;
+    m_currFileMap[e->nStudentIp()] = fnd::Ref<FileCollectCurrentFile>(e);
+    m_bHasTableMap[e->nStudentIp()] = false;
+    m_countedFiles.erase(e->nStudentIp());
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    if (!item) return;
+    item->strCurrentFile = e->strFileName();
+    item->strColletStatus = submittingText("", *item);
+    THUMB_LOG("fileCollectMemberCurrentFile file %s, status:%s", item->strCurrentFile.c_str(),
+              item->strColletStatus.c_str());
+}
+
+void FileCollectView::fileCollectMemberProgress(NSNotification* n) {
+    auto* e = eventOf<FileCollectProgress>(n, "FileCollectProgress");
+    if (!e) return;
+    const uint32_t ip = e->nStudentIp();
+    const int32_t percent = static_cast<int32_t>(e->nPercent());
+    const auto current = m_currFileMap.find(ip);
+    if (!m_bHasTableMap[ip] && percent == 100 && current != m_currFileMap.end()) {
+        m_bHasTableMap[ip] = true;
+        writeHistory(*current->second, *e);
+    }
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    const auto submitting = m_bIsSubmittingMap.find(e->strMac());
+    if (!item || submitting == m_bIsSubmittingMap.end() || !submitting->second) return;
+    item->nPercent = percent;
+    if (percent > 99 && m_countedFiles.insert(ip).second) ++item->nJobFinishedCount;
+    item->strColletStatus = submittingText(fnd::stringWithFormat("%d%%", percent), *item);
+}
+
+void FileCollectView::fileCollectToast(NSNotification* n) {
+    THUMB_LOG("fileCollectToast");
+    auto* e = eventOf<FileCollectToast>(n, "FileCollectToast");
+    if (!e) return;
+    EventMessageView::shareInstance()->showMessageWithType(
+        oc::localizedFormat("file_collect_submit_now", e->strToast()), EventMessageCornerToast);
+}
+
+void FileCollectView::writeHistory(const FileCollectCurrentFile& current,
+                                   const FileCollectProgress& progress) {
+    Classroom* c = classroom();
+    if (!c) return;
+    const FileCollectHistory history(c->documentsPath());
+    std::string key = current.strMac(), path = current.strFileName(), mac = progress.strMac();
+    const double now = NSDate::date().timeIntervalSince1970();
+    DispatchQueue::global().async(
+        [history, key = std::move(key), path = std::move(path), mac = std::move(mac), now] {
+            if (!history.write(key, path, mac, now))
+                THUMB_LOG("history of %s not written", path.c_str());
+        });
+}

@@ -1,0 +1,37 @@
+// RequestListCell: one row of the request list: the student's state icon, the name the request
+// gave, the number and total size of the files and their names on one line. What the student
+// sent is shown as plain text. Main thread only.
+#pragma once
+
+#include "Library/LibOcCustom/BaseViews.h"
+#include "Library/LibOcCustom/UIExtView.h"
+#include "Library/LibOcNetworkDataModel/MemberInfo.h"
+#include "View/Classroom/Classroom.h"
+#include "View/FileCollect/FileCollectRequestItem.h"
+
+class RequestListCell : public UIExtView {
+public:
+    static constexpr const char* kReuseIdentifier = "RequestListCell";
+
+    // `classroom`: whose members the icon is looked up in; held weakly.
+    RequestListCell* initWithReuseIdentifierClassroom(const std::string& identifier,
+                                                      Classroom* classroom);
+    void setItem(fnd::Ref<FileCollectRequestItem> item);
+    FileCollectRequestItem* item() const { return m_item.get(); }
+    static fnd::Ref<UIImage> setHeadImage(MemberInfo* member);
+    static fnd::Ref<UIImage> functionIcon(MemberInfo* member);
+    void layoutSubviews() override;
+
+    // Read by tests.
+    UIImageView* headImageView() const { return m_headImageView.get(); }
+    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    UILabel* fileCountLabel() const { return m_fileCountLabel.get(); }
+    UILabel* fileSizeLabel() const { return m_fileSizeLabel.get(); }
+    UILabel* fileNamsLabel() const { return m_fileNamsLabel.get(); }
+
+private:
+    fnd::Weak<Classroom> m_classroom;
+    fnd::Ref<BaseImageView> m_headImageView;
+    fnd::Ref<BaseLabel> m_nameLabel, m_fileCountLabel, m_fileSizeLabel, m_fileNamsLabel;
+    fnd::Ref<FileCollectRequestItem> m_item;
+};

@@ -1,0 +1,267 @@
+// A member's received files over a live class: pages of 25 records newest first with pulls up
+// and down, sorting, deleting one or all (record and file), opening a file through "open in",
+// the permission buttons, and the guard that touches only regular files inside the
+// received-files folder, whatever path a record names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "tests/FileCollect/FileCollectTestSupport.h"
+
+namespace {
+
+using namespace file_collect_test;
+
+TEST(ReceivedFileGuardTest, OnlyRegularFilesInsideTheFolderPass) {
+    const fs::path root = fs::temp_directory_path() / ("recv-guard-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path folder = root / "Received Files";
+    writeFile(folder / "7A" / "essay.txt", "essay");
+    writeFile(root / "Received Files2" / "x.txt", "x");
+    writeFile(root / "secret.txt", "secret");
+    fs::create_symlink(root / "secret.txt", folder / "link.txt");
+    fs::create_symlink(folder / "7A" / "essay.txt", folder / "inner-link.txt");
+    const struct {
+        const char* name;
+        fs::path path;
+        bool passes;
+    } cases[] = {
+        {"file inside", folder / "7A" / "essay.txt", true},
+        {"link to a file inside", folder / "inner-link.txt", true},
+        {"the folder itself", folder, false},
+        {"a folder inside", folder / "7A", false},
+        {"climbing out", folder / "7A" / ".." / ".." / "secret.txt", false},
+        {"link out", folder / "link.txt", false},
+        {"a sibling sharing the prefix", root / "Received Files2" / "x.txt", false},
+        {"missing", folder / "gone.txt", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = receivedFileInside(folder.string(), c.path.string());
+        EXPECT_EQ(file.has_value(), c.passes);
+        if (file) EXPECT_EQ(*file, fs::canonical(c.path).string());
+    }
+    EXPECT_FALSE(receivedFileInside("", (folder / "7A" / "essay.txt").string()));
+    fs::remove_all(root);
+}
+
+class FileCollectRecvedTest : public FileCollectUITest {
+protected:
+    // The class with one student and `count` records of files in the received folder, the
+    // k-th named "file<k>.txt" and dated 1000 + k.
+    void withRecords(size_t count) {
+        showCollection(1);
+        folder = classroom().receivedFilesFolder();
+        for (size_t k = 0; k < count; ++k) {
+            const fs::path file = fs::path(folder) / "7A" / ("file" + std::to_string(k) + ".txt");
+            writeFile(file, "content " + std::to_string(k));
+            ASSERT_TRUE(history().write(student(0).key(), file.string(), student(0).key(),
+                                        1000.0 + static_cast<double>(k)));
+        }
+    }
+    // Taps the member's row; the panel slides in and loads its first page.
+    void openPanel() {
+        tap(rowOf(0));
+        advance(FileCollectView::kSlideSeconds);
+        panel = view->recvFilesView();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(loaded());
+    }
+    bool loaded() {
+        return waitUntil([&] { return !panel->isLoading(); });
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (const auto& item : panel->items()) out.insert(item->name);
+        return out;
+    }
+    static std::set<std::string> files(size_t from, size_t to) {
+        std::set<std::string> out;
+        for (size_t k = from; k < to; ++k) out.insert("file" + std::to_string(k) + ".txt");
+        return out;
+    }
+    // Pulls the panel's list down from its top, or up from its bottom.
+    void pull(bool down) {
+        UIScrollView* list = panel->scrollView();
+        if (!down) {
+            const CGFloat bottom = list->contentSize().height - list->bounds().size.height;
+            list->setContentOffset({0, std::max<CGFloat>(0, bottom)});
+            runUntilIdle();
+        }
+        const CGRect f = frameInWindow(list);
+        const CGFloat x = f.origin.x + f.size.width / 2, mid = f.origin.y + f.size.height / 2;
+        drag({x, mid}, {x, down ? mid + 100 : mid - 100});
+        ASSERT_TRUE(loaded());
+    }
+    FileSendViewItem* itemNamed(const std::string& name) const {
+        for (const auto& item : panel->items())
+            if (item->name == name) return item.get();
+        return nullptr;
+    }
+    FileSendViewCell* rowNamed(const std::string& name) {
+        runUntilIdle();
+        return find<FileSendViewCell>(
+            [&](FileSendViewCell* c) { return c->item() && c->item()->name == name; }, panel);
+    }
+    size_t recordCount() {
+        const auto tables = history().tableNames(student(0).key());
+        return tables ? tables->size() : 0;
+    }
+
+    std::string folder;
+    FileCollectRecvedView* panel = nullptr;
+};
+
+TEST_F(FileCollectRecvedTest, PagesOfTwentyFiveNewestFirstWithPullsUpAndDown) {
+    withRecords(60);
+    openPanel();
+    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_EQ(panel->member(), member(0));
+    EXPECT_EQ(names(), files(35, 60));
+    EXPECT_EQ(panel->tableCount(), 60u);
+    EXPECT_FALSE(panel->footerHidden());
+    // Shown by time, oldest first, each row as the record says.
+    EXPECT_EQ(panel->items().front()->name, "file35.txt");
+    EXPECT_EQ(panel->items().back()->name, "file59.txt");
+    const FileSendViewItem& row = *panel->items().front();
+    EXPECT_EQ(row.desc, folder + "/7A/file35.txt");
+    EXPECT_EQ(row.status, oc::localizedText("frm_filereceive_jni_binder_state_recved"));
+    EXPECT_EQ(row.customData[FileCollectRecvedView::kDataDate].toInt(), 1035);
+    EXPECT_EQ(row.customData[FileCollectRecvedView::kDataMac].toString(), student(0).key());
+
+    pull(false);
+    EXPECT_EQ(names(), files(10, 60));
+    pull(false);
+    EXPECT_EQ(names(), files(0, 60));
+    EXPECT_TRUE(panel->footerHidden());
+    EXPECT_EQ(panel->tableLoaded(), 60u);
+
+    // Deleting rows, then pulling down, reloads the newest page with the counts reset.
+    panel->scrollView()->setContentOffset({0, 0});
+    tap(rowNamed("file0.txt")->deleteButton());
+    tapAlertButton(oc::localizedText("btn_ok"));
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 59; }));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "7A" / "file0.txt"));
+    EXPECT_EQ(recordCount(), 59u);
+    pull(true);
+    EXPECT_EQ(names(), files(35, 60));
+    EXPECT_EQ(panel->tableLoaded(), 25u);
+    EXPECT_EQ(panel->tableCount(), 59u);
+    EXPECT_FALSE(panel->footerHidden());
+
+    // Clear all removes the 25 shown; the other 34 show again after a pull down.
+    tap(panel->button(FileCollectRecvedView::kClear));
+    tapAlertButton(oc::localizedText("btn_clearall"));
+    ASSERT_TRUE(waitUntil([&] { return panel->items().empty(); }));
+    EXPECT_EQ(recordCount(), 34u);
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "7A" / "file59.txt"));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "7A" / "file34.txt"));
+    EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));
+    EXPECT_FALSE(panel->button(FileCollectRecvedView::kClear)->isEnabled());
+    // The layer's scroll view starts no drag on a list shorter than itself: the pull's action.
+    panel->headerAction();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(names(), files(10, 35));
+
+    // A swipe to the right slides the panel out and drops it.
+    swipe(view, UISwipeGestureRecognizerDirectionRight);
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_EQ(view->recvFilesView(), nullptr);
+}
+
+TEST_F(FileCollectRecvedTest, NoDatabaseShowsTheEmptyLabel) {
+    withRecords(0);
+    openPanel();
+    EXPECT_TRUE(panel->items().empty());
+    EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));
+    EXPECT_FALSE(panel->button(FileCollectRecvedView::kClear)->isEnabled());
+    EXPECT_TRUE(panel->footerHidden());
+}
+
+TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLast) {
+    withRecords(0);
+    const std::string key = student(0).key();
+    const struct {
+        std::string path;
+        double date;
+    } records[] = {
+        {folder + "/b.txt", 3000}, {"", 1000}, {folder + "/a.txt", 0}, {folder + "/c.txt", 2000}};
+    for (const auto& r : records) ASSERT_TRUE(history().write(key, r.path, key, r.date));
+    openPanel();
+    auto order = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : panel->items()) out.push_back(item->name);
+        return out;
+    };
+    EXPECT_EQ(panel->currentSort(), FileCollectRecvedView::kSortByTime);
+    EXPECT_EQ(order(), (std::vector<std::string>{"", "c.txt", "b.txt", "a.txt"}));
+    tap(panel->button(FileCollectRecvedView::kSortByTime));
+    ASSERT_NE(panel->sortPopup(), nullptr);
+    panel->singleChoicePopupViewClickedItemAtIndex(panel->sortPopup(),
+                                                   FileCollectRecvedView::kSortByName);
+    EXPECT_EQ(panel->currentSort(), FileCollectRecvedView::kSortByName);
+    EXPECT_EQ(panel->button(FileCollectRecvedView::kSortByName)->tag(),
+              FileCollectRecvedView::kSortByName);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", ""}));
+}
+
+TEST_F(FileCollectRecvedTest, OpensAndDeletesOnlyReceivedFiles) {
+    withRecords(1);
+    const std::string key = student(0).key();
+    const fs::path outside = documents() / "outside.txt";
+    writeFile(outside, "not a submission");
+    ASSERT_TRUE(history().write(key, outside.string(), key, 2000));
+    openPanel();
+    ASSERT_EQ(panel->items().size(), 2u);
+
+    // A received file opens through "open in", recorded instead of opened.
+    tap(rowNamed("file0.txt"));
+    ASSERT_NE(panel->docInteractionController(), nullptr);
+    tap(buttonTitled("Open with default application"));
+    const std::string inside = fs::canonical(fs::path(folder) / "7A" / "file0.txt").string();
+    EXPECT_EQ(openedURLs(), (std::vector<std::string>{"file://" + inside}));
+
+    // A record naming a file elsewhere is neither opened nor deleted; its record goes.
+    panel->onItemClickedWithSender(itemNamed("outside.txt"), nullptr);
+    EXPECT_EQ(openedURLs().size(), 1u);
+    tap(rowNamed("outside.txt")->deleteButton());
+    tapAlertButton(oc::localizedText("btn_ok"));
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 1; }));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(recordCount(), 1u);
+    // Cancelling the confirmation keeps the row.
+    tap(rowNamed("file0.txt")->deleteButton());
+    tapAlertButton(oc::localizedText("btn_cancel"));
+    runUntilIdle();
+    EXPECT_EQ(panel->items().size(), 1u);
+}
+
+TEST_F(FileCollectRecvedTest, PermissionButtonsTellTheListAndShowTheChoice) {
+    withRecords(0);
+    openPanel();
+    UIButton* enable = panel->button(FileCollectRecvedView::kEnable);
+    UIButton* disable = panel->button(FileCollectRecvedView::kDisable);
+    EXPECT_TRUE(enable->isSelected());
+    tap(disable);
+    EXPECT_TRUE(disable->isSelected());
+    EXPECT_FALSE(enable->isSelected());
+    EXPECT_FALSE(view->itemOf(student(0).key())->bEnable);
+    EXPECT_EQ(rowOf(0)->policyTypeLabel()->text(), oc::localizedText("frm_filereceive_disabled"));
+    tap(enable);
+    EXPECT_TRUE(view->itemOf(student(0).key())->bEnable);
+}
+
+// Records of a December morning; the paths stay the same from run to run.
+TEST_F(FileCollectRecvedTest, PageLooksFinished) {
+    withRecords(0);
+    const std::string key = student(0).key();
+    const char* names[] = {"essay.docx", "chart.png", "lab-report.pdf", "notes.txt", "poem.odt"};
+    for (size_t k = 0; k < std::size(names); ++k)
+        ASSERT_TRUE(history().write(key, std::string("/home/teacher/Received Files/7A/") + names[k],
+                                    key, 1765700000.0 + 600.0 * static_cast<double>(k)));
+    openPanel();
+    expectSnapshot("file-collect-received", m_listArea.get());
+}
+
+}  // namespace
