@@ -192,9 +192,16 @@ TEST_F(FileCollectViewTest, PermissionButtonsReachEveryItemAndLeavingTheViewKeep
     EXPECT_EQ(rowOf(1)->policyTypeLabel()->text(), oc::localizedText("frm_filereceive_enabled"));
 }
 
-// Five members, one in each state, and the badge of two pending requests.
+// Five members of a running collection, one in each state, and the badge of two pending
+// requests.
 TEST_F(FileCollectViewTest, ListShowsEveryState) {
     showCollection(5);
+    classroom().setMembersFilecollect(classroom().members(), true);
+    ASSERT_TRUE(waitUntil([&] { return (member(4)->nState() & ThumbView::kFileCollect) != 0; }));
+    view->startFileCollect();
+    advance(FileCollectView::kSlideSeconds);
+    swipe(view, UISwipeGestureRecognizerDirectionRight);
+    advance(FileCollectView::kSlideSeconds);
     const std::string folder = classroom().receivedFilesFolder();
     postRequest(student(1), 0x51, 2, 2048, "Student 2", "essay.docx\nchart.png");
     postRequest(student(2), 0x52, 3, 9000, "Student 3", "a.txt\nb.txt\nc.txt");

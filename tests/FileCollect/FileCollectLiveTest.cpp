@@ -1,0 +1,157 @@
+// End to end in the sandbox: simulated students ask to submit (several files, large and
+// small), the teacher accepts one, denies one and accepts the rest from the request panel,
+// the students upload through the media server (both endings of a file), one cancels
+// part-way, and a member the teacher forbade is refused without a request reaching the panel.
+// The rows, the badge, the received files on disk and the history records follow.
+#include <gtest/gtest.h>
+
+#include "Library/LibBaseTrans/FileSubmissionPackets.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "tests/FileCollect/FileCollectTestSupport.h"
+#include "tests/support/ClassroomCore.h"
+#include "tools/student-sim/SimStudent.h"
+#include "tools/student-sim/SubmitUploader.h"
+
+namespace {
+
+using namespace file_collect_test;
+
+std::vector<uint8_t> pattern(size_t size, int seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + seed + i / 253);
+    return bytes;
+}
+
+class FileCollectLiveTest : public FileCollectUITest {
+protected:
+    void startCollection(size_t students) {
+        showCollection(students);
+        Classroom::Members members;
+        for (size_t k = 0; k < students; ++k) members.push_back(fnd::Ref<MemberInfo>(member(k)));
+        classroom().setMembersFilecollect(members, true);
+        m_listArea->startFileCollect(true);
+        advance(FileCollectView::kSlideSeconds);
+        token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            FileCollectView::kNewRequestHitNotification, nullptr, nullptr,
+            [this](NSNotification* n) {
+                if (auto* count = dynamic_cast<IntObject*>(n->object()))
+                    hits.push_back(count->value());
+            });
+    }
+    _GUID ask(size_t k, uint8_t id, uint64_t bytes, uint32_t files, const char* names) {
+        _GUID guid;
+        guid.bytes.fill(id);
+        live().channel(k).Submit().Request(guid, bytes, files, names);
+        return guid;
+    }
+    // The teacher's answers student k heard, in order: 1 accepted, 0 refused.
+    std::vector<uint32_t> answers(size_t k) {
+        std::vector<uint32_t> out;
+        for (const auto& packet : live().channel(k).Packets().OfKind(packet_type::SMRR)) {
+            SubmitRequestRet ret;
+            if (ReadSubmitRequestRet(packet.bytes, ret)) out.push_back(ret.accepted);
+        }
+        return out;
+    }
+    // Taps the request row of that identifier and the popup's button.
+    void answerInPopup(uint8_t id, const char* buttonKey) {
+        FileCollectRequestView* panel = view->requestView();
+        runUntilIdle();
+        for (size_t row = 0; row < panel->items().size(); ++row) {
+            if (panel->items()[row]->guidRequest()[0] != id) continue;
+            tap(panel->scrollView()->viewAtIndex(row));
+            tap(buttonTitled(oc::localizedText(buttonKey)));
+            return;
+        }
+        ADD_FAILURE() << "no request " << int(id);
+    }
+    bool upload(size_t k, const std::string& path, const std::vector<uint8_t>& bytes,
+                SimSubmitUploader::Ending ending,
+                size_t stopAfter = SimSubmitUploader::kEveryBlock) {
+        SimSubmitUploader uploader(live().studentHost(k));
+        if (!uploader.Connect(live().teacherHost().addressNetOrder,
+                              CoreOf(classroom()).State().mediaPort))
+            return false;
+        return uploader.Upload("Homework", path, bytes, 8000, ending, stopAfter);
+    }
+    FileCollectStatusItem& item(size_t k) { return *view->itemOf(student(k).key()); }
+
+    fnd::ObserverToken token;
+    std::vector<int64_t> hits;
+};
+
+TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
+    startCollection(3);
+    FileCollectRequestView* panel = view->requestView();
+    const _GUID anna = ask(0, 0xA1, 60010, 2, "essay.txt\nscan.png");
+    ask(1, 0xB1, 500, 1, "late.txt");
+    const _GUID cleo = ask(2, 0xC1, 20000, 1, "notes.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 3; }));
+    EXPECT_EQ(view->getShowNewRequestHit(), 3);
+    EXPECT_EQ(hits, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kRequesting);
+    EXPECT_EQ(item(0).nJobFileCount, 2);
+
+    answerInPopup(0xA1, "btn_accecpt");
+    answerInPopup(0xB1, "btn_deny");
+    ASSERT_TRUE(waitUntil([&] { return answers(0).size() == 1 && answers(1).size() == 1; }));
+    EXPECT_EQ(answers(0), std::vector<uint32_t>{1});
+    EXPECT_EQ(answers(1), std::vector<uint32_t>{0});
+    EXPECT_EQ(view->getShowNewRequestHit(), 1);
+    ask(2, 0xC2, 10, 1, "extra.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 2; }));
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitUntil([&] { return answers(2).size() == 2; }));
+    EXPECT_EQ(answers(2), (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(view->getShowNewRequestHit(), 0);
+    EXPECT_TRUE(panel->items().empty());
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_TRUE(panel->isHidden());
+
+    // Anna uploads a large file ended by its flagged block and a small one by an empty block.
+    const auto essay = pattern(60000, 1), scan = pattern(10, 2);
+    ASSERT_TRUE(upload(0, "essay.txt", essay, SimSubmitUploader::Ending::kFlaggedLastBlock));
+    ASSERT_TRUE(waitUntil([&] { return item(0).nJobFinishedCount == 1; }));
+    EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kSubmitting);
+    EXPECT_TRUE(view->isFileCollectRunning());
+    ASSERT_TRUE(upload(0, "scan.png", scan, SimSubmitUploader::Ending::kEmptyBlock));
+    ASSERT_TRUE(
+        waitUntil([&] { return item(0).nPercent == 100 && item(0).nJobFinishedCount == 2; }));
+    ASSERT_TRUE(waitForRecords(student(0), 2));
+    const std::string received = fs::canonical(classroom().receivedFilesFolder()).string();
+    const auto tables = history().tableNames(student(0).key());
+    for (const auto& table : *tables) {
+        const auto record = history().read(student(0).key(), table);
+        ASSERT_TRUE(record);
+        SCOPED_TRACE(record->path);
+        EXPECT_TRUE(receivedFileInside(received, record->path));
+        std::ifstream in(record->path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(bytes, record->name == "essay.txt" ? essay : scan);
+    }
+    live().channel(0).Submit().Complete(anna, 2);
+    ASSERT_TRUE(waitUntil([&] { return item(0).nStatus == FileCollectStatusItem::kFinished; }));
+    EXPECT_EQ(item(0).strColletStatus,
+              oc::localizedFormat("frm_filereceive_status_finished", 2, 2));
+
+    // Cleo stops after one block of three and cancels: no file is done, none recorded.
+    ASSERT_TRUE(
+        upload(2, "notes.txt", pattern(20000, 3), SimSubmitUploader::Ending::kEmptyBlock, 1));
+    ASSERT_TRUE(waitUntil([&] { return item(2).nPercent == 40; }));
+    live().channel(2).Submit().Cancel(cleo);
+    ASSERT_TRUE(waitUntil([&] { return item(2).nStatus == FileCollectStatusItem::kCanceled; }));
+    EXPECT_EQ(item(2).nJobFinishedCount, 0);
+    runUntilIdle();
+    EXPECT_FALSE(history().tableNames(student(2).key()));
+    EXPECT_EQ(view->getShowNewRequestHit(), 0);
+
+    // Ben, forbidden, is refused by the core; his request never reaches the panel.
+    view->changeMemberFileCollectPolicy(member(1), false);
+    ask(1, 0xB2, 10, 1, "again.txt");
+    ASSERT_TRUE(waitUntil([&] { return answers(1).size() == 2; }));
+    EXPECT_EQ(answers(1), (std::vector<uint32_t>{0, 0}));
+    EXPECT_TRUE(panel->items().empty());
+    EXPECT_EQ(view->getShowNewRequestHit(), 0);
+}
+
+}  // namespace

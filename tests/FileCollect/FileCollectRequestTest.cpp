@@ -1,0 +1,133 @@
+// The request panel fed the core's events: rows showing what a student asked as plain text,
+// the member-state icon of a request's student, the popup with its file names that answers one
+// request, a student's cancel closing only the popup of its own request, and the panel's looks.
+#include <gtest/gtest.h>
+
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibOcUtils/Utilities.h"
+#include "View/FileCollect/RequestListCell.h"
+#include "tests/FileCollect/FileCollectTestSupport.h"
+
+namespace {
+
+using namespace file_collect_test;
+
+class RequestIconTest : public uik::test::UITestCase {};
+
+TEST_F(RequestIconTest, FollowsTheMemberStateRule) {
+    const struct {
+        bool loggedIn;
+        uint64_t state;
+        const char* icon;
+    } cases[] = {
+        {true, 0x20 | 0x8000000, "thumb_silence.png"},
+        {true, 0x80000 | 0x400000, "registerstudent_member_student_online.png"},
+        {true, 0x80000, "thumb_register.png"},
+        {true, 0x8000000, "thumb_filereceive.png"},
+        {true, 0, "registerstudent_member_student_online.png"},
+        {false, 0x20, "registerstudent_member_student_offline.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        auto member = fnd::make<MemberInfo>();
+        member->setBLoggedIn(c.loggedIn);
+        member->setNState(c.state);
+        EXPECT_EQ(RequestListCell::setHeadImage(member.get()).get(),
+                  UIImage::imageNamed(c.icon).get());
+    }
+    auto quiet = fnd::make<MemberInfo>();
+    quiet->setNState(0x80000 | 0x400000);
+    EXPECT_EQ(RequestListCell::functionIcon(quiet.get()), nullptr);
+}
+
+class FileCollectRequestTest : public FileCollectUITest {
+protected:
+    void showRequests(size_t students) {
+        showCollection(students);
+        view->startFileCollect();
+        advance(FileCollectView::kSlideSeconds);
+        panel = view->requestView();
+    }
+    RequestListCell* requestRow(size_t row) {
+        runUntilIdle();
+        return dynamic_cast<RequestListCell*>(panel->scrollView()->viewAtIndex(row));
+    }
+
+    FileCollectRequestView* panel = nullptr;
+};
+
+TEST_F(FileCollectRequestTest, RowsShowTheRequestAndThePopupAnswersIt) {
+    showRequests(2);
+    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_TRUE(isVisible(panel->noRequestLabel()));
+    EXPECT_EQ(panel->noRequestLabel()->text(),
+              oc::localizedText("frm_filereceive_status_waiting_for_submitting"));
+    EXPECT_FALSE(panel->button(FileCollectRequestView::kAcceptAll)->isEnabled());
+
+    // A name that looks like a format stays text.
+    postRequest(student(0), 0x61, 3, 1536, "Anna %s%n", "essay.txt\nchart.png\n%d.txt");
+    postRequest(student(1), 0x62, 1, 10, "Ben", "late.txt");
+    RequestListCell* row = requestRow(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel()->text(), "Anna %s%n");
+    EXPECT_EQ(row->fileCountLabel()->text(), "3 Files");
+    EXPECT_EQ(row->fileSizeLabel()->text(), Utilities::formatFileSize(1536));
+    EXPECT_EQ(row->fileNamsLabel()->text(), "essay.txt chart.png %d.txt");
+    EXPECT_EQ(row->headImageView()->image(), RequestListCell::setHeadImage(member(0)).get());
+    EXPECT_FALSE(isVisible(panel->noRequestLabel()));
+    EXPECT_TRUE(panel->button(FileCollectRequestView::kDenyAll)->isEnabled());
+
+    // The popup lists the names; another student's cancel leaves it open, its own closes it.
+    tap(row);
+    FileCollectRequestItemDlg* popup = panel->requestItemDlg();
+    ASSERT_TRUE(popup->isShown());
+    EXPECT_EQ(popup->titleLabel()->text(),
+              oc::localizedText("frm_filereceive_dlg_file_list") + " - Anna %s%n");
+    EXPECT_EQ(popup->fileNames(), (std::vector<std::string>{"essay.txt", "chart.png", "%d.txt"}));
+    postCancel(student(1), 0x62);
+    EXPECT_TRUE(popup->isShown());
+    EXPECT_EQ(panel->items().size(), 1u);
+    postCancel(student(0), 0x61);
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_TRUE(panel->items().empty());
+    EXPECT_TRUE(isVisible(panel->noRequestLabel()));
+    EXPECT_FALSE(panel->button(FileCollectRequestView::kAcceptAll)->isEnabled());
+
+    // Answering from the popup lowers the count once and never below zero.
+    postRequest(student(0), 0x63, 1, 10, "Anna", "x.txt");
+    view->setShowNewRequestHit(0);
+    tap(requestRow(0));
+    tap(buttonTitled(oc::localizedText("btn_deny")));
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(view->getShowNewRequestHit(), 0);
+    EXPECT_TRUE(panel->items().empty());
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsTheRequests) {
+    showRequests(1);
+    postRequest(student(0), 0x71, 1, 10, "Anna", "x.txt");
+    view->stopFileCollect();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(view->statusLabel()->text(), "");
+    EXPECT_EQ(panel->items().size(), 1u);
+    tap(view->button(FileCollectView::kRequestList));
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_FALSE(panel->isHidden());
+    swipe(view, UISwipeGestureRecognizerDirectionRight);
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(FileCollectRequestTest, ListLooksFinished) {
+    showRequests(3);
+    postRequest(student(0), 0x81, 2, 734003, "Student 1", "essay.docx\nchart.png");
+    postRequest(student(1), 0x82, 1, 2048, "Student 2", "lab-report.pdf");
+    postRequest(student(2), 0x83, 4, 12582912, "Student 3",
+                "poem.odt\nnotes.txt\nsketch.jpg\nslides.pptx");
+    runUntilIdle();
+    expectSnapshot("file-collect-requests", m_listArea.get());
+}
+
+}  // namespace
