@@ -48,10 +48,10 @@ TEST(ReceivedFileGuardTest, OnlyRegularFilesInsideTheFolderPass) {
 
 class FileCollectRecvedTest : public FileCollectUITest {
 protected:
-    // The class with one student and `count` records of files in the received folder, the
-    // k-th named "file<k>.txt" and dated 1000 + k.
-    void withRecords(size_t count) {
-        showCollection(1);
+    // The class with `students` and `count` records of the first one's files in the received
+    // folder, the k-th named "file<k>.txt" and dated 1000 + k.
+    void withRecords(size_t count, size_t students = 1) {
+        showCollection(students);
         folder = classroom().receivedFilesFolder();
         for (size_t k = 0; k < count; ++k) {
             const fs::path file = fs::path(folder) / "7A" / ("file" + std::to_string(k) + ".txt");
@@ -170,9 +170,17 @@ TEST_F(FileCollectRecvedTest, PagesOfTwentyFiveNewestFirstWithPullsUpAndDown) {
     EXPECT_EQ(view->recvFilesView(), nullptr);
 }
 
-TEST_F(FileCollectRecvedTest, NoDatabaseShowsTheEmptyLabel) {
-    withRecords(0);
+// Anna has records, Ben none; tapping Ben's row while Anna's panel shows rebinds that panel.
+TEST_F(FileCollectRecvedTest, AnotherRowRebindsTheShownPanelAndNoDatabaseShowsTheEmptyLabel) {
+    withRecords(2, 2);
     openPanel();
+    EXPECT_EQ(panel->items().size(), 2u);
+    // The panel covers the rows: the list's selection of row 1, as a tap there gives it.
+    view->extScrollViewDidSelectAtRowColumn(view->scrollView(), 1, 0);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(view->recvFilesView(), panel);
+    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_EQ(panel->member(), member(1));
     EXPECT_TRUE(panel->items().empty());
     EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));
     EXPECT_FALSE(panel->button(FileCollectRecvedView::kClear)->isEnabled());
