@@ -3,6 +3,7 @@
 // writes them, and the list area over the live class with the file-collection list shown.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,11 +161,16 @@ protected:
         runUntilIdle();
         return cellOf<FileCollectThumbView>(member(k));
     }
-    // Lets the history writes of the global queue land.
+    // Lets the history writes of the global queue land: that many records, each written whole
+    // (the date goes last).
     bool waitForRecords(const Student& s, size_t count) {
         return waitUntil([&] {
             const auto names = history().tableNames(s.key());
-            return names && names->size() == count;
+            if (!names || names->size() != count) return false;
+            return std::all_of(names->begin(), names->end(), [&](const std::string& name) {
+                const auto record = history().read(s.key(), name);
+                return record && record->date != "0";
+            });
         });
     }
 
