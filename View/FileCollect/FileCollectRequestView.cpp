@@ -55,7 +55,8 @@ FileCollectRequestView* FileCollectRequestView::initWithFrameClassroom(CGRect fr
 }
 
 FileCollectRequestView::~FileCollectRequestView() {
-    NSNotificationCenter::defaultCenter().removeObserver(this);
+    for (const auto& name : m_arrObserverNames)
+        NSNotificationCenter::defaultCenter().removeObserverNameObject(this, name, nullptr);
     if (m_requestItemDlg) m_requestItemDlg->dismiss();
 }
 

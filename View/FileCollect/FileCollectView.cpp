@@ -36,7 +36,8 @@ FileCollectView* FileCollectView::initWithFrameClassroom(CGRect frame, Classroom
 
 FileCollectView::~FileCollectView() {
     if (m_repeatingTimer) m_repeatingTimer->invalidate();
-    NSNotificationCenter::defaultCenter().removeObserver(this);
+    for (const auto& name : m_arrObserverNames)
+        NSNotificationCenter::defaultCenter().removeObserverNameObject(this, name, nullptr);
 }
 
 void FileCollectView::addObservers() {
