@@ -102,6 +102,10 @@ protected:
         }
         if (auto it = info.find("FileCollectToast"); it != info.end())
             line += " " + it->second.object<FileCollectToast>()->strToast();
+        if (auto it = info.find("FileCollectProgress"); it != info.end())
+            line += " " + std::to_string(it->second.object<FileCollectProgress>()->nPercent());
+        if (auto it = info.find("FileCollectCurrentFile"); it != info.end())
+            currentFiles.push_back(it->second.object<FileCollectCurrentFile>()->strFileName());
         lines.push_back(line);
     }
     size_t Count(const std::string& line) {
@@ -195,6 +199,7 @@ protected:
     fnd::Ref<NSUUID> entry = NSUUID::UUID();
     std::vector<std::string> lines;
     std::vector<fnd::Ref<FileCollectRequest>> requests;
+    std::vector<std::string> currentFiles;  // where the teacher writes each upload
     std::vector<fnd::ObserverToken> tokens;
 };
 
@@ -389,6 +394,74 @@ TEST_F(ClassroomFilesNetTest, CollectionThroughTheFacade) {
                   "fileCollectToast Anna", "fileCollectMemberFinished",
                   "fileCollectMemberCanceled " + std::to_string(0x74) + " " + mac,
                   "fileColloectUnInit"}));
+}
+
+// How the student ends its upload decides how many 100% reports the teacher's media server
+// gives for the file (one per block it takes): one for a flagged last block, two when an extra
+// empty block ends it. A student that stops part-way leaves the blocks sent so far and cancels.
+struct EndingCase {
+    const char* name;
+    SimSubmitUploader::Ending ending;
+    size_t stopAfter;
+    std::vector<int> percents;
+    size_t bytesOnDisk;
+};
+
+TEST_F(ClassroomFilesNetTest, UploadEndingsAndAStopPartWayAsTheMediaServerReportsThem) {
+    const EndingCase cases[] = {
+        {"flagged",
+         SimSubmitUploader::Ending::kFlaggedLastBlock,
+         SimSubmitUploader::kEveryBlock,
+         {40, 80, 100},
+         20000},
+        {"empty",
+         SimSubmitUploader::Ending::kEmptyBlock,
+         SimSubmitUploader::kEveryBlock,
+         {40, 80, 100, 100},
+         20000},
+        {"stopped", SimSubmitUploader::Ending::kEmptyBlock, 2, {40, 80}, 16000},
+    };
+    Observe({"fileCollectMemberRequesting", "fileCollectMemberCurrentFile",
+             "fileCollectMemberProgress", "fileCollectMemberCanceled"});
+    StartClass({"Anna"}, {false}, true);
+    Pupil& anna = *pupils[0];
+    SimStudent& channel = *anna.channelSide;
+    const auto content = Pattern(20000, 5);  // blocks of 8000, 8000 and 4000 bytes
+    const std::string head = "fileCollectMemberProgress ";
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t firstLine = lines.size();
+        const auto percents = [&] {
+            std::vector<int> seen;
+            for (size_t i = firstLine; i < lines.size(); ++i)
+                if (lines[i].rfind(head, 0) == 0)
+                    seen.push_back(std::stoi(lines[i].substr(head.size())));
+            return seen;
+        };
+        _GUID submission;
+        submission.bytes.fill(static_cast<uint8_t>(0x75 + requests.size()));
+        const std::string file = std::string(c.name) + ".txt";
+        channel.Submit().Request(submission, content.size(), 1, file.c_str());
+        ASSERT_TRUE(AwaitLine("fileCollectMemberRequesting", requests.size() + 1));
+        classroom->acceptFileSubmit(requests.back()->guidRequest());
+        ASSERT_TRUE(
+            Await([&] { return channel.Packets().CountOf(packet_type::SMRR) == requests.size(); }));
+
+        SimSubmitUploader upload(anna.host);
+        ASSERT_TRUE(
+            upload.Connect(teacherHost->addressNetOrder, CoreOf(*classroom).State().mediaPort));
+        ASSERT_TRUE(upload.Upload("Homework", file, content, 8000, c.ending, c.stopAfter));
+        ASSERT_TRUE(Await([&] { return percents().size() == c.percents.size(); }));
+        EXPECT_EQ(percents(), c.percents);
+        ASSERT_EQ(fs::path(currentFiles.back()).filename(), file);
+        EXPECT_TRUE(ReadAll(currentFiles.back()) ==
+                    std::vector<uint8_t>(content.begin(), content.begin() + c.bytesOnDisk));
+        if (c.stopAfter == SimSubmitUploader::kEveryBlock) continue;
+        upload.Close();
+        channel.Submit().Cancel(submission);
+        ASSERT_TRUE(Await([&] { return lines.back().rfind("fileCollectMemberCanceled", 0) == 0; }));
+        EXPECT_EQ(percents(), c.percents);
+    }
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port, const std::stri
 }
 
 bool SimSubmitUploader::Upload(const std::string& folder, const std::string& path,
-                               std::span<const uint8_t> bytes, size_t blockBytes) {
+                               std::span<const uint8_t> bytes, size_t blockBytes, Ending ending,
+                               size_t stopAfter) {
     if (m_fd < 0 || blockBytes == 0) return false;
     // The teacher makes the dated folder; the file's own sub-folders are the student's to ask.
     for (size_t slash = path.find('/'); slash != std::string::npos;
@@ -86,19 +87,28 @@ bool SimSubmitUploader::Upload(const std::string& folder, const std::string& pat
     Utf16Path(writer, "FILESUBMIT|" + folder + "|" + path);
     if (!SendMessage(umsp::kUploadFile, request) || !ExpectResult(umsp::kUploadReply, id))
         return false;
-    size_t done = 0;
-    do {
-        const size_t count = std::min(blockBytes, bytes.size() - done);
+    const auto sendBlock = [&](std::span<const uint8_t> data, bool last) {
         std::vector<uint8_t> block;
         umsp::Writer out(block);
         out.U32(id);
-        out.U32(done + count == bytes.size() ? 1 : 0);
-        out.Bytes(bytes.subspan(done, count));
-        if (!SendMessage(umsp::kUploadBlock, block) || !ExpectResult(umsp::kUploadBlockReply, id))
-            return false;
+        out.U32(last ? 1 : 0);
+        out.Bytes(data);
+        return SendMessage(umsp::kUploadBlock, block) && ExpectResult(umsp::kUploadBlockReply, id);
+    };
+    // An empty file is one empty flagged block either way: the teacher ends a file at its
+    // first empty block.
+    const bool emptyBlockEnds = ending == Ending::kEmptyBlock && !bytes.empty();
+    size_t done = 0;
+    size_t sent = 0;
+    do {
+        if (sent == stopAfter) return true;
+        const size_t count = std::min(blockBytes, bytes.size() - done);
+        const bool last = done + count == bytes.size();
+        if (!sendBlock(bytes.subspan(done, count), last && !emptyBlockEnds)) return false;
         done += count;
+        ++sent;
     } while (done < bytes.size());
-    return true;
+    return !emptyBlockEnds || sendBlock({}, true);
 }
 
 std::optional<std::vector<uint8_t>> SimSubmitUploader::Download(const std::string& path) {

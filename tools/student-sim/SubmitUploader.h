@@ -2,12 +2,14 @@
 // It connects from its own sandbox host as a browser (BROW), names the connection by its
 // hardware address as the teacher expects of a submission (NAMC, 12 upper-case hexadecimal
 // digits, after an optional prefix such as "GETAPPPOLICY"), then uploads files under
-// "FILESUBMIT|<folder>|<path>" (CDIR for the path's sub-folders, UPFI, then UPFB blocks) or
+// "FILESUBMIT|<folder>|<path>" (CDIR for the path's sub-folders, UPFI, then UPFB blocks, the
+// file ended by a flagged last block or by an extra empty one, or stopped part-way) or
 // fetches a file such as "APPPOLICYFILE" (DFIL, then DFRB blocks up to an empty one), waiting
 // for each reply.
 // Every wait is bounded. One thread (the test's) at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,9 +35,17 @@ public:
     bool Connect(uint32_t teacher, uint16_t port, const std::string& namePrefix = "");
     // The whole file the teacher serves for path; nothing when it is refused or cut short.
     std::optional<std::vector<uint8_t>> Download(const std::string& path);
-    // Uploads bytes in blocks of blockBytes; false unless every reply says ok.
+    // How an upload tells the teacher its file is whole: the last data block carries the end
+    // flag, or the data blocks go without it and an extra empty block carries it.
+    enum class Ending { kFlaggedLastBlock, kEmptyBlock };
+    static constexpr size_t kEveryBlock = SIZE_MAX;
+
+    // Uploads bytes in blocks of blockBytes, ended as asked; false unless every reply says ok.
+    // With stopAfter smaller than the file's data blocks, only that many go and the file is
+    // left unended, as when the student cancels mid-upload.
     bool Upload(const std::string& folder, const std::string& path, std::span<const uint8_t> bytes,
-                size_t blockBytes);
+                size_t blockBytes, Ending ending = Ending::kFlaggedLastBlock,
+                size_t stopAfter = kEveryBlock);
     void Close();
 
 private:
