@@ -14,6 +14,7 @@
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibTeacherFrame/Preferences.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -49,11 +50,18 @@ protected:
     }
 
     // A class of `students` sharing their screens, the console over it with the real machinery.
-    void openClass(size_t students) {
+    // `tcp`: the teacher's preferences choose TCP, so each student serves its screen on its own
+    // media server.
+    void openClass(size_t students, bool tcp = false) {
         startClass(students);
         {
             sandbox::ScopedHostNetns inside(live().teacherHost());
             ASSERT_TRUE(classroom().UseScreenMachinery(""));
+        }
+        if (tcp) {
+            OrvPreferencesParam preferences;
+            preferences.TcpComMode = 1;
+            CoreOf(classroom()).ApplyPreferences(preferences);
         }
         m_console = fnd::make<MainViewController>(&classroom());
         setRoot(m_console.get());
@@ -219,6 +227,34 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
                         Mouse(kMouseUp, 0, 0)}));
 
     // Stop from the toolbar: the core ends monitoring and the console drops the view.
+    press(BroadcastView::kStopItem);
+    EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+// In TCP mode the teacher reaches each student's media server and joins the stream the
+// student runs; the view shows every student's picture, stepping on and back.
+TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps) {
+    openClass(2, true);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    const size_t k = shownStudent();
+    ASSERT_LT(k, 2u);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+
+    press(BroadcastView::kNextItem);
+    ASSERT_EQ(shownStudent(), 1 - k);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(1 - k); }));
+    expectPictureOfStudent(1 - k);
+    press(BroadcastView::kPrevItem);
+    ASSERT_EQ(shownStudent(), k);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+
     press(BroadcastView::kStopItem);
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
 }

@@ -65,7 +65,24 @@ CScreenShareModule::CScreenShareModule(const sandbox::SandboxHost& host, int wid
       m_height(height),
       m_mediaServerPort(mediaServerPort),
       m_source(std::make_unique<QZScreenCapture>(std::make_unique<CScreenMirroring>(
-          std::make_unique<media::SyntheticScreen>(width, height)))) {}
+          std::make_unique<media::SyntheticScreen>(width, height)))) {
+    // A student's media server listens from the start, as a real student's does: the teacher
+    // connects to it before it asks for the screen, and a refused connect is only retried a
+    // second later, by which time the stream's parameters are gone.
+    std::lock_guard<std::mutex> hold(m_mutex);
+    StartServerLocked();
+}
+
+bool CScreenShareModule::StartServerLocked() {
+    if (m_server) return true;
+    sandbox::ScopedHostNetns inside(m_host);
+    m_server.reset(CreateMiniMediaServer(this));
+    if (!m_server || !m_server->Startup(0, m_mediaServerPort)) {
+        m_server.reset();
+        return false;
+    }
+    return true;
+}
 
 CScreenShareModule::~CScreenShareModule() {
     Stop();
@@ -98,13 +115,7 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
     m_capture->SetFps(kFps);
     if (record->maxRateKbps > 0) m_capture->SetBitrateKbps(static_cast<int>(record->maxRateKbps));
     if (record->tcpMode != 0) {
-        if (!m_server) {
-            m_server.reset(CreateMiniMediaServer(this));
-            if (!m_server || !m_server->Startup(0, m_mediaServerPort)) {
-                m_server.reset();
-                return false;
-            }
-        }
+        if (!StartServerLocked()) return false;
         m_tcpSender = std::make_unique<CDesktopTCPSender>();
         if (m_tcpSender->Create(m_server.get(), CDesktopTCPSender::kMediaChannel) != 1)
             return false;
