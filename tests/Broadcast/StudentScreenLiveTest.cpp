@@ -15,6 +15,7 @@
 #include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/Preferences.h"
+#include "Platform/Foundation/Clock.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -31,6 +32,18 @@ using namespace std::chrono_literals;
 // Each student's screen has its own size, so the picture tells whose it is.
 constexpr CGSize kScreens[] = {{640, 480}, {800, 600}, {720, 400}};
 constexpr uint32_t kSettledFrame = 6;
+
+// The students' capture clock: real time plus however far the test moved its virtual clock, so
+// the seconds a test drives on the teacher's side also pass for a student's once-a-second limit
+// on full-screen requests.
+class StudentCaptureClock final : public ICaptureClock {
+public:
+    int64_t NowUs() override {
+        const auto real = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return real.count() + fnd::Clock::current().monoNow() / 1000;
+    }
+};
 
 class StudentScreenLiveTest : public classroom_ui::ClassroomUITest {
 protected:
@@ -52,7 +65,9 @@ protected:
     // A class of `students` sharing their screens, the console over it with the real machinery.
     // `tcp`: the teacher's preferences choose TCP, so each student serves its screen on its own
     // media server.
-    void openClass(size_t students, bool tcp = false) {
+    void openClass(
+        size_t students, bool tcp = false,
+        CScreenShareModule::ServerStart serverStart = CScreenShareModule::ServerStart::AtOnce) {
         startClass(students);
         {
             sandbox::ScopedHostNetns inside(live().teacherHost());
@@ -74,7 +89,7 @@ protected:
         for (size_t k = 0; k < students; ++k) {
             m_shares.push_back(std::make_unique<CScreenShareModule>(
                 live().studentHost(k), static_cast<int>(kScreens[k].width),
-                static_cast<int>(kScreens[k].height), mediaPort));
+                static_cast<int>(kScreens[k].height), mediaPort, serverStart, &m_clock));
             m_peers.push_back(std::make_unique<CMonitorPeerModule>(live().studentHost(k)));
             ASSERT_TRUE(m_peers.back()->Start(deskPort));
             live().group(k).ServeMonitoring(m_shares.back().get(), m_peers.back().get());
@@ -147,6 +162,7 @@ protected:
     }
 
     fnd::Ref<MainViewController> m_console;
+    StudentCaptureClock m_clock;
     std::vector<std::unique_ptr<CScreenShareModule>> m_shares;
     std::vector<std::unique_ptr<CMonitorPeerModule>> m_peers;
 };
@@ -257,6 +273,31 @@ TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps
 
     press(BroadcastView::kStopItem);
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+// A teacher that joins a stream already running misses its parameters: here the student's
+// media server came up only with the share, so the first connect was refused and retried a
+// second later. The size arrives but nothing can be decoded until the refresh, which the core
+// sends every 2 s until a whole screen arrives, makes the student send parameters and a key
+// frame again.
+TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNextRefresh) {
+    openClass(1, true, CScreenShareModule::ServerStart::WithFirstShare);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    BroadcastView& view = *m_console->broadcastView();
+    ASSERT_TRUE(waitAsTeacher([&] { return view.imageSizeInit().width > 0; }));
+    EXPECT_FALSE(view.isFullScreenReady());
+
+    asTeacher([&] {
+        advance(2.0);  // the refresh period
+        return 0;
+    });
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
+    expectPictureOfStudent(0);
 }
 
 TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly) {
