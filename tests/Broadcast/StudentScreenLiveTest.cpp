@@ -10,8 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Library/LibDeskMonitor/DesktopRenderer.h"
 #include "Library/LibDeskMonitor/MonitorControl.h"
+#include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/Preferences.h"
@@ -27,6 +30,7 @@
 namespace {
 
 using FD = FunctionDispatcher;
+using screen::RenderDrop;
 using namespace std::chrono_literals;
 
 // Each student's screen has its own size, so the picture tells whose it is.
@@ -261,6 +265,9 @@ TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps
     ASSERT_LT(k, 2u);
     ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
     expectPictureOfStudent(k);
+    const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();
+    EXPECT_EQ(machinery.RendererDrops(RenderDrop::NoDecoder), 0u)
+        << "the teacher took the stream from its parameters on";
 
     press(BroadcastView::kNextItem);
     ASSERT_EQ(shownStudent(), 1 - k);
@@ -289,7 +296,10 @@ TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNext
     });
     ASSERT_NE(m_console->broadcastView(), nullptr);
     BroadcastView& view = *m_console->broadcastView();
-    ASSERT_TRUE(waitAsTeacher([&] { return view.imageSizeInit().width > 0; }));
+    const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();
+    ASSERT_TRUE(waitAsTeacher([&] { return machinery.RendererDrops(RenderDrop::NoDecoder) >= 2; }));
+    EXPECT_GE(machinery.TcpReceiverStats().records, 2u);
+    EXPECT_GT(view.imageSizeInit().width, 0) << "the size comes with every frame";
     EXPECT_FALSE(view.isFullScreenReady());
 
     asTeacher([&] {
