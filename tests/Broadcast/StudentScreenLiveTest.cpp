@@ -3,7 +3,8 @@
 // monitor control receive them, and the view shows each student's picture as its source drew
 // it; the toolbar steps and switches between students; under remote control taps and drags
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
-// stops cleanly. Run inside tools/netns.
+// stops cleanly. In TCP mode the teacher takes each stream from the student's media server,
+// and one it joined late shows its picture after the next refresh. Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
