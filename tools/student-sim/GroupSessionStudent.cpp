@@ -5,8 +5,10 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
+#include "tools/student-sim/ListsModule.h"
 #include "tools/student-sim/MonitorPeerModule.h"
 #include "tools/student-sim/ScreenShareModule.h"
+#include "tools/student-sim/SubmitUploader.h"
 
 namespace {
 constexpr uint64_t kStart = 1ull << 63;
@@ -16,7 +18,12 @@ constexpr uint64_t kFunctionBits = 0xFFFFFFFFull;
 constexpr uint64_t kLoginRequest = 0x1000;
 constexpr uint64_t kHand = 1ull << 52;
 constexpr uint64_t kGreeting = 0x8000;
-constexpr uint64_t kMonitorBit = 0x8;  // start, stop and desk commands of monitoring
+constexpr size_t kGreetingPortAt = 16;  // u16 media server port
+constexpr uint64_t kTeacherReply = 0x200;
+constexpr uint32_t kPolicyReply = 23;  // sub-command at 12, the five sequences from 16
+constexpr uint64_t kTerminate = 0x100000;
+constexpr size_t kTerminateProcessAt = 24;  // in the record from 12: request, 8 bytes, process
+constexpr uint64_t kMonitorBit = 0x8;       // start, stop and desk commands of monitoring
 constexpr uint64_t kRefreshScreen = 0x10000;
 constexpr uint32_t kDuplicateRule = 1;
 constexpr size_t kReportSize = 48;
@@ -117,6 +124,9 @@ void SimGroupStudent::Announce() {
     writer.WriteU32(static_cast<uint32_t>(m_state >> 32));
     writer.WriteZeros(12);
     writer.WriteU32(m_battery);
+    writer.WriteZeros(4);
+    writer.WriteU32(m_appPolicy.sequence);  // at 32, then web and two further: 48 bytes in all
+    for (size_t i = 0; i < 3; ++i) writer.WriteU32(m_otherPolicySequences[i]);
     CGroupMember::Announce(report, true);
 }
 
@@ -199,7 +209,12 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         m_teacher = address;
         ++m_received[word];
         m_lastCommand[word].assign(data.begin(), data.end());
-        if (word == kGreeting) m_greetedSinceLogin = true;
+        if (word == kGreeting) {
+            m_greetedSinceLogin = true;
+            CByteReader port(data);
+            uint16_t value = 0;
+            if (port.Skip(kGreetingPortAt) && port.ReadU16(value)) m_mediaPort = value;
+        }
         const uint64_t bits = word & kFunctionBits;
         const uint64_t before = m_state;
         if ((word & kStart) && (word & kOtherModifiers) == 0) {
@@ -225,6 +240,8 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
         if (due) LogIn();
     }
     if (changed) Announce();
+    if (word == kTeacherReply) TakePolicyReply(data);
+    if (word == kTerminate) TakeTerminate(data);
     if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
     if (word == 0 || word == kRefreshScreen || (word & kFunctionBits) == kMonitorBit) {
         CScreenShareModule* share = nullptr;
@@ -243,6 +260,68 @@ void SimGroupStudent::ServeMonitoring(CScreenShareModule* share, CMonitorPeerMod
     std::lock_guard<std::mutex> hold(m_lock);
     m_screenShare = share;
     m_monitorPeer = peer;
+}
+
+// Only a new application sequence is fetched; the web and further ones are taken as they are.
+// A failed fetch keeps the old policy and sequence, so the teacher's next reply asks again.
+void SimGroupStudent::TakePolicyReply(std::span<const uint8_t> command) {
+    CByteReader reader(command);
+    uint32_t subCommand = 0;
+    std::array<uint32_t, 5> sequences{};
+    if (!reader.Skip(12) || !reader.ReadU32(subCommand) || subCommand != kPolicyReply) return;
+    for (uint32_t& sequence : sequences)
+        if (!reader.ReadU32(sequence)) return;
+    uint32_t teacher = 0;
+    uint16_t port = 0;
+    bool fetch = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        fetch = sequences[0] != m_appPolicy.sequence;
+        teacher = m_teacher;
+        port = m_mediaPort;
+    }
+    std::optional<SimAppPolicy> fetched;
+    if (fetch) {
+        fetched = FetchAppPolicy(teacher, port);
+        if (!fetched) return;
+        fetched->sequence = sequences[0];
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (fetched) m_appPolicy = std::move(*fetched);
+        std::copy(sequences.begin() + 1, sequences.end(), m_otherPolicySequences.begin());
+    }
+    Announce();
+}
+
+std::optional<SimAppPolicy> SimGroupStudent::FetchAppPolicy(uint32_t teacher, uint16_t port) const {
+    if (teacher == 0 || port == 0) return std::nullopt;
+    SimSubmitUploader browser(m_host);
+    if (!browser.Connect(teacher, port, "GETAPPPOLICY")) return std::nullopt;
+    const auto file = browser.Download("APPPOLICYFILE");
+    return file ? ReadAppPolicyFile(*file) : std::nullopt;
+}
+
+void SimGroupStudent::TakeTerminate(std::span<const uint8_t> command) {
+    CByteReader reader(command);
+    uint32_t processId = 0;
+    if (!reader.Skip(kTerminateProcessAt) || !reader.ReadU32(processId)) return;
+    CListsModule* applications = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        applications = m_applications;
+    }
+    if (applications) applications->Remove(processId);
+}
+
+void SimGroupStudent::ServeApplications(CListsModule* applications) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_applications = applications;
+}
+
+SimAppPolicy SimGroupStudent::AppPolicy() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_appPolicy;
 }
 
 void SimGroupStudent::ReceiveFiles(const std::string& saveFolder) {

@@ -3,11 +3,15 @@
 // battery, policy sequences) at the session's random interval, and acts on the teacher's
 // commands: a start sets the function bits in its reported word, a stop clears them, a login
 // request logs it in again (at once when the teacher had greeted it, as after a network
-// restart); what it received is counted by command word. It also sends chat, hand up and
-// down, roll-call answers, full-screen requests and application state, and can fall silent
-// without logging out (a device switched off).
+// restart); what it received is counted by command word. On the teacher's policy reply with a
+// new application sequence it fetches that policy from the teacher's media server and reports
+// the sequence it now runs; a terminate command drops the process from the running
+// applications it serves. It also sends chat, hand up and down, roll-call answers, full-screen
+// requests and application state, and can fall silent without logging out (a device switched
+// off).
 // Made and driven from one thread (a test's or the demo's); the receive thread is the
-// transport's; the state is guarded by m_lock.
+// transport's (the policy fetch runs there, bounded by the uploader's waits); the state is
+// guarded by m_lock.
 #pragma once
 
 #include <chrono>
@@ -21,8 +25,10 @@
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibNET/UdpSocket.h"
 #include "tools/sandbox/Sandbox.h"
+#include "tools/student-sim/AppPolicy.h"
 #include "tools/student-sim/FileCastModule.h"
 
+class CListsModule;
 class CMonitorPeerModule;
 class CScreenShareModule;
 
@@ -61,6 +67,12 @@ public:
     // also reach `share` (sharing this student's screen) and `peer` (keeping the desk commands
     // and the mouse); either may be null. Neither is owned; both outlive this student.
     void ServeMonitoring(CScreenShareModule* share, CMonitorPeerModule* peer);
+    // From now on a terminate command removes its process from `applications` (the running
+    // list of this student's command-channel side, on the same host); not owned, outlives this
+    // student.
+    void ServeApplications(CListsModule* applications);
+    // The application policy it runs (sequence 0 and open until the teacher assigns one).
+    SimAppPolicy AppPolicy() const;
 
     uint64_t State() const;
     uint32_t Address() const { return m_host.addressNetOrder; }
@@ -80,6 +92,9 @@ private:
     bool JoinChannel(uint32_t channel);  // inside the host's namespace
     void Announce();                     // the state report, kept for every later announcement
     void SendToTeacher(uint64_t word, std::span<const uint8_t> payload, uint32_t length = 0);
+    void TakePolicyReply(std::span<const uint8_t> command);  // receive thread
+    void TakeTerminate(std::span<const uint8_t> command);    // receive thread
+    std::optional<SimAppPolicy> FetchAppPolicy(uint32_t teacher, uint16_t port) const;
 
     const sandbox::SandboxHost& m_host;
     CUdpSocket m_loginSender;
@@ -95,6 +110,10 @@ private:
     bool m_greetedSinceLogin = false;
     CScreenShareModule* m_screenShare = nullptr;
     CMonitorPeerModule* m_monitorPeer = nullptr;
+    CListsModule* m_applications = nullptr;
+    uint16_t m_mediaPort = 0;  // from the teacher's greeting
+    SimAppPolicy m_appPolicy;
+    std::array<uint32_t, 4> m_otherPolicySequences{};  // web, then the further ones
     // Declared last: destroyed (its casts left) before the rest.
     std::unique_ptr<CFileCastModule> m_fileCast;
 };

@@ -22,6 +22,13 @@ void CListsModule::SetRunning(std::map<uint32_t, std::vector<uint8_t>> running) 
     }
 }
 
+bool CListsModule::Remove(uint32_t id) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_running.erase(id) == 0) return false;
+    Report();
+    return true;
+}
+
 void CListsModule::Report() {
     StudentIdList list{m_identity.address, {}};
     for (const auto& [id, info] : m_running) {

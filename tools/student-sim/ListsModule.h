@@ -1,6 +1,7 @@
 // The student's end of the running applications or the open web sites (one module each):
 // reports its ids (PIDL / WIDL) at once and every second, and answers the teacher's request
-// for one id (PIRQ / WIRQ) with its information (PIRT / WIRT).
+// for one id (PIRQ / WIRQ) with its information (PIRT / WIRT). Its list changes from the test
+// (SetRunning) or from a terminate command of the group session (Remove).
 #pragma once
 
 #include <map>
@@ -18,6 +19,9 @@ public:
 
     // Replaces what runs (id -> information bytes) and reports it now and then every second.
     void SetRunning(std::map<uint32_t, std::vector<uint8_t>> running);
+    // The id ended (the teacher closed it): gone from the list, which is reported now. False
+    // when it was not running.
+    bool Remove(uint32_t id);
 
     void OnTimeout(uint32_t timerId) override;
 
