@@ -38,6 +38,8 @@ void AppIconObserver::observeValueForKeyPathOfObjectChangeContext(const std::str
                                                                   NSObject* object,
                                                                   const NSKeyValueChange&, void*) {
     if (keyPath != kAppIcon || !m_appData || object != m_appData.get()) return;
-    if (UIImage* icon = m_appData->appIcon().get(); icon && m_imageView)
-        m_imageView->setImage(icon);
+    UIImage* icon = m_appData->appIcon().get();
+    if (!icon) return;
+    if (m_imageView) m_imageView->setImage(icon);
+    removeAppIconObserver();  // an icon is set once
 }

@@ -68,7 +68,7 @@ void AppPolicyControlView::createOptionsView(UIView* content) {
 }
 
 UIButton* AppPolicyControlView::optionButton(NSInteger tag) {
-    return dynamic_cast<UIButton*>(m_appOptionsView->viewWithTag(tag));
+    return policy_style::buttonWithTag(m_appOptionsView.get(), tag);
 }
 
 void AppPolicyControlView::setData(AppStatistics* statistics) { m_appStat = statistics; }

@@ -174,7 +174,7 @@ void PolicyManageView::extScrollViewDidSelectAtRowColumn(UIExtScrollView*, uint6
 void PolicyManageView::createOptionBackButton() {
     m_optionBackButton = BaseButton::button();
     m_optionBackButton->titleLabel()->setFont(UIFont::systemFontOfSize(kBackFontSize));
-    m_optionBackButton->setImageForState(UIImage::imageNamed("wb_btn_flipleft.png"),
+    m_optionBackButton->setImageForState(policy_style::fittedImage("wb_btn_flipleft.png"),
                                          UIControlStateNormal);
     m_optionBackButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     m_optionBackButton->setBackgroundImageForState(
@@ -224,8 +224,9 @@ void PolicyManageView::showApplicationOptions(ApplicationData* application) {
     m_manageListNameLabel->setHidden(true);
     m_optionBackButton->setHidden(false);
     m_optionBackButton->setTitleForState(name, UIControlStateNormal);
+    // Room for the picture before the name, too.
     const uik::MetricsDictionary metrics{
-        {"width", policy_style::buttonWidthForTitle(name, kBackFontSize)}};
+        {"width", thumb::barButtonWidth(m_optionBackButton.get(), kBackFontSize)}};
     m_optionBackConstraints = NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
         "H:|-10-[back(==width)]", 0, metrics, {{"back", m_optionBackButton.get()}});
     for (auto attribute : {NSLayoutAttributeTop, NSLayoutAttributeBottom})
@@ -245,7 +246,7 @@ void PolicyManageView::optionBack() {
 }
 
 UIButton* PolicyManageView::optionButton(NSInteger tag) const {
-    return m_appOptionsView ? dynamic_cast<UIButton*>(m_appOptionsView->viewWithTag(tag)) : nullptr;
+    return policy_style::buttonWithTag(m_appOptionsView.get(), tag);
 }
 
 // The page stays open after each action; an exit reported by the student closes it.

@@ -24,6 +24,7 @@ PolicyRunningAppsView* PolicyRunningAppsView::initWithFrameClassroom(CGRect fram
     m_scrollView->setScrollType(0);
     m_scrollView->setViewDataSource(this);
     m_scrollView->setViewDelegate(this);
+    m_scrollView->setBackgroundColor(UIColor::whiteColor());
     m_scrollView->setHidden(true);
     m_noRunningAppsLabel = fnd::make<BaseLabel>();
     m_noRunningAppsLabel->initWithFrame(CGRectZero);

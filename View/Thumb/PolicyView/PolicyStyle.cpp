@@ -14,16 +14,33 @@ CGFloat buttonWidthForTitle(const std::string& title, CGFloat fontSize) {
     return std::trunc(size.width + 40);
 }
 
+UIButton* buttonWithTag(UIView* parent, NSInteger tag) {
+    if (!parent) return nullptr;
+    for (const auto& child : parent->subviews())
+        if (auto* button = dynamic_cast<UIButton*>(child.get()); button && button->tag() == tag)
+            return button;
+    return nullptr;
+}
+
 void setStyle1Backgrounds(UIButton* button, bool normal) {
     if (normal)
         button->setBackgroundImageForState(thumb::stretchable("button_style1_normal.png", 12),
                                            UIControlStateNormal);
     button->setBackgroundImageForState(thumb::stretchable("button_style1_pressed.png", 12),
                                        UIControlStateHighlighted);
-    button->setBackgroundImageForState(thumb::stretchable("button_style1_checked.png", 12),
+    button->setBackgroundImageForState(thumb::stretchable("button_style1_pressed.png", 12),
                                        UIControlStateSelected);
     button->setBackgroundImageForState(thumb::stretchable("button_style1_disabled.png", 12),
                                        UIControlStateDisabled);
+}
+
+fnd::Ref<UIImage> fittedImage(const std::string& name) {
+    constexpr CGFloat kWidest = 44;
+    auto art = UIImage::imageNamed(name);
+    if (!art || !art->CGImage() || art->size().width <= kWidest) return art;
+    return UIImage::imageWithCGImageScaleOrientation(fnd::Ref<::CGImage>(art->CGImage()),
+                                                     art->scale() * art->size().width / kWidest,
+                                                     UIImageOrientationUp);
 }
 
 fnd::Ref<BaseButton> makeOptionButton(const std::string& title, NSInteger tag) {

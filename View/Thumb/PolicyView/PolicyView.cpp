@@ -73,10 +73,10 @@ void PolicyView::createBottomView() {
 }
 
 UIButton* PolicyView::optionButton(NSInteger tag) const {
-    return tag == kBarTag ? nullptr : dynamic_cast<UIButton*>(m_bottomView->viewWithTag(tag));
+    return policy_style::buttonWithTag(m_bottomView.get(), tag);
 }
 
-// The buttons are as wide as their picture and title (plus 40); the last one keeps to the
+// The buttons are as wide as their picture and title (plus 40), the last one 120 wide at the
 // bar's right edge.
 void PolicyView::setOptions() {
     m_bottomView->removeConstraints(m_arrOptionConstraints);
@@ -90,7 +90,9 @@ void PolicyView::setOptions() {
         button->titleLabel()->setNumberOfLines(2);
         button->setImageForState(UIImage::imageNamed(kOptions[tag].image), UIControlStateNormal);
         button->setTitleForState(oc::localizedText(kOptions[tag].titleKey), UIControlStateNormal);
-        const uik::MetricsDictionary metrics{{"width", thumb::barButtonWidth(button, font)}};
+        const CGFloat width =
+            tag == kRunningApps ? kRunningAppsWidth : thumb::barButtonWidth(button, font);
+        const uik::MetricsDictionary metrics{{"width", width}};
         uik::ViewsDictionary views{{"button", button}};
         if (previous) views["previous"] = previous;
         std::vector<std::string> formats{"V:|-2-[button]-2-|"};

@@ -25,7 +25,7 @@ public:
         kRunningApps = 4,
     };
     static constexpr NSInteger kBarTag = 5;  // apart from the buttons' tags inside the bar
-    static constexpr CGFloat kRowHeight = 50, kPanelMargin = 10;
+    static constexpr CGFloat kRowHeight = 50, kPanelMargin = 10, kRunningAppsWidth = 120;
     static constexpr double kSlideSeconds = 0.5;
 
     PolicyView* initWithFrameClassroom(CGRect frame, Classroom* classroom) override;
