@@ -246,6 +246,12 @@ TEST_F(PolicyViewTest, TheRuleEditorStoresNamesAsTypedAndShowsWhatTheFileHolds) 
         auto* popup = find<AppPolicyEditView>();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->isWhitePolicy(), list == white);
+        // The focused field lifts the popup out of the keyboard's way, and back.
+        advance(AppPolicyEditView::kRiseSeconds);
+        const CGFloat lifted = popup->frame().origin.y;
+        popup->appNameTextField()->resignFirstResponder();
+        advance(AppPolicyEditView::kRiseSeconds);
+        EXPECT_EQ(popup->frame().origin.y, lifted + AppPolicyEditView::kRise);
         typeInto(popup->appNameTextField(), typed);
         tap(popup->items()[AppPolicyEditView::kOk].get());
         runUntilIdle();

@@ -19,7 +19,7 @@ class AppPolicyControlView : public CPopupView,
 public:
     enum Option : NSInteger { kClose = 0, kAddToWhiteList = 1, kAddToBlackList = 2 };
     static constexpr CGRect kFrame{{0, 0}, {550, 500}};
-    static constexpr CGFloat kStripHeight = 50, kRowHeight = 50;
+    static constexpr CGFloat kRowHeight = 50;
 
     // `classroom`: the facade the actions go to; held weakly.
     AppPolicyControlView* initWithFrameClassroom(CGRect frame, Classroom* classroom);

@@ -17,7 +17,6 @@ public:
     // Read by tests.
     UIImageView* appIconView() const { return m_appIconView.get(); }
     UILabel* appNameLabel() const { return m_appNameLabel.get(); }
-    bool observesIcon() const { return m_iconObserver->isObserving(); }
 
 private:
     void createView();

@@ -93,7 +93,7 @@ const PolicyRunningAppsView::Rows& PolicyRunningAppsView::generateAppStatistics(
         return m_appStatList;
     }
     for (const auto& member : *members) {
-        // A member that logged out has no list; it takes no row.
+        // An empty list stands for none, as after a logout.
         if (member->arrApplications().empty())
             THUMB_LOG("generateAppStatistics member %s arrApplications is nil\n",
                       member->defaultName().c_str());

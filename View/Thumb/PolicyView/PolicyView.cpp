@@ -136,14 +136,15 @@ void PolicyView::extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint64
         THUMB_LOG("error touch out screen cell");
         return;
     }
-    m_manageView = fnd::make<PolicyManageView>();
-    m_manageView->initWithFrameClassroom(PolicyManageView::kFrame, classroom());
+    auto manager = fnd::make<PolicyManageView>();
+    m_manageView = manager.get();
+    manager->initWithFrameClassroom(PolicyManageView::kFrame, classroom());
     if (!thumb::isTablet())
-        m_manageView->setFrame(
+        manager->setFrame(
             {{0, 0},
              {PolicyManageView::kPhoneWidth, UIScreen::mainScreen()->bounds().size.height}});
-    m_manageView->setMember(cell->memberInfo());
-    m_manageView->show();
+    manager->setMember(cell->memberInfo());
+    manager->show();
 }
 
 void PolicyView::optionSelected(NSObject* sender) {

@@ -47,7 +47,7 @@ public:
     UIButton* optionButton(NSInteger tag) const;
     PolicyAdvancedView* advancedView() const { return m_advancedView.get(); }
     PolicyRunningAppsView* runningAppsView() const { return m_runningAppsView.get(); }
-    PolicyManageView* manageView() const { return m_manageView.get(); }
+    PolicyManageView* manageView() const { return m_manageView.lock().get(); }
 
 private:
     void createBottomView();
@@ -61,5 +61,5 @@ private:
     std::vector<fnd::Ref<NSLayoutConstraint>> m_arrOptionConstraints;
     fnd::Ref<PolicyAdvancedView> m_advancedView;
     fnd::Ref<PolicyRunningAppsView> m_runningAppsView;
-    fnd::Ref<PolicyManageView> m_manageView;  // the last one opened, for tests
+    fnd::Weak<PolicyManageView> m_manageView;  // while shown (its layer holds it)
 };
