@@ -40,6 +40,11 @@ endfunction()
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
 set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
+# Library files compiled a few at a time, for the same reason as the test programs below: most
+# of a file's compile is spent on the headers it shares with its neighbours. Files whose
+# file-local names clash with a neighbour's are listed in cmake/UnitySkips.cmake.
+set(CLASSROOM_UNITY_LIBRARIES 0 CACHE STRING "Library files batched per compile (0: one compile each)")
+
 # classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
 function(classroom_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
@@ -50,6 +55,10 @@ function(classroom_library name)
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   classroom_precompile(${name} Std)
+  if(CLASSROOM_UNITY_LIBRARIES GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_LIBRARIES})
+  endif()
 endfunction()
 
 # Compile flags for code whose speed no test depends on: the suites' and benchmarks' own code

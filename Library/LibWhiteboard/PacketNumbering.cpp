@@ -33,4 +33,8 @@ uint32_t SessionStampNow() {
     return SessionStamp(static_cast<uint64_t>(now.tv_sec), static_cast<uint32_t>(now.tv_usec));
 }
 
+uint32_t NewSessionStamp(uint32_t now, uint32_t current) {
+    return now == current ? current + 1 : now;
+}
+
 }  // namespace wb

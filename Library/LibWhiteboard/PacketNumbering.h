@@ -31,5 +31,8 @@ private:
 uint32_t SessionStamp(uint64_t seconds, uint32_t microseconds);
 // The stamp of now, taken when a whiteboard session starts and again when it stops.
 uint32_t SessionStampNow();
+// The stamp a new session takes: now's, or the one after the current stamp when now's equals
+// it, since a session stopped within the millisecond it started must still end.
+uint32_t NewSessionStamp(uint32_t now, uint32_t current);
 
 }  // namespace wb

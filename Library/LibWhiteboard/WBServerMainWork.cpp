@@ -79,7 +79,7 @@ uint32_t WBServerMainWork::State() const { return m_transaction ? m_transaction-
 
 int WBServerMainWork::StartWhiteBoard(const uint32_t* addresses, int count) {
     if (!m_callback) return 0;
-    m_sendQueue.SetSessionStamp(wb::SessionStampNow());
+    TakeNewSessionStamp();
     m_members.clear();
     m_handlers.clear();
     std::vector<uint32_t> joined;
@@ -205,8 +205,12 @@ int WBServerMainWork::DestroyNetWork() {
     return 1;
 }
 
+void WBServerMainWork::TakeNewSessionStamp() {
+    m_sendQueue.SetSessionStamp(wb::NewSessionStamp(wb::SessionStampNow(), SessionStamp()));
+}
+
 int WBServerMainWork::StopWhiteBoard() {
-    m_sendQueue.SetSessionStamp(wb::SessionStampNow());
+    TakeNewSessionStamp();
     m_started = false;
     m_graphIds.ClassCounters().Reset();
     for (auto& [address, handler] : m_handlers) handler->ResetStuPacketHandle();

@@ -135,6 +135,8 @@ public:
 
 private:
     uint32_t State() const;
+    // Bundles of the session before no longer match the new stamp.
+    void TakeNewSessionStamp();
     void DeliverFrame(std::span<const uint8_t> frame);
     void ProcessEvents();
     void SelfPacket(std::span<const uint8_t> packet);

@@ -154,8 +154,8 @@ void ThumbListCtrlView::createMonitorView() {
 
 void ThumbListCtrlView::createPolicyView() {
     if (m_policyView) return;
-    m_policyView = fnd::make<ThumbListPlaceholder>();
-    m_policyView->initWithFrameName(ownBounds(), m_classroom.lock().get(), "Application policy");
+    m_policyView = fnd::make<PolicyView>();
+    m_policyView->initWithFrameClassroom(ownBounds(), m_classroom.lock().get());
     m_policyView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                       UIViewAutoresizingFlexibleHeight);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Library/LibOcCustom/UIExtScrollView.h"
+#include "View/Thumb/PolicyView/PolicyView.h"
 #include "View/Thumb/ThumbListView/FileCollectListView.h"
 #include "View/Thumb/ThumbListView/MonitorView.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
@@ -74,7 +75,7 @@ public:
     ThumbListView* currentView() const { return m_currentView.get(); }
     UIExtScrollView* scrollView() const { return m_scrollView.get(); }
     MonitorView* monitorView() const { return m_monitorView.get(); }
-    ThumbListPlaceholder* policyView() const { return m_policyView.get(); }
+    PolicyView* policyView() const { return m_policyView.get(); }
     RegisterView* registerView() const { return m_registerView.get(); }
     FileCollectListView* fileCollectView() const { return m_fileCollectView.get(); }
     const Members& members() const { return m_arrMember; }
@@ -86,7 +87,7 @@ private:
     fnd::Ref<UIExtScrollView> m_scrollView;
     fnd::Ref<ThumbListView> m_currentView;
     fnd::Ref<MonitorView> m_monitorView;
-    fnd::Ref<ThumbListPlaceholder> m_policyView;
+    fnd::Ref<PolicyView> m_policyView;
     fnd::Ref<RegisterView> m_registerView;
     int64_t m_viewType = -1;
     fnd::Ref<FileCollectListView> m_fileCollectView;

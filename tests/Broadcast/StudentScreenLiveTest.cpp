@@ -3,17 +3,23 @@
 // monitor control receive them, and the view shows each student's picture as its source drew
 // it; the toolbar steps and switches between students; under remote control taps and drags
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
-// stops cleanly. Run inside tools/netns.
+// stops cleanly. In TCP mode the teacher takes each stream from the student's media server,
+// and one it joined late shows its picture after the next refresh. Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Library/LibDeskMonitor/DesktopRenderer.h"
 #include "Library/LibDeskMonitor/MonitorControl.h"
+#include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibNET/RmHeader.h"
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibTeacherFrame/Preferences.h"
+#include "Platform/Foundation/Clock.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -25,11 +31,24 @@
 namespace {
 
 using FD = FunctionDispatcher;
+using screen::RenderDrop;
 using namespace std::chrono_literals;
 
 // Each student's screen has its own size, so the picture tells whose it is.
 constexpr CGSize kScreens[] = {{640, 480}, {800, 600}, {720, 400}};
 constexpr uint32_t kSettledFrame = 6;
+
+// The students' capture clock: real time plus however far the test moved its virtual clock, so
+// the seconds a test drives on the teacher's side also pass for a student's once-a-second limit
+// on full-screen requests.
+class StudentCaptureClock final : public ICaptureClock {
+public:
+    int64_t NowUs() override {
+        const auto real = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        return real.count() + fnd::Clock::current().monoNow() / 1000;
+    }
+};
 
 class StudentScreenLiveTest : public classroom_ui::ClassroomUITest {
 protected:
@@ -49,11 +68,20 @@ protected:
     }
 
     // A class of `students` sharing their screens, the console over it with the real machinery.
-    void openClass(size_t students) {
+    // `tcp`: the teacher's preferences choose TCP, so each student serves its screen on its own
+    // media server.
+    void openClass(
+        size_t students, bool tcp = false,
+        CScreenShareModule::ServerStart serverStart = CScreenShareModule::ServerStart::AtOnce) {
         startClass(students);
         {
             sandbox::ScopedHostNetns inside(live().teacherHost());
             ASSERT_TRUE(classroom().UseScreenMachinery(""));
+        }
+        if (tcp) {
+            OrvPreferencesParam preferences;
+            preferences.TcpComMode = 1;
+            CoreOf(classroom()).ApplyPreferences(preferences);
         }
         m_console = fnd::make<MainViewController>(&classroom());
         setRoot(m_console.get());
@@ -66,7 +94,7 @@ protected:
         for (size_t k = 0; k < students; ++k) {
             m_shares.push_back(std::make_unique<CScreenShareModule>(
                 live().studentHost(k), static_cast<int>(kScreens[k].width),
-                static_cast<int>(kScreens[k].height), mediaPort));
+                static_cast<int>(kScreens[k].height), mediaPort, serverStart, &m_clock));
             m_peers.push_back(std::make_unique<CMonitorPeerModule>(live().studentHost(k)));
             ASSERT_TRUE(m_peers.back()->Start(deskPort));
             live().group(k).ServeMonitoring(m_shares.back().get(), m_peers.back().get());
@@ -139,6 +167,7 @@ protected:
     }
 
     fnd::Ref<MainViewController> m_console;
+    StudentCaptureClock m_clock;
     std::vector<std::unique_ptr<CScreenShareModule>> m_shares;
     std::vector<std::unique_ptr<CMonitorPeerModule>> m_peers;
 };
@@ -221,6 +250,65 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
     // Stop from the toolbar: the core ends monitoring and the console drops the view.
     press(BroadcastView::kStopItem);
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+// In TCP mode the teacher reaches each student's media server and joins the stream the
+// student runs; the view shows every student's picture, stepping on and back.
+TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps) {
+    openClass(2, true);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    const size_t k = shownStudent();
+    ASSERT_LT(k, 2u);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+    const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();
+    EXPECT_EQ(machinery.RendererDrops(RenderDrop::NoDecoder), 0u)
+        << "the teacher took the stream from its parameters on";
+
+    press(BroadcastView::kNextItem);
+    ASSERT_EQ(shownStudent(), 1 - k);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(1 - k); }));
+    expectPictureOfStudent(1 - k);
+    press(BroadcastView::kPrevItem);
+    ASSERT_EQ(shownStudent(), k);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    expectPictureOfStudent(k);
+
+    press(BroadcastView::kStopItem);
+    EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+// A teacher that joins a stream already running misses its parameters: here the student's
+// media server came up only with the share, so the first connect was refused and retried a
+// second later. The size arrives but nothing can be decoded until the refresh, which the core
+// sends every 2 s until a whole screen arrives, makes the student send parameters and a key
+// frame again.
+TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNextRefresh) {
+    openClass(1, true, CScreenShareModule::ServerStart::WithFirstShare);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    BroadcastView& view = *m_console->broadcastView();
+    const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();
+    ASSERT_TRUE(waitAsTeacher([&] { return machinery.RendererDrops(RenderDrop::NoDecoder) >= 2; }));
+    EXPECT_GE(machinery.TcpReceiverStats().records, 2u);
+    EXPECT_GT(view.imageSizeInit().width, 0) << "the size comes with every frame";
+    EXPECT_FALSE(view.isFullScreenReady());
+
+    asTeacher([&] {
+        advance(2.0);  // the refresh period
+        return 0;
+    });
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
+    expectPictureOfStudent(0);
 }
 
 TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly) {

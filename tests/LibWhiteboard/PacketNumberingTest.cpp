@@ -97,4 +97,18 @@ TEST(SessionStamp, WallClockMillisecondsTruncatedTo32Bits) {
     EXPECT_LT(now - from, 5000u);  // a wall-clock reading, not time since boot
 }
 
+TEST(SessionStamp, ANewSessionNeverKeepsTheCurrentStamp) {
+    struct Row {
+        uint32_t now, current, stamp;
+    } rows[] = {
+        {1000, 999, 1000},
+        {999, 1000, 999},               // the wall clock stepped back
+        {1000, 1000, 1001},             // stopped within the millisecond it started
+        {4294967295u, 4294967295u, 0},  // wraps
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NewSessionStamp(row.now, row.current), row.stamp)
+            << row.now << " " << row.current;
+}
+
 }  // namespace

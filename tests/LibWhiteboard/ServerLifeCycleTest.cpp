@@ -59,20 +59,17 @@ TEST_F(ServerLifeCycleTest, SharesNumberedBundlesAndStopsWithANewStamp) {
     EXPECT_EQ(sent[1].nFinishNo, 0u);
     EXPECT_EQ(sent[3].nFinishNo, 1u);
 
-    // Own finished packets come back from the group about 100 ms later, on the class board.
-    server->OnFrame(sender.frames.front().data(), int(sender.frames.front().size()), 0);
+    // The group hands every bundle back, however the send thread split the packets, and the
+    // own finished ones reach the class board one echo delay later.
+    for (const auto& f : sender.frames) server->OnFrame(f.data(), int(f.size()), 0);
     runUntilIdle();
     ASSERT_EQ(selfPackets.size(), 4u) << "each own graphics packet, as it was numbered";
     EXPECT_EQ(selfPackets[3], sent[3]);
     EXPECT_TRUE(frames.empty()) << "held for the echo delay";
-    // They come back through another thread after the delay. That thread may queue them only
-    // after a first step of the clock, so the clock steps on until they arrive (bounded).
-    for (int step = 0; step < 50 && frames.empty(); ++step) {
-        advance(0.1);
-        waitFor([&] { return !frames.empty(); }, 0.1);
-    }
-    ASSERT_FALSE(frames.empty());
-    EXPECT_TRUE(frames.front().bFinish);
+    advance(CWhiteboardReceiveQueue::kOwnEchoDelay);
+    ASSERT_EQ(frames.size(), 2u) << "the two finished packets";
+    EXPECT_EQ(frames[0], sent[1]);
+    EXPECT_EQ(frames[1], sent[3]);
 }
 
 TEST_F(ServerLifeCycleTest, DrawingAloneDeliversFinishedGraphsAtOnceAndRestartsTheCounters) {

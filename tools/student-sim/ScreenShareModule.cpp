@@ -59,13 +59,33 @@ std::optional<ShareRecord> ReadRecord(std::span<const uint8_t> record) {
 }  // namespace
 
 CScreenShareModule::CScreenShareModule(const sandbox::SandboxHost& host, int width, int height,
-                                       uint16_t mediaServerPort)
+                                       uint16_t mediaServerPort, ServerStart serverStart,
+                                       ICaptureClock* clock)
     : m_host(host),
       m_width(width),
       m_height(height),
       m_mediaServerPort(mediaServerPort),
+      m_clock(clock),
       m_source(std::make_unique<QZScreenCapture>(std::make_unique<CScreenMirroring>(
-          std::make_unique<media::SyntheticScreen>(width, height)))) {}
+          std::make_unique<media::SyntheticScreen>(width, height)))) {
+    // A student's media server listens from the start, as a real student's does: the teacher
+    // connects to it before it asks for the screen, and a refused connect is only retried a
+    // second later, by which time the stream's parameters are gone.
+    if (serverStart == ServerStart::WithFirstShare) return;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    StartServerLocked();
+}
+
+bool CScreenShareModule::StartServerLocked() {
+    if (m_server) return true;
+    sandbox::ScopedHostNetns inside(m_host);
+    m_server.reset(CreateMiniMediaServer(this));
+    if (!m_server || !m_server->Startup(0, m_mediaServerPort)) {
+        m_server.reset();
+        return false;
+    }
+    return true;
+}
 
 CScreenShareModule::~CScreenShareModule() {
     Stop();
@@ -93,18 +113,12 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
     if (!record) return false;
     // The receive thread may sit elsewhere; sockets and threads belong to the student's host.
     sandbox::ScopedHostNetns inside(m_host);
-    m_capture = std::make_unique<CDesktopCapture>(m_source.get());
+    m_capture = std::make_unique<CDesktopCapture>(m_source.get(), m_clock);
     if (m_capture->Create() != 1) return false;
     m_capture->SetFps(kFps);
     if (record->maxRateKbps > 0) m_capture->SetBitrateKbps(static_cast<int>(record->maxRateKbps));
     if (record->tcpMode != 0) {
-        if (!m_server) {
-            m_server.reset(CreateMiniMediaServer(this));
-            if (!m_server || !m_server->Startup(0, m_mediaServerPort)) {
-                m_server.reset();
-                return false;
-            }
-        }
+        if (!StartServerLocked()) return false;
         m_tcpSender = std::make_unique<CDesktopTCPSender>();
         if (m_tcpSender->Create(m_server.get(), CDesktopTCPSender::kMediaChannel) != 1)
             return false;

@@ -2,7 +2,8 @@
 // command for monitoring (the 604-byte monitor record) it shares a synthetic screen of its own
 // size as the record asks: on its own media server's channel 10 in TCP mode, else by reliable
 // multicast to the record's group and port. A refresh command asks the capture for a whole
-// frame; the teacher's stop-everything or a stop of monitoring ends the sharing.
+// frame; the teacher's stop-everything or a stop of monitoring ends the sharing. Its media
+// server normally listens from construction on, so the teacher's passive view finds it at once.
 //
 // Threads: the constructor, Stop and the accessors on the test's thread; TakeCommand on the
 // group session's receive thread (which lives in the host's namespace, as the media server and
@@ -25,9 +26,15 @@ class CScreenShareModule final : public IMiniMediaServerCallback {
 public:
     static constexpr int kFps = 10;
 
+    // When the media server starts listening: at once, as a real student's does, or only with
+    // the first share in TCP mode (a student the teacher reaches a retry late).
+    enum class ServerStart { AtOnce, WithFirstShare };
+
     // `mediaServerPort`: where the teacher looks for a student's media server in TCP mode.
+    // `clock`: the capture's (null: the system clock), which a test may tie to its own time.
     CScreenShareModule(const sandbox::SandboxHost& host, int width, int height,
-                       uint16_t mediaServerPort);
+                       uint16_t mediaServerPort, ServerStart serverStart = ServerStart::AtOnce,
+                       ICaptureClock* clock = nullptr);
     ~CScreenShareModule() override;
     CScreenShareModule(const CScreenShareModule&) = delete;
     CScreenShareModule& operator=(const CScreenShareModule&) = delete;
@@ -48,11 +55,13 @@ public:
 
 private:
     bool StartLocked(std::span<const uint8_t> record);
+    bool StartServerLocked();
     void StopLocked();
 
     const sandbox::SandboxHost& m_host;
     const int m_width, m_height;
     const uint16_t m_mediaServerPort;
+    ICaptureClock* const m_clock;  // not owned
     std::mutex m_mutex;
     std::unique_ptr<QZScreenCapture> m_source;
     std::unique_ptr<CDesktopCapture> m_capture;

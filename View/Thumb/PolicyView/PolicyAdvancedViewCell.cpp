@@ -1,6 +1,7 @@
 #include "View/Thumb/PolicyView/PolicyAdvancedViewCell.h"
 
 #include "Platform/UIKit/UIKit.h"
+#include "View/Thumb/PolicyView/PolicyStyle.h"
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
@@ -70,7 +71,7 @@ void PolicyAdvancedViewCell::layoutItem() {
     addSubview(m_nameLabel.get());
     m_deleteButton = BaseButton::button();
     m_deleteButton->setTranslatesAutoresizingMaskIntoConstraints(false);
-    m_deleteButton->setImageForState(UIImage::imageNamed("button_delete_normal.png"),
+    m_deleteButton->setImageForState(policy_style::fittedImage("button_delete_normal.png"),
                                      UIControlStateNormal);
     m_deleteButton->setBackgroundImageForState(thumb::stretchable("button_style1_pressed.png", 12),
                                                UIControlStateHighlighted);

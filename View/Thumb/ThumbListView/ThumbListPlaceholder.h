@@ -1,5 +1,5 @@
-// ThumbListPlaceholder: stands in the list area for a list whose screen is still to come (the
-// application policies) and for the whiteboard: it shows its name. Main thread only.
+// ThumbListPlaceholder: stands in the list area for the whiteboard, whose screen is still to
+// come: it shows its name. Main thread only.
 #pragma once
 
 #include "View/Thumb/ThumbListView/ThumbListView.h"

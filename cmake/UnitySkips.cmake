@@ -1,0 +1,76 @@
+# Library files compiled on their own when libraries are batched (CLASSROOM_UNITY_LIBRARIES):
+# each defines a file-local name (a log module tag, a drawing constant, a helper) that a
+# neighbour in its library defines too. Listed as <target> <file relative to the source root>.
+set(classroom_unity_skips
+  TransactionFormat Library/LibBaseTrans/ThumbnailPackets.cpp
+  platform_uikit Platform/UIKit/Layout/UIViewLayout.cpp
+  TransactionFormat Library/LibBaseTrans/TeacherFinderPackets.cpp
+  LibCloud Library/LibCloud/QZHttpRequest.cpp
+  LibOcUtils Library/LibOcUtils/Utilities.cpp
+  LibScreenVideo Library/LibScreenVideo/OpenALPlayer.cpp
+  LibShGraphics Library/LibShGraphics/ShSignGraph.cpp
+  LibShGraphics Library/LibShGraphics/ShText.cpp
+  ViewMainView View/MainView/WaitingConnectionView.cpp
+  platform_graphics Platform/Graphics/src/ImageIO.cpp
+  platform_uikit Platform/UIKit/Text/UITextView.cpp
+  platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp
+  platform_uikit Platform/UIKit/Controllers/PopoverOverlay.cpp
+  LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/ModelAssert.cpp
+  LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/AtomicFileWriter.cpp
+  TransactionFormat Library/LibBaseTrans/MemberNamesPackets.cpp
+  TransactionFormat Library/LibBaseTrans/WhiteboardAnnouncePackets.cpp
+  LibBaseTrans Library/LibBaseTrans/BlockSender.cpp
+  LibCloud Library/LibCloud/CommonUtilsText.cpp
+  LibCloud Library/LibCloud/AccountStore.cpp
+  LibDeskMonitor Library/LibDeskMonitor/ScreenReceiverTCP.cpp
+  LibDeskMonitor Library/LibDeskMonitor/MonitorControl.cpp
+  LibFileCollect Library/LibFileCollect/FileSenderEngine.cpp
+  LibNET Library/LibNET/RmSender.cpp
+  LibOcCustom Library/LibOcCustom/MessageCell.cpp
+  LibOcUtils Library/LibOcUtils/QZKeyChainManager.cpp
+  LibOcUtils Library/LibOcUtils/QZPListManager.cpp
+  LibScreenVideo Library/LibScreenVideo/H264HardwareEncoder.cpp
+  LibScreenVideo Library/LibScreenVideo/Mp4Recorder.cpp
+  LibScreenVideo Library/LibScreenVideo/PCMDataPlayer.cpp
+  LibShGraphics Library/LibShGraphics/ShSprayGun.cpp
+  LibShGraphics Library/LibShGraphics/GraphManagerDraw.cpp
+  LibShGraphics Library/LibShGraphics/ShPenGraph.cpp
+  LibShGraphics Library/LibShGraphics/ShPolygon.cpp
+  LibShGraphics Library/LibShGraphics/ShRectangle.cpp
+  LibSmb Library/LibSmb/QZSMBManager.cpp
+  LibSmb Library/LibSmb/QZSMBUploader.cpp
+  LibWhiteboard Library/LibWhiteboard/ListFinishPackets.cpp
+  LibWhiteboard Library/LibWhiteboard/TeacherGraphIds.cpp
+  LibWhiteboard Library/LibWhiteboard/WBServerClassModes.cpp
+  LibWhiteboard Library/LibWhiteboard/WBServerMainWork.cpp
+  LibWhiteboard Library/LibWhiteboard/WhiteboardSendQueue.cpp
+  ViewBroadcast View/Broadcast/BroadcastViewControl.cpp
+  ViewBroadcast View/Broadcast/MonitorUIImageView.cpp
+  ViewFileSend View/FileSend/FileSendView.cpp
+  ViewFileSend View/FileSend/FileSendViewCell.cpp
+  ViewFileSend View/FileSend/FileSendViewEntries.cpp
+  ViewLoginView View/LoginView/LoginViewControllerNew.cpp
+  ViewMainView View/MainView/MainViewFunctions.cpp
+  ViewMainView View/MainView/MainViewHeaderActions.cpp
+  ViewMainView View/MainView/MainMenuView.cpp
+  ViewMessage View/Message/MessageView.cpp
+  ViewMessage View/Message/MessageViewCannedMessages.cpp
+  ViewOptions View/Options/OptionsMasterViewController.cpp
+  ViewOptions View/Options/SetBetteryThresholdViewController.cpp
+  ViewOptions View/Options/SetUserDefinedMessageViewController.cpp
+  ViewOptions View/Options/SingleChoiceViewController.cpp
+)
+
+list(LENGTH classroom_unity_skips count)
+if(CLASSROOM_UNITY_LIBRARIES GREATER 0 AND count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE 0 ${last} 2)
+    math(EXPR file_index "${index} + 1")
+    list(GET classroom_unity_skips ${index} target)
+    list(GET classroom_unity_skips ${file_index} file)
+    if(TARGET ${target})
+      set_source_files_properties(${CLASSROOM_ROOT}/${file} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endif()
