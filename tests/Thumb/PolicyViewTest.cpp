@@ -164,6 +164,25 @@ TEST_F(PolicyViewTest, ThePolicyBarChangesOnlyMembersWhoseTypeDiffers) {
     closePanel(editor->whiteListScrollView());
     EXPECT_EQ(policy().advancedView(), nullptr);
     EXPECT_EQ(editor->superview(), nullptr);
+
+    // A tap on the option while its panel slides out builds no second one.
+    uik::setAnimationMode(uik::AnimationMode::Timed);
+    openPanel(PolicyView::kAdvanced);
+    editor = policy().advancedView();
+    swipe(editor->whiteListScrollView(), UISwipeGestureRecognizerDirectionRight);
+    advance(PolicyView::kSlideSeconds / 2);
+    tap(policy().optionButton(PolicyView::kAdvanced));
+    EXPECT_EQ(policy().advancedView(), editor.get());
+    EXPECT_NE(editor->superview(), nullptr);
+    advance(PolicyView::kSlideSeconds);
+    EXPECT_EQ(policy().advancedView(), nullptr);
+    size_t editors = 0;
+    for (const auto& child : policy().subviews())
+        editors += dynamic_cast<PolicyAdvancedView*>(child.get()) != nullptr;
+    EXPECT_EQ(editors, 0u);
+    openPanel(PolicyView::kAdvanced);
+    EXPECT_NE(policy().advancedView(), nullptr);
+    EXPECT_NE(policy().advancedView(), editor.get());
 }
 
 TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneApplication) {
