@@ -77,6 +77,8 @@ protected:
 
 TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     startClass(10);
+    // The others stay silent: a report of theirs would draw a login request and log them in.
+    for (size_t k = 6; k < 10; ++k) live().group(k).Vanish();
     ASSERT_TRUE(logInStudents(6));
     listArea(ThumbListCtrlView::kPolicy);
     ASSERT_NE(m_listArea->policyView(), nullptr);
