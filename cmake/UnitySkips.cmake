@@ -59,6 +59,7 @@ set(classroom_unity_skips
   ViewOptions View/Options/SetBetteryThresholdViewController.cpp
   ViewOptions View/Options/SetUserDefinedMessageViewController.cpp
   ViewOptions View/Options/SingleChoiceViewController.cpp
+  ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
 )
 
 list(LENGTH classroom_unity_skips count)

@@ -1,10 +1,13 @@
 // The application-policy views end to end over a live class of simulated students: their
 // running applications and foreground changes reach the rows and the running-applications
-// panel; the bar's policy reaches each student through its next report, the policy reply and a
-// fetch of the policy file from the teacher's media server; "close" in the control popup ends
+// panel; the bar's policy sends nothing but reaches each student through its next report, the
+// policy reply and a fetch of the policy file from the teacher's media server, and once the
+// student reports the new sequence no reply follows; "close" in the control popup ends
 // every instance at the students, one request each, and the exits show; adding a student's
 // application to the white list from its manager changes the real WhiteList.dat.
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "View/Thumb/PolicyView/PolicyRunningAppsViewCell.h"
@@ -18,6 +21,8 @@ namespace {
 using thumb_test::ListAreaTest;
 
 constexpr uint64_t kTerminateWord = 0x100000;
+constexpr uint64_t kTeacherReplyWord = 0x200;
+constexpr uint32_t kPolicyReply = 23;  // the reply's sub-command, at 12
 constexpr uint32_t kForegroundCode = 0;
 
 // A running application as the student describes it: the 22-byte head (process id at 4, the
@@ -63,6 +68,24 @@ protected:
         live().group(k).SetBattery(battery);
         return waitUntil([&] { return live().group(k).AppPolicy().sequence == sequenceOf(k); });
     }
+    uint32_t lastReplySubCommand(size_t k) {
+        const auto reply = live().group(k).LastCommand(kTeacherReplyWord);
+        CByteReader reader(reply);
+        uint32_t subCommand = 0;
+        return reader.Skip(12) && reader.ReadU32(subCommand) ? subCommand : 0;
+    }
+    // Student k reports (a battery change); once the teacher has read it, a terminate command
+    // for no process follows on the reply's way, so any reply to the report came before it.
+    bool reportedAndSettled(size_t k, uint32_t battery) {
+        live().group(k).SetBattery(battery);
+        if (!waitUntil([&] { return member(k)->battery() == battery << 16; })) return false;
+        const size_t terminates = live().group(k).Received(kTerminateWord);
+        classroom().terminateMemberApplicationForce({fnd::Ref<MemberInfo>(member(k))}, 0, 1);
+        ++m_markers[k];
+        return waitUntil([&] { return live().group(k).Received(kTerminateWord) > terminates; });
+    }
+    // Terminate commands sent as markers, by student.
+    std::array<size_t, 3> m_markers{};
 };
 
 TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
@@ -86,10 +109,17 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() == nullptr; }));
     EXPECT_TRUE(row(1)->currentAppLabel()->isHidden());
 
-    // The black list for all: each student fetches it after its next report.
+    // The black list for all sends nothing: each student's next report is answered with the
+    // policy reply, the student fetches the list and reports its sequence, and later reports
+    // go unanswered.
     ASSERT_EQ(classroom().addAppPolicyForRuleName(false, "games"), 1);
     classroom().updateMemberPolicyType({fnd::Ref<MemberInfo>(member(2))}, 2);
     const uint32_t third = sequenceOf(2);
+    std::array<size_t, 3> received{}, replies{};
+    for (size_t k = 0; k < 3; ++k) {
+        received[k] = live().group(k).ReceivedTotal();
+        replies[k] = live().group(k).Received(kTeacherReplyWord);
+    }
     tap(policy().optionButton(PolicyView::kBlackList));
     EXPECT_EQ(sequenceOf(2), third);
     for (size_t k = 0; k < 3; ++k) {
@@ -97,6 +127,14 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
         ASSERT_TRUE(fetchedPolicy(k, 50 + k)) << k;
         EXPECT_EQ(live().group(k).AppPolicy().type, SimAppPolicy::kBlackList);
         EXPECT_EQ(live().group(k).AppPolicy().rules, std::vector<std::string>{"games"});
+        const size_t answered = live().group(k).Received(kTeacherReplyWord) - replies[k];
+        EXPECT_GE(answered, 1u) << k;
+        EXPECT_EQ(live().group(k).ReceivedTotal() - received[k], answered) << k;  // replies only
+        EXPECT_EQ(lastReplySubCommand(k), kPolicyReply) << k;
+        ASSERT_TRUE(reportedAndSettled(k, 60 + k)) << k;
+        const size_t settled = live().group(k).Received(kTeacherReplyWord);
+        ASSERT_TRUE(reportedAndSettled(k, 70 + k)) << k;
+        EXPECT_EQ(live().group(k).Received(kTeacherReplyWord), settled) << k;
     }
 
     // The running applications, merged; closing "notes" ends its three instances.
@@ -116,9 +154,9 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
         return names(0) == std::vector<std::string>{"calc"} &&
                names(1) == std::vector<std::string>{"Paint"};
     }));
-    EXPECT_EQ(live().group(0).Received(kTerminateWord), 2u);  // one per instance
-    EXPECT_EQ(live().group(1).Received(kTerminateWord), 1u);
-    EXPECT_EQ(live().group(2).Received(kTerminateWord), 0u);
+    EXPECT_EQ(live().group(0).Received(kTerminateWord), m_markers[0] + 2);  // one per instance
+    EXPECT_EQ(live().group(1).Received(kTerminateWord), m_markers[1] + 1);
+    EXPECT_EQ(live().group(2).Received(kTerminateWord), m_markers[2]);
     EXPECT_TRUE(popup->isHidden());
     ASSERT_EQ(panel->appStatList().size(), 2u);
     EXPECT_EQ(row(0)->openApplicationsLabel()->text(), "Running (1): calc");
@@ -138,7 +176,7 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     EXPECT_EQ(classroom().getAppPolicyRuleNameAtIndex(1, 0), "Paint");
     tap(manager->optionButton(PolicyManageView::kClose));
     ASSERT_TRUE(waitUntil([&] { return names(1).empty(); }));
-    EXPECT_EQ(live().group(1).Received(kTerminateWord), 2u);  // one more, for one press
+    EXPECT_EQ(live().group(1).Received(kTerminateWord), m_markers[1] + 2);  // one more press
     EXPECT_FALSE(manager->showsOptions());
     manager->dismiss();
 }

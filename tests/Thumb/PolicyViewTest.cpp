@@ -77,6 +77,8 @@ protected:
 
 TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     startClass(10);
+    // The others stay silent: a report of theirs would draw a login request and log them in.
+    for (size_t k = 6; k < 10; ++k) live().group(k).Vanish();
     ASSERT_TRUE(logInStudents(6));
     listArea(ThumbListCtrlView::kPolicy);
     ASSERT_NE(m_listArea->policyView(), nullptr);
@@ -164,6 +166,25 @@ TEST_F(PolicyViewTest, ThePolicyBarChangesOnlyMembersWhoseTypeDiffers) {
     closePanel(editor->whiteListScrollView());
     EXPECT_EQ(policy().advancedView(), nullptr);
     EXPECT_EQ(editor->superview(), nullptr);
+
+    // A tap on the option while its panel slides out builds no second one.
+    uik::setAnimationMode(uik::AnimationMode::Timed);
+    openPanel(PolicyView::kAdvanced);
+    editor = policy().advancedView();
+    swipe(editor->whiteListScrollView(), UISwipeGestureRecognizerDirectionRight);
+    advance(PolicyView::kSlideSeconds / 2);
+    tap(policy().optionButton(PolicyView::kAdvanced));
+    EXPECT_EQ(policy().advancedView(), editor.get());
+    EXPECT_NE(editor->superview(), nullptr);
+    advance(PolicyView::kSlideSeconds);
+    EXPECT_EQ(policy().advancedView(), nullptr);
+    size_t editors = 0;
+    for (const auto& child : policy().subviews())
+        editors += dynamic_cast<PolicyAdvancedView*>(child.get()) != nullptr;
+    EXPECT_EQ(editors, 0u);
+    openPanel(PolicyView::kAdvanced);
+    EXPECT_NE(policy().advancedView(), nullptr);
+    EXPECT_NE(policy().advancedView(), editor.get());
 }
 
 TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneApplication) {
@@ -306,6 +327,61 @@ TEST_F(PolicyViewTest, TheRuleEditorStoresNamesAsTypedAndShowsWhatTheFileHolds) 
     manager->dismiss();
 }
 
+// Only a failed write alerts: a name gone from the file since the rows were drawn just leaves
+// the list; a list that cannot be written is told on delete and on add, and shows what the
+// file holds.
+TEST_F(PolicyViewTest, TheRuleEditorAlertsOnlyWhenAWriteFails) {
+    startClass(1);
+    listArea(ThumbListCtrlView::kPolicy);
+    ASSERT_EQ(classroom().addAppPolicyForRuleName(false, "Notes"), 1);
+    ASSERT_EQ(classroom().addAppPolicyForRuleName(false, "Mail"), 1);
+    ASSERT_EQ(classroom().addAppPolicyForRuleName(true, "Maps"), 1);
+    openPanel(PolicyView::kAdvanced);
+    PolicyAdvancedView* editor = policy().advancedView();
+    ASSERT_NE(editor, nullptr);
+    auto item = [](UIExtScrollView* list, uint64_t k) {
+        return dynamic_cast<PolicyAdvancedViewCell*>(list->viewAtIndex(k));
+    };
+    auto unwritable = [](const char* file) {
+        const std::string path =
+            CGlobalConfig::GetTeacherUserFilePath("AppPolicy", false) + "/" + file;
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
+    const std::string failed = "The rule list could not be saved; it shows what the file holds.";
+
+    tap(editor->blackListButtonView());
+    UIExtScrollView* black = editor->blackListScrollView();
+    ASSERT_NE(item(black, 0), nullptr);
+    EXPECT_EQ(item(black, 0)->nameLabel()->text(), "Notes");
+    ASSERT_EQ(classroom().removeAppPolicyForRuleName(false, "Notes"), 1);
+    tap(item(black, 0)->deleteButton());
+    EXPECT_EQ(takeAlert(), "");
+    EXPECT_EQ(rules(false), std::vector<std::string>{"Mail"});
+    ASSERT_NE(item(black, 1), nullptr);
+    EXPECT_EQ(item(black, 0)->nameLabel()->text(), "Mail");
+    EXPECT_TRUE(item(black, 1)->isFooter());
+
+    unwritable("BlackList.dat");
+    tap(item(black, 0)->deleteButton());
+    EXPECT_EQ(takeAlert(), failed);
+    EXPECT_EQ(black->onScreenCount(), 0u);
+
+    tap(editor->whiteListButtonView());
+    UIExtScrollView* white = editor->whiteListScrollView();
+    ASSERT_NE(item(white, 1), nullptr);
+    ASSERT_TRUE(item(white, 1)->isFooter());
+    unwritable("WhiteList.dat");
+    tap(item(white, 1));
+    auto* popup = find<AppPolicyEditView>();
+    ASSERT_NE(popup, nullptr);
+    typeInto(popup->appNameTextField(), "Games");
+    tap(popup->items()[AppPolicyEditView::kOk].get());
+    runUntilIdle();
+    EXPECT_EQ(takeAlert(), failed);
+    EXPECT_EQ(white->onScreenCount(), 0u);
+}
+
 TEST_F(PolicyViewTest, AppStatisticsMergeByExactNameAndFollowTheMembers) {
     startClass(3);
     listArea(ThumbListCtrlView::kPolicy);
@@ -382,6 +458,11 @@ TEST_F(PolicyViewTest, TheControlPopupListsTheRunnersAndGoesWhenTheApplicationDo
     EXPECT_EQ(popup->titleLabel()->text(), "Paint");
     EXPECT_EQ(popup->listScrollView()->onScreenCount(), 2u);
     snapshot("policy-app-control", popup);
+    tap(popup->optionButton(AppPolicyControlView::kAddToWhiteList));
+    tap(popup->optionButton(AppPolicyControlView::kAddToBlackList));
+    EXPECT_EQ(rules(true), std::vector<std::string>{"Paint"});
+    EXPECT_EQ(rules(false), std::vector<std::string>{"Paint"});
+    EXPECT_EQ(takeAlert(), "");
 
     // One runner closes it: the popup stays; the last one: it goes.
     member(2)->setArrApplications({app(20, "Notes"), app(21, "Calculator")});

@@ -12,7 +12,8 @@ namespace policy_rule_write {
 // Adds `name` as given to the white (`white`) or black list; false, after the alert, when the
 // list could not be read or written.
 bool addName(Classroom& classroom, bool white, const std::string& name);
-// Removes `name` from that list; false, after the alert, when nothing was removed.
+// Removes `name` from that list; false, after the alert, when it stays in the list or the list
+// cannot be read. A name no longer in the list is no failure: true, without an alert.
 bool removeName(Classroom& classroom, bool white, const std::string& name);
 
 }  // namespace policy_rule_write

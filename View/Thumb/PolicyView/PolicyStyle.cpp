@@ -28,7 +28,7 @@ void setStyle1Backgrounds(UIButton* button, bool normal) {
                                            UIControlStateNormal);
     button->setBackgroundImageForState(thumb::stretchable("button_style1_pressed.png", 12),
                                        UIControlStateHighlighted);
-    button->setBackgroundImageForState(thumb::stretchable("button_style1_pressed.png", 12),
+    button->setBackgroundImageForState(thumb::stretchable("button_style1_checked.png", 12),
                                        UIControlStateSelected);
     button->setBackgroundImageForState(thumb::stretchable("button_style1_disabled.png", 12),
                                        UIControlStateDisabled);

@@ -18,8 +18,7 @@ CGFloat buttonWidthForTitle(const std::string& title, CGFloat fontSize);
 UIButton* buttonWithTag(UIView* parent, NSInteger tag);
 
 // Pressed, selected and disabled backgrounds of the style-1 art, stretched with insets of 12;
-// with `normal` also the normal one. The selected state shows the pressed body: the checked
-// art is a small check mark that does not stretch into a button.
+// with `normal` also the normal one.
 void setStyle1Backgrounds(UIButton* button, bool normal);
 
 // Button-body art (wider than 44) scaled down whole to 44 wide, to sit before a title or in a

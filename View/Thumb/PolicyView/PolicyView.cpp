@@ -203,23 +203,22 @@ void PolicyView::segmentAction(NSObject*) {
     loadView();
 }
 
-// The rule editor goes first when both are open.
+// The rule editor goes first when both are open. The panel stays held until it has slid out,
+// so a tap on its option meanwhile does not build a second one.
 void PolicyView::swipView(UIGestureRecognizer* recogniser) {
     auto* swipe = dynamic_cast<UISwipeGestureRecognizer*>(recogniser);
     if (!swipe || swipe->state() != UIGestureRecognizerStateEnded ||
         !(swipe->direction() & UISwipeGestureRecognizerDirectionRight))
         return;
     fnd::Ref<UIView> panel;
-    if (m_advancedView) {
+    if (m_advancedView)
         panel = m_advancedView;
-        m_advancedView = nullptr;
-    } else if (m_runningAppsView) {
+    else if (m_runningAppsView)
         panel = m_runningAppsView;
-        m_runningAppsView = nullptr;
-    } else {
+    else
         return;
-    }
     const CGFloat width = bounds().size.width;
+    fnd::Weak<PolicyView> weak(this);
     UIView::animateWithDurationAnimationsCompletion(
         kSlideSeconds,
         [panel, width] {
@@ -227,5 +226,11 @@ void PolicyView::swipView(UIGestureRecognizer* recogniser) {
             f.origin.x = width;
             panel->setFrame(f);
         },
-        [panel](bool) { panel->removeFromSuperview(); });
+        [panel, weak](bool) {
+            panel->removeFromSuperview();
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->m_advancedView.get() == panel.get()) self->m_advancedView = nullptr;
+            if (self->m_runningAppsView.get() == panel.get()) self->m_runningAppsView = nullptr;
+        });
 }
