@@ -2,6 +2,11 @@
 # each defines a file-local name (a log module tag, a drawing constant, a helper) that a
 # neighbour in its library defines too. Listed as <target> <file relative to the source root>.
 set(classroom_unity_skips
+  ViewFileCollect View/FileCollect/RequestListCell.cpp
+  ViewFileCollect View/FileCollect/FileCollectRequestView.cpp
+  ViewFileCollect View/FileCollect/FileCollectThumbView.cpp
+  ViewFileCollect View/FileCollect/FileCollectView.cpp
+  ViewFileCollect View/FileCollect/FileCollectViewEvents.cpp
   TransactionFormat Library/LibBaseTrans/ThumbnailPackets.cpp
   platform_uikit Platform/UIKit/Layout/UIViewLayout.cpp
   TransactionFormat Library/LibBaseTrans/TeacherFinderPackets.cpp
