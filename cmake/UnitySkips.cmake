@@ -51,6 +51,11 @@ set(classroom_unity_skips
   LibWhiteboard Library/LibWhiteboard/WhiteboardSendQueue.cpp
   ViewBroadcast View/Broadcast/BroadcastViewControl.cpp
   ViewBroadcast View/Broadcast/MonitorUIImageView.cpp
+  ViewFileCollect View/FileCollect/FileCollectRequestView.cpp
+  ViewFileCollect View/FileCollect/FileCollectThumbView.cpp
+  ViewFileCollect View/FileCollect/FileCollectView.cpp
+  ViewFileCollect View/FileCollect/RequestListCell.cpp
+  ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
   ViewFileSend View/FileSend/FileSendView.cpp
   ViewFileSend View/FileSend/FileSendViewCell.cpp
   ViewFileSend View/FileSend/FileSendViewEntries.cpp

@@ -124,7 +124,11 @@ void FileCollectRecvedView::showPage(const Page& page) {
     m_nTableLoaded = page.tableLoaded;
     m_nLoadCount = page.loadCount;
     if (m_bRefresh) m_arrListItems.clear();
-    for (const auto& record : page.records) m_arrListItems.push_back(updateFileItemDate(record));
+    for (const auto& record : page.records) {
+        auto item = updateFileItemDate(record);
+        item->customData.emplace_back(m_nRowsLoaded++);
+        m_arrListItems.push_back(std::move(item));
+    }
     updateClearBtn();
     sortItem();
     if (m_bRefresh) {
@@ -157,11 +161,12 @@ void FileCollectRecvedView::footerAction() {
     loadFileList(macKey());
 }
 
-// By name: empty names last, the rest in ascending order. By time: dates of 0 last, the rest
-// oldest first. Rows that compare equal keep their order.
+// By name: empty names last, the rest in ascending order; equal names keep their order. By
+// time: dates of 0 last, the rest oldest first; of equal dates the one loaded later (the older
+// record) comes first, however often the rows are sorted.
 void FileCollectRecvedView::sortItem() {
-    const auto date = [](const FileSendViewItem& item) {
-        return item.customData.size() > kDataDate ? item.customData[kDataDate].toInt() : 0;
+    const auto number = [](const FileSendViewItem& item, size_t entry) {
+        return item.customData.size() > entry ? item.customData[entry].toInt() : 0;
     };
     if (m_nCurSort == kSortByName) {
         std::stable_sort(m_arrListItems.begin(), m_arrListItems.end(),
@@ -172,9 +177,10 @@ void FileCollectRecvedView::sortItem() {
     } else {
         std::stable_sort(m_arrListItems.begin(), m_arrListItems.end(),
                          [&](const auto& a, const auto& b) {
-                             const int64_t da = date(*a), db = date(*b);
-                             if (da == 0 || db == 0) return da != 0 && db == 0;
-                             return da < db;
+                             const int64_t da = number(*a, kDataDate), db = number(*b, kDataDate);
+                             if ((da == 0) != (db == 0)) return db == 0;
+                             if (da != db) return da < db;
+                             return number(*a, kDataLoadOrder) > number(*b, kDataLoadOrder);
                          });
     }
     m_scrollView->loadView();
@@ -188,9 +194,14 @@ void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGe
         THUMB_LOG("refused to open %s: not a received file", path.c_str());
         return;
     }
-    m_docInteractionController =
-        UIDocumentInteractionController::interactionControllerWithURL("file://" + *file);
-    m_docInteractionController->setDelegate(this);
+    const std::string url = "file://" + *file;
+    if (m_docInteractionController) {
+        m_docInteractionController->setURL(url);
+    } else {
+        m_docInteractionController =
+            UIDocumentInteractionController::interactionControllerWithURL(url);
+        m_docInteractionController->setDelegate(this);
+    }
     m_docInteractionController->presentOpenInMenuFromRectInViewAnimated(bounds(), this, true);
 }
 

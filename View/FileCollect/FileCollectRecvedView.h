@@ -40,8 +40,14 @@ public:
         kDisable = 3,
         kClear = 4,
     };
-    // customData of a row.
-    enum CustomData : size_t { kDataUuid = 0, kDataPath = 1, kDataDate = 2, kDataMac = 3 };
+    // customData of a row; the load order counts rows as they arrive, newest record first.
+    enum CustomData : size_t {
+        kDataUuid = 0,
+        kDataPath = 1,
+        kDataDate = 2,
+        kDataMac = 3,
+        kDataLoadOrder = 4,
+    };
     static constexpr uint64_t kPageTables = 25;
     static constexpr CGFloat kRowHeight = 50, kBarHeight = 60;
     static constexpr const char* kCellIdentifier = "FileSendViewCell";
@@ -122,6 +128,7 @@ private:
     std::vector<fnd::Ref<FileSendViewItem>> m_arrListItems;
     uint64_t m_nCurSort = kSortByTime;
     uint64_t m_nTableCount = 0, m_nTableLoaded = 0, m_nLoadCount = 0;
+    uint64_t m_nRowsLoaded = 0;  // the next row's load order
     bool m_bIsLoading = false, m_bRefresh = false, m_bLoad = false, m_bIsClearAll = false;
     bool m_bFooterHidden = false;
     // Set on the main thread, read by the loading job before each table.

@@ -120,6 +120,7 @@ void FileCollectView::fileCollectMemberCurrentFile(NSNotification* n) {
 }
 
 void FileCollectView::fileCollectMemberProgress(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberProgress");
     auto* e = eventOf<FileCollectProgress>(n, "FileCollectProgress");
     if (!e) return;
     const uint32_t ip = e->nStudentIp();

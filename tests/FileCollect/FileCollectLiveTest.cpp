@@ -5,6 +5,8 @@
 // The rows, the badge, the received files on disk and the history records follow.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
@@ -37,6 +39,14 @@ protected:
                 if (auto* count = dynamic_cast<IntObject*>(n->object()))
                     hits.push_back(count->value());
             });
+        progressToken =
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                "fileCollectMemberProgress", nullptr, nullptr, [this](NSNotification* n) {
+                    const auto it = n->userInfo().find("FileCollectProgress");
+                    auto* e = it == n->userInfo().end() ? nullptr
+                                                        : it->second.object<FileCollectProgress>();
+                    if (e && e->nPercent() == 100) ++fullReports[e->strMac()];
+                });
     }
     _GUID ask(size_t k, uint8_t id, uint64_t bytes, uint32_t files, const char* names) {
         _GUID guid;
@@ -76,8 +86,9 @@ protected:
     }
     FileCollectStatusItem& item(size_t k) { return *view->itemOf(student(k).key()); }
 
-    fnd::ObserverToken token;
+    fnd::ObserverToken token, progressToken;
     std::vector<int64_t> hits;
+    std::map<std::string, int> fullReports;  // 100% progress reports by student MAC key
 };
 
 TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
@@ -112,11 +123,14 @@ TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
     const auto essay = pattern(60000, 1), scan = pattern(10, 2);
     ASSERT_TRUE(upload(0, "essay.txt", essay, SimSubmitUploader::Ending::kFlaggedLastBlock));
     ASSERT_TRUE(waitUntil([&] { return item(0).nJobFinishedCount == 1; }));
+    EXPECT_EQ(fullReports[student(0).key()], 1);
     EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kSubmitting);
     EXPECT_TRUE(view->isFileCollectRunning());
+    // Both 100% reports of the small file are in before the count is read: it is counted once.
     ASSERT_TRUE(upload(0, "scan.png", scan, SimSubmitUploader::Ending::kEmptyBlock));
-    ASSERT_TRUE(
-        waitUntil([&] { return item(0).nPercent == 100 && item(0).nJobFinishedCount == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return fullReports[student(0).key()] == 3; }));
+    EXPECT_EQ(item(0).nPercent, 100);
+    EXPECT_EQ(item(0).nJobFinishedCount, 2);
     ASSERT_TRUE(waitForRecords(student(0), 2));
     const std::string received = fs::canonical(classroom().receivedFilesFolder()).string();
     const auto tables = history().tableNames(student(0).key());

@@ -159,9 +159,8 @@ TEST_F(FileCollectRecvedTest, PagesOfTwentyFiveNewestFirstWithPullsUpAndDown) {
     EXPECT_TRUE(fs::exists(fs::path(folder) / "7A" / "file34.txt"));
     EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));
     EXPECT_FALSE(panel->button(FileCollectRecvedView::kClear)->isEnabled());
-    // The layer's scroll view starts no drag on a list shorter than itself: the pull's action.
-    panel->headerAction();
-    ASSERT_TRUE(loaded());
+    // The empty list can still be pulled down.
+    pull(true);
     EXPECT_EQ(names(), files(10, 35));
 
     // A swipe to the right slides the panel out and drops it.
@@ -187,14 +186,19 @@ TEST_F(FileCollectRecvedTest, AnotherRowRebindsTheShownPanelAndNoDatabaseShowsTh
     EXPECT_TRUE(panel->footerHidden());
 }
 
-TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLast) {
+// d.txt is written after c.txt in the same second: of the two, the older c.txt shows first,
+// however often the rows are sorted.
+TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLastAndTiesOldestFirst) {
     withRecords(0);
     const std::string key = student(0).key();
     const struct {
         std::string path;
         double date;
-    } records[] = {
-        {folder + "/b.txt", 3000}, {"", 1000}, {folder + "/a.txt", 0}, {folder + "/c.txt", 2000}};
+    } records[] = {{folder + "/b.txt", 3000},
+                   {"", 1000},
+                   {folder + "/a.txt", 0},
+                   {folder + "/c.txt", 2000.25},
+                   {folder + "/d.txt", 2000.75}};
     for (const auto& r : records) ASSERT_TRUE(history().write(key, r.path, key, r.date));
     openPanel();
     auto order = [&] {
@@ -203,46 +207,60 @@ TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLast) {
         return out;
     };
     EXPECT_EQ(panel->currentSort(), FileCollectRecvedView::kSortByTime);
-    EXPECT_EQ(order(), (std::vector<std::string>{"", "c.txt", "b.txt", "a.txt"}));
-    tap(panel->button(FileCollectRecvedView::kSortByTime));
-    ASSERT_NE(panel->sortPopup(), nullptr);
-    panel->singleChoicePopupViewClickedItemAtIndex(panel->sortPopup(),
-                                                   FileCollectRecvedView::kSortByName);
-    EXPECT_EQ(panel->currentSort(), FileCollectRecvedView::kSortByName);
-    EXPECT_EQ(panel->button(FileCollectRecvedView::kSortByName)->tag(),
-              FileCollectRecvedView::kSortByName);
-    EXPECT_EQ(order(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", ""}));
+    const std::vector<std::string> byTime{"", "c.txt", "d.txt", "b.txt", "a.txt"};
+    EXPECT_EQ(order(), byTime);
+    const auto choose = [&](FileCollectRecvedView::ButtonTag sort) {
+        tap(panel->button(sort));  // the one sort button, whichever mode it shows
+        ASSERT_NE(panel->sortPopup(), nullptr);
+        panel->singleChoicePopupViewClickedItemAtIndex(panel->sortPopup(), sort);
+        EXPECT_EQ(panel->currentSort(), sort);
+        EXPECT_EQ(panel->button(sort)->tag(), sort);
+    };
+    choose(FileCollectRecvedView::kSortByName);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", ""}));
+    choose(FileCollectRecvedView::kSortByTime);
+    EXPECT_EQ(order(), byTime);
+    choose(FileCollectRecvedView::kSortByTime);
+    EXPECT_EQ(order(), byTime);
 }
 
 TEST_F(FileCollectRecvedTest, OpensAndDeletesOnlyReceivedFiles) {
-    withRecords(1);
+    withRecords(2);
     const std::string key = student(0).key();
     const fs::path outside = documents() / "outside.txt";
     writeFile(outside, "not a submission");
     ASSERT_TRUE(history().write(key, outside.string(), key, 2000));
     openPanel();
-    ASSERT_EQ(panel->items().size(), 2u);
+    ASSERT_EQ(panel->items().size(), 3u);
 
-    // A received file opens through "open in", recorded instead of opened.
+    // A received file opens through "open in", recorded instead of opened; the next one goes
+    // through the same controller.
+    const auto inside = [&](const char* name) {
+        return "file://" + fs::canonical(fs::path(folder) / "7A" / name).string();
+    };
     tap(rowNamed("file0.txt"));
-    ASSERT_NE(panel->docInteractionController(), nullptr);
+    fnd::Ref<UIDocumentInteractionController> opener(panel->docInteractionController());
+    ASSERT_NE(opener, nullptr);
     tap(buttonTitled("Open with default application"));
-    const std::string inside = fs::canonical(fs::path(folder) / "7A" / "file0.txt").string();
-    EXPECT_EQ(openedURLs(), (std::vector<std::string>{"file://" + inside}));
+    tap(rowNamed("file1.txt"));
+    EXPECT_EQ(panel->docInteractionController(), opener.get());
+    EXPECT_EQ(opener->URL(), inside("file1.txt"));
+    tap(buttonTitled("Open with default application"));
+    EXPECT_EQ(openedURLs(), (std::vector<std::string>{inside("file0.txt"), inside("file1.txt")}));
 
     // A record naming a file elsewhere is neither opened nor deleted; its record goes.
     panel->onItemClickedWithSender(itemNamed("outside.txt"), nullptr);
-    EXPECT_EQ(openedURLs().size(), 1u);
+    EXPECT_EQ(openedURLs().size(), 2u);
     tap(rowNamed("outside.txt")->deleteButton());
     tapAlertButton(oc::localizedText("btn_ok"));
-    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 2; }));
     EXPECT_TRUE(fs::exists(outside));
-    EXPECT_EQ(recordCount(), 1u);
+    EXPECT_EQ(recordCount(), 2u);
     // Cancelling the confirmation keeps the row.
     tap(rowNamed("file0.txt")->deleteButton());
     tapAlertButton(oc::localizedText("btn_cancel"));
     runUntilIdle();
-    EXPECT_EQ(panel->items().size(), 1u);
+    EXPECT_EQ(panel->items().size(), 2u);
 }
 
 TEST_F(FileCollectRecvedTest, PermissionButtonsTellTheListAndShowTheChoice) {

@@ -15,6 +15,8 @@ fnd::Ref<RefreshControl> RefreshControl::addHeaderWithAction(UIScrollView* scrol
     auto rc = fnd::make<RefreshControl>();
     rc->m_scrollView = scrollView;
     rc->m_headerAction = std::move(action);
+    // A short or empty list can still be pulled to reload it.
+    scrollView->setAlwaysBounceVertical(true);
     rc->m_status = fnd::make<UILabel>();
     rc->m_status->initWithFrame({{0, 0}, {scrollView->bounds().size.width, kStatusHeight}});
     rc->m_status->setTextAlignment(NSTextAlignmentCenter);

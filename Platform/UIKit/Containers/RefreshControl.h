@@ -1,7 +1,8 @@
 // uik::RefreshControl: pull-to-refresh on a scroll view. A drag that starts at the top (or,
 // for the footer, at the bottom) and is released after pulling more than 60 pt starts
 // refreshing and calls the action once, until headerEndRefreshing / footerEndRefreshing.
-// It listens to the scroll view's pan recogniser, so the scroll view's delegate stays free.
+// It listens to the scroll view's pan recogniser, so the scroll view's delegate stays free, and
+// makes the scroll view always bounce vertically, so a list shorter than its view can be pulled.
 // The scroll view keeps the control's indicator view; callers keep the control. Main thread.
 #pragma once
 

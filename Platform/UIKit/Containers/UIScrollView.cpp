@@ -219,7 +219,9 @@ std::optional<bool> UIScrollView::gestureRecognizerShouldBegin(UIGestureRecogniz
     const CGPoint t = m_pan->translationInView(this);
     const CGSize room = bounds().size;
     if (std::abs(t.x) > std::abs(t.y) && m_contentSize.width <= room.width) return false;
-    if (std::abs(t.y) > std::abs(t.x) && m_contentSize.height <= room.height) return false;
+    if (std::abs(t.y) > std::abs(t.x) && m_contentSize.height <= room.height &&
+        !m_alwaysBounceVertical)
+        return false;
     // A drag over a touch the content already has takes it only if the content lets go.
     for (UIView* v : uik::detail::TouchDispatcher::shared().viewsHearing(g)) {
         if (v == this || !v->isDescendantOfView(this)) continue;

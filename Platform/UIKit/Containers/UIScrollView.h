@@ -57,6 +57,10 @@ public:
     void setPagingEnabled(bool p) { m_pagingEnabled = p; }
     bool bounces() const { return m_bounces; }
     void setBounces(bool b) { m_bounces = b; }  // stored; drags never pass the edges
+    // A vertical drag starts even when the content is no taller than the view (a pull on a
+    // short list); off by default, when such a drag is left to the content.
+    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool a) { m_alwaysBounceVertical = a; }
     bool isDragging() const { return m_dragging; }
     bool isTracking() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -121,6 +125,7 @@ private:
     CGSize m_contentSize;
     UIEdgeInsets m_contentInset{};
     bool m_scrollEnabled = true, m_pagingEnabled = false, m_bounces = true;
+    bool m_alwaysBounceVertical = false;
     bool m_dragging = false, m_decelerating = false;
     CGPoint m_dragStartOffset;
     unsigned m_motion = 0;                              // bumped to stop a running deceleration

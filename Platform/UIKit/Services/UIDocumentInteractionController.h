@@ -19,6 +19,7 @@ public:
     static fnd::Ref<UIDocumentInteractionController> interactionControllerWithURL(
         const std::string& url);
     const std::string& URL() const { return m_url; }
+    void setURL(const std::string& url) { m_url = url; }
     std::string name() const;
     // The file's type name from the MIME database ("image/png").
     std::string UTI() const;

@@ -58,6 +58,22 @@ TEST_F(ScrollViewTest, DragsMoveTheContentAndStopAtItsEdges) {
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(-50, 0));
 }
 
+// The content is exactly as tall as the view: a vertical drag is the content's unless the
+// scroll view always bounces vertically, and even then it never moves past the edges.
+TEST_F(ScrollViewTest, VerticalDragOnShortContentStartsOnlyWhenAlwaysBouncingVertically) {
+    EXPECT_FALSE(scroll->alwaysBounceVertical());
+    drag({300, 150}, {300, 250}, 1.0);
+    EXPECT_TRUE(log->calls.empty());
+
+    scroll->setAlwaysBounceVertical(true);
+    drag({300, 150}, {300, 250}, 1.0);
+    ASSERT_FALSE(log->calls.empty());
+    EXPECT_EQ(log->calls.front(), "willBeginDragging");
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0));
+    drag({400, 250}, {250, 250}, 1.0);  // sideways still scrolls
+    EXPECT_EQ(scroll->contentOffset(), CGPointMake(150, 0));
+}
+
 TEST_F(ScrollViewTest, PagingSnapsToTheNearestPageOrFlicksToTheNext) {
     scroll->setPagingEnabled(true);
     drag({450, 250}, {300, 250}, 1.0);  // 150 of 400, slowly: back to page 0
