@@ -2,46 +2,31 @@
 # each defines a file-local name (a log module tag, a drawing constant, a helper) that a
 # neighbour in its library defines too. Listed as <target> <file relative to the source root>.
 set(classroom_unity_skips
-  ViewFileCollect View/FileCollect/RequestListCell.cpp
-  ViewFileCollect View/FileCollect/FileCollectRequestView.cpp
-  ViewFileCollect View/FileCollect/FileCollectThumbView.cpp
-  ViewFileCollect View/FileCollect/FileCollectView.cpp
-  ViewFileCollect View/FileCollect/FileCollectViewEvents.cpp
-  TransactionFormat Library/LibBaseTrans/ThumbnailPackets.cpp
-  platform_uikit Platform/UIKit/Layout/UIViewLayout.cpp
-  TransactionFormat Library/LibBaseTrans/TeacherFinderPackets.cpp
-  LibCloud Library/LibCloud/QZHttpRequest.cpp
-  LibOcUtils Library/LibOcUtils/Utilities.cpp
-  LibScreenVideo Library/LibScreenVideo/OpenALPlayer.cpp
-  LibShGraphics Library/LibShGraphics/ShSignGraph.cpp
-  LibShGraphics Library/LibShGraphics/ShText.cpp
-  ViewMainView View/MainView/WaitingConnectionView.cpp
-  platform_graphics Platform/Graphics/src/ImageIO.cpp
-  platform_uikit Platform/UIKit/Text/UITextView.cpp
-  platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp
-  platform_uikit Platform/UIKit/Controllers/PopoverOverlay.cpp
-  LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/ModelAssert.cpp
   LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/AtomicFileWriter.cpp
-  TransactionFormat Library/LibBaseTrans/MemberNamesPackets.cpp
-  TransactionFormat Library/LibBaseTrans/WhiteboardAnnouncePackets.cpp
+  LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/ModelAssert.cpp
   LibBaseTrans Library/LibBaseTrans/BlockSender.cpp
-  LibCloud Library/LibCloud/CommonUtilsText.cpp
   LibCloud Library/LibCloud/AccountStore.cpp
-  LibDeskMonitor Library/LibDeskMonitor/ScreenReceiverTCP.cpp
+  LibCloud Library/LibCloud/CommonUtilsText.cpp
+  LibCloud Library/LibCloud/QZHttpRequest.cpp
   LibDeskMonitor Library/LibDeskMonitor/MonitorControl.cpp
+  LibDeskMonitor Library/LibDeskMonitor/ScreenReceiverTCP.cpp
   LibFileCollect Library/LibFileCollect/FileSenderEngine.cpp
   LibNET Library/LibNET/RmSender.cpp
   LibOcCustom Library/LibOcCustom/MessageCell.cpp
   LibOcUtils Library/LibOcUtils/QZKeyChainManager.cpp
   LibOcUtils Library/LibOcUtils/QZPListManager.cpp
+  LibOcUtils Library/LibOcUtils/Utilities.cpp
   LibScreenVideo Library/LibScreenVideo/H264HardwareEncoder.cpp
   LibScreenVideo Library/LibScreenVideo/Mp4Recorder.cpp
+  LibScreenVideo Library/LibScreenVideo/OpenALPlayer.cpp
   LibScreenVideo Library/LibScreenVideo/PCMDataPlayer.cpp
-  LibShGraphics Library/LibShGraphics/ShSprayGun.cpp
   LibShGraphics Library/LibShGraphics/GraphManagerDraw.cpp
   LibShGraphics Library/LibShGraphics/ShPenGraph.cpp
   LibShGraphics Library/LibShGraphics/ShPolygon.cpp
   LibShGraphics Library/LibShGraphics/ShRectangle.cpp
+  LibShGraphics Library/LibShGraphics/ShSignGraph.cpp
+  LibShGraphics Library/LibShGraphics/ShSprayGun.cpp
+  LibShGraphics Library/LibShGraphics/ShText.cpp
   LibSmb Library/LibSmb/QZSMBManager.cpp
   LibSmb Library/LibSmb/QZSMBUploader.cpp
   LibWhiteboard Library/LibWhiteboard/ListFinishPackets.cpp
@@ -49,20 +34,25 @@ set(classroom_unity_skips
   LibWhiteboard Library/LibWhiteboard/WBServerClassModes.cpp
   LibWhiteboard Library/LibWhiteboard/WBServerMainWork.cpp
   LibWhiteboard Library/LibWhiteboard/WhiteboardSendQueue.cpp
+  TransactionFormat Library/LibBaseTrans/MemberNamesPackets.cpp
+  TransactionFormat Library/LibBaseTrans/TeacherFinderPackets.cpp
+  TransactionFormat Library/LibBaseTrans/ThumbnailPackets.cpp
+  TransactionFormat Library/LibBaseTrans/WhiteboardAnnouncePackets.cpp
   ViewBroadcast View/Broadcast/BroadcastViewControl.cpp
   ViewBroadcast View/Broadcast/MonitorUIImageView.cpp
   ViewFileCollect View/FileCollect/FileCollectRequestView.cpp
   ViewFileCollect View/FileCollect/FileCollectThumbView.cpp
   ViewFileCollect View/FileCollect/FileCollectView.cpp
+  ViewFileCollect View/FileCollect/FileCollectViewEvents.cpp
   ViewFileCollect View/FileCollect/RequestListCell.cpp
-  ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
   ViewFileSend View/FileSend/FileSendView.cpp
   ViewFileSend View/FileSend/FileSendViewCell.cpp
   ViewFileSend View/FileSend/FileSendViewEntries.cpp
   ViewLoginView View/LoginView/LoginViewControllerNew.cpp
+  ViewMainView View/MainView/MainMenuView.cpp
   ViewMainView View/MainView/MainViewFunctions.cpp
   ViewMainView View/MainView/MainViewHeaderActions.cpp
-  ViewMainView View/MainView/MainMenuView.cpp
+  ViewMainView View/MainView/WaitingConnectionView.cpp
   ViewMessage View/Message/MessageView.cpp
   ViewMessage View/Message/MessageViewCannedMessages.cpp
   ViewOptions View/Options/OptionsMasterViewController.cpp
@@ -70,6 +60,11 @@ set(classroom_unity_skips
   ViewOptions View/Options/SetUserDefinedMessageViewController.cpp
   ViewOptions View/Options/SingleChoiceViewController.cpp
   ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
+  platform_graphics Platform/Graphics/src/ImageIO.cpp
+  platform_uikit Platform/UIKit/Controllers/PopoverOverlay.cpp
+  platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp
+  platform_uikit Platform/UIKit/Layout/UIViewLayout.cpp
+  platform_uikit Platform/UIKit/Text/UITextView.cpp
 )
 
 list(LENGTH classroom_unity_skips count)

@@ -44,6 +44,14 @@ const FormatKey kFormatKeys[] = {
     {"frm_monitor_view_you_monitor", {"%@"}},
     {"frm_filecast_student_disconnected_when_filecast", {"%@"}},
     {"frm_registerstudent_login_info", {"%ld", "%ld", "%ld"}},
+    {"dlg_policy_app_member_policy_control_title", {"%@"}},  // the student's name
+    {"frm_policy_app_application_infos", {"%ld"}},           // the number of applications
+    {"frm_policy_app_application_owners", {"%ld"}},          // the number of students
+    {"file_collect_submit_now", {"%@"}},                     // the student's name
+    // The files received and the files requested.
+    {"frm_filereceive_status_finished", {"%d", "%d"}},
+    // The progress text, then the files received and requested.
+    {"frm_filereceive_status_submitting", {"%@", "%d", "%d"}},
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

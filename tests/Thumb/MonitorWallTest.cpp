@@ -28,7 +28,9 @@ protected:
 
 TEST_F(MonitorWallTest, StudentsShowTheirPictureFunctionIconAndBattery) {
     startClass(4);
-    ASSERT_TRUE(logInStudents(3));  // student 4 stays away
+    // Student 4 stays away and silent: a report of its own would draw a login request.
+    live().group(3).Vanish();
+    ASSERT_TRUE(logInStudents(3));
     listArea(0);
     ASSERT_TRUE(sendThumbnail(0));
     live().group(0).SetBattery(80);
