@@ -163,6 +163,7 @@ TEST_F(CameraTest, StillCaptureGivesTheCurrentFrameAsJpegWhileFocusing) {
     StillRecord idle;
     captureStill(still.get(), idle);
     ASSERT_TRUE(waitFor([&] { return idle.done.load(); }));
+    EXPECT_TRUE(waitFor([&] { return !device->isAdjustingFocus(); }));
     EXPECT_EQ(idle.errorCode, AVErrorSessionNotRunning);
     EXPECT_TRUE(idle.jpeg.empty());
 
@@ -172,8 +173,8 @@ TEST_F(CameraTest, StillCaptureGivesTheCurrentFrameAsJpegWhileFocusing) {
     captureStill(still.get(), shot);
     EXPECT_TRUE(device->isAdjustingFocus());
     ASSERT_TRUE(waitFor([&] { return shot.done.load(); }));
-    runUntilIdle();
-    EXPECT_FALSE(device->isAdjustingFocus());
+    // The worker lowers the flag through the main queue after the handler has run.
+    EXPECT_TRUE(waitFor([&] { return !device->isAdjustingFocus(); }));
     EXPECT_EQ(watcher->values, (std::vector<bool>{true, false, true, false}));
     std::lock_guard lock(shot.mutex);
     const QImage jpeg =
