@@ -117,6 +117,14 @@ protected:
             return 0;
         });
     }
+    // The teacher picks monitoring in the left menu.
+    void openMonitoring() {
+        asTeacher([&] {
+            m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
+            runUntilIdle();
+            return 0;
+        });
+    }
     size_t shownStudent() {
         const uint32_t address = classroom().getDeskMonitorMemberIp();
         for (size_t k = 0; k < live().studentCount(); ++k)
@@ -181,11 +189,7 @@ std::vector<uint8_t> Mouse(uint32_t event, int32_t x, int32_t y) {
 
 TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsIt) {
     openClass(3);
-    asTeacher([&] {
-        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
-        runUntilIdle();
-        return 0;
-    });
+    openMonitoring();
     ASSERT_NE(m_console->broadcastView(), nullptr);
     BroadcastView& view = *m_console->broadcastView();
     EXPECT_TRUE(view.isMonitorView());
@@ -256,11 +260,7 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
 // student runs; the view shows every student's picture, stepping on and back.
 TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps) {
     openClass(2, true);
-    asTeacher([&] {
-        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
-        runUntilIdle();
-        return 0;
-    });
+    openMonitoring();
     ASSERT_NE(m_console->broadcastView(), nullptr);
     const size_t k = shownStudent();
     ASSERT_LT(k, 2u);
@@ -290,11 +290,7 @@ TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps
 // frame again.
 TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNextRefresh) {
     openClass(1, true, CScreenShareModule::ServerStart::WithFirstShare);
-    asTeacher([&] {
-        m_console->leftMenu()->menuPressedWithType(FD::kMonitor);
-        runUntilIdle();
-        return 0;
-    });
+    openMonitoring();
     ASSERT_NE(m_console->broadcastView(), nullptr);
     BroadcastView& view = *m_console->broadcastView();
     const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();

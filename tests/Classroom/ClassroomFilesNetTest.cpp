@@ -14,11 +14,7 @@
 #include "Library/LibFileCollect/DbTableKeyString.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Platform/Foundation/UUID.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-#include "View/Classroom/Classroom.h"
-#include "tests/support/ClassroomCore.h"
-#include "tests/support/NetSandbox.h"
-#include "tests/support/ProcessWorkers.h"
+#include "tests/Classroom/ClassroomNetFixture.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 #include "tools/student-sim/SubmitUploader.h"
@@ -26,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kFilesPatienceSeconds = 30;  // bound on waiting, never a measurement
 constexpr uint64_t kCastStart = (1ull << 63) | 0x2000;
 constexpr uint64_t kCastStop = kCastStart | (1ull << 60);
 
@@ -50,23 +45,10 @@ struct Pupil {
     std::unique_ptr<SimStudent> channelSide;  // only where the command channel is spoken
 };
 
-class ClassroomFilesNetTest : public fnd::test::MainLoopTest {
+class ClassroomFilesNetTest : public classroom_test::ClassroomNetFixture<Pupil> {
 protected:
-    void SetUp() override {
-        MainLoopTest::SetUp();
-        if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
-        classroom_test::StartProcessWideWorkers();  // outside this test's namespace
-        network = std::make_unique<sandbox::SandboxNetwork>();
-        teacherHost = &network->AddHost();
-    }
     void TearDown() override {
-        if (classroom) {
-            sandbox::ScopedHostNetns inside(*teacherHost);
-            classroom->noNetworkConnected();
-        }
-        pupils.clear();
-        classroom.reset();
-        runUntilIdle();
+        EndClass();
         tokens.clear();
         OrvPreferences::shareInstance()->setFileCastError(1);
         OrvPreferences::shareInstance()->setIsNotifyReceived(1);
@@ -116,7 +98,6 @@ protected:
                  "fileCastOpenFailed", "fileCastUpdateProgress", "fileCastFinished",
                  "fileCastToast"});
     }
-    bool Await(const std::function<bool()>& done) { return waitFor(done, kFilesPatienceSeconds); }
     bool AwaitLine(const std::string& line, size_t count = 1) {
         return Await([&] { return Count(line) >= count; });
     }
@@ -127,16 +108,7 @@ protected:
                     bool commandChannel = false) {
         classroom = Classroom::create(tempRoot());
         EXPECT_FALSE(classroom->isFileCollectRunning());
-        fnd::Ref<Account> account(new Account());
-        account->setName("teacher");
-        account->setSelectedClassName("7A");
-        classroom->setCurrentAccount(account);
-        classroom->setLocalAddressForStart(teacherHost->addressNetOrder);
-        CoreOf(*classroom).SetMediaServerPort(0);
-        {
-            sandbox::ScopedHostNetns inside(*teacherHost);
-            classroom->start();
-        }
+        classroom_test::StartOnHost(*classroom, *teacherHost);
         ASSERT_TRUE(CoreOf(*classroom).State().started);
         const uint32_t channel = CoreOf(*classroom).State().channel;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -148,11 +120,7 @@ protected:
             if (commandChannel)
                 pupil.channelSide =
                     std::make_unique<SimStudent>(host, teacherHost->addressNetOrder);
-            tagMEMBERINFO known;
-            known.ipAddress = host.addressNetOrder;
-            std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
-            StoreMemberName(known.defaultName, names[i]);
-            classroom->AcceptClientConnect(known);
+            classroom_test::AdmitStudent(*classroom, host, names[i]);
         }
         ASSERT_TRUE(Await([&] { return classroom->members().size() == names.size(); }));
         for (auto& pupil : pupils) pupil->group.LogIn();
@@ -161,9 +129,6 @@ protected:
                 if (!Info(*pupil) || !Info(*pupil)->bLoggedIn()) return false;
             return true;
         }));
-    }
-    fnd::Ref<MemberInfo> Info(const Pupil& pupil) {
-        return fnd::Ref<MemberInfo>(classroom->FinderMemberByIp(pupil.host.addressNetOrder));
     }
     fs::path Folder(size_t pupil) {
         const fs::path folder = fs::path(tempRoot()) / ("pupil" + std::to_string(pupil));
@@ -192,10 +157,6 @@ protected:
         classroom->startSubmit({item});
     }
 
-    std::unique_ptr<sandbox::SandboxNetwork> network;
-    const sandbox::SandboxHost* teacherHost = nullptr;
-    std::vector<std::unique_ptr<Pupil>> pupils;
-    fnd::Ref<Classroom> classroom;
     fnd::Ref<NSUUID> entry = NSUUID::UUID();
     std::vector<std::string> lines;
     std::vector<fnd::Ref<FileCollectRequest>> requests;

@@ -7,38 +7,18 @@
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibTeacherFrame/AppPolicyFile.h"
-#include "Platform/Foundation/testing/MainLoopTest.h"
-#include "View/Classroom/Classroom.h"
-#include "tests/support/ClassroomCore.h"
-#include "tests/support/NetSandbox.h"
-#include "tests/support/ProcessWorkers.h"
+#include "tests/Classroom/ClassroomNetFixture.h"
+#include "tests/support/ApplicationRecord.h"
 #include "tools/student-sim/AppPolicy.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
 namespace {
 
-constexpr double kPolicyPatienceSeconds = 30;  // bound on waiting, never a measurement
+using classroom_test::ApplicationRecord;
+
 constexpr uint64_t kPolicyReplyWord = 0x200;
 constexpr uint64_t kTerminateWord = 0x100000;
-
-// A running application as the student describes it: the 22-byte head (process id at 4, the
-// name's and title's byte lengths and offsets into the data after the head), then UTF-16 text.
-std::vector<uint8_t> ApplicationRecord(uint32_t processId, const std::string& name) {
-    std::vector<uint8_t> record(22 + 2 * name.size());
-    CByteWriter writer(record);
-    writer.WriteU32(0);
-    writer.WriteU32(processId);
-    writer.WriteU16(static_cast<uint16_t>(2 * name.size()));  // name
-    writer.WriteU16(0);
-    writer.WriteU16(static_cast<uint16_t>(2 * name.size()));  // title: the same text
-    writer.WriteU16(0);
-    writer.WriteU16(32);  // bits per pixel; no icon
-    writer.WriteU16(0);
-    writer.WriteU16(0);
-    for (char c : name) writer.WriteU16(static_cast<uint8_t>(c));
-    return record;
-}
 
 struct PolicyPupil {
     PolicyPupil(const sandbox::SandboxHost& host, uint32_t channel, uint32_t teacher,
@@ -51,39 +31,12 @@ struct PolicyPupil {
     SimStudent channelSide;
 };
 
-class ClassroomPolicyNetTest : public fnd::test::MainLoopTest {
+class ClassroomPolicyNetTest : public classroom_test::ClassroomNetFixture<PolicyPupil> {
 protected:
-    void SetUp() override {
-        MainLoopTest::SetUp();
-        if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
-        classroom_test::StartProcessWideWorkers();  // outside this test's namespace
-        network = std::make_unique<sandbox::SandboxNetwork>();
-        teacherHost = &network->AddHost();
-    }
-    void TearDown() override {
-        if (classroom) {
-            sandbox::ScopedHostNetns inside(*teacherHost);
-            classroom->noNetworkConnected();
-        }
-        pupils.clear();
-        classroom.reset();
-        runUntilIdle();
-        MainLoopTest::TearDown();
-    }
-
     // The console started with `count` students logged in and greeted.
     void StartClass(size_t count) {
         classroom = Classroom::create(tempRoot());
-        fnd::Ref<Account> account(new Account());
-        account->setName("teacher");
-        account->setSelectedClassName("7A");
-        classroom->setCurrentAccount(account);
-        classroom->setLocalAddressForStart(teacherHost->addressNetOrder);
-        CoreOf(*classroom).SetMediaServerPort(0);
-        {
-            sandbox::ScopedHostNetns inside(*teacherHost);
-            classroom->start();
-        }
+        classroom_test::StartOnHost(*classroom, *teacherHost);
         ASSERT_TRUE(CoreOf(*classroom).State().started);
         const uint32_t channel = CoreOf(*classroom).State().channel;
         for (size_t i = 0; i < count; ++i) {
@@ -92,11 +45,7 @@ protected:
             pupils.push_back(
                 std::make_unique<PolicyPupil>(host, channel, teacherHost->addressNetOrder, name));
             ASSERT_TRUE(pupils.back()->group.Joined());
-            tagMEMBERINFO known;
-            known.ipAddress = host.addressNetOrder;
-            std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
-            StoreMemberName(known.defaultName, name);
-            classroom->AcceptClientConnect(known);
+            classroom_test::AdmitStudent(*classroom, host, name);
         }
         ASSERT_TRUE(Await([&] { return classroom->members().size() == count; }));
         for (auto& pupil : pupils) pupil->group.LogIn();
@@ -105,10 +54,6 @@ protected:
                 return Info(*pupil) && Info(*pupil)->bLoggedIn() &&
                        pupil->group.Received(cmdword::kGreeting) > 0;
             }));
-    }
-    bool Await(const std::function<bool()>& done) { return waitFor(done, kPolicyPatienceSeconds); }
-    fnd::Ref<MemberInfo> Info(const PolicyPupil& pupil) {
-        return fnd::Ref<MemberInfo>(classroom->FinderMemberByIp(pupil.host.addressNetOrder));
     }
     tagMEMBERINFO& Record(const PolicyPupil& pupil) {
         return *CoreOf(*classroom).Members().FindMemberByIp(pupil.host.addressNetOrder);
@@ -130,11 +75,6 @@ protected:
         for (const auto& app : Info(pupil)->arrApplications()) names.push_back(app->name());
         return names;
     }
-
-    std::unique_ptr<sandbox::SandboxNetwork> network;
-    const sandbox::SandboxHost* teacherHost = nullptr;
-    std::vector<std::unique_ptr<PolicyPupil>> pupils;
-    fnd::Ref<Classroom> classroom;
 };
 
 TEST_F(ClassroomPolicyNetTest, PoliciesAndRunningApplicationsThroughTheFacade) {

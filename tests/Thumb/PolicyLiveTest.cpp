@@ -12,12 +12,14 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "View/Thumb/PolicyView/PolicyRunningAppsViewCell.h"
 #include "tests/Thumb/ThumbTestSupport.h"
+#include "tests/support/ApplicationRecord.h"
 #include "tests/support/ClassroomCore.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
 namespace {
 
+using classroom_test::ApplicationRecord;
 using thumb_test::ListAreaTest;
 
 constexpr uint64_t kTerminateWord = 0x100000;
@@ -25,31 +27,13 @@ constexpr uint64_t kTeacherReplyWord = 0x200;
 constexpr uint32_t kPolicyReply = 23;  // the reply's sub-command, at 12
 constexpr uint32_t kForegroundCode = 0;
 
-// A running application as the student describes it: the 22-byte head (process id at 4, the
-// name's and title's byte lengths and offsets into the text after the head), then UTF-16 text.
-std::vector<uint8_t> applicationRecord(uint32_t processId, const std::string& name) {
-    std::vector<uint8_t> record(22 + 2 * name.size());
-    CByteWriter writer(record);
-    writer.WriteU32(0);
-    writer.WriteU32(processId);
-    writer.WriteU16(static_cast<uint16_t>(2 * name.size()));  // name
-    writer.WriteU16(0);
-    writer.WriteU16(static_cast<uint16_t>(2 * name.size()));  // title: the same text
-    writer.WriteU16(0);
-    writer.WriteU16(32);  // bits per pixel; no icon
-    writer.WriteU16(0);
-    writer.WriteU16(0);
-    for (char c : name) writer.WriteU16(static_cast<uint8_t>(c));
-    return record;
-}
-
 class PolicyLiveTest : public ListAreaTest {
 protected:
     PolicyView& policy() { return *m_listArea->policyView(); }
     PolicyThumbView* row(size_t k) { return cellOf<PolicyThumbView>(member(k)); }
     void run(size_t k, std::map<uint32_t, std::string> apps) {
         std::map<uint32_t, std::vector<uint8_t>> running;
-        for (const auto& [id, name] : apps) running[id] = applicationRecord(id, name);
+        for (const auto& [id, name] : apps) running[id] = ApplicationRecord(id, name);
         live().channel(k).Applications().SetRunning(std::move(running));
     }
     std::vector<std::string> names(size_t k) {

@@ -15,6 +15,7 @@
 #include "View/Classroom/Classroom.h"
 #include "tests/LibScreenVideo/VideoTestSupport.h"
 #include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomStart.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/ScreenViewer.h"
 
@@ -60,15 +61,8 @@ protected:
         classroom = Classroom::create(tempRoot());
         machinery = std::make_unique<CScreenMachinery>(
             *source, [this] { return CoreOf(*classroom).MediaServer(); });
-        fnd::Ref<Account> account(new Account());
-        account->setName("teacher");
-        account->setSelectedClassName("7A");
-        classroom->setCurrentAccount(account);
-        classroom->setLocalAddressForStart(teacherHost->addressNetOrder);
-        CoreOf(*classroom).SetMediaServerPort(0);
         CoreOf(*classroom).Functions().SetMachinery({machinery.get(), nullptr, nullptr, nullptr});
-        sandbox::ScopedHostNetns inside(*teacherHost);
-        classroom->start();
+        classroom_test::StartOnHost(*classroom, *teacherHost);
         ASSERT_TRUE(CoreOf(*classroom).State().started);
     }
 

@@ -8,17 +8,35 @@ namespace {
 
 using uik::test::UITestCase;
 
-class RefreshControlTest : public UITestCase {};
+class RefreshControlTest : public UITestCase {
+protected:
+    // A 400 pt square scroll view in the window over content that tall, with a header and a
+    // footer that count their refreshes.
+    void showPullable(CGFloat contentHeight) {
+        sv = fnd::make<UIScrollView>();
+        sv->initWithFrame({{0, 0}, {400, 400}});
+        sv->setContentSize({400, contentHeight});
+        window()->addSubview(sv.get());
+        runUntilIdle();
+        rc = uik::RefreshControl::addHeaderWithAction(sv.get(), [this] { ++header; });
+        rc->addFooterWithAction([this] { ++footer; });
+    }
+
+    // Released before the window goes, as the test's own locals were.
+    void TearDown() override {
+        rc.reset();
+        sv.reset();
+        UITestCase::TearDown();
+    }
+
+    fnd::Ref<UIScrollView> sv;
+    fnd::Ref<uik::RefreshControl> rc;
+    int header = 0;
+    int footer = 0;
+};
 
 TEST_F(RefreshControlTest, PullPastTheThresholdRefreshesOnce) {
-    auto sv = fnd::make<UIScrollView>();
-    sv->initWithFrame({{0, 0}, {400, 400}});
-    sv->setContentSize({400, 1000});
-    window()->addSubview(sv.get());
-    runUntilIdle();
-    int header = 0, footer = 0;
-    auto rc = uik::RefreshControl::addHeaderWithAction(sv.get(), [&] { ++header; });
-    rc->addFooterWithAction([&] { ++footer; });
+    showPullable(1000);
 
     drag({200, 100}, {200, 140});  // 40 pt: too short
     EXPECT_EQ(header, 0);
@@ -42,14 +60,7 @@ TEST_F(RefreshControlTest, PullPastTheThresholdRefreshesOnce) {
 }
 
 TEST_F(RefreshControlTest, ShortListCanBePulledBothWays) {
-    auto sv = fnd::make<UIScrollView>();
-    sv->initWithFrame({{0, 0}, {400, 400}});
-    sv->setContentSize({400, 100});
-    window()->addSubview(sv.get());
-    runUntilIdle();
-    int header = 0, footer = 0;
-    auto rc = uik::RefreshControl::addHeaderWithAction(sv.get(), [&] { ++header; });
-    rc->addFooterWithAction([&] { ++footer; });
+    showPullable(100);
     EXPECT_TRUE(sv->alwaysBounceVertical());
 
     drag({200, 100}, {200, 200});

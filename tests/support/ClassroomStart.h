@@ -1,0 +1,37 @@
+// The console brought up on a sandbox host for tests that drive the facade over the network,
+// and students admitted to it the way discovery would.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "View/Classroom/Classroom.h"
+#include "tests/support/ClassroomCore.h"
+#include "tests/support/NetSandbox.h"
+
+namespace classroom_test {
+
+// Teacher "teacher" of class 7A, the media server on any free port; the sockets are the
+// teacher host's. The caller checks that the core reports started.
+inline void StartOnHost(Classroom& classroom, const sandbox::SandboxHost& teacher) {
+    fnd::Ref<Account> account(new Account());
+    account->setName("teacher");
+    account->setSelectedClassName("7A");
+    classroom.setCurrentAccount(account);
+    classroom.setLocalAddressForStart(teacher.addressNetOrder);
+    CoreOf(classroom).SetMediaServerPort(0);
+    sandbox::ScopedHostNetns inside(teacher);
+    classroom.start();
+}
+
+// The student on that host under that name, as the member list learns of a found computer.
+inline void AdmitStudent(Classroom& classroom, const sandbox::SandboxHost& host,
+                         const std::string& name) {
+    tagMEMBERINFO known;
+    known.ipAddress = host.addressNetOrder;
+    std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
+    StoreMemberName(known.defaultName, name);
+    classroom.AcceptClientConnect(known);
+}
+
+}  // namespace classroom_test
