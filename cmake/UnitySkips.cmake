@@ -43,7 +43,6 @@ set(classroom_unity_skips
   ViewFileCollect View/FileCollect/FileCollectRequestView.cpp
   ViewFileCollect View/FileCollect/FileCollectThumbView.cpp
   ViewFileCollect View/FileCollect/FileCollectView.cpp
-  ViewFileCollect View/FileCollect/FileCollectViewEvents.cpp
   ViewFileCollect View/FileCollect/RequestListCell.cpp
   ViewFileSend View/FileSend/FileSendView.cpp
   ViewFileSend View/FileSend/FileSendViewCell.cpp

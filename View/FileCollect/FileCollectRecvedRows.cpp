@@ -11,6 +11,7 @@
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Date.h"
 #include "View/FileCollect/FileCollectRecvedView.h"
+#include "View/FileSend/FileListChoices.h"
 #include "View/Thumb/ThumbStyle.h"
 
 // One page as the loading job found it.
@@ -207,13 +208,7 @@ void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGe
 
 void FileCollectRecvedView::onItemDelete(FileSendViewItem* item) {
     m_bIsClearAll = false;
-    auto alert = fnd::make<BaseAlertView>();
-    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        oc::localizedText("frm_filecast_confirm_delete_file_title"),
-        oc::localizedText("frm_filecast_confirm_delete_file_text"), this,
-        oc::localizedText("btn_cancel"), {oc::localizedText("btn_ok")});
-    alert->setParam(fnd::Ref<NSObject>(item));
-    alert->show();
+    filelist::confirmDelete(item, this);
 }
 
 void FileCollectRecvedView::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) {

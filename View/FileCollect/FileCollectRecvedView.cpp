@@ -7,10 +7,12 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/FileCollect/FileCollectPanelHost.h"
+#include "View/FileCollect/PanelListLayout.h"
+#include "View/FileSend/FileListChoices.h"
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
-constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10, kInset = 5, kSortByTimeWidth = 140;
+constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10, kSortByTimeWidth = 140;
 }  // namespace
 
 FileCollectRecvedView* FileCollectRecvedView::initWithFrameClassroom(CGRect frame,
@@ -84,13 +86,7 @@ void FileCollectRecvedView::createBottomView() {
 void FileCollectRecvedView::layoutSubviews() {
     BaseImageView::layoutSubviews();
     const CGSize size = bounds().size;
-    const CGRect list{{kInset, kInset},
-                      {std::max<CGFloat>(0, size.width - 2 * kInset),
-                       std::max<CGFloat>(0, size.height - kBarHeight - kInset)}};
-    if (m_scrollView->frame() != list) {
-        m_scrollView->setFrame(list);
-        m_scrollView->loadView();
-    }
+    const CGRect list = filecollect::placeListAboveBar(m_scrollView.get(), size, kBarHeight);
     m_noRecvdFileLabel->setFrame(
         {{0, list.origin.y + list.size.height / 2 - 20}, {size.width, 40}});
     m_bottomView->setFrame({{0, size.height - kBarHeight}, {size.width, kBarHeight}});
@@ -148,14 +144,8 @@ void FileCollectRecvedView::buttonClicked(NSObject* sender) {
 }
 
 void FileCollectRecvedView::showSortChoice() {
-    m_sortPopup = fnd::make<SingleChoicePopupView>();
-    m_sortPopup->initWithFrame(CGRectMake(0, 0, 400, 150));
-    m_sortPopup->setTitle(oc::localizedText("frm_function_filecollect"));
-    m_sortPopup->setDataArray({oc::localizedText("frm_filecast_sort_by_name"),
-                               oc::localizedText("frm_filecast_sort_by_time")});
-    m_sortPopup->setDefaultSelectedIndex(static_cast<NSInteger>(m_nCurSort));
-    m_sortPopup->setChoiceSelectedDelegate(this);
-    m_sortPopup->show();
+    m_sortPopup =
+        filelist::showSortChoice(oc::localizedText("frm_function_filecollect"), m_nCurSort, this);
 }
 
 void FileCollectRecvedView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView* popup,
@@ -168,13 +158,7 @@ void FileCollectRecvedView::singleChoicePopupViewClickedItemAtIndex(SingleChoice
 
 void FileCollectRecvedView::applySortChoice(uint64_t sort) {
     m_nCurSort = sort;
-    m_sortButton->setTag(static_cast<NSInteger>(sort));
-    m_sortButton->setTitleForState(
-        oc::localizedText(sort == kSortByTime ? "frm_filecast_sort_by_time"
-                                              : "frm_filecast_sort_by_name"),
-        UIControlStateNormal);
-    m_sortButton->setImageForState(UIImage::imageNamed("dropdown_style1.png"),
-                                   UIControlStateNormal);
+    filelist::setSortButtonTitle(m_sortButton.get(), sort);
     setNeedsLayout();
     sortItem();
 }

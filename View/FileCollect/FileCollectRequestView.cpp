@@ -6,19 +6,14 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/UIKit.h"
+#include "View/Classroom/NotificationPayload.h"
 #include "View/FileCollect/FileCollectPanelHost.h"
+#include "View/FileCollect/PanelListLayout.h"
 #include "View/FileCollect/RequestListCell.h"
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
-constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10, kInset = 5;
-
-template <class T>
-T* eventOf(NSNotification* n, const char* className) {
-    const auto& info = n->userInfo();
-    const auto it = info.find(className);
-    return it == info.end() ? nullptr : it->second.object<T>();
-}
+constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10;
 }  // namespace
 
 FileCollectRequestView* FileCollectRequestView::initWithFrameClassroom(CGRect frame,
@@ -78,13 +73,7 @@ void FileCollectRequestView::createBottomView() {
 void FileCollectRequestView::layoutSubviews() {
     BaseImageView::layoutSubviews();
     const CGSize size = bounds().size;
-    const CGRect list{{kInset, kInset},
-                      {std::max<CGFloat>(0, size.width - 2 * kInset),
-                       std::max<CGFloat>(0, size.height - kBarHeight - kInset)}};
-    if (m_scrollView->frame() != list) {
-        m_scrollView->setFrame(list);
-        m_scrollView->loadView();
-    }
+    const CGRect list = filecollect::placeListAboveBar(m_scrollView.get(), size, kBarHeight);
     m_noRequestLabel->setFrame({{0, list.origin.y + list.size.height / 2 - 20}, {size.width, 40}});
     m_bottomView->setFrame({{0, size.height - kBarHeight}, {size.width, kBarHeight}});
     const CGFloat h = kBarHeight - 8;
@@ -124,7 +113,7 @@ void FileCollectRequestView::buttonClicked(NSObject* sender) {
 }
 
 void FileCollectRequestView::fileCollectMemberRequesting(NSNotification* n) {
-    auto* e = eventOf<FileCollectRequest>(n, "FileCollectRequest");
+    auto* e = notificationPayload<FileCollectRequest>(n, "FileCollectRequest");
     if (!e) return;
     auto item = fnd::make<FileCollectRequestItem>();
     item->nStudentIp = e->nStudentIp();
@@ -142,7 +131,7 @@ void FileCollectRequestView::fileCollectMemberRequesting(NSNotification* n) {
 }
 
 void FileCollectRequestView::fileCollectMemberCanceled(NSNotification* n) {
-    auto* e = eventOf<FileCollectCancel>(n, "FileCollectCancel");
+    auto* e = notificationPayload<FileCollectCancel>(n, "FileCollectCancel");
     if (!e) return;
     const auto it = std::find_if(m_arrListItems.begin(), m_arrListItems.end(),
                                  [&](const auto& item) { return item->hasGuid(e->guidRequest()); });

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/FileCollect/FileCollectHistory.h"
+#include "View/Thumb/PanelSlide.h"
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
@@ -273,31 +274,18 @@ void FileCollectView::startRepeatTimer() {
         });
 }
 
-void FileCollectView::slide(UIView* panel, CGFloat x, std::function<void()> done) {
-    fnd::Ref<UIView> moving(panel);
-    UIView::animateWithDurationAnimationsCompletion(
-        kSlideSeconds,
-        [moving, x] {
-            CGRect f = moving->frame();
-            f.origin.x = x;
-            moving->setFrame(f);
-        },
-        [done = std::move(done)](bool) {
-            if (done) done();
-        });
-}
-
 void FileCollectView::showRequestView(bool show) {
     fnd::Ref<FileCollectRequestView> panel = m_requestView;
     if (show) {
         if (!panel->isHidden()) return;
         panel->setHidden(false);
         bringSubviewToFront(panel.get());
-        slide(panel.get(), 10, nullptr);
+        thumb::slidePanelTo(panel.get(), 10, kSlideSeconds);
         return;
     }
     if (panel->isHidden()) return;
-    slide(panel.get(), bounds().size.width, [panel] { panel->setHidden(true); });
+    thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds,
+                        [panel] { panel->setHidden(true); });
 }
 
 void FileCollectView::showRecvFilesView(bool show) {
@@ -308,13 +296,13 @@ void FileCollectView::showRecvFilesView(bool show) {
         m_recvFilesView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
         addSubview(m_recvFilesView.get());
         bringSubviewToFront(m_recvFilesView.get());
-        slide(m_recvFilesView.get(), 10, nullptr);
+        thumb::slidePanelTo(m_recvFilesView.get(), 10, kSlideSeconds);
         return;
     }
     if (!m_recvFilesView) return;
     fnd::Ref<FileCollectRecvedView> panel = m_recvFilesView;
     fnd::Weak<FileCollectView> weak(this);
-    slide(panel.get(), bounds().size.width, [panel, weak] {
+    thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
         panel->setHidden(true);
         panel->removeFromSuperview();
         if (auto self = weak.lock(); self && self->m_recvFilesView == panel)

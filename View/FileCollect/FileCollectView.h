@@ -89,7 +89,6 @@ private:
     std::string submittingText(const std::string& progress, const FileCollectStatusItem& item);
     void showRequestView(bool show);
     void showRecvFilesView(bool show);
-    void slide(UIView* panel, CGFloat x, std::function<void()> done);
     CGRect panelFrame() const;
 
     std::map<std::string, fnd::Ref<FileCollectStatusItem>> m_memberDicItems;  // by MAC key

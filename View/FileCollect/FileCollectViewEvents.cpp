@@ -8,19 +8,10 @@
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
+#include "View/Classroom/NotificationPayload.h"
 #include "View/FileCollect/FileCollectHistory.h"
 #include "View/FileCollect/FileCollectView.h"
 #include "View/Thumb/ThumbStyle.h"
-
-namespace {
-// The event object a collection notification carries under its class name.
-template <class T>
-T* eventOf(NSNotification* n, const char* className) {
-    const auto& info = n->userInfo();
-    const auto it = info.find(className);
-    return it == info.end() ? nullptr : it->second.object<T>();
-}
-}  // namespace
 
 void FileCollectView::onMemberAdd(NSNotification* n) {
     ensureItem(dynamic_cast<MemberInfo*>(n->object()));
@@ -39,7 +30,7 @@ std::string FileCollectView::submittingText(const std::string& progress,
 
 void FileCollectView::fileCollectMemberRequesting(NSNotification* n) {
     THUMB_LOG("fileCollectMemberRequesting");
-    auto* e = eventOf<FileCollectRequest>(n, "FileCollectRequest");
+    auto* e = notificationPayload<FileCollectRequest>(n, "FileCollectRequest");
     if (!e) return;
     m_bIsSubmittingMap[e->strMac()] = false;
     setShowNewRequestHit(m_nShowNewRequestHit + 1);
@@ -55,7 +46,7 @@ void FileCollectView::fileCollectMemberRequesting(NSNotification* n) {
 
 void FileCollectView::fileCollectMemberCanceled(NSNotification* n) {
     THUMB_LOG("fileCollectMemberCanceled");
-    auto* e = eventOf<FileCollectCancel>(n, "FileCollectCancel");
+    auto* e = notificationPayload<FileCollectCancel>(n, "FileCollectCancel");
     if (!e) return;
     const auto it = m_bIsSubmittingMap.find(e->strMac());
     const bool submitting = it != m_bIsSubmittingMap.end() && it->second;
@@ -72,7 +63,7 @@ void FileCollectView::fileCollectMemberCanceled(NSNotification* n) {
 
 void FileCollectView::fileCollectMemberFinished(NSNotification* n) {
     THUMB_LOG("fileCollectMemberFinished");
-    auto* e = eventOf<FileCollectComplete>(n, "FileCollectComplete");
+    auto* e = notificationPayload<FileCollectComplete>(n, "FileCollectComplete");
     if (!e) return;
     m_bIsSubmittingMap.erase(e->strMac());
     FileCollectStatusItem* item = itemOf(e->strMac());
@@ -90,7 +81,7 @@ void FileCollectView::fileCollectMemberFinished(NSNotification* n) {
 
 void FileCollectView::fileCollectMemberSubmitting(NSNotification* n) {
     THUMB_LOG("fileCollectMemberSubmitting");
-    auto* e = eventOf<FileCollectSubmitting>(n, "FileCollectSubmitting");
+    auto* e = notificationPayload<FileCollectSubmitting>(n, "FileCollectSubmitting");
     if (!e) return;
     m_bIsSubmittingMap[e->strMac()] = true;
     bFileCollectStarted = true;
@@ -106,7 +97,7 @@ void FileCollectView::fileCollectMemberSubmitting(NSNotification* n) {
 
 void FileCollectView::fileCollectMemberCurrentFile(NSNotification* n) {
     THUMB_LOG("fileCollectMemberCurrentFile");
-    auto* e = eventOf<FileCollectCurrentFile>(n, "FileCollectCurrentFile");
+    auto* e = notificationPayload<FileCollectCurrentFile>(n, "FileCollectCurrentFile");
     if (!e) return;
     m_currFileMap[e->nStudentIp()] = fnd::Ref<FileCollectCurrentFile>(e);
     m_bHasTableMap[e->nStudentIp()] = false;
@@ -121,7 +112,7 @@ void FileCollectView::fileCollectMemberCurrentFile(NSNotification* n) {
 
 void FileCollectView::fileCollectMemberProgress(NSNotification* n) {
     THUMB_LOG("fileCollectMemberProgress");
-    auto* e = eventOf<FileCollectProgress>(n, "FileCollectProgress");
+    auto* e = notificationPayload<FileCollectProgress>(n, "FileCollectProgress");
     if (!e) return;
     const uint32_t ip = e->nStudentIp();
     const int32_t percent = static_cast<int32_t>(e->nPercent());
@@ -140,7 +131,7 @@ void FileCollectView::fileCollectMemberProgress(NSNotification* n) {
 
 void FileCollectView::fileCollectToast(NSNotification* n) {
     THUMB_LOG("fileCollectToast");
-    auto* e = eventOf<FileCollectToast>(n, "FileCollectToast");
+    auto* e = notificationPayload<FileCollectToast>(n, "FileCollectToast");
     if (!e) return;
     EventMessageView::shareInstance()->showMessageWithType(
         oc::localizedFormat("file_collect_submit_now", e->strToast()), EventMessageCornerToast);

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/UUID.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+#include "View/FileSend/FileListChoices.h"
 
 namespace {
 constexpr CGFloat kButtonPadding = 48;  // a button is its title's width and this much more
@@ -178,14 +179,8 @@ void FileSendView::buttonClicked(NSObject* sender) {
 }
 
 void FileSendView::showSortChoice() {
-    m_sortPopup = fnd::make<SingleChoicePopupView>();
-    m_sortPopup->initWithFrame(CGRectMake(0, 0, 400, 150));
-    m_sortPopup->setTitle(oc::localizedText("frm_option_file_distribution"));
-    m_sortPopup->setDataArray({oc::localizedText("frm_filecast_sort_by_name"),
-                               oc::localizedText("frm_filecast_sort_by_time")});
-    m_sortPopup->setDefaultSelectedIndex(static_cast<NSInteger>(m_nCurSort));
-    m_sortPopup->setChoiceSelectedDelegate(this);
-    m_sortPopup->show();
+    m_sortPopup = filelist::showSortChoice(oc::localizedText("frm_option_file_distribution"),
+                                           m_nCurSort, this);
 }
 
 void FileSendView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView* popup,
@@ -199,13 +194,7 @@ void FileSendView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView
 }
 
 void FileSendView::setSortButtonTitle() {
-    m_sortButton->setTag(static_cast<NSInteger>(m_nCurSort));
-    m_sortButton->setTitleForState(
-        oc::localizedText(m_nCurSort == kSortByTime ? "frm_filecast_sort_by_time"
-                                                    : "frm_filecast_sort_by_name"),
-        UIControlStateNormal);
-    m_sortButton->setImageForState(UIImage::imageNamed("dropdown_style1.png"),
-                                   UIControlStateNormal);
+    filelist::setSortButtonTitle(m_sortButton.get(), m_nCurSort);
 }
 
 void FileSendView::showClearConfirmation() {
@@ -220,13 +209,7 @@ void FileSendView::showClearConfirmation() {
 
 void FileSendView::onItemDelete(FileSendViewItem* item) {
     m_bIsClearAll = false;
-    auto alert = fnd::make<BaseAlertView>();
-    alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
-        oc::localizedText("frm_filecast_confirm_delete_file_title"),
-        oc::localizedText("frm_filecast_confirm_delete_file_text"), this,
-        oc::localizedText("btn_cancel"), {oc::localizedText("btn_ok")});
-    alert->setParam(fnd::Ref<NSObject>(item));
-    alert->show();
+    filelist::confirmDelete(item, this);
 }
 
 bool FileSendView::castRunning() const {

@@ -9,16 +9,10 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/App/UILocalNotification.h"
+#include "View/Classroom/NotificationPayload.h"
 #include "View/MainView/MainViewController.h"
 
 namespace {
-
-template <class T>
-T* payload(NSNotification* n, const char* className) {
-    const auto& info = n->userInfo();
-    auto it = info.find(className);
-    return it == info.end() ? nullptr : it->second.object<T>();
-}
 
 fnd::Ref<UIImage> stretchable(const char* name) {
     auto image = UIImage::imageNamed(name);
@@ -66,7 +60,7 @@ void MainViewController::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInt
 }
 
 void MainViewController::functionExecStop(NSNotification* n) {
-    if (auto* function = payload<IntObject>(n, "IntObject"))
+    if (auto* function = notificationPayload<IntObject>(n, "IntObject"))
         m_dispatcher.functionExecStop(function->value());
 }
 
@@ -180,14 +174,14 @@ void MainViewController::receiveMessage(NSNotification* n) {
                 badge->setImage(UIImage::imageNamed(image));
         }
     }
-    auto* message = payload<StudentMessageParam>(n, "StudentMessageParam");
+    auto* message = notificationPayload<StudentMessageParam>(n, "StudentMessageParam");
     if (!message || OrvPreferences::shareInstance()->isNotifyReceiveMsg() == 0) return;
     auto entry = MessageParam::MessageParamWithStudentMessageParam(message);
     scheduleNotice(fnd::stringWithFormat("%@:%@", entry->sender(), entry->message().toString()));
 }
 
 void MainViewController::memberHandUp(NSNotification* n) {
-    auto* member = payload<MemberInfo>(n, "MemberInfo");
+    auto* member = notificationPayload<MemberInfo>(n, "MemberInfo");
     if (!member || OrvPreferences::shareInstance()->isNotifyHandup() == 0) return;
     const std::string text = oc::localizedFormat("toast_handup", member->defaultName());
     showCornerToast(text);
@@ -202,7 +196,7 @@ void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
 }
 
 void MainViewController::fileCollectMemberRequesting(NSNotification* n) {
-    auto* request = payload<FileCollectRequest>(n, "FileCollectRequest");
+    auto* request = notificationPayload<FileCollectRequest>(n, "FileCollectRequest");
     if (!request) return;
     scheduleNotice(oc::localizedFormat("file_collect_request_now", request->strStudentName()));
 }

@@ -10,6 +10,7 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Font.h"
+#include "View/Classroom/NotificationPayload.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ std::string dotted(uint32_t addressNetOrder) {
 
 bool sameMac(const MemberInfo& m, const uint8_t* mac) {
     return std::memcmp(m.macAddress(), mac, kMacBytes) == 0;
-}
-
-template <class T>
-T* payload(NSNotification* n, const char* className) {
-    const auto& info = n->userInfo();
-    auto it = info.find(className);
-    return it == info.end() ? nullptr : it->second.object<T>();
 }
 
 // The dialog's content: the count line on top, the grid from y 50 down. Laid out on every size
@@ -159,7 +153,7 @@ void WaitingConnectionView::checkSelectedNum() {
 }
 
 void WaitingConnectionView::reqConnect(NSNotification* n) {
-    MemberInfo* member = payload<MemberInfo>(n, "MemberInfo");
+    MemberInfo* member = notificationPayload<MemberInfo>(n, "MemberInfo");
     if (!member) return;
     if (Classroom* c = classroom(); c && c->acceptsRequests()) return;  // nobody is asked
     const uint8_t* mac = member->macAddress();
@@ -177,7 +171,7 @@ void WaitingConnectionView::reqConnect(NSNotification* n) {
 }
 
 void WaitingConnectionView::cancelConnect(NSNotification* n) {
-    auto* address = payload<StringObject>(n, "StringObject");
+    auto* address = notificationPayload<StringObject>(n, "StringObject");
     if (!address || address->length() < kMacBytes) return;
     const auto* mac = reinterpret_cast<const uint8_t*>(address->string());
     auto it = std::find_if(m_arrMemberInfo.begin(), m_arrMemberInfo.end(),

@@ -2,6 +2,7 @@
 
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/UIKit.h"
+#include "View/Thumb/PanelSlide.h"
 #include "View/Thumb/PolicyView/PolicyStyle.h"
 #include "View/Thumb/ThumbStyle.h"
 
@@ -217,20 +218,12 @@ void PolicyView::swipView(UIGestureRecognizer* recogniser) {
         panel = m_runningAppsView;
     else
         return;
-    const CGFloat width = bounds().size.width;
     fnd::Weak<PolicyView> weak(this);
-    UIView::animateWithDurationAnimationsCompletion(
-        kSlideSeconds,
-        [panel, width] {
-            CGRect f = panel->frame();
-            f.origin.x = width;
-            panel->setFrame(f);
-        },
-        [panel, weak](bool) {
-            panel->removeFromSuperview();
-            auto self = weak.lock();
-            if (!self) return;
-            if (self->m_advancedView.get() == panel.get()) self->m_advancedView = nullptr;
-            if (self->m_runningAppsView.get() == panel.get()) self->m_runningAppsView = nullptr;
-        });
+    thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
+        panel->removeFromSuperview();
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->m_advancedView.get() == panel.get()) self->m_advancedView = nullptr;
+        if (self->m_runningAppsView.get() == panel.get()) self->m_runningAppsView = nullptr;
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/UIKit.h"
+#include "View/Thumb/PanelSlide.h"
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
@@ -209,20 +210,12 @@ void RegisterView::swipView(UIGestureRecognizer* recogniser) {
 void RegisterView::closeSettingView() {
     if (!m_settingView) return;
     fnd::Ref<RegisterSettingView> panel = m_settingView;
-    const CGFloat width = bounds().size.width;
     fnd::Weak<RegisterView> weak(this);
-    UIView::animateWithDurationAnimationsCompletion(
-        kSlideSeconds,
-        [panel, width] {
-            CGRect f = panel->frame();
-            f.origin.x = width;
-            panel->setFrame(f);
-        },
-        [panel, weak](bool) {
-            panel->removeFromSuperview();
-            if (auto self = weak.lock(); self && self->m_settingView == panel)
-                self->m_settingView = nullptr;
-        });
+    thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
+        panel->removeFromSuperview();
+        if (auto self = weak.lock(); self && self->m_settingView == panel)
+            self->m_settingView = nullptr;
+    });
 }
 
 void RegisterView::exportFileFileExtSender(const std::string& path, const std::string& type,
