@@ -36,7 +36,7 @@ SessionReport::SessionReport(Classroom& classroom) : m_classroom(classroom) {
     Watch(notification_name::kFunctionExecStart, &SessionReport::Function);
     Watch(notification_name::kFunctionExecStop, &SessionReport::Function);
     Watch(notification_name::kLowBattery, &SessionReport::Plain);
-    Watch(CTeacherMainWork::kOtherTeacherNotification, &SessionReport::Plain);
+    Watch(notification_name::kOtherTeacherOnChannel, &SessionReport::Channel);
 }
 
 void SessionReport::Watch(const char* name, void (SessionReport::*print)(NSNotification*)) {
@@ -67,7 +67,7 @@ void SessionReport::Member(NSNotification* n) {
     else if (what == notification_name::kHandDown)
         std::printf("hand down:     %s\n", who.c_str());
     else if (what == notification_name::kBatteryChanged && member->battery() != 0)
-        std::printf("battery:       %s at %u%%\n", who.c_str(), member->battery() >> 16);
+        std::printf("%s\n", BatteryLine(who, member->battery()).c_str());
     std::fflush(stdout);
 }
 
@@ -101,10 +101,26 @@ void SessionReport::Function(NSNotification* n) {
     std::fflush(stdout);
 }
 
-void SessionReport::Plain(NSNotification* n) {
-    if (n->name() == notification_name::kLowBattery)
-        std::printf("low battery reported\n");
-    else
-        std::printf("another teacher claimed the channel; claiming another\n");
+void SessionReport::Plain(NSNotification*) {
+    std::printf("low battery reported\n");
     std::fflush(stdout);
+}
+
+void SessionReport::Channel(NSNotification* n) {
+    IntObject* holds = Param<IntObject>(n, "IntObject");
+    if (holds == nullptr) return;
+    std::printf("%s\n", ChannelLine(holds->value() != 0).c_str());
+    std::fflush(stdout);
+}
+
+std::string SessionReport::BatteryLine(const std::string& who, uint32_t battery) {
+    const auto percent = MemberInfo::batteryPercent(battery);
+    if (!percent) return "battery:       " + who + " unknown";
+    return "battery:       " + who + " at " + std::to_string(*percent) + "%";
+}
+
+std::string SessionReport::ChannelLine(bool otherTeacherHolds) {
+    return otherTeacherHolds
+               ? "another teacher is using this class channel; the class waits until it leaves"
+               : "the other teacher has left; the class channel is ours again";
 }

@@ -4,6 +4,8 @@
 // long as the run.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Foundation/Notification.h"
@@ -15,6 +17,10 @@ class SessionReport {
 public:
     explicit SessionReport(Classroom& classroom);
 
+    // The lines as printed, without their newline.
+    static std::string BatteryLine(const std::string& who, uint32_t battery);
+    static std::string ChannelLine(bool otherTeacherHolds);
+
 private:
     void Watch(const char* name, void (SessionReport::*print)(NSNotification*));
     void Member(NSNotification* n);
@@ -23,6 +29,7 @@ private:
     bool Listed(MemberInfo* member) const;  // by hardware address
     void Function(NSNotification* n);
     void Plain(NSNotification* n);
+    void Channel(NSNotification* n);
 
     Classroom& m_classroom;
     std::vector<fnd::ObserverToken> m_tokens;

@@ -21,6 +21,8 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
+#include "View/Cloud/CloudAppManager.h"
+#include "View/Cloud/CommonUtilsUI.h"
 #include "View/LoginView/LoginStoryboard.h"
 #include "View/Options/OptionsStoryboard.h"
 
@@ -89,6 +91,13 @@ int main(int argc, char** argv) {
     // The console opens these from its settings menu.
     RegisterOptionsStoryboard();
     std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
+    // The cloud part is made, and its discovery starts, when the console first opens it.
+    fnd::Ref<CloudAppManager> cloud;
+    AppManager::setShareInstanceMaker([&cloud]() -> AppManager* {
+        CommonUtilsUI::installNetworkActivityMark();
+        cloud = fnd::make<CloudAppManager>();
+        return cloud.get();
+    });
     fnd::ObserverToken started;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         Classroom* classroom = Classroom::shareInstance();
@@ -134,6 +143,8 @@ int main(int argc, char** argv) {
         Tick(options.seconds > 0 ? options.seconds : -2);
         return fnd::make<AppDelegate>();
     });
+    AppManager::setShareInstance(nullptr);
+    cloud = nullptr;
     Classroom::shareInstance()->stop();
     report.reset();
     std::printf("session stopped\n");

@@ -136,7 +136,7 @@ void AnswerSheetMainWork::OnItemResult(const uint8_t* record) {
         m_resultHandled = true;
     } else {
         // A failed item or a folder does not end the wait: the result file may come next.
-        Log::printLine("answer sheet: a result cast item brought no usable file");
+        ORV_LOG(2, 10, "answer sheet: a result cast item brought no usable file");
     }
     // The receiver makes the folder again for the next item it writes.
     std::error_code ignored;

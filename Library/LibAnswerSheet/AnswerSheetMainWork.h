@@ -17,7 +17,7 @@
 
 #include "Library/LibBaseTrans/AnswerSheetClientTransaction.h"
 #include "Library/LibComm/Guid.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibFileCollect/FileCastParams.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
 

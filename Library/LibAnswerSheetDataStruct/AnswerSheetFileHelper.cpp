@@ -29,10 +29,10 @@ CReadElement RootAt(const CByteBuffer& file, size_t offset) {
 bool CAnswerSheetFileHelper::GetFileHead(tagANSWERSHEET_FILE_HEADER_BASE& header,
                                          const std::string& path) {
     if (::access(path.c_str(), F_OK) != 0) {
-        Log::printLine("   File not exist ");
+        ORV_LOG(2, 9, "   File not exist ");
     } else {
-        Log::printLine("File exists ");
-        if (::access(path.c_str(), W_OK) == 0) Log::printLine("File has write permission ");
+        ORV_LOG(2, 9, "File exists ");
+        if (::access(path.c_str(), W_OK) == 0) ORV_LOG(2, 9, "File has write permission ");
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
@@ -75,8 +75,8 @@ bool CAnswerSheetFileHelper::ReadAnswerSheet(CAnswerSheet& sheet, const std::str
     if (CHelpFunction::readFileEntire(answersFile, answersPath)) {
         answers = RootAt(answersFile, 0);
         if (!answers.IsPresent() && !answersFile.IsEmpty()) {
-            Log::printLine("answers file %s is damaged; the paper opens without answers",
-                           answersPath.c_str());
+            ORV_LOG(2, 9, "answers file %s is damaged; the paper opens without answers",
+                    answersPath.c_str());
         }
     }
     return CAnswerSheetStream::FromStream_Quiz(sheet, root.FindChild(kDescription),

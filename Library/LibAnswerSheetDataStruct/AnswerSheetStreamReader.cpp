@@ -129,9 +129,9 @@ bool PaperImagesFit(const CReadElement& images) {
         bytes += image.GetLength();
         if (count > CAnswerSheetStream::kMaxPaperImages ||
             bytes > CAnswerSheetStream::kMaxPaperImageBytes) {
-            Log::printLine(
-                "answer sheet: paper refused, its images exceed %zu files or %" PRIu64 " bytes",
-                CAnswerSheetStream::kMaxPaperImages, CAnswerSheetStream::kMaxPaperImageBytes);
+            ORV_LOG(2, 9,
+                    "answer sheet: paper refused, its images exceed %zu files or %" PRIu64 " bytes",
+                    CAnswerSheetStream::kMaxPaperImages, CAnswerSheetStream::kMaxPaperImageBytes);
             return false;
         }
     }
@@ -148,8 +148,9 @@ std::vector<std::string> WritePaperImages(const CReadElement& images) {
     while (cursor.Next(kPaperImage, image)) {
         papers.push_back(folder + "/" + CHelpFunction::generateUniqueFileName(".png"));
         const bool written = CHelpFunction::writeFileEntire(image.GetPayload(), papers.back());
-        Log::printLine(written ? "write file successfully!!!!!!!!!!!!!!!!!!"
-                               : "write file failed .....................");
+        ORV_LOG(2, 9,
+                written ? "write file successfully!!!!!!!!!!!!!!!!!!"
+                        : "write file failed .....................");
     }
     return papers;
 }

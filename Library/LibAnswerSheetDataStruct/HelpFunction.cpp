@@ -150,7 +150,7 @@ std::string CHelpFunction::stringWithUuid() {
 std::string CHelpFunction::generateTmpImagePath() {
     const std::string path = getAnswerSheetTmpPath() + "/" +
                              uuidtext::FormatUuid(NewUuidBytes(), uuidtext::kGuidFieldOrder);
-    Log::printLine(" tmp image path is %s ", path.c_str());
+    ORV_LOG(2, 9, " tmp image path is %s ", path.c_str());
     return path;
 }
 

@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 struct tagANSWERDATA_STUDENT_SIDE {
     uint32_t creationTime = 0;

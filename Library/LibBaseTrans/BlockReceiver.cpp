@@ -45,7 +45,7 @@ int CBlockRecverTransaction::ProcessBlock(const tagPACKET_BLOCK& block) {
         if (m_received == m_total) SendBlockRet(block.passNumber + 1);
         return 1;
     }
-    Log::printLine("CBlockRecverTransaction internal error. ");
+    ORV_LOG(2, 0, "CBlockRecverTransaction internal error. ");
     return 1;
 }
 

@@ -23,8 +23,8 @@
 
 #include "Library/LibBaseTrans/BlockPackets.h"
 #include "Library/LibBaseTrans/ReceiveBudget.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CBlockRecverTransaction final : public CTransactionHandler {
 public:

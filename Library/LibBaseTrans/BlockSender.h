@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CBlockSenderTransaction final : public CTransactionHandler {
 public:

@@ -15,8 +15,8 @@
 
 #include "Library/LibBaseTrans/CommandPackets.h"
 #include "Library/LibBaseTrans/ReceiveBudget.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CPassiveCommandTransaction final : public CTransactionHandler {
 public:

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CCommandTransaction final : public CTransactionHandler {
 public:

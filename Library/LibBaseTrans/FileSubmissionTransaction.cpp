@@ -181,7 +181,7 @@ void CSubmitFileTransaction::OnReceiveComplete(const void* data, uint32_t length
     } else if (header.type == packet_type::SMOK) {
         tagSUBMIT_COMPLETED completed;
         if ((ok = ReadSubmitCompleted(payload, completed))) {
-            Log::printLine(" CSubmitFileTransaction MAGIC_SUBMIT_COMPLETED");
+            ORV_LOG(2, 6, " CSubmitFileTransaction MAGIC_SUBMIT_COMPLETED");
             ProcessComplete(completed);
         }
     }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CSubmitFileTransaction final : public CTransactionHandler {
 public:

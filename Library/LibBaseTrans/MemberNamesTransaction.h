@@ -12,8 +12,8 @@
 #include <map>
 
 #include "Library/LibBaseTrans/StandingFields.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 class CNameTransaction final : public CTransactionHandler {
 public:

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "Library/LibBaseTrans/ThumbnailPackets.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 struct tagTNAIL_CONTEXT {
     static constexpr uint32_t kCapacity = 307200;  // 300 slots of 1024 bytes

@@ -1,6 +1,6 @@
 #include "Library/LibBaseTrans/TransactionIO.h"
 
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 
 bool SendTransactionPacket(ICommunicationLayer& layer, const _GUID& id, uint32_t destinationIp,
                            const std::function<bool(CByteWriter&)>& write) {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibComm/CommunicationLayer.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 // Takes a send buffer, lets write fill one whole datagram into it, addresses it to
 // destinationIp (network order; the layer's group address for group packets) at the channel

@@ -50,6 +50,12 @@ void CWhiteboardTransaction::SetMembersCodraw(const MemberView* members, int cou
     }
 }
 
+void CWhiteboardTransaction::RemoveMember(const MemberView& member) {
+    CAutoLock hold(m_lock);
+    if (m_members.erase(member) == 0) return;
+    m_pendingGrants.erase(member.Address());
+}
+
 tagWHITEBOARD_CONTEXT* CWhiteboardTransaction::FindContext(uint32_t address) {
     for (auto& [member, context] : m_members) {
         if (member.Address() == address) return &context;

@@ -5,7 +5,8 @@
 //
 // Owned by the whiteboard server, on its own communication layer. The server's calls on its
 // threads, packets and timers on the layer's network thread; all but GetState under m_lock.
-// Members are the core's records seen through MemberView; the server keeps them alive.
+// Members are the core's records seen through MemberView; the server removes a member before
+// the core frees its record.
 #pragma once
 
 #include <atomic>
@@ -13,8 +14,8 @@
 #include <map>
 
 #include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
-#include "Library/LibComm/CommunicationLayer.h"
 #include "Library/LibComm/CriticalSection.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 
 struct tagWHITEBOARD_CONTEXT {
     uint32_t word = 0;  // the caller's, not used here
@@ -36,6 +37,8 @@ public:
     uint32_t GetState() const { return m_state.load(std::memory_order_relaxed); }
     void AddMember(const MemberView& member, const tagWHITEBOARD_CONTEXT* context);
     void SetMembersCodraw(const MemberView* members, int count, int value);
+    // Forgets a member whose record is about to be freed, and any grant still repeated to it.
+    void RemoveMember(const MemberView& member);
     // A copy of the context of the member with this address; false when none.
     bool FindMemberContext(uint32_t address, tagWHITEBOARD_CONTEXT& out);
     void Stop();

@@ -51,9 +51,9 @@ void APDiscover::setBoxInfo(const char* answer) {
 }
 
 void APDiscover::loginSuccessAccountPassword(const std::string& hwid, const std::string& account,
-                                             const std::string& password) {
+                                             const std::string& password, LoginMemory memory) {
     if (CloudProcess* process = CloudMulticast::getProcessObject()) {
-        process->LoginSucc(account, hwid, password);
+        process->LoginSucc(account, hwid, password, memory);
     }
 }
 

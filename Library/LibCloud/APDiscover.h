@@ -44,7 +44,7 @@ public:
     std::vector<fnd::Ref<ApInfo>> getApList();
     void setBoxInfo(const char* answer);
     void loginSuccessAccountPassword(const std::string& hwid, const std::string& account,
-                                     const std::string& password);
+                                     const std::string& password, LoginMemory memory);
     void loginFailedHwid(const std::string& account, const std::string& hwid);
 
     void OnGetApInfo(NSNotification* notification);

@@ -33,7 +33,7 @@ std::vector<std::string_view> SplitLines(std::string_view contents) {
     return lines;
 }
 
-std::vector<uint8_t> PackAccount(const Account& account) {
+std::vector<uint8_t> PackAccount(const cloud::Account& account) {
     const std::string* fields[kFieldCount] = {&account.m_strHWID, &account.m_strAccountName,
                                               &account.m_strPassword, &account.m_strLastLogin,
                                               &account.m_strLastLoginIp};
@@ -48,7 +48,7 @@ std::vector<uint8_t> PackAccount(const Account& account) {
     return packed;
 }
 
-bool UnpackAccount(std::span<const uint8_t> packed, Account& account) {
+bool UnpackAccount(std::span<const uint8_t> packed, cloud::Account& account) {
     std::string* fields[kFieldCount] = {&account.m_strHWID, &account.m_strAccountName,
                                         &account.m_strPassword, &account.m_strLastLogin,
                                         &account.m_strLastLoginIp};
@@ -63,7 +63,7 @@ bool UnpackAccount(std::span<const uint8_t> packed, Account& account) {
            (account.m_strLastLogin == "0" || account.m_strLastLogin == "1");
 }
 
-bool OpenSealedLine(std::string_view line, const Key& key, Account& account) {
+bool OpenSealedLine(std::string_view line, const Key& key, cloud::Account& account) {
     std::vector<uint8_t> sealed(line.size() / 4 * 3 + 3);
     size_t sealedSize = 0;
     const char* end = nullptr;
@@ -85,7 +85,7 @@ bool OpenSealedLine(std::string_view line, const Key& key, Account& account) {
     return ok;
 }
 
-std::string SealLine(const Account& account, const Key& key) {
+std::string SealLine(const cloud::Account& account, const Key& key) {
     std::vector<uint8_t> packed = PackAccount(account);
     std::vector<uint8_t> sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                 packed.size());
@@ -104,7 +104,7 @@ std::string SealLine(const Account& account, const Key& key) {
 
 // hwid#account#password#lastLogin; fewer than three '#', an empty hwid, or a last field other
 // than "0" or "1" (a '#' in a field shifted it), is malformed.
-bool ReadScrambledLine(std::string_view scrambled, Account& account) {
+bool ReadScrambledLine(std::string_view scrambled, cloud::Account& account) {
     std::string line(scrambled);
     decode(line);
     const size_t first = line.find('#');
@@ -143,7 +143,7 @@ ReadResult ReadAccountFile(std::string_view contents, const Key* key) {
     if (result.legacy && contents.empty()) result.legacy = false;
     for (size_t i = result.legacy ? 0 : 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        Account account;
+        cloud::Account account;
         const bool ok = result.legacy ? ReadScrambledLine(lines[i], account)
                                       : key != nullptr && OpenSealedLine(lines[i], *key, account);
         if (ok) {
@@ -155,11 +155,11 @@ ReadResult ReadAccountFile(std::string_view contents, const Key* key) {
     return result;
 }
 
-std::string WriteAccountFile(const std::vector<Account>& accounts, const Key& key) {
+std::string WriteAccountFile(const std::vector<cloud::Account>& accounts, const Key& key) {
     if (!InitSodium()) return {};
     std::string contents(kHeader);
     contents += '\n';
-    for (const Account& account : accounts) {
+    for (const cloud::Account& account : accounts) {
         contents += SealLine(account, key);
         contents += '\n';
     }

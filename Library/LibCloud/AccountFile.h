@@ -28,7 +28,7 @@ inline constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 using Key = std::array<uint8_t, kKeyBytes>;
 
 struct ReadResult {
-    std::vector<Account> accounts;
+    std::vector<cloud::Account> accounts;
     bool legacy = false;      // the file was in the scrambled format
     size_t skippedLines = 0;  // malformed, or sealed with another key
 };
@@ -38,7 +38,7 @@ ReadResult ReadAccountFile(std::string_view contents, const Key* key);
 
 // The whole sealed file for the accounts, each sealed under a fresh random nonce; empty when
 // the crypto library cannot start.
-std::string WriteAccountFile(const std::vector<Account>& accounts, const Key& key);
+std::string WriteAccountFile(const std::vector<cloud::Account>& accounts, const Key& key);
 
 // The scramble of the older format and its inverse, over the bytes up to the first NUL.
 void encryption(std::string& text);

@@ -107,8 +107,8 @@ bool AccountStore::MakeKey() {
     return true;
 }
 
-bool AccountStore::FindLastLogin(const std::string& hwid, Account& out) const {
-    for (const Account& account : m_accounts) {
+bool AccountStore::FindLastLogin(const std::string& hwid, cloud::Account& out) const {
+    for (const cloud::Account& account : m_accounts) {
         if (account.m_strHWID == hwid && account.m_strLastLogin == "1") {
             out = account;
             return true;
@@ -119,14 +119,14 @@ bool AccountStore::FindLastLogin(const std::string& hwid, Account& out) const {
 
 bool AccountStore::RecordLogin(const std::string& hwid, const std::string& account,
                                const std::string& password, const std::string& boxIp) {
-    for (const Account& a : m_accounts) {
+    for (const cloud::Account& a : m_accounts) {
         if (a.m_strHWID == hwid && a.m_strAccountName == account && a.m_strPassword == password &&
             a.m_strLastLogin == "1" && a.m_strLastLoginIp == boxIp) {
             return false;
         }
     }
     bool found = false;
-    for (Account& a : m_accounts) {
+    for (cloud::Account& a : m_accounts) {
         if (a.m_strHWID != hwid) continue;
         if (a.m_strAccountName == account) {
             a.m_strPassword = password;
@@ -137,12 +137,12 @@ bool AccountStore::RecordLogin(const std::string& hwid, const std::string& accou
             a.m_strLastLogin = "0";
         }
     }
-    if (!found) m_accounts.push_back(Account{hwid, account, password, "1", boxIp});
+    if (!found) m_accounts.push_back(cloud::Account{hwid, account, password, "1", boxIp});
     return true;
 }
 
 bool AccountStore::RecordPassword(const std::string& hwid, const std::string& password) {
-    for (Account& a : m_accounts) {
+    for (cloud::Account& a : m_accounts) {
         if (a.m_strHWID != hwid || a.m_strLastLogin != "1") continue;
         if (a.m_strPassword == password) return false;
         a.m_strPassword = password;
@@ -151,7 +151,7 @@ bool AccountStore::RecordPassword(const std::string& hwid, const std::string& pa
     return false;
 }
 
-bool AccountStore::Save(const std::vector<Account>& accounts) {
+bool AccountStore::Save(const std::vector<cloud::Account>& accounts) {
     bool ok = m_key.has_value() || MakeKey();
     if (ok) {
         const std::string contents = accountfile::WriteAccountFile(accounts, *m_key);

@@ -21,7 +21,7 @@ public:
     explicit AccountStore(const std::string& folder);
 
     // The account that made hwid's last successful login, if one is remembered.
-    bool FindLastLogin(const std::string& hwid, Account& out) const;
+    bool FindLastLogin(const std::string& hwid, cloud::Account& out) const;
     // Marks account as hwid's last login with this password and box address, and the box's
     // other accounts as older. False when exactly this was already recorded: nothing to save.
     bool RecordLogin(const std::string& hwid, const std::string& account,
@@ -29,10 +29,10 @@ public:
     // Replaces the password of hwid's last-login account. False when the box has no last
     // login or the password is already that one: nothing to save.
     bool RecordPassword(const std::string& hwid, const std::string& password);
-    const std::vector<Account>& Accounts() const { return m_accounts; }
+    const std::vector<cloud::Account>& Accounts() const { return m_accounts; }
 
     // Writes the accounts atomically; on failure logs, counts and leaves the old file.
-    bool Save(const std::vector<Account>& accounts);
+    bool Save(const std::vector<cloud::Account>& accounts);
 
     const std::string& FilePath() const { return m_filePath; }
     const std::string& KeyPath() const { return m_keyPath; }
@@ -45,7 +45,7 @@ private:
 
     std::string m_filePath;
     std::string m_keyPath;
-    std::vector<Account> m_accounts;
+    std::vector<cloud::Account> m_accounts;
     std::optional<accountfile::Key> m_key;  // made at the first save when none exists
     size_t m_skippedLines = 0;
     std::atomic<size_t> m_writeFailures{0};

@@ -1,15 +1,19 @@
 #include "Library/LibCloud/AnnouncementFormat.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <memory>
 
+#include "Library/LibCloud/JsonText.h"
 #include "Library/LibComm/ByteCursor.h"
 
 namespace {
+
+// A datagram holds at most kAnnounceReadBytes; a box-info answer read the same way is a few
+// hundred bytes.
+constexpr size_t kMaxAnnouncementText = 64 * 1024;
 
 // The announcement's integers are big-endian, unlike the classroom protocols'.
 bool ReadBigEndianU32(CByteReader& reader, uint32_t& value) {
@@ -83,13 +87,10 @@ std::vector<uint8_t> WriteAnnouncementDatagram(std::string_view json) {
 }
 
 bool ParseAnnouncement(std::string_view text, AP_Entity_Struct& box) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
-    if (!root.isObject()) return false;
+    if (cloudjson::readJsonObject(text, kMaxAnnouncementText, root) != cloudjson::JsonError::None) {
+        return false;
+    }
 
     AP_Entity_Struct parsed;
     try {

@@ -50,6 +50,7 @@ fnd::Ref<ApInfo> ApInfo::fromRecord(const AP_Entity_Struct& record) {
     info->m_hwid = Checked(record.m_strHWID);
     info->m_accountName = Checked(record.m_strAccountName);
     info->m_password = Checked(record.m_strPassword);
+    info->m_lastLoginIp = Checked(record.m_strLastLoginIp);
     info->m_ip = Checked(record.m_strIp);
     info->m_description = Checked(record.m_strDescription);
     info->m_mode = Checked(record.m_strMode);

@@ -11,7 +11,7 @@
 
 class ApInfo : public NSObject {
 public:
-    // The seven texts of a record; a text that is not valid UTF-8 is left empty.
+    // The eight texts of a record; a text that is not valid UTF-8 is left empty.
     static fnd::Ref<ApInfo> fromRecord(const AP_Entity_Struct& record);
 
     const std::string& m_strHostName() const { return m_hostName; }
@@ -21,6 +21,8 @@ public:
     const std::string& m_strDescription() const { return m_description; }
     const std::string& m_strIp() const { return m_ip; }
     const std::string& m_strMode() const { return m_mode; }
+    // Where the remembered account last logged in to this box; empty when unknown.
+    const std::string& m_strLastLoginIp() const { return m_lastLoginIp; }
     void setM_strHostName(std::string v) { m_hostName = std::move(v); }
     void setM_strAccountName(std::string v) { m_accountName = std::move(v); }
     void setM_strPassword(std::string v) { m_password = std::move(v); }
@@ -28,6 +30,7 @@ public:
     void setM_strDescription(std::string v) { m_description = std::move(v); }
     void setM_strIp(std::string v) { m_ip = std::move(v); }
     void setM_strMode(std::string v) { m_mode = std::move(v); }
+    void setM_strLastLoginIp(std::string v) { m_lastLoginIp = std::move(v); }
 
     // Takes the host name, description and mode of another box: the texts whose change
     // makes a known box "changed"; hardware id, address and account stay.
@@ -43,6 +46,7 @@ private:
     std::string m_description;
     std::string m_ip;
     std::string m_mode;
+    std::string m_lastLoginIp;
 };
 
 class CloudStatusText : public NSObject {

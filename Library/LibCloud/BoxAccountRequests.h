@@ -1,183 +1,125 @@
-// Requests of the box's accounts, session, box information and cloud disk.
-// Each request fills its form fields when the client asks for its path; a field held as an
-// optional is sent only when set. Passwords and tokens cross plain HTTP: the box offers
-// nothing else. Thread: main thread only.
+// Requests of the box's accounts, session, box information and cloud disk, each a shape and a
+// table of form fields (BoxRequest). A field held as an optional is sent only when set.
+// Passwords and tokens cross plain HTTP: the box offers nothing else. Thread: main thread only.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Library/LibCloud/CloudBaseReq.h"
+#include "Library/LibCloud/BoxRequest.h"
 
-class LoginReq : public CloudBaseReq {
+class LoginReq : public BoxRequest<LoginReq> {
 public:
+    static constexpr RequestShape kShape{"LoginReq", kPost, "login", kNoToken};
     OptText account;
     OptText password;
     OptText hwid;  // for the answer's handler; never sent
-    CLOUD_REQUEST_NAME(LoginReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        setIfPresent("account", account);
-        setIfPresent("password", password);
-        return "login";
-    }
+    static constexpr Field kForm[] = {{"account", &LoginReq::account},
+                                      {"password", &LoginReq::password}};
 };
 
-class AutoLoginReq : public CloudBaseReq {
+class AutoLoginReq : public BoxRequest<AutoLoginReq> {
 public:
+    static constexpr RequestShape kShape{"AutoLoginReq", kPost, "auto-login", kWithToken};
     OptText hwid;
     OptText password;
     OptText account;
-    CLOUD_REQUEST_NAME(AutoLoginReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setIfPresent("hwid", hwid);
-        setIfPresent("password", password);
-        setIfPresent("account", account);
-        return "auto-login";
-    }
+    static constexpr Field kForm[] = {{"hwid", &AutoLoginReq::hwid},
+                                      {"password", &AutoLoginReq::password},
+                                      {"account", &AutoLoginReq::account}};
 };
 
-class LogoutReq : public CloudBaseReq {
+class LogoutReq : public BoxRequest<LogoutReq> {
 public:
+    static constexpr RequestShape kShape{"LogoutReq", kGet, "logout", kWithToken};
     OptText account;
-    CLOUD_REQUEST_NAME(LogoutReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setIfPresent("account", account);
-        return "logout";
-    }
+    static constexpr Field kForm[] = {{"account", &LogoutReq::account}};
 };
 
-class HeartBitReq : public CloudBaseReq {
+class HeartBitReq : public BoxRequest<HeartBitReq> {
 public:
-    CLOUD_REQUEST_NAME(HeartBitReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "check-token";
-    }
+    static constexpr RequestShape kShape{"HeartBitReq", kGet, "check-token", kWithToken};
 };
 
-class ChangePasswordReq : public CloudBaseReq {
+class ChangePasswordReq : public BoxRequest<ChangePasswordReq> {
 public:
+    static constexpr RequestShape kShape{"ChangePasswordReq", kPost, "change-pwd", kWithToken};
     std::string account;
     std::string oldPassword;
     std::string newsPassword;
-    CLOUD_REQUEST_NAME(ChangePasswordReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["account"] = account;
-        dataDic["old_password"] = oldPassword;
-        dataDic["new_password"] = newsPassword;
-        return "change-pwd";
-    }
+    static constexpr Field kForm[] = {{"account", &ChangePasswordReq::account},
+                                      {"old_password", &ChangePasswordReq::oldPassword},
+                                      {"new_password", &ChangePasswordReq::newsPassword}};
 };
 
-class CloudBoxInfoReq : public CloudBaseReq {
+class CloudBoxInfoReq : public BoxRequest<CloudBoxInfoReq> {
 public:
-    CLOUD_REQUEST_NAME(CloudBoxInfoReq)
-    std::string getHttpMethod() const override { return getMethod(); }
+    static constexpr RequestShape kShape{"CloudBoxInfoReq", kGet, "info", kNoToken};
     bool isBoxInfoRequest() const override { return true; }
-    std::string getRelativeURLStr() override { return "info"; }
 };
 
-class DiskCapReq : public CloudBaseReq {
+class DiskCapReq : public BoxRequest<DiskCapReq> {
 public:
-    CLOUD_REQUEST_NAME(DiskCapReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override { return "get-disk"; }
+    static constexpr RequestShape kShape{"DiskCapReq", kGet, "get-disk", kNoToken};
 };
 
-class GetCloudDiskStatusReq : public CloudBaseReq {
+class GetCloudDiskStatusReq : public BoxRequest<GetCloudDiskStatusReq> {
 public:
+    static constexpr RequestShape kShape{"GetCloudDiskStatusReq", kGet, "get-samba-vlan-status",
+                                         kNoToken};
     OptText account;
-    CLOUD_REQUEST_NAME(GetCloudDiskStatusReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        setIfPresent("account", account);
-        return "get-samba-vlan-status";
-    }
+    static constexpr Field kForm[] = {{"account", &GetCloudDiskStatusReq::account}};
 };
 
-class SetCloudDiskStatusReq : public CloudBaseReq {
+class SetCloudDiskStatusReq : public BoxRequest<SetCloudDiskStatusReq> {
 public:
+    static constexpr RequestShape kShape{"SetCloudDiskStatusReq", kGet,
+                                         "set-samba-user-visit-cloud", kWithToken};
     bool bEnable = false;
-    CLOUD_REQUEST_NAME(SetCloudDiskStatusReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["state"] = bEnable ? "start" : "stop";
-        return "set-samba-user-visit-cloud";
-    }
+    static constexpr Field kForm[] = {
+        {.wire = "state", .member = &SetCloudDiskStatusReq::bEnable, .yesNo = {"start", "stop"}}};
 };
 
-class SambaUserReq : public CloudBaseReq {
+class SambaUserReq : public BoxRequest<SambaUserReq> {
 public:
-    CLOUD_REQUEST_NAME(SambaUserReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "get-samba-user";
-    }
+    static constexpr RequestShape kShape{"SambaUserReq", kGet, "get-samba-user", kWithToken};
 };
 
-class SearchSambaUserReq : public CloudBaseReq {
+class SearchSambaUserReq : public BoxRequest<SearchSambaUserReq> {
 public:
+    static constexpr RequestShape kShape{"SearchSambaUserReq", kGet, "search-samba-user",
+                                         kWithToken};
     OptText account;
-    CLOUD_REQUEST_NAME(SearchSambaUserReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setIfPresent("account", account);
-        return "search-samba-user";
-    }
+    static constexpr Field kForm[] = {{"account", &SearchSambaUserReq::account}};
 };
 
-class CreateAccountReq : public CloudBaseReq {
+// Creating and editing a cloud-disk account: the same fields under two paths.
+template <class R>
+class SambaAccountReq : public BoxRequest<R> {
 public:
+    using Field = FormField<R>;
     std::string account;
     std::string password;
     OptText nickName;
-    CLOUD_REQUEST_NAME(CreateAccountReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["account"] = account;
-        dataDic["password"] = password;
-        setIfPresent("nickname", nickName);
-        return "create-samba-user";
-    }
+    static constexpr Field kForm[] = {
+        {"account", &R::account}, {"password", &R::password}, {"nickname", &R::nickName}};
 };
 
-class EditAccountReq : public CloudBaseReq {
+class CreateAccountReq : public SambaAccountReq<CreateAccountReq> {
 public:
-    std::string account;
-    std::string password;
-    OptText nickName;
-    CLOUD_REQUEST_NAME(EditAccountReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["account"] = account;
-        dataDic["password"] = password;
-        setIfPresent("nickname", nickName);
-        return "edit-samba-user";
-    }
+    static constexpr RequestShape kShape{"CreateAccountReq", kPost, "create-samba-user",
+                                         kWithToken};
 };
 
-class DelSambaUserReq : public CloudBaseReq {
+class EditAccountReq : public SambaAccountReq<EditAccountReq> {
 public:
+    static constexpr RequestShape kShape{"EditAccountReq", kPost, "edit-samba-user", kWithToken};
+};
+
+class DelSambaUserReq : public BoxRequest<DelSambaUserReq> {
+public:
+    static constexpr RequestShape kShape{"DelSambaUserReq", kGet, "del-samba-user", kWithToken};
     std::vector<std::string> accounts;
-    CLOUD_REQUEST_NAME(DelSambaUserReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["accounts"] = join(accounts);
-        return "del-samba-user";
-    }
+    static constexpr Field kForm[] = {
+        {.wire = "accounts", .member = &DelSambaUserReq::accounts, .evenEmpty = true}};
 };

@@ -1,263 +1,175 @@
-// Requests of the box's devices, locks, website lists and internet policy.
-// Each request fills its form fields when the client asks for its path; a field held as an
-// optional is sent only when set. Passwords and tokens cross plain HTTP: the box offers
-// nothing else. Thread: main thread only.
+// Requests of the box's devices, locks, website lists and internet policy, each a shape and a
+// table of form fields (BoxRequest). A field held as an optional is sent only when set.
+// Passwords and tokens cross plain HTTP: the box offers nothing else. Thread: main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Library/LibCloud/CloudBaseReq.h"
+#include "Library/LibCloud/BoxRequest.h"
 
-class DeviceMgrReq : public CloudBaseReq {
+class DeviceMgrReq : public BoxRequest<DeviceMgrReq> {
 public:
-    CLOUD_REQUEST_NAME(DeviceMgrReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "get-equip-list";
-    }
+    static constexpr RequestShape kShape{"DeviceMgrReq", kGet, "get-equip-list", kWithToken};
 };
 
-class DeviceStatusFlagReq : public CloudBaseReq {
+class DeviceStatusFlagReq : public BoxRequest<DeviceStatusFlagReq> {
 public:
-    CLOUD_REQUEST_NAME(DeviceStatusFlagReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override { return "get-station-flag"; }
+    static constexpr RequestShape kShape{"DeviceStatusFlagReq", kGet, "get-station-flag", kNoToken};
 };
 
-class BoxLockStatusReq : public CloudBaseReq {
+class BoxLockStatusReq : public BoxRequest<BoxLockStatusReq> {
 public:
-    CLOUD_REQUEST_NAME(BoxLockStatusReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "get-equip-lock-state";
-    }
+    static constexpr RequestShape kShape{"BoxLockStatusReq", kGet, "get-equip-lock-state",
+                                         kWithToken};
 };
 
-class BoxLockSettingReq : public CloudBaseReq {
+class BoxLockSettingReq : public BoxRequest<BoxLockSettingReq> {
 public:
+    static constexpr RequestShape kShape{"BoxLockSettingReq", kGet, "set-equip-lock-state",
+                                         kWithToken};
     bool lock_type = false;
-    CLOUD_REQUEST_NAME(BoxLockSettingReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["lock_type"] = lock_type ? "1" : "0";
-        return "set-equip-lock-state";
-    }
+    static constexpr Field kForm[] = {{"lock_type", &BoxLockSettingReq::lock_type}};
 };
 
-class DeviceUnlimitReq : public CloudBaseReq {
+class DeviceUnlimitReq : public BoxRequest<DeviceUnlimitReq> {
 public:
+    static constexpr RequestShape kShape{"DeviceUnlimitReq", kGet, "set-equip-nolimit", kWithToken};
     std::vector<std::string> unlimitedList;
-    CLOUD_REQUEST_NAME(DeviceUnlimitReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("macs", unlimitedList);
-        return "set-equip-nolimit";
-    }
+    static constexpr Field kForm[] = {{"macs", &DeviceUnlimitReq::unlimitedList}};
 };
 
-class DeviceUnlimitRemovedReq : public CloudBaseReq {
+class DeviceUnlimitRemovedReq : public BoxRequest<DeviceUnlimitRemovedReq> {
 public:
+    static constexpr RequestShape kShape{"DeviceUnlimitRemovedReq", kGet, "remove-equip-nolimit",
+                                         kWithToken};
     std::vector<std::string> unlimitedRemovedList;
-    CLOUD_REQUEST_NAME(DeviceUnlimitRemovedReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("macs", unlimitedRemovedList);
-        return "remove-equip-nolimit";
-    }
+    static constexpr Field kForm[] = {{"macs", &DeviceUnlimitRemovedReq::unlimitedRemovedList}};
 };
 
-class DeviceForbidConnectReq : public CloudBaseReq {
+class DeviceForbidConnectReq : public BoxRequest<DeviceForbidConnectReq> {
 public:
+    static constexpr RequestShape kShape{"DeviceForbidConnectReq", kGet, "set-equip-forbidden",
+                                         kWithToken};
     std::vector<std::string> forbiddenList;
-    CLOUD_REQUEST_NAME(DeviceForbidConnectReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("macs", forbiddenList);
-        return "set-equip-forbidden";
-    }
+    static constexpr Field kForm[] = {{"macs", &DeviceForbidConnectReq::forbiddenList}};
 };
 
-class DeviceForbidConnectRemovedReq : public CloudBaseReq {
+class DeviceForbidConnectRemovedReq : public BoxRequest<DeviceForbidConnectRemovedReq> {
 public:
+    static constexpr RequestShape kShape{"DeviceForbidConnectRemovedReq", kGet,
+                                         "remove-equip-forbidden", kWithToken};
     std::vector<std::string> forbiddenRemovedList;
-    CLOUD_REQUEST_NAME(DeviceForbidConnectRemovedReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("macs", forbiddenRemovedList);
-        return "remove-equip-forbidden";
-    }
+    static constexpr Field kForm[] = {
+        {"macs", &DeviceForbidConnectRemovedReq::forbiddenRemovedList}};
 };
 
-class WhiteListReq : public CloudBaseReq {
+class WhiteListReq : public BoxRequest<WhiteListReq> {
 public:
+    static constexpr RequestShape kShape{"WhiteListReq", kGet, "get-whitelist", kWithToken};
     int64_t page_index = 0;
     int64_t page_number = 0;
-    CLOUD_REQUEST_NAME(WhiteListReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["page_index"] = std::to_string(page_index);
-        dataDic["page_number"] = std::to_string(page_number);
-        return "get-whitelist";
-    }
+    static constexpr Field kForm[] = {{"page_index", &WhiteListReq::page_index},
+                                      {"page_number", &WhiteListReq::page_number}};
 };
 
-class BlackListReq : public CloudBaseReq {
+class BlackListReq : public BoxRequest<BlackListReq> {
 public:
-    CLOUD_REQUEST_NAME(BlackListReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "get-blacklist";
-    }
+    static constexpr RequestShape kShape{"BlackListReq", kGet, "get-blacklist", kWithToken};
 };
 
-class WhiteListAddReq : public CloudBaseReq {
+// Adding and editing a website of either list: the same fields under four paths.
+template <class R>
+class WebsiteReq : public BoxRequest<R> {
 public:
+    using Field = FormField<R>;
     std::string website_name;
     std::string website_url;
-    CLOUD_REQUEST_NAME(WhiteListAddReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["website_name"] = website_name;
-        dataDic["website_url"] = website_url;
-        return "add-whitelist";
-    }
+    static constexpr Field kForm[] = {{"website_name", &R::website_name},
+                                      {"website_url", &R::website_url}};
 };
 
-class BlackListAddReq : public CloudBaseReq {
+template <class R>
+class WebsiteEditReq : public BoxRequest<R> {
 public:
-    std::string website_name;
-    std::string website_url;
-    CLOUD_REQUEST_NAME(BlackListAddReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["website_name"] = website_name;
-        dataDic["website_url"] = website_url;
-        return "add-blacklist";
-    }
-};
-
-class WhiteListEditReq : public CloudBaseReq {
-public:
+    using Field = FormField<R>;
     std::string origin_website_url;
     std::string website_name;
     std::string website_url;
-    CLOUD_REQUEST_NAME(WhiteListEditReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["origin_website_url"] = origin_website_url;
-        dataDic["website_name"] = website_name;
-        dataDic["website_url"] = website_url;
-        return "edit-whitelist";
-    }
+    static constexpr Field kForm[] = {{"origin_website_url", &R::origin_website_url},
+                                      {"website_name", &R::website_name},
+                                      {"website_url", &R::website_url}};
 };
 
-class BlackListEditReq : public CloudBaseReq {
+class WhiteListAddReq : public WebsiteReq<WhiteListAddReq> {
 public:
-    std::string origin_website_url;
-    std::string website_name;
-    std::string website_url;
-    CLOUD_REQUEST_NAME(BlackListEditReq)
-    std::string getHttpMethod() const override { return postMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["origin_website_url"] = origin_website_url;
-        dataDic["website_name"] = website_name;
-        dataDic["website_url"] = website_url;
-        return "edit-blacklist";
-    }
+    static constexpr RequestShape kShape{"WhiteListAddReq", kPost, "add-whitelist", kWithToken};
 };
 
-class WhiteListDelReq : public CloudBaseReq {
+class BlackListAddReq : public WebsiteReq<BlackListAddReq> {
 public:
+    static constexpr RequestShape kShape{"BlackListAddReq", kPost, "add-blacklist", kWithToken};
+};
+
+class WhiteListEditReq : public WebsiteEditReq<WhiteListEditReq> {
+public:
+    static constexpr RequestShape kShape{"WhiteListEditReq", kPost, "edit-whitelist", kWithToken};
+};
+
+class BlackListEditReq : public WebsiteEditReq<BlackListEditReq> {
+public:
+    static constexpr RequestShape kShape{"BlackListEditReq", kPost, "edit-blacklist", kWithToken};
+};
+
+class WhiteListDelReq : public BoxRequest<WhiteListDelReq> {
+public:
+    static constexpr RequestShape kShape{"WhiteListDelReq", kGet, "del-whitelist", kWithToken};
     std::vector<std::string> delUrlArr;
-    CLOUD_REQUEST_NAME(WhiteListDelReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("urls", delUrlArr);
-        return "del-whitelist";
-    }
+    static constexpr Field kForm[] = {{"urls", &WhiteListDelReq::delUrlArr}};
 };
 
-class BlackListDelReq : public CloudBaseReq {
+class BlackListDelReq : public BoxRequest<BlackListDelReq> {
 public:
+    static constexpr RequestShape kShape{"BlackListDelReq", kGet, "del-blacklist", kWithToken};
     std::vector<std::string> delUrlArr;
-    CLOUD_REQUEST_NAME(BlackListDelReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        setJoinedIfAny("urls", delUrlArr);
-        return "del-blacklist";
-    }
+    static constexpr Field kForm[] = {{"urls", &BlackListDelReq::delUrlArr}};
 };
 
-class NetworkStatusSettingReq : public CloudBaseReq {
+class NetworkStatusSettingReq : public BoxRequest<NetworkStatusSettingReq> {
 public:
+    static constexpr RequestShape kShape{"NetworkStatusSettingReq", kGet, "set-net-status",
+                                         kWithToken};
     bool bOpenNetwork = false;
     OptText previousMode;
     OptText mac;
-    CLOUD_REQUEST_NAME(NetworkStatusSettingReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["net_status"] = bOpenNetwork ? "1" : "0";
-        setIfPresent("previous_mode", previousMode);
-        setIfPresent("mac", mac);
-        return "set-net-status";
-    }
+    static constexpr Field kForm[] = {{"net_status", &NetworkStatusSettingReq::bOpenNetwork},
+                                      {"previous_mode", &NetworkStatusSettingReq::previousMode},
+                                      {"mac", &NetworkStatusSettingReq::mac}};
 };
 
-class StrategyModeReq : public CloudBaseReq {
+class StrategyModeReq : public BoxRequest<StrategyModeReq> {
 public:
-    CLOUD_REQUEST_NAME(StrategyModeReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "strategy-mode";
-    }
+    static constexpr RequestShape kShape{"StrategyModeReq", kGet, "strategy-mode", kWithToken};
 };
 
-class StrategyModeSettingReq : public CloudBaseReq {
+class StrategyModeSettingReq : public BoxRequest<StrategyModeSettingReq> {
 public:
+    static constexpr RequestShape kShape{"StrategyModeSettingReq", kGet, "set-strategy-mode",
+                                         kWithToken};
     std::string strategyMode;
     OptText followMac;
-    CLOUD_REQUEST_NAME(StrategyModeSettingReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        dataDic["strategry_mode_name"] = strategyMode;
-        setIfPresent("mac", followMac);
-        return "set-strategy-mode";
-    }
+    static constexpr Field kForm[] = {
+        {"strategry_mode_name", &StrategyModeSettingReq::strategyMode},  // the box's spelling
+        {"mac", &StrategyModeSettingReq::followMac}};
 };
 
-class DeviceCategoryReq : public CloudBaseReq {
+class DeviceCategoryReq : public BoxRequest<DeviceCategoryReq> {
 public:
-    CLOUD_REQUEST_NAME(DeviceCategoryReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override {
-        addTokenToDic();
-        return "get-equip-list";
-    }
+    static constexpr RequestShape kShape{"DeviceCategoryReq", kGet, "get-equip-list", kWithToken};
 };
 
-class ClassInfoReq : public CloudBaseReq {
+class ClassInfoReq : public BoxRequest<ClassInfoReq> {
 public:
-    CLOUD_REQUEST_NAME(ClassInfoReq)
-    std::string getHttpMethod() const override { return getMethod(); }
-    std::string getRelativeURLStr() override { return "class-info"; }
+    static constexpr RequestShape kShape{"ClassInfoReq", kGet, "class-info", kNoToken};
 };

@@ -14,7 +14,3 @@ std::string CloudBaseReq::join(const std::vector<std::string>& list) {
     }
     return out;
 }
-
-void CloudBaseReq::setJoinedIfAny(const char* field, const std::vector<std::string>& list) {
-    if (!list.empty()) dataDic[field] = join(list);
-}

@@ -48,13 +48,11 @@ public:
 
 protected:
     static std::string getMethod() { return "GET"; }
-    static std::string postMethod() { return "POST"; }
     void addTokenToDic();
     void setIfPresent(const char* field, const OptText& value) {
         if (value) dataDic[field] = *value;
     }
-    // Elements joined by ","; no field for an empty list.
-    void setJoinedIfAny(const char* field, const std::vector<std::string>& list);
+    // Elements joined by ",".
     static std::string join(const std::vector<std::string>& list);
 };
 

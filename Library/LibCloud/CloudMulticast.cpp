@@ -46,7 +46,7 @@ bool CloudMulticast::JoinMulticastGroup(const char* group, unsigned int port) {
         LeaveMulticastGroup();
         return false;
     }
-    Log::printLine("JoinMulticastGroup success.");
+    ORV_LOG(2, 9, "JoinMulticastGroup success.");
     return true;
 }
 
@@ -62,7 +62,7 @@ bool CloudMulticast::LeaveMulticastGroup() {
 }
 
 void CloudMulticast::InitialThreadProc() {
-    Log::printLine("Cloud Multicast InitialThreadProc");
+    ORV_LOG(2, 9, "Cloud Multicast InitialThreadProc");
     uint8_t buffer[cloud::kAnnounceReadBytes];
     for (;;) {
         pollfd waits[2] = {{m_stop.GetReadEvent(), POLLIN, 0},

@@ -34,7 +34,7 @@ CloudProcess::CloudProcess(ICloudNetwork* callback, const std::string& documents
       m_clock(clock),
       m_store(documentsFolder),
       m_wake(std::make_shared<AgeingWake>()) {
-    Log::printLine("CloudProcess: create");
+    ORV_LOG(2, 9, "CloudProcess: create");
 }
 
 CloudProcess::~CloudProcess() { StopTimestampThread(); }
@@ -231,17 +231,18 @@ bool CloudProcess::IsKnownAP(AP_Entity_Struct* box) {
 }
 
 bool CloudProcess::IsKnownAPLocked(AP_Entity_Struct& box) const {
-    Account account;
+    cloud::Account account;
     if (!m_store.FindLastLogin(box.m_strHWID, account)) return false;
     box.m_strAccountName = account.m_strAccountName;
     box.m_strPassword = account.m_strPassword;
+    box.m_strLastLoginIp = account.m_strLastLoginIp;
     return true;
 }
 
 void CloudProcess::LoginSucc(const std::string& account, const std::string& hwid,
-                             const std::string& password) {
+                             const std::string& password, LoginMemory memory) {
     std::optional<std::string> smbStatus;
-    std::vector<Account> snapshot;
+    std::vector<cloud::Account> snapshot;
     {
         std::lock_guard<std::mutex> guard(m_listLock);
         std::string boxIp;
@@ -258,7 +259,8 @@ void CloudProcess::LoginSucc(const std::string& account, const std::string& hwid
                 break;
             }
         }
-        if (m_store.RecordLogin(hwid, account, password, boxIp)) snapshot = m_store.Accounts();
+        const std::string kept = memory == LoginMemory::WithPassword ? password : std::string();
+        if (m_store.RecordLogin(hwid, account, kept, boxIp)) snapshot = m_store.Accounts();
     }
     if (smbStatus) RaiseText(NOTIFY_SMB_STATUS, *smbStatus);
     if (!snapshot.empty()) m_store.Save(snapshot);
@@ -267,10 +269,10 @@ void CloudProcess::LoginSucc(const std::string& account, const std::string& hwid
 void CloudProcess::LoginFailed(const std::string&, const std::string&) {}
 
 bool CloudProcess::SaveBoxPassword(const std::string& hwid, const std::string& password) {
-    std::vector<Account> snapshot;
+    std::vector<cloud::Account> snapshot;
     {
         std::lock_guard<std::mutex> guard(m_listLock);
-        Account last;
+        cloud::Account last;
         if (!m_store.FindLastLogin(hwid, last)) return false;
         if (!m_store.RecordPassword(hwid, password)) return true;
         snapshot = m_store.Accounts();
@@ -281,13 +283,13 @@ bool CloudProcess::SaveBoxPassword(const std::string& hwid, const std::string& p
 std::map<std::string, std::string> CloudProcess::GetBoxPasswords() {
     std::lock_guard<std::mutex> guard(m_listLock);
     std::map<std::string, std::string> passwords;
-    for (const Account& a : m_store.Accounts()) {
+    for (const cloud::Account& a : m_store.Accounts()) {
         if (a.m_strLastLogin == "1") passwords[a.m_strHWID] = a.m_strPassword;
     }
     return passwords;
 }
 
-std::vector<Account> CloudProcess::GetAccountList() {
+std::vector<cloud::Account> CloudProcess::GetAccountList() {
     std::lock_guard<std::mutex> guard(m_listLock);
     return m_store.Accounts();
 }

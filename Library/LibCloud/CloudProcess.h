@@ -62,12 +62,13 @@ public:
     void AgeOnce();
     uint64_t AgeingPasses() const { return m_ageingPasses.load(); }
 
-    // Account store.
+    // cloud::Account store.
     bool IsKnownAP(AP_Entity_Struct* box);
-    void LoginSucc(const std::string& account, const std::string& hwid,
-                   const std::string& password);
+    // Remembers the login with the box's listed address; the password only when asked to.
+    void LoginSucc(const std::string& account, const std::string& hwid, const std::string& password,
+                   LoginMemory memory);
     void LoginFailed(const std::string& account, const std::string& hwid);
-    std::vector<Account> GetAccountList();
+    std::vector<cloud::Account> GetAccountList();
     // The password of hwid's last-login account, sealed like every login; false when the box
     // has no remembered login. Main thread.
     bool SaveBoxPassword(const std::string& hwid, const std::string& password);

@@ -1,7 +1,7 @@
 // The records and codes that box discovery passes around: one discovered box
 // (AP_Entity_Struct), the box-list event codes (TYPE_NOTIFY_UI), the box list's callback
 // interface (ICloudNetwork), the four numbers of a dotted address and one remembered login
-// (Account). Plain values; any thread.
+// (cloud::Account). Plain values; any thread.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,8 @@ struct AP_Entity_Struct {
     std::string m_strIp;
     std::string m_strMask;
     std::string m_strAccountName;  // remembered login, filled by the account store
-    std::string m_strPassword;
+    std::string m_strPassword;     // empty when the teacher chose not to remember it
+    std::string m_strLastLoginIp;  // the box's address at that login; empty when unknown
     std::string m_strDescription;
     std::string m_strSmbStatus;  // raw SMB state; "-2" when SMB management is off
     int32_t m_nTimestamp = 0;    // seconds since the box was last heard from
@@ -54,7 +55,11 @@ struct IpAdress_Struct {
 };
 }  // namespace IP_Struct
 
-// One remembered login to a box.
+// Whether a successful login keeps its password for later automatic logins.
+enum class LoginMemory { AccountOnly, WithPassword };
+
+namespace cloud {
+// One remembered login to a box; in a namespace, as the console has a teacher's Account too.
 struct Account {
     std::string m_strHWID;
     std::string m_strAccountName;
@@ -66,3 +71,4 @@ struct Account {
 
     friend bool operator==(const Account&, const Account&) = default;
 };
+}  // namespace cloud

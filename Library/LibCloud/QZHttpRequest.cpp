@@ -1,6 +1,5 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 
-#include <json/reader.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "Library/LibCloud/CloudModels.h"
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
+#include "Library/LibCloud/JsonText.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
@@ -63,34 +63,59 @@ void QZHttpRequest::sendReqWithBody(const RequestPtr& request) {
     }
     showNetworkActivity(true);
     const std::string method = request->getHttpMethod();
+    const uint64_t session = m_session;
     if (strcasecmp(method.c_str(), "get") == 0) {
-        DispatchQueue::main().async([this, request] { httpGetReq(request); });
+        DispatchQueue::main().async([this, request, session] { httpGetReq(request, session); });
     } else if (strcasecmp(method.c_str(), "post") == 0) {
-        DispatchQueue::main().async([this, request] { httpPostReq(request); });
+        DispatchQueue::main().async([this, request, session] { httpPostReq(request, session); });
     }  // any other method stays listed, unsent
 }
 
-void QZHttpRequest::httpGetReq(const RequestPtr& request) {
+bool QZHttpRequest::isDropped(uint64_t session) const {
+    return session != kNoSession && session != m_session;
+}
+
+void QZHttpRequest::endSession() {
+    removeAllDelegate();
+    {
+        std::lock_guard<std::mutex> guard(m_listLock);
+        m_requestList.clear();
+    }
+    ++m_session;
+}
+
+void QZHttpRequest::httpGetReq(const RequestPtr& request, uint64_t session) {
     const std::string url = request->isBoxInfoRequest()
                                 ? "http://" + settings().boxInfoHost + "/cloud/info"
                                 : m_baseAddress + "/" + request->getRelativeURLStr();
-    transfer(request, false, url);
+    transfer(request, false, url, session);
 }
 
-void QZHttpRequest::httpPostReq(const RequestPtr& request) {
-    transfer(request, true, m_baseAddress + "/" + request->getRelativeURLStr());
+void QZHttpRequest::httpPostReq(const RequestPtr& request, uint64_t session) {
+    transfer(request, true, m_baseAddress + "/" + request->getRelativeURLStr(), session);
 }
 
-void QZHttpRequest::transfer(const RequestPtr& request, bool post, const std::string& url) {
+void QZHttpRequest::transfer(const RequestPtr& request, bool post, const std::string& url,
+                             uint64_t session) {
+    if (isDropped(session)) {  // dropped before it left: it must not reach the next box
+        showNetworkActivity(false);
+        ++m_droppedAnswers;
+        return;
+    }
     ORV_LOG(2, kLogModule, "reqUrl:%s", url.c_str());
     HttpTransfer t;
     t.post = post;
     t.url = url;
     t.form = encodeForm(request->dataDic);
     t.timeoutSeconds = settings().timeoutSeconds;
-    t.done = [this, request](bool ok, std::string body) {
-        DispatchQueue::main().async([this, request, ok, body = std::move(body)] {
-            if (ok) {
+    t.done = [this, request, session](bool ok, std::string body) {
+        DispatchQueue::main().async([this, request, session, ok, body = std::move(body)] {
+            if (isDropped(session)) {
+                showNetworkActivity(false);
+                ++m_droppedAnswers;
+                ORV_LOG(2, kLogModule, "(%s) answer of a dropped request ignored",
+                        request->className());
+            } else if (ok) {
                 httpReqSuccessResponseObject(request, body);
             } else {
                 httpErrorError(request);
@@ -104,7 +129,8 @@ void QZHttpRequest::reqApInfoWithIp(const RequestPtr& request, const std::string
     if (!request) return;
     const std::string url = "http://" + address + "/cloud/info";
     ORV_LOG(2, kLogModule, "request AP addr:%s", url.c_str());
-    transfer(request, false, url);
+    listUnsessioned(request);
+    transfer(request, false, url, kNoSession);
 }
 
 void QZHttpRequest::sendCMSDataModel(const std::shared_ptr<CMSDataModelMgr>& request) {
@@ -114,14 +140,18 @@ void QZHttpRequest::sendCMSDataModel(const std::shared_ptr<CMSDataModelMgr>& req
     base.erase(base.rfind('/'));  // drop "/cloud"
     const std::string url = base + "/" + path;
     ORV_LOG(2, kLogModule, "request AP addr:%s", url.c_str());
-    transfer(request, false, url);
+    listUnsessioned(request);
+    transfer(request, false, url, kNoSession);
 }
 
 void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
                                                  const std::string& body) {
     Json::Value answer;
-    Json::Reader reader;
-    if (!reader.parse(body, answer, false) || !answer.isObject()) {
+    const cloudjson::JsonError error =
+        cloudjson::readJsonObject(body, HttpTransport::kMaxAnswerBytes, answer);
+    if (error != cloudjson::JsonError::None) {
+        ORV_LOG(2, kLogModule, "(%s) answer dropped: %s", request->className(),
+                cloudjson::describe(error));
         httpErrorError(request);  // not an answer of the box
         return;
     }
@@ -136,7 +166,7 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
         stopHeartBit();
         if (delegate && delegate->implementsTokenHasInvalided()) {
             delegate->tokenHasInvalided();
-        } else {
+        } else if (request != m_logoutRequest.lock()) {  // logged out: nothing to log in again
             NSNotificationCenter::defaultCenter().postNotificationNameObject(kTokenInvalidNoti,
                                                                              nullptr);
         }
@@ -158,6 +188,12 @@ void QZHttpRequest::httpErrorError(const RequestPtr& request) {
 void QZHttpRequest::removeFromList(const RequestPtr& request) {
     std::lock_guard<std::mutex> guard(m_listLock);
     std::erase(m_requestList, request);
+    std::erase(m_unsessionedList, request);
+}
+
+void QZHttpRequest::listUnsessioned(const RequestPtr& request) {
+    std::lock_guard<std::mutex> guard(m_listLock);
+    m_unsessionedList.push_back(request);
 }
 
 size_t QZHttpRequest::requestsInFlight() const {
@@ -173,11 +209,7 @@ void QZHttpRequest::setIpAddrPort(const OptText& address, const OptText& port) {
 }
 
 void QZHttpRequest::resetRequestIP(const std::string& address) {
-    removeAllDelegate();
-    {
-        std::lock_guard<std::mutex> guard(m_listLock);
-        m_requestList.clear();
-    }
+    endSession();
     m_baseAddress = "http://" + address + "/cloud";
     ORV_LOG(2, kLogModule, "Rest http request address:%s", m_baseAddress.c_str());
 }
@@ -188,8 +220,10 @@ void QZHttpRequest::setToken(const OptText& token) {
 
 void QZHttpRequest::removeDelegateForReqBody(const CloudBaseReqProtocol* delegate) {
     std::lock_guard<std::mutex> guard(m_listLock);
-    for (const RequestPtr& r : m_requestList) {
-        if (r->delegate == delegate) r->delegate = nullptr;
+    for (const auto* list : {&m_requestList, &m_unsessionedList}) {
+        for (const RequestPtr& r : *list) {
+            if (r->delegate == delegate) r->delegate = nullptr;
+        }
     }
 }
 
@@ -213,13 +247,13 @@ void QZHttpRequest::sendHeartbitReq() { sendReqWithBody(std::make_shared<HeartBi
 
 void QZHttpRequest::logout(const std::shared_ptr<LogoutReq>& request) {
     if (!request) return;
+    endSession();
     {
         std::lock_guard<std::mutex> guard(m_listLock);
-        for (const RequestPtr& r : m_requestList) r->delegate = nullptr;
-        m_requestList.clear();
         m_requestList.push_back(request);
     }
-    httpGetReq(request);  // leaves now, with the token
+    m_logoutRequest = request;
+    httpGetReq(request, m_session);  // leaves now, with the token
     stopHeartBit();
     m_token.clear();
     DataCenter::sharedInstance().clearAccount();

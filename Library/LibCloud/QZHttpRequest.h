@@ -8,6 +8,7 @@
 // a password or a query string.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -57,8 +58,12 @@ public:
 
     // Logout: the request leaves with the token; then the heart beat stops, the token and the
     // session's account and password are cleared, and the other requests in flight are
-    // dropped (their answers reach no delegate).
+    // dropped: their answers are not dispatched at all, so a late "token invalid" can neither
+    // stop the next session's heart beat nor start a re-login. resetRequestIP drops them alike.
+    // A "token invalid" answer to the logout itself posts nothing either.
     void logout(const std::shared_ptr<LogoutReq>& request);
+    // Dropped requests whose sending, answer or failure was discarded so far.
+    size_t droppedAnswers() const { return m_droppedAnswers; }
 
     std::string baseAddress() const { return m_baseAddress; }
     size_t requestsInFlight() const;
@@ -66,20 +71,33 @@ public:
     void restartTransportForTesting() { m_transport.restart(); }
 
 private:
+    // Requests of the login session carry its number; probes and class-model uploads belong to
+    // none and are always dispatched.
+    static constexpr uint64_t kNoSession = 0;
+
     QZHttpRequest();
-    void httpGetReq(const RequestPtr& request);
-    void httpPostReq(const RequestPtr& request);
-    void transfer(const RequestPtr& request, bool post, const std::string& url);
+    void endSession();
+    bool isDropped(uint64_t session) const;
+    void httpGetReq(const RequestPtr& request, uint64_t session);
+    void httpPostReq(const RequestPtr& request, uint64_t session);
+    void transfer(const RequestPtr& request, bool post, const std::string& url, uint64_t session);
     void httpReqSuccessResponseObject(const RequestPtr& request, const std::string& body);
     void httpErrorError(const RequestPtr& request);
     void removeFromList(const RequestPtr& request);
+    void listUnsessioned(const RequestPtr& request);
     void sendHeartbitReq();
     static std::string encodeForm(const FormFields& fields);
 
     std::string m_baseAddress;  // "http://<box>/cloud"
     std::string m_token;
-    mutable std::mutex m_listLock;  // guards m_requestList
+    mutable std::mutex m_listLock;  // guards m_requestList and m_unsessionedList
     std::vector<RequestPtr> m_requestList;
+    // Box-info probes and class-model uploads: outside any session, but their delegates may
+    // leave before the answer as well.
+    std::vector<RequestPtr> m_unsessionedList;
     fnd::Ref<NSTimer> m_heartBitTimer;
+    uint64_t m_session = 1;  // ended by logout and resetRequestIP
+    std::weak_ptr<CloudBaseReq> m_logoutRequest;
+    size_t m_droppedAnswers = 0;
     HttpTransport m_transport;
 };

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -88,18 +86,6 @@ void Log::printDebugInfo(unsigned, unsigned, const char* file, const char* funct
 void Log::printStr(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
-}
-
-void Log::printLine(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const std::unique_ptr<char[]> text = FormatMessage(format, arguments);
-    va_end(arguments);
-    std::string_view line(text.get());
-    while (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-    while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    const std::string whole = std::string(line) + '\n';
-    printStr(whole.c_str());
 }
 
 void OCLog::PrintLogWithLevelModeFileFunctionLineFormat(unsigned level, unsigned mode, const char*,

@@ -24,11 +24,8 @@ public:
         __attribute__((format(printf, 6, 7)));
     static void printDebugInfo(unsigned level, unsigned module, const char* file,
                                const char* function, unsigned line);
+    // Unfiltered: the logger's own sink, never a library's way around the filter.
     static void printStr(const char* text);
-    // A library's diagnostic line, formatted printf-style and printed with printStr as one
-    // whole line: the line ends the text carries at either end are dropped and exactly one
-    // line end follows, so the next output never glues onto it. Printed whatever the filter.
-    static void printLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
     static uint32_t s_modeEnable[kModuleCount];
     static uint32_t s_logLevel;

@@ -1,9 +1,7 @@
 #include "Library/LibFileCollect/DbTableKeyString.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "Library/LibComm/Log.h"
+#include "Library/LibFileCollect/HistoryConnection.h"
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
 namespace {
@@ -37,9 +35,10 @@ std::optional<std::vector<std::string>> ListTables(SqliteDatabase& db) {
 
 std::optional<std::vector<std::string>> DbTableKeyString::getAllTablesFromDbFile(
     const std::string& path) {
-    SqliteDatabase db;
-    if (!db.Open(path, SqliteDatabase::OpenMode::kExisting)) return std::nullopt;
-    return ListTables(db);
+    const HistoryConnection::Lock db =
+        HistoryConnection::open(path, SqliteDatabase::OpenMode::kExisting);
+    if (!db) return std::nullopt;
+    return ListTables(db.db());
 }
 
 DbTableKeyString::DbTableKeyString(std::shared_ptr<const DbTableKeyStringDef> definition,
@@ -49,15 +48,17 @@ DbTableKeyString::DbTableKeyString(std::shared_ptr<const DbTableKeyStringDef> de
     if (createIfNotExist) createTable();
 }
 
-bool DbTableKeyString::Open(SqliteDatabase& db, std::string& table) {
+HistoryConnection::Lock DbTableKeyString::Open(std::string& table) {
     const std::optional<std::string> name = m_tableDef ? m_tableDef->getTableName() : std::nullopt;
-    if (!m_dbPath || !name || !IsHistoryTableName(*name) ||
-        !db.Open(*m_dbPath, SqliteDatabase::OpenMode::kCreate)) {
-        std::printf("db cannot open!\n");
-        return false;
+    HistoryConnection::Lock db;
+    if (m_dbPath && name && IsHistoryTableName(*name))
+        db = HistoryConnection::open(*m_dbPath, SqliteDatabase::OpenMode::kCreate);
+    if (!db) {
+        ORV_LOG(2, 6, "history database cannot be opened");
+        return {};
     }
     table = *name;
-    return true;
+    return db;
 }
 
 bool DbTableKeyString::Write(SqliteDatabase& db, int operation, const std::string& sql,
@@ -68,113 +69,137 @@ bool DbTableKeyString::Write(SqliteDatabase& db, int operation, const std::strin
 }
 
 void DbTableKeyString::ReportFailure(int operation, const SqliteDatabase& db) {
-    std::printf("lineNumber:%d, ErrorCode:%d, ErrorMsg:%s\n", operation, db.ErrorCode(),
-                db.ErrorMessage().c_str());
+    ORV_LOG(2, 6, "lineNumber:%d, ErrorCode:%d, ErrorMsg:%s", operation, db.ErrorCode(),
+            db.ErrorMessage().c_str());
 }
 
 bool DbTableKeyString::createTable() {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
     // IF NOT EXISTS: another object may create the same table between a look and a create.
-    return Write(db, kCreateTable,
+    return Write(db.db(), kCreateTable,
                  "CREATE TABLE IF NOT EXISTS " + table + " (Key TEXT PRIMARY KEY, Value TEXT)", {});
 }
 
 bool DbTableKeyString::dropTable() {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
-    return Write(db, kDropTable, "DROP TABLE IF EXISTS " + table, {});
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
+    return Write(db.db(), kDropTable, "DROP TABLE IF EXISTS " + table, {});
 }
 
 bool DbTableKeyString::isTableExist() {
     const std::optional<std::string> name = m_tableDef ? m_tableDef->getTableName() : std::nullopt;
-    if (!m_dbPath || !name) return false;
-    const auto names = getAllTablesFromDbFile(*m_dbPath);
-    return names && std::find(names->begin(), names->end(), *name) != names->end();
+    if (!m_dbPath || !name || !IsHistoryTableName(*name)) return false;
+    const HistoryConnection::Lock db =
+        HistoryConnection::open(*m_dbPath, SqliteDatabase::OpenMode::kExisting);
+    if (!db) return false;
+    // One lookup by name in the schema the handle holds, not a walk over every table.
+    bool exists = false;
+    db.db().Query("SELECT 1 FROM pragma_table_info(?)", {*name}, [&](const SqliteDatabase::Row&) {
+        exists = true;
+        return false;
+    });
+    return exists;
 }
 
 bool DbTableKeyString::insertPair(const std::string& key, const std::string& value) {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
-    return Write(db, kInsertPair, "INSERT INTO " + table + " (Key, Value) VALUES (?, ?)",
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
+    return Write(db.db(), kInsertPair, "INSERT INTO " + table + " (Key, Value) VALUES (?, ?)",
                  {key, value});
 }
 
 bool DbTableKeyString::deletePair(const std::string& key) {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
-    return Write(db, kDeletePair, "DELETE FROM " + table + " WHERE Key=?", {key});
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
+    return Write(db.db(), kDeletePair, "DELETE FROM " + table + " WHERE Key=?", {key});
 }
 
 std::optional<std::string> DbTableKeyString::getValue(const std::string& key) {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return std::nullopt;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return std::nullopt;
     std::optional<std::string> value;
-    if (!db.Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
-                  [&](const SqliteDatabase::Row& row) {
-                      value = row.Text(0);
-                      return false;
-                  }))
-        ReportFailure(kGetValue, db);
+    if (!db.db().Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
+                       [&](const SqliteDatabase::Row& row) {
+                           value = row.Text(0);
+                           return false;
+                       }))
+        ReportFailure(kGetValue, db.db());
     return value;
 }
 
 std::string DbTableKeyString::getValue(const std::string& key, const std::string& fallback) {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return fallback;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return fallback;
     std::string value = fallback;
-    if (!db.Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
-                  [&](const SqliteDatabase::Row& row) {
-                      value = row.Text("Value");
-                      return false;
-                  }))
-        ReportFailure(kGetValueDefault, db);
+    if (!db.db().Query("SELECT Value FROM " + table + " WHERE Key=?", {key},
+                       [&](const SqliteDatabase::Row& row) {
+                           value = row.Text("Value");
+                           return false;
+                       }))
+        ReportFailure(kGetValueDefault, db.db());
     return value;
 }
 
 bool DbTableKeyString::updatePair(const std::string& key, const std::string& value) {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
-    return Write(db, kUpdatePair, "UPDATE " + table + " SET Value=? WHERE Key=?", {value, key});
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
+    return Write(db.db(), kUpdatePair, "UPDATE " + table + " SET Value=? WHERE Key=?",
+                 {value, key});
 }
 
 bool DbTableKeyString::updatePair(const std::string& key, const std::string& value, bool insert) {
     if (!insert) return updatePair(key, value);
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
     // One statement: a read then an insert could meet a row another object wrote in between.
     return Write(
-        db, kUpdatePair,
+        db.db(), kUpdatePair,
         "INSERT INTO " + table +
             " (Key, Value) VALUES (?, ?) ON CONFLICT(Key) DO UPDATE SET Value=excluded.Value",
         {key, value});
 }
 
 bool DbTableKeyString::deleteAll() {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return false;
-    return Write(db, kDeleteAll, "DELETE FROM " + table, {});
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return false;
+    return Write(db.db(), kDeleteAll, "DELETE FROM " + table, {});
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> DbTableKeyString::getAllPairs() {
+    std::string table;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!db.db().Query("SELECT Key, Value FROM " + table, {}, [&](const SqliteDatabase::Row& row) {
+            pairs.emplace_back(row.Text(0), row.Text(1));
+            return true;
+        })) {
+        ReportFailure(kDumpAll, db.db());
+        return std::nullopt;
+    }
+    return pairs;
 }
 
 void DbTableKeyString::dumpAll() {
-    SqliteDatabase db;
     std::string table;
-    if (!Open(db, table)) return;
+    const HistoryConnection::Lock db = Open(table);
+    if (!db) return;
     ORV_LOG(kDumpLogLevel, kDumpLogModule, "dumpAll begin");
-    if (!db.Query("SELECT Key, Value FROM " + table, {}, [](const SqliteDatabase::Row& row) {
+    if (!db.db().Query("SELECT Key, Value FROM " + table, {}, [](const SqliteDatabase::Row& row) {
             ORV_LOG(kDumpLogLevel, kDumpLogModule, "Key:%s, value:%s", row.Text(0).c_str(),
                     row.Text(1).c_str());
             return true;
         }))
-        ReportFailure(kDumpAll, db);
+        ReportFailure(kDumpAll, db.db());
     ORV_LOG(kDumpLogLevel, kDumpLogModule, "dumpAll end");
 }

@@ -1,19 +1,20 @@
 // DbTableKeyString: one history record, a key/value table of its own in the database its
-// definition names. Every operation opens the database, runs one statement and closes it, so
-// objects on separate queues never share a handle; one object, one thread at a time.
-// A failed statement prints its operation, the error code and message; a write then answers
-// false. A file another object is writing is waited for a few seconds before that counts.
+// definition names. Every operation runs its statement on the process's one handle of that
+// database (HistoryConnection), under the handle's lock, so objects on separate queues take
+// turns; one object, one thread at a time. Several operations run as one transaction inside a
+// HistoryTransaction. A failed statement prints its operation, the error code and message; a
+// write then answers false. A file another process is writing is waited for a few seconds.
 #pragma once
 
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Library/LibFileCollect/DbTableDefs.h"
-
-class SqliteDatabase;
+#include "Library/LibFileCollect/HistoryConnection.h"
 
 class DbTableKeyString {
 public:
@@ -36,11 +37,13 @@ public:
     // With `insert`, a missing key is inserted in the same statement.
     bool updatePair(const std::string& key, const std::string& value, bool insert);
     bool deleteAll();
+    // Every (key, value) row in one statement; none when the table cannot be read.
+    std::optional<std::vector<std::pair<std::string, std::string>>> getAllPairs();
     void dumpAll();
 
 private:
-    // An open database and the table, or none (after printing why).
-    bool Open(SqliteDatabase& db, std::string& table);
+    // The locked database and the table's name, or none (after printing why).
+    HistoryConnection::Lock Open(std::string& table);
     // Runs one write on the open database; false, after printing why, when it fails.
     static bool Write(SqliteDatabase& db, int operation, const std::string& sql,
                       std::initializer_list<std::string> params);

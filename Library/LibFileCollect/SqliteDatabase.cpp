@@ -9,6 +9,9 @@ namespace {
 // Objects on other queues open the same file for one short statement each: waiting this long
 // for their lock loses no write, while a file held far longer still fails in the end.
 constexpr int kBusyTimeoutMs = 5000;
+// Statements kept per database: a progress event's few statements on its record stay, while
+// a load that prepares one per record does not grow the set without bound.
+constexpr size_t kKeptStatements = 64;
 }  // namespace
 
 SqliteDatabase::~SqliteDatabase() { Close(); }
@@ -41,6 +44,8 @@ bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
 }
 
 void SqliteDatabase::Close() {
+    for (const auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
+    m_statements.clear();
     if (m_db != nullptr) sqlite3_close(m_db);
     m_db = nullptr;
 }
@@ -58,22 +63,48 @@ sqlite3_stmt* SqliteDatabase::Prepare(const std::string& sql,
         RecordError();
         return nullptr;
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        RecordError();
-        return nullptr;
+    const auto kept = m_statements.find(sql);
+    sqlite3_stmt* statement =
+        kept != m_statements.end() && !sqlite3_stmt_busy(kept->second) ? kept->second : nullptr;
+    if (statement == nullptr) {
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement,
+                               nullptr) != SQLITE_OK) {
+            RecordError();
+            return nullptr;
+        }
+        if (kept == m_statements.end()) {
+            if (m_statements.size() >= kKeptStatements) {
+                // A running one (an outer query's) stays; it is reset when that query ends.
+                std::erase_if(m_statements, [](const auto& entry) {
+                    if (sqlite3_stmt_busy(entry.second)) return false;
+                    sqlite3_finalize(entry.second);
+                    return true;
+                });
+            }
+            m_statements.emplace(sql, statement);
+        }
     }
     int index = 1;
     for (const std::string& value : params) {
         if (sqlite3_bind_text(statement, index++, value.data(), static_cast<int>(value.size()),
                               SQLITE_TRANSIENT) != SQLITE_OK) {
             RecordError();
-            sqlite3_finalize(statement);
+            Finish(statement);
             return nullptr;
         }
     }
     return statement;
+}
+
+void SqliteDatabase::Finish(sqlite3_stmt* statement) {
+    const auto kept = m_statements.find(sqlite3_sql(statement));
+    if (kept == m_statements.end() || kept->second != statement) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    // A reset statement holds no lock and no read of a table, so tables stay droppable.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
 }
 
 bool SqliteDatabase::Execute(const std::string& sql, std::initializer_list<std::string> params) {
@@ -83,7 +114,7 @@ bool SqliteDatabase::Execute(const std::string& sql, std::initializer_list<std::
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) RecordError();
-    sqlite3_finalize(statement);
+    Finish(statement);
     return rc == SQLITE_DONE;
 }
 
@@ -100,7 +131,7 @@ bool SqliteDatabase::Query(const std::string& sql, std::initializer_list<std::st
         }
     }
     if (rc != SQLITE_DONE) RecordError();
-    sqlite3_finalize(statement);
+    Finish(statement);
     return rc == SQLITE_DONE;
 }
 

@@ -1,5 +1,6 @@
 // SqliteDatabase: the thin SQLite access layer of the history tables. Every key and value
 // goes in as a bound parameter; the statement text itself is the caller's fixed text.
+// Statements are prepared once and kept (a bounded number) for the next run of the same text.
 // One object, one thread at a time; the handle closes with the object. A file another handle
 // has locked is waited for a few seconds before a statement fails as busy.
 #pragma once
@@ -7,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,10 +48,15 @@ public:
     const std::string& ErrorMessage() const { return m_errorMessage; }
 
 private:
+    // A kept statement, reset and with `params` bound; a fresh one when the kept one is still
+    // running (a statement run from inside another's rows). None after recording why.
     sqlite3_stmt* Prepare(const std::string& sql, std::initializer_list<std::string> params);
+    // Resets a kept statement for its next run; finalises any other.
+    void Finish(sqlite3_stmt* statement);
     void RecordError();
 
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     int m_errorCode = 0;
     std::string m_errorMessage;
 };

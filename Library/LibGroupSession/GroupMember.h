@@ -60,6 +60,7 @@ struct _ACTION_ITEM {
     int32_t kind = 0;
     uint32_t address = 0;  // peer's IPv4 address, network order
     uint32_t sessionId = 0;
+    uint32_t timeMs = 0;  // the session clock when the action was raised
     uint32_t length = 0;
     std::array<uint8_t, kGroupMaxDatagram> data{};
 
@@ -119,6 +120,8 @@ protected:
     void CloseTransport() {
         if (m_transport) m_transport->Close();
     }
+    // Inside OnMemberAction: the time the datagram or time-out pass was handed in with.
+    uint32_t ActionTimeMs() const { return m_actionTimeMs; }
 
 private:
     void CountDrop(std::atomic<uint64_t>& counter, const char* reason);
@@ -132,6 +135,7 @@ private:
 
     mutable CCriticalSection m_packetLock;
     std::map<uint32_t, uint32_t> m_peers;  // address -> last heard (ms); under m_packetLock
+    uint32_t m_actionTimeMs = 0;           // under m_packetLock
 
     CCriticalSection m_announceLock;
     std::vector<uint8_t> m_savedAnnouncement;  // under m_announceLock

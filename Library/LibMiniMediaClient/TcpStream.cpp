@@ -5,9 +5,12 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 namespace {
 
@@ -221,15 +224,22 @@ void CTCPStream::SetWriteInterest(bool armed) {
 
 void CTCPStream::SendLoop() {
     while (Usable() && m_bWritable && !m_sendQueue.Empty()) {
-        CTCPStreamBuffer* buffer = m_sendQueue.Front();
-        const int length = buffer->GetDataLength();
-        const ssize_t sent = send(m_fd, buffer->GetData(0), size_t(length), MSG_NOSIGNAL);
+        // The queued buffers leave in one gathered call: a channel connection holds a frame's
+        // packets here, and a call per packet cost a system call each.
+        iovec parts[kMaxGatheredBuffers];
+        int count = 0;
+        for (CTCPStreamBuffer* buffer = m_sendQueue.Front();
+             buffer != nullptr && count < kMaxGatheredBuffers; buffer = buffer->m_pNextInQueue) {
+            parts[count].iov_base = buffer->GetData(0);
+            parts[count].iov_len = size_t(buffer->GetDataLength());
+            ++count;
+        }
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = size_t(count);
+        const ssize_t sent = sendmsg(m_fd, &message, MSG_NOSIGNAL);
         if (sent > 0) {
-            buffer->Consume(int(sent));
-            if (buffer->GetDataLength() == 0) {
-                m_sendQueue.Pop();
-                ProcessDataSent(buffer);
-            }
+            CompleteSent(size_t(sent));
         } else if (sent == 0) {
             m_bWritable = false;
             DisconnectedPath();
@@ -241,6 +251,21 @@ void CTCPStream::SendLoop() {
         } else {
             m_bWritable = false;
             ErrorPath(errno);
+        }
+    }
+}
+
+void CTCPStream::CompleteSent(size_t sent) {
+    // Buffers queued by ProcessDataSent go behind the ones just sent, so the bytes always
+    // belong to the head of the queue; a stream torn down meanwhile has an empty queue.
+    while (sent > 0 && !m_sendQueue.Empty()) {
+        CTCPStreamBuffer* buffer = m_sendQueue.Front();
+        const int part = int(std::min(sent, size_t(buffer->GetDataLength())));
+        buffer->Consume(part);
+        sent -= size_t(part);
+        if (buffer->GetDataLength() == 0) {
+            m_sendQueue.Pop();
+            ProcessDataSent(buffer);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Library/LibMiniMediaClient/IOEngine.h"
@@ -80,11 +81,14 @@ private:
     void ProcessDeferredIO();
     void InternalProcessDestroied();
     void SendLoop();
+    void CompleteSent(size_t sent);
     void ReceiveLoop();
     void DisconnectedPath();
     void ErrorPath(int error);
     void SetWriteInterest(bool armed);
     bool Usable() const { return !m_bPendingDestroy && !m_bFailed && m_fd >= 0; }
+
+    static constexpr int kMaxGatheredBuffers = 64;  // of the queue's head, per send call
 
     CIOEngine& m_engine;
     int m_fd = -1;

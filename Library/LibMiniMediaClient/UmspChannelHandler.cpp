@@ -1,5 +1,6 @@
 #include "Library/LibMiniMediaClient/UmspChannelHandler.h"
 
+#include <cstddef>
 #include <new>
 
 uint8_t* CChannelSimpleBuffer::GetData(int len) {
@@ -44,7 +45,7 @@ bool CUMSPChannelHandler::ProcessOpenChannelRequest(std::span<const uint8_t> pay
 }
 
 void CUMSPChannelHandler::SendChannelPackets() {
-    if (m_sending || !m_pending.empty()) return;
+    if (!m_pending.empty()) return;
     const long task = m_stream.TaskId();
     const bool local = m_stream.IsLocalPeer();
     int collected = 0;
@@ -69,26 +70,21 @@ void CUMSPChannelHandler::SendChannelPackets() {
         if (!m_checkTimer.IsScheduled()) m_server.Engine().StartTimer(&m_checkTimer);
         return;
     }
-    SendNextPending();
-}
-
-void CUMSPChannelHandler::SendNextPending() {
-    m_sending = std::move(m_pending.front());
-    m_pending.pop_front();
-    if (!m_stream.QueueSend(m_sending.get())) {
-        // The stream is going away; its teardown frees the rest.
-        m_sending.reset();
+    // The whole collection goes into the stream's queue, so the stream sends it in one call.
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        if (!m_stream.QueueSend(m_pending[i].get())) {
+            // The stream is going away: what it never took is freed here, the rest with it.
+            m_pending.erase(m_pending.begin() + std::ptrdiff_t(i), m_pending.end());
+            return;
+        }
     }
 }
 
 void CUMSPChannelHandler::OnSendComplete(CTCPStreamBuffer* buffer) {
-    if (buffer != m_sending.get()) return;
-    m_sending.reset();
-    if (!m_pending.empty()) {
-        SendNextPending();
-    } else {
-        SendChannelPackets();
-    }
+    // The stream finishes its buffers in queue order.
+    if (m_pending.empty() || buffer != m_pending.front().get()) return;
+    m_pending.pop_front();
+    if (m_pending.empty()) SendChannelPackets();
 }
 
 void CUMSPChannelHandler::ProcessCheckPacketTimeout() {
@@ -102,10 +98,9 @@ void CUMSPChannelHandler::OnChannelPacketStored() {
 }
 
 void CUMSPChannelHandler::OnShutdown() {
-    // Runs once the stream's queues are empty, so the buffer in flight can go too.
+    // Runs once the stream's queues are empty, so the buffers in flight can go too.
     m_server.Engine().StopTimer(&m_checkTimer);
     m_pending.clear();
-    m_sending.reset();
     for (uint32_t i = 0; i < m_channelCount; ++i) {
         m_server.Packets().RemoveChannel(m_channels[i], m_stream.TaskId());
     }

@@ -1,6 +1,7 @@
 // The channel role of a media-server connection: after OCHS it streams the packets of the
-// opened channels, one prepared CPKT message in the socket's queue at a time, taking at most
-// one packet per channel per round so that channels interleave. An idle connection looks
+// opened channels, a collection of prepared CPKT messages in the socket's queue at a time
+// (the stream sends them in one call), taking at most one packet per channel per round so
+// that channels interleave. An idle connection looks
 // for packets on a poll timer. Owned by its stream; server thread only.
 #pragma once
 
@@ -44,7 +45,6 @@ public:
 private:
     bool ProcessOpenChannelRequest(std::span<const uint8_t> payload);
     void SendChannelPackets();
-    void SendNextPending();
     void ProcessCheckPacketTimeout();
 
     CMiniMediaServer& m_server;
@@ -52,7 +52,6 @@ private:
     bool m_bOpened = false;
     uint32_t m_channelCount = 0;
     std::array<uint32_t, umsp::kMaxOpenChannels> m_channels{};
-    std::deque<std::unique_ptr<CChannelSimpleBuffer>> m_pending;
-    std::unique_ptr<CChannelSimpleBuffer> m_sending;  // the one in the stream's send queue
+    std::deque<std::unique_ptr<CChannelSimpleBuffer>> m_pending;  // in the stream's queue
     CTimerHandler m_checkTimer;
 };

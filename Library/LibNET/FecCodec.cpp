@@ -32,11 +32,17 @@ bool CFecCodec::Encode(int length, const uint8_t* const* data, int k, uint8_t* c
         return false;
     }
     if (length == 0) return true;
-    const size_t rowBytes = kTableBytesPerCoefficient * k;
-    m_encodeScratch.resize(rowBytes * rows);
-    for (int r = 0; r < rows; ++r) {
-        const uint8_t* tables = RowTables(k, firstRow + r);
-        std::copy(tables, tables + rowBytes, m_encodeScratch.begin() + rowBytes * r);
+    // A sender encodes the same rows of the same k group after group: the joined tables are
+    // kept for the last set asked for, so a call pays only the coding.
+    const int key = (k * kMaxRows + firstRow) * (kMaxRows + 1) + rows;
+    if (key != m_encodeKey) {
+        const size_t rowBytes = kTableBytesPerCoefficient * k;
+        m_encodeScratch.resize(rowBytes * rows);
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t* tables = RowTables(k, firstRow + r);
+            std::copy(tables, tables + rowBytes, m_encodeScratch.begin() + rowBytes * r);
+        }
+        m_encodeKey = key;
     }
     // ISA-L takes non-const pointers but only reads the sources.
     ec_encode_data(length, k, rows, m_encodeScratch.data(), const_cast<unsigned char**>(data),

@@ -49,6 +49,7 @@ private:
     std::map<int, std::vector<uint8_t>> m_rowTables;  // key k * 256 + row: 32 * k bytes
     std::map<std::vector<uint8_t>, DecodeEntry> m_decodeTables;
     size_t m_decodeBytes = 0;
-    std::vector<uint8_t> m_encodeScratch;
+    std::vector<uint8_t> m_encodeScratch;  // joined row tables of m_encodeKey
+    int m_encodeKey = -1;                  // (k, first row, rows) of m_encodeScratch
     uint64_t m_useClock = 0;
 };

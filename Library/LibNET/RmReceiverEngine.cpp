@@ -19,9 +19,8 @@ bool CRmReceiverEngine::Start(float kbps, float windowSeconds, uint16_t payloadS
 
 void CRmReceiverEngine::Stop() {
     if (m_packets != 0) {
-        Log::printLine("*** Total Packets: %d, Total Lost Packets: %d, Lost Ratio: %0.2f%% ***",
-                       static_cast<int>(m_packets), static_cast<int>(m_lost),
-                       100.0 * m_lost / m_packets);
+        ORV_LOG(2, 0, "*** Total Packets: %d, Total Lost Packets: %d, Lost Ratio: %0.2f%% ***",
+                static_cast<int>(m_packets), static_cast<int>(m_lost), 100.0 * m_lost / m_packets);
     }
     ResetStatistics();
     Destroy();

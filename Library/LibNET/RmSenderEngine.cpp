@@ -61,16 +61,16 @@ void CRmSenderEngine::Stop() {
     const uint32_t payloadBytes = m_payloadBytes;
     if (payloadBytes != 0 && sent != 0 && chunks != 0) {
         const double bytes = m_bytesSent;
-        Log::printLine("*** Flush Count: %d, Payload Count: %d, Total Count: %d ***",
-                       static_cast<int>(m_flushPackets.load()), static_cast<int>(chunks),
-                       static_cast<int>(sent));
-        Log::printLine("*** Flush Ratio: %d%%, Payload Ratio: %d%% ***",
-                       static_cast<int>(100.0 * m_flushPackets / sent),
-                       static_cast<int>(100.0 * chunks / sent));
-        Log::printLine("*** Payload Bytes: %d, Total Sent Bytes: %d, Ratio: %d%% ***",
-                       static_cast<int>(payloadBytes), static_cast<int>(bytes),
-                       static_cast<int>(100.0 * payloadBytes / bytes));
-        Log::printLine("*** Average Payload Size: %d ***", static_cast<int>(payloadBytes / chunks));
+        ORV_LOG(2, 0, "*** Flush Count: %d, Payload Count: %d, Total Count: %d ***",
+                static_cast<int>(m_flushPackets.load()), static_cast<int>(chunks),
+                static_cast<int>(sent));
+        ORV_LOG(2, 0, "*** Flush Ratio: %d%%, Payload Ratio: %d%% ***",
+                static_cast<int>(100.0 * m_flushPackets / sent),
+                static_cast<int>(100.0 * chunks / sent));
+        ORV_LOG(2, 0, "*** Payload Bytes: %d, Total Sent Bytes: %d, Ratio: %d%% ***",
+                static_cast<int>(payloadBytes), static_cast<int>(bytes),
+                static_cast<int>(100.0 * payloadBytes / bytes));
+        ORV_LOG(2, 0, "*** Average Payload Size: %d ***", static_cast<int>(payloadBytes / chunks));
     }
     m_config.session = 0;
     m_config.adaptiveRate = 0;

@@ -32,6 +32,7 @@ EventMessageView* EventMessageView::shareInstance() {
 EventMessageView* EventMessageView::init() {
     initWithFrame(CGRectZero);
     setBackgroundColor(UIColor::blackColor());
+    setUserInteractionEnabled(false);
     m_messageView = fnd::make<UIVerticallyAlignedLabel>();
     m_messageView->initWithFrame(CGRectZero);
     m_messageView->setBackgroundColor(UIColor::clearColor());
@@ -73,7 +74,7 @@ void EventMessageView::setMidViewMessage(const std::string& message) {
 void EventMessageView::showWithType(int32_t type) {
     if (type != EventMessageCornerToast && type != EventMessageCentredToast) return;
     if (m_bIsShow) {
-        dismissWithAnimation(false);
+        dismissToast(false);
         releaseTimer();
     }
     UIView* h = host();
@@ -110,6 +111,7 @@ void EventMessageView::showWithType(int32_t type) {
             startTimer);
     }
     m_eType = type;
+    m_toastType = type;
 }
 
 void EventMessageView::showMessageWithType(const std::string& message, int32_t type) {
@@ -150,16 +152,21 @@ void EventMessageView::showAlert(const std::string& title, const std::string& me
     m_alertView->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
         title, message, this, oc::localizedText("btn_ok"), {});
     m_alertView->show();
-    createTimer();
+    createAlertTimer();
 }
 
 void EventMessageView::dismissWithAnimation(bool animated) {
     if (m_alertView) {
         fnd::Ref<UIAlertView> alert = std::move(m_alertView);
+        releaseAlertTimer();
         alert->dismissWithClickedButtonIndexAnimated(0, animated);
         return;
     }
-    if (m_eType == EventMessageCornerToast) {
+    dismissToast(animated);
+}
+
+void EventMessageView::dismissToast(bool animated) {
+    if (m_toastType == EventMessageCornerToast) {
         UIView* h = host();
         const CGSize size = frame().size;
         const CGRect out = h ? CGRectMake(h->bounds().size.width - size.width - kBorder,
@@ -173,7 +180,7 @@ void EventMessageView::dismissWithAnimation(bool animated) {
         } else {
             setFrame(out);
         }
-    } else if (m_eType == EventMessageCentredToast) {
+    } else if (m_toastType == EventMessageCentredToast) {
         if (animated) {
             fnd::Weak<EventMessageView> weak(this);
             UIView::animateWithDurationAnimations(kSlideSeconds, [weak] {
@@ -189,21 +196,39 @@ void EventMessageView::dismissWithAnimation(bool animated) {
 void EventMessageView::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger) {
     if (alert != m_alertView.get()) return;
     m_alertView = nullptr;
-    releaseTimer();
+    releaseAlertTimer();
 }
 
-void EventMessageView::createTimer() {
-    releaseTimer();
-    m_timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-        kShownSeconds, this, &EventMessageView::dismissAuto, {}, false);
+void EventMessageView::startTimer(fnd::Ref<NSTimer>& timer,
+                                  void (EventMessageView::*fire)(NSTimer*)) {
+    stopTimer(timer);
+    timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        kShownSeconds, this, fire, {}, false);
 }
 
-void EventMessageView::releaseTimer() {
-    if (m_timer && m_timer->isValid()) m_timer->invalidate();
-    m_timer = nullptr;
+void EventMessageView::stopTimer(fnd::Ref<NSTimer>& timer) {
+    if (timer && timer->isValid()) timer->invalidate();
+    timer = nullptr;
 }
+
+void EventMessageView::createTimer() { startTimer(m_timer, &EventMessageView::dismissAuto); }
+
+void EventMessageView::releaseTimer() { stopTimer(m_timer); }
 
 void EventMessageView::dismissAuto(NSTimer*) {
-    dismissWithAnimation(true);
     releaseTimer();
+    dismissToast(true);
+}
+
+void EventMessageView::createAlertTimer() {
+    startTimer(m_alertTimer, &EventMessageView::dismissAlertAuto);
+}
+
+void EventMessageView::releaseAlertTimer() { stopTimer(m_alertTimer); }
+
+void EventMessageView::dismissAlertAuto(NSTimer*) {
+    releaseAlertTimer();
+    if (!m_alertView) return;
+    fnd::Ref<UIAlertView> alert = std::move(m_alertView);
+    alert->dismissWithClickedButtonIndexAnimated(0, true);
 }

@@ -1,8 +1,10 @@
 // EventMessageView: the one shared way screens tell the teacher something in passing: a
 // corner toast (kind 1) with the application's name over the message, a centred toast
 // (kind 2), or an alert with an OK button (kind 3). A new message replaces the one shown;
-// whatever is shown goes away by itself after 10 seconds. The toasts live in the view of the
-// key window's root controller, looked up at each show. Main thread only.
+// whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
+// their own timer, so neither outlives the other's. Toasts are passive: touches pass through
+// them to the controls under them. The toasts live in the view of the key window's root
+// controller, looked up at each show. Main thread only.
 #pragma once
 
 #include <string>
@@ -46,15 +48,23 @@ public:
 private:
     void sizeToText(const std::string& text, NSTextAlignment alignment);
     void showAlert(const std::string& title, const std::string& message);
+    void startTimer(fnd::Ref<NSTimer>& timer, void (EventMessageView::*fire)(NSTimer*));
+    static void stopTimer(fnd::Ref<NSTimer>& timer);
     void createTimer();
     void releaseTimer();
     void dismissAuto(NSTimer*);
+    void createAlertTimer();
+    void releaseAlertTimer();
+    void dismissAlertAuto(NSTimer*);
+    void dismissToast(bool animated);
     static UIView* host();
 
     fnd::Ref<UIVerticallyAlignedLabel> m_messageView;
-    fnd::Ref<NSTimer> m_timer;
+    fnd::Ref<NSTimer> m_timer;  // the toast's
+    fnd::Ref<NSTimer> m_alertTimer;
     bool m_bIsShow = false;
     std::string m_appName;
     fnd::Ref<UIAlertView> m_alertView;
     int32_t m_eType = 0;
+    int32_t m_toastType = 0;  // the kind of the last toast, which an alert leaves alone
 };

@@ -138,7 +138,9 @@ void UIImagePicker::cellClicked(int64_t index) {
         return;
     }
     fnd::Ref<ALAssetRepresentation> rep = m_assets[index]->defaultRepresentation();
-    fnd::Ref<UIImage> image = UIImage::imageWithCGImageScaleOrientation(
-        rep->fullScreenImage(), rep->scale(), UIImageOrientationUp);
-    delegate->imageSelected(image.get());
+    fnd::Ref<CGImage> full = rep ? rep->fullScreenImage() : nullptr;
+    if (!full) return;  // an unreadable photo is no picture: nothing to report
+    fnd::Ref<UIImage> image =
+        UIImage::imageWithCGImageScaleOrientation(full, rep->scale(), UIImageOrientationUp);
+    if (image) delegate->imageSelected(image.get());
 }

@@ -42,7 +42,7 @@ constexpr _EventClassPairType kTeacherRows[] = {
     {32, "", ""},
     {33, "", ""},
     {34, "", ""},
-    {35, "", ""},
+    {35, "IntObject", name::kOtherTeacherOnChannel},
     {36, "", ""},
     {37, "IntObject", name::kFunctionExecStart},
     {38, "IntObject", name::kFunctionExecStop},

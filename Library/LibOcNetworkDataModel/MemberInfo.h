@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ public:
     FND_PROPERTY(uint64_t, eFileCollectType, setEFileCollectType, 0)
 
     bool hasState(uint64_t mask) const { return (nState() & mask) != 0; }
+    // The level of a battery word (percent in its high half); none when the student reported
+    // a level beyond 100, which is shown as unknown rather than as a figure.
+    static std::optional<uint32_t> batteryPercent(uint32_t battery) {
+        const uint32_t percent = battery >> 16;
+        if (percent > 100) return std::nullopt;
+        return percent;
+    }
     std::string loginTimeString() const;
 
     // Main thread: decodes the thumbnail's JPEG on a background queue and sets the member's

@@ -34,6 +34,7 @@ inline constexpr char kBroadcastUpdateH264[] = "broadcastUpdateH264";
 inline constexpr char kBroadcastFullScreenReady[] = "broadcastFullScreenReady";
 inline constexpr char kRegisterStudentSubmit[] = "registerStudentSubmit";
 inline constexpr char kUpdateClassModel[] = "updateClassModel";
+inline constexpr char kOtherTeacherOnChannel[] = "otherTeacherOnChannel";
 
 // The monitor control
 inline constexpr char kMonitorMemberChanged[] = "monitorMemberChanged";

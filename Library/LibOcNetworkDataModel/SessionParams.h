@@ -98,7 +98,8 @@ public:
     FND_PROPERTY(uint32_t, processId, setProcessId, 0)
 };
 
-// Events 37 and 38: a signed 32-bit function number, widened.
+// Events 37 and 38: a signed 32-bit function number, widened; event 35: 1 while another
+// teacher holds the class channel, 0 when it has left.
 class IntObject : public EventDataClass {
 public:
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;

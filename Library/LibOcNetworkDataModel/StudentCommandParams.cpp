@@ -73,6 +73,7 @@ EventDataClass* BlackScreenParam::initWithBufferSize(const uint8_t* bytes, uint3
 EventDataClass* SurveyParams::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields f(bytes, size);
     if (!f.has(0, kSize)) return this;
+    wholeRecord_.setWithoutNotify(true);
     wType_.setWithoutNotify(f.u16(0));
     wScore_.setWithoutNotify(f.u16(2));
     strName_.setWithoutNotify(f.text16(4, 1025, 2050));

@@ -66,6 +66,7 @@ public:
 };
 
 // One survey question: fixed fields, eight choice slots, then an optional encoded picture.
+// wholeRecord tells a record that was all there from a short one left at the defaults.
 class SurveyParams : public EventDataClass {
 public:
     static constexpr size_t kSize = 10268;  // everything before the picture
@@ -78,6 +79,7 @@ public:
     FND_PROPERTY(uint32_t, dwAnswer, setDwAnswer, 0)
     FND_PROPERTY(std::vector<std::string>, choiceArray, setChoiceArray, {})
     FND_PROPERTY(fnd::Ref<UIImage>, image, setImage, nullptr)
+    FND_PROPERTY(bool, wholeRecord, setWholeRecord, false)
 };
 
 // One byte at 0; full screen only when it is 1.

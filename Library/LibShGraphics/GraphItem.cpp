@@ -169,6 +169,11 @@ void GraphItem::ApplyBegin(std::span<const uint8_t> packet) {
     wb::WbBegin begin;
     if (m_pGraph || !wb::ReadBegin(packet, begin)) return;
     m_nType = static_cast<int>(begin.graphType);
+    if (m_shapeGate && !m_shapeGate(m_nType)) {
+        ORV_LOG(2, kLogModule, "GraphItem: graph %u of type %d over the cap, no shape\n",
+                m_nGraphID, m_nType);
+        return;
+    }
     m_pGraph = m_Shapes.makeForBeginPacket(m_nType, begin.width, shg::toInt(m_csCanvas.width),
                                            shg::toInt(m_csCanvas.height));
     if (!m_pGraph) return;
@@ -242,6 +247,10 @@ void GraphItem::ApplyAttribute(std::span<const uint8_t> packet, uint32_t type) {
 void GraphItem::ApplyPicture(std::span<const uint8_t> packet) {
     wb::WbInsertPicture picture;
     if (!wb::ReadInsertPicture(packet, picture)) return;
+    if (!m_pGraph && m_shapeGate && !m_shapeGate(kPictureType)) {
+        ORV_LOG(2, kLogModule, "GraphItem: picture of graph %u over the cap\n", m_nGraphID);
+        return;
+    }
     fnd::Ref<UIImage> image = ImageOf(picture.picture);
     if (!image) {
         ORV_LOG(2, kLogModule, "GraphItem: picture of graph %u dropped\n", m_nGraphID);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     void ResetUpdateRect() { m_rcUpdate = CGRectZero; }
     void ShowDrawerName(bool show);
     void ShowDrawerIcon(bool show);
+    // Asked at the begin packet whether a shape of that type may be built; none when unset.
+    void SetShapeGate(std::function<bool(int type)> gate) { m_shapeGate = std::move(gate); }
     void SetTeacherRole(uint32_t role) { m_nTeacherRole = role; }
     uint32_t GetTeacherRole() const { return m_nTeacherRole; }
     void SetCanvasSize(CGSize size);
@@ -80,6 +83,7 @@ private:
     void CoverWholeCanvas() { m_rcUpdate = {{0, 0}, m_csCanvas}; }
 
     const ShGraphFactory& m_Shapes;
+    std::function<bool(int type)> m_shapeGate;
     int m_nType = kInitialType;
     bool m_bDeleted = false;
     uint32_t m_nFinishNo = 0;

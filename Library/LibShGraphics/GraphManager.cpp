@@ -14,6 +14,9 @@ bool IsSpecialType(uint32_t type) {
 // Flood fills and spray are drawn in a list of their own, beneath the other shapes.
 bool IsDrawnBeneath(int type) { return type == 45 || type == 49 || type == 55; }
 
+// A spray in progress keeps a pixel buffer the size of the canvas.
+bool IsCanvasSized(int type) { return type == 49; }
+
 wb::ORVSB_PACKET HeaderOf(std::span<const uint8_t> packet) {
     wb::ORVSB_PACKET h;
     wb::ReadHeader(packet, h);
@@ -138,6 +141,7 @@ void CGraphManager::ProcessNormalGraph(std::span<const uint8_t> packet, const wb
             }
             std::unique_ptr<GraphItem> made = NewItem(h.nGraphID, h.dwIpAddress);
             made->SetTeacherRole(m_bTeacher ? 1 : 0);
+            made->SetShapeGate([this](int type) { return MayBuildShape(type); });
             item = made.get();
             m_GraphBuffer.InsertGraphItem(std::move(made));  // the id is not listed
         }
@@ -153,6 +157,17 @@ void CGraphManager::ProcessNormalGraph(std::span<const uint8_t> packet, const wb
     if (h.bFinish != 1) return;
     if (std::unique_ptr<GraphItem> finished = owner->RemoveGraphItem(item))
         m_GraphListFinished.AddGraphItem(std::move(finished));
+}
+
+// Beyond the caps a begin builds no shape: the graph still takes its finish number, but a
+// peer cannot make every canvas hold shapes without end.
+bool CGraphManager::MayBuildShape(int type) const {
+    if (GetInProgressCount() >= kMaxGraphsInProgress) return false;
+    if (!IsCanvasSized(type)) return true;
+    size_t canvasSized = 0;
+    for (size_t i = 0; i < m_GraphListOnce.GetGraphCount(); ++i)
+        if (IsCanvasSized(m_GraphListOnce.GetGraphByIndex(i)->GetType())) ++canvasSized;
+    return canvasSized < kMaxCanvasSizedInProgress;
 }
 
 void CGraphManager::InsertGraphItem2DrawList(std::unique_ptr<GraphItem> item) {
@@ -184,6 +199,9 @@ bool CGraphManager::IsNextPacketTobe(std::span<const uint8_t> packet) {
     if (!ready) {
         const GraphItem* item = m_GraphListOnce.GetGraphItem(h.nGraphID);
         if (!item) item = m_GraphListSecond.GetGraphItem(h.nGraphID);
+        // A graph whose begin built no shape stays buffered; its finish must still be taken
+        // once its earlier packets are in, or it would hold back every later commit.
+        if (!item) item = m_GraphBuffer.GetGraphItem(h.nGraphID);
         if (item) {
             ORV_LOG(2, kLogPackets,
                     "IsNextPacketTobe 2 pPacket->nPacketOrder=%d,pItem->GetPacketOrder()=%d\n",

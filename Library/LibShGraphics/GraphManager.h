@@ -38,6 +38,10 @@ public:
     // fails the envelope check, or is not a graphics packet, is dropped and counted; so is one
     // that would open a shape beyond kMaxBufferedGraphs still waiting for their begin packets.
     static constexpr size_t kMaxBufferedGraphs = 1024;
+    // Received shapes in progress; a begin beyond these builds no shape (the graph is still
+    // committed in its turn, as nothing). Sprays hold a canvas-sized buffer each.
+    static constexpr size_t kMaxGraphsInProgress = 256;
+    static constexpr size_t kMaxCanvasSizedInProgress = 8;
     void PutFrame(std::span<const uint8_t> packet);
     CGRect GetUpdateRect() const { return m_rcUpdate; }
     void ResetUpdateRect() { m_rcUpdate = CGRectZero; }
@@ -87,6 +91,7 @@ private:
     void ProcessSpecialGraph(std::span<const uint8_t> packet, const wb::ORVSB_PACKET& h);
     void ProcessNormalGraph(std::span<const uint8_t> packet, const wb::ORVSB_PACKET& h);
     void InsertGraphItem2DrawList(std::unique_ptr<GraphItem> item);
+    bool MayBuildShape(int type) const;
     void RemoveDisGrardGraphItems();
     std::unique_ptr<GraphItem> NewItem(uint32_t graphID, uint32_t drawerAddress) const;
     void TakeUpdateRect(GraphItem& item);

@@ -28,17 +28,23 @@ void CGraphManager::DrawGraphics(CGContext* fixedContext, CGContext* foreContext
         ORV_LOG(2, kLogOwnShapes, "DrawGraphics() m_GraphListFinished m_nFinishNo=%d\n",
                 m_nFinishNo);
     }
+    // Shapes not yet committed paint the current frame only: written into the persistent
+    // layers at every redraw, a fill or an eraser would leave a picture that depends on how
+    // many redraws came before its commit, and a fill would read a picture not yet complete.
+    // The layers stay readable.
+    const Layers preview{nullptr,    nullptr,   nullptr,   currentContext,
+                         fixedLayer, foreLayer, backLayer, clip};
     if (m_GraphListOnce.GetGraphCount()) {
         ORV_LOG(2, kLogPackets, "DrawGraphics() m_GraphListOnce");
-        DrawGraphList(m_GraphListOnce, layers);
+        DrawGraphList(m_GraphListOnce, preview);
     }
     if (m_GraphListSecond.GetGraphCount()) {
         ORV_LOG(2, kLogPackets, "DrawGraphics() m_GraphListSecond");
-        DrawGraphList(m_GraphListSecond, layers);
+        DrawGraphList(m_GraphListSecond, preview);
     }
     if (m_GraphListSelfFinish.GetGraphCount()) {
         ORV_LOG(2, kLogPackets, "DrawGraphics() m_GraphListSelfFinish");
-        DrawSelfFinishGraphlist(layers);
+        DrawSelfFinishGraphlist(preview);
     }
 }
 

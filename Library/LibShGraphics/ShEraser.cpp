@@ -37,6 +37,8 @@ void ShEraser::drawForeGndBkGndCurrentFixelayerForlayerBklayerClipRect(
     }
     if (mptArray.size() == 1)
         dotPreview(currentContext, fixedLayer, backLayer);
+    else if (!fixedContext && !foreContext)
+        strokePreview(currentContext, fixedLayer, backLayer);
     else
         erase(fixedContext, foreContext, currentContext, fixedLayer, foreLayer, backLayer);
 }
@@ -64,6 +66,26 @@ void ShEraser::dotPreview(CGContext* current, CGLayer* fixedLayer, CGLayer* back
     current->restoreGState();
 }
 
+// The picture with the stroke erased, in the current frame only: the fore and fixed layers
+// are erased once, when the stroke is committed.
+void ShEraser::strokePreview(CGContext* current, CGLayer* fixedLayer, CGLayer* backLayer) {
+    if (!eraseContext || !current) return;
+    const CGRect all = canvasRect();
+    CGContext* own = eraseContext.get();
+    own->saveGState();
+    own->setBlendMode(kCGBlendModeCopy);
+    if (fixedLayer) own->drawLayerInRect(all, fixedLayer);
+    own->setLineJoin(kCGLineJoinRound);
+    own->setLineCap(kCGLineCapRound);
+    addPathTo(own);
+    own->setLineWidth(mnWidth);
+    own->setStrokeColorWithColor(UIColor::clearColor().get());
+    own->strokePath();
+    own->restoreGState();
+    if (backLayer) current->drawLayerInRect(all, backLayer);
+    current->drawImage(all, CGBitmapContextCreateImage(own).get());
+}
+
 void ShEraser::erase(CGContext* fixedContext, CGContext* foreContext, CGContext* current,
                      CGLayer* fixedLayer, CGLayer* foreLayer, CGLayer* backLayer) {
     const CGRect all = canvasRect();
@@ -89,7 +111,7 @@ CGRect ShEraser::getUpdateRect() {
     if (mptArray.empty()) return CGRectZero;
     if (mptArray.size() == 1) {
         const CGPoint p = mptArray.front();
-        const int grow = std::max(2 * mnWidth, kMinUpdateMargin);
+        const CGFloat grow = widthMargin(2, kMinUpdateMargin);
         const CGRect square{{p.x - mnWidth, p.y - mnWidth}, {2.0 * mnWidth, 2.0 * mnWidth}};
         return CGRectInset(square, -grow, -grow);
     }

@@ -23,6 +23,7 @@ private:
     friend class ShGraph;
     ShEraser() = default;
     void dotPreview(CGContext* currentContext, CGLayer* fixedLayer, CGLayer* backLayer);
+    void strokePreview(CGContext* currentContext, CGLayer* fixedLayer, CGLayer* backLayer);
     void erase(CGContext* fixedContext, CGContext* foreContext, CGContext* currentContext,
                CGLayer* fixedLayer, CGLayer* foreLayer, CGLayer* backLayer);
     CGRect canvasRect() const;

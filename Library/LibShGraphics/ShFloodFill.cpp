@@ -84,6 +84,8 @@ void ShFloodFill::drawForeGndBkGndCurrentFixelayerForlayerBklayerClipRect(
     CGContext* fixedContext, CGContext* foreContext, CGContext*, CGContext* currentContext,
     CGLayer* fixedLayer, CGLayer*, CGLayer*, CGRect) {
     if (mnAddPoints == 0 || !mbFinish) return;
+    // Computed from the picture it is committed onto: a preview has none yet.
+    if (!fixedContext && !foreContext) return;
     if (!mbFloodBmpFormed) formFloodfillBmp(fixedLayer);
     paintBitmap(foreContext, fixedContext, currentContext);
 }

@@ -105,7 +105,7 @@ float ShGraph::calcRotateAngleRotateCenter(CGPoint point, CGPoint center) {
     return static_cast<float>(angle);
 }
 
-void ShGraph::setHotDataVerticalGaps(int horizontal, int vertical) {
+void ShGraph::setHotDataVerticalGaps(CGFloat horizontal, CGFloat vertical) {
     if (mptArray.empty()) return;
     CGRect r{mptArray.front(), {0, 0}};
     for (const CGPoint& p : mptArray) {

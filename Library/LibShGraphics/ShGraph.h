@@ -8,6 +8,8 @@
 // virtuals). Owned by the canvas or the graph item that made it; main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,7 +181,12 @@ public:
 protected:
     ShGraph() = default;
 
-    void setHotDataVerticalGaps(int horizontal, int vertical);
+    void setHotDataVerticalGaps(CGFloat horizontal, CGFloat vertical);
+    // `factor` times the width, at least `atLeast`: in 64 bits, since a received width may be
+    // any 32-bit value.
+    CGFloat widthMargin(int factor, int atLeast) const {
+        return static_cast<CGFloat>(std::max(int64_t{factor} * mnWidth, int64_t{atLeast}));
+    }
     // The begin / move / end protocol of a formed frame shape (curve, polygon, templates);
     // `wholeMoveOrigin` cuts the move origin to whole numbers.
     void editFormedGraph(int action, CGPoint point, int from, bool wholeMoveOrigin);

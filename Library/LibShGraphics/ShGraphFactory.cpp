@@ -57,8 +57,9 @@ constexpr std::array<ShGraphTypeInfo, 37> kTypes{{
     {54, "ShColorBrush", W::Brush, false},
     {55, "ShFloodFillEx", W::One, true},  // sent as 45 with the width word -1
 }};
-// 59 is the canvas's second pencil tool; a receiver builds nothing for it.
-constexpr ShGraphTypeInfo kCanvasPencil{59, "ShPencil", W::Pencil, true};
+// 59 is the drawing frame's second pencil. Receivers rebuild it as a pencil too: a graph with
+// no shape would show nothing of what the drawer drew.
+constexpr ShGraphTypeInfo kCanvasPencil{59, "ShPencil", W::Pencil, false};
 }  // namespace
 
 std::optional<ShGraphTypeInfo> ShGraphFactory::info(int type) {

@@ -144,8 +144,7 @@ CGPoint ShLine::getLeftBottomBorder() {
 
 CGRect ShLine::getUpdateRect() {
     if (mnAddPoints != 2) return CGRectZero;
-    const int grow =
-        mbDataFormed ? mnHotRadio + 10 : shg::toInt(std::max(3 * mnWidth, kDragMargin));
+    const CGFloat grow = mbDataFormed ? CGFloat(mnHotRadio) + 10 : widthMargin(3, kDragMargin);
     CGRect r = CGRectInset(makeCGRectSecondPoint(mptArray[0], mptArray[1]), -grow, -grow);
     mrcIcon = mbDisIcon ? CGRect{mptArray[1], {kIconSide, kIconSide}} : CGRectZero;
     mrcName = mbDisName ? CGRect{mptArray[1], mcsLabel} : CGRectZero;

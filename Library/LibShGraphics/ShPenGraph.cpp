@@ -61,7 +61,7 @@ void ShPenGraph::formGraphDataPointClipRect(int action, CGPoint point, CGRect* c
                     std::lock_guard lock(m_pathLock);
                     mpenPath.lineTo(point);  // drawn, but not a taken point
                 }
-                setHotDataVerticalGaps(2 * mnWidth, 2 * mnWidth);
+                setHotDataVerticalGaps(2.0 * mnWidth, 2.0 * mnWidth);
                 mbFinish = mbHalfFinish = true;
             }
             break;
@@ -88,7 +88,7 @@ CGRect ShPenGraph::getUpdateRect() {
     CGRect r = makeCGRectSecondPoint(before, last);
     if (r.size.width < mnWidth) r.size.width += mnWidth;
     if (r.size.height < mnWidth) r.size.height += mnWidth;
-    const int grow = std::max(2 * mnWidth, kMinUpdateMargin);
+    const CGFloat grow = widthMargin(2, kMinUpdateMargin);
     r = CGRectInset(r, -grow, -grow);
     mrcName = mbDisName ? CGRect{last, mcsLabel} : CGRectZero;
     mrcIcon = mbDisIcon ? getDisIconRect() : CGRectZero;

@@ -89,7 +89,7 @@ CGRect ShPolygon::getUpdateRect() {
     std::transform(mptArray.begin(), mptArray.end(), whole.begin(), [](CGPoint p) {
         return CGPoint{std::trunc(p.x), std::trunc(p.y)};
     });
-    const int grow = std::max(3 * mnWidth, kDragMargin);
+    const CGFloat grow = widthMargin(3, kDragMargin);
     CGRect r = CGRectInset(boundsOfPoints(whole), -grow, -grow);
     const CGPoint last = mptArray.back();
     mrcIcon = mbDisIcon ? CGRect{last, {kIconSide, kIconSide}} : CGRectZero;

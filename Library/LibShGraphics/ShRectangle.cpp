@@ -56,7 +56,7 @@ CGRect ShRectangle::getUpdateRect() {
     if (mbDataFormed) return gfx::unionIgnoringZero(getRotateUpdateRect(), mrcIcon);
     if (mnAddPoints == 2) {
         mrcIcon = mbDisIcon ? CGRect{mptArray[1], {kIconSide, kIconSide}} : CGRectZero;
-        const CGRect r = CGRectInset(cornerRect(), -mnWidth, -mnWidth);
+        const CGRect r = CGRectInset(cornerRect(), -CGFloat(mnWidth), -CGFloat(mnWidth));
         return gfx::unionIgnoringZero(gfx::unionIgnoringZero(r, mrcIcon), mrcName);
     }
     return mrcName;

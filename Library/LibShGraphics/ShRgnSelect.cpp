@@ -35,6 +35,8 @@ void ShRgnSelect::drawForeGndBkGndCurrentFixelayerForlayerBklayerClipRect(
         return;
     }
     if (!mbFinish || !mbDataFormed) return;
+    // The cut is taken from the picture it is committed onto, never in a preview.
+    if (!fixedContext && !foreContext) return;
     if (!mbitmap) formSelBmp(foreLayer);
     drawRgn2theBkForeGndBkGndCurrentForlayerBacklayer(fixedContext, foreContext, foreLayer,
                                                       backLayer);

@@ -88,9 +88,9 @@ CGRect ShSignGraph::getUpdateRect() {
     if (count < 2) return CGRectZero;
     const CGPoint first = mptArray[count - 2], current = mptArray[count - 1];
     if (mnAddPoints == 1)
-        return {{first.x - 2 * mnWidth, first.y - 2 * mnWidth}, {4.0 * mnWidth, 4.0 * mnWidth}};
+        return {{first.x - 2.0 * mnWidth, first.y - 2.0 * mnWidth}, {4.0 * mnWidth, 4.0 * mnWidth}};
     if (mnAddPoints != 2) return CGRectZero;
-    const int grow = shg::toInt(std::max(3 * mnWidth, 10));
+    const CGFloat grow = widthMargin(3, 10);
     CGRect r = CGRectInset(makeCGRectSecondPoint(first, current), -grow, -grow);
     if (mbDisName) {
         mrcName = {current, mcsLabel};

@@ -51,7 +51,7 @@ void ShSprayGun::formGraphDataPointClipRect(int action, CGPoint point, CGRect* c
 
 CGRect ShSprayGun::getUpdateRect() {
     if (mptArray.empty() || mbFinish) return mrcHot;
-    const int grow = std::max(2 * mnWidth, kMinRedrawHalfSide);
+    const CGFloat grow = widthMargin(2, kMinRedrawHalfSide);
     const CGPoint last = mptArray.back();
     CGRect r;
     if (mptArray.size() == 1) {

@@ -161,8 +161,16 @@ void ShText::placeTabAndSquare() {
     mrcAll = {mrcHot.origin, {mrcHot.size.width, mrcHot.size.height + kTabHeight}};
 }
 
+CGRect ShText::clampedToCanvas(CGRect r) const {
+    if (mbFromSelf) return r;
+    const CGFloat w = std::max(CGFloat(mnCanvasWidth), kTapWidth);
+    const CGFloat h = std::max(CGFloat(mnCanvasHeight), kTapHeight);
+    r.size = {std::clamp(r.size.width, CGFloat(0), w), std::clamp(r.size.height, CGFloat(0), h)};
+    return r;
+}
+
 void ShText::setHotData() {
-    mrcHot = makeCGRectSecondPoint(mptArray[0], mptArray[1]);
+    mrcHot = clampedToCanvas(makeCGRectSecondPoint(mptArray[0], mptArray[1]));
     placeTabAndSquare();
     mrcText = {mrcHot.origin, {mrcHot.size.width, mrcHot.size.height - kTextBottomStrip}};
     setTheHotPoints();
@@ -174,8 +182,8 @@ void ShText::setTheHotPoints() {
 }
 
 void ShText::resetHotData(int x, int y, int width, int height) {
-    mrcAll = {{static_cast<CGFloat>(x), static_cast<CGFloat>(y)},
-              {static_cast<CGFloat>(width), static_cast<CGFloat>(height)}};
+    mrcAll = clampedToCanvas({{static_cast<CGFloat>(x), static_cast<CGFloat>(y)},
+                              {static_cast<CGFloat>(width), static_cast<CGFloat>(height)}});
     mrcHot = {mrcAll.origin, {mrcAll.size.width, mrcAll.size.height - kTabHeight}};
     mrcText = {mrcAll.origin,
                {mrcAll.size.width, mrcAll.size.height - kTabHeight - kTextBottomStrip}};
@@ -280,7 +288,7 @@ void ShText::stretchGraph(CGPoint point) {
     const float sx = static_cast<float>(w / mrcHot.size.width);
     const float sy = static_cast<float>(h / mrcHot.size.height);
     for (CGPoint& p : mptArray) p = {lt.x + (p.x - lt.x) * sx, lt.y + (p.y - lt.y) * sy};
-    mrcHot = {lt, {w, h}};
+    mrcHot = clampedToCanvas({lt, {w, h}});
     placeTabAndSquare();
     mrcText = mrcHot;
     setTheHotPoints();

@@ -53,6 +53,9 @@ private:
     friend class ShGraph;
     ShText() = default;
     void setHotData();
+    // A received box no larger than the canvas (or the tap box on a smaller one): its image is
+    // as large as the box. Its place is kept, so it matches the drawer's.
+    CGRect clampedToCanvas(CGRect r) const;
     void setTheHotPoints();
     void adjustHotRect(int grow);
     void placeTabAndSquare();

@@ -5,9 +5,9 @@
 
 namespace {
 
-// The files the documents folder holds beside the teachers' folders.
-constexpr std::array<std::string_view, 3> kDocumentsFiles = {"config.xml", "loginAccount.xml",
-                                                             "ProcCheck.ini"};
+// The files and folders the console keeps in the documents folder beside the teachers' folders.
+constexpr std::array<std::string_view, 5> kDocumentsFiles = {
+    "config.xml", "loginAccount.xml", "ProcCheck.ini", "FileCollectionDB", "download"};
 
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -30,5 +30,9 @@ bool IsUsableAccountName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name)) return false;
     if (name.find_first_of(kForbiddenNameCharacters) != std::string_view::npos) return false;
-    return std::find(kDocumentsFiles.begin(), kDocumentsFiles.end(), name) == kDocumentsFiles.end();
+    return !IsConsoleDocumentsEntry(name);
+}
+
+bool IsConsoleDocumentsEntry(std::string_view name) {
+    return std::find(kDocumentsFiles.begin(), kDocumentsFiles.end(), name) != kDocumentsFiles.end();
 }

@@ -13,9 +13,16 @@ ClassFunctions::ClassFunctions(CommandSender& commands, MemberList& members, Ses
       m_state(state),
       m_settings(settings),
       m_services(services),
-      m_timer(timer) {}
+      m_timer(timer) {
+    // The whiteboard keeps live views of the records it shares with.
+    m_members.SetRemovalListener([this](const tagMEMBERINFO& member) {
+        if (m_machinery.whiteboard)
+            m_machinery.whiteboard->RemoveMember(MemberView{&member.bLoggedIn, &member.ipAddress});
+    });
+}
 
 ClassFunctions::~ClassFunctions() {
+    m_members.SetRemovalListener({});
     *m_alive = false;
     if (m_passiveRunning && m_machinery.screen) m_machinery.screen->DestroyPassive();
     if (m_fileSender) m_fileSender->Destroy();

@@ -129,7 +129,7 @@ int CSystemInfo::getHWAddress(unsigned char* out, int length) {
     const std::optional<NetworkInterfaceInfo> chosen = CNetworkInterface::Current();
     if (!chosen || !chosen->hasMac) return 0;
     std::copy(chosen->mac.begin(), chosen->mac.end(), out);
-    Log::printLine("%s %02x:%02x:%02x:%02x:%02x:%02x", chosen->name.c_str(), out[0], out[1], out[2],
-                   out[3], out[4], out[5]);
+    ORV_LOG(2, 9, "%s %02x:%02x:%02x:%02x:%02x:%02x", chosen->name.c_str(), out[0], out[1], out[2],
+            out[3], out[4], out[5]);
     return 0;
 }

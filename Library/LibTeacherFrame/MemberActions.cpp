@@ -73,14 +73,10 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
         return;
     }
     if (item.kind == kActionAnnounce && !data.empty() && ReportKind(data) != 0) {
-        // Another teacher announces on this channel.
-        if (m_state.activeTeacher) {
-            m_state.activeTeacher = false;
-            m_services.RaiseEvent(kEvOtherTeacher, {});
-            m_services.OtherTeacherAnnounced();
-        }
+        TeacherAnnounced(item.address, item.timeMs);
         return;
     }
+    if (item.kind == kActionLogout || item.kind == kActionTimeout) PeerGone(item.address);
     if (item.kind < kActionLogout || item.kind > kActionAnnounce) return;
     if (!m_state.WarmUpOver() || !m_state.activeTeacher) return;
     switch (item.kind) {
@@ -100,6 +96,49 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
         default:
             break;
     }
+}
+
+void MemberActions::TeacherAnnounced(uint32_t source, uint32_t nowMs) {
+    ++m_teacherAnnouncements;
+    for (auto it = m_rivalCandidates.begin(); it != m_rivalCandidates.end();) {
+        if (nowMs - it->second.lastMs >= kRivalSilenceMs)
+            it = m_rivalCandidates.erase(it);
+        else
+            ++it;
+    }
+    auto it = m_rivalCandidates.find(source);
+    if (it == m_rivalCandidates.end()) {
+        // Senders of one datagram each must not crowd out a teacher that keeps announcing.
+        if (m_rivalCandidates.size() >= kMaxRivalCandidates) {
+            auto stalest =
+                std::min_element(m_rivalCandidates.begin(), m_rivalCandidates.end(),
+                                 [&](const auto& a, const auto& b) {
+                                     return nowMs - a.second.lastMs > nowMs - b.second.lastMs;
+                                 });
+            m_rivalCandidates.erase(stalest);
+        }
+        it = m_rivalCandidates.emplace(source, RivalCandidate{nowMs, nowMs, 0}).first;
+    }
+    RivalCandidate& candidate = it->second;
+    ++candidate.count;
+    candidate.lastMs = nowMs;
+    if (m_rival == 0 && candidate.count >= kRivalAnnouncements &&
+        nowMs - candidate.firstMs >= kRivalSpanMs)
+        SetRival(source);
+}
+
+void MemberActions::PeerGone(uint32_t source) {
+    m_rivalCandidates.erase(source);
+    if (m_rival != 0 && source == m_rival) SetRival(0);
+}
+
+void MemberActions::SetRival(uint32_t address) {
+    m_rival = address;
+    m_state.activeTeacher = address == 0;
+    uint8_t present[4];
+    CByteWriter(present).WriteU32(address != 0 ? 1 : 0);
+    m_services.RaiseEvent(kEvOtherTeacher, present);
+    m_services.OtherTeacherOnChannel(address);
 }
 
 void MemberActions::SendGreeting(uint32_t address) {
@@ -160,7 +199,9 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
         RaiseMember(kEvConnectRequest, record);
         return;
     }
-    if (member->bLoggedIn && m_state.function == kFunctionFileCast)
+    // Only a recipient's relogin interrupts the distribution, as for a log-out.
+    if (member->bLoggedIn && m_state.function == kFunctionFileCast &&
+        (member->nState & fncode::kFileCast))
         FileCastLost(*member, record.defaultName);
     member->ipAddress = record.ipAddress;
     member->computerName = record.computerName;

@@ -4,11 +4,15 @@
 // Every change raises a core event with a copy of the member record.
 // A login record or message is trusted only for the address it came from: a record that
 // claims another address is dropped and counted.
+// The session yields its channel only to a teacher that keeps announcing it from one address,
+// and takes the channel back once that teacher logs out or falls silent; a stray or forged
+// announcement leaves the class working.
 // Owned by the teacher core; main queue only.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -109,8 +113,29 @@ public:
     void OnMemberBatteryChanged(tagMEMBERINFO& member);
 
     DropCounts Drops() const { return m_drops; }
+    // The teacher the session yields the channel to; 0 while the channel is ours.
+    uint32_t RivalTeacher() const { return m_rival; }
+    // Teacher announcements heard from other hosts, whether they won the channel or not.
+    uint64_t TeacherAnnouncementsHeard() const { return m_teacherAnnouncements; }
+
+    // A teacher holds the channel when it announces at least this often over at least this
+    // span, from one address; a silence as long as a member's time-out ends its claim.
+    static constexpr uint32_t kRivalAnnouncements = 3;
+    static constexpr uint32_t kRivalSpanMs = 2000;
+    static constexpr uint32_t kRivalSilenceMs = CGroupMember::kMemberTimeoutMs;
+    static constexpr size_t kMaxRivalCandidates = 16;
 
 private:
+    struct RivalCandidate {
+        uint32_t firstMs = 0;
+        uint32_t lastMs = 0;
+        uint32_t count = 0;
+    };
+    void TeacherAnnounced(uint32_t source, uint32_t nowMs);
+    // A peer logged out or timed out: a candidate or the rival is gone.
+    void PeerGone(uint32_t source);
+    void SetRival(uint32_t address);
+
     void Login(uint32_t source, std::span<const uint8_t> data);
     void Logout(uint32_t source);
     void Message(uint32_t source, std::span<const uint8_t> data);
@@ -139,6 +164,9 @@ private:
     const PolicyEntry* m_defaultAppPolicy = nullptr;
     const PolicyEntry* m_defaultWebPolicy = nullptr;
     DropCounts m_drops;
+    std::map<uint32_t, RivalCandidate> m_rivalCandidates;  // by address, bounded
+    uint32_t m_rival = 0;
+    uint64_t m_teacherAnnouncements = 0;
 };
 
 // Name fields compared as UTF-16 up to their terminator.

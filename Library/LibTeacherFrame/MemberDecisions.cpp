@@ -179,7 +179,10 @@ void MemberActions::StopFunctionWithout(tagMEMBERINFO& member) {
                 m_services.StopFunction(kFunctionDemo, member.ipAddress);
             break;
         case kFunctionFileCast:
-            if (member.nState & fncode::kFileCast) FileCastLost(member, member.defaultName);
+            // The applied word too: a student who leaves before his first report names the
+            // cast would otherwise leave the sender waiting for him for good.
+            if ((member.nState | member.appliedState) & fncode::kFileCast)
+                FileCastLost(member, member.defaultName);
             break;
         case kFunctionFileCollect:
             if ((member.nState & fncode::kFileCollect) && NoOneHas(fncode::kFileCollect))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,16 +27,25 @@ public:
         m_members.push_back(std::move(member));
         return true;
     }
+    // Told of each record before it leaves the list, while it is still whole: whoever keeps
+    // a view of it lets go. One listener; an empty function removes it.
+    void SetRemovalListener(std::function<void(const tagMEMBERINFO&)> listener) {
+        m_onRemove = std::move(listener);
+    }
+
     std::unique_ptr<tagMEMBERINFO> Remove(const tagMEMBERINFO* member) {
         auto it = std::find_if(m_members.begin(), m_members.end(),
                                [&](const auto& m) { return m.get() == member; });
         if (it == m_members.end()) return nullptr;
+        if (m_onRemove) m_onRemove(**it);
         auto taken = std::move(*it);
         m_members.erase(it);
         m_loginTimes.erase(member);
         return taken;
     }
     void Clear() {
+        if (m_onRemove)
+            for (const auto& m : m_members) m_onRemove(*m);
         m_members.clear();
         m_loginTimes.clear();
         loggedIn = 0;
@@ -70,4 +80,5 @@ public:
 private:
     std::vector<std::unique_ptr<tagMEMBERINFO>> m_members;
     std::map<const tagMEMBERINFO*, time_t> m_loginTimes;
+    std::function<void(const tagMEMBERINFO&)> m_onRemove;
 };

@@ -1,5 +1,6 @@
 // The whiteboard server's class modes, late-comers and the routing of what students send.
 // Main thread, except SendIndividualDrawPackets (an individual sender's detail thread too).
+#include <algorithm>
 #include <cstring>
 
 #include "Library/LibBaseTrans/BlockReceiver.h"
@@ -161,6 +162,27 @@ int WBServerMainWork::AddMember(uint32_t address) {
     m_callback->WhiteBoardNotify(IWhiteBoardServerCallback::kNotifyLateComer,
                                  m_param.network.data(), &address);
     return 1;
+}
+
+void WBServerMainWork::RemoveMember(const MemberView& member) {
+    if (m_transaction) m_transaction->RemoveMember(member);
+    const auto it = std::find_if(m_members.begin(), m_members.end(),
+                                 [&](const WhiteboardMember& m) { return m.view == member; });
+    if (it == m_members.end()) return;
+    const uint32_t address = member.Address();
+    m_members.erase(it);
+    if (auto handler = m_handlers.find(address); handler != m_handlers.end()) {
+        handler->second->ResetStuPacketHandle();
+        m_handlers.erase(handler);
+    }
+    if (auto sender = m_senders.find(address); sender != m_senders.end()) {
+        if (m_detailAddress == address) {
+            CloseDetailState();
+            m_detailAddress = 0;
+        }
+        sender->second->CloseSendThread();
+        m_senders.erase(sender);
+    }
 }
 
 void WBServerMainWork::CloseIndividualSenders() {

@@ -9,7 +9,7 @@
 #include "Library/LibBaseTrans/PacketHeader.h"
 #include "Library/LibBaseTrans/WhiteboardAnnounceTransaction.h"
 #include "Library/LibComm/Log.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
 #include "Library/LibWhiteboard/PacketNumbering.h"

@@ -18,8 +18,8 @@
 #include <span>
 #include <vector>
 
-#include "Library/LibComm/CommunicationLayer.h"
-#include "Library/LibComm/EventManager.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
+#include "Library/LibCommChannel/EventManager.h"
 #include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
@@ -69,6 +69,9 @@ public:
     int StartWhiteBoard(const uint32_t* addresses, int count);
     int StopWhiteBoard();
     void DestroyWhiteBoard() override { UninitWhiteBoard(); }
+    // The core frees this member's record next: the member, its packet handler and its
+    // individual sender go, and the announcements forget it.
+    void RemoveMember(const MemberView& member) override;
     void UninitWhiteBoard();
     int StartUpNetWork();
     int DestroyNetWork();

@@ -203,7 +203,11 @@ bool ReadInsertPicture(std::span<const uint8_t> packet, WbInsertPicture& out) {
 
 bool ReadBackgroundPicture(std::span<const uint8_t> packet, WbBackgroundPicture& out) {
     std::span<const uint8_t> payload;
-    if (!PayloadOf(packet, ORVSB_SETBKPIC_PACKET, payload)) return false;
+    return PayloadOf(packet, ORVSB_SETBKPIC_PACKET, payload) &&
+           ReadBackgroundPicturePayload(payload, out);
+}
+
+bool ReadBackgroundPicturePayload(std::span<const uint8_t> payload, WbBackgroundPicture& out) {
     CByteReader r(payload);
     uint32_t stored = 0, uncompressed = 0;
     r.ReadU32(out.mode);
@@ -214,7 +218,11 @@ bool ReadBackgroundPicture(std::span<const uint8_t> packet, WbBackgroundPicture&
 
 bool ReadBackgroundColor(std::span<const uint8_t> packet, WbBackgroundColor& out) {
     std::span<const uint8_t> payload;
-    if (!PayloadOf(packet, ORVSB_SETBKCLR_PACKET, payload)) return false;
+    return PayloadOf(packet, ORVSB_SETBKCLR_PACKET, payload) &&
+           ReadBackgroundColorPayload(payload, out);
+}
+
+bool ReadBackgroundColorPayload(std::span<const uint8_t> payload, WbBackgroundColor& out) {
     CByteReader r(payload);
     return r.ReadU32(out.color) && r.ReadU32(out.alpha);
 }

@@ -92,6 +92,10 @@ bool ReadFillText(std::span<const uint8_t> packet, std::span<const uint8_t>& png
 bool ReadInsertPicture(std::span<const uint8_t> packet, WbInsertPicture& out);
 bool ReadBackgroundPicture(std::span<const uint8_t> packet, WbBackgroundPicture& out);
 bool ReadBackgroundColor(std::span<const uint8_t> packet, WbBackgroundColor& out);
+// The same from the payload alone (the bytes after the 52-byte header), as the graph manager
+// hands a committed background to its canvas.
+bool ReadBackgroundPicturePayload(std::span<const uint8_t> payload, WbBackgroundPicture& out);
+bool ReadBackgroundColorPayload(std::span<const uint8_t> payload, WbBackgroundColor& out);
 bool ReadExpandRect(std::span<const uint8_t> packet, WbRect& out);
 bool ReadPointBurst(std::span<const uint8_t> packet, WbPointBurst& out);
 bool ReadFloodFillBitmap(std::span<const uint8_t> packet, WbPicture& out);

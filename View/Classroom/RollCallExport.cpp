@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 std::string CutUtf8(const std::string& text, size_t limit) {
     if (text.size() <= limit) return text;
@@ -41,9 +42,15 @@ std::vector<uint8_t> FixedWidthRollCall(const std::vector<RollCallRow>& members)
 }
 
 namespace {
+// A cell a spreadsheet would run as a formula starts with one of these; a leading apostrophe
+// makes it text.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
 std::string Quoted(const std::optional<std::string>& value) {
     if (!value) return {};
     std::string out = "\"";
+    if (!value->empty() && kFormulaStarts.find(value->front()) != std::string_view::npos)
+        out += '\'';
     for (char c : *value) {
         if (c == '"') out += '"';
         out += c;

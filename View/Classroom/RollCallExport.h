@@ -2,7 +2,9 @@
 // 32-byte UTF-8 fields, zero-filled, a header, then one line feed before each record) and
 // semicolon-separated text (".csv": a header line, then one line per member). In the
 // semicolon form every present value is quoted with its quotes doubled, so a separator or line
-// break in a name cannot start a new field or row; an absent value is written empty. In the
+// break in a name cannot start a new field or row, and a value a spreadsheet would run as a
+// formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe; an
+// absent value is written empty. In the
 // fixed-width form a long value is cut on a UTF-8 character boundary.
 // Plain functions; any thread.
 #pragma once

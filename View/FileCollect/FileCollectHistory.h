@@ -1,7 +1,8 @@
 // FileCollectHistory: the received-files records of the members, one "FileCollectDB" per member
 // under "FileCollectionDB"/<MAC key>/ in the documents folder, one key/value table per received
-// file (path, name, the student's MAC, the date). Each call opens the database for itself, so
-// the views use it on their background queues. Any thread, one call at a time per object.
+// file (path, name, the student's MAC, the date). Every call goes through the process's one
+// handle of that database, so the views use it on their background queues. Any thread, one
+// call at a time per object.
 #pragma once
 
 #include <cstdint>

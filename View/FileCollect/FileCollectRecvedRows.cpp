@@ -10,6 +10,7 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/FileManager.h"
 #include "View/FileCollect/FileCollectRecvedView.h"
 #include "View/FileSend/FileListChoices.h"
 #include "View/Thumb/ThumbStyle.h"
@@ -195,7 +196,14 @@ void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGe
         THUMB_LOG("refused to open %s: not a received file", path.c_str());
         return;
     }
-    const std::string url = "file://" + *file;
+    // Encoded, so "#", "?" or "%2F" in a student's file name stay part of the name; the path
+    // the link leads to must be the checked one.
+    const fnd::Ref<NSURL> link = NSURL::fileURLWithPath(*file);
+    if (link->path() != *file) {
+        THUMB_LOG("refused to open %s: its link leads elsewhere", path.c_str());
+        return;
+    }
+    const std::string& url = link->absoluteString();
     if (m_docInteractionController) {
         m_docInteractionController->setURL(url);
     } else {

@@ -8,6 +8,7 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibTeacherFrame/AccountName.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
 
@@ -181,9 +182,14 @@ fnd::Ref<FileBrowserItemNew> FileBrowserView::makeItem(const std::string& name) 
 void FileBrowserView::currentDirectoryChanged() {
     std::vector<std::string> names;
     std::error_code ec;
+    const bool atRoot = m_currentFolder == "/";
     for (fs::directory_iterator it(m_rootFolder + "/" + m_currentFolder, ec), end; !ec && it != end;
-         it.increment(ec))
-        names.push_back(it->path().filename().string());
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        // The accounts, the options and the console's records are not the teacher's to send.
+        if (atRoot && IsConsoleDocumentsEntry(name)) continue;
+        names.push_back(std::move(name));
+    }
     // Directory order is arbitrary; folders and files are listed together by name.
     std::sort(names.begin(), names.end());
     m_arrContentsOfCurrentDirectory.clear();

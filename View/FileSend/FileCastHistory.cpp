@@ -30,31 +30,45 @@ FileCastHistory::FileCastHistory(std::string documents, std::string teacherName)
 
 std::shared_ptr<DbTableFileCastDef> FileCastHistory::definition(const std::string& uuid) const {
     auto def = std::make_shared<DbTableFileCastDef>(m_documents, m_teacherName);
-    if (!def->initWithUuid(uuid)) return nullptr;
+    if (!def->initWithUuid(uuid) || !def->getDbName()) return nullptr;
     return def;
 }
 
 FileCastRecord FileCastHistory::readTable(DbTableKeyString& table, const DbTableFileCastDef& keys,
                                           const std::string& uuid) const {
+    // One statement reads the whole record; a missing key keeps its default.
+    const auto pairs = table.getAllPairs();
+    const auto value = [&](const std::string& key, const char* fallback) {
+        if (pairs)
+            for (const auto& [k, v] : *pairs)
+                if (k == key) return v;
+        return std::string(fallback);
+    };
     FileCastRecord r;
     r.uuid = uuid;
-    r.name = table.getValue(keys.KEY_FILE_NAME, "");
-    r.path = table.getValue(keys.KEY_FILE_PATH, "");
-    r.directory = toInt(table.getValue(keys.KEY_FILE_ATTRIBUTE, "0"), 0) == 1;
-    r.size = table.getValue(keys.KEY_FILE_SIZE, "0");
-    r.count = table.getValue(keys.KEY_FILE_COUNT, "0");
-    r.progress = toInt(table.getValue(keys.KEY_FILE_PROGRESSS, "-1"), -1);
-    r.state = toInt(table.getValue(keys.KEY_FILE_STATE_INT, "0"), 0);
-    r.date = toDouble(table.getValue(keys.KEY_FILE_DATE, "0"));
+    r.name = value(keys.KEY_FILE_NAME, "");
+    r.path = value(keys.KEY_FILE_PATH, "");
+    r.directory = toInt(value(keys.KEY_FILE_ATTRIBUTE, "0"), 0) == 1;
+    r.size = value(keys.KEY_FILE_SIZE, "0");
+    r.count = value(keys.KEY_FILE_COUNT, "0");
+    r.progress = toInt(value(keys.KEY_FILE_PROGRESSS, "-1"), -1);
+    r.state = toInt(value(keys.KEY_FILE_STATE_INT, "0"), 0);
+    r.date = toDouble(value(keys.KEY_FILE_DATE, "0"));
     return r;
+}
+
+std::optional<std::string> FileCastHistory::dbPath() const {
+    return DbTableFileCastDef(m_documents, m_teacherName).getDbName();
 }
 
 std::vector<FileCastRecord> FileCastHistory::loadAll(bool castRunning) const {
     std::vector<FileCastRecord> records;
-    const auto dbPath = DbTableFileCastDef(m_documents, m_teacherName).getDbName();
+    const auto path = dbPath();
     std::error_code ec;
-    if (!dbPath || !std::filesystem::exists(*dbPath, ec)) return records;
-    const auto tables = DbTableKeyString::getAllTablesFromDbFile(*dbPath);
+    if (!path || !std::filesystem::exists(*path, ec)) return records;
+    // The whole load, repairs included, is one transaction on the database's one handle.
+    const HistoryTransaction batch(*path, SqliteDatabase::OpenMode::kExisting);
+    const auto tables = DbTableKeyString::getAllTablesFromDbFile(*path);
     if (!tables) return records;
     for (const auto& tableName : *tables) {
         const auto uuid = DbTableFileCastDef::getUuidFromTableName(tableName);
@@ -77,6 +91,7 @@ std::optional<FileCastRecord> FileCastHistory::add(const FileCastNewEntry& entry
     const std::string uuid = NSUUID::UUID()->UUIDString();
     auto def = definition(uuid);
     if (!def) return std::nullopt;
+    const HistoryTransaction batch(*def->getDbName());
     DbTableKeyString table(def, true);
     const bool written = table.insertPair(def->KEY_FILE_NAME, entry.name) &&
                          table.insertPair(def->KEY_FILE_PATH, entry.path) &&
@@ -110,6 +125,7 @@ bool FileCastHistory::drop(const std::string& uuid) const {
 bool FileCastHistory::markOpenFailed(const std::string& uuid) const {
     auto def = definition(uuid);
     if (!def) return false;
+    const HistoryTransaction batch(*def->getDbName(), SqliteDatabase::OpenMode::kExisting);
     DbTableKeyString table(def, false);
     if (!table.isTableExist()) return false;
     table.updatePair(def->KEY_FILE_STATE_INT, std::to_string(kFileCastOpenFailed), true);
@@ -120,6 +136,7 @@ bool FileCastHistory::markOpenFailed(const std::string& uuid) const {
 bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, double now) const {
     auto def = definition(uuid);
     if (!def) return false;
+    const HistoryTransaction batch(*def->getDbName(), SqliteDatabase::OpenMode::kExisting);
     DbTableKeyString table(def, false);
     if (!table.isTableExist()) return false;
     // A file the cast could not open was never delivered: neither the stop's -1 nor a late
@@ -141,4 +158,15 @@ bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, do
                      true);
     table.dumpAll();
     return true;
+}
+
+void FileCastHistory::writeThenShow(const std::string& uuid,
+                                    std::function<void(const FileCastHistory&)> write,
+                                    std::function<void(std::optional<FileCastRecord>)> show,
+                                    const std::function<void(fnd::Block)>& onQueue) const {
+    onQueue([records = *this, uuid, write = std::move(write), show = std::move(show)]() mutable {
+        write(records);
+        DispatchQueue::main().async(
+            [record = records.read(uuid), show = std::move(show)] { show(record); });
+    });
 }

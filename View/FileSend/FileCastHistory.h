@@ -1,16 +1,19 @@
 // FileCastHistory: the file-distribution page's records in the teacher's "FileCastDB", one
 // key/value table per list entry named by the entry's identifier. It reads, adds, updates and
 // drops records and applies the cast's events to them; the page turns records into rows.
-// Each call opens the database for itself, so the page may use one object on its serial queue
-// and another on the main thread. One thread at a time per object.
+// Every call goes through the database's one handle of the process, a call's several statements
+// in one transaction. The page makes its calls on its serial queue. Any thread; the object
+// holds only the folder and the teacher's name.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Library/LibFileCollect/DbTableKeyString.h"
+#include "Platform/Foundation/Dispatch.h"
 
 // The entry states stored under "FileStateInt".
 enum FileCastState : int64_t {
@@ -60,7 +63,15 @@ public:
     // `now` is the finish time written for 200. False when the record is gone.
     bool applyProgress(const std::string& uuid, int64_t percent, double now) const;
 
+    // Runs `write` and reads the record back through `onQueue` (a serial queue's thread), then
+    // hands the record, none when it is gone, to `show` on the main queue. Calls in a row are
+    // shown in their order; the main thread does no database work.
+    void writeThenShow(const std::string& uuid, std::function<void(const FileCastHistory&)> write,
+                       std::function<void(std::optional<FileCastRecord>)> show,
+                       const std::function<void(fnd::Block)>& onQueue) const;
+
 private:
+    std::optional<std::string> dbPath() const;
     std::shared_ptr<DbTableFileCastDef> definition(const std::string& uuid) const;
     FileCastRecord readTable(DbTableKeyString& table, const DbTableFileCastDef& keys,
                              const std::string& uuid) const;

@@ -3,14 +3,16 @@
 // casts every ready entry to the members of the running distribution, shows each entry's
 // progress and state from the cast's notifications, and keeps sent entries until cleared.
 // The list or the file browser fills the page, never both.
-// Threads: everything here runs on the main thread; its serial queue "serialQueue" only walks
-// folders and reads or writes records, then hands the results back on the main queue, where
-// alone the entry list changes. The queue (and its thread) lives only while it has work, so an
-// idle page holds no thread.
+// Threads: everything here runs on the main thread; its serial queue "serialQueue" walks
+// folders and reads and writes every record (the cast's events included), then hands the
+// results back on the main queue, where alone the entry list changes. The queue (and its thread)
+// lives only while it has work, so an idle page holds no thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +141,10 @@ private:
     void addFileSendObserver();
     void showEntries(std::vector<fnd::Ref<FileSendViewItem>> entries);
     void removeEntries(const std::vector<FileSendViewItem*>& gone);
-    void fileCastUpdateItem(const std::string& uuid);
+    // Runs `write` on the serial queue and reads the entry's record there; then only its row
+    // changes, on the main thread.
+    void writeThenShow(const std::string& uuid, std::function<void(const FileCastHistory&)> write);
+    void showRecord(const std::string& uuid, const std::optional<FileCastRecord>& record);
     FileSendViewItem* findEntry(const std::string& uuid) const;
     bool castRunning() const;
     FileCastHistory history() const;

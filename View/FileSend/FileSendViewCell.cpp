@@ -42,9 +42,11 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     m_fileSendProgressLabel->setFont(UIFont::systemFontOfSize(12));
     m_fileSendProgress->initWithProgressViewStyle(UIProgressViewStyleDefault);
     m_fileSendProgress->setBackgroundColor(UIColor::clearColor());
-    // White progress over a blue track: the track keeps the bar visible on the white row.
-    m_fileSendProgress->setTrackTintColor(UIColor::colorWithRedGreenBlueAlpha(0.1, 0.45, 0.9, 1));
-    m_fileSendProgress->setProgressTintColor(UIColor::whiteColor());
+    // The part sent in blue over a grey track: both stand out on the white row, and the longer
+    // the blue, the further the cast.
+    m_fileSendProgress->setTrackTintColor(UIColor::colorWithRedGreenBlueAlpha(0.8, 0.8, 0.8, 1));
+    m_fileSendProgress->setProgressTintColor(
+        UIColor::colorWithRedGreenBlueAlpha(0.1, 0.45, 0.9, 1));
     m_fileSendProgress->setHidden(true);
     m_fileSendProgressLabel->setHidden(true);
     m_deleteButton->setFrame(CGRectZero);

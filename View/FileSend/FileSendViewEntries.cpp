@@ -55,6 +55,8 @@ std::string FileSendView::statusText(int64_t state) {
             return oc::localizedText("frm_filecast_status_submitting");
         case kFileCastSubmitted:
             return oc::localizedText("frm_filecast_status_submitted");
+        case kFileCastOpenFailed:
+            return oc::localizedText("frm_filecast_status_open_failed");
         default:
             return {};
     }
@@ -279,7 +281,8 @@ void FileSendView::alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger i
         const auto it = std::find_if(m_arrListItems.begin(), m_arrListItems.end(),
                                      [&](const auto& item) { return item.get() == entry; });
         if (it == m_arrListItems.end() || uuidOf(**it).empty()) return;
-        history().drop(uuidOf(**it));
+        const FileCastHistory records = history();
+        onQueue([records, uuid = uuidOf(**it)] { records.drop(uuid); });
         removeEntries({entry});
         return;
     }
@@ -361,9 +364,11 @@ void FileSendView::fileCastOpenFailed(NSNotification* n) {
     const auto* p = uuidPercentOf(n);
     if (!p) return;
     const std::string uuid = p->uuid()->UUIDString();
-    history().markOpenFailed(uuid);
     updateBtnState();
-    fileCastUpdateItem(uuid);
+    writeThenShow(uuid, [uuid](const FileCastHistory& records) { records.markOpenFailed(uuid); });
+    if (FileSendViewItem* entry = findEntry(uuid))
+        EventMessageView::shareInstance()->showMessageWithType(
+            oc::localizedFormat("frm_filecast_open_failed", entry->name), EventMessageCornerToast);
 }
 
 void FileSendView::fileCastUpdateProgress(NSNotification* n) {
@@ -371,36 +376,45 @@ void FileSendView::fileCastUpdateProgress(NSNotification* n) {
     const auto* p = uuidPercentOf(n);
     if (!p) return;
     const std::string uuid = p->uuid()->UUIDString();
-    history().applyProgress(uuid, p->percent(), NSDate::date().timeIntervalSince1970());
-    fileCastUpdateItem(uuid);
+    const int64_t percent = p->percent();
+    const double now = NSDate::date().timeIntervalSince1970();
+    writeThenShow(uuid, [uuid, percent, now](const FileCastHistory& records) {
+        records.applyProgress(uuid, percent, now);
+    });
 }
 
-void FileSendView::fileCastUpdateItem(const std::string& uuid) {
+void FileSendView::writeThenShow(const std::string& uuid,
+                                 std::function<void(const FileCastHistory&)> write) {
     fnd::Weak<FileSendView> weak(this);
-    onQueue([weak, uuid] {
-        DispatchQueue::main().async([weak, uuid] {
-            auto self = weak.lock();
-            if (!self) return;
-            FileSendViewItem* entry = self->findEntry(uuid);
-            if (!entry) return;
-            const bool running = self->castRunning();
-            if (auto record = self->history().read(self->uuidOf(*entry))) {
-                // The same row object is kept, so a sort on the queue still finds it.
-                const auto fresh = updateFileItemDate(*record, running);
-                entry->icon = fresh->icon;
-                entry->name = fresh->name;
-                entry->status = fresh->status;
-                entry->date = fresh->date;
-                entry->showPg = fresh->showPg;
-                entry->showDb = fresh->showDb;
-                entry->pgMax = fresh->pgMax;
-                entry->pgCount = fresh->pgCount;
-                entry->customData = fresh->customData;
-                self->m_scrollView->loadView();
-            }
-            if (!running) self->updateBtnState();
-        });
-    });
+    // The database work stays off the main thread; the queue keeps the events' order.
+    history().writeThenShow(
+        uuid, std::move(write),
+        [weak, uuid](std::optional<FileCastRecord> record) {
+            if (auto self = weak.lock()) self->showRecord(uuid, record);
+        },
+        [this](fnd::Block work) { onQueue(std::move(work)); });
+}
+
+void FileSendView::showRecord(const std::string& uuid,
+                              const std::optional<FileCastRecord>& record) {
+    FileSendViewItem* entry = findEntry(uuid);
+    if (!entry) return;
+    const bool running = castRunning();
+    if (record) {
+        // The same row object is kept, so a sort on the queue still finds it.
+        const auto fresh = updateFileItemDate(*record, running);
+        entry->icon = fresh->icon;
+        entry->name = fresh->name;
+        entry->status = fresh->status;
+        entry->date = fresh->date;
+        entry->showPg = fresh->showPg;
+        entry->showDb = fresh->showDb;
+        entry->pgMax = fresh->pgMax;
+        entry->pgCount = fresh->pgCount;
+        entry->customData = fresh->customData;
+        m_scrollView->loadView();
+    }
+    if (!running) updateBtnState();
 }
 
 void FileSendView::fileCastToast(NSNotification* n) {

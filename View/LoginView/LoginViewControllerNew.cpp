@@ -9,8 +9,10 @@
 #include "Library/LibTeacherFrame/AccountName.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 #include "View/Classroom/Classroom.h"
 #include "View/LoginView/LoginInputFilter.h"
 
@@ -87,6 +89,7 @@ LoginViewControllerNew::LoginViewControllerNew(Classroom* classroom)
       m_files(std::make_unique<AccountFiles>(this->classroom().documentsPath())) {}
 
 LoginViewControllerNew::~LoginViewControllerNew() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
     if (m_creatAccountView) m_creatAccountView->dismiss();
     if (m_manageClassedView) m_manageClassedView->dismiss();
 }
@@ -104,6 +107,13 @@ void LoginViewControllerNew::viewDidLoad() {
     tap->initWithTargetAction(this, &LoginViewControllerNew::endEditing);
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap.get());
+    // The popup makes room only for a keyboard that really slides in: a desktop has none, and
+    // a popup that moved under a pointer on its way to OK would lose the click.
+    auto& center = NSNotificationCenter::defaultCenter();
+    center.addObserverSelectorNameObject(this, &LoginViewControllerNew::keyboardWillShow,
+                                         UIKeyboardWillShowNotification);
+    center.addObserverSelectorNameObject(this, &LoginViewControllerNew::keyboardWillHide,
+                                         UIKeyboardWillHideNotification);
 }
 
 void LoginViewControllerNew::viewWillAppear(bool animated) {
@@ -406,8 +416,9 @@ void LoginViewControllerNew::createAccount() {
     account->setName(name);
     account->setPassword(password);
     account->setHeadPortraid("");
-    // The typed name becomes a folder: ".", ".." and the documents folder's files are refused.
-    if (!classroom().addAccount(account)) {
+    // The typed name becomes a folder: ".", "..", the documents folder's own entries and any
+    // name already standing there are refused.
+    if (!classroom().addNewAccount(account)) {
         showAlert("frm_login_error_username_invalid");
         return;
     }
@@ -455,22 +466,20 @@ std::optional<bool> LoginViewControllerNew::textFieldShouldReturn(UITextField* f
 void LoginViewControllerNew::textFieldDidBeginEditing(UITextField* field) {
     if (field != m_nameInputView.get() && field != m_passwordInputView.get()) return;
     StylePopupField(static_cast<BaseTextField*>(field), true, returnKeyOf(field));
-    liftCreateView(true);
 }
 
 void LoginViewControllerNew::textFieldDidEndEditing(UITextField* field) {
     if (field != m_nameInputView.get() && field != m_passwordInputView.get()) return;
     StylePopupField(static_cast<BaseTextField*>(field), false, returnKeyOf(field));
-    fnd::Weak<LoginViewControllerNew> weakSelf(this);
-    // Moving from one field to the other keeps the popup up.
-    DispatchQueue::main().async([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self || self->m_nameInputView->isFirstResponder() ||
-            self->m_passwordInputView->isFirstResponder())
-            return;
-        self->liftCreateView(false);
-    });
 }
+
+void LoginViewControllerNew::keyboardWillShow(NSNotification*) {
+    if (m_nameInputView &&
+        (m_nameInputView->isFirstResponder() || m_passwordInputView->isFirstResponder()))
+        liftCreateView(true);
+}
+
+void LoginViewControllerNew::keyboardWillHide(NSNotification*) { liftCreateView(false); }
 
 UIReturnKeyType LoginViewControllerNew::returnKeyOf(UITextField* field) const {
     return field == m_nameInputView.get() ? UIReturnKeyNext : UIReturnKeyDone;
@@ -481,7 +490,7 @@ void LoginViewControllerNew::liftCreateView(bool up) {
     bKeyboardShow = up;
     fnd::Weak<CPopupView> popup(m_creatAccountView.get());
     UIView::animateWithDurationAnimations(0.25, [popup, up] {
-        if (auto shown = popup.lock()) shown->moveView({0, up ? -kKeyboardLift : kKeyboardLift});
+        if (auto shown = popup.lock()) shown->moveView({0, up ? -kKeyboardLift : 0});
     });
 }
 

@@ -126,7 +126,10 @@ private:
     void updateArrows();
     void scheduleOkCheck();
     void showAlert(const std::string& key);
+    // Lifts the create-account popup by kKeyboardLift above the centre, or puts it back.
     void liftCreateView(bool up);
+    void keyboardWillShow(NSNotification*);
+    void keyboardWillHide(NSNotification*);
     UIReturnKeyType returnKeyOf(UITextField* field) const;
     void endEditing(UIGestureRecognizer*);
     // Management steps (LoginAccountManagement.cpp).

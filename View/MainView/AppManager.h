@@ -4,6 +4,7 @@
 // PlaceholderAppManager. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ public:
     using Students = std::vector<ClassMember>;
 
     virtual ~AppManager() = default;
-    // The one installed by setShareInstance, else the process's placeholder.
+    // The one installed by setShareInstance, else the one the maker makes at this first use,
+    // else the process's placeholder.
     static AppManager* shareInstance();
     // Not owned; none puts the placeholder back.
     static void setShareInstance(AppManager* manager);
+    // Makes the manager at the console's first use (the cloud part starts discovery when made).
+    static void setShareInstanceMaker(std::function<AppManager*()> maker);
 
     virtual UIViewController* rootViewController() = 0;
     virtual void addStudents(const Students& students) = 0;
@@ -26,9 +30,9 @@ public:
     virtual void updateClassModel(const Students& students) = 0;
 };
 
-// Stands in for the cloud application: its screens are one page naming what will be there,
-// and the class-model calls are kept, one line each: the call ("add", "del", "update") and,
-// per student, " name/ip/mac".
+// Stands in for the cloud application: its screens are one page naming what will be there with
+// the students it was handed and a way back (Back or Escape), and the class-model calls are
+// kept, one line each: the call ("add", "del", "update") and, per student, " name/ip/mac".
 class PlaceholderAppManager final : public AppManager {
 public:
     UIViewController* rootViewController() override;
@@ -44,4 +48,5 @@ private:
 
     fnd::Ref<UIViewController> m_root;
     std::vector<std::string> m_calls;
+    Students m_students;  // the class model as handed over
 };

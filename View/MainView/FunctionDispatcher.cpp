@@ -4,6 +4,7 @@
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Dispatch.h"
 
 namespace {
 
@@ -53,6 +54,20 @@ FunctionDispatcher::FunctionDispatcher(ConsoleClassFunctions& functions,
                                        FunctionDispatcherHost& host, bool checkMirroring)
     : m_functions(functions), m_host(host), m_checkMirroring(checkMirroring) {}
 
+void FunctionDispatcher::checkMirroringLater() {
+    // The source reports its connection a moment after the start: judged too early, every
+    // first broadcast would be warned about.
+    std::weak_ptr<FunctionDispatcher*> alive = m_alive;
+    const uint64_t generation = m_broadcastGeneration;
+    DispatchQueue::main().asyncAfter(kMirroringGraceSeconds, [alive, generation] {
+        const auto self = alive.lock();
+        if (!self || (*self)->m_broadcastGeneration != generation) return;
+        FunctionDispatcher& d = **self;
+        if (d.m_functions.mirroringStatus() != ConsoleClassFunctions::kMirroringConnected)
+            d.m_host.showCornerToast(oc::localizedText("toast_select_airplay_mirror"));
+    });
+}
+
 bool FunctionDispatcher::shouldMenuWillSelectedWithType(bool, int64_t type) {
     if (!m_host.contentFileCollectRunning()) return true;
     if (type == kFileCollect || type == kRollCall || type == 10) return true;
@@ -91,14 +106,13 @@ FunctionDispatcher::Members FunctionDispatcher::targets(int64_t type) {
 }
 
 bool FunctionDispatcher::start(int64_t type) {
+    ++m_broadcastGeneration;  // any start ends a broadcast's pending check
     switch (type) {
         case kBroadcast: {
             const Members list = targets(type);
             if (list.empty()) return false;
             m_functions.setMembersBroadcast(list, true);
-            if (m_checkMirroring &&
-                m_functions.mirroringStatus() != ConsoleClassFunctions::kMirroringConnected)
-                m_host.showCornerToast(oc::localizedText("toast_select_airplay_mirror"));
+            if (m_checkMirroring) checkMirroringLater();
             return true;
         }
         case kDemo:
@@ -167,6 +181,7 @@ bool FunctionDispatcher::startDemo() {
 bool FunctionDispatcher::stop(int64_t type) {
     switch (type) {
         case kBroadcast:
+            ++m_broadcastGeneration;
             m_functions.setMembersBroadcast({}, false);
             return true;
         case kDemo:
@@ -224,6 +239,7 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
     const int64_t selected = m_host.selectedMenuType();
     switch (function) {
         case kCoreBroadcast:
+            ++m_broadcastGeneration;
             if (selected == kBroadcast) m_host.cancelMenuSelection();
             break;
         case kCoreMonitor:

@@ -2,11 +2,13 @@
 // (students still submitting files are asked about first), then the decision, which picks the
 // target members, refuses when none is connected, or starts or stops the class function and
 // the view-type items that go with it. It also finishes what the demonstration chooser and the
-// confirmation alerts answer, and follows functions that stop by themselves. It keeps no state;
-// the console (FunctionDispatcherHost) owns the menu, the view-type bar and the views.
+// confirmation alerts answer, and follows functions that stop by themselves. It keeps no state
+// but the pending check of the screen source; the console (FunctionDispatcherHost) owns the
+// menu, the view-type bar and the views.
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "View/MainView/ConsoleClassFunctions.h"
@@ -66,9 +68,14 @@ public:
     enum AlertTag : int { kStopFileCollectAlert = 0, kLeaveSubmittingAlert = 1 };
     static constexpr int kOkButton = 1;
 
+    // How long a started broadcast gives the screen source to connect before the hint.
+    static constexpr double kMirroringGraceSeconds = 2;
+
     // `checkMirroring`: the system is recent enough for the mirroring hint on broadcasts.
     FunctionDispatcher(ConsoleClassFunctions& functions, FunctionDispatcherHost& host,
                        bool checkMirroring);
+    FunctionDispatcher(const FunctionDispatcher&) = delete;
+    FunctionDispatcher& operator=(const FunctionDispatcher&) = delete;
 
     bool shouldMenuWillSelectedWithType(bool willSelect, int64_t type);
     bool shouldMenuSelectedWithType(bool willSelect, int64_t type);
@@ -85,8 +92,13 @@ private:
     // The members a start goes to; empty (after the refusal) when none is connected.
     Members targets(int64_t type);
     void refuseNoStudent(const char* functionNameKey);
+    // Hints at the screen source once the broadcast ran kMirroringGraceSeconds without it.
+    void checkMirroringLater();
 
     ConsoleClassFunctions& m_functions;
     FunctionDispatcherHost& m_host;
     bool m_checkMirroring;
+    // A start or end of the broadcast outdates a pending check; the token dies with this object.
+    uint64_t m_broadcastGeneration = 0;
+    std::shared_ptr<FunctionDispatcher*> m_alive = std::make_shared<FunctionDispatcher*>(this);
 };

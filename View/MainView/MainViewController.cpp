@@ -47,7 +47,7 @@ fnd::Ref<MainViewTypeSegmentItem> viewTypeItem(int64_t type, const std::string& 
 
 }  // namespace
 
-const std::array<const char*, 12> MainViewController::kObservedNotifications = {
+const std::array<const char*, 13> MainViewController::kObservedNotifications = {
     "broadcastStart",
     "broadcastStop",
     "functionExecStop",
@@ -59,7 +59,8 @@ const std::array<const char*, 12> MainViewController::kObservedNotifications = {
     "updateClassModel",
     "MemberLogin",
     "MemberLogout",
-    "QuitLumoraNoti"};
+    "QuitLumoraNoti",
+    "otherTeacherOnChannel"};
 
 MainViewController::MainViewController(Classroom* classroom, const Preferences* features)
     : m_classroom(classroom),
@@ -341,6 +342,7 @@ void MainViewController::addObserver() {
         {"fileCollectMemberRequesting", &MainViewController::fileCollectMemberRequesting},
         {"hideOptionsView", &MainViewController::hideOptionsView},
         {"QuitLumoraNoti", &MainViewController::OnCloudBackClicked},
+        {"otherTeacherOnChannel", &MainViewController::otherTeacherOnChannel},
     };
     for (const char* name : kObservedNotifications) {
         const std::string_view n(name);

@@ -63,7 +63,7 @@ public:
     static constexpr CGFloat kHeaderY = 20, kHeaderHeight = 50;
     static constexpr NSInteger kBadgeTag = 999;
     // The notifications the console listens to, handled here or by the screens to come.
-    static const std::array<const char*, 12> kObservedNotifications;
+    static const std::array<const char*, 13> kObservedNotifications;
 
     // The facade the console drives and the feature switches it reads (none: the process's
     // shared ones).
@@ -148,6 +148,10 @@ public:
     void memberHandUp(NSNotification* n);
     void fileCollectNewRequestHit(NSNotification* n);
     void fileCollectMemberRequesting(NSNotification* n);
+    // Another teacher holds the class channel (IntObject 1) or has left it (0): a band over
+    // the content says so for as long as it lasts.
+    void otherTeacherOnChannel(NSNotification* n);
+    BaseLabel* channelNotice() const { return m_channelNotice.get(); }
     int64_t newMessageNum() const { return m_nNewMessageNum; }
 
     // FunctionDispatcherHost.
@@ -219,6 +223,7 @@ private:
     fnd::Ref<FileSendView> m_fileSendView;
     fnd::Ref<WaitingConnectionView> m_waitingConnectionView;
     fnd::Ref<DemoSelectMemberView> m_demoSelectView;
+    fnd::Ref<BaseLabel> m_channelNotice;  // made when first needed
     fnd::Ref<BaseButton> m_optionsButton;
     // The options over the whole console (tablet), from the settings menu until they close.
     fnd::Ref<OptionsMainViewController> m_optionsMainViewController;

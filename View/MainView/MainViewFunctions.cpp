@@ -188,6 +188,27 @@ void MainViewController::memberHandUp(NSNotification* n) {
     scheduleNotice(text);
 }
 
+void MainViewController::otherTeacherOnChannel(NSNotification* n) {
+    auto* holds = notificationPayload<IntObject>(n, "IntObject");
+    if (!holds || !m_contentView) return;
+    if (!m_channelNotice) {
+        if (holds->value() == 0) return;
+        constexpr CGFloat kNoticeHeight = 40;
+        m_channelNotice = fnd::make<BaseLabel>();
+        m_channelNotice->initWithFrame(
+            {{0, 0}, {m_contentView->bounds().size.width, kNoticeHeight}});
+        m_channelNotice->setBackgroundColor(
+            UIColor::colorWithRedGreenBlueAlpha(230 / 255.0, 150 / 255.0, 30 / 255.0, 1));
+        m_channelNotice->setTextColor(UIColor::whiteColor());
+        m_channelNotice->setTextAlignment(NSTextAlignmentCenter);
+        m_channelNotice->setNumberOfLines(2);
+        m_channelNotice->setText(oc::localizedText("frm_classroom_other_teacher_on_channel"));
+        m_contentView->addSubview(m_channelNotice.get());
+    }
+    m_channelNotice->setHidden(holds->value() == 0);
+    m_contentView->bringSubviewToFront(m_channelNotice.get());
+}
+
 void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
     auto* count = dynamic_cast<IntObject*>(n->object());
     if (!count || count->value() < 0) return;

@@ -6,6 +6,16 @@
 
 namespace setting_rows {
 
+namespace {
+
+// The row's plates stretch between their rounded corners.
+fnd::Ref<UIImage> plate(const char* name) {
+    auto image = UIImage::imageNamed(name);
+    return image ? image->resizableImageWithCapInsets({12, 12, 12, 12}) : nullptr;
+}
+
+}  // namespace
+
 std::vector<SettingRow> all() {
     return {
         {oc::localizedText("frm_setting_view_connecting_students"), "menu_viewConnecting.png", 0},
@@ -28,7 +38,7 @@ fnd::Ref<UITableViewCell> makeCell() {
     cell->setBackgroundView(background.get());
     auto touched = fnd::make<UIImageView>();
     touched->initWithFrame({});
-    touched->setImage(UIImage::imageNamed("option_menu_pressed.png"));
+    touched->setImage(plate("option_menu_pressed.png"));
     cell->setSelectedBackgroundView(touched.get());
     return cell;
 }
@@ -43,7 +53,7 @@ void showRow(UITableViewCell& cell, const SettingRow& row, Classroom& classroom)
     const bool on = (row.type == 1 && classroom.bBlockHandraise()) ||
                     (row.type == 2 && classroom.bBlockMessage());
     if (auto* background = dynamic_cast<UIImageView*>(cell.backgroundView()))
-        background->setImage(on ? UIImage::imageNamed("option_menu_selected.png") : nullptr);
+        background->setImage(on ? plate("option_menu_selected.png") : nullptr);
     const bool enabled = isEnabled(row, classroom);
     cell.textLabel()->setTextColor(enabled ? UIColor::blackColor()
                                            : UIColor::colorWithRedGreenBlueAlpha(0.8, 0.8, 0.8, 1));

@@ -100,6 +100,9 @@ void MessageView::createSendView() {
     m_inputView->setBackgroundImage(
         stretched("chat_editbox_background_normal.png", {15, 15, 15, 15}));
     m_inputView->setTextViewEdgeInsets(5, 10, 5, 10);
+    // A whole line of the 24-point text fits the field's height; a long text wraps and shows its
+    // last line.
+    m_inputView->inputTextView()->setTextContainerInset({3, 0, 3, 0});
     m_inputView->setDelegate(this);
     m_inputView->setMaxBufferLength(kMaxMessageBytes);
 
@@ -223,6 +226,9 @@ void MessageView::setCurrentTalk(TalkItem* talk) {
         removeConstraints(toTalk ? m_groupSendViewConstraints : m_talkSendViewConstraints);
         addConstraints(toTalk ? m_talkSendViewConstraints : m_groupSendViewConstraints);
     }
+    // Another screen starts at its top (a talk then goes to its end), never where the last
+    // one was scrolled to.
+    if (talk != m_currentTalk.get()) m_listView->setContentOffset(CGPointZero);
     m_currentTalk = fnd::Ref<TalkItem>(talk);
     loadMessageList();
 }

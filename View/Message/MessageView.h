@@ -55,8 +55,10 @@ class MessageView : public BaseImageView,
 public:
     using Members = Classroom::Members;
     using ClassroomSource = std::function<Classroom*()>;
-    // A message holds at most this many bytes of UTF-8.
+    // A message holds at most this many bytes of UTF-8, and the chat command carries at most
+    // this many UTF-16 units of it: the input takes no more than both allow.
     static constexpr size_t kMaxMessageBytes = 1023;
+    static constexpr size_t kMaxMessageUnits = 447;
     static constexpr int kMaxCannedMessages = 99;
     static constexpr CGFloat kGroupRowHeight = 60, kCannedRowHeight = 40;
     static constexpr CGSize kTabletCannedSize{500, 400}, kPhoneCannedSize{400, 300};
@@ -166,6 +168,7 @@ private:
     bool useCannedMessage(size_t index);
     static std::vector<std::string> readCannedMessages();
     CGFloat listWidth() const;
+    static bool fitsMessage(const std::string& text);
 
     fnd::Ref<BaseView> m_sendView = fnd::make<BaseView>();
     fnd::Ref<BaseLabel> m_sendToLabel = fnd::make<BaseLabel>();

@@ -16,6 +16,12 @@ constexpr unsigned kLogLevel = 3, kLogModule = 10;
 constexpr const char* kMessageCellId = "messageCell";
 constexpr const char* kGroupCellId = "messageGroupCell";
 
+std::string oneLine(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
 fnd::Ref<UIImage> bubble(const char* name, UIEdgeInsets insets) {
     auto image = UIImage::imageNamed(name);
     return image
@@ -154,19 +160,34 @@ void MessageView::receiveMessage(NSNotification* n) {
     loadMessageList();
 }
 
+bool MessageView::fitsMessage(const std::string& text) {
+    return oc::fitsUtf8BytesAndUtf16Units(text, kMaxMessageBytes, kMaxMessageUnits);
+}
+
 std::optional<bool> MessageView::textViewShouldChangeTextInRangeReplacementText(
     CustomTextView*, NSRange range, const std::string& text) {
+    // The field holds one line: Return sends, and a line break would hide the text after it.
+    if (text == "\n") {
+        send();
+        return false;
+    }
+    if (text.find_first_of("\r\n") != std::string::npos) {
+        // Pasted lines go in as one: spaces take the line breaks' places.
+        m_inputView->inputTextView()->insertText(oneLine(text));
+        return false;
+    }
     const std::string result = fnd::replaceCharactersInRange(m_inputView->text(), range, text);
-    if (result.size() > kMaxMessageBytes) return false;
+    if (!fitsMessage(result)) return false;
     m_sendButton->setEnabled(!result.empty());
     return true;
 }
 
 void MessageView::textViewDidChange(CustomTextView*) {
-    const std::string text = m_inputView->text();
-    if (text.size() > kMaxMessageBytes) {
-        // Whole characters only: a cut inside one would send broken UTF-8.
-        m_inputView->setText(oc::trimToUtf8Bytes(text, kMaxMessageBytes));
+    // Whole characters only: a cut inside one would send broken UTF-8.
+    const std::string text = oc::trimToUtf8BytesAndUtf16Units(oneLine(m_inputView->text()),
+                                                              kMaxMessageBytes, kMaxMessageUnits);
+    if (text != m_inputView->text()) {
+        m_inputView->setText(text);
         return;
     }
     m_sendButton->setEnabled(!text.empty());

@@ -32,7 +32,8 @@ void OptionGeneralPageViewController::switchChange(OptionCellItem* item) {
 
 std::optional<std::string> OptionGeneralPageViewController::tableViewTitleForHeaderInSection(
     UITableView*, NSInteger section) {
-    if (section == kSilenceSection) return oc::localizedText("frm_opt_general_Silence");
+    // The section's own title: "frm_opt_general_Silence" is the silence message itself.
+    if (section == kSilenceSection) return oc::localizedText("frm_opt_general_silence_title");
     return std::nullopt;
 }
 

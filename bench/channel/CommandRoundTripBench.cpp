@@ -20,7 +20,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "bench/channel/FloorRequestAck.h"
 #include "tests/support/NetSandbox.h"
 

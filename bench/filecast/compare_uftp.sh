@@ -22,7 +22,8 @@ shim="$build/bench/rm/librm_drop_preload.so"
 send="$build/bench/filecast/filecast_send"
 receive="$build/bench/filecast/filecast_receive"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+hosts=()
+source "$root/bench/support/comparison-cleanup.sh"
 
 "$root/tools/netns-host" bridge sbrfc0 10.212.0.254/24
 hosts=(fch0 fch1 fch2 fch3)
@@ -99,4 +100,3 @@ uftp_t=$(cut -d' ' -f1 "$work/uftp" | median); uftp_b=$(cut -d' ' -f2 "$work/uft
 echo "median completion: ours ${ours_t} ms, uftp ${uftp_t} ms; ratio ours/uftp $(awk -v a="$ours_t" -v b="$uftp_t" 'BEGIN {printf "%.3f", a / b}') (goal <= 0.667)"
 echo "median bytes sent by all hosts: ours ${ours_b}, uftp ${uftp_b}; per file byte ours $(awk -v a="$ours_b" -v f="$file_bytes" 'BEGIN {printf "%.3f", a / f}') (goal <= 1.30), uftp $(awk -v a="$uftp_b" -v f="$file_bytes" 'BEGIN {printf "%.3f", a / f}')"
 echo "our peak memory (last run):"; grep -h "peak rss" "$work"/ours-*.txt
-for h in "${hosts[@]}"; do "$root/tools/netns-host" del "$h"; done

@@ -1,12 +1,16 @@
 // Cauchy code throughput on one core: k = 16 data packets of 1,440 bytes, 4 parity rows.
 // Encodes the 4 rows in one pass, decodes 4 lost packets with the cached decode tables,
-// and prints both beside a memcpy of the same bytes. Run: build/bench/rm/rm_codec_bench
+// and prints both beside a memcpy of the same bytes and ISA-L's own ec_encode_data with tables
+// built once (the floor on this machine). Run: build/bench/rm/rm_codec_bench
+#include <isa-l/erasure_code.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "Library/LibNET/FecCodec.h"
@@ -19,15 +23,30 @@ constexpr int kRows = 4;
 constexpr int kLength = 1440;
 constexpr int kRepeats = 7;
 
-// Best of several timed runs of `iterations` calls, in GB/s over `bytes` per call.
+// One timed run of `iterations` calls, in GB/s over `bytes` per call.
+template <class F>
+double Rate(F&& call, size_t bytes, int iterations) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; ++i) call(i);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return static_cast<double>(bytes) * iterations / took.count() / 1e9;
+}
+
+// Best of several timed runs.
 template <class F>
 double BestRate(F&& call, size_t bytes, int iterations) {
     double best = 0;
-    for (int r = 0; r < kRepeats; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < iterations; ++i) call(i);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::max(best, static_cast<double>(bytes) * iterations / took.count() / 1e9);
+    for (int r = 0; r < kRepeats; ++r) best = std::max(best, Rate(call, bytes, iterations));
+    return best;
+}
+
+// Best of several runs of two calls taken in turn, so a busy machine slows both alike.
+template <class F, class G>
+std::pair<double, double> BestRates(F&& first, G&& second, size_t bytes, int iterations) {
+    std::pair<double, double> best{0, 0};
+    for (int r = 0; r < 2 * kRepeats; ++r) {
+        best.first = std::max(best.first, Rate(first, bytes, iterations));
+        best.second = std::max(best.second, Rate(second, bytes, iterations));
     }
     return best;
 }
@@ -51,9 +70,26 @@ int main() {
     CFecCodec codec;
     const size_t groupBytes = static_cast<size_t>(kK) * kLength;
     const int iterations = 20000;
-    const double encode =
-        BestRate([&](int) { codec.Encode(kLength, sources.data(), kK, outputs.data(), kRows, 0); },
-                 groupBytes, iterations);
+    // ISA-L alone on the same rows: tables expanded once, then only the coding.
+    std::vector<uint8_t> coefficients(static_cast<size_t>(kRows) * kK);
+    for (int r = 0; r < kRows; ++r) {
+        for (int j = 0; j < kK; ++j) coefficients[r * kK + j] = CFecCodec::Coefficient(r, j);
+    }
+    std::vector<uint8_t> tables(coefficients.size() * 32);
+    ec_init_tables(kK, kRows, coefficients.data(), tables.data());
+    std::vector<std::vector<uint8_t>> floorParity = parity;
+    std::vector<uint8_t*> floorOutputs;
+    for (auto& block : floorParity) floorOutputs.push_back(block.data());
+    std::vector<uint8_t*> mutableSources;
+    for (auto& block : data) mutableSources.push_back(block.data());
+    const auto [encode, isal] =
+        BestRates([&](int) { codec.Encode(kLength, sources.data(), kK, outputs.data(), kRows, 0); },
+                  [&](int) {
+                      ec_encode_data(kLength, kK, kRows, tables.data(), mutableSources.data(),
+                                     floorOutputs.data());
+                  },
+                  groupBytes, iterations);
+    const bool sameParity = floorParity == parity;
 
     // Lose 4 data packets (a different pattern each call among a few, as a stream would).
     const int patterns[4][kRows] = {{0, 5, 9, 15}, {1, 2, 3, 4}, {7, 8, 12, 14}, {0, 1, 14, 15}};
@@ -109,6 +145,9 @@ int main() {
     std::printf("Cauchy code, k = %d, %d parity rows, %d-byte packets, one core\n", kK, kRows,
                 kLength);
     std::printf("  encode (4 rows per pass)        %7.2f GB/s of data  (goal >= 5.0)\n", encode);
+    std::printf("  ISA-L ec_encode_data alone      %7.2f GB/s of data%s\n", isal,
+                sameParity ? "" : "  PARITY DIFFERS");
+    std::printf("  ratio encode / ISA-L %.2f (goal >= 0.90)\n", encode / isal);
     std::printf("  decode (4 lost, cached tables)  %7.2f GB/s of data  (goal >= 1.5)%s\n", decode,
                 intact ? "" : "  REBUILT DATA WRONG");
     std::printf("  decode, a new loss pattern each  %7.2f GB/s of data\n", uncached);
@@ -116,5 +155,5 @@ int main() {
     std::printf("  memcpy of the same bytes        %7.2f GB/s\n", memcpyRate);
     std::printf("  ratio encode / memcpy %.2f, decode / memcpy %.2f\n", encode / memcpyRate,
                 decode / memcpyRate);
-    return intact ? 0 : 1;
+    return intact && sameParity ? 0 : 1;
 }

@@ -20,7 +20,8 @@ shim="$build/bench/rm/librm_drop_preload.so"
 send="$build/bench/rm/rm_cast_send"
 receive="$build/bench/rm/rm_cast_receive"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+hosts=()
+source "$root/bench/support/comparison-cleanup.sh"
 
 "$root/tools/netns-host" bridge sbrrm0 10.211.0.254/24
 hosts=(rmh0 rmh1 rmh2 rmh3)
@@ -100,4 +101,3 @@ uftp_t=$(cut -d' ' -f1 "$work/uftp" | median); uftp_b=$(cut -d' ' -f2 "$work/uft
 echo "median completion: ours ${ours_t} ms, uftp ${uftp_t} ms; ratio ours/uftp $(awk -v a="$ours_t" -v b="$uftp_t" 'BEGIN {printf "%.3f", a / b}') (goal <= 0.667)"
 echo "median bytes sent by all hosts: ours ${ours_b}, uftp ${uftp_b} (file ${megabytes} MB)"
 echo "our peak memory and timings (last run):"; grep -h "peak rss" "$work"/ours-*.txt
-for h in "${hosts[@]}"; do "$root/tools/netns-host" del "$h"; done

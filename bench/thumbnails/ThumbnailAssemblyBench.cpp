@@ -21,7 +21,7 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/ThumbnailPackets.h"
 #include "Library/LibBaseTrans/ThumbnailTransaction.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
 

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "Platform/Graphics/Graphics.h"
+#include "bench/ui/StrokeGenerator.h"
 
 namespace {
 
@@ -17,28 +17,7 @@ constexpr int kStrokes = 1000;
 constexpr int kPointsPerStroke = 24;
 constexpr double kFrameRate = 60;
 
-struct Stroke {
-    std::vector<CGPoint> points;
-    fnd::Ref<UIColor> colour;
-    CGFloat width;
-};
-
-std::vector<Stroke> makeStrokes() {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> x(0, kWidth), y(0, kHeight), step(-12, 12), w(1, 8),
-        c(0, 1);
-    std::vector<Stroke> strokes(kStrokes);
-    for (Stroke& s : strokes) {
-        CGPoint p{x(rng), y(rng)};
-        for (int i = 0; i < kPointsPerStroke; ++i) {
-            s.points.push_back(p);
-            p = {p.x + step(rng), p.y + step(rng)};
-        }
-        s.colour = UIColor::colorWithRedGreenBlueAlpha(c(rng), c(rng), c(rng), 1);
-        s.width = w(rng);
-    }
-    return strokes;
-}
+using benchui::Stroke;
 
 void redraw(CGContext* c, const std::vector<Stroke>& strokes) {
     c->setRGBFillColor(1, 1, 1, 1);
@@ -61,7 +40,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (!gfx::initialize()) return 1;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3;
-    const auto strokes = makeStrokes();
+    const auto strokes = benchui::makeStrokes(kStrokes, kPointsPerStroke, kWidth, kHeight);
     auto page = CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, 0, gfx::kPaintFormat);
     redraw(page.get(), strokes);  // warm-up
     using Clock = std::chrono::steady_clock;

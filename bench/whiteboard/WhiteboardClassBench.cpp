@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "Library/LibComm/CommunicationLayer.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibWhiteboard/WBServerMainWork.h"
 #include "Library/LibWhiteboard/WhiteboardBundle.h"
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"

@@ -284,17 +284,18 @@ TEST_F(StudentScreenLiveTest, MonitoringInTcpModeShowsEachStudentsScreenAndSteps
 }
 
 // A teacher that joins a stream already running misses its parameters: here the student's
-// media server came up only with the share, so the first connect was refused and retried a
-// second later. The size arrives but nothing can be decoded until the refresh, which the core
-// sends every 2 s until a whole screen arrives, makes the student send parameters and a key
-// frame again.
+// media server listens only once the first frame has gone out, so the teacher's connect is
+// refused and retried a second later, or lands after that frame. The size arrives but nothing can
+// be decoded until the refresh, which the core sends every 2 s until a whole screen arrives, makes
+// the student send parameters and a key frame again.
 TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNextRefresh) {
-    openClass(1, true, CScreenShareModule::ServerStart::WithFirstShare);
+    openClass(1, true, CScreenShareModule::ServerStart::AfterFirstFrame);
     openMonitoring();
     ASSERT_NE(m_console->broadcastView(), nullptr);
     BroadcastView& view = *m_console->broadcastView();
     const CScreenMachinery& machinery = classroom().screenMachinery()->Screen();
-    ASSERT_TRUE(waitAsTeacher([&] { return machinery.RendererDrops(RenderDrop::NoDecoder) >= 2; }));
+    ASSERT_TRUE(waitAsTeacher([&] { return machinery.RendererDrops(RenderDrop::NoDecoder) >= 2; }))
+        << "waited for two frames the teacher could not decode without the parameters";
     EXPECT_GE(machinery.TcpReceiverStats().records, 2u);
     EXPECT_GT(view.imageSizeInit().width, 0) << "the size comes with every frame";
     EXPECT_FALSE(view.isFullScreenReady());
@@ -303,7 +304,8 @@ TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNext
         advance(2.0);  // the refresh period
         return 0;
     });
-    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }))
+        << "waited for the student's picture after the refresh";
     expectPictureOfStudent(0);
 }
 

@@ -200,4 +200,24 @@ TEST(RollCallExport, FieldsAreCutOnUtf8BoundariesAndExactFitsHaveNoZero) {
     EXPECT_EQ(SeparatedLine(RollCallRow{}), ";;;;\n");
 }
 
+// Students type their own names and IDs: in the semicolon file a text a spreadsheet would run
+// as a formula stays text.
+TEST(RollCallExport, FormulaLikeTextsAreWrittenAsText) {
+    struct Case {
+        const char* typed;
+        const char* cell;
+    };
+    for (const Case& c :
+         {Case{"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+          Case{"+1", "\"'+1\""}, Case{"-2+3", "\"'-2+3\""}, Case{"@SUM(A1)", "\"'@SUM(A1)\""},
+          Case{"\t=1", "\"'\t=1\""}, Case{"Ann=1", "\"Ann=1\""}, Case{"", "\"\""}}) {
+        SCOPED_TRACE(c.typed);
+        RollCallRow row;
+        row.name = c.typed;
+        row.studentId = c.typed;
+        const std::string cell = c.cell;
+        EXPECT_EQ(SeparatedLine(row), cell + ";;" + cell + ";;\n");
+    }
+}
+
 }  // namespace

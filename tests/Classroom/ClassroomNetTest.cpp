@@ -13,10 +13,12 @@
 #include "tests/LibTeacherFrame/functions/FakeMachinery.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 #include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomStart.h"
 #include "tests/support/NetSandbox.h"
 #include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
+#include "tools/student-sim/TeacherMessage.h"
 
 namespace {
 
@@ -235,6 +237,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     ASSERT_GE(chat.size(), 4u + 29);
     EXPECT_EQ(std::vector<uint8_t>(chat.begin() + 4, chat.begin() + 4 + 29),
               Command(0x800, 29, {5, 0, 0, 0, 'H', 0, 'e', 0, 'l', 0, 'l', 0, 'o', 0, 0, 0}));
+    EXPECT_EQ(SimTeacherMessage(chat), "Hello");  // as the demo's students read it
     classroom->terminateMemberApplicationForce({Info(*s[2])}, 4242, 1);
     ASSERT_TRUE(Received(*s[2], 0x100000));
     const auto terminate = s[2]->group.LastCommand(0x100000);
@@ -288,6 +291,33 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         classroom->noNetworkConnected();
     }
     EXPECT_FALSE(CoreOf(*classroom).State().started);
+}
+
+// The teacher's blocking of messages and raised hands travels in its announcement; a student
+// reads each switch on its own, both ways.
+TEST_F(ClassroomNetTest, TheBlockingSwitchesReachAStudentThroughTheAnnouncement) {
+    sandbox::SandboxNetwork network;
+    const auto& teacherHost = network.AddHost();
+    const auto& studentHost = network.AddHost();
+    classroom = Classroom::create(tempRoot());
+    classroom_test::StartOnHost(*classroom, teacherHost);
+    ASSERT_TRUE(CoreOf(*classroom).State().started);
+    SimGroupStudent student(studentHost, CoreOf(*classroom).State().channel, "Ida");
+    ASSERT_TRUE(student.Joined());
+    const struct {
+        bool messages, hands;
+    } steps[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const auto& step : steps) {
+        classroom->blockMessage(step.messages);
+        classroom->blockHandraise(step.hands);
+        ASSERT_TRUE(Await([&] {
+            return student.MessagesBlocked() == step.messages &&
+                   student.HandsBlocked() == step.hands;
+        })) << "messages "
+            << step.messages << ", hands " << step.hands;
+    }
+    sandbox::ScopedHostNetns inside(teacherHost);
+    classroom->noNetworkConnected();
 }
 
 }  // namespace

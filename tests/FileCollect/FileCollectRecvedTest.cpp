@@ -224,6 +224,36 @@ TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLastAndTiesOldestFirst)
     EXPECT_EQ(order(), byTime);
 }
 
+// Students name their files freely: the link that opens one carries the name encoded, so
+// "#", "?", "%41" and an encoded "../" open that very file and nothing outside the folder.
+TEST_F(FileCollectRecvedTest, FileNamesWithUrlCharactersOpenThatVeryFile) {
+    withRecords(0);
+    const std::string key = student(0).key();
+    writeFile(documents() / "secret.txt", "the teacher's");
+    const std::vector<std::string> names = {"Lab #3.docx", "what?.txt", "%41.txt",
+                                            "..%2F..%2F..%2Fsecret.txt"};
+    for (size_t k = 0; k < names.size(); ++k) {
+        const fs::path file = fs::path(folder) / "7A" / names[k];
+        writeFile(file, "submitted");
+        ASSERT_TRUE(history().write(key, file.string(), key, 1000.0 + static_cast<double>(k)));
+    }
+    openPanel();
+    ASSERT_EQ(panel->items().size(), names.size());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string real = fs::canonical(fs::path(folder) / "7A" / name).string();
+        const size_t opened = openedURLs().size();
+        tap(rowNamed(name));
+        ASSERT_NE(panel->docInteractionController(), nullptr);
+        EXPECT_EQ(panel->docInteractionController()->name(), name) << "the opener sees the file";
+        tap(buttonTitled("Open with default application"));
+        ASSERT_EQ(openedURLs().size(), opened + 1) << "opened";
+        const auto link = NSURL::URLWithString(openedURLs().back());
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->path(), real) << "the link leads to that file";
+    }
+}
+
 TEST_F(FileCollectRecvedTest, OpensAndDeletesOnlyReceivedFiles) {
     withRecords(2);
     const std::string key = student(0).key();
@@ -236,7 +266,8 @@ TEST_F(FileCollectRecvedTest, OpensAndDeletesOnlyReceivedFiles) {
     // A received file opens through "open in", recorded instead of opened; the next one goes
     // through the same controller.
     const auto inside = [&](const char* name) {
-        return "file://" + fs::canonical(fs::path(folder) / "7A" / name).string();
+        return NSURL::fileURLWithPath(fs::canonical(fs::path(folder) / "7A" / name).string())
+            ->absoluteString();
     };
     tap(rowNamed("file0.txt"));
     fnd::Ref<UIDocumentInteractionController> opener(panel->docInteractionController());

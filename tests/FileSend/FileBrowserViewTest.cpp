@@ -140,6 +140,21 @@ TEST_F(FileBrowserViewTest, ListsFoldersAndFilesTogetherByName) {
     EXPECT_EQ(order(), (std::vector<std::string>{"x.txt", "y", "z.txt"}));
 }
 
+// The accounts, the options and the console's records never reach the class; a teacher's
+// file of the same name inside a folder of theirs does.
+TEST_F(FileBrowserViewTest, TheConsolesOwnStoresAreNotOffered) {
+    for (const char* name : {"loginAccount.xml", "config.xml", "ProcCheck.ini"})
+        makeFile(documents() / name, 1);
+    fs::create_directories(documents() / "FileCollectionDB" / "00aa");
+    fs::create_directories(documents() / "download");
+    makeFile(documents() / "Lessons" / "config.xml", 1);
+    makeFile(documents() / "lesson.pdf", 1);
+    open();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Lessons", "lesson.pdf"}));
+    enter("Lessons");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"config.xml"}));
+}
+
 TEST_F(FileBrowserViewTest, AFileTapShowsItsPathAndAFolderHasNoSize) {
     makeFile(documents() / "notes.txt", 1536);
     fs::create_directories(documents() / "Photos");

@@ -47,10 +47,15 @@ protected:
             "fileCastUpdateProgress", nullptr, nullptr, [this](NSNotification* n) {
                 auto* p = n->userInfo().at("UuidPercent").object<UuidPercent>();
                 const std::string uuid = p->uuid()->UUIDString();
-                auto record = records().read(uuid);
-                auto& seen = states[uuid];
-                if (record && (seen.empty() || seen.back() != record->state))
-                    seen.push_back(record->state);
+                // The page writes the record on its serial queue: read it there, after that.
+                page->serialQueue()->async([this, uuid] {
+                    auto record = records().read(uuid);
+                    DispatchQueue::main().async([this, uuid, record] {
+                        auto& seen = states[uuid];
+                        if (record && (seen.empty() || seen.back() != record->state))
+                            seen.push_back(record->state);
+                    });
+                });
                 if (p->percent() > 0 && p->percent() <= 100) percents[uuid].push_back(p->percent());
                 // The cast may end before the tap that started it returns: the buttons are
                 // read while its progress comes in.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/FileSend/FileSendViewCell.h"
@@ -104,24 +106,24 @@ TEST_F(FileSendViewCellTest, AReusedCellShowsTheNewEntryButKeepsTheBarWhenItsSca
     EXPECT_EQ(shown.fileSendProgressLabel()->text(), "40%");
 }
 
-TEST_F(FileSendViewCellTest, TheBarIsWhiteProgressOverABlueTrack) {
+TEST_F(FileSendViewCellTest, TheBarShowsTheSentPartInBlueOverAGreyTrackOnTheWhiteRow) {
     auto& shown = makeCell();
     shown.setItem(item(true, 100, 25));
     const QImage bar(
         QString::fromStdString(snapshot("file-send-cell-bar", shown.fileSendProgress())));
     ASSERT_FALSE(bar.isNull());
-    // The bar is thinner than its view: take the row where the track shows strongest.
+    // The bar is thinner than its view: take the row where the sent part shows strongest.
     const int sentX = bar.width() / 10, leftX = bar.width() * 9 / 10;
     int y = 0;
     for (int row = 1; row < bar.height(); ++row)
-        if (bar.pixelColor(leftX, row).red() < bar.pixelColor(leftX, y).red()) y = row;
+        if (bar.pixelColor(sentX, row).red() < bar.pixelColor(sentX, y).red()) y = row;
     const QColor sent = bar.pixelColor(sentX, y), left = bar.pixelColor(leftX, y);
-    EXPECT_GT(left.blue(), 200) << "the part still to send";
-    EXPECT_LT(left.red(), 60);
-    EXPECT_LT(left.green(), 140);
-    EXPECT_GT(sent.red(), 230) << "the part sent";
-    EXPECT_GT(sent.green(), 230);
-    EXPECT_GT(sent.blue(), 230);
+    EXPECT_GT(sent.blue(), 200) << "the part sent";
+    EXPECT_LT(sent.red(), 60);
+    EXPECT_LT(sent.green(), 140);
+    for (const QColor& c : {left, sent})  // neither part is lost on the white row
+        EXPECT_LT(std::min({c.red(), c.green(), c.blue()}), 225);
+    EXPECT_LT(std::abs(left.red() - left.blue()), 20) << "the part still to send is grey";
 }
 
 class Recorder : public NSObject, public FileSendViewCellDelegate {

@@ -1,7 +1,7 @@
 // The file-distribution page without a running cast: the cast's events moving entries through
-// their states, the buttons each list allows, the history across a restart, adding through
-// the browser (measuring shown, cancelled, names refused), sorting, deleting and clearing, and
-// the cast's toasts on the virtual clock.
+// their states (written on the page's queue, the row changed after), the buttons each list allows,
+// the history across a restart, adding through the browser (measuring shown, cancelled, names
+// refused), sorting, deleting and clearing, and the cast's toasts on the virtual clock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -70,18 +70,24 @@ TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
          false,
          nullptr,
          true},
-        {"cannot be opened", {{Event::kOpenFailed, -1}}, 101, "", false, nullptr, true},
+        {"cannot be opened",
+         {{Event::kOpenFailed, -1}},
+         101,
+         "Not sent: unreadable",
+         false,
+         nullptr,
+         true},
         {"cannot be opened, then the stop's -1",
          {{Event::kProgress, 0}, {Event::kOpenFailed, -1}, {Event::kProgress, -1}},
          101,
-         "",
+         "Not sent: unreadable",
          false,
          nullptr,
          true},
         {"cannot be opened, a late finish",
          {{Event::kOpenFailed, -1}, {Event::kProgress, 200}},
          101,
-         "",
+         "Not sent: unreadable",
          false,
          nullptr,
          true},
@@ -116,6 +122,27 @@ TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
         EXPECT_EQ(cell->fileDateLabel()->text() == "1.50 M", c.showsSize);
         if (c.state == 20) EXPECT_GT(records().read(uuids[i])->date, 0) << "finish time recorded";
     }
+    const std::string toast = EventMessageView::shareInstance()->messageView()->text();
+    EXPECT_NE(toast.find("cannot be opened, a late finish could not be opened and was not sent."),
+              std::string::npos)
+        << "the teacher is told: " << toast;
+}
+
+TEST_F(FileSendViewTest, AnEventIsWrittenOnThePageQueueAndOnlyThenChangesTheRow) {
+    const std::string uuid = addRecord("held.txt");
+    openPage(idleClassroom());
+    auto gate = holdQueue();
+    postProgress(uuid, 0);
+    postProgress(uuid, 37);
+    runUntilIdle();
+    EXPECT_EQ(stateInDb(uuid), "0") << "nothing written while the queue is held";
+    EXPECT_EQ(FileSendView::stateOf(*entry("held.txt")), 0);
+    gate->set_value();
+    settle();
+    EXPECT_EQ(stateInDb(uuid), "10");
+    EXPECT_EQ(records().read(uuid)->progress, 37);
+    EXPECT_EQ(FileSendView::stateOf(*entry("held.txt")), 10);
+    EXPECT_EQ(cellOf("held.txt")->fileSendProgressLabel()->text(), "37%");
 }
 
 struct ButtonCase {
@@ -309,6 +336,26 @@ TEST_F(FileSendViewTest, TheSortButtonIsInsetFromTheLeadingEdgePerDevice) {
         openPage(idleClassroom());
         EXPECT_EQ(page->button(FileSendView::kSortTag)->frame().origin.x, c.inset);
     }
+}
+
+TEST_F(FileSendViewTest, TheBottomBarsButtonsSitSideBySideAtTheConsolesWidth) {
+    // 808 points: the console's content area beside its menu on a 1024-point tablet.
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
+    openPage(idleClassroom());
+    page->setFrame(CGRectMake(0, 0, 808, 640));
+    settle();
+    const FileSendView::ButtonTag order[] = {FileSendView::kSortTag, FileSendView::kAddTag,
+                                             FileSendView::kClearTag, FileSendView::kCastTag,
+                                             FileSendView::kStopTag};
+    CGFloat rightOfLast = 0;
+    for (FileSendView::ButtonTag tag : order) {
+        SCOPED_TRACE(tag);
+        const CGRect f = frameInWindow(page->button(tag));
+        EXPECT_GE(f.origin.x, rightOfLast) << "drawn over the button before it";
+        EXPECT_GT(f.size.width, 0);
+        rightOfLast = CGRectGetMaxX(f);
+    }
+    EXPECT_LE(rightOfLast, 808);
 }
 
 TEST_F(FileSendViewTest, DeleteAsksFirstThenDropsTheEntryAndItsRecord) {

@@ -46,19 +46,18 @@ bool RecordingSurveyCallback::SendDataCallback(const uint8_t* bytes, uint32_t le
     return sendSucceeds;
 }
 
-StudentQuizHarness::StudentQuizHarness()
+QuizTeacherSide::QuizTeacherSide()
     : teacher(net.AddPeer("10.0.0.1")), student(net.AddPeer("10.0.0.2")) {
     net.SetTap([this](const WireDatagram& d) { sent.push_back(d); });
 }
 
-void StudentQuizHarness::SetUp() {
-    fnd::test::MainLoopTest::SetUp();
-    CHelpFunction::SetDocumentsFolder(tempRoot() + "/Documents");
-    std::filesystem::create_directories(tempRoot() + "/Documents");
+void QuizTeacherSide::Open(const std::string& documentsFolder) {
+    CHelpFunction::SetDocumentsFolder(documentsFolder);
+    std::filesystem::create_directories(documentsFolder);
     g_params.dwLocalIp = student.address;
 }
 
-void StudentQuizHarness::TearDown() {
+void QuizTeacherSide::Close(const std::function<void()>& runUntilIdle) {
     g_pAnswerSheetMainWork = nullptr;
     g_pSurveyMainWork = nullptr;
     g_bAnswerSheetResultShow = false;
@@ -68,10 +67,9 @@ void StudentQuizHarness::TearDown() {
     runUntilIdle();  // posts still queued for the works' notifications
     CHelpFunction::SetDocumentsFolder("");
     g_params = {};
-    fnd::test::MainLoopTest::TearDown();
 }
 
-AnswerSheetMainWork& StudentQuizHarness::StartAnswerSheet(const _GUID& sheetId) {
+AnswerSheetMainWork& QuizTeacherSide::StartAnswerSheet(const _GUID& sheetId) {
     answerSheet = std::make_unique<AnswerSheetMainWork>();
     answerTransaction =
         RefPtr<CAnswerSheetClientTransaction>::Adopt(new CAnswerSheetClientTransaction(
@@ -82,29 +80,23 @@ AnswerSheetMainWork& StudentQuizHarness::StartAnswerSheet(const _GUID& sheetId) 
     return *answerSheet;
 }
 
-SurveyMainWork& StudentQuizHarness::StartSurvey(const _GUID& surveyId, uint32_t timeLimitSeconds,
-                                                bool vote) {
+SurveyMainWork& QuizTeacherSide::StartSurvey(const _GUID& surveyId, uint32_t timeLimitSeconds,
+                                             bool vote) {
     survey = std::make_unique<SurveyMainWork>(&surveySender);
     survey->StartSurvey(surveyId, timeLimitSeconds, vote);
     g_pSurveyMainWork = survey.get();
     return *survey;
 }
 
-void StudentQuizHarness::Raise(EventNotificationCenter& work, int id,
-                               const std::vector<uint8_t>& bytes) {
-    work.NotifyEvent(id, static_cast<int>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
-    runUntilIdle();
-}
-
-std::string StudentQuizHarness::PlaceQuizPaper(std::span<const uint8_t> quizFile) {
+std::string QuizTeacherSide::PlaceQuizPaper(std::span<const uint8_t> quizFile) {
     return WriteBytes(AnswerSheetMainWork::QuizPaperFilePath(), quizFile);
 }
 
-std::string StudentQuizHarness::PlaceResultFile(std::span<const uint8_t> resultFile) {
+std::string QuizTeacherSide::PlaceResultFile(std::span<const uint8_t> resultFile) {
     return WriteBytes(AnswerSheetMainWork::ResultFilePath(), resultFile);
 }
 
-std::vector<AnswerPiece> StudentQuizHarness::AnswerPieces() {
+std::vector<AnswerPiece> QuizTeacherSide::AnswerPieces() {
     std::vector<AnswerPiece> pieces;
     m_piecePayloads.clear();
     m_piecePayloads.reserve(sent.size());
@@ -118,7 +110,7 @@ std::vector<AnswerPiece> StudentQuizHarness::AnswerPieces() {
     return pieces;
 }
 
-std::vector<StudentQuizHarness::Announcement> StudentQuizHarness::Announcements() {
+std::vector<QuizTeacherSide::Announcement> QuizTeacherSide::Announcements() {
     std::vector<Announcement> announcements;
     for (const auto& d : sent) {
         if (d.Type() != packet_type::ASAN) continue;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,7 +19,7 @@
 #include "Library/LibBaseTrans/AnswerSheetClientTransaction.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace astest {
 
@@ -50,22 +51,24 @@ public:
     std::vector<std::vector<uint8_t>> reports;  // state reports
 };
 
-class StudentQuizHarness : public fnd::test::MainLoopTest {
-protected:
+// The teacher's side itself, apart from any fixture: a fixture holds one and drives it
+// (QuizTeacherFixture below), so view tests on the UI fixture use the same operations.
+class QuizTeacherSide {
+public:
     static constexpr uint32_t kSheetValue = 77;
 
-    StudentQuizHarness();
-    // A documents folder under the test's root, and the student's address in g_params.
-    void SetUp() override;
-    // Ends the works and clears every global they were published in.
-    void TearDown() override;
+    QuizTeacherSide();
+    // A documents folder (made, and given to CHelpFunction), and the student's address in
+    // g_params.
+    void Open(const std::string& documentsFolder);
+    // Ends the works and clears every global they were published in; `runUntilIdle` drains the
+    // posts still queued for the works' notifications.
+    void Close(const std::function<void()>& runUntilIdle);
 
     // A work with its transaction on the student's peer, published in g_pAnswerSheetMainWork.
     AnswerSheetMainWork& StartAnswerSheet(const _GUID& sheetId);
     // A survey in the answering state, published in g_pSurveyMainWork.
     SurveyMainWork& StartSurvey(const _GUID& surveyId, uint32_t timeLimitSeconds, bool vote);
-    // Raises the event as the work's command handling would, then lets the main loop run.
-    void Raise(EventNotificationCenter& work, int id, const std::vector<uint8_t>& bytes);
 
     // Writes the bytes where the frame view reads a received paper or result; the path.
     std::string PlaceQuizPaper(std::span<const uint8_t> quizFile);
@@ -90,5 +93,28 @@ protected:
 private:
     std::vector<std::vector<uint8_t>> m_piecePayloads;  // keeps the pieces' bytes alive
 };
+
+// The teacher's side on a main-loop fixture: fnd::test::MainLoopTest for the works, the UI
+// fixture (uik::test::UITestCase) for the views above them.
+template <class Fixture>
+class QuizTeacherFixture : public Fixture, protected QuizTeacherSide {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        Open(this->tempRoot() + "/Documents");
+    }
+    void TearDown() override {
+        Close([this] { this->runUntilIdle(); });
+        Fixture::TearDown();
+    }
+    // Raises the event as the work's command handling would, then lets the main loop run.
+    void Raise(EventNotificationCenter& work, int id, const std::vector<uint8_t>& bytes) {
+        work.NotifyEvent(id, static_cast<int>(bytes.size()),
+                         bytes.empty() ? nullptr : bytes.data());
+        this->runUntilIdle();
+    }
+};
+
+class StudentQuizHarness : public QuizTeacherFixture<fnd::test::MainLoopTest> {};
 
 }  // namespace astest

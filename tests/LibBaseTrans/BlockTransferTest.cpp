@@ -10,7 +10,7 @@
 #include "Library/LibBaseTrans/BlockReceiver.h"
 #include "Library/LibBaseTrans/BlockSender.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace {
 

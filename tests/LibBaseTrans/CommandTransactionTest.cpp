@@ -8,7 +8,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibNET/UdpLoss.h"
 #include "tests/support/NetSandbox.h"
 

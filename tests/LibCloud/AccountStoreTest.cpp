@@ -10,14 +10,16 @@
 
 #include "Library/LibCloud/AccountFile.h"
 #include "Library/LibCloud/AccountStore.h"
+#include "Library/LibCloud/ApInfo.h"
 #include "tests/LibCloud/CloudTestSupport.h"
 
 namespace {
 
 using namespace cloudtest;
 
-Account Acc(std::string hwid, std::string name, std::string password, std::string last) {
-    return Account{std::move(hwid), std::move(name), std::move(password), std::move(last), ""};
+cloud::Account Acc(std::string hwid, std::string name, std::string password, std::string last) {
+    return cloud::Account{std::move(hwid), std::move(name), std::move(password), std::move(last),
+                          ""};
 }
 
 class AccountStoreTest : public ::testing::Test {
@@ -26,7 +28,7 @@ protected:
     void TearDown() override { CloudProcess::ResetLoginTextsForTesting(); }
 
     // The accounts as a fresh process reads them back from the folder.
-    std::vector<Account> Reloaded() { return AccountStore(m_folder.path()).Accounts(); }
+    std::vector<cloud::Account> Reloaded() { return AccountStore(m_folder.path()).Accounts(); }
     std::string File() { return ReadFile(m_folder.file("account.txt")); }
 
     TempFolder m_folder;
@@ -35,19 +37,19 @@ protected:
 
 TEST_F(AccountStoreTest, LoginSequenceKeepsOneLastLoginPerBox) {
     CloudProcess process(&m_events, m_folder.path());
-    process.LoginSucc("teacher1", "H1", "p1");
-    EXPECT_EQ(Reloaded(), (std::vector<Account>{Acc("H1", "teacher1", "p1", "1")}));
-    process.LoginSucc("student1", "H1", "s1");
-    EXPECT_EQ(Reloaded(), (std::vector<Account>{Acc("H1", "teacher1", "p1", "0"),
-                                                Acc("H1", "student1", "s1", "1")}));
-    process.LoginSucc("teacher1", "H2", "p1");
-    EXPECT_EQ(Reloaded(), (std::vector<Account>{Acc("H1", "teacher1", "p1", "0"),
-                                                Acc("H1", "student1", "s1", "1"),
-                                                Acc("H2", "teacher1", "p1", "1")}));
-    process.LoginSucc("teacher1", "H1", "p2");
-    const std::vector<Account> expected = {Acc("H1", "teacher1", "p2", "1"),
-                                           Acc("H1", "student1", "s1", "0"),
-                                           Acc("H2", "teacher1", "p1", "1")};
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
+    EXPECT_EQ(Reloaded(), (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "1")}));
+    process.LoginSucc("student1", "H1", "s1", LoginMemory::WithPassword);
+    EXPECT_EQ(Reloaded(), (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "0"),
+                                                       Acc("H1", "student1", "s1", "1")}));
+    process.LoginSucc("teacher1", "H2", "p1", LoginMemory::WithPassword);
+    EXPECT_EQ(Reloaded(), (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "0"),
+                                                       Acc("H1", "student1", "s1", "1"),
+                                                       Acc("H2", "teacher1", "p1", "1")}));
+    process.LoginSucc("teacher1", "H1", "p2", LoginMemory::WithPassword);
+    const std::vector<cloud::Account> expected = {Acc("H1", "teacher1", "p2", "1"),
+                                                  Acc("H1", "student1", "s1", "0"),
+                                                  Acc("H2", "teacher1", "p1", "1")};
     EXPECT_EQ(Reloaded(), expected);
     EXPECT_EQ(process.GetAccountList(), expected);
 
@@ -75,7 +77,7 @@ TEST_F(AccountStoreTest, LoginRecordsTheListedBoxAddressAndReportsItsSmbStatus) 
     CloudProcess process(&m_events, m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1", "10.1.2.3")));
     m_events.Take();
-    process.LoginSucc("teacher1", "H1", "p1");
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     EXPECT_EQ(m_events.TakeCodes(), std::vector<int>{NOTIFY_SMB_STATUS});
     EXPECT_EQ(Reloaded().at(0).m_strLastLoginIp, "10.1.2.3");
     const CloudLoginTexts login = CloudProcess::GetLoginTexts();
@@ -83,10 +85,45 @@ TEST_F(AccountStoreTest, LoginRecordsTheListedBoxAddressAndReportsItsSmbStatus) 
     EXPECT_EQ(login.mask, "255.255.255.0");
     EXPECT_EQ(login.mode, "bridge");
 
-    process.LoginSucc("teacher1", "H7", "p1");  // not listed: no address, no status
+    process.LoginSucc("teacher1", "H7", "p1",
+                      LoginMemory::WithPassword);  // not listed: no address, no status
     EXPECT_TRUE(m_events.Take().empty());
     EXPECT_EQ(Reloaded().at(1).m_strLastLoginIp, "");
     EXPECT_EQ(CloudProcess::GetLoginTexts().ip, "10.1.2.3");
+}
+
+// A remembered login travels with the only box's announcement together with the address it
+// was made at, so the login screen can refuse to send the password anywhere else; without
+// the teacher's choice to remember it, only the account travels.
+TEST_F(AccountStoreTest, OnlyBoxEventCarriesTheLoginAddressAndThePasswordOnlyWhenKept) {
+    struct Case {
+        const char* name;
+        LoginMemory memory;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"kept", LoginMemory::WithPassword, "p1"},
+                          Case{"account only", LoginMemory::AccountOnly, ""}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        {
+            RecordingNetwork seedEvents;
+            CloudProcess seed(&seedEvents, folder.path());
+            seed.ProcessPacket(Json(MakeBox("H1", "10.1.2.3")));
+            seed.LoginSucc("teacher1", "H1", "p1", c.memory);
+        }
+        EXPECT_EQ(AccountStore(folder.path()).Accounts().at(0).m_strPassword, c.kept);
+        CloudProcess process(&m_events, folder.path());
+        process.ProcessPacket(Json(MakeBox("H1", "10.9.9.9")));
+        std::vector<Event> events = m_events.Take();
+        std::erase_if(events, [](const Event& e) { return e.code == NOTIFY_SMB_STATUS; });
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].code, NOTIFY_AP_ONLY_KNOWN);
+        EXPECT_EQ(events[0].box.m_strIp, "10.9.9.9");
+        EXPECT_EQ(events[0].box.m_strAccountName, "teacher1");
+        EXPECT_EQ(events[0].box.m_strPassword, c.kept);
+        EXPECT_EQ(events[0].box.m_strLastLoginIp, "10.1.2.3");
+        EXPECT_EQ(ApInfo::fromRecord(events[0].box)->m_strLastLoginIp(), "10.1.2.3");
+    }
 }
 
 TEST_F(AccountStoreTest, AnyBytesInFieldsRoundTrip) {
@@ -95,10 +132,10 @@ TEST_F(AccountStoreTest, AnyBytesInFieldsRoundTrip) {
     password[2] = '\0';
     {
         CloudProcess process(&m_events, m_folder.path());
-        process.LoginSucc(name, "H#1", password);
-        process.LoginSucc("other", "H2", "x");
+        process.LoginSucc(name, "H#1", password, LoginMemory::WithPassword);
+        process.LoginSucc("other", "H2", "x", LoginMemory::WithPassword);
     }
-    const std::vector<Account> accounts = Reloaded();
+    const std::vector<cloud::Account> accounts = Reloaded();
     ASSERT_EQ(accounts.size(), 2u);
     EXPECT_EQ(accounts[0], Acc("H#1", name, password, "1"));
     EXPECT_EQ(accounts[1], Acc("H2", "other", "x", "1"));
@@ -107,7 +144,7 @@ TEST_F(AccountStoreTest, AnyBytesInFieldsRoundTrip) {
 TEST_F(AccountStoreTest, FileIsSealedPrivateAndHoldsNoSecretText) {
     {
         CloudProcess process(&m_events, m_folder.path());
-        process.LoginSucc("teacher-name", "H1", "Secret-Password-42");
+        process.LoginSucc("teacher-name", "H1", "Secret-Password-42", LoginMemory::WithPassword);
     }
     const std::string contents = File();
     EXPECT_EQ(contents.find("Secret-Password"), std::string::npos);
@@ -127,11 +164,11 @@ TEST_F(AccountStoreTest, FileIsSealedPrivateAndHoldsNoSecretText) {
 
 TEST_F(AccountStoreTest, IdenticalSecondLoginLeavesTheFileUntouched) {
     CloudProcess process(&m_events, m_folder.path());
-    process.LoginSucc("teacher1", "H1", "p1");
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     const std::string before = File();
     struct stat first {};
     stat(m_folder.file("account.txt").c_str(), &first);
-    process.LoginSucc("teacher1", "H1", "p1");
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     struct stat second {};
     stat(m_folder.file("account.txt").c_str(), &second);
     EXPECT_EQ(File(), before);  // a rewrite would seal under fresh nonces
@@ -140,11 +177,11 @@ TEST_F(AccountStoreTest, IdenticalSecondLoginLeavesTheFileUntouched) {
 
 TEST_F(AccountStoreTest, FailedWriteLeavesTheOldFileAndKeepsMemory) {
     CloudProcess process(&m_events, m_folder.path());
-    process.LoginSucc("teacher1", "H1", "p1");
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     const std::string before = File();
 
     std::filesystem::create_directory(m_folder.file("account.txt.tmp"));  // cannot be opened
-    process.LoginSucc("teacher1", "H1", "p2");
+    process.LoginSucc("teacher1", "H1", "p2", LoginMemory::WithPassword);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(process.AccountWriteFailures(), 1u);
     EXPECT_EQ(process.GetAccountList().at(0).m_strPassword, "p2");
@@ -157,12 +194,12 @@ TEST_F(AccountStoreTest, FailedWriteLeavesTheOldFileAndKeepsMemory) {
     rlimit tiny = saved;
     tiny.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    process.LoginSucc("teacher2", "H1", "p3");
+    process.LoginSucc("teacher2", "H1", "p3", LoginMemory::WithPassword);
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(File(), before);
     EXPECT_EQ(process.AccountWriteFailures(), 2u);
     EXPECT_FALSE(std::filesystem::exists(m_folder.file("account.txt.tmp")));
-    EXPECT_EQ(Reloaded(), (std::vector<Account>{Acc("H1", "teacher1", "p1", "1")}));
+    EXPECT_EQ(Reloaded(), (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "1")}));
 }
 
 TEST_F(AccountStoreTest, ScrambledFileIsReadOnceAndRewrittenSealed) {
@@ -176,8 +213,8 @@ TEST_F(AccountStoreTest, ScrambledFileIsReadOnceAndRewrittenSealed) {
     }
     std::ofstream(m_folder.file("account.txt"), std::ios::binary) << text;
 
-    const std::vector<Account> expected = {Acc("H1", "teacher1", "p1", "1"),
-                                           Acc("H3", longName, "p3", "0")};
+    const std::vector<cloud::Account> expected = {Acc("H1", "teacher1", "p1", "1"),
+                                                  Acc("H3", longName, "p3", "0")};
     EXPECT_EQ(Reloaded(), expected);
     EXPECT_EQ(File().rfind(std::string(accountfile::kHeader), 0), 0u);
     EXPECT_EQ(File().find("teacher1"), std::string::npos);
@@ -190,7 +227,7 @@ TEST_F(AccountStoreTest, MissingFileGivesAnEmptyStoreAndFirstLoginCreatesIt) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.file("account.txt")));
     process.LoginFailed("teacher1", "H1");
     EXPECT_FALSE(std::filesystem::exists(m_folder.file("account.txt")));
-    process.LoginSucc("teacher1", "H1", "p1");
+    process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     EXPECT_TRUE(std::filesystem::exists(m_folder.file("account.txt")));
 }
 

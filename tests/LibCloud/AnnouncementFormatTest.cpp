@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Library/LibCloud/AnnouncementFormat.h"
+#include "tools/cloudbox-sim/CloudBoxSim.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ std::vector<uint8_t> Padded(uint32_t length, size_t total) {
     out.resize(total, ' ');
     out.resize(std::min(total, cloud::kAnnounceReadBytes));  // what the receiver reads
     return out;
+}
+
+TEST(AnnouncementEnvelope, TheSimulatedBoxWritesItsOwnEnvelope) {
+    EXPECT_EQ(BoxAnnouncementDatagram(kJson15),
+              Bytes({0x1A, 0x2B, 0x3C, 0x4D, 0, 0, 0, 0x0F}, kJson15));
 }
 
 TEST(AnnouncementEnvelope, UnpacksOrDropsEachCase) {
@@ -117,6 +123,11 @@ TEST(AnnouncementJson, ReadsTheKeysOrIgnoresTheAnnouncement) {
         {"root_is_an_array", R"([{"hwid":"H1"}])", false, {}},
         {"not_json", "{\"hwid\":", false, {}},
         {"empty_text", "", false, {}},
+        {"nested_1001_deep", std::string(1001, '['), false, {}},
+        {"hwid_beside_1000_arrays",
+         R"({"hwid":"H1","x":)" + std::string(1000, '[') + std::string(1000, ']') + "}",
+         false,
+         {}},
     };
     for (const ParseCase& c : cases) {
         AP_Entity_Struct box;

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/LibCloud/BoxAccountRequests.h"
@@ -14,6 +19,7 @@
 #include "Library/LibCloud/CirraneErrorCode.h"
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
+#include "Library/LibCloud/HttpTransport.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Bundle.h"
@@ -90,9 +96,9 @@ struct Sandbox {
         }
         QZHttpRequest::Settings settings;
         settings.boxInfoHost = host.address;
-        // Scripted answers come after 0.3 s; the time-out case after 1.5 s. A deadline between
-        // them with room to spare, since sanitized runs on a busy machine answer slowly.
-        settings.timeoutSeconds = 1.0;
+        // Sanitized runs on a busy machine answer slowly: the deadline is far beyond any real
+        // answer, and the time-out case holds its answer instead of racing the deadline.
+        settings.timeoutSeconds = kWaitSeconds / 2;
         QZHttpRequest::configure(settings);
         client().restartTransportForTesting();
         client().resetRequestIP(host.address);
@@ -102,9 +108,28 @@ struct Sandbox {
     static QZHttpRequest& client() { return QZHttpRequest::sharedInstance(); }
 };
 
-bool WaitFor(const std::function<bool()>& pred) {
-    return fnd::MainLoop::runUntil(pred, kWaitSeconds);
+// Serves the main loop until pred holds; a failure names what it waited for.
+testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& pred) {
+    if (fnd::MainLoop::runUntil(pred, kWaitSeconds)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited " << kWaitSeconds << " s for " << what;
 }
+
+// Captures what the logs print; a failed assertion leaves early, and what was captured is
+// printed then, so the rest of the run's output is not lost with it.
+class CapturedStdout {
+public:
+    CapturedStdout() { testing::internal::CaptureStdout(); }
+    ~CapturedStdout() {
+        if (!m_taken) std::fputs(testing::internal::GetCapturedStdout().c_str(), stdout);
+    }
+    std::string take() {
+        m_taken = true;
+        return testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool m_taken = false;
+};
 
 class CloudBoxHttpSandbox : public sandbox::NetTest {};
 
@@ -122,7 +147,7 @@ TEST_F(CloudBoxHttpSandbox, EveryRequestReachesTheBoxAsBuilt) {
         } else {
             Sandbox::client().sendReqWithBody(request);
         }
-        EXPECT_TRUE(WaitFor([&] { return delegate.calls.size() > before; }))
+        EXPECT_TRUE(WaitFor("the answer", [&] { return delegate.calls.size() > before; }))
             << request->className();
         auto state = sandbox.box->State();
         state.token = kToken;
@@ -137,18 +162,34 @@ TEST_F(CloudBoxHttpSandbox, EveryRequestReachesTheBoxAsBuilt) {
     for (const std::string& call : delegate.calls)
         EXPECT_EQ(call.find("network"), std::string::npos) << call;
 
-    std::vector<SimRecord> records = sandbox.box->Records();
+    // Sent one at a time: the records follow the cases. A GET's fields travel in the address
+    // only, a POST's in its form body only, each form-encoded and so marked.
+    const std::vector<SimRecord> records = sandbox.box->Records();
     ASSERT_EQ(records.size(), cases.size() + 2);
-    for (const RequestCase& c : cases) {
-        bool found = false;
-        for (const SimRecord& r : records) {
-            found |= r.path == std::string("/cloud/") + c.path && r.method == c.method &&
-                     r.fields == c.fields;
-        }
-        EXPECT_TRUE(found) << c.name;
+    const std::string formType = "application/x-www-form-urlencoded";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const RequestCase& c = cases[i];
+        const SimRecord& r = records[i];
+        const bool post = std::string(c.method) == "POST";
+        EXPECT_EQ(r.path, std::string("/cloud/") + c.path) << c.name;
+        EXPECT_EQ(r.method, c.method) << c.name;
+        EXPECT_EQ(r.query, post ? FormFields{} : c.fields) << c.name;
+        EXPECT_EQ(r.body, post ? c.fields : FormFields{}) << c.name;
+        EXPECT_EQ(r.contentType, formType) << c.name;
+        if (!post) EXPECT_EQ(r.bodyText, "") << c.name;
     }
+    auto sent = [&](const char* name) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (std::string(cases[i].name) == name) return records[i];
+        }
+        ADD_FAILURE() << name;
+        return SimRecord{};
+    };
+    EXPECT_EQ(sent("login-escaped").bodyText, "account=t%261&password=p%26w%3D%2B%C3%A9");
+    EXPECT_EQ(records[cases.size()].path, "/cloud/info");
     EXPECT_EQ(records.back().path, "/cms/operate-student");
-    EXPECT_EQ(records.back().fields.size(), 1u);
+    EXPECT_EQ(records.back().query.size(), 1u);
+    EXPECT_TRUE(records.back().body.empty());
     EXPECT_NE(sandbox.box->State().lastCmsData.find("\"userName\":\"kim\""), std::string::npos);
     EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
 }
@@ -157,7 +198,7 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     Sandbox sandbox;
     Log::setLogLevel(5);
     for (unsigned m = 0; m < Log::kModuleCount; ++m) Log::setModuleEnabled(m, true);
-    testing::internal::CaptureStdout();
+    CapturedStdout captured;
 
     Recorder delegate;
     auto login = std::make_shared<LoginReq>();
@@ -165,7 +206,7 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     login->password = "secret-pw";
     login->delegate = &delegate;
     Sandbox::client().sendReqWithBody(login);
-    ASSERT_TRUE(WaitFor([&] { return delegate.calls.size() == 1; }));
+    ASSERT_TRUE(WaitFor("the login answer", [&] { return delegate.calls.size() == 1; }));
     ASSERT_EQ(delegate.calls[0], "ok LoginReq");
     const std::string token = delegate.last["token"].asString();
     Sandbox::client().setToken(token);
@@ -181,10 +222,10 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     fnd::MainLoop::runUntilIdle();
     EXPECT_EQ(beats(), 0u);
     fnd::MainLoop::advance(0.1);
-    ASSERT_TRUE(WaitFor([&] { return beats() == 1; }));
+    ASSERT_TRUE(WaitFor("the first heart beat at the box", [&] { return beats() == 1; }));
     fnd::MainLoop::advance(15);
-    ASSERT_TRUE(WaitFor([&] { return beats() == 2; }));
-    EXPECT_EQ(sandbox.box->Records().back().fields.at("token"), token);
+    ASSERT_TRUE(WaitFor("the second heart beat at the box", [&] { return beats() == 2; }));
+    EXPECT_EQ(sandbox.box->Records().back().query.at("token"), token);
 
     // The box drops the token: the next beat stops the heart beat and tells the screens.
     int invalidPosts = 0;
@@ -194,7 +235,7 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     state.token = "other";
     sandbox.box->SetState(state);
     fnd::MainLoop::advance(15);
-    ASSERT_TRUE(WaitFor([&] { return invalidPosts == 1; }));
+    ASSERT_TRUE(WaitFor("the token-invalid notification", [&] { return invalidPosts == 1; }));
     EXPECT_FALSE(Sandbox::client().isHeartBeatRunning());
 
     // A delegate that handles it itself hears it instead of the notification.
@@ -202,7 +243,8 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     auto locked = std::make_shared<BoxLockStatusReq>();
     locked->delegate = &handler;
     Sandbox::client().sendReqWithBody(locked);
-    ASSERT_TRUE(WaitFor([&] { return handler.calls.size() == 1; }));
+    ASSERT_TRUE(
+        WaitFor("the delegate's token-invalid call", [&] { return handler.calls.size() == 1; }));
     EXPECT_EQ(handler.calls[0], "token invalid");
     EXPECT_EQ(invalidPosts, 1);
 
@@ -216,11 +258,11 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     create->password = "samba-secret";
     create->delegate = &samba;
     Sandbox::client().sendReqWithBody(create);
-    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 1; }));
+    ASSERT_TRUE(WaitFor("the account creation answer", [&] { return samba.calls.size() == 1; }));
     auto users = std::make_shared<SambaUserReq>();
     users->delegate = &samba;
     Sandbox::client().sendReqWithBody(users);
-    ASSERT_TRUE(WaitFor([&] { return samba.calls.size() == 2; }));
+    ASSERT_TRUE(WaitFor("the account list answer", [&] { return samba.calls.size() == 2; }));
     EXPECT_EQ(samba.last["list"][0]["Password"].asString(), "samba-secret");
 
     // Logout leaves with the token, then the session forgets it.
@@ -234,17 +276,89 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_EQ(Sandbox::client().getToken(), "");
     EXPECT_FALSE(Sandbox::client().isHeartBeatRunning());
     EXPECT_FALSE(DataCenter::sharedInstance().getAccountPassword());
-    ASSERT_TRUE(WaitFor([&] { return out.calls.size() == 1; }));
+    ASSERT_TRUE(WaitFor("the logout answer", [&] { return out.calls.size() == 1; }));
     EXPECT_EQ(out.calls[0], "ok LogoutReq");
-    EXPECT_EQ(sandbox.box->Records().back().fields.at("token"), token);
+    EXPECT_EQ(sandbox.box->Records().back().query.at("token"), token);
 
-    const std::string logs = testing::internal::GetCapturedStdout();
+    const std::string logs = captured.take();
     Log::setLogLevel(0);
     EXPECT_NE(logs.find("reqUrl:"), std::string::npos);
     EXPECT_EQ(logs.find(token), std::string::npos);
     EXPECT_EQ(logs.find("secret-pw"), std::string::npos);
     EXPECT_EQ(logs.find("samba-secret"), std::string::npos);
     EXPECT_EQ(logs.find("token="), std::string::npos);  // never a query string
+}
+
+// A heart beat still at the box when the teacher logs out and in again: its late "token
+// invalid" belongs to the ended session and must touch neither the new heart beat nor
+// start a re-login.
+TEST_F(CloudBoxHttpSandbox, LateAnswerOfAnEndedSessionIsDropped) {
+    Sandbox sandbox;
+    QZHttpRequest::Settings settings = QZHttpRequest::settings();
+    settings.timeoutSeconds = 2 * kWaitSeconds;  // the held beat must answer, not time out
+    QZHttpRequest::configure(settings);
+    int invalidPosts = 0;
+    auto observer = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        kTokenInvalidNoti, nullptr, nullptr, [&](NSNotification*) { ++invalidPosts; });
+    auto beats = [&] {
+        size_t n = 0;
+        for (const SimRecord& r : sandbox.box->Records()) n += r.path == "/cloud/check-token";
+        return n;
+    };
+    Recorder delegate;
+    auto logIn = [&] {
+        auto login = std::make_shared<LoginReq>();
+        login->account = "t1";
+        login->password = "secret-pw";
+        login->delegate = &delegate;
+        delegate.calls.clear();
+        Sandbox::client().sendReqWithBody(login);
+        ASSERT_TRUE(WaitFor("the login answer", [&] { return delegate.calls.size() == 1; }));
+        ASSERT_EQ(delegate.calls[0], "ok LoginReq");
+        Sandbox::client().setToken(delegate.last["token"].asString());
+        Sandbox::client().startHeartBit();
+    };
+
+    logIn();
+    sandbox.box->Script("/cloud/check-token", {std::nullopt, 0, false, true});
+    fnd::MainLoop::advance(settings.heartBeatSeconds);
+    ASSERT_TRUE(WaitFor("the beat at the box", [&] { return beats() == 1; }));
+
+    auto logout = std::make_shared<LogoutReq>();
+    logout->delegate = &delegate;
+    delegate.calls.clear();
+    Sandbox::client().logout(logout);
+    ASSERT_TRUE(WaitFor("the logout answer", [&] { return delegate.calls.size() == 1; }));
+    logIn();
+    const size_t dropped = Sandbox::client().droppedAnswers();
+
+    sandbox.box->ClearScripts();
+    sandbox.box->Release("/cloud/check-token");  // answers 3: its token ended with the logout
+    ASSERT_TRUE(WaitFor("the late answer", [&] {
+        return Sandbox::client().droppedAnswers() == dropped + 1 || invalidPosts > 0 ||
+               !Sandbox::client().isHeartBeatRunning();
+    }));
+    ASSERT_TRUE(Sandbox::client().isHeartBeatRunning());
+    EXPECT_EQ(invalidPosts, 0);
+
+    // The new session's own beat is answered and dispatched as usual.
+    fnd::MainLoop::advance(settings.heartBeatSeconds);
+    ASSERT_TRUE(WaitFor("the new beat's answer",
+                        [&] { return beats() == 2 && Sandbox::client().requestsInFlight() == 0; }));
+    EXPECT_TRUE(Sandbox::client().isHeartBeatRunning());
+    EXPECT_EQ(invalidPosts, 0);
+
+    // A logout whose token the box already dropped: "token invalid" to the logout itself
+    // must not start a re-login either.
+    auto state = sandbox.box->State();
+    state.token = "other";
+    sandbox.box->SetState(state);
+    auto late = std::make_shared<LogoutReq>();
+    late->delegate = &delegate;
+    Sandbox::client().logout(late);
+    ASSERT_TRUE(WaitFor("the second logout's answer",
+                        [&] { return Sandbox::client().requestsInFlight() == 0; }));
+    EXPECT_EQ(invalidPosts, 0);
 }
 
 TEST_F(CloudBoxHttpSandbox, AnswersAreDispatchedByErrorcode) {
@@ -263,8 +377,16 @@ TEST_F(CloudBoxHttpSandbox, AnswersAreDispatchedByErrorcode) {
         {"unknown code", {R"({"errorcode":8,"message":"box text"})"}, "error 8 box text"},
         {"unknown code without message", {R"({"errorcode":"9"})"}, "error 9 "},
         {"not json", {"<html>"}, "network StrategyModeReq"},
+        {"too deep", {std::string(1001, '[')}, "network StrategyModeReq"},
+        {"too deep inside an object",
+         {R"({"errorcode":0,"list":)" + std::string(1001, '[')},
+         "network StrategyModeReq"},
+        {"not an object", {R"([{"errorcode":0}])"}, "network StrategyModeReq"},
+        {"over the size cap",
+         {R"({"errorcode":0,"x":")" + std::string(HttpTransport::kMaxAnswerBytes, 'x') + "\"}"},
+         "network StrategyModeReq"},
         {"closed", {std::nullopt, 0, true}, "network StrategyModeReq"},
-        {"time-out", {R"({"errorcode":0})", 1.5}, "network StrategyModeReq"},
+        {"time-out", {R"({"errorcode":0})", 0, false, true}, "network StrategyModeReq"},
     };
     std::vector<bool> activity;  // the network-activity mark, on at each send, off at each end
     QZHttpRequest::Settings settings = QZHttpRequest::settings();
@@ -272,13 +394,18 @@ TEST_F(CloudBoxHttpSandbox, AnswersAreDispatchedByErrorcode) {
     QZHttpRequest::configure(settings);
     for (const Case& c : cases) {
         sandbox.box->Script("/cloud/strategy-mode", c.script);
+        if (c.script.hold) {  // a short deadline, since the answer waits for it
+            settings.timeoutSeconds = 0.5;
+            QZHttpRequest::configure(settings);
+        }
         Recorder delegate;
         auto request = std::make_shared<StrategyModeReq>();
         request->delegate = &delegate;
         activity.clear();
         Sandbox::client().sendReqWithBody(request);
         EXPECT_EQ(activity, std::vector<bool>{true}) << c.name;
-        ASSERT_TRUE(WaitFor([&] { return !delegate.calls.empty(); })) << c.name;
+        ASSERT_TRUE(WaitFor("the answer or failure", [&] { return !delegate.calls.empty(); }))
+            << c.name;
         EXPECT_EQ(delegate.calls[0], c.expected) << c.name;
         EXPECT_EQ(activity, (std::vector<bool>{true, false})) << c.name;
     }
@@ -298,7 +425,8 @@ TEST_F(CloudBoxHttpSandbox, AddressChangesAndDroppedDelegates) {
     fnd::MainLoop::runUntilIdle();  // it leaves
     Sandbox::client().resetRequestIP(sandbox.host.address);
     EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
-    ASSERT_TRUE(WaitFor([&] { return sandbox.box->Records().size() == 1; }));
+    ASSERT_TRUE(WaitFor("the dropped request at the box",
+                        [&] { return sandbox.box->Records().size() == 1; }));
 
     Sandbox::client().setIpAddrPort(sandbox.host.address, std::string("8080"));
     EXPECT_EQ(CommonUtils::getIpAddr(), sandbox.host.address + ":8080");
@@ -309,7 +437,7 @@ TEST_F(CloudBoxHttpSandbox, AddressChangesAndDroppedDelegates) {
     auto info = std::make_shared<CloudBoxInfoReq>();  // the fixed box-info address, port 80
     info->delegate = &delegate;
     Sandbox::client().sendReqWithBody(info);
-    ASSERT_TRUE(WaitFor([&] { return delegate.calls.size() == 2; }));
+    ASSERT_TRUE(WaitFor("both answers", [&] { return delegate.calls.size() == 2; }));
     EXPECT_EQ(sandbox.boxOnPort->Records().size(), 1u);
     EXPECT_EQ(sandbox.box->Records().back().path, "/cloud/info");
     EXPECT_TRUE(gone.calls.empty());
@@ -338,7 +466,7 @@ TEST_F(CloudBoxHttpSandbox, MethodsIgnoreCaseAndADelegateThatLeavesHearsNothing)
         request->delegate = &stays;
         Sandbox::client().sendReqWithBody(request);
     }
-    ASSERT_TRUE(WaitFor([&] { return stays.calls.size() == 2; }));
+    ASSERT_TRUE(WaitFor("the GET and POST answers", [&] { return stays.calls.size() == 2; }));
     EXPECT_EQ(stays.calls, (std::vector<std::string>{"ok MethodProbe", "ok MethodProbe"}));
     std::vector<std::string> methods;
     for (const SimRecord& r : sandbox.box->Records()) methods.push_back(r.method);
@@ -354,9 +482,30 @@ TEST_F(CloudBoxHttpSandbox, MethodsIgnoreCaseAndADelegateThatLeavesHearsNothing)
     Sandbox::client().sendReqWithBody(first);
     Sandbox::client().sendReqWithBody(second);
     Sandbox::client().removeDelegateForReqBody(&leaves);
-    ASSERT_TRUE(WaitFor([&] { return stays.calls.size() == 3; }));
-    ASSERT_TRUE(WaitFor([&] { return Sandbox::client().requestsInFlight() == 1; }));
+    ASSERT_TRUE(WaitFor("the kept delegate's answer", [&] { return stays.calls.size() == 3; }));
+    ASSERT_TRUE(WaitFor("only the unsent PUT in flight",
+                        [&] { return Sandbox::client().requestsInFlight() == 1; }));
     EXPECT_TRUE(leaves.calls.empty());
+
+    // A box-info probe belongs to no session, and its delegate may leave as well.
+    Recorder probeLeaves;
+    Recorder probeStays;
+    auto probe = std::make_shared<CloudBoxInfoReq>();
+    probe->delegate = &probeLeaves;
+    Sandbox::client().reqApInfoWithIp(probe, sandbox.host.address);
+    Sandbox::client().removeDelegateForReqBody(&probeLeaves);
+    auto kept = std::make_shared<CloudBoxInfoReq>();
+    kept->delegate = &probeStays;
+    Sandbox::client().reqApInfoWithIp(kept, sandbox.host.address);
+    auto probes = [&] {
+        size_t n = 0;
+        for (const SimRecord& r : sandbox.box->Records()) n += r.path == "/cloud/info";
+        return n;
+    };
+    ASSERT_TRUE(WaitFor("both probes answered",
+                        [&] { return probes() == 2 && probeStays.calls.size() == 1; }));
+    fnd::MainLoop::runUntilIdle();
+    EXPECT_TRUE(probeLeaves.calls.empty());
     Sandbox::client().resetRequestIP(sandbox.host.address);
     EXPECT_EQ(Sandbox::client().requestsInFlight(), 0u);
 }
@@ -372,6 +521,36 @@ TEST_F(CloudBoxHttpSandbox, InterfaceAddressAndMacOfTheConfiguredInterface) {
     auto all = CommonUtils::getIPAddresses();
     ASSERT_TRUE(all);
     EXPECT_EQ(all->count("lo/ipv4"), 1u);
+}
+
+// A short test stops its box right after starting it, maybe before the listener runs; the
+// stop must still end the listener. Cycled on a thread so a stop that never ends fails here.
+TEST_F(CloudBoxHttpSandbox, ABoxStoppedRightAfterItsStartEnds) {
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost host = network.AddHost();
+    constexpr int kCycles = 20;
+    auto finished = std::make_shared<std::atomic<int>>(0);
+    std::promise<bool> allStarted;
+    std::future<bool> result = allStarted.get_future();
+    std::thread cycling([host, finished, done = std::move(allStarted)]() mutable {
+        sandbox::ScopedHostNetns inside(host);
+        bool started = true;
+        for (int i = 0; i < kCycles && started; ++i) {
+            CloudBoxHttp box{CloudBoxHttpState{}};
+            started = box.Start(host.address, 80);
+            box.Stop();
+            ++*finished;
+        }
+        done.set_value(started);
+    });
+    if (result.wait_for(std::chrono::duration<double>(kWaitSeconds)) != std::future_status::ready) {
+        cycling.detach();  // stuck in a stop: leave it, the failure says where
+        FAIL() << "waited " << kWaitSeconds << " s for " << kCycles
+               << " start-stop cycles of a box; the stop of cycle " << *finished + 1
+               << " never returned";
+    }
+    cycling.join();
+    EXPECT_TRUE(result.get()) << "a box did not start at cycle " << *finished;
 }
 
 }  // namespace box_http_sandbox_test

@@ -19,7 +19,8 @@ protected:
     // Remembers logins for the given boxes in the folder's store.
     void RememberLogins(const std::vector<std::string>& hwids) {
         CloudProcess process(&m_ignored, m_folder.path());
-        for (const std::string& hwid : hwids) process.LoginSucc("teacher1", hwid, "pw");
+        for (const std::string& hwid : hwids)
+            process.LoginSucc("teacher1", hwid, "pw", LoginMemory::WithPassword);
         CloudProcess::ResetLoginTextsForTesting();
     }
     void Age(CloudProcess& process, int passes) {
@@ -170,6 +171,11 @@ TEST_F(BoxList, DatagramsAreUnpackedOrCountedAsDrops) {
     std::swap(datagram[0], datagram[3]);
     process.ProcessBroadcastPacket(datagram);
     process.ProcessBroadcastPacket(std::span<const uint8_t>(datagram.data(), 3));
+    // Under the receiver's 1,024 bytes and deeper than any reader should follow.
+    const std::vector<uint8_t> deep = WriteAnnouncementDatagram(std::string(1001, '['));
+    ASSERT_LE(deep.size(), cloud::kAnnounceReadBytes);
+    process.ProcessBroadcastPacket(deep);
+    EXPECT_EQ(process.IgnoredAnnouncements(), 1u);
     EXPECT_EQ(process.GetAPList().size(), 1u);
     EXPECT_EQ(process.DropCount(AnnouncementDrop::LengthTooLarge), 1u);
     EXPECT_EQ(process.DropCount(AnnouncementDrop::BadMagic), 1u);
@@ -217,7 +223,7 @@ TEST_F(BoxList, AnnouncementsAreComparedWithTheLoggedInBox) {
         CloudProcess process(&m_events, folder.path());
         if (c.login) {
             process.ProcessPacket(Json(MakeBox("L", "192.168.1.1", c.loginMode)));
-            process.LoginSucc("teacher1", "L", "pw");
+            process.LoginSucc("teacher1", "L", "pw", LoginMemory::WithPassword);
         }
         m_events.Take();
         process.ProcessPacket(Json(c.announced));
@@ -235,7 +241,7 @@ TEST_F(BoxList, SmbStatusEventCarriesTheStatusText) {
     CloudBoxState box = MakeBox("L");
     box.sambaState = "1,0";
     process.ProcessPacket(Json(box));
-    process.LoginSucc("teacher1", "L", "pw");
+    process.LoginSucc("teacher1", "L", "pw", LoginMemory::WithPassword);
     std::vector<Event> events = m_events.Take();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].code, NOTIFY_SMB_STATUS);
@@ -270,7 +276,8 @@ TEST_F(BoxList, ConcurrentFeedersKeepTheListConsistent) {
     go = true;
     for (int i = 0; i < 100; ++i) {
         for (const AP_Entity_Struct& box : process.GetAPList()) EXPECT_FALSE(box.m_strHWID.empty());
-        if (i % 20 == 0) process.LoginSucc("t", "H" + std::to_string(i % 7), "pw");
+        if (i % 20 == 0)
+            process.LoginSucc("t", "H" + std::to_string(i % 7), "pw", LoginMemory::WithPassword);
     }
     a.join();
     b.join();

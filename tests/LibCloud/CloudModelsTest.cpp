@@ -1,18 +1,54 @@
 // Answer models: the mapping rule (numbers and texts either way, absent keys), the wire names
 // the box spells its own way, and the archive of the website lists.
 #include <gtest/gtest.h>
-#include <json/reader.h>
 
 #include <string>
 
 #include "Library/LibCloud/CloudModels.h"
+#include "Library/LibCloud/JsonText.h"
 
 namespace {
 
 Json::Value Parse(const std::string& text) {
     Json::Value v;
-    Json::Reader().parse(text, v);
+    EXPECT_EQ(cloudjson::readJson(text, text.size(), v), cloudjson::JsonError::None) << text;
     return v;
+}
+
+std::string Nested(unsigned depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(CloudJson, ReaderGivesAReasonInsteadOfThrowing) {
+    using cloudjson::JsonError;
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t cap;
+        JsonError asValue;
+        JsonError asObject;
+    } cases[] = {
+        {"object", R"({"errorcode":0})", 100, JsonError::None, JsonError::None},
+        {"at the cap", R"({"a":1})", 7, JsonError::None, JsonError::None},
+        {"over the cap", R"({"a":12})", 7, JsonError::TooLarge, JsonError::TooLarge},
+        {"array root", "[1]", 100, JsonError::None, JsonError::NotObject},
+        {"number root", "7", 100, JsonError::None, JsonError::NotObject},
+        {"not json", "<html>", 100, JsonError::Malformed, JsonError::Malformed},
+        {"empty", "", 100, JsonError::Malformed, JsonError::Malformed},
+        {"deepest allowed", Nested(cloudjson::kMaxJsonDepth), 1000, JsonError::None,
+         JsonError::NotObject},
+        {"one too deep", Nested(cloudjson::kMaxJsonDepth + 1), 1000, JsonError::TooDeep,
+         JsonError::TooDeep},
+        {"1001 open brackets", std::string(1001, '['), 2000, JsonError::TooDeep,
+         JsonError::TooDeep},
+        {"deep inside an object", R"({"a":)" + std::string(5000, '['), 10000, JsonError::TooDeep,
+         JsonError::TooDeep},
+    };
+    for (const Case& c : cases) {
+        Json::Value v(7);
+        EXPECT_EQ(cloudjson::readJson(c.text, c.cap, v), c.asValue) << c.name;
+        if (c.asValue != JsonError::None) EXPECT_TRUE(v.isNull()) << c.name;
+        EXPECT_EQ(cloudjson::readJsonObject(c.text, c.cap, v), c.asObject) << c.name;
+        EXPECT_EQ(v.isObject(), c.asObject == JsonError::None) << c.name;
+    }
 }
 
 TEST(CloudModels, DeviceAnswerRenamesOnlinenumAndOnlyYIsYes) {

@@ -17,7 +17,7 @@
 #include "tools/cloudbox-sim/CloudBoxSim.h"
 
 // Failures print the fields, not the bytes.
-inline void PrintTo(const Account& a, std::ostream* os) {
+inline void PrintTo(const cloud::Account& a, std::ostream* os) {
     *os << "{" << a.m_strHWID << ", " << a.m_strAccountName << ", " << a.m_strPassword << ", "
         << a.m_strLastLogin << ", " << a.m_strLastLoginIp << "}";
 }

@@ -182,8 +182,8 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
     boxes.StartCloudProcess(folder.path());
     CloudProcess* process = CloudMulticast::getProcessObject();
     ASSERT_NE(process, nullptr);
-    process->LoginSucc("older", "H1", "p0");
-    process->LoginSucc("teacher1", "H1", "p1");
+    process->LoginSucc("older", "H1", "p0", LoginMemory::WithPassword);
+    process->LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     struct Case {
         const char* name;
         OptText hwid;
@@ -199,7 +199,7 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtils::saveBoxInfoPassword(c.hwid, c.password), c.kept) << c.name;
 
-    const std::vector<Account> kept = AccountStore(folder.path()).Accounts();
+    const std::vector<cloud::Account> kept = AccountStore(folder.path()).Accounts();
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].m_strPassword, "p0");
     EXPECT_EQ(kept[1].m_strPassword, "Secret-Box-Pw");

@@ -133,7 +133,7 @@ TEST_F(DiscoverFront, CallsBeforeAnyStartDoNothing) {
     EXPECT_TRUE(front->getApList().empty());
     front->clearAPList();
     front->setBoxInfo(nullptr);
-    front->loginSuccessAccountPassword("H1", "a", "p");
+    front->loginSuccessAccountPassword("H1", "a", "p", LoginMemory::WithPassword);
     EXPECT_EQ(CloudMulticast::getProcessObject(), nullptr);
 }
 

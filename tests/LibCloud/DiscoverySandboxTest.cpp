@@ -77,8 +77,8 @@ TEST_F(CloudDiscoverySandbox, BoxesAppearChangeFallSilentAndGo) {
     {
         RecordingNetwork ignored;  // remembered logins for A and B
         CloudProcess seed(&ignored, sandbox.folder.path());
-        seed.LoginSucc("teacher1", "BOXA", "pw");
-        seed.LoginSucc("teacher1", "BOXB", "pw");
+        seed.LoginSucc("teacher1", "BOXA", "pw", LoginMemory::WithPassword);
+        seed.LoginSucc("teacher1", "BOXB", "pw", LoginMemory::WithPassword);
         CloudProcess::ResetLoginTextsForTesting();
     }
     auto front = fnd::make<APDiscover>();

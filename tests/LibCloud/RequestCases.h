@@ -47,12 +47,28 @@ inline std::vector<RequestCase> Cases() {
          "login",
          "POST",
          {{"account", "t1"}, {"password", "pw"}}},
+        {"login-escaped",
+         Make<LoginReq>([](LoginReq& r) {
+             r.account = "t&1";
+             r.password = "p&w=+\u00e9";
+         }),
+         "login",
+         "POST",
+         {{"account", "t&1"}, {"password", "p&w=+\u00e9"}}},
         {"auto-login", Make<AutoLoginReq>([](AutoLoginReq& r) {
              r.account = "t1";
              r.hwid = "H";
          }),
          "auto-login", "POST", with({{"account", "t1"}, {"hwid", "H"}})},
+        {"auto-login-all", Make<AutoLoginReq>([](AutoLoginReq& r) {
+             r.account = "t1";
+             r.password = "pw";
+             r.hwid = "H";
+         }),
+         "auto-login", "POST", with({{"account", "t1"}, {"password", "pw"}, {"hwid", "H"}})},
         {"logout", Make<LogoutReq>(), "logout", "GET", t},
+        {"logout-account", Make<LogoutReq>([](LogoutReq& r) { r.account = "t1"; }), "logout", "GET",
+         with({{"account", "t1"}})},
         {"check-token", Make<HeartBitReq>(), "check-token", "GET", t},
         {"change-pwd", Make<ChangePasswordReq>([](ChangePasswordReq& r) {
              r.account = "a";
@@ -62,6 +78,7 @@ inline std::vector<RequestCase> Cases() {
          "change-pwd", "POST",
          with({{"account", "a"}, {"old_password", "o"}, {"new_password", "n"}})},
         {"get-disk", Make<DiskCapReq>(), "get-disk", "GET", {}},
+        {"disk-status-any", Make<GetCloudDiskStatusReq>(), "get-samba-vlan-status", "GET", {}},
         {"disk-status",
          Make<GetCloudDiskStatusReq>([](GetCloudDiskStatusReq& r) { r.account = "a"; }),
          "get-samba-vlan-status",
@@ -74,6 +91,9 @@ inline std::vector<RequestCase> Cases() {
          with({{"state", "stop"}})},
         {"samba-users", Make<SambaUserReq>(), "get-samba-user", "GET", t},
         {"search", Make<SearchSambaUserReq>(), "search-samba-user", "GET", t},
+        {"search-escaped",
+         Make<SearchSambaUserReq>([](SearchSambaUserReq& r) { r.account = "p&w=+\u00e9 x"; }),
+         "search-samba-user", "GET", with({{"account", "p&w=+\u00e9 x"}})},
         {"create", Make<CreateAccountReq>([](CreateAccountReq& r) {
              r.account = "s";
              r.password = "p";
@@ -96,6 +116,8 @@ inline std::vector<RequestCase> Cases() {
         {"lock-state", Make<BoxLockStatusReq>(), "get-equip-lock-state", "GET", t},
         {"lock", Make<BoxLockSettingReq>([](BoxLockSettingReq& r) { r.lock_type = true; }),
          "set-equip-lock-state", "GET", with({{"lock_type", "1"}})},
+        {"unlock", Make<BoxLockSettingReq>(), "set-equip-lock-state", "GET",
+         with({{"lock_type", "0"}})},
         {"nolimit-empty", Make<DeviceUnlimitReq>(), "set-equip-nolimit", "GET", t},
         {"nolimit-two", Make<DeviceUnlimitReq>([](DeviceUnlimitReq& r) {
              r.unlimitedList = {"AA:BB", "CC:DD"};
@@ -113,6 +135,11 @@ inline std::vector<RequestCase> Cases() {
          t},
         {"whitelist", Make<WhiteListReq>(), "get-whitelist", "GET",
          with({{"page_index", "0"}, {"page_number", "0"}})},
+        {"whitelist-page", Make<WhiteListReq>([](WhiteListReq& r) {
+             r.page_index = 3;
+             r.page_number = -20;
+         }),
+         "get-whitelist", "GET", with({{"page_index", "3"}, {"page_number", "-20"}})},
         {"blacklist", Make<BlackListReq>(), "get-blacklist", "GET", t},
         {"white-add", Make<WhiteListAddReq>([](WhiteListAddReq& r) {
              r.website_name = "n";

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Library/LibFileCollect/DbTableKeyString.h"
+#include "Library/LibFileCollect/HistoryConnection.h"
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
 namespace {
@@ -168,6 +170,70 @@ TEST_F(HistoryTablesTest, WritersOnTwoThreadsWaitForEachOtherAndLoseNothing) {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(record.getValue("Key" + std::to_string(k)), std::to_string(kWrites - 4 + k));
     }
+}
+
+TEST_F(HistoryTablesTest, ATableIsMadeOnceAndItsKeptStatementsNeverHoldItBack) {
+    // Many objects and repeated creates: one table; reads leave nothing that blocks a drop.
+    for (int i = 0; i < 3; ++i) {
+        DbTableKeyString record(CastDef(kUuidA), true);
+        record.updatePair("FileName", "n" + std::to_string(i), true);
+        EXPECT_EQ(record.getValue("FileName"), "n" + std::to_string(i));
+        EXPECT_TRUE(record.createTable());
+    }
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb())->size(), 1u);
+    DbTableKeyString record(CastDef(kUuidA), false);
+    EXPECT_EQ(record.getAllPairs(),
+              (std::vector<std::pair<std::string, std::string>>{{"FileName", "n2"}}));
+    EXPECT_TRUE(record.dropTable());
+    EXPECT_FALSE(record.isTableExist());
+    EXPECT_EQ(record.getValue("FileName", "none"), "none");
+    EXPECT_EQ(record.getAllPairs(), std::nullopt);
+    EXPECT_TRUE(record.createTable());
+    EXPECT_EQ(record.getAllPairs()->size(), 0u) << "made afresh, empty";
+
+    // The file removed under the process's open handle: the next write makes a new file that
+    // any reader sees, not a ghost of the old one.
+    std::filesystem::remove_all(root + "/teacher");
+    EXPECT_FALSE(record.isTableExist());
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()), std::nullopt);
+    DbTableKeyString again(CastDef(kUuidB), true);
+    EXPECT_TRUE(again.insertPair("FileName", "after"));
+    SqliteDatabase reader;
+    ASSERT_TRUE(reader.Open(CastDb(), SqliteDatabase::OpenMode::kExisting));
+    std::string seen;
+    reader.Query("SELECT Value FROM FILECAST_11111111_2222_4333_8444_555555555555", {},
+                 [&](const SqliteDatabase::Row& row) {
+                     seen = row.Text(0);
+                     return false;
+                 });
+    EXPECT_EQ(seen, "after");
+}
+
+TEST_F(HistoryTablesTest, ATransactionCommitsItsWritesAtItsEndWhileOtherThreadsWait) {
+    DbTableKeyString(CastDef(kUuidA), true);
+    std::thread other;
+    {
+        const HistoryTransaction batch(CastDb());
+        DbTableKeyString record(CastDef(kUuidA), false);
+        for (int i = 0; i < 20; ++i) record.updatePair("Key" + std::to_string(i), "v", true);
+        {
+            const HistoryTransaction nested(CastDb());  // joins the outer one
+            record.updatePair("Nested", "v", true);
+        }
+        // Another thread's write waits for the end of this transaction.
+        other = std::thread([def = CastDef(kUuidB)] {
+            DbTableKeyString(def, true).updatePair("FileName", "other", true);
+        });
+        SqliteDatabase reader;
+        ASSERT_TRUE(reader.Open(CastDb(), SqliteDatabase::OpenMode::kExisting));
+        size_t rows = 0;
+        reader.Query("SELECT Key FROM FILECAST_0A1B2C3D_4E5F_4061_8293_A4B5C6D7E8F9", {},
+                     [&](const SqliteDatabase::Row&) { return ++rows, true; });
+        EXPECT_EQ(rows, 0u) << "nothing committed before the end";
+    }
+    other.join();
+    EXPECT_EQ(DbTableKeyString(CastDef(kUuidA), false).getAllPairs()->size(), 21u);
+    EXPECT_EQ(DbTableKeyString(CastDef(kUuidB), false).getValue("FileName"), "other");
 }
 
 }  // namespace

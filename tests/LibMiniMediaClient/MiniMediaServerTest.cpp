@@ -7,8 +7,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 #include "Library/LibMiniMediaClient/UmspChannelClient.h"
 #include "tests/LibMiniMediaClient/ServerTestSupport.h"
@@ -292,6 +294,45 @@ TEST_F(MiniMediaServer, ChannelFansOutToEveryClientAndTheLocalViewerDoesNotHoldI
     ASSERT_TRUE(WaitUntil([&] { return Connections() == 1; }));
     PutWords(*server, kScreenChannel, 40, 10);
     EXPECT_EQ(server->GetChannelMaxBufferUsage(), 0.0f);
+}
+
+// A screen stream's frames (25 full-size packets each) to several clients at once, more than
+// their sockets hold: every client reads every packet, byte for byte and in order.
+TEST_F(MiniMediaServer, FramesOfFullPacketsReachEveryClientByteForByte) {
+    constexpr int kClients = 6;
+    constexpr uint32_t kPackets = 8 * 25;
+    constexpr size_t kPacketBytes = umsp::kMaxChannelPayload;
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < kClients; ++i) {
+        peers.push_back(std::make_unique<Peer>());
+        ASSERT_TRUE(peers.back()->Connect(port));
+        ASSERT_TRUE(peers.back()->Send(OpenChannels({kScreenChannel})));
+    }
+    // A reader starts at the newest packet: every client's channel is open before the first.
+    ASSERT_TRUE(WaitUntil([&] { return server->GetStats().channelConnections == kClients; }));
+    const auto packetBytes = [&](uint32_t packet) {
+        std::vector<uint8_t> bytes(kPacketBytes);
+        for (size_t j = 0; j < bytes.size(); ++j) bytes[j] = uint8_t(packet * 31 + j);
+        return bytes;
+    };
+    for (uint32_t packet = 0; packet < kPackets; ++packet) {
+        const auto bytes = packetBytes(packet);
+        ASSERT_EQ(server->PutChannelPacket(kScreenChannel, bytes.data(), uint32_t(bytes.size())),
+                  0u);
+    }
+    for (int i = 0; i < kClients; ++i) {
+        for (uint32_t packet = 0; packet < kPackets; ++packet) {
+            const auto message = peers[i]->Read();
+            ASSERT_TRUE(message) << "client " << i << " packet " << packet;
+            ASSERT_EQ(message->header.code, umsp::kChannelPacket);
+            ASSERT_EQ(U32At(message->payload, 0), kScreenChannel);
+            const auto bytes = packetBytes(packet);
+            ASSERT_TRUE(std::equal(message->payload.begin() + 4, message->payload.end(),
+                                   bytes.begin(), bytes.end()))
+                << "client " << i << " packet " << packet;
+        }
+        EXPECT_TRUE(peers[i]->NothingPending()) << "client " << i;
+    }
 }
 
 TEST_F(MiniMediaServer, ShutdownClosesEveryConnectionAndReportsEachNameOnce) {

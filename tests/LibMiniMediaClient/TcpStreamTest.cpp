@@ -1,6 +1,6 @@
 // A stream on one end of a loopback TCP pair: an idle writable stream does not wake the loop,
-// a send larger than the socket takes completes once the peer drains it, and the peer's close
-// is reported once.
+// a send larger than the socket takes completes once the peer drains it, queued buffers sent
+// together arrive whole and in order, and the peer's close is reported once.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Library/LibMiniMediaClient/TcpStream.h"
 #include "tests/support/NetSandbox.h"
@@ -20,9 +22,13 @@ public:
     using CTCPStream::CTCPStream;
     std::atomic<int> sent{0};
     std::atomic<int> ended{0};
+    std::vector<CTCPStreamBuffer*> completed;  // engine thread; read after a RunSync
 
 private:
-    void ProcessDataSent(CTCPStreamBuffer*) override { ++sent; }
+    void ProcessDataSent(CTCPStreamBuffer* buffer) override {
+        completed.push_back(buffer);
+        ++sent;
+    }
     void ProcessDisconnected() override { ++ended; }
     void ProcessNetworkError(int) override { ++ended; }
 };
@@ -114,6 +120,48 @@ TEST_F(TcpStream, BlockedSendCompletesWhenThePeerDrainsAndTheEndIsReportedOnce) 
     EXPECT_EQ(stream.ended, 1);
     engine.RunSync([&] { stream.Destroy(); });
     engine.StopAndJoin();
+}
+
+// More buffers than one call gathers, one of them far larger than the socket takes: the
+// peer reads every byte in queue order and each buffer completes once, in order.
+TEST_F(TcpStream, QueuedBuffersArriveWholeAndInOrderAcrossPartialSends) {
+    int fds[2];
+    ASSERT_TRUE(TcpPair(fds));
+    CIOEngine engine;
+    ASSERT_TRUE(engine.Open(8));
+    ASSERT_TRUE(engine.Start());
+    RecordingStream stream(engine);
+    std::vector<std::unique_ptr<CSimpleTCPStreamBuffer>> buffers;
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 100; ++i) {
+        const size_t size = i == 3 ? size_t(4 << 20) : size_t(1 + (i * 37) % 1500);
+        std::vector<uint8_t> bytes(size);
+        for (size_t j = 0; j < size; ++j) bytes[j] = uint8_t(i * 13 + j * 7);
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        buffers.push_back(std::make_unique<CSimpleTCPStreamBuffer>(std::move(bytes)));
+    }
+    engine.RunSync([&] {
+        ASSERT_TRUE(stream.Attach(fds[0], true));
+        for (auto& buffer : buffers) ASSERT_TRUE(stream.QueueSend(buffer.get()));
+    });
+    std::vector<uint8_t> received(expected.size());
+    size_t drained = 0;
+    while (drained < received.size()) {
+        const ssize_t n = read(fds[1], received.data() + drained, received.size() - drained);
+        ASSERT_GT(n, 0) << "the stream stopped after " << drained << " bytes";
+        drained += size_t(n);
+    }
+    EXPECT_TRUE(received == expected);
+    ASSERT_TRUE(WaitUntil([&] { return stream.sent == 100; }));
+    engine.RunSync([&] {
+        ASSERT_EQ(stream.completed.size(), buffers.size());
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            EXPECT_EQ(stream.completed[i], buffers[i].get()) << "buffer " << i;
+        }
+        stream.Destroy();
+    });
+    engine.StopAndJoin();
+    close(fds[1]);
 }
 
 TEST(TcpStreamQueues, EmptyBufferIsNotQueuedAndPendingDestroyRefusesMore) {

@@ -111,4 +111,48 @@ TEST_F(EventMessageViewTest, AlertIsReplacedByTheNextAndGoesOnOkOrAfterTenSecond
     EXPECT_FALSE(currentAlertView());
 }
 
+TEST_F(EventMessageViewTest, ToastsLetTouchesThroughToTheControlsUnderThem) {
+    for (int32_t type : {EventMessageCornerToast, EventMessageCentredToast}) {
+        int taps = 0;
+        showBoxOfSize(type, {300, 80});
+        advance(EventMessageView::kSlideSeconds);
+        const CGRect box = frameInWindow(toast);
+        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+        button->setFrame(box);
+        button->addActionForControlEvents([&taps](UIControl*) { ++taps; },
+                                          UIControlEventTouchUpInside);
+        host()->insertSubviewBelowSubview(button.get(), toast);
+        tapAt(CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box)));
+        EXPECT_EQ(taps, 1) << "the control under toast kind " << type << " takes the tap";
+        button->removeFromSuperview();
+        toast->dismissWithAnimation(false);
+    }
+}
+
+// The toast and the alert each go after their own 10 s, whichever came first, and OK on the
+// alert leaves the toast's timer running.
+TEST_F(EventMessageViewTest, ToastAndAlertEachGoAfterTheirOwnTenSeconds) {
+    struct Case {
+        const char* name;
+        bool alertFirst;
+        bool pressOk;
+    };
+    for (const Case& c :
+         {Case{"toast then alert", false, false}, Case{"alert then toast", true, false},
+          Case{"toast then alert, OK", false, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.alertFirst) toast->showMessageWithType("alert", EventMessageAlert);
+        showBoxOfSize(EventMessageCornerToast, {300, 80});
+        advance(EventMessageView::kSlideSeconds + 3);
+        if (!c.alertFirst) toast->showMessageWithType("alert", EventMessageAlert);
+        if (c.pressOk) tapAlertButton("OK");
+        advance(EventMessageView::kShownSeconds);
+        EXPECT_FALSE(toast->isShown()) << "the toast went after its own 10 s";
+        EXPECT_EQ(toast->frame().origin.y, 768) << "slid out of sight";
+        advance(EventMessageView::kSlideSeconds + 4);
+        EXPECT_FALSE(currentAlertView()) << "the alert went after its own 10 s";
+        EXPECT_FALSE(toast->alertView());
+    }
+}
+
 }  // namespace

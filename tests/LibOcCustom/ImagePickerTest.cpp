@@ -1,6 +1,7 @@
 // The picture grid over a temporary photo folder and over given images: square sizes by
 // idiom, rows, and the picture reported for a touched square.
 #include <QImage>
+#include <fstream>
 
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/UIImagePicker.h"
@@ -106,6 +107,25 @@ TEST_F(ImagePickerTest, PhotoLibraryPicturesShowAsThumbnailsAndReportFullPicture
     runUntilIdle();
     EXPECT_EQ(picker->assets().size(), 3u) << "kept, not shown";
     EXPECT_FALSE(square(1));
+}
+
+TEST_F(ImagePickerTest, AnUnreadablePhotoReportsNothing) {
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    ASSERT_TRUE(img.save(QString::fromStdString(fnd::AppPaths::photos() + "/a.png"), "PNG"));
+    std::ofstream(fnd::AppPaths::photos() + "/b.png") << "not a picture";
+    show(700);
+    picker->setImagePickerDelegate(recorder.get());
+    picker->loadSystemImages();
+    ASSERT_TRUE(waitFor([&] { return picker->assets().size() == 2; }));
+    runUntilIdle();
+    for (uint64_t k = 0; k < picker->assets().size(); ++k) {
+        ASSERT_TRUE(square(k));
+        tap(square(k));
+    }
+    ASSERT_EQ(recorder->picked.size(), 1u) << "only the readable photo";
+    ASSERT_NE(recorder->picked[0], nullptr);
+    EXPECT_EQ(recorder->picked[0]->size(), CGSizeMake(40, 30));
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ const FormatKey kFormatKeys[] = {
     {"frm_filereceive_status_finished", {"%d", "%d"}},
     // The progress text, then the files received and requested.
     {"frm_filereceive_status_submitting", {"%@", "%d", "%d"}},
+    {"IDS_ANSWERSHEET_STUDENT_SCORE", {"%d"}},  // the student's score
+    {"IDS_ANSWER_NOANSWERCOUNT", {"%d"}},       // the number of unanswered questions
+    {"IDS_ANSWERSHEET_SEND_FAILED", {"%d"}},    // the question's number
+    {"frm_filecast_open_failed", {"%@"}},       // the file's name
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

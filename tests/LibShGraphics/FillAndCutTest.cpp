@@ -272,7 +272,7 @@ TEST_F(FillAndCutTest, RegionCutLeavesATransparentHole) {
     EXPECT_FALSE(vertical->isDataFormed());
 }
 
-// Every drawable type dragged into a cell of one picture; written under the build folder.
+// Every drawable type dragged into a cell of one picture, compared with its reference.
 TEST_F(FillAndCutTest, GalleryOfEveryShape) {
     const ShGraphFactory shapes = ShGraphFactory::withBuiltInShapes();
     const int types[] = {2,  6,  7,  9,  10, 11, 13, 14, 15, 17, 18, 19, 23, 24, 26, 27, 32,
@@ -306,7 +306,7 @@ TEST_F(FillAndCutTest, GalleryOfEveryShape) {
         }
         s->drawClipRect(page.get(), {{0, 0}, {kW, kH}});
     }
-    savePng(page.get(), "shape-gallery");
+    expectSnapshot(page.get(), "shape-gallery");
 }
 
 }  // namespace fill_and_cut_test

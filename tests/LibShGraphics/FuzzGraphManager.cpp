@@ -1,20 +1,25 @@
-// Random packet sequences into a graph manager: packets built with the codec from fuzzed
-// header fields and payloads (so most pass the envelope check and reach the shapes), raw
-// byte runs, redraws and restarts of the finish sequence. No crash, no leak; graph ids and
-// packet orders come from small ranges so the state stays bounded.
+// Random packet sequences into a graph manager on a page-sized canvas: packets built with the
+// codec from fuzzed header fields and payloads (so most pass the envelope check and reach the
+// shapes), every graph type a receiver builds and some it does not, widths and coordinates
+// over the whole 32-bit range, raw byte runs, redraws and restarts of the finish sequence. No
+// crash, no leak, and no allocation beyond the memory bound set at start; graph ids and packet
+// orders come from small ranges so the run stays quick.
 #include <QGuiApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "Library/LibShGraphics/GraphManager.h"
+#include "Library/LibShGraphics/ShGraphFactory.h"
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
 
 namespace {
 
-constexpr int kSide = 64;
+// The whiteboard page.
+constexpr int kWidth = 1024, kHeight = 768;
 
 class Reader {
 public:
@@ -26,7 +31,23 @@ public:
         m_data = m_data.subspan(1);
         return b;
     }
-    int32_t coord() { return static_cast<int8_t>(byte()) + kSide / 2; }
+    uint32_t word() {
+        uint32_t w = 0;
+        for (int i = 0; i < 4; ++i) w = (w << 8) | byte();
+        return w;
+    }
+    // Mostly on the page; now and then anywhere in the 32-bit range.
+    int32_t coord() {
+        const uint8_t pick = byte();
+        if (pick < 224) return static_cast<int32_t>(word() % (kWidth + 64)) - 32;
+        return static_cast<int32_t>(word());
+    }
+    // Mostly a drawing width; now and then any 32-bit value, -1 included.
+    int32_t width() {
+        const uint8_t pick = byte();
+        if (pick < 192) return static_cast<int8_t>(byte());
+        return static_cast<int32_t>(word());
+    }
     std::span<const uint8_t> bytes(size_t n) {
         n = std::min(n, m_data.size());
         const auto out = m_data.first(n);
@@ -39,7 +60,15 @@ private:
 };
 
 const uint32_t kTypes[] = {1, 2, 3, 4, 5, 7, 8, 10, 11, 12, 13, 14, 18, 20};
-const int kGraphTypes[] = {2, 14, 17, 32, 45, 46, 49, 50, 52, 54, 99};
+// Every type in the table (some a receiver never builds), and unlisted ones.
+std::vector<int> GraphTypes() {
+    std::vector<int> types;
+    for (int type = 0; type < 64; ++type)
+        if (ShGraphFactory::info(type)) types.push_back(type);
+    for (int type : {1, 58, 99, -1}) types.push_back(type);
+    return types;
+}
+const std::vector<int> kGraphTypes = GraphTypes();
 const uint32_t kAddresses[] = {0x0100C80A, 0x0200C80A, 0x0300C80A};  // the first is the canvas's
 
 std::vector<uint8_t> BuildPacket(Reader& in) {
@@ -59,9 +88,9 @@ std::vector<uint8_t> BuildPacket(Reader& in) {
     switch (type) {
         case wb::DATA_BEGIN: {
             wb::WbBegin b;
-            b.graphType = static_cast<uint32_t>(kGraphTypes[in.byte() % std::size(kGraphTypes)]);
+            b.graphType = static_cast<uint32_t>(kGraphTypes[in.byte() % kGraphTypes.size()]);
             b.action = in.byte() % 6;
-            b.width = static_cast<int8_t>(in.byte());
+            b.width = in.width();
             b.color = in.byte() * 0x010203u;
             b.point = p;
             return wb::MakeBegin(h, b);
@@ -71,7 +100,7 @@ std::vector<uint8_t> BuildPacket(Reader& in) {
         case wb::ORVSB_SETCLR_PACKET:
             return wb::MakeSetColor(h, in.byte() * 0x010101u);
         case wb::ORVSB_SETWIDTH_PACKET:
-            return wb::MakeSetWidth(h, static_cast<int8_t>(in.byte()));
+            return wb::MakeSetWidth(h, in.width());
         case wb::ORVSB_FINISH_PACKET:
             return wb::MakeFinish(h);
         case wb::DATA_DELETE:
@@ -95,7 +124,7 @@ std::vector<uint8_t> BuildPacket(Reader& in) {
         case wb::ORVSB_SETBKCLR_PACKET:
             return wb::MakeBackgroundColor(h, {in.byte() * 0x010101u, 255});
         case wb::ORVSB_EXPAND_EDIT_RECT:
-            return wb::MakeExpandRect(h, {p.x, p.y, in.coord() * 1000000, in.coord() * -1000000});
+            return wb::MakeExpandRect(h, {p.x, p.y, in.coord(), in.coord()});
         case wb::ORVSB_COMPRESS_MIDDLE_PACKET: {
             wb::WbPointBurst burst;
             for (auto& q : burst.points) q = {in.coord(), in.coord()};
@@ -112,17 +141,32 @@ std::vector<uint8_t> BuildPacket(Reader& in) {
 struct Canvas {
     Canvas() {
         for (auto* layer : {&back, &fore, &fixed})
-            *layer = CGLayer::createWithContext(nullptr, {kSide, kSide});
+            *layer = CGLayer::createWithContext(nullptr, {kWidth, kHeight});
     }
     void Draw(CGraphManager& m) {
         m.DrawGraphics(fixed->getContext(), fore->getContext(), back->getContext(),
                        fore->getContext(), fixed.get(), fore.get(), back.get(),
-                       {{0, 0}, {kSide, kSide}});
+                       {{0, 0}, {kWidth, kHeight}});
     }
     fnd::Ref<CGLayer> back, fore, fixed;
 };
 
 }  // namespace
+
+// The memory bound: no single allocation beyond a few canvases, and the whole run well within
+// what a console can spare for its whiteboard. The flags are added after the caller's.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char mallocLimit[] = "-malloc_limit_mb=64";
+    static char rssLimit[] = "-rss_limit_mb=1024";
+    args.assign(*argv, *argv + *argc);
+    args.push_back(mallocLimit);
+    args.push_back(rssLimit);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QGuiApplication* app = [] {
@@ -139,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Canvas canvas;
 
     CGraphManager manager(shapes);
-    manager.SetCanvasSize({kSide, kSide});
+    manager.SetCanvasSize({kWidth, kHeight});
     manager.SetLocalInterFace(kAddresses[0]);
     Reader in({data, size});
     for (int step = 0; step < 256 && !in.empty(); ++step) {
@@ -157,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             manager.DiscardFinishedItems();
         }
         manager.ResetUpdateRect();
+        if (manager.GetInProgressCount() > CGraphManager::kMaxGraphsInProgress) abort();
     }
     canvas.Draw(manager);
     return 0;

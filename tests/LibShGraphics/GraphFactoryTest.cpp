@@ -53,7 +53,7 @@ TEST(GraphFactoryTest, TableListsEveryTypeWithItsWidthSetting) {
 TEST(GraphFactoryTest, BeginPacketsNeverMakeCanvasOnlyTypes) {
     const ShGraphFactory f = ShGraphFactory::withBuiltInShapes();
     EXPECT_NE(f.makeForBeginPacket(17, 4, kW, kH), nullptr);
-    EXPECT_EQ(f.makeForBeginPacket(59, 4, kW, kH), nullptr);
+    EXPECT_TRUE(dynamic_cast<ShPencil*>(f.makeForBeginPacket(59, 4, kW, kH).get()));
     EXPECT_EQ(f.makeForBeginPacket(12, 1, kW, kH), nullptr);
     EXPECT_EQ(f.makeForBeginPacket(55, 1, kW, kH), nullptr);
     EXPECT_EQ(f.makeForBeginPacket(99, 1, kW, kH), nullptr);
@@ -80,7 +80,6 @@ TEST(GraphFactoryTest, EveryListedTypeResolves) {
         EXPECT_EQ(f.makeForBeginPacket(type, 1, kW, kH) != nullptr, receivable) << type;
     }
     EXPECT_NE(dynamic_cast<ShFloodFillEx*>(f.makeForBeginPacket(45, -1, kW, kH).get()), nullptr);
-    EXPECT_EQ(f.makeForBeginPacket(59, 4, kW, kH), nullptr);  // local to the canvas
 }
 
 TEST(GraphFactoryTest, LaterClassesRegisterByType) {

@@ -272,6 +272,78 @@ TEST_F(GraphManagerTest, ShapesWaitingForTheirBeginAreBounded) {
     EXPECT_EQ(manager().GetDroppedPacketCount(), 5u);
 }
 
+// A graph whose begin builds no shape on this canvas still takes its finish number once its
+// earlier packets are in; the drawing frame's second pencil (59) is rebuilt as a pencil.
+TEST_F(GraphManagerTest, GraphsWithoutAShapeDoNotHoldBackLaterCommits) {
+    struct Row {
+        const char* name;
+        int type;
+        bool middleLast;  // its middle packet comes after everything else
+        uint32_t firstColour;
+    };
+    const Row rows[] = {
+        {"second pencil", 59, false, kRed},
+        {"second pencil, middle late", 59, true, kRed},
+        {"unknown type", 99, false, kWhite},
+        {"unknown type, middle late", 99, true, kWhite},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        Drawer drawer(kStudentA);
+        const auto first =
+            drawer.Stroke({1, 0}, row.type, kRedWord, 12, {{10, 30}, {50, 30}, {90, 30}});
+        const auto pencil =
+            drawer.Stroke({2, 1}, kPencil, kBlueWord, 12, {{10, 70}, {50, 70}, {90, 70}});
+        ASSERT_EQ(first.size(), 3u);
+        Feed(first[0]);
+        if (!row.middleLast) Feed(first[1]);
+        Feed(first[2]);
+        Feed(pencil);
+        if (row.middleLast) {
+            EXPECT_EQ(manager().GetFinishedCount(), 0u);  // the finish waits for the middle
+            Feed(first[1]);
+        }
+        EXPECT_EQ(manager().GetFinishedCount(), 2u);
+        Draw();
+        EXPECT_EQ(manager().GetFinishNo(), 2u);
+        EXPECT_EQ(manager().GetBufferedCount() + manager().GetInProgressCount(), 0u);
+        EXPECT_EQ(Fixed(50, 70), kBlue);
+        EXPECT_EQ(Fixed(50, 30), row.firstColour);
+    }
+}
+
+// Past the caps a begin builds no shape; the graph is still committed in its turn.
+TEST_F(GraphManagerTest, ShapesInProgressAreCappedAndStillCommitted) {
+    struct Row {
+        const char* name;
+        int type;
+        size_t cap;
+    };
+    const Row rows[] = {
+        {"pencils", kPencil, CGraphManager::kMaxGraphsInProgress},
+        {"sprays, a canvas-sized buffer each", 49, CGraphManager::kMaxCanvasSizedInProgress},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        Drawer drawer(kStudentA);
+        std::vector<std::vector<Packet>> strokes;
+        for (uint32_t i = 0; i < row.cap + 3; ++i)
+            strokes.push_back(
+                drawer.Stroke({i + 1, i}, row.type, kRedWord, 4, {{10, 50}, {50, 50}, {90, 50}}));
+        for (const auto& stroke : strokes) Feed(stroke[0]);
+        EXPECT_EQ(manager().GetInProgressCount(), row.cap);
+        EXPECT_EQ(manager().GetBufferedCount(), 3u);  // no shape, waiting for their finish
+        for (const auto& stroke : strokes) Feed({stroke[1], stroke[2]});
+        Draw();
+        EXPECT_EQ(manager().GetFinishNo(), row.cap + 3);
+        EXPECT_TRUE(manager().IsAllItemsFinished());
+        EXPECT_EQ(manager().GetBufferedCount(), 0u);
+        EXPECT_EQ(Fixed(50, 50), kRed);
+    }
+}
+
 TEST_F(GraphManagerTest, EmptyManagerDrawsNothing) {
     Draw();
     EXPECT_EQ(manager().GetFinishNo(), 0u);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 #include <typeindex>
 
 #include "Library/LibShGraphics/ShBezier.h"
@@ -147,6 +150,70 @@ TEST_F(ReceivedShapesTest, PicturesAndExtendedFillsAreRebuiltWithTheirImages) {
     ASSERT_NE(fill->getBitmap(), nullptr);
     EXPECT_EQ(fill->getBitmap()->size(), (CGSize{2, 3}));
     EXPECT_TRUE(fill->isFinished());
+}
+
+// A peer's widths may be any 32-bit value: every shape's margins and drawing stay defined.
+TEST_F(ReceivedShapesTest, WidthsOverTheWholeRangeAreDrawnSafely) {
+    const int types[] = {2, 9, 14, 15, 17, 32, 46, 49, 50, 52, 54, 59};
+    for (int type : types) {
+        for (int width :
+             {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+            SCOPED_TRACE(std::to_string(type) + " width " + std::to_string(width));
+            Fresh();
+            Feed(drawer.Stroke({1, 0}, type, kRedWord, width, kDrag));
+            ASSERT_EQ(manager().GetReceivedGraphs().size(), 1u);
+            const CGRect r = manager().GetUpdateRect();
+            EXPECT_FALSE(std::isnan(r.size.width) || std::isnan(r.size.height));
+            Draw();
+            EXPECT_EQ(manager().GetFinishNo(), 1u);
+        }
+    }
+}
+
+// A received text box is no larger than the canvas (or the tap box, on a smaller canvas),
+// whatever size its points or its expand rectangle give; so is the image it renders.
+TEST_F(ReceivedShapesTest, ReceivedTextBoxesStayCanvasSized) {
+    constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+    struct Row {
+        const char* name;
+        std::vector<wb::WbPoint> drag;
+        bool expand;  // an expand rectangle to the far corner follows the drag
+    };
+    const Row rows[] = {
+        {"dragged far", {{10, 10}, {5000, 4000}, {6000, 5000}}, false},
+        {"expanded far", {{10, 10}, {40, 40}, {60, 70}}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh();
+        std::vector<Packet> packets = drawer.Stroke({1, 0}, 3, kRedWord, 1, row.drag);
+        Packet lift = packets.back();
+        packets.pop_back();
+        wb::ORVSB_PACKET h = HeaderOf(lift);
+        h.bFinish = 0;
+        packets.push_back(wb::MakeMiddle(h, {row.drag.back(), 2}));
+        if (row.expand) {
+            h.nPacketOrder += 1;
+            packets.push_back(wb::MakeExpandRect(h, {10, 10, kFar, kFar}));
+        }
+        h.nPacketOrder += 1;
+        h.bFinish = 1;
+        packets.push_back(wb::MakeFinish(h));  // renders the box's image
+        Feed(packets);
+        const std::vector<const ShGraph*> held = manager().GetReceivedGraphs();
+        ASSERT_EQ(held.size(), 1u);
+        const auto* text = dynamic_cast<const ShText*>(held.front());
+        ASSERT_NE(text, nullptr);
+        const CGFloat w = std::max<CGFloat>(kSide, ShText::kTapWidth);
+        const CGFloat hMax = std::max<CGFloat>(kSide, ShText::kTapHeight);
+        EXPECT_LE(text->getHotRect().size.width, w);
+        EXPECT_LE(text->getHotRect().size.height, hMax);
+        ASSERT_NE(text->getTextImage(), nullptr);
+        EXPECT_LE(text->getTextImage()->size().width, w);
+        EXPECT_LE(text->getTextImage()->size().height, hMax);
+        Draw();
+        EXPECT_EQ(manager().GetFinishNo(), 1u);
+    }
 }
 
 }  // namespace

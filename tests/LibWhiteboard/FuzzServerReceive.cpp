@@ -8,7 +8,7 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibWhiteboard/WBServerMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "WhiteboardTestPackets.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace wbserver_test {
 
@@ -98,25 +98,34 @@ public:
 constexpr uint8_t kGroup1[4] = {225, 2, 1, 51};
 constexpr uint8_t kGroup2[4] = {225, 2, 1, 52};
 
+// The server's world over the kit's fakes: the board peer's event manager and layer, and the
+// idle or recording sender, assembler and receiver (all outlive the server).
+inline WhiteboardServerWorld FakeWorld(VirtualNetwork::Peer& board, RecordingSender& sender,
+                                       IdleAssembler& assembler, IdleReceiver& receiver) {
+    WhiteboardServerWorld world;
+    world.createEventManager = [&board](uint32_t) {
+        board.events->AddRef();
+        return board.events.Get();
+    };
+    world.createLayer = [&board](IEventItemManager*) -> ICommunicationLayer* {
+        board.layer->AddRef();
+        return board.layer.Get();
+    };
+    world.createSender = [&sender] { return &sender; };
+    world.createAssembler = [&assembler](uint32_t, IFrameAssembler::ICallback*) {
+        return &assembler;
+    };
+    world.createReceiver = [&receiver](IReliableMulticastReceiver::ICallback*) {
+        return &receiver;
+    };
+    return world;
+}
+
 class ServerTest : public fnd::test::MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        WhiteboardServerWorld world;
-        world.createEventManager = [this](uint32_t) {
-            board.events->AddRef();
-            return board.events.Get();
-        };
-        world.createLayer = [this](IEventItemManager*) -> ICommunicationLayer* {
-            board.layer->AddRef();
-            return board.layer.Get();
-        };
-        world.createSender = [this] { return &sender; };
-        world.createAssembler = [this](uint32_t, IFrameAssembler::ICallback*) {
-            return &assembler;
-        };
-        world.createReceiver = [this](IReliableMulticastReceiver::ICallback*) { return &receiver; };
-        server = std::make_unique<WBServerMainWork>(std::move(world));
+        server = std::make_unique<WBServerMainWork>(FakeWorld(board, sender, assembler, receiver));
         core.records = {{1, kLoggedIn}, {0, kLoggedOut}};
         WBSERVER_PARAM param;
         param.callback = &core;

@@ -5,6 +5,7 @@
 
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Library/LibTeacherFrame/Preferences.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 #include "tests/LoginView/LoginUITest.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
@@ -75,6 +76,33 @@ TEST_F(LoginViewTest, ADuplicateNameIsRefusedButOtherLetterCaseIsANewAccount) {
         }
     }
     EXPECT_EQ(classroom->arrAccounts().size(), 2u);
+}
+
+// An account's folder goes when the account is deleted: a name whose folder is the console's
+// or already holds the teacher's files is refused, and those files stay.
+TEST_F(LoginViewTest, ANameStandingForAFolderThatIsNotTheAccountsIsRefused) {
+    writeFile(documents() + "/Lessons/plan.txt", "the teacher's");
+    writeFile(documents() + "/FileCollectionDB/00aa/FileCollectDB", "records");
+    addAccount("Smith", "");
+    show();
+    for (const char* typed : {"Lessons", "FileCollectionDB", "download"}) {
+        SCOPED_TRACE(typed);
+        controller->setCreateViewHidden(false);
+        runUntilIdle();
+        typeText(typed);
+        advance(0.2);
+        tap(controller->creatAccountView()->items()[1].get());
+        runUntilIdle();
+        EXPECT_FALSE(consoleOpened());
+        EXPECT_EQ(alertText(), oc::localizedText("frm_login_error_username_invalid"));
+        dismissAlert();
+        controller->setCreateViewHidden(true);
+        EXPECT_EQ(classroom->arrAccounts().size(), 1u);
+    }
+    EXPECT_EQ(fileText(documents() + "/Lessons/plan.txt"), "the teacher's");
+    EXPECT_EQ(classroom->loginNamedAccount("Lessons", ""), Classroom::NamedLogin::kUnusableName)
+        << "nor from the command line";
+    EXPECT_EQ(classroom->loginNamedAccount("Lessons 2", ""), Classroom::NamedLogin::kLoggedIn);
 }
 
 TEST_F(LoginViewTest, FourPagesForThreeAccountsWithTheArrowRules) {
@@ -264,6 +292,45 @@ TEST_F(LoginViewTest, PopupFieldsKeepTheirReturnKeysAndATapAnywhereEndsEditing) 
         runUntilIdle();
         EXPECT_FALSE(c.field->isFirstResponder()) << c.where;
         EXPECT_EQ(static_cast<BaseTextField*>(c.field)->returnKeyType(), c.key) << c.where;
+    }
+}
+
+// The popup rises for a keyboard that slides in and comes back to the centre when it goes;
+// with no on-screen keyboard (a desktop) it never moves, so OK stays under the pointer.
+TEST_F(LoginViewTest, CreateAccountPopupMovesOnlyForAKeyboardAndComesBackToTheCentre) {
+    struct Case {
+        const char* name;
+        bool keyboard;
+        CGFloat lift;  // above the centre of the popup's layer while a field is edited
+    };
+    bool first = true;
+    for (const Case& c :
+         {Case{"Rivera", true, LoginViewControllerNew::kKeyboardLift}, Case{"Okafor", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        uik::setSimulatedKeyboard(c.keyboard);
+        uik::KeyboardManager::sharedManager().reset();
+        show();
+        if (!first) controller->setCreateViewHidden(false);
+        first = false;
+        advance(1);
+        CPopupView* popup = controller->creatAccountView();
+        ASSERT_TRUE(popupShown());
+        ASSERT_TRUE(controller->nameInputView()->isFirstResponder());
+        const CGFloat centreY = CGRectGetMidY(frameInWindow(popup->superview()));
+        EXPECT_EQ(CGRectGetMidY(frameInWindow(popup)), centreY - c.lift) << "while editing";
+        typeText(c.name);
+        pressReturn();
+        typeText("chalk42");
+        advance(1);
+        EXPECT_EQ(CGRectGetMidY(frameInWindow(popup)), centreY - c.lift) << "between fields";
+        pressReturn();
+        advance(1);
+        EXPECT_EQ(CGRectGetMidY(frameInWindow(popup)), centreY) << "the keys let go";
+        tap(popup->items()[1].get());
+        runUntilIdle();
+        EXPECT_TRUE(consoleOpened());
+        ASSERT_NE(classroom->currentAccount(), nullptr);
+        EXPECT_EQ(classroom->currentAccount()->name(), c.name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "App/BackgroundRun.h"
 #include "App/ConsoleOptions.h"
 #include "App/RootViewController.h"
+#include "App/SessionReport.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
@@ -19,6 +20,21 @@
 #include "tests/support/ClassroomUITest.h"
 
 namespace {
+
+// The session report's lines: a battery level beyond 100 is unknown, never a figure; the
+// channel lines say the class waits for another teacher and comes back.
+TEST(SessionReportTest, BatteryAndChannelLines) {
+    EXPECT_EQ(SessionReport::BatteryLine("Ana (10.0.0.1)", 55u << 16),
+              "battery:       Ana (10.0.0.1) at 55%");
+    EXPECT_EQ(SessionReport::BatteryLine("Ana (10.0.0.1)", 100u << 16 | 1),
+              "battery:       Ana (10.0.0.1) at 100%");
+    EXPECT_EQ(SessionReport::BatteryLine("Ana (10.0.0.1)", 33416u << 16),
+              "battery:       Ana (10.0.0.1) unknown");
+    EXPECT_EQ(SessionReport::BatteryLine("Ana (10.0.0.1)", 101u << 16),
+              "battery:       Ana (10.0.0.1) unknown");
+    EXPECT_NE(SessionReport::ChannelLine(true).find("waits"), std::string::npos);
+    EXPECT_NE(SessionReport::ChannelLine(false).find("ours again"), std::string::npos);
+}
 
 // The command line: without an account named, the login screen chooses one; a run time must be
 // a number above zero.

@@ -147,6 +147,33 @@ TEST_F(ConsoleActionsTest, RaisedHandsAndFileRequestsBecomeNotices) {
     EXPECT_NE(mark->image(), nullptr) << "the count of files waiting";
 }
 
+TEST_F(ConsoleActionsTest, AnotherTeacherOnTheChannelShowsANoticeUntilItLeaves) {
+    auto& console = load();
+    const auto holds = [](int64_t value) {
+        auto object = fnd::make<IntObject>();
+        object->setValue(value);
+        post("otherTeacherOnChannel", "IntObject", object);
+    };
+    holds(0);  // nobody came: nothing to take back
+    runUntilIdle();
+    EXPECT_EQ(console.channelNotice(), nullptr);
+
+    holds(1);
+    runUntilIdle();
+    ASSERT_NE(console.channelNotice(), nullptr);
+    EXPECT_FALSE(console.channelNotice()->isHidden());
+    EXPECT_EQ(console.channelNotice()->text(),
+              oc::localizedText("frm_classroom_other_teacher_on_channel"));
+    EXPECT_EQ(console.channelNotice()->superview(), console.contentView());
+    EXPECT_EQ(console.contentView()->subviews().back().get(), console.channelNotice()) << "on top";
+    advance(120);  // a notice, not a toast: it lasts
+    EXPECT_FALSE(console.channelNotice()->isHidden());
+
+    holds(0);
+    runUntilIdle();
+    EXPECT_TRUE(console.channelNotice()->isHidden());
+}
+
 TEST_F(ConsoleActionsTest, TheWebsiteOpensOnlyAsAWebAddress) {
     struct Case {
         const char* setting;
@@ -175,6 +202,34 @@ TEST_F(ConsoleActionsTest, AMenuPressWithNobodyInIsRefusedAndTheEntryStaysOff) {
     runUntilIdle();
     EXPECT_EQ(console.leftMenu()->selectedMenu(), nullptr);
     EXPECT_NE(EventMessageView::shareInstance()->alertView(), nullptr);
+}
+
+// Until the cloud screens land, their page names the students handed over and always leads
+// back to the console, by its Back button and by Escape.
+TEST_F(ConsoleActionsTest, TheCloudPageShowsTheClassAndLeadsBackByBackOrEscape) {
+    auto& console = load();
+    setRoot(&console);
+    for (const auto& m : {classMember("Ana", 21, true), classMember("Ben", 22, false),
+                          classMember("Cleo", 23, true)})
+        m_classroom->addMember(m.get());
+    auto button = BaseButton::button();
+    button->setTag(MainViewController::kCloudButton);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Back");
+        console.optionChanged(button.get());
+        advance(1.0);
+        ASSERT_EQ(console.presentedViewController(),
+                  AppManager::shareInstance()->rootViewController());
+        EXPECT_NE(findByText("Cloud box\n2 students connected"), nullptr) << dumpTree();
+        if (escape) {
+            pressEscape();
+        } else {
+            ASSERT_NE(buttonTitled("Back"), nullptr) << dumpTree();
+            tap(buttonTitled("Back"));
+        }
+        advance(1.0);
+        EXPECT_EQ(console.presentedViewController(), nullptr) << "back on the console";
+    }
 }
 
 TEST_F(ConsoleActionsTest, TheCloudScreensKeepTheClassModelWhileOpenAndTheOptionsPageCloses) {

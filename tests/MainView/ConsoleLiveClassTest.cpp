@@ -87,11 +87,13 @@ TEST_F(ConsoleLiveClassTest, MenuEntriesStartAndStopTheirFunctionsOnTheStudents)
     ASSERT_TRUE(waitForMembers(3));
     ASSERT_TRUE(logInStudents(3));
 
-    // Broadcast: the screen source of this class is not mirroring, so the hint shows.
+    // Broadcast: the screen source of this class is not mirroring, so the hint shows once
+    // the source had its chance.
     press(FD::kBroadcast);
     EXPECT_EQ(console.selectedMenuType(), FD::kBroadcast);
     EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kBroadcast, true));
     EXPECT_TRUE(m_journal.Has("broadcast.run"));
+    advance(FD::kMirroringGraceSeconds);
     EXPECT_NE(toastText().find(oc::localizedText("toast_select_airplay_mirror")),
               std::string::npos);
     press(FD::kBroadcast);
@@ -169,6 +171,59 @@ TEST_F(ConsoleLiveClassTest, MenuEntriesStartAndStopTheirFunctionsOnTheStudents)
         return true;
     }));
     EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, true));
+}
+
+// The header's buttons and the settings menu's waiting list on the live class.
+TEST_F(ConsoleLiveClassTest, HeaderActionsAndSettingsEntriesReachTheClass) {
+    startClass(3);
+    auto& console = openConsole();
+    ASSERT_TRUE(waitForMembers(3));
+    ASSERT_TRUE(logInStudents(3));
+    const auto silenced = [&](size_t k) {
+        return live().group(k).Received(cmdword::kStart | fncode::kSilence);
+    };
+
+    // Silence of two multi-selected students: only those two, and the multi-selection ends.
+    classroom().setBMonitorMultiple(true);
+    member(0)->setBSelected(true);
+    member(2)->setBSelected(true);
+    pressHeader(MainViewController::kSilenceButton);
+    EXPECT_FALSE(classroom().bMonitorMultiple());
+    EXPECT_NE(toastText().find(oc::localizedText("toast_silence")), std::string::npos);
+    EXPECT_TRUE(studentsReport({0, 2}, fncode::kSilence, true));
+    EXPECT_EQ(silenced(1), 0u) << "the third is left alone";
+
+    // Unsilence releases the class.
+    pressHeader(MainViewController::kUnsilenceButton);
+    EXPECT_NE(toastText().find(oc::localizedText("toast_unsilence")), std::string::npos);
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, false));
+
+    // Auto connect toggles the button and the class model's lock, both ways.
+    BaseButton* autoConnect = nullptr;
+    for (BaseButton* b : console.headerButtons())
+        if (b->tag() == MainViewController::kAutoConnectButton) autoConnect = b;
+    ASSERT_NE(autoConnect, nullptr);
+    const bool was = autoConnect->isSelected();
+    for (const bool on : {!was, was}) {
+        pressHeader(MainViewController::kAutoConnectButton);
+        EXPECT_EQ(autoConnect->isSelected(), on);
+        EXPECT_EQ(CoreOf(classroom()).LockClassModel(), on ? 1 : 0);
+    }
+
+    // The message panel opened with one student selected talks with that student.
+    member(1)->setBSelected(true);
+    pressHeader(MainViewController::kMessageButton);
+    ASSERT_NE(console.messageView()->currentTalk(), nullptr);
+    ASSERT_EQ(console.messageView()->currentTalk()->talkers().size(), 1u);
+    EXPECT_EQ(console.messageView()->currentTalk()->talkers()[0].get(), member(1));
+    pressHeader(MainViewController::kMessageButton);
+    member(1)->setBSelected(false);
+
+    // Settings entry 0 shows the waiting list.
+    console.clickedSetting(0);
+    runUntilIdle();
+    ASSERT_NE(console.waitingConnectionView(), nullptr);
+    EXPECT_FALSE(console.waitingConnectionView()->isHidden());
 }
 
 TEST_F(ConsoleLiveClassTest, WaitingListAdmitsRefusesAndForgetsStrangers) {

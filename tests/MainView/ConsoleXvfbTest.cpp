@@ -1,132 +1,265 @@
-// The real console under a private X server: the demo class starts the executable in its
-// teacher host (the X server reached through its socket file), three simulated students join,
-// and the project's X11 grabber takes a screenshot of the display: the console's window with
-// its header and the members counted. Waits are bounded by poll() on the demo's output.
+// The real console under a private X server, driven as a teacher would: the demo class starts
+// the executable in its teacher host (the X server reached through its socket file), simulated
+// students join, and WindowDriver clicks the function menu, the settings menu and the options,
+// grabbing each state with the project's X11 grabber. A console started on its own opens at the
+// login screen, where an account is made and later logged in to. Every wait is bounded: polls on
+// the programs' output, or grabs repeated until the screen shows what is awaited.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Platform/Media/ScreenGrabber.h"
+#include "Platform/Graphics/testing/GraphicsTest.h"
 #include "tests/platform/media/XvfbDisplay.h"
+#include "tests/support/ChildOutput.h"
+#include "tests/support/WindowDriver.h"
+#include "tools/sandbox/Sandbox.h"
 
 namespace {
 
+using uitest::WindowDriver;
+
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kPatienceMs = 30000;
+constexpr int kPatienceMs = 30000;  // sanitized programs on a loaded two-core runner
 constexpr size_t kStudents = 3;
 
-// The demo class and the console it runs, with its merged output on a pipe.
-class DemoRun {
+// The console's regions on a 1024 × 768 tablet window.
+const QRect kHeader(0, 20, kWidth, 50);
+const QRect kMenuColumn(0, 70, 216, kHeight - 70);
+// What stays the same from run to run in every state: the menu column. The header and the
+// list area follow the demo's random hands, messages and batteries (and their toasts over the
+// header and in the corner) and are checked by other means.
+const QRect kSteadyMenu(0, 70, 216, kHeight - 70);
+// The header's last button, the settings, and the message button before it; the first
+// student's cell on the wall.
+const QPoint kSettingsButton(964, 45);
+// The header's first button, the cloud box, five places (45 points each) left of the settings.
+const QPoint kCloudButton(kSettingsButton.x() - 5 * 45, 45);
+const QPoint kMessageButton(919, 45);
+const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
+const QPoint kFirstStudent(268, 110);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kFocusBorder = qRgb(30, 136, 229);  // a text field taking the keys
+
+using test_support::ChildOutput;
+
+std::vector<std::string> ChildEnvironment(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0)) env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("CLASSROOM_AUDIO=null");
+    env.push_back(std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH);
+    return env;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (const auto& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// A child program with its stdout and stderr on one pipe; started in the network namespace
+// of `nsFd` when given. Stopped with SIGTERM and reaped by stop() or the destructor.
+class Child {
 public:
-    DemoRun(const std::string& display, const std::string& dataDir) {
+    Child(const std::vector<std::string>& args, const std::string& display, int nsFd = -1) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0))
-                env.push_back(entry);
+        const auto env = ChildEnvironment(display);
+        auto argv = Pointers(args);
+        auto envp = Pointers(env);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls between fork and exec.
+            if ((nsFd >= 0 && setns(nsFd, CLONE_NEWNET) != 0) || dup2(fds[1], 1) < 0 ||
+                dup2(fds[1], 2) < 0)
+                _exit(126);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
         }
-        env.push_back("DISPLAY=" + display);
-        env.push_back("QT_QPA_PLATFORM=xcb");
-        env.push_back("CLASSROOM_AUDIO=null");
-        env.push_back(std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH);
-        const std::vector<std::string> args = {CLASSROOM_DEMO_PATH, "--students",
-                                               std::to_string(kStudents), "--data-dir", dataDir};
-        std::vector<char*> argv, envp;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        m_output = fds[0];
+        if (m_pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        output.reset(fds[0]);
     }
-    ~DemoRun() {
-        stop();
-        if (m_output >= 0) close(m_output);
-    }
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
     bool running() const { return m_pid > 0; }
-    // Reads until `count` lines containing `text` were seen or `ms` passed.
-    bool waitFor(const std::string& text, size_t count, int ms) {
-        for (;;) {
-            size_t seen = 0;
-            for (size_t at = m_log.find(text); at != std::string::npos;
-                 at = m_log.find(text, at + 1))
-                ++seen;
-            if (seen >= count) return true;
-            if (!readSome(ms)) return false;
-        }
-    }
-    // Reads whatever comes within `ms` (a bounded pause that keeps the pipe drained).
-    void drainFor(int ms) {
-        while (readSome(ms)) {
-        }
-    }
     int stop() {
         if (m_pid <= 0) return m_status;
         kill(m_pid, SIGTERM);
-        drainFor(kPatienceMs);  // until both programs closed the pipe
+        output.drainFor(kPatienceMs);  // until every writer closed the pipe
         waitpid(m_pid, &m_status, 0);
         m_pid = -1;
         return m_status;
     }
-    const std::string& log() const { return m_log; }
+
+    ChildOutput output;
 
 private:
-    bool readSome(int ms) {
-        pollfd p{m_output, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return false;
-        char buf[512];
-        const ssize_t n = read(m_output, buf, sizeof buf);
-        if (n <= 0) return false;
-        m_log.append(buf, static_cast<size_t>(n));
-        return true;
-    }
-
     pid_t m_pid = -1;
-    int m_output = -1;
     int m_status = 0;
-    std::string m_log;
 };
 
-TEST(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay) {
-    mediatest::XvfbDisplay x(kWidth, kHeight);
-    if (!x.Available()) GTEST_SKIP() << "Xvfb is not available";
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("console-xvfb-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
+QImage BundleImage(const std::string& name) {
+    return QImage(QString::fromStdString(std::string(CLASSROOM_BUNDLE_DIR) + "/" + name));
+}
 
-    DemoRun demo(x.Name(), data.string());
-    ASSERT_TRUE(demo.running());
-    ASSERT_TRUE(demo.waitFor("session started on channel", 1, kPatienceMs)) << demo.log();
-    ASSERT_TRUE(demo.waitFor("joined:", kStudents, kPatienceMs)) << demo.log();
-    demo.drainFor(500);  // the window repaints after the last member
-
-    auto grabber = media::MakeX11ScreenGrabber(x.Name());
-    ASSERT_TRUE(grabber->open());
-    QImage shot(grabber->width(), grabber->height(), QImage::Format_RGB32);
-    ASSERT_TRUE(grabber->grab(shot.bits(), static_cast<size_t>(shot.sizeInBytes())));
+std::string SnapshotPath(const std::string& name) {
     const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/console-xvfb.png";
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+    const std::filesystem::path folder = dir ? dir : "snapshots";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+// Writes the grab for review and compares the regions that are the same on every run with
+// tests/ui-snapshots/<name>.png: each channel within ±8, at most 0.5 % of their pixels
+// differing. A missing reference fails, unless the write switch makes the grab the reference.
+void expectSnapshotRegions(const QImage& shot, const std::string& name,
+                           const std::vector<QRect>& steady) {
+    ASSERT_FALSE(shot.isNull()) << name;
+    const std::string grab = SnapshotPath(name);
+    EXPECT_TRUE(shot.save(QString::fromStdString(grab))) << name;
+    const std::filesystem::path reference =
+        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
+    if (!std::filesystem::exists(reference)) {
+        const char* write = std::getenv(gfx::test::kWriteReferencesVariable);
+        if (write && std::string(write) == "1") {
+            std::filesystem::copy_file(grab, reference);
+            std::printf("wrote the new reference %s: look at it before committing it\n",
+                        reference.c_str());
+            return;
+        }
+        ADD_FAILURE() << "no reference " << reference << " for the grab " << grab << ": run with "
+                      << gfx::test::kWriteReferencesVariable
+                      << "=1 to make it the reference, look at it and commit it";
+        return;
+    }
+    const QImage want(QString::fromStdString(reference.string()));
+    ASSERT_EQ(want.size(), shot.size()) << name;
+    for (const QRect& region : steady) {
+        const size_t differing = WindowDriver::differingPixels(shot, want, region, 8);
+        const size_t area = static_cast<size_t>(region.width()) * region.height();
+        EXPECT_LE(differing * 200, area)
+            << name << ": " << differing << " pixels of the region at " << region.x() << ","
+            << region.y() << " differ from " << reference;
+    }
+}
+
+// The white box of a popup over the dimmed window, found from the middle of the display down
+// and then across at its middle; empty when there is none.
+QRect PopupBox(const QImage& shot, int top) {
+    const QRect column =
+        WindowDriver::boundsOfColour(shot, kWhite, QRect(kWidth / 2 - 1, top, 2, kHeight - top));
+    if (column.isEmpty()) return {};
+    const QRect row =
+        WindowDriver::boundsOfColour(shot, kWhite, QRect(0, column.center().y(), kWidth, 1));
+    return QRect(row.left(), column.top(), row.width(), column.height());
+}
+
+// The start of a run: the display, its driver, a documents folder of the run's own.
+class ConsoleXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_display.Available()) GTEST_SKIP() << "Xvfb is not available";
+        m_data = std::filesystem::temp_directory_path() /
+                 ("console-xvfb-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        m_driver.emplace(m_display.Name());
+        ASSERT_TRUE(m_driver->connected()) << "no XTest or grabber on " << m_display.Name();
+    }
+    void TearDown() override {
+        if (!m_data.empty()) std::filesystem::remove_all(m_data);
+    }
+    // The driver's pauses keep the child's pipe drained.
+    void follow(Child& child) {
+        m_driver->setIdle([&child](int ms) { child.output.readFor(ms); });
+    }
+    WindowDriver& driver() { return *m_driver; }
+    // The demo class and its console, once every student joined; none (after the failure)
+    // when that never happened.
+    std::unique_ptr<Child> startDemo() {
+        auto demo = std::make_unique<Child>(
+            std::vector<std::string>{CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+                                     "--data-dir", m_data.string()},
+            m_display.Name());
+        if (!demo->running()) {
+            ADD_FAILURE() << "the demo class never started";
+            return nullptr;
+        }
+        follow(*demo);
+        if (!demo->output.waitFor("joined:", kStudents, kPatienceMs)) {
+            ADD_FAILURE() << "the students never joined\n" << demo->output.log();
+            return nullptr;
+        }
+        return demo;
+    }
+    // Grabs until `item` is seen within `area`; its centre, or none after the patience.
+    std::optional<QPoint> waitForItem(const QImage& item, QRect area) {
+        std::optional<QPoint> at;
+        driver().waitUntil(
+            [&](const QImage& shot) {
+                at = WindowDriver::locate(item, shot, area);
+                return at.has_value();
+            },
+            kPatienceMs);
+        return at;
+    }
+
+    // Presses `at` until a grab shows `done`, at most `presses` times, each given its share of
+    // the patience: a notice passing over the place may take a press.
+    bool pressUntil(QPoint at, int presses, const std::function<bool(const QImage&)>& done) {
+        for (int press = 0; press < presses; ++press) {
+            if (!driver().click(at)) return false;
+            if (!driver().waitUntil(done, kPatienceMs / presses).isNull()) return true;
+        }
+        return false;
+    }
+
+    mediatest::XvfbDisplay m_display{kWidth, kHeight};
+    std::optional<WindowDriver> m_driver;
+    std::filesystem::path m_data;
+};
+
+TEST_F(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay) {
+    Child demo({CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents), "--data-dir",
+                m_data.string()},
+               m_display.Name());
+    ASSERT_TRUE(demo.running());
+    follow(demo);
+    ASSERT_TRUE(demo.output.waitFor("session started on channel", 1, kPatienceMs))
+        << demo.output.log();
+    ASSERT_TRUE(demo.output.waitFor("joined:", kStudents, kPatienceMs)) << demo.output.log();
+    const QImage shot = driver().waitForStill(kPatienceMs, kMenuColumn);
+    expectSnapshotRegions(shot, "console-xvfb", {kSteadyMenu});
 
     // The header strip in the application colour (its foot: a hand raised in the demo leaves
     // a toast over the top), the menu's light column below it.
@@ -139,8 +272,358 @@ TEST(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay)
     EXPECT_EQ(qBlue(menu), 246);
 
     demo.stop();
-    EXPECT_NE(demo.log().find("session stopped"), std::string::npos) << demo.log();
-    std::filesystem::remove_all(data);
+    EXPECT_NE(demo.output.log().find("session stopped"), std::string::npos) << demo.output.log();
+}
+
+// The function menu's entries that start at a press: the icons' names of the entry when off
+// and on, and whether the core reports the start and stop (the roll call's page only opens;
+// its own Start asks the students).
+struct MenuFunction {
+    const char* snapshot;
+    const char* icon;
+    bool reported;
+};
+
+const MenuFunction kMenuFunctions[] = {
+    {"console-xvfb-broadcast", "broadcast", true},
+    {"console-xvfb-monitor", "monitor", true},
+    {"console-xvfb-file-send", "fileDistribution", true},
+    {"console-xvfb-file-collect", "fileCollection", true},
+    {"console-xvfb-roll-call", "register", false},
+};
+const MenuFunction kDemo{"console-xvfb-demo", "demo", true};
+
+QImage MenuIcon(const MenuFunction& f, bool on) {
+    return BundleImage(std::string("menu_") + f.icon + (on ? "_selected.png" : "_normal.png"));
+}
+
+class ConsoleXvfbMenu : public ConsoleXvfb {
+protected:
+    // The entry's row once it shows `f` off.
+    std::optional<QPoint> entry(const MenuFunction& f) {
+        return waitForItem(MenuIcon(f, false), kMenuColumn);
+    }
+    static QRect rowOf(QPoint entry) {
+        return QRect(kMenuColumn.left(), entry.y() - 35, kMenuColumn.width(), 70);
+    }
+    // After a press that starts `f`: the entry turns on, the core reports the start; the state
+    // is grabbed once the menu has settled.
+    void expectStarted(Child& demo, const MenuFunction& f, QPoint at, size_t started) {
+        ASSERT_TRUE(waitForItem(MenuIcon(f, true), rowOf(at))) << "the entry never turned on";
+        if (f.reported)
+            ASSERT_TRUE(demo.output.waitFor("function started", started + 1, kPatienceMs))
+                << demo.output.log();
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn), f.snapshot,
+                              {kSteadyMenu});
+    }
+    // Presses the entry again: it turns off and the core reports the stop.
+    void stopWithEntry(Child& demo, const MenuFunction& f, QPoint at) {
+        const size_t stopped = demo.output.count("function stopped");
+        ASSERT_TRUE(driver().click(at));
+        ASSERT_TRUE(waitForItem(MenuIcon(f, false), rowOf(at))) << "the entry never turned off";
+        if (f.reported)
+            ASSERT_TRUE(demo.output.waitFor("function stopped", stopped + 1, kPatienceMs))
+                << demo.output.log();
+    }
+};
+
+TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOptionsOpen) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+
+    {
+        // The demonstration first, while the wall shows: one student chosen on it, the
+        // audience in the chooser.
+        SCOPED_TRACE(kDemo.snapshot);
+        const auto at = entry(kDemo);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(driver().click(kFirstStudent));
+        ASSERT_TRUE(driver().click(*at));
+        ASSERT_TRUE(waitForItem(BundleImage("btn_multiselect_checkbox_on.png"), {}))
+            << "the chooser never showed its students";
+        const QImage chooser = driver().waitForStill(kPatienceMs, kMenuColumn);
+        expectSnapshotRegions(chooser, "console-xvfb-demo-chooser", {});
+        const QRect box = PopupBox(chooser, kMenuColumn.top());
+        ASSERT_FALSE(box.isEmpty());
+        const size_t started = demo->output.count("function started");
+        // OK: the last of the three buttons along the chooser's foot.
+        ASSERT_TRUE(driver().click({box.right() - box.width() / 6, box.bottom() - 24}));
+        ASSERT_NO_FATAL_FAILURE(expectStarted(*demo, kDemo, *at, started));
+        ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, kDemo, *at));
+    }
+
+    for (const MenuFunction& f : kMenuFunctions) {
+        SCOPED_TRACE(f.snapshot);
+        const auto at = entry(f);
+        ASSERT_TRUE(at) << "the menu entry never showed";
+        const size_t started = demo->output.count("function started");
+        ASSERT_TRUE(driver().click(*at));
+        ASSERT_NO_FATAL_FAILURE(expectStarted(*demo, f, *at, started));
+        ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, f, *at));
+    }
+
+    // The settings menu from the header, then the options from it, closed by their Back.
+    // The demo's notices keep passing over the header, so its last button is pressed at its
+    // place (the notices let presses through); the menu's own icon shows it opened.
+    ASSERT_TRUE(driver().click(kSettingsButton));
+    const auto options = waitForItem(BundleImage("menu_options.png"), {});
+    ASSERT_TRUE(options) << "the settings menu never offered the options";
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn),
+                          "console-xvfb-settings-menu", {kSteadyMenu});
+    ASSERT_TRUE(driver().click(*options));
+    // The options cover the console: the list's bar with its Back in the tint colour.
+    const QRect backArea(0, 20, 160, 44);
+    QRect back;
+    const QImage shown = driver().waitUntil(
+        [&](const QImage& shot) {
+            back = WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), backArea, 16);
+            return !back.isEmpty();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shown.isNull()) << "the options never covered the console";
+    // Their list and first page, apart from where the demo's notices show.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn), "console-xvfb-options",
+                          {QRect(0, 70, 800, 620)});
+    ASSERT_TRUE(driver().click(back.center()));
+    ASSERT_TRUE(entry(kMenuFunctions[0])) << "the console never came back";
+
+    demo->stop();
+    EXPECT_NE(demo->output.log().find("session stopped"), std::string::npos) << demo->output.log();
+}
+
+// The class's notices over the console: a hand raised shows a banner over the header and a
+// toast in the corner; the settings button under the banner and the roll call's settings
+// under the toast still take their clicks.
+TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+
+    // The roll call's page: its bar's settings button sits in the toasts' corner.
+    const MenuFunction& rollCall = kMenuFunctions[4];
+    const auto at = entry(rollCall);
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(driver().click(*at));
+    const QRect corner(kWidth - 320, kHeight - 100, 320, 100);
+    const auto settings = waitForItem(BundleImage("setting.png"), corner);
+    ASSERT_TRUE(settings) << "no roll-call settings button in the corner";
+
+    // The first hand: the demo's students raise theirs within a minute of joining.
+    // A banner darkens the header's top row from edge to edge.
+    const auto bannerShown = [](const QImage& shot) {
+        int dark = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const QRgb p = shot.pixel(x, 22);
+            if (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ++dark;
+        }
+        return dark > kWidth / 2;
+    };
+    const auto toastShown = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), corner, 4).width() > 100;
+    };
+    const QImage banner = driver().waitUntil(bannerShown, 3 * kPatienceMs);
+    ASSERT_FALSE(banner.isNull()) << "no banner for a raised hand";
+    expectSnapshotRegions(banner, "console-xvfb-notices-banner", {kSteadyMenu});
+    ASSERT_TRUE(driver().click(kSettingsButton));
+    const auto options = waitForItem(BundleImage("menu_options.png"), {});
+    ASSERT_TRUE(options) << "the settings button under the banner took no click";
+    const QImage menu = driver().grab();
+    EXPECT_TRUE(toastShown(menu)) << "the corner toast of the same hand";
+    expectSnapshotRegions(menu, "console-xvfb-notices-settings-menu", {kSteadyMenu});
+    ASSERT_TRUE(driver().click({kWidth / 2, kHeight / 2}));  // closes the menu
+    ASSERT_FALSE(driver()
+                     .waitUntil(
+                         [&](const QImage& shot) {
+                             return !WindowDriver::locate(BundleImage("menu_options.png"), shot);
+                         },
+                         kPatienceMs)
+                     .isNull())
+        << "the settings menu never closed";
+
+    // While the toast is up, the button under it opens the roll call's settings.
+    const QImage before = driver().waitUntil(toastShown, 3 * kPatienceMs);
+    ASSERT_FALSE(before.isNull()) << "no toast in the corner";
+    ASSERT_TRUE(driver().click(*settings));
+    const QRect list(kMenuColumn.right() + 1, 80, kWidth - kMenuColumn.width(), 400);
+    const QImage panel = driver().waitForChange(before, list, kPatienceMs);
+    ASSERT_FALSE(panel.isNull()) << "the settings under the toast took no click";
+    const QImage settled = driver().waitForStill(kPatienceMs, list);
+    EXPECT_TRUE(toastShown(settled)) << "the toast stays while the panel opens";
+    expectSnapshotRegions(settled, "console-xvfb-notices-roll-call-settings", {kSteadyMenu});
+    demo->stop();
+}
+
+TEST_F(ConsoleXvfb, TheMessagePanelHoldsALongTextToWhatStudentsGetAndReturnSendsIt) {
+    Child demo({CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents), "--data-dir",
+                m_data.string(), "--journal"},
+               m_display.Name());
+    ASSERT_TRUE(demo.running());
+    follow(demo);
+    ASSERT_TRUE(demo.output.waitFor("joined:", kStudents, kPatienceMs)) << demo.output.log();
+    // The notices pass over the header: its message button is pressed at its place, again
+    // when a notice took the press. The panel shows its way back in the tint colour.
+    const QRect talkHead(kMenuColumn.right(), kHeader.bottom() + 10, 300, 60);
+    ASSERT_TRUE(pressUntil(kMessageButton, 3, [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(1, 123, 254), talkHead, 30).width() > 50;
+    })) << "the message panel never opened";
+    // The input along the panel's foot; a corner notice may lie over it for a while, so it is
+    // pressed until it takes the keys.
+    const QRect inputArea(kMessageInput.x() - 250, kMessageInput.y() - 30, 500, 60);
+    const bool focused = pressUntil(kMessageInput, 5, [&](const QImage& shot) {
+        return !WindowDriver::boundsOfColour(shot, kFocusBorder, inputArea, 8).isEmpty();
+    });
+    ASSERT_TRUE(focused) << "the input never took the keys";
+    std::string text;
+    while (text.size() < 470) text += "Read page 12 and answer the questions. ";
+    ASSERT_TRUE(driver().typeText(text));
+    // The field shows the end of the text once its last key is taken.
+    const QImage typed = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), inputArea, 60).width() > 200;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(typed.isNull()) << "the typed text never showed in the field";
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, inputArea),
+                          "console-xvfb-message-typed", {kSteadyMenu});
+    const size_t before = demo.output.count("message from the teacher");
+    ASSERT_TRUE(driver().keyPress(WindowDriver::kReturn));
+    ASSERT_TRUE(demo.output.waitFor("message from the teacher", before + kStudents, kPatienceMs))
+        << "Return never sent the text: " << demo.output.log();
+    // Every student got the first 447 characters, the most the command carries, and no more.
+    const std::string sent = text.substr(0, 447);
+    EXPECT_EQ(demo.output.count("message from the teacher: \"" + sent + "\""), kStudents)
+        << demo.output.log();
+    // The talk shows the sent bubble, and the field is empty again.
+    const QRect talk(kMenuColumn.right(), kHeader.bottom(), kWidth - kMenuColumn.right(),
+                     inputArea.top() - kHeader.bottom());
+    const QImage shown = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(0x29, 0xB6, 0xF6), talk, 12).height() >
+                       60 &&
+                   WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), inputArea, 60).isEmpty();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shown.isNull()) << "the talk never showed the sent text";
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, talk),
+                          "console-xvfb-message-long-text", {kSteadyMenu});
+    demo.stop();
+}
+
+TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheTypedAccount) {
+    sandbox::SandboxNetwork network;
+    const sandbox::SandboxHost& teacher = network.AddHost();
+    const std::vector<std::string> args = {CLASSROOM_CONSOLE_PATH, "--interface", "eth0",
+                                           "--data-dir", m_data.string()};
+    const QRect whole(0, 0, kWidth, kHeight);
+    {
+        // No account yet: the create-account popup, its name field taking the keys.
+        Child console(args, m_display.Name(), teacher.nsFd);
+        ASSERT_TRUE(console.running());
+        follow(console);
+        QRect popup;
+        ASSERT_FALSE(driver()
+                         .waitUntil(
+                             [&](const QImage& shot) {
+                                 popup = PopupBox(shot, kHeader.top());
+                                 return popup.width() > 400;
+                             },
+                             kPatienceMs)
+                         .isNull())
+            << "no create-account popup\n"
+            << console.output.log();
+        const QImage empty = driver().waitForStill(kPatienceMs);
+        expectSnapshotRegions(empty, "login-xvfb-create-account", {whole});
+        popup = PopupBox(empty, kHeader.top());
+        ASSERT_TRUE(driver().moveTo(popup.center()));
+        ASSERT_TRUE(driver().typeText("Rivera\nchalk42\n"));
+        // The last Return leaves the password field: once no field wears the focus border,
+        // every key has been taken, and the popup is back in the middle (it made room for the
+        // keyboard only while a field took the keys).
+        const QRect fields(popup.left(), popup.top() + 60, popup.width(), popup.height() - 110);
+        const QImage typed = driver().waitUntil(
+            [&](const QImage& shot) {
+                return WindowDriver::boundsOfColour(shot, kFocusBorder, fields, 8).isEmpty();
+            },
+            kPatienceMs);
+        ASSERT_FALSE(typed.isNull()) << "the fields never let the keys go";
+        const QImage filled = driver().waitForStill(kPatienceMs);
+        expectSnapshotRegions(filled, "login-xvfb-create-account-filled", {whole});
+        // The popup, 250 points high, back in the middle below the status bar; its box as
+        // found stops at the line between Cancel and OK, whose row is its last 50 points.
+        const QRect settled = PopupBox(filled, kHeader.top());
+        EXPECT_EQ(settled.top(), 20 + (kHeight - 20 - 250) / 2) << "the popup drifted";
+        ASSERT_TRUE(driver().click({settled.right() - settled.width() / 4, settled.top() + 225}));
+        ASSERT_TRUE(entry(kMenuFunctions[0])) << "OK never opened the console\n"
+                                              << console.output.log();
+        console.stop();
+        EXPECT_NE(console.output.log().find("session stopped"), std::string::npos);
+    }
+}
+
+// White runs at least `least` rows long down the column x, from the top of `area`: a plate and
+// a button on the cloud login's dark background.
+std::vector<std::pair<int, int>> WhiteRuns(const QImage& shot, int x, int top, int bottom,
+                                           int least) {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const bool white = y < bottom && shot.pixel(x, y) == kWhite;
+        if (white && start < 0) start = y;
+        if (!white && start >= 0) {
+            if (y - start >= least) runs.emplace_back(start, y);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The cloud button of the header opens the cloud part: the demo's simulated boxes appear in
+// the login's picker; a typed login reaches the hub, whose back button returns to the console.
+TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheHub) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+    driver().waitForStill(kPatienceMs, kMenuColumn);
+    ASSERT_TRUE(driver().click(kCloudButton));
+
+    const QImage box = BundleImage("Cirrane.bundle/cloudDevice_logo.png");
+    ASSERT_FALSE(box.isNull());
+    ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight))) << "no box in the picker\n"
+                                                                << demo->output.log();
+    const QImage login = driver().waitForStill(kPatienceMs);
+    // The picker's order follows the boxes' arrival; the foot with the logo stays the same.
+    expectSnapshotRegions(login, "console-xvfb-cloud-login",
+                          {QRect(0, kHeight - 100, kWidth, 100)});
+
+    // The input plate, then the login button, down a column clear of the texts.
+    const auto runs = WhiteRuns(login, kWidth / 2 + 138, kHeight / 4, kHeight, 30);
+    ASSERT_GE(runs.size(), 2u) << "no input plate and login button";
+    const int plateMiddle = (runs[0].first + runs[0].second) / 2;
+    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle - 25)));
+    ASSERT_TRUE(driver().typeText("teacher"));
+    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle + 25)));
+    ASSERT_TRUE(driver().typeText("demo"));
+    ASSERT_TRUE(driver().keyPress(WindowDriver::kReturn));
+    driver().waitForStill(kPatienceMs);
+    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, (runs[1].first + runs[1].second) / 2)));
+
+    const QRgb hubColour = qRgb(0x26, 0x89, 0xE4);
+    const QImage hub = driver().waitUntil(
+        [&](const QImage& shot) { return shot.pixel(40, kHeight - 40) == hubColour; }, kPatienceMs);
+    ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-hub",
+                          {QRect(0, 100, kWidth, kHeight - 100)});
+
+    ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
+        << "no way back from the hub";
+    ASSERT_FALSE(driver()
+                     .waitUntil(
+                         [&](const QImage& shot) {
+                             const QRgb menu = shot.pixel(200, kHeight - 10);
+                             return qRed(menu) == 241 && qBlue(menu) == 246;
+                         },
+                         kPatienceMs)
+                     .isNull())
+        << "the console never came back";
+    demo->stop();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // console are recording stand-ins; each row names its case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -198,12 +200,7 @@ TEST_P(FunctionDispatcherTable, DecidesAsTheTableSays) {
 
 const Row kRows[] = {
     // Screen broadcast.
-    {"BroadcastToAllWithMirroringHint",
-     0,
-     true,
-     State::AllIn,
-     true,
-     {"multiple off", "broadcast on [A,B,C]", kMirrorHint}},
+    {"BroadcastToAll", 0, true, State::AllIn, true, {"multiple off", "broadcast on [A,B,C]"}},
     {"BroadcastWhileMirroringHasNoHint",
      0,
      true,
@@ -215,13 +212,13 @@ const Row kRows[] = {
      true,
      State::MultiTwo,
      true,
-     {"multiple off", "broadcast on [A,C]", kMirrorHint}},
+     {"multiple off", "broadcast on [A,C]"}},
     {"BroadcastWithEmptyMultiSelectionGoesToAll",
      0,
      true,
      State::MultiNobody,
      true,
-     {"multiple off", "broadcast on [A,B,C]", kMirrorHint}},
+     {"multiple off", "broadcast on [A,B,C]"}},
     {"BroadcastRefusedWithNobodyIn",
      0,
      true,
@@ -325,6 +322,51 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FunctionDispatcherTable, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The screen source reports its connection a moment after the broadcast starts: the hint
+// comes only when the broadcast still runs without it after the grace time.
+TEST_F(FunctionDispatcherTest, TheMirroringHintWaitsForTheScreenSourceWhileTheBroadcastRuns) {
+    enter(State::AllIn);
+    struct Case {
+        const char* name;
+        std::function<void(FunctionDispatcher&)> meanwhile;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"never connects", [](FunctionDispatcher&) {}, true},
+        {"connects in time",
+         [&](FunctionDispatcher&) {
+             functions.status = ConsoleClassFunctions::kMirroringConnected;
+         },
+         false},
+        {"stopped by the teacher",
+         [](FunctionDispatcher& d) { d.shouldMenuSelectedWithType(false, 0); }, false},
+        {"stopped by the core", [](FunctionDispatcher& d) { d.functionExecStop(0); }, false},
+        {"another function started",
+         [](FunctionDispatcher& d) { d.shouldMenuSelectedWithType(true, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        functions.status = -1;
+        journal.clear();
+        FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/true);
+        ASSERT_TRUE(dispatcher.shouldMenuSelectedWithType(true, 0));
+        advance(FunctionDispatcher::kMirroringGraceSeconds - 0.5);
+        c.meanwhile(dispatcher);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), expand({kMirrorHint})[0]), 0)
+            << "not at once";
+        advance(0.5);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), expand({kMirrorHint})[0]),
+                  c.hint ? 1 : 0);
+    }
+    {
+        FunctionDispatcher gone(functions, console, true);
+        gone.shouldMenuSelectedWithType(true, 0);
+    }
+    journal.clear();
+    advance(FunctionDispatcher::kMirroringGraceSeconds);
+    EXPECT_TRUE(journal.empty()) << "a dispatcher that went checks nothing";
+}
 
 TEST_F(FunctionDispatcherTest, OldSystemsGetNoMirroringHint) {
     FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/false);

@@ -212,9 +212,10 @@ TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
         find<MonitorThumbView>([&](MonitorThumbView* c) { return c->memberInfo() == member(1); },
                                console->thumbListCtrlView());
     ASSERT_NE(away, nullptr);
+    // The cell follows the member on a later turn of the main queue than the member's state.
+    EXPECT_TRUE(waitUntil([&] { return away->batteryName().empty(); })) << away->batteryName();
     EXPECT_TRUE(away->thumbImageView()->isHidden());
     EXPECT_TRUE(away->flagIconView()->isHidden());
-    EXPECT_EQ(away->batteryName(), "");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // the bundle's version; and the manual, localised pages included, read as UTF-8.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -236,6 +239,32 @@ TEST_F(SettingsAboutManualTest, SwitchesAreMarkedWhileOnAndOptionsIsGreyWhileAFu
     pop->tableViewDidSelectRowAtIndexPath(pop->dataListView(),
                                           NSIndexPath::indexPathForRowInSection(4, 0));
     EXPECT_EQ(delegate->clicked, (std::vector<int64_t>{5}));
+}
+
+TEST_F(SettingsAboutManualTest, TheOnMarkIsAPlainPlateBehindTheRowNotStripesThroughIt) {
+    classroom->blockHandraise(true);
+    auto menu = fnd::make<MainSettingViewController>(classroom.get());
+    menu->initWithStyle(UITableViewStylePlain);
+    setRoot(menu.get());
+    runUntilIdle();
+    UITableView* table = menu->tableView();
+    const QImage on(QString::fromStdString(snapshot("settings-row-on", cellAt(table, 1))));
+    const QImage off(QString::fromStdString(snapshot("settings-row-off", cellAt(table, 2))));
+    ASSERT_FALSE(on.isNull());
+    ASSERT_EQ(on.size(), off.size());
+    // A column right of the titles, through the middle of the row.
+    const int x = on.width() - 30;
+    const QColor plate = on.pixelColor(x, on.height() / 2);
+    int stripes = 0;
+    for (int y = on.height() / 5; y < on.height() * 4 / 5; ++y) {
+        const QColor c = on.pixelColor(x, y);
+        if (std::abs(c.red() - plate.red()) + std::abs(c.green() - plate.green()) +
+                std::abs(c.blue() - plate.blue()) >
+            24)
+            ++stripes;
+    }
+    EXPECT_EQ(stripes, 0) << "the mark is one even plate";
+    EXPECT_NE(plate.rgb(), off.pixelColor(x, off.height() / 2).rgb()) << "and it shows";
 }
 
 TEST_F(SettingsAboutManualTest, TheAboutBoxShowsTheBundleVersion) {

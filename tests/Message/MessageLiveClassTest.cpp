@@ -1,6 +1,6 @@
 // The message panel in the console over a live class of simulated students: the teacher
 // writes to one student, to several and to the class and each student receives the chat
-// command with the exact text, cut to the command's 447 units on a character; students'
+// command with the exact text, the input holding no more than the command's 447 units; students'
 // messages reach their own talks, also for two students of one name, and the console's badge
 // counts them while the panel is closed. Snapshots of the talk list and of a talk.
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ TEST_F(MessageLiveClassTest, TheTeacherWritesToOneToSeveralAndToTheClass) {
     }
 }
 
-TEST_F(MessageLiveClassTest, StudentsGetTheExactTextCutOnACharacter) {
+TEST_F(MessageLiveClassTest, StudentsGetExactlyWhatTheTeachersTalkShows) {
     startClass(1);
     openConsole(1);
     openPanelFor({0});
@@ -144,21 +144,21 @@ TEST_F(MessageLiveClassTest, StudentsGetTheExactTextCutOnACharacter) {
     const std::string han = "\xE6\xBC\xA2";       // three UTF-8 bytes, one unit
     struct Case {
         const char* label;
-        std::string typed, received;
+        std::string put, sent;
     };
     const Case cases[] = {
         {"ASCII of 447 units goes whole", std::string(447, 'a'), std::string(447, 'a')},
-        {"ASCII of 1023 bytes is cut to 447 units", std::string(1023, 'b'), std::string(447, 'b')},
+        {"ASCII of 1023 bytes is held to 447 units", std::string(1023, 'b'), std::string(447, 'b')},
         {"CJK of 1023 bytes (341 units) goes whole", Repeat(han, 341), Repeat(han, 341)},
         {"emoji of 1020 bytes: 223 whole pairs", Repeat(face, 255), Repeat(face, 223)},
         {"a pair across unit 447 is left out whole", std::string(446, 'c') + face,
          std::string(446, 'c')},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(sendAndWait(c.typed, {0})) << c.label;
-        EXPECT_EQ(lastChat(0), fnd::toUTF16(c.received)) << c.label;
-        EXPECT_EQ(panel().currentTalk()->messages().back()->message().toString(), c.typed)
-            << c.label << ": the teacher's talk keeps what was written";
+        ASSERT_TRUE(sendAndWait(c.put, {0})) << c.label;
+        EXPECT_EQ(lastChat(0), fnd::toUTF16(c.sent)) << c.label;
+        EXPECT_EQ(panel().currentTalk()->messages().back()->message().toString(), c.sent)
+            << c.label << ": the teacher's talk shows what the student got";
     }
 }
 

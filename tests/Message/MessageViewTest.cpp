@@ -1,8 +1,11 @@
 // The message panel on its own: the list and talk layouts, finding and leaving talks,
-// received messages reaching their student's talk by address, unread counts, the 1023-byte
-// limit of the input, canned messages from the test's string table, and the swipe that closes
-// the panel.
+// received messages reaching their student's talk by address, unread counts, the input's limits
+// (1023 bytes, 447 units) and its one line that Return sends, the talk list's own scroll, canned
+// messages from the test's string table, and the swipe that closes the panel.
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Platform/Foundation/Device.h"
@@ -255,10 +258,11 @@ TEST_F(MessageViewTest, AStudentOfAGroupTalkGetsATalkOfHisOwn) {
     EXPECT_EQ(talkOf(ann.get())->messages().size(), 1u);
 }
 
-TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
+TEST_F(MessageViewTest, TheInputHoldsWhatTheChatCommandCarriesInWholeCharacters) {
+    // 1023 bytes of UTF-8 and 447 UTF-16 units, whichever comes first.
     auto& p = makePanel();
-    const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes
-    const std::string han = "\xE6\xBC\xA2";       // 3 bytes
+    const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes, 2 units
+    const std::string han = "\xE6\xBC\xA2";       // 3 bytes, 1 unit
     const auto repeat = [](const std::string& text, int n) {
         std::string out;
         for (int i = 0; i < n; ++i) out += text;
@@ -270,15 +274,18 @@ TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
         bool allowed;
     };
     const Case cases[] = {
-        {"up to the limit", std::string(1022, 'a'), "b", true},
-        {"one byte more", std::string(1023, 'a'), "b", false},
-        {"a four-byte character that would pass it", std::string(1020, 'a'), face, false},
-        {"a four-byte character that fits", std::string(1019, 'a'), face, true},
-        {"a three-byte character past 341 of them", repeat(han, 341), han, false},
-        {"the 341st three-byte character", repeat(han, 340), han, true},
+        {"the 447th unit", std::string(446, 'a'), "b", true},
+        {"a 448th unit", std::string(447, 'a'), "b", false},
+        {"a pair that would pass unit 447", std::string(446, 'a'), face, false},
+        {"a pair that ends on unit 447", repeat(face, 222) + "a", face, true},
+        {"the 341st three-byte character (1023 bytes)", repeat(han, 340), han, true},
+        {"a three-byte character past 1023 bytes", repeat(han, 341), han, false},
+        {"a four-byte character that fits the bytes", repeat(han, 339), face, true},
+        {"a four-byte character past the bytes", repeat(han, 340), face, false},
     };
     for (const Case& c : cases) {
         p.inputView()->setText(c.before);
+        ASSERT_EQ(p.inputView()->text(), c.before) << c.label;
         const auto answer = p.textViewShouldChangeTextInRangeReplacementText(
             p.inputView(), NSMakeRange(fnd::utf16Length(c.before), 0), c.typed);
         ASSERT_TRUE(answer.has_value());
@@ -286,14 +293,103 @@ TEST_F(MessageViewTest, TheInputHoldsAtMost1023BytesOfWholeCharacters) {
         EXPECT_TRUE(p.sendButton()->isEnabled()) << c.label;
     }
     // Text that gets in by other means is cut back, never inside a character.
-    p.inputView()->setText(std::string(1021, 'a') + face);
-    EXPECT_EQ(p.inputView()->text(), std::string(1021, 'a'));
-    p.inputView()->setText(std::string(1019, 'a') + face);
-    EXPECT_EQ(p.inputView()->text().size(), 1023u);
+    const struct {
+        const char* label;
+        std::string put, kept;
+    } cuts[] = {
+        {"ASCII past 447 units", std::string(1023, 'a'), std::string(447, 'a')},
+        {"a pair across unit 447", std::string(446, 'a') + face, std::string(446, 'a')},
+        {"CJK past 1023 bytes", repeat(han, 342), repeat(han, 341)},
+        {"emoji past 447 units", repeat(face, 255), repeat(face, 223)},
+    };
+    for (const auto& c : cuts) {
+        p.inputView()->setText(c.put);
+        EXPECT_EQ(p.inputView()->text(), c.kept) << c.label;
+    }
     const auto cleared = p.textViewShouldChangeTextInRangeReplacementText(
         p.inputView(), NSMakeRange(0, fnd::utf16Length(p.inputView()->text())), "");
     EXPECT_TRUE(cleared.value_or(false));
     EXPECT_FALSE(p.sendButton()->isEnabled()) << "nothing left to send";
+}
+
+// The dark pixels of a picture: the text the teacher sees in it.
+size_t InkIn(const QImage& shot) {
+    size_t ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++ink;
+    return ink;
+}
+
+TEST_F(MessageViewTest, ReturnSendsAndTheFieldShowsWhatWillBeSent) {
+    message_test::CannedTable table(fnd::AppPaths::documents() + "/bundle", {"Quiet, please"});
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    tap(p.inputView()->inputTextView());
+    typeText("Page 12");
+    pressReturn();
+    runUntilIdle();
+    ASSERT_EQ(p.currentTalk()->messages().size(), 1u) << "Return sends";
+    EXPECT_EQ(p.currentTalk()->messages()[0]->message().toString(), "Page 12");
+    EXPECT_EQ(p.inputView()->text(), "") << "no line break left behind";
+    pressReturn();
+    runUntilIdle();
+    EXPECT_EQ(p.currentTalk()->messages().size(), 1u) << "an empty field sends nothing";
+
+    typeText("one");
+    paste("two\nthree");
+    runUntilIdle();
+    EXPECT_EQ(p.inputView()->text(), "onetwo three") << "pasted lines become one";
+
+    // A long text scrolls the field; the canned message that replaces it is shown at once.
+    p.inputView()->setText("");
+    typeText(std::string(200, 'w'));
+    runUntilIdle();
+    EXPECT_GT(p.inputView()->inputTextView()->contentOffset().y, 0) << "the field scrolled";
+    pressReturn();
+    runUntilIdle();
+    tap(p.defaultButton());
+    runUntilIdle();
+    UITableView* canned = find<UITableView>([](UITableView* t) { return !t->isHidden(); });
+    ASSERT_NE(canned, nullptr);
+    tap(canned->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(0, 0)));
+    runUntilIdle();
+    EXPECT_EQ(p.inputView()->text(), "Quiet, please");
+    EXPECT_GT(
+        InkIn(QImage(QString::fromStdString(snapshot("message-input-canned", p.inputView())))),
+        100u)
+        << "the canned message shows in the field";
+}
+
+TEST_F(MessageViewTest, TheReturnButtonShowsItsWholeTitleWithAThreeDigitCount) {
+    auto& p = makePanel();
+    p.talkWithMembers({bo});
+    for (int k = 0; k < 158; ++k) PostChat(*ann, "hi");
+    runUntilIdle();
+    ASSERT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(158)");
+    UILabel* title = p.returnButton()->titleLabel();
+    EXPECT_GE(title->frame().size.width, title->intrinsicContentSize().width);
+    EXPECT_LE(CGRectGetMaxX(title->frame()), p.returnButton()->bounds().size.width);
+}
+
+TEST_F(MessageViewTest, TheTalkListShowsItsTopAfterALongTalk) {
+    auto& p = makePanel();
+    std::vector<fnd::Ref<MemberInfo>> students;
+    for (uint8_t k = 0; k < 20; ++k)
+        students.push_back(Member("Student " + std::to_string(k), static_cast<uint8_t>(10 + k)));
+    p.setMembers(students);
+    for (const auto& m : students) PostChat(*m, "hello");
+    runUntilIdle();
+    ASSERT_EQ(p.talks().size(), 20u);
+    p.talkWithMembers({students[0]});
+    for (int k = 0; k < 40; ++k) PostChat(*students[0], "line " + std::to_string(k));
+    runUntilIdle();
+    ASSERT_GT(p.listView()->contentOffset().y, 1000) << "the long talk shows its end";
+
+    p.returnToGroups();
+    runUntilIdle();
+    EXPECT_EQ(p.listView()->contentOffset().y, 0);
+    EXPECT_NE(p.listView()->viewAtIndex(0), nullptr) << "the first talk's row is on screen";
 }
 
 class CannedMessagesTest : public MessageViewTest {

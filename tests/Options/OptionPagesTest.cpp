@@ -5,6 +5,7 @@
 // message.
 #include <gtest/gtest.h>
 
+#include "Platform/UIKit/Containers/UITableViewCell.h"
 #include "Platform/UIKit/Controllers/UINavigationBar.h"
 #include "tests/Options/OptionsUITest.h"
 
@@ -263,6 +264,49 @@ TEST_F(OptionPagesTest, TheBatteryThresholdComesFromThePickerAndTurnsAlwaysShowO
     EXPECT_EQ(navigation(page)->topViewController(), page);
     tap(switchAt(page, 0, 0));
     EXPECT_FALSE(page->autoCleanHandup());
+}
+
+TEST_F(OptionPagesTest, RowTitlesTakeTheRoomTheirValuesLeave) {
+    auto* page = showPage<OptionNotificationPageViewController>(options_storyboard::kNotification);
+    ASSERT_NE(page, nullptr);
+    runUntilIdle();
+    UITableViewCell* row = cellAt(page->tableView(), 0, 0);  // a switch, no value
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->textLabel()->text(), "Clear raised hands when a function starts");
+    EXPECT_GE(row->textLabel()->frame().size.width, row->textLabel()->intrinsicContentSize().width)
+        << "the title is not cut at half the row";
+
+    // A value row: the title takes what it needs, the value the rest, each at most half when
+    // both are too long.
+    const struct {
+        const char *title, *value;
+        bool titleWhole, valueWhole;
+    } rows[] = {
+        {"Rate", "4096 KB/s", true, true},
+        {"Clear raised hands when a function starts", "On", true, true},
+        {"Clear raised hands when a function starts and more and more and more",
+         "Every student of the whole class and more", false, false},
+    };
+    for (const auto& r : rows) {
+        auto cell = fnd::make<UITableViewCell>();
+        cell->initWithStyleReuseIdentifier(UITableViewCellStyleValue1, "row");
+        cell->setFrame(CGRectMake(0, 0, 500, 44));
+        cell->textLabel()->setText(r.title);
+        cell->detailTextLabel()->setText(r.value);
+        cell->layoutSubviews();
+        UILabel *title = cell->textLabel(), *value = cell->detailTextLabel();
+        EXPECT_EQ(title->frame().size.width >= title->intrinsicContentSize().width, r.titleWhole)
+            << r.title;
+        EXPECT_EQ(value->frame().size.width >= value->intrinsicContentSize().width, r.valueWhole)
+            << r.value;
+        EXPECT_LE(CGRectGetMaxX(title->frame()), value->frame().origin.x) << r.title;
+        EXPECT_GE(value->frame().size.width, 1.0) << r.value;
+    }
+    auto* general = showPage<OptionGeneralPageViewController>(options_storyboard::kGeneral);
+    ASSERT_NE(general, nullptr);
+    // The silence section has a title of its own, not the silence message.
+    EXPECT_EQ(general->tableViewTitleForHeaderInSection(general->tableView(), 1),
+              std::optional<std::string>("While the screens are blacked out"));
 }
 
 TEST_F(OptionPagesTest, TheCustomSilenceIsChosenByItsRowAndFollowsTheEditorLive) {

@@ -14,6 +14,7 @@
 #include "View/Thumb/PolicyView/PolicyRunningAppsViewCell.h"
 #include "tests/Thumb/ThumbTestSupport.h"
 #include "tests/support/ClassroomCore.h"
+#include "tools/student-sim/GroupSessionStudent.h"
 
 namespace {
 

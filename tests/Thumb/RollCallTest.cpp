@@ -223,8 +223,18 @@ TEST_F(RollCallTest, OneStudentIsAskedAgainFromTheDetail) {
     EXPECT_TRUE(member(0)->bRegistered()) << "only that student is asked again";
     EXPECT_TRUE(waitUntil([&] { return live().group(1).Received(kRollCallCommand) == asked + 1; }));
     EXPECT_EQ(live().group(0).Received(kRollCallCommand), 1u);
+    EXPECT_TRUE(waitUntil([&] {
+        return classroom().function() == RegisterView::kRollCallFunction;
+    })) << "the core runs the roll call again";
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStop) << "so the list offers Stop";
+    EXPECT_FALSE(rollCall()->settingButton()->isEnabled());
     ASSERT_TRUE(answerRollCall(1, "Bo", "S-22", "7B"));
     EXPECT_EQ(member(1)->registerInfo()->studentId(), "S-22");
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart) << "the last answer ends it";
+    EXPECT_TRUE(rollCall()->settingButton()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] {
+        return classroom().function() != RegisterView::kRollCallFunction;
+    })) << "the core's roll call ended";
 }
 
 TEST_F(RollCallTest, TheRollCallStopsWhenTheLastUnansweredStudentLogsOut) {
@@ -269,6 +279,20 @@ TEST_F(RollCallTest, TheSettingsPanelEditsTheSharedSettings) {
 
     tap(rollCall()->startButton());
     EXPECT_EQ(maskOf(sentSettings(0)), 0u) << "the roll call goes out with mask 0";
+}
+
+TEST_F(RollCallTest, TheCountsAndLoginTimesReadWholeAtTheConsolesWidth) {
+    startClass(2);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(5);  // 808 points wide, as beside the console's menu
+    UILabel* counts = rollCall()->membersStatusLabel();
+    ASSERT_EQ(counts->text(), this->counts(2, 2, 0));
+    const CGSize needed = counts->sizeThatFits({counts->frame().size.width, 1000});
+    EXPECT_LE(needed.width, counts->frame().size.width) << "the counts are not cut";
+    EXPECT_LE(needed.height, counts->frame().size.height) << "the counts are not cut";
+    ASSERT_NE(row(0), nullptr);
+    const std::string login = row(0)->loginTimeLabel()->text();
+    EXPECT_EQ(login.rfind("Logged in: ", 0), 0u) << login;
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST(ThumbRules, TheBatteryIconFollowsPercentStatusAndThreshold) {
         {true, word(19, 0), false, 20, "battery_low.png"},  // below the threshold: shown
         {true, word(20, 0), false, 20, ""},                 // at it: hidden
         {false, word(10, 0), true, 30, ""},                 // logged out: nothing
+        {true, word(100, 0), true, 30, "battery_full.png"},
+        {true, word(33416, 0), true, 30, ""},  // an impossible level shows no figure
+        {true, word(101, 1), true, 30, ""},
+        {true, word(0xFFFF, 0), false, 20, ""},
     };
     for (const auto& r : rows)
         EXPECT_EQ(MonitorThumbView::batteryIconName(r.loggedIn, r.battery, r.always, r.threshold),

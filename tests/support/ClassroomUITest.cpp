@@ -22,6 +22,7 @@
 // Last: Qt's keyword macros would clash with the names above.
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 namespace classroom_ui {
 
@@ -45,6 +46,9 @@ std::vector<int> allThreads() {
 // many segments makes them all before the test's namespace exists, where they serve every later
 // paint and hold no namespace that is gone after the test.
 void startPaintThreads() {
+    // Pool threads left idle for 30 s would exit, and a later paint inside a class's namespace
+    // would make new ones there: a suite that runs that long under load then finds them left.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QImage canvas(4096, 4096, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     painter.fillRect(canvas.rect(), QColor(10, 20, 30, 128));

@@ -47,6 +47,8 @@ public:
     const sandbox::SandboxHost& teacherHost() const { return m_network->Host(0); }
     const sandbox::SandboxHost& studentHost(size_t k) const { return m_network->Host(k + 1); }
     static std::string studentName(size_t k) { return "Student " + std::to_string(k + 1); }
+    // One more host on the class's network (for other peers, such as cloud boxes).
+    const sandbox::SandboxHost& addHost() { return m_network->AddHost(); }
     // Threads of the process that sit in no namespace of this class (and not where it began).
     std::vector<int> threadsOutside() const;
 

@@ -4,13 +4,17 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <random>
 
 namespace {
 
 using Fields = std::map<std::string, std::string>;
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
 
 std::string Write(const Json::Value& v) {
     Json::StreamWriterBuilder builder;
@@ -102,6 +106,7 @@ void SetDeviceFlag(CloudBoxHttpState& s, const Fields& f, const char* flag, cons
 struct CloudBoxHttp::Server {
     httplib::Server http;
     std::thread thread;
+    std::atomic<bool> ended{false};  // the listener has returned
 };
 
 CloudBoxHttp::CloudBoxHttp(CloudBoxHttpState state) : m_state(std::move(state)) {}
@@ -112,19 +117,32 @@ bool CloudBoxHttp::Start(const std::string& address, int port) {
     Stop();
     auto server = std::make_unique<Server>();
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        SimRecord record{req.method, req.path, {}};
-        for (const auto& [key, value] : req.params) record.fields[key] = value;
-        if (req.method == "POST") {
+        // The server's own params merge the query with a form body: read each apart.
+        SimRecord record{req.method, req.path, {},
+                         {},         req.body, req.get_header_value("Content-Type")};
+        const size_t question = req.target.find('?');
+        if (question != std::string::npos) {
+            httplib::Params query;
+            httplib::detail::parse_query_text(req.target.substr(question + 1), query);
+            for (const auto& [key, value] : query) record.query[key] = value;
+        }
+        if (record.contentType.rfind(kFormType, 0) == 0) {
             httplib::Params body;
             httplib::detail::parse_query_text(req.body, body);
-            for (const auto& [key, value] : body) record.fields[key] = value;
+            for (const auto& [key, value] : body) record.body[key] = value;
         }
         SimScript script;
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> guard(m_lock);
             m_records.push_back(record);
             auto it = m_scripts.find(req.path);
             if (it != m_scripts.end()) script = it->second;
+            if (script.hold) {
+                // Bounded, so a test that never releases still ends.
+                m_released.wait_for(guard, std::chrono::seconds(60),
+                                    [&] { return m_stopping || m_releases[req.path] > 0; });
+                if (m_releases[req.path] > 0) --m_releases[req.path];
+            }
         }
         if (script.delaySeconds > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double>(script.delaySeconds));
@@ -147,16 +165,55 @@ bool CloudBoxHttp::Start(const std::string& address, int port) {
     server->http.Post(R"(/.*)", handler);
     if (!server->http.bind_to_port(address.c_str(), port)) return false;
     Server* raw = server.get();
-    server->thread = std::thread([raw] { raw->http.listen_after_bind(); });
+    server->thread = std::thread([raw] {
+        raw->http.listen_after_bind();
+        raw->ended = true;
+    });
+    // This httplib ignores a stop() that comes before its listener runs, and that listener
+    // then accepts forever: return only once it runs, so a prompt Stop still ends it.
+    constexpr auto kStartBound = std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    while (!raw->http.is_running() && !raw->ended) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "CloudBoxHttp: the listener on %s:%d did not start in 10 s\n",
+                         address.c_str(), port);
+            raw->thread.detach();
+            (void)server.release();  // a late listener still owns it
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    if (raw->ended) {
+        std::fprintf(stderr, "CloudBoxHttp: the listener on %s:%d ended at once\n", address.c_str(),
+                     port);
+        raw->thread.join();
+        return false;
+    }
     m_server = std::move(server);
     return true;
 }
 
 void CloudBoxHttp::Stop() {
     if (!m_server) return;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;  // held answers go now
+    }
+    m_released.notify_all();
     m_server->http.stop();
     m_server->thread.join();
     m_server.reset();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stopping = false;
+    m_releases.clear();
+}
+
+void CloudBoxHttp::Release(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_releases[path];
+    }
+    m_released.notify_all();
 }
 
 void CloudBoxHttp::Script(const std::string& path, SimScript script) {
@@ -191,7 +248,7 @@ void CloudBoxHttp::SetState(CloudBoxHttpState state) {
 
 std::string CloudBoxHttp::Answer(const SimRecord& r) {
     CloudBoxHttpState& s = m_state;
-    const Fields& f = r.fields;
+    const Fields& f = r.fields();
     if (r.path == "/cloud/info") return BuildAnnouncementJson(s.box);
     if (r.path == "/cms/operate-student") {
         s.lastCmsData = Field(f, "data");

@@ -5,6 +5,7 @@
 // Methods: any thread (one lock); handlers run on the server's threads.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,10 +42,20 @@ struct CloudBoxHttpState {
     std::string lastCmsData;
 };
 
+// One request as it reached the box: where each field travelled is kept apart, so a test sees
+// a form moving between the address and the body. The box reads a GET's fields from the query
+// and a POST's from its form body, nothing else.
 struct SimRecord {
     std::string method;
     std::string path;
-    std::map<std::string, std::string> fields;
+    std::map<std::string, std::string> query;  // decoded, from the address
+    std::map<std::string, std::string> body;   // decoded, from a form-encoded body
+    std::string bodyText;                      // the body as sent
+    std::string contentType;                   // the "content-type" header, "" when none
+
+    const std::map<std::string, std::string>& fields() const {
+        return method == "POST" ? body : query;
+    }
 };
 
 // A scripted answer for one path, used once per request until cleared.
@@ -52,6 +63,7 @@ struct SimScript {
     std::optional<std::string> body;  // the JSON text to answer with
     double delaySeconds = 0;          // before answering
     bool closeConnection = false;     // drop the connection without an answer
+    bool hold = false;                // answer only once Release(path) is called (or the box stops)
 };
 
 class CloudBoxHttp {
@@ -67,6 +79,8 @@ public:
 
     void Script(const std::string& path, SimScript script);
     void ClearScripts();
+    // Lets one held request of the path answer, now or when it arrives.
+    void Release(const std::string& path);
     std::vector<SimRecord> Records() const;
     void ClearRecords();
     CloudBoxHttpState State() const;
@@ -77,6 +91,9 @@ private:
     mutable std::mutex m_lock;  // guards everything below but m_server
     CloudBoxHttpState m_state;
     std::map<std::string, SimScript> m_scripts;
+    std::map<std::string, int> m_releases;  // per path, held answers let go
+    bool m_stopping = false;
+    std::condition_variable m_released;
     std::vector<SimRecord> m_records;
     std::unique_ptr<Server> m_server;
 

@@ -29,6 +29,19 @@ bool CloudBoxAnnouncer::Open() {
     return m_socket.Create(any, any);
 }
 
+std::vector<uint8_t> BoxAnnouncementDatagram(const std::string& json) {
+    constexpr uint32_t kMagic = 0x1A2B3C4D;  // the box protocol's envelope magic
+    std::vector<uint8_t> out;
+    const auto word = [&out](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    word(kMagic);
+    word(static_cast<uint32_t>(json.size()));
+    out.insert(out.end(), json.begin(), json.end());
+    return out;
+}
+
 bool CloudBoxAnnouncer::SendRaw(const std::vector<uint8_t>& datagram) {
     const CIPAddress group(CIpAddress::FromHostPort(inet_addr(cloud::kAnnounceGroup),
                                                     static_cast<uint16_t>(cloud::kAnnouncePort)));
@@ -45,7 +58,7 @@ bool CloudBoxAnnouncer::AnnounceNow() {
         if (m_silent) return false;
         json = BuildAnnouncementJson(m_state);
     }
-    return SendRaw(WriteAnnouncementDatagram(json));
+    return SendRaw(BoxAnnouncementDatagram(json));
 }
 
 CloudBoxState CloudBoxAnnouncer::State() const {

@@ -6,6 +6,7 @@
 // CloudBoxAnnouncer: one per box; its methods may be called from any thread (one lock).
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct CloudBoxState {
 
 // The announcement JSON of a box state.
 std::string BuildAnnouncementJson(const CloudBoxState& box);
+// The box's own datagram writer: the magic and the text's length as big-endian 32-bit words,
+// then the text. Written apart from the console's, so discovery is tested against a peer that
+// does not share the console's code.
+std::vector<uint8_t> BoxAnnouncementDatagram(const std::string& json);
 
 class CloudBoxAnnouncer {
 public:

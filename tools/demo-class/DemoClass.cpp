@@ -1,14 +1,12 @@
 #include "tools/demo-class/DemoClass.h"
 
+#include <filesystem>
+
 #include "Library/LibFrameServices/FunctionRecords.h"
 
 namespace {
 const char* const kNames[] = {"Anna",  "Ben",  "Carla", "David", "Emma",  "Felix",
                               "Greta", "Hugo", "Ida",   "Jonas", "Klara", "Leon"};
-const char* const kMessages[] = {"I am done with exercise 3", "Can you repeat that?",
-                                 "My screen is frozen", "Thank you!"};
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
 }  // namespace
 
 const sandbox::SandboxHost& DemoClass::TeacherHost() {
@@ -16,40 +14,42 @@ const sandbox::SandboxHost& DemoClass::TeacherHost() {
     return *m_teacher;
 }
 
-void DemoClass::Start(size_t count, uint32_t channel) {
+void DemoClass::Start(size_t count, uint32_t channel, const std::string& className,
+                      const std::string& filesFolder) {
     // The console runs on its default settings, so its media server port is the default one.
     const uint16_t mediaPort = TeacherCoreSettings{}.mediaServerPort;
-    const uint16_t deskPort = ChannelPlan{channel, false}.Port(ChannelPlan::kDeskPort);
+    std::vector<const sandbox::SandboxHost*> hosts;
+    for (size_t i = 0; i < count; ++i) hosts.push_back(&m_network.AddHost());
     for (size_t i = 0; i < count; ++i) {
-        std::string name = kNames[i % std::size(kNames)];
-        if (i >= std::size(kNames)) name += " " + std::to_string(i / std::size(kNames) + 1);
-        const sandbox::SandboxHost& host = m_network.AddHost();
-        m_students.push_back(std::make_unique<SimGroupStudent>(host, channel, name));
-        // Each student can show its (synthetic) screen when monitored or demonstrated.
-        m_shares.push_back(
-            std::make_unique<CScreenShareModule>(host, kScreenWidth, kScreenHeight, mediaPort));
-        m_peers.push_back(std::make_unique<CMonitorPeerModule>(host));
-        if (m_peers.back()->Start(deskPort))
-            m_students.back()->ServeMonitoring(m_shares.back().get(), m_peers.back().get());
-        m_students.back()->LogIn();
-        m_students.back()->SetBattery(40 + static_cast<uint32_t>(m_random() % 60));
+        DemoStudentSetup setup;
+        setup.index = i;
+        setup.name = kNames[i % std::size(kNames)];
+        if (i >= std::size(kNames)) setup.name += " " + std::to_string(i / std::size(kNames) + 1);
+        setup.className = className;
+        setup.channel = channel;
+        setup.teacherAddress = TeacherHost().addressNetOrder;
+        setup.teacherMediaPort = mediaPort;
+        setup.saveFolder = (std::filesystem::path(filesFolder) / setup.name).string();
+        std::error_code ignored;
+        std::filesystem::create_directories(setup.saveFolder, ignored);
+        m_students.push_back(std::make_unique<DemoStudent>(*hosts[i], std::move(setup)));
     }
+    for (auto& student : m_students) student->Start();
 }
 
-void DemoClass::Step() {
-    if (m_students.empty()) return;
-    SimGroupStudent& student = *m_students[m_random() % m_students.size()];
-    switch (m_random() % 4) {
-        case 0:
-            student.HandUp((student.State() & (1ull << 52)) == 0);
-            break;
-        case 1:
-            student.Chat(kMessages[m_random() % std::size(kMessages)]);
-            break;
-        case 2:
-            student.SetBattery(5 + static_cast<uint32_t>(m_random() % 95));
-            break;
-        default:
-            break;
+std::vector<std::string> DemoClass::Step() {
+    std::vector<std::string> lines;
+    for (auto& student : m_students) {
+        std::vector<std::string> journal;
+        student->Tick(journal);
+        for (auto& line : journal) lines.push_back(student->Name() + ": " + line);
     }
+    return lines;
+}
+
+std::vector<std::string> DemoClass::Summary() const {
+    std::vector<std::string> lines;
+    for (const auto& student : m_students)
+        lines.push_back(student->Name() + ": " + student->Summary());
+    return lines;
 }

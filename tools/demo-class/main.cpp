@@ -1,17 +1,23 @@
 // The demo class: makes sandbox hosts inside the private network namespace, starts the
 // teacher's console on the first, and once the console reports its channel a class of
-// simulated students on the others. Prints the console's report as it comes.
-//   classroom-demo [--students N] [--data-dir DIR] [--seconds S]
+// simulated students on the others. Prints the console's report as it comes and, with
+// --journal, what the students received.
+//   classroom-demo [--students N] [--boxes N] [--data-dir DIR] [--seconds S] [--teacher NAME]
+//                  [--class NAME] [--accept-requests] [--journal] [--screen S] [--idiom I]
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/demo-class/ConsoleProcess.h"
+#include "tools/demo-class/DemoBoxes.h"
 #include "tools/demo-class/DemoClass.h"
 #include "tools/sandbox/Sandbox.h"
 
@@ -19,8 +25,13 @@ namespace {
 
 struct Options {
     int students = 8;
+    int boxes = 3;
     std::string dataDir;
     std::string seconds;
+    std::string teacher = "teacher";
+    std::string className = "Demo class";
+    std::vector<std::string> consoleExtras;  // passed to the console as they are
+    bool journal = false;
     bool help = false;
     bool bad = false;
 };
@@ -31,16 +42,34 @@ Options ParseOptions(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--students" && i + 1 < argc) {
             options.students = std::atoi(argv[++i]);
+        } else if (arg == "--boxes" && i + 1 < argc) {
+            options.boxes = std::atoi(argv[++i]);
         } else if (arg == "--data-dir" && i + 1 < argc) {
             options.dataDir = argv[++i];
         } else if (arg == "--seconds" && i + 1 < argc) {
             options.seconds = argv[++i];
+        } else if (arg == "--teacher" && i + 1 < argc) {
+            options.teacher = argv[++i];
+        } else if (arg == "--class" && i + 1 < argc) {
+            options.className = argv[++i];
+        } else if (arg == "--accept-requests") {
+            // The demo's console always lets its students in; kept for the command line.
+        } else if (arg == "--journal") {
+            options.journal = true;
+        } else if ((arg == "--screen" || arg == "--idiom") && i + 1 < argc) {
+            options.consoleExtras.insert(options.consoleExtras.end(), {arg, argv[++i]});
+        } else if (arg == "--offscreen") {
+            options.consoleExtras.push_back(arg);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
             std::fprintf(stderr, "classroom-demo: unknown option %s\n", arg.c_str());
             options.bad = true;
         }
+    }
+    if (options.boxes < 0 || options.boxes > 20) {
+        std::fprintf(stderr, "classroom-demo: --boxes takes 0 to 20\n");
+        options.bad = true;
     }
     if (options.students < 1 || options.students > 200) {
         std::fprintf(stderr, "classroom-demo: --students takes 1 to 200\n");
@@ -59,6 +88,28 @@ void CatchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// A few documents for the teacher to distribute, written into a documents folder that is new
+// or empty (never among a teacher's own files).
+void SeedDocuments(const std::string& dataDir) {
+    std::error_code error;
+    if (std::filesystem::exists(dataDir, error) && !std::filesystem::is_empty(dataDir, error))
+        return;
+    std::filesystem::create_directories(dataDir, error);
+    const struct {
+        const char* name;
+        size_t lines;
+    } documents[] = {{"Worksheet - fractions.txt", 4000}, {"Reading list.txt", 300}};
+    for (const auto& document : documents) {
+        const std::filesystem::path path = std::filesystem::path(dataDir) / document.name;
+        FILE* file = std::fopen(path.c_str(), "wx");
+        if (file == nullptr) continue;
+        for (size_t line = 1; line <= document.lines; ++line)
+            std::fprintf(file, "%zu. %zu/%zu + 1/%zu = ?\n", line, line % 9 + 1, line % 7 + 2,
+                         line % 5 + 2);
+        std::fclose(file);
+    }
+}
+
 std::string ConsolePath() {
     const char* given = std::getenv("CLASSROOM_CONSOLE");
     return given && *given ? given : CLASSROOM_CONSOLE_PATH;
@@ -70,9 +121,13 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     if (options.help || options.bad) {
         std::printf(
-            "usage: classroom-demo [--students N] [--data-dir DIR] [--seconds S]\n"
+            "usage: classroom-demo [--students N] [--boxes N] [--data-dir DIR] [--seconds S]\n"
+            "                      [--teacher NAME]\n"
+            "                      [--class NAME] [--accept-requests] [--journal]\n"
+            "                      [--screen S] [--idiom I] [--offscreen]\n"
             "  runs only inside tools/netns; CLASSROOM_CONSOLE names the console to "
-            "start\n");
+            "start;\n"
+            "  --journal prints what the students received (\"journal: NAME: ...\")\n");
         return options.bad ? 2 : 0;
     }
     if (!sandbox::InsidePrivateNetns()) {
@@ -88,23 +143,50 @@ int main(int argc, char** argv) {
         }
         dataDir = pattern;
     }
+    SeedDocuments(dataDir);  // before the console makes its own files there
+
+    // Files distributed to the students land here, one folder each; gone with the demo.
+    char filesPattern[] = "/tmp/classroom-demo-students.XXXXXX";
+    if (mkdtemp(filesPattern) == nullptr) {
+        std::fprintf(stderr, "classroom-demo: cannot make the students' folder\n");
+        return 1;
+    }
+    const std::string filesFolder = filesPattern;
 
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
-    std::vector<std::string> args = {"--interface", "eth0",       "--data-dir",
-                                     dataDir,       "--teacher",  "teacher",
-                                     "--class",     "Demo class", "--accept-requests"};
+    DemoBoxes boxes;  // cloud boxes on their own hosts (log in as "teacher", password "demo")
+    if (!boxes.Start(demo.Network(), static_cast<size_t>(options.boxes))) {
+        std::fprintf(stderr, "classroom-demo: cannot start the simulated cloud boxes\n");
+        return 1;
+    }
+    if (options.boxes > 0)
+        std::printf("  demo class: %d cloud boxes (account \"%s\", password \"%s\")\n",
+                    options.boxes, DemoBoxes::kAccount, DemoBoxes::kPassword);
+    std::vector<std::string> args = {
+        "--interface",      "eth0",          "--data-dir", dataDir,
+        "--teacher",        options.teacher, "--class",    options.className,
+        "--accept-requests"};
     if (!options.seconds.empty()) args.insert(args.end(), {"--seconds", options.seconds});
+    args.insert(args.end(), options.consoleExtras.begin(), options.consoleExtras.end());
     CatchStopSignals();
     ConsoleProcess console;
     if (!console.Start(ConsolePath(), args, teacher)) {
         std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
+        std::filesystem::remove_all(filesFolder);
         return 1;
     }
+    const auto print = [&](const std::vector<std::string>& lines) {
+        if (!options.journal || lines.empty()) return;
+        for (const std::string& line : lines) std::printf("journal: %s\n", line.c_str());
+        std::fflush(stdout);
+    };
 
     using Clock = std::chrono::steady_clock;
-    auto nextStep = Clock::now() + std::chrono::seconds(1);
+    constexpr auto kStep = std::chrono::milliseconds(1000 / DemoStudent::kTicksPerSecond);
+    auto nextStep = Clock::now() + kStep;
     bool studentsStarted = false;
+    uint64_t steps = 0;
     bool stopping = false;
     for (bool ended = false; !ended;) {
         const auto wait =
@@ -118,8 +200,12 @@ int main(int argc, char** argv) {
             if (!studentsStarted &&
                 std::sscanf(line->c_str(), "  session started on channel %u", &channel) == 1) {
                 std::printf("  demo class: %d students on sandbox hosts\n", options.students);
+                if (options.journal)
+                    std::printf("  demo class: distributed files land in %s\n",
+                                filesFolder.c_str());
                 std::fflush(stdout);
-                demo.Start(static_cast<size_t>(options.students), channel);
+                demo.Start(static_cast<size_t>(options.students), channel, options.className,
+                           filesFolder);
                 studentsStarted = true;
             }
         }
@@ -128,9 +214,14 @@ int main(int argc, char** argv) {
             stopping = true;
         }
         if (Clock::now() >= nextStep) {
-            if (studentsStarted && !stopping) demo.Step();
-            nextStep += std::chrono::seconds(1);
+            if (studentsStarted && !stopping) print(demo.Step());
+            if (!stopping && ++steps % DemoStudent::kTicksPerSecond == 0) boxes.Announce();
+            nextStep = std::max(nextStep + kStep, Clock::now());
         }
     }
-    return console.Wait();
+    const int status = console.Wait();
+    boxes.Stop();
+    print(demo.Summary());
+    std::filesystem::remove_all(filesFolder);
+    return status;
 }

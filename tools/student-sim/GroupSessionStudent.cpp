@@ -9,6 +9,7 @@
 #include "tools/student-sim/MonitorPeerModule.h"
 #include "tools/student-sim/ScreenShareModule.h"
 #include "tools/student-sim/SubmitUploader.h"
+#include "tools/student-sim/WhiteboardClient.h"
 
 namespace {
 constexpr uint64_t kStart = 1ull << 63;
@@ -26,6 +27,10 @@ constexpr size_t kTerminateProcessAt = 24;  // in the record from 12: request, 8
 constexpr uint64_t kMonitorBit = 0x8;       // start, stop and desk commands of monitoring
 constexpr uint64_t kRefreshScreen = 0x10000;
 constexpr uint32_t kDuplicateRule = 1;
+// The teacher's announcement: kind 1 at 0, the message-block flag at 20, the hand-up-block flag
+// (bit 0) at 52.
+constexpr size_t kMessageBlockAt = 20;
+constexpr size_t kHandBlockAt = 52;
 constexpr size_t kReportSize = 48;
 constexpr auto kLoginRequestQuiet = std::chrono::milliseconds(2500);
 
@@ -194,6 +199,7 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (kind == kActionAnnounce && data.size() >= 4 && data[0] == 1) {
         std::lock_guard<std::mutex> hold(m_lock);
         m_teacher = address;  // the teacher announces kind 1
+        TakeAnnouncement(data);
         return;
     }
     if (kind != kActionMessage || data.size() < 12) return;
@@ -243,6 +249,12 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (word == kTeacherReply) TakePolicyReply(data);
     if (word == kTerminate) TakeTerminate(data);
     if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
+    CWhiteboardClient* whiteboard = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        whiteboard = m_whiteboard;
+    }
+    if (whiteboard) whiteboard->OnCommand(data);
     if (word == 0 || word == kRefreshScreen || (word & kFunctionBits) == kMonitorBit) {
         CScreenShareModule* share = nullptr;
         CMonitorPeerModule* peer = nullptr;
@@ -312,6 +324,29 @@ void SimGroupStudent::TakeTerminate(std::span<const uint8_t> command) {
         applications = m_applications;
     }
     if (applications) applications->Remove(processId);
+}
+
+// A shorter announcement (an older teacher) leaves the flags as they were.
+void SimGroupStudent::TakeAnnouncement(std::span<const uint8_t> record) {
+    CByteReader messages(record), hands(record);
+    uint32_t value = 0;
+    if (messages.Skip(kMessageBlockAt) && messages.ReadU32(value)) m_messagesBlocked = value != 0;
+    if (hands.Skip(kHandBlockAt) && hands.ReadU32(value)) m_handsBlocked = (value & 1) != 0;
+}
+
+bool SimGroupStudent::MessagesBlocked() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_messagesBlocked;
+}
+
+bool SimGroupStudent::HandsBlocked() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_handsBlocked;
+}
+
+void SimGroupStudent::ServeWhiteboard(CWhiteboardClient* client) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_whiteboard = client;
 }
 
 void SimGroupStudent::ServeApplications(CListsModule* applications) {

@@ -8,7 +8,8 @@
 // the sequence it now runs; a terminate command drops the process from the running
 // applications it serves. It also sends chat, hand up and down, roll-call answers, full-screen
 // requests and application state, and can fall silent without logging out (a device switched
-// off).
+// off). It keeps the teacher's blocking of messages and hands from the teacher's announcement,
+// for a scripted student to obey.
 // Made and driven from one thread (a test's or the demo's); the receive thread is the
 // transport's (the policy fetch runs there, bounded by the uploader's waits); the state is
 // guarded by m_lock.
@@ -31,6 +32,7 @@
 class CListsModule;
 class CMonitorPeerModule;
 class CScreenShareModule;
+class CWhiteboardClient;
 
 class SimGroupStudent final : public CGroupMember {
 public:
@@ -71,8 +73,14 @@ public:
     // list of this student's command-channel side, on the same host); not owned, outlives this
     // student.
     void ServeApplications(CListsModule* applications);
+    // From now on the whiteboard's start and stop commands also reach `client`; not owned,
+    // outlives this student.
+    void ServeWhiteboard(CWhiteboardClient* client);
     // The application policy it runs (sequence 0 and open until the teacher assigns one).
     SimAppPolicy AppPolicy() const;
+    // What the teacher's last announcement said: messages, raised hands blocked.
+    bool MessagesBlocked() const;
+    bool HandsBlocked() const;
 
     uint64_t State() const;
     uint32_t Address() const { return m_host.addressNetOrder; }
@@ -94,6 +102,7 @@ private:
     void SendToTeacher(uint64_t word, std::span<const uint8_t> payload, uint32_t length = 0);
     void TakePolicyReply(std::span<const uint8_t> command);  // receive thread
     void TakeTerminate(std::span<const uint8_t> command);    // receive thread
+    void TakeAnnouncement(std::span<const uint8_t> record);  // receive thread, under m_lock
     std::optional<SimAppPolicy> FetchAppPolicy(uint32_t teacher, uint16_t port) const;
 
     const sandbox::SandboxHost& m_host;
@@ -111,6 +120,9 @@ private:
     CScreenShareModule* m_screenShare = nullptr;
     CMonitorPeerModule* m_monitorPeer = nullptr;
     CListsModule* m_applications = nullptr;
+    CWhiteboardClient* m_whiteboard = nullptr;
+    bool m_messagesBlocked = false;
+    bool m_handsBlocked = false;
     uint16_t m_mediaPort = 0;  // from the teacher's greeting
     SimAppPolicy m_appPolicy;
     std::array<uint32_t, 4> m_otherPolicySequences{};  // web, then the further ones

@@ -2,7 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <array>
+#include <string>
+
 #include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "Library/LibComm/ByteCursor.h"
+#include "Library/LibGroupSession/GroupSocketTransport.h"
 
 CRivalFinderModule::CRivalFinderModule(ICommunicationLayer* layer, SimIdentity& identity,
                                        SimJournal& journal)
@@ -33,7 +38,7 @@ void CRivalFinderModule::Handle(uint32_t type, std::span<const uint8_t> payload)
     });
 }
 
-SimRivalTeacher::SimRivalTeacher(const sandbox::SandboxHost& host) {
+SimRivalTeacher::SimRivalTeacher(const sandbox::SandboxHost& host) : m_host(host) {
     m_identity.address = host.addressNetOrder;
     m_identity.mac = host.mac;
     m_events = RefPtr<IEventItemManager>::Adopt(CreateEventManager(1u << 16));
@@ -46,7 +51,34 @@ SimRivalTeacher::SimRivalTeacher(const sandbox::SandboxHost& host) {
 }
 
 SimRivalTeacher::~SimRivalTeacher() {
+    m_class.reset();
     m_layer->Shutdown();
     m_finderRef.Reset();
     m_layer.Reset();
 }
+
+bool SimRivalTeacher::TeachOnClass(uint32_t channel) {
+    m_class.reset();
+    auto session = std::make_unique<CGroupMember>(std::make_unique<CGroupSocketTransport>());
+    session->SetSessionId(1);
+    sandbox::ScopedHostNetns inside(m_host);
+    const std::string group = "225.2." + std::to_string(channel + 1) + ".1";
+    if (!session->JoinSession(m_host.address.c_str(), group.c_str(), 5000 + 512 * channel) ||
+        !session->Present())
+        return false;
+    std::array<uint8_t, 56> record{};
+    CByteWriter writer(record);
+    writer.WriteU32(1);  // a teacher's announcement
+    writer.WriteZeros(8);
+    writer.WriteBytes(&m_identity.address, 4);
+    session->Announce(record, true);
+    m_class = std::move(session);
+    return true;
+}
+
+void SimRivalTeacher::LeaveClass() {
+    if (m_class) m_class->LeaveSession();
+    m_class.reset();
+}
+
+void SimRivalTeacher::VanishFromClass() { m_class.reset(); }

@@ -2,11 +2,16 @@
 // It holds one channel: a CNAP for that channel from another teacher is answered with CNFT
 // (as a teacher that has claimed it does); with SeizeNextApplied it takes as its own the
 // channel the next applicant asks for, so that applicant must move. It can also apply for or
-// announce a channel itself (CNAP, CNAN). Everything it receives is journaled.
+// announce a channel itself (CNAP, CNAN). Everything it receives is journaled. On a class
+// channel's group session it can announce itself as that class's teacher, at the session's
+// interval, until it logs out or falls silent.
 // Created on the main thread; actions from any one thread; callbacks on its network thread.
 #pragma once
 
-#include "Library/LibComm/RefPtr.h"
+#include <memory>
+
+#include "Library/LibCommChannel/RefPtr.h"
+#include "Library/LibGroupSession/GroupMember.h"
 #include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/SimModule.h"
 
@@ -41,7 +46,17 @@ public:
     CRivalFinderModule& Finder() { return *m_finder; }
     SimJournal& Packets() { return m_packets; }
 
+    // Joins channel `channel`'s class group and announces a teacher's record there (sent at
+    // once, then with every pass of the session). False when the group cannot be joined.
+    bool TeachOnClass(uint32_t channel);
+    // Leaves the class group with a "LOGO".
+    void LeaveClass();
+    // Stops announcing without a "LOGO", as a machine switched off.
+    void VanishFromClass();
+
 private:
+    const sandbox::SandboxHost& m_host;
+    std::unique_ptr<CGroupMember> m_class;
     SimIdentity m_identity;
     SimJournal m_packets;
     RefPtr<IEventItemManager> m_events;

@@ -2,10 +2,13 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibDeskMonitor/ScreenFrameFormat.h"
 #include "Library/LibNET/RmHeader.h"
 #include "Library/LibScreenVideo/ScreenMirroring.h"
 #include "Platform/Media/ScreenGrabber.h"
@@ -58,6 +61,37 @@ std::optional<ShareRecord> ReadRecord(std::span<const uint8_t> record) {
 
 }  // namespace
 
+// Sits after the TCP sender among the capture's sinks: once the parameters and the first picture
+// have been put on the (not yet listening) server, and so dropped, the server starts listening.
+class CScreenShareModule::LateListener final : public CDataSink {
+public:
+    LateListener(const sandbox::SandboxHost& host, IMiniMediaServer& server, uint16_t port,
+                 std::atomic<bool>& listening)
+        : m_host(host), m_server(server), m_port(port), m_listening(listening) {}
+
+    void XferData(const void* data, int length) override {
+        if (m_done || data == nullptr || length <= 0) return;
+        screen::ScreenRecord record;
+        const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data),
+                                             static_cast<size_t>(length));
+        if (screen::ParseScreenRecord(bytes, record) != screen::RecordDrop::None) return;
+        if (record.head.tag == screen::kTagH264 &&
+            record.frame.kind == screen::FrameKind::Parameters)
+            return;
+        m_done = true;
+        sandbox::ScopedHostNetns inside(m_host);
+        if (m_server.Startup(0, m_port)) m_listening = true;
+    }
+    void Flush() override {}
+
+private:
+    const sandbox::SandboxHost& m_host;
+    IMiniMediaServer& m_server;
+    const uint16_t m_port;
+    std::atomic<bool>& m_listening;
+    bool m_done = false;  // the capture's thread only
+};
+
 CScreenShareModule::CScreenShareModule(const sandbox::SandboxHost& host, int width, int height,
                                        uint16_t mediaServerPort, ServerStart serverStart,
                                        ICaptureClock* clock)
@@ -65,13 +99,14 @@ CScreenShareModule::CScreenShareModule(const sandbox::SandboxHost& host, int wid
       m_width(width),
       m_height(height),
       m_mediaServerPort(mediaServerPort),
+      m_serverStart(serverStart),
       m_clock(clock),
       m_source(std::make_unique<QZScreenCapture>(std::make_unique<CScreenMirroring>(
           std::make_unique<media::SyntheticScreen>(width, height)))) {
     // A student's media server listens from the start, as a real student's does: the teacher
     // connects to it before it asks for the screen, and a refused connect is only retried a
     // second later, by which time the stream's parameters are gone.
-    if (serverStart == ServerStart::WithFirstShare) return;
+    if (serverStart == ServerStart::AfterFirstFrame) return;
     std::lock_guard<std::mutex> hold(m_mutex);
     StartServerLocked();
 }
@@ -84,6 +119,7 @@ bool CScreenShareModule::StartServerLocked() {
         m_server.reset();
         return false;
     }
+    m_listening = true;
     return true;
 }
 
@@ -118,12 +154,24 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
     m_capture->SetFps(kFps);
     if (record->maxRateKbps > 0) m_capture->SetBitrateKbps(static_cast<int>(record->maxRateKbps));
     if (record->tcpMode != 0) {
-        if (!StartServerLocked()) return false;
+        // A share stopped before its first frame leaves the server made but not listening.
+        const bool late = m_serverStart == ServerStart::AfterFirstFrame && !m_listening;
+        if (late) {
+            if (!m_server) m_server.reset(CreateMiniMediaServer(this));
+            if (!m_server) return false;
+        } else if (!StartServerLocked()) {
+            return false;
+        }
         m_tcpSender = std::make_unique<CDesktopTCPSender>();
         if (m_tcpSender->Create(m_server.get(), CDesktopTCPSender::kMediaChannel) != 1)
             return false;
         m_tcpSender->SetFullScreenRequester(m_capture.get());
         m_capture->RegisterDataSink(m_tcpSender.get());
+        if (late) {
+            m_lateListener =
+                std::make_unique<LateListener>(m_host, *m_server, m_mediaServerPort, m_listening);
+            m_capture->RegisterDataSink(m_lateListener.get());
+        }
         if (m_tcpSender->Run() != 1) return false;
     } else {
         char group[INET_ADDRSTRLEN] = {};
@@ -150,6 +198,7 @@ void CScreenShareModule::StopLocked() {
     m_capture.reset();
     m_tcpSender.reset();
     m_rmSender.reset();
+    m_lateListener.reset();
 }
 
 void CScreenShareModule::Stop() {

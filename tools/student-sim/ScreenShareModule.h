@@ -7,9 +7,11 @@
 //
 // Threads: the constructor, Stop and the accessors on the test's thread; TakeCommand on the
 // group session's receive thread (which lives in the host's namespace, as the media server and
-// the senders must); m_mutex guards the pipeline.
+// the senders must); m_mutex guards the pipeline. A late server starts listening on the
+// capture's thread, which Stop joins before the destructor shuts the server down.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,9 +28,10 @@ class CScreenShareModule final : public IMiniMediaServerCallback {
 public:
     static constexpr int kFps = 10;
 
-    // When the media server starts listening: at once, as a real student's does, or only with
-    // the first share in TCP mode (a student the teacher reaches a retry late).
-    enum class ServerStart { AtOnce, WithFirstShare };
+    // When the media server starts listening: at once, as a real student's does, or only once
+    // the first frame of a TCP share has gone out, so that however the teacher's connect is
+    // timed it joins a stream already running and misses its parameters.
+    enum class ServerStart { AtOnce, AfterFirstFrame };
 
     // `mediaServerPort`: where the teacher looks for a student's media server in TCP mode.
     // `clock`: the capture's (null: the system clock), which a test may tie to its own time.
@@ -54,6 +57,8 @@ public:
     void OnDisconnect(const char*) override {}
 
 private:
+    class LateListener;
+
     bool StartLocked(std::span<const uint8_t> record);
     bool StartServerLocked();
     void StopLocked();
@@ -61,12 +66,15 @@ private:
     const sandbox::SandboxHost& m_host;
     const int m_width, m_height;
     const uint16_t m_mediaServerPort;
+    const ServerStart m_serverStart;
     ICaptureClock* const m_clock;  // not owned
     std::mutex m_mutex;
     std::unique_ptr<QZScreenCapture> m_source;
     std::unique_ptr<CDesktopCapture> m_capture;
     std::unique_ptr<CDesktopTCPSender> m_tcpSender;
     std::unique_ptr<CDesktopRMSender> m_rmSender;
+    std::unique_ptr<LateListener> m_lateListener;  // after m_tcpSender in the capture's sinks
     MiniMediaServerPtr m_server;
+    std::atomic<bool> m_listening{false};
     size_t m_started = 0;
 };

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "Library/LibBaseTrans/PacketHeader.h"
-#include "Library/LibComm/CommunicationLayer.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 #include "tools/student-sim/SimJournal.h"
 
 // What every module of one student shares.

@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/FinderModule.h"
 #include "tools/student-sim/ListsModule.h"

@@ -7,7 +7,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
-#include "Library/LibComm/CommunicationLayer.h"
+#include "Library/LibCommChannel/CommunicationLayer.h"
 #include "Library/LibWhiteboard/WhiteboardBundle.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"

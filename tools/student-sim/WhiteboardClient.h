@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "Library/LibComm/EventManager.h"
-#include "Library/LibComm/RefPtr.h"
+#include "Library/LibCommChannel/EventManager.h"
+#include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibWhiteboard/PacketListBuffer.h"
 #include "Library/LibWhiteboard/PacketNumbering.h"

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdio>
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcCustom/CustomTextView.h"
@@ -375,6 +376,14 @@ void imagePickerPage(UIView* page, Keep& keep) {
     picker->setCustomDataSource(pictures);
     page->addSubview(picker.get());
     keep.push_back(picker);
+}
+
+void fillDocuments(const std::filesystem::path& docs) {
+    std::filesystem::create_directories(docs / "Roll calls");
+    for (const char* file : {"monday 7B.txt", "notes.doc"}) {
+        FILE* f = std::fopen((docs / file).c_str(), "w");
+        if (f) std::fclose(f);
+    }
 }
 
 void saveAsPage(UIView* page, Keep& keep) {

@@ -4,6 +4,7 @@
 // snapshot to `keep`. Main thread.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,11 @@ void gridStripPage(UIView* page, Keep& keep);
 void pagerPage(UIView* page, Keep& keep);
 void chatPage(UIView* page, Keep& keep);
 void imagePickerPage(UIView* page, Keep& keep);
-// Both dialogs browse the documents folder as the caller has filled it.
+// What the save-as pages list in the documents folder `docs`: one folder, one file of an
+// offered type and one of another. One entry of each kind, as the dialogs list in the file
+// system's order.
+void fillDocuments(const std::filesystem::path& docs);
+// Both dialogs browse the documents folder as fillDocuments leaves it.
 void saveAsPage(UIView* page, Keep& keep);
 void fileDialogPage(UIView* page, Keep& keep);
 

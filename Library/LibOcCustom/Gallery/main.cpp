@@ -51,14 +51,7 @@ std::string makeScratchDocuments() {
     std::string root = (std::filesystem::temp_directory_path() / "kit-gallery-XXXXXX").string();
     if (!mkdtemp(root.data())) return {};
     fnd::AppPaths::useTestRoot(root);
-    const std::filesystem::path docs = fnd::AppPaths::documents();
-    for (const char* folder : {"Roll calls", "Term 2"}) {
-        std::filesystem::create_directories(docs / folder);
-    }
-    for (const char* file : {"monday 7B.txt", "tuesday 7B.csv", "models.astp", "notes.doc"}) {
-        FILE* f = std::fopen((docs / file).c_str(), "w");
-        if (f) std::fclose(f);
-    }
+    kitgallery::fillDocuments(fnd::AppPaths::documents());
     return root;
 }
 

@@ -1,9 +1,15 @@
 #include "Platform/Graphics/testing/GraphicsTest.h"
 
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 #include "Platform/Foundation/FileManager.h"
 
@@ -35,12 +41,16 @@ fnd::Ref<CGContext> GraphicsTest::canvas(size_t w, size_t h, uint32_t fill) {
     return c;
 }
 
-std::string GraphicsTest::savePng(CGContext* c, const std::string& name) {
+std::string GraphicsTest::snapshotPath(const std::string& name) {
     const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
     const std::filesystem::path folder =
         dir ? dir : std::filesystem::current_path() / "snapshots" / "graphics";
     std::filesystem::create_directories(folder);
-    const std::string path = (folder / (name + ".png")).string();
+    return (folder / (name + ".png")).string();
+}
+
+std::string GraphicsTest::savePng(CGContext* c, const std::string& name) {
+    const std::string path = snapshotPath(name);
     auto image = UIImage::imageWithCGImage(CGBitmapContextCreateImage(c));
     UIImagePNGRepresentation(image.get()).writeToFileAtomically(path);
     return path;
@@ -62,15 +72,46 @@ void GraphicsTest::expectSnapshot(CGContext* c, const std::string& name) {
 }
 
 void expectMatchesReference(const std::string& path, const std::string& name) {
-    const std::filesystem::path reference =
-        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots" / (name + ".png");
-    if (!std::filesystem::exists(reference)) return;
+    expectMatchesReferenceIn(std::filesystem::path(CLASSROOM_SOURCE_DIR) / "tests" / "ui-snapshots",
+                             path, name);
+}
+
+void expectMatchesReferenceIn(const std::filesystem::path& folder, const std::string& path,
+                              const std::string& name) {
+    const std::filesystem::path reference = folder / (name + ".png");
     const QImage got =
         QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+    if (got.isNull()) {
+        ADD_FAILURE() << name << ": no picture at " << path;
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(reference, ec)) {
+        const char* write = std::getenv(kWriteReferencesVariable);
+        if (!write || std::string_view(write) != "1") {
+            ADD_FAILURE() << name << ": no reference " << reference << "; look at " << path
+                          << ", then run again with " << kWriteReferencesVariable
+                          << "=1 to keep it as the reference and commit it";
+            return;
+        }
+        std::filesystem::create_directories(folder, ec);
+        if (!std::filesystem::copy_file(path, reference, ec))
+            ADD_FAILURE() << name << ": cannot write " << reference << ": " << ec.message();
+        else
+            std::printf("new reference %s: look at it before committing it\n", reference.c_str());
+        return;
+    }
     const QImage want =
         QImage(QString::fromStdString(reference.string())).convertToFormat(QImage::Format_RGBA8888);
-    ASSERT_FALSE(got.isNull()) << path;
-    ASSERT_EQ(got.size(), want.size()) << name;
+    if (want.isNull()) {
+        ADD_FAILURE() << name << ": unreadable reference " << reference;
+        return;
+    }
+    if (got.size() != want.size()) {
+        ADD_FAILURE() << name << ": " << got.width() << "x" << got.height() << " against the "
+                      << want.width() << "x" << want.height() << " of " << reference;
+        return;
+    }
     size_t differing = 0;
     for (int y = 0; y < got.height(); ++y) {
         const uchar* a = got.constScanLine(y);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "Platform/Foundation/testing/MainLoopTest.h"
@@ -24,7 +25,10 @@ protected:
     }
     // The layer's pixel, packed as pixel() packs it (the layer holds another byte order).
     static uint32_t pixel(const CGLayer* layer, int64_t x, int64_t y);
-    // Writes the context's picture as PNG under the build folder; returns the path.
+    // Where a snapshot of that name is written: $UIK_SNAPSHOT_DIR or the build folder's
+    // snapshots/graphics (made when missing).
+    static std::string snapshotPath(const std::string& name);
+    // Writes the context's picture as PNG at snapshotPath(name); returns the path.
     static std::string savePng(CGContext* c, const std::string& name);
     // savePng, then expectMatchesReference.
     static void expectSnapshot(CGContext* c, const std::string& name);
@@ -34,10 +38,16 @@ protected:
 inline constexpr int kSnapshotChannelTolerance = 8;
 inline constexpr double kSnapshotDifferingShare = 0.005;
 
-// Compares the PNG at `path` with tests/ui-snapshots/<name>.png when that exists: each
-// channel within ±kSnapshotChannelTolerance, at most kSnapshotDifferingShare of the pixels
-// differing. Without a reference the PNG is only written for review.
+// Compares the PNG at `path` with tests/ui-snapshots/<name>.png: each channel within
+// ±kSnapshotChannelTolerance, at most kSnapshotDifferingShare of the pixels differing. A missing
+// reference fails the test, unless kWriteReferencesVariable is set to 1: then the PNG becomes
+// the new reference, to be looked at and committed. An existing reference is never replaced.
 void expectMatchesReference(const std::string& path, const std::string& name);
+// The same against the references in `folder`.
+void expectMatchesReferenceIn(const std::filesystem::path& folder, const std::string& path,
+                              const std::string& name);
+
+inline constexpr const char* kWriteReferencesVariable = "UIK_WRITE_REFERENCES";
 
 // R + G·2^8 + B·2^16 + A·2^24, the packing of PixelAccess.
 constexpr uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {

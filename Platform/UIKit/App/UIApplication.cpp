@@ -105,13 +105,16 @@ void UIApplication::fire(fnd::Ref<UILocalNotification> n) {
 void UIApplication::showBanner(const std::string& text) {
     UIWindow* w = keyWindow();
     if (!w) return;
+    if (auto shown = m_banner.lock()) shown->removeFromSuperview();
     auto banner = fnd::make<UILabel>();
     banner->initWithFrame({{0, kStatusBarHeight}, {w->bounds().size.width, kBannerHeight}});
     banner->setText("  " + text);
     banner->setTextColor(UIColor::whiteColor());
     banner->setBackgroundColor(UIColor::colorWithWhiteAlpha(0.1, 0.9));
     banner->setAccessibilityIdentifier("uik.notificationBanner");
+    banner->setUserInteractionEnabled(false);  // a notice: the header under it stays usable
     w->addSubview(banner.get());
+    m_banner = fnd::Weak<UIView>(banner.get());
     DispatchQueue::main().asyncAfter(kBannerSeconds, [weak = fnd::Weak<UILabel>(banner.get())] {
         if (auto b = weak.lock()) b->removeFromSuperview();
     });

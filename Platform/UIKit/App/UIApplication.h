@@ -124,5 +124,6 @@ private:
     bool m_networkActivity = false, m_statusBarHidden = false, m_idleTimerDisabled = false;
     int m_statusBarStyle = 0;
     UIApplicationState m_state = UIApplicationStateActive;
-    uint64_t m_generation = 0;  // outdates timers of an earlier reset
+    uint64_t m_generation = 0;   // outdates timers of an earlier reset
+    fnd::Weak<UIView> m_banner;  // the one banner shown; a new one replaces it
 };

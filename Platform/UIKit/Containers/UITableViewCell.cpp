@@ -1,5 +1,7 @@
 #include "Platform/UIKit/Containers/UITableViewCell.h"
 
+#include <algorithm>
+
 #include "Platform/Graphics/Context.h"
 #include "Platform/UIKit/Containers/UITableView.h"
 
@@ -148,8 +150,17 @@ void UITableViewCell::layoutSubviews() {
         m_textLabel->setFrame({{x, 4}, {textWidth, b.size.height / 2 - 2}});
         m_detailLabel->setFrame({{x, b.size.height / 2}, {textWidth, b.size.height / 2 - 4}});
     } else if (m_detailLabel) {
-        m_textLabel->setFrame({{x, 0}, {textWidth / 2, b.size.height}});
-        m_detailLabel->setFrame({{x + textWidth / 2, 0}, {textWidth / 2, b.size.height}});
+        // The title takes what it needs; the value the rest, and at most half when both are
+        // too long.
+        const bool hasDetail = !m_detailLabel->text().empty();
+        const CGFloat title = m_textLabel->intrinsicContentSize().width;
+        const CGFloat detail = hasDetail ? m_detailLabel->intrinsicContentSize().width : 0;
+        const CGFloat room = std::max<CGFloat>(0, textWidth - (hasDetail ? kGap : 0));
+        const CGFloat detailWidth =
+            hasDetail ? std::min(detail, std::max(room - title, room / 2)) : 0;
+        const CGFloat titleWidth = room - detailWidth;
+        m_textLabel->setFrame({{x, 0}, {titleWidth, b.size.height}});
+        m_detailLabel->setFrame({{x + textWidth - detailWidth, 0}, {detailWidth, b.size.height}});
     } else {
         m_textLabel->setFrame({{x, 0}, {textWidth, b.size.height}});
     }

@@ -17,6 +17,11 @@ void AlertPanelView::build(const std::string& title, const std::string& message,
                            const std::vector<fnd::Ref<UITextField>>& fields,
                            const std::vector<AlertButtonSpec>& buttons,
                            std::function<void(NSInteger)> onTap) {
+    // Shown again: the panel of the last showing goes, with its buttons.
+    if (m_panel) m_panel->removeFromSuperview();
+    m_buttons.clear();
+    m_title = nullptr;
+    m_message = nullptr;
     setBackgroundColor(UIColor::colorWithWhiteAlpha(0, kDimAlpha));
     setOpaque(false);
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

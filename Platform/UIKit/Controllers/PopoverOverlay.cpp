@@ -7,7 +7,9 @@ namespace uik::detail {
 
 namespace {
 constexpr CGFloat kCornerRadius = 13;
-}
+constexpr CGFloat kEdgeWidth = 1;
+constexpr CGFloat kEdgeWhite = 0.6;
+}  // namespace
 
 void PopoverOverlay::setPanelColor(fnd::Ref<UIColor> c) {
     m_panelColor = std::move(c);
@@ -37,9 +39,6 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
     m_panel->setBackgroundColor(m_panelColor);
     m_panel->layer()->setCornerRadius(kCornerRadius);
     m_panel->layer()->setMasksToBounds(true);
-    auto edge = UIColor::colorWithWhiteAlpha(0.75, 1);
-    m_panel->layer()->setBorderWidth(1);
-    m_panel->layer()->setBorderColor(edge.get());
     m_panel->setClipsToBounds(true);
     content->setFrame({{0, 0}, m_placement.panel.size});
     content->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
@@ -67,38 +66,68 @@ void PopoverOverlay::touchesBeganWithEvent(const UITouchList&, UIEvent*) {
     if (handler) handler();
 }
 
-void PopoverOverlay::drawRect(CGRect) {
-    if (!m_hasArrow) return;
-    CGContext* c = UIGraphicsGetCurrentContext();
-    if (!c) return;
-    const PopoverPlacement& pl = m_placement;
+namespace {
+
+void addRoundedRect(CGContext* c, CGRect r, CGFloat radius) {
+    const CGFloat l = r.origin.x, t = r.origin.y, rt = CGRectGetMaxX(r), b = CGRectGetMaxY(r);
+    c->moveToPoint(l + radius, t);
+    c->addArcToPoint(rt, t, rt, b, radius);
+    c->addArcToPoint(rt, b, l, b, radius);
+    c->addArcToPoint(l, b, l, t, radius);
+    c->addArcToPoint(l, t, rt, t, radius);
+    c->closePath();
+}
+
+// The arrow's triangle, its base `grow` wider on each side and its tip `grow` further out.
+void addArrow(CGContext* c, const PopoverPlacement& pl, CGFloat grow, CGFloat baseInset) {
     const CGRect p = pl.panel;
-    const CGFloat h = kPopoverArrowHalfWidth;
-    c->setFillColorWithColor(m_panelColor.get());
-    c->beginPath();
+    const CGFloat h = kPopoverArrowHalfWidth + grow;
+    const CGFloat off = pl.arrowOffset;
     switch (pl.direction) {
         case UIPopoverArrowDirectionUp:
-            c->moveToPoint(p.origin.x + pl.arrowOffset - h, p.origin.y);
-            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-            c->addLineToPoint(p.origin.x + pl.arrowOffset + h, p.origin.y);
+            c->moveToPoint(p.origin.x + off - h, p.origin.y + baseInset);
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y - grow);
+            c->addLineToPoint(p.origin.x + off + h, p.origin.y + baseInset);
             break;
         case UIPopoverArrowDirectionDown:
-            c->moveToPoint(p.origin.x + pl.arrowOffset - h, CGRectGetMaxY(p));
-            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-            c->addLineToPoint(p.origin.x + pl.arrowOffset + h, CGRectGetMaxY(p));
+            c->moveToPoint(p.origin.x + off - h, CGRectGetMaxY(p) - baseInset);
+            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y + grow);
+            c->addLineToPoint(p.origin.x + off + h, CGRectGetMaxY(p) - baseInset);
             break;
         case UIPopoverArrowDirectionLeft:
-            c->moveToPoint(p.origin.x, p.origin.y + pl.arrowOffset - h);
-            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-            c->addLineToPoint(p.origin.x, p.origin.y + pl.arrowOffset + h);
+            c->moveToPoint(p.origin.x + baseInset, p.origin.y + off - h);
+            c->addLineToPoint(pl.arrowTip.x - grow, pl.arrowTip.y);
+            c->addLineToPoint(p.origin.x + baseInset, p.origin.y + off + h);
             break;
         default:
-            c->moveToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset - h);
-            c->addLineToPoint(pl.arrowTip.x, pl.arrowTip.y);
-            c->addLineToPoint(CGRectGetMaxX(p), p.origin.y + pl.arrowOffset + h);
+            c->moveToPoint(CGRectGetMaxX(p) - baseInset, p.origin.y + off - h);
+            c->addLineToPoint(pl.arrowTip.x + grow, pl.arrowTip.y);
+            c->addLineToPoint(CGRectGetMaxX(p) - baseInset, p.origin.y + off + h);
             break;
     }
     c->closePath();
+}
+
+}  // namespace
+
+void PopoverOverlay::drawRect(CGRect) {
+    CGContext* c = UIGraphicsGetCurrentContext();
+    if (!c) return;
+    // The frame: an edge just outside the panel and its arrow, which the panel's content (drawn
+    // over it) would otherwise hide, so a white popover stands out on a light screen.
+    auto edge = UIColor::colorWithWhiteAlpha(kEdgeWhite, 1);
+    c->setFillColorWithColor(edge.get());
+    c->beginPath();
+    addRoundedRect(c, CGRectInset(m_placement.panel, -kEdgeWidth, -kEdgeWidth),
+                   kCornerRadius + kEdgeWidth);
+    c->fillPath();
+    if (!m_hasArrow) return;
+    c->beginPath();
+    addArrow(c, m_placement, kEdgeWidth * 1.5, 0);
+    c->fillPath();
+    c->setFillColorWithColor(m_panelColor.get());
+    c->beginPath();
+    addArrow(c, m_placement, 0, kEdgeWidth);
     c->fillPath();
 }
 

@@ -356,4 +356,27 @@ UIViewController* topViewController(UIWindow* window) {
     return vc;
 }
 
+namespace {
+// The last controller presented from `vc` or from any controller it contains: the screen on top.
+UIViewController* topPresented(UIViewController* vc) {
+    if (!vc) return nullptr;
+    if (UIViewController* shown = vc->presentedViewController()) {
+        UIViewController* above = topPresented(shown);
+        return above ? above : shown;
+    }
+    const auto& children = vc->childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (UIViewController* shown = topPresented(it->get())) return shown;
+    return nullptr;
+}
+}  // namespace
+
+bool performEscape(UIWindow* window) {
+    UIViewController* root = rootViewController(window);
+    UIViewController* top = topPresented(root);
+    for (UIResponder* r = top ? top : root; r; r = r->nextResponder())
+        if (r->accessibilityPerformEscape()) return true;
+    return false;
+}
+
 }  // namespace uik

@@ -165,4 +165,8 @@ void setRootViewController(UIWindow* window, UIViewController* vc);
 UIViewController* rootViewController(UIWindow* window);
 // The root, then the chain of presented controllers: the top-most one.
 UIViewController* topViewController(UIWindow* window);
+// The Escape key: offered to the screen on top (the last controller presented from the root or
+// a controller it contains, else the root), then along its responder chain, until one takes
+// it; false when none did.
+bool performEscape(UIWindow* window);
 }  // namespace uik

@@ -13,6 +13,9 @@ public:
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
     virtual bool canPerformActionWithSender(const char* action, NSObject* sender) const;
+    // The escape gesture (the Escape key): a responder that can leave its screen does so and
+    // answers true; the default passes it on.
+    virtual bool accessibilityPerformEscape() { return false; }
 
     // The defaults hand the touches on to nextResponder(), as the platform does.
     virtual void touchesBeganWithEvent(const UITouchList& touches, UIEvent* event);

@@ -1,4 +1,5 @@
 // Painting a view: background, drawRect, sublayers, border; subviews paint as Qt children.
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainterPath>
@@ -7,6 +8,7 @@
 
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/src/QtBridge_p.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIView.h"
 #include "Platform/UIKit/Core/UIWindow.h"
@@ -59,6 +61,16 @@ void ViewWidget::wheelEvent(QWheelEvent* event) {
     const CGPoint p{event->position().x(), event->position().y()};
     TouchDispatcher::shared().wheel(window, p, dy, event->modifiers() & Qt::ControlModifier);
     event->accept();
+}
+
+// Keys no text input took reach the window; Escape is offered to its screens.
+void ViewWidget::keyPressEvent(QKeyEvent* event) {
+    auto* window = dynamic_cast<UIWindow*>(m_view);
+    if (window && event->key() == Qt::Key_Escape && uik::performEscape(window)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {

@@ -324,6 +324,12 @@ void UITestCase::pressBackspace(int n) {
     }
 }
 
+void UITestCase::pressEscape() {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(detail::ViewAccess::widget(window()), &key);
+    runUntilIdle();
+}
+
 void UITestCase::paste(const std::string& text) {
     detail::setPasteboardString(text);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");

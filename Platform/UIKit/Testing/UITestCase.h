@@ -53,6 +53,7 @@ protected:
     void typeInto(UITextField* field, const std::string& text);  // taps the field first
     void pressReturn();
     void pressBackspace(int n = 1);
+    void pressEscape();                        // to the window, as a key no text input took
     void paste(const std::string& text);       // via the clipboard and the paste key
     void compose(const std::string& preedit);  // the input method's marked text
     void commitComposition(const std::string& text);
@@ -112,8 +113,8 @@ protected:
     // Renders the view (the window by default) to ${build}/snapshots/uikit/<name>.png or to
     // $UIK_SNAPSHOT_DIR; returns the path.
     std::string snapshot(const std::string& name, UIView* v = nullptr);
-    // Also compares with tests/ui-snapshots/<name>.png when it exists: each channel within
-    // ±8, at most 0.5 % of the pixels differing.
+    // Also compares with tests/ui-snapshots/<name>.png (gfx::test::expectMatchesReference): a
+    // missing reference fails the test.
     void expectSnapshot(const std::string& name, UIView* v = nullptr);
 
 private:

@@ -37,6 +37,10 @@ void UITextView::setText(const std::string& t) {
     m_attributes = fnd::make<NSAttributedString>();
     m_attributes->initWithString(t);
     updateContentSize();
+    // A new text is shown from its start, or at its caret while editing: never where the old
+    // one was scrolled to.
+    setContentOffset(CGPointZero);
+    if (m_editing) scrollRangeToVisible(m_buffer.selectedRange());
 }
 
 void UITextView::setAttributedText(const NSAttributedString* t) {

@@ -78,8 +78,10 @@ std::string RegisterDetailView::commentForRow(size_t row) const {
 void RegisterDetailView::clickedItem(NSInteger index) {
     fnd::Ref<RegisterDetailView> keep(this);
     if (index == kReRegister && m_member) {
-        if (auto classroom = m_classroom.lock())
+        if (auto classroom = m_classroom.lock()) {
             classroom->reRegisterMembersParam({m_member}, classroom->registerParam());
+            if (m_onReRegister) m_onReRegister();
+        }
     }
     dismiss();
 }

@@ -4,6 +4,8 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "Library/LibOcCustom/CPopupView.h"
 #include "Library/LibOcCustom/UIExtScrollView.h"
 #include "View/Classroom/Classroom.h"
@@ -32,6 +34,10 @@ public:
 
     RegisterDetailView* initWithFrameClassroom(CGRect frame, Classroom* classroom);
     void setMember(MemberInfo* member);
+    // Called once the shown student is asked again: the core's roll call runs anew.
+    void setReRegisterHandler(std::function<void()> handler) {
+        m_onReRegister = std::move(handler);
+    }
     MemberInfo* member() const { return m_member.get(); }
     void clickedItem(NSInteger index) override;
     // The value of row `row` for the shown member ("" when missing).
@@ -53,4 +59,5 @@ private:
     fnd::Ref<MemberInfo> m_member;
     fnd::Ref<UIExtScrollView> m_scrollView;
     fnd::Weak<Classroom> m_classroom;
+    std::function<void()> m_onReRegister;
 };

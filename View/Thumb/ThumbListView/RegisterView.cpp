@@ -45,6 +45,9 @@ void RegisterView::createBottomView() {
     m_membersStatusLabel = fnd::make<BaseLabel>();
     m_membersStatusLabel->initWithFrame(CGRectZero);
     m_membersStatusLabel->setTextAlignment(NSTextAlignmentCenter);
+    // Two lines where the bar is too narrow for the counts on one.
+    m_membersStatusLabel->setNumberOfLines(2);
+    m_membersStatusLabel->setLineBreakMode(NSLineBreakByWordWrapping);
     if (!thumb::isTablet()) m_membersStatusLabel->setFont(UIFont::systemFontOfSize(14));
     m_bottomView->addSubview(m_membersStatusLabel.get());
     Classroom* c = classroom();
@@ -250,5 +253,9 @@ void RegisterView::extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint
     m_detailView = fnd::make<RegisterDetailView>();
     m_detailView->initWithFrameClassroom({{0, 0}, {400, 250}}, classroom());
     m_detailView->setMember(cell->memberInfo());
+    // Asking one student again runs the roll call: the list shows Stop until it ends.
+    m_detailView->setReRegisterHandler([weak = fnd::Weak<RegisterView>(this)] {
+        if (auto self = weak.lock()) self->setMamageConstraintsForTag(kStop);
+    });
     m_detailView->show();
 }

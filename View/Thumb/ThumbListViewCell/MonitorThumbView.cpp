@@ -1,5 +1,6 @@
 #include "View/Thumb/ThumbListViewCell/MonitorThumbView.h"
 
+#include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/ThumbStyle.h"
@@ -12,7 +13,9 @@ constexpr CGFloat kBatteryWidth = 12, kBatteryHeight = 20;
 std::string MonitorThumbView::batteryIconName(bool loggedIn, uint32_t battery, bool showAlways,
                                               int threshold) {
     if (!loggedIn) return {};
-    const uint32_t percent = battery >> 16, status = battery & 0xFFFF;
+    const auto level = MemberInfo::batteryPercent(battery);
+    if (!level) return {};  // an impossible level: no figure at all
+    const uint32_t percent = *level, status = battery & 0xFFFF;
     if (!showAlways && static_cast<int64_t>(percent) >= threshold) return {};
     if (status == 1) return "battery_charging.png";
     if (percent >= 76) return "battery_full.png";

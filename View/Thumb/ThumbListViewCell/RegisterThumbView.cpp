@@ -11,7 +11,7 @@ constexpr CGFloat kHead = 32, kGap = 10, kLineHeight = 24;
 
 std::string RegisterThumbView::timeText(const std::string& captionKey, const std::string& date) {
     if (date.empty()) return {};
-    return oc::localizedText(captionKey) + ":" + date;
+    return oc::localizedText(captionKey) + ": " + date;
 }
 
 RegisterThumbView* RegisterThumbView::initWithReuseIdentifier(const std::string& identifier) {

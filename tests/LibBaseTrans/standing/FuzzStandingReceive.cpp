@@ -18,7 +18,7 @@
 #include "Library/LibBaseTrans/ThumbnailTransaction.h"
 #include "Library/LibBaseTrans/WebSitesTransaction.h"
 #include "Library/LibBaseTrans/WhiteboardAnnounceTransaction.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace {
 

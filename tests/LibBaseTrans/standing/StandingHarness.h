@@ -10,7 +10,7 @@
 
 #include "Library/LibBaseTrans/PacketHeader.h"
 #include "Library/LibComm/ByteCursor.h"
-#include "tests/LibComm/channel/VirtualChannel.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
 
 // One whole datagram made by a format writer.
 inline std::vector<uint8_t> Build(const std::function<bool(CByteWriter&)>& write) {

@@ -110,6 +110,42 @@ TEST(LogModules, EveryCallSiteUsesAKnownModule) {
     EXPECT_GT(sites, 20u) << "the call sites were not found";
 }
 
+// The console's standard output is the teacher's report: below the application, text reaches
+// it only through the logger's filter. The gallery programs and the test kits print the files
+// they write.
+TEST(LogModules, NothingBelowTheApplicationWritesStandardOutputAroundTheLogger) {
+    const std::regex raw(
+        R"((?:\b(?:std::)?(?:printf|puts|putchar|vprintf)\s*\(|\bcout\b|\bstdout\b|\bSTDOUT_FILENO\b|\bLog::(?:printStr|printLine)\s*\(|\bwrite\s*\(\s*1\s*,))");
+    const std::filesystem::path source(CLASSROOM_SOURCE_DIR);
+    const std::filesystem::path logger = source / "Library/LibComm/Log.cpp";
+    size_t loggerWrites = 0;
+    for (const char* folder : {"Library", "Platform", "View"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string path = entry.path().string();
+            if (path.find("/Gallery/") != std::string::npos ||
+                path.find("/testing/") != std::string::npos)
+                continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            source_scan::forEachMatchAt(
+                text,
+                {"printf", "puts", "putchar", "cout", "stdout", "STDOUT_FILENO", "Log::", "write"},
+                raw, [&](const std::smatch& match) {
+                    if (entry.path() == logger) {
+                        ++loggerWrites;
+                        return;
+                    }
+                    ADD_FAILURE() << entry.path() << ": " << match.str()
+                                  << " (log it with ORV_LOG and a level and module)";
+                });
+        }
+    }
+    EXPECT_GT(loggerWrites, 2u) << "the pattern no longer finds the logger's own writes";
+}
+
 TEST_F(LogTest, LineHoldsTimeLineFunctionFileBaseNameAndText) {
     Log::setModuleEnabled(0, true);
     struct Case {
@@ -163,26 +199,6 @@ TEST_F(LogTest, OverlongTextIsCutToTheMessageBuffer) {
 
 TEST_F(LogTest, PrintStrWritesTextUnchanged) {
     EXPECT_EQ("a%d\n", Captured([] { Log::printStr("a%d\n"); }));
-}
-
-TEST_F(LogTest, PrintLineEndsEveryTextWithExactlyOneLineEnd) {
-    struct Case {
-        const char* text;
-        const char* printed;
-    } const cases[] = {
-        {"\n threadPro end", " threadPro end\n"},
-        {"JoinMulticastGroup success.\n", "JoinMulticastGroup success.\n"},
-        {"\nCloud Multicast InitialThreadProc\n", "Cloud Multicast InitialThreadProc\n"},
-        {"\n\nmid\nline\n\n", "mid\nline\n"},
-        {"internal error. ", "internal error. \n"},
-        {"", "\n"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.printed, Captured([&] { Log::printLine("%s", c.text); })) << c.text;
-    }
-    // Printed whatever the filter says, and formatted like printf.
-    EXPECT_EQ(" SendFightChannel:10.0.0.7\n",
-              Captured([] { Log::printLine(" SendFightChannel:%s", "10.0.0.7"); }));
 }
 
 }  // namespace

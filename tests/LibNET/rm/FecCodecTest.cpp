@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 #include "Library/LibNET/FecCodec.h"
 #include "tests/LibNET/rm/GfOracle.h"
@@ -35,16 +36,17 @@ TEST(FecCodec, CoefficientsMatchTheOracleOverTheWholeCode) {
 }
 
 // Every group size 1..128 (the system uses 16 and 96), first, middle and last rows, several
-// rows per call, and lengths that are not multiples of any vector width.
+// rows per call, and lengths that are not multiples of any vector width. The row sets change
+// from call to call and come back, as the codec keeps the last set's tables.
 TEST(FecCodec, ParityIsByteIdenticalToTheOracleForEveryGroupSize) {
     std::mt19937 rng(7);
     CFecCodec codec;
+    const std::pair<int, int> rowSets[] = {{0, 4}, {0, 1}, {5, 4}, {124, 4}, {0, 4}, {0, 4}};
     for (int k = 1; k <= 128; ++k) {
         const size_t length = 1 + (k * 37) % 200;
         const auto data = RandomBlocks(rng, k, length);
         const auto sources = Pointers(data);
-        for (int firstRow : {0, 5, 124}) {
-            const int rows = 4;
+        for (const auto& [firstRow, rows] : rowSets) {
             std::vector<std::vector<uint8_t>> out(rows, std::vector<uint8_t>(length, 0xAA));
             std::vector<uint8_t*> outputs;
             for (auto& o : out) outputs.push_back(o.data());

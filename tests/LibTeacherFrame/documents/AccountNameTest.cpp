@@ -39,6 +39,8 @@ TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
         {"config.xml", false},
         {"loginAccount.xml", false},
         {"ProcCheck.ini", false},
+        {"FileCollectionDB", false},
+        {"download", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUsableAccountName(c.name), c.usable) << c.name;
 }

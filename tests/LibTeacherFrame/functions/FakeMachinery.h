@@ -198,6 +198,7 @@ public:
         return 1;
     }
     void DestroyWhiteBoard() override { m_j.Add("whiteboard.destroy"); }
+    void RemoveMember(const MemberView&) override {}
 
 private:
     Journal& m_j;

@@ -53,6 +53,7 @@ TEST_F(GroupMemberTest, LoginAnnounceLogoutRaiseActionsAndTrackPeers) {
     EXPECT_EQ(items[1]->kind, kActionAnnounce);
     EXPECT_EQ(items[1]->length, 4u);
     EXPECT_EQ(items[2]->kind, kActionAnnounce);
+    EXPECT_EQ(items[2]->timeMs, 2000u);  // actions carry the time they were heard
     EXPECT_EQ(items[3]->kind, kActionLogin);
     EXPECT_EQ(items[3]->address, kPeerB);
     EXPECT_EQ(items[3]->length, 3u);
@@ -69,6 +70,7 @@ TEST_F(GroupMemberTest, SilentPeerTimesOutAndLoginReAddsIt) {
     auto items = Drain();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0]->kind, kActionTimeout);
+    EXPECT_EQ(items[0]->timeMs, 0xFFFFF000u + 60000);
     member.ProcessPacket(kPeerA, Datagram(kGroupTagLogin, 1, {1}), 100);
     EXPECT_EQ(Drain().at(0)->kind, kActionLogin);
     EXPECT_EQ(member.PeerCount(), 1u);

@@ -1,3 +1,8 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 
 namespace session_test {
@@ -176,23 +181,117 @@ TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     EXPECT_EQ(services.reliable.back().addresses, std::vector<uint32_t>{Ip(1)});
 }
 
-TEST_F(MemberActionsTest, AnotherTeacherSilencesTheSessionOnceAndForGood) {
-    LogIn(1, "Student 1");
-    services.Clear();
-    std::vector<uint8_t> teacher(56, 0);
-    teacher[0] = 1;
-    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
-    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
-    EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
-    EXPECT_THAT(services.calls, ElementsAre("otherteacher"));
-    EXPECT_FALSE(state.activeTeacher);
-    actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
-    actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), teacher));
-    EXPECT_EQ(members.loggedIn, 1);  // ignored while silenced
-    EXPECT_THAT(services.EventIds(), ElementsAre(kEvOtherTeacher));
+// A teacher's announcement payload: kind 1 in its first bytes.
+std::vector<uint8_t> TeacherRecord(size_t size = 56) {
+    std::vector<uint8_t> record(size, 0);
+    record[0] = 1;
+    return record;
 }
 
-TEST_F(MemberActionsTest, ShortReportsReadTheirMissingKindBytesAsZero) {
+class OtherTeacherTest : public MemberActionsTest {
+protected:
+    void Announce(uint32_t from, uint32_t atMs, std::span<const uint8_t> record) {
+        actions.ProcessMemberAction(Action(kActionAnnounce, from, record, atMs));
+    }
+    // The class still answers: a login is greeted, a hand is raised, a log-out counted.
+    void ExpectClassWorks(int host) {
+        SCOPED_TRACE("class works");
+        services.Clear();
+        LogIn(host, "Student " + std::to_string(host));
+        EXPECT_EQ(members.FindMember(Mac(host).data())->bLoggedIn, 1u);
+        actions.ProcessMemberAction(Action(kActionMessage, Ip(host), Command(1ull << 52)));
+        EXPECT_NE(members.FindMember(Mac(host).data())->nState & (1ull << 52), 0u);
+        actions.ProcessMemberAction(Action(kActionLogout, Ip(host)));
+        EXPECT_EQ(members.FindMember(Mac(host).data())->bLoggedIn, 0u);
+        EXPECT_THAT(services.EventIds(), ::testing::Contains(kEvHandUp));
+    }
+    // Event 35's value: 1 while another teacher holds the channel, 0 once it left.
+    std::vector<int32_t> ChannelEvents() const {
+        std::vector<int32_t> values;
+        for (const auto& e : services.events)
+            if (e.id == kEvOtherTeacher)
+                values.push_back(e.payload.size() == 4 ? static_cast<int32_t>(e.payload[0]) : -1);
+        return values;
+    }
+};
+
+TEST_F(OtherTeacherTest, StrayOrForgedAnnouncementsLeaveTheClassWorking) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> record;
+        int senders;         // one announcement from each, a second apart
+        int repeats;         // announcements per sender
+        uint32_t spacingMs;  // between one sender's announcements
+    };
+    const Case cases[] = {
+        {"one 9-byte datagram", TeacherRecord(1), 1, 1, 0},
+        {"one 12-byte datagram", TeacherRecord(4), 1, 1, 0},
+        {"ten senders once each", TeacherRecord(), 10, 1, 0},
+        {"ten senders twice each", TeacherRecord(), 10, 2, 1500},
+        {"a burst of five under two seconds", TeacherRecord(), 1, 5, 100},
+    };
+    uint32_t now = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.Clear();
+        for (int r = 0; r < c.repeats; ++r)
+            for (int s = 0; s < c.senders; ++s)
+                Announce(Ip(100 + s), now + r * c.spacingMs, c.record);
+        EXPECT_TRUE(state.activeTeacher);
+        EXPECT_TRUE(ChannelEvents().empty());
+        EXPECT_EQ(actions.RivalTeacher(), 0u);
+        ExpectClassWorks(1);
+        now += 2 * CGroupMember::kMemberTimeoutMs;  // the next case starts with forgotten senders
+    }
+}
+
+TEST_F(OtherTeacherTest, TheClassWaitsForATeacherThatKeepsAnnouncingAndReturnsWhenItLeaves) {
+    LogIn(2, "Student 2");
+    struct Case {
+        const char* name;
+        int32_t departure;  // the rival's last action: a log-out or the session's time-out
+    };
+    const Case cases[] = {{"time-out", kActionTimeout}, {"log-out", kActionLogout}};
+    uint32_t now = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.Clear();
+        Announce(Ip(9), now, TeacherRecord());
+        Announce(Ip(9), now + 1000, TeacherRecord());
+        EXPECT_TRUE(state.activeTeacher) << "two announcements are not yet a teacher";
+        Announce(Ip(9), now + 2000, TeacherRecord());
+        EXPECT_FALSE(state.activeTeacher);
+        EXPECT_EQ(actions.RivalTeacher(), Ip(9));
+        EXPECT_THAT(ChannelEvents(), ElementsAre(1));
+        char yielded[32];
+        std::snprintf(yielded, sizeof yielded, "otherteacher %08x", Ip(9));
+        EXPECT_THAT(services.calls, ElementsAre(yielded));
+
+        // Yielded: the class is left to the other teacher.
+        services.Clear();
+        sent.clear();
+        Announce(Ip(9), now + 3000, TeacherRecord());
+        LogIn(1, "Student 1");
+        actions.ProcessMemberAction(Action(kActionLogout, Ip(2)));
+        actions.ProcessMemberAction(Action(kActionAnnounce, Ip(3), Report(0)));
+        EXPECT_EQ(members.FindMember(Mac(1).data())->bLoggedIn, 0u);
+        EXPECT_EQ(members.FindMember(Mac(2).data())->bLoggedIn, 1u);
+        EXPECT_TRUE(services.events.empty());
+        EXPECT_TRUE(sent.empty());
+
+        // A student's time-out does not end the wait; the teacher's departure does.
+        actions.ProcessMemberAction(Action(kActionTimeout, Ip(3)));
+        EXPECT_FALSE(state.activeTeacher);
+        actions.ProcessMemberAction(Action(c.departure, Ip(9)));
+        EXPECT_TRUE(state.activeTeacher);
+        EXPECT_EQ(actions.RivalTeacher(), 0u);
+        EXPECT_THAT(ChannelEvents(), ElementsAre(0));
+        ExpectClassWorks(1);
+        now += 10 * CGroupMember::kMemberTimeoutMs;
+    }
+}
+
+TEST_F(OtherTeacherTest, ShortReportsReadTheirMissingKindBytesAsZero) {
     struct Case {
         const char* name;
         std::vector<uint8_t> report;
@@ -205,14 +304,14 @@ TEST_F(MemberActionsTest, ShortReportsReadTheirMissingKindBytesAsZero) {
         {"three zero bytes", {0, 0, 0}, false},
         {"one zero byte", {0}, false},
     };
+    uint32_t now = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        state.activeTeacher = true;
-        services.Clear();
-        actions.ProcessMemberAction(Action(kActionAnnounce, Ip(9), c.report));
+        for (uint32_t t = 0; t <= 2000; t += 1000) Announce(Ip(9), now + t, c.report);
         EXPECT_EQ(!state.activeTeacher, c.otherTeacher);
-        EXPECT_EQ(services.EventIds().size() == 1 && services.EventIds()[0] == kEvOtherTeacher,
-                  c.otherTeacher);
+        actions.ProcessMemberAction(Action(kActionLogout, Ip(9)));
+        EXPECT_TRUE(state.activeTeacher);
+        now += 5000;
     }
 }
 
@@ -255,6 +354,39 @@ TEST_F(MemberActionsTest, TimeoutOfTheLastMemberStopsTheFunctions) {
     EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberLogout));
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "functions.stopall"),
               services.calls.end());
+}
+
+// The distribution is started on Ben, who leaves before any report of his names it: the
+// sender must still hear of it, or it waits for him for good.
+TEST_F(MemberActionsTest, StudentLeavingBeforeReportingTheCastStillLeavesIt) {
+    char left[64], stop[64];
+    std::snprintf(left, sizeof left, "filesender.left %08x", Ip(2));
+    std::snprintf(stop, sizeof stop, "function.stop %08x %d", 0u, kFunctionFileCast);
+    struct Case {
+        int fileCastError;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {1, {left, "filesender.toast 0"}},
+        {0, {"filesender.toast 1", stop}},
+    };
+    LogIn(1, "Anna");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileCastError);
+        LogIn(2, "Ben");
+        state.function = kFunctionFileCast;
+        state.fileCastError = c.fileCastError;
+        ASSERT_TRUE(
+            commands.SendCommandAll(true, commands.Build(cmdword::kStart | fncode::kFileCast)));
+        ASSERT_EQ(members.FindMemberByIp(Ip(2))->nState & fncode::kFileCast, 0u);
+        services.Clear();
+        actions.ProcessMemberAction(Action(kActionLogout, Ip(2)));
+        std::vector<std::string> cast;
+        for (const std::string& call : services.calls)
+            if (call.rfind("filesender.", 0) == 0 || call.rfind("function.stop", 0) == 0)
+                cast.push_back(call);
+        EXPECT_EQ(cast, c.calls);
+        state.function = SessionState::kFunctionNone;
+    }
 }
 
 }  // namespace

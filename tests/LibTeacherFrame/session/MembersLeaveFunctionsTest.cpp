@@ -139,5 +139,35 @@ TEST_F(MembersLeaveFunctionsTest, WithoutTheErrorRuleAnyLeaverEndsTheFileDistrib
     EXPECT_EQ(work->State().function, kFunctionNone);
 }
 
+TEST_F(MembersLeaveFunctionsTest, ReloginOfAStudentOutsideTheFileDistributionLeavesItAlone) {
+    StartClass("8D");
+    Observe({"MemberRelogin"});
+    for (const int errorRule : {1, 0}) {  // 0: any leaver stops the whole distribution
+        SCOPED_TRACE(errorRule);
+        OrvPreferencesParam preferences;
+        preferences.FileCastError = errorRule;
+        work->ApplyPreferences(preferences);
+        const uint32_t toAnnaAndBen[] = {Address(0), Address(1)};
+        work->ProcessFunction(fncode::kFileCast, toAnnaAndBen, 2, 0);
+        ASSERT_EQ(work->State().function, kFunctionFileCast);
+        for (size_t i : {0, 1}) ASSERT_TRUE(TeacherSeesRunning(i, fncode::kFileCast));
+        journal.Clear();
+
+        // Carla receives nothing; her new login is no news to the distribution.
+        const size_t relogins = Count("MemberRelogin");
+        groupStudents[2]->LogIn();
+        ASSERT_TRUE(Await("MemberRelogin", relogins + 1));
+        EXPECT_EQ(work->State().function, kFunctionFileCast);
+        EXPECT_TRUE(journal.Lines().empty()) << journal.Lines().front();
+        for (size_t i : {0, 1}) EXPECT_NE(Member(i).appliedState & fncode::kFileCast, 0u);
+
+        work->ProcessFunction(fncode::kFileCast, nullptr, 0, 0);  // the next case starts anew
+        ASSERT_EQ(work->State().function, kFunctionNone);
+        for (size_t i : {0, 1})
+            ASSERT_TRUE(waitFor([&] { return (Member(i).nState & fncode::kFileCast) == 0; },
+                                kPatienceSeconds));
+    }
+}
+
 }  // namespace
 }  // namespace session_e2e

@@ -63,7 +63,7 @@ public:
     void MonitorMemberDisconnected(uint32_t a) override { Call("monitor.disconnected", a); }
     void MonitorSyncMember(uint32_t a) override { Call("monitor.sync", a); }
     void RequestFullScreen() override { calls.push_back("capture.fullscreen"); }
-    void OtherTeacherAnnounced() override { calls.push_back("otherteacher"); }
+    void OtherTeacherOnChannel(uint32_t a) override { Call("otherteacher", a); }
     void StopFunction(int32_t function, uint32_t a) override { Call("function.stop", a, function); }
     void FileSenderMemberLeft(uint32_t a) override { Call("filesender.left", a); }
     void FileSenderToast(const MemberName&, int stopAll) override {

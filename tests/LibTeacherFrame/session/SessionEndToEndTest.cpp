@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibBaseTrans/MemberNamesPackets.h"
@@ -16,6 +17,7 @@
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "tests/LibTeacherFrame/session/SessionSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
+#include "tools/student-sim/RivalTeacher.h"
 #include "tools/student-sim/SubmitUploader.h"
 
 namespace session_e2e {
@@ -199,30 +201,64 @@ TEST_F(SessionSandboxTest, NetworkStopAndStartBringsTheClassBackOnItsNewChannel)
     }
 }
 
-TEST_F(SessionSandboxTest, ForgedTeacherAnnouncementsSilenceTheClassWithoutThrowingItOut) {
-    MakeHosts(2);
-    Observe({"MemberLogin", "MemberLogout", CTeacherMainWork::kOtherTeacherNotification});
+TEST_F(SessionSandboxTest, ForgedAnnouncementsLeaveTheClassWorkingAndARealTeacherIsWaitedFor) {
+    constexpr const char* kOtherTeacher = CTeacherMainWork::kOtherTeacherNotification;
+    MakeHosts(4);
+    Observe({"MemberLogin", "MemberLogout", "handUp", "receiveMessage", kOtherTeacher});
     StartTeacher("7G");
     auto& anna = AddGroupStudent(0, "Anna");
     anna.LogIn();
     ASSERT_TRUE(Await("MemberLogin", 1));
     const uint32_t channel = work->State().channel;
 
-    // Any host of the group can send a teacher's 12-byte announcement, again and again.
+    // Any host of the group can send a teacher's 12-byte announcement; a burst of them is
+    // not a teacher, and the class goes on.
     auto& forger = AddGroupStudent(1, "Forger", false);
     std::vector<uint8_t> teacher(12, 0);
     teacher[0] = 1;
     for (int i = 0; i < 3; ++i) forger.CGroupMember::Announce(teacher, false);
-    ASSERT_TRUE(Await(CTeacherMainWork::kOtherTeacherNotification, 1));
-    advance(3.0);
-    runUntilIdle();
+    ASSERT_TRUE(
+        waitFor([&] { return work->Actions().TeacherAnnouncementsHeard() >= 3; }, kPatienceSeconds))
+        << "the forged announcements reaching the session";
+    auto& ben = AddGroupStudent(2, "Ben");
+    ben.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 2));
+    ben.HandUp(true);
+    ASSERT_TRUE(Await("handUp", 1));
+    EXPECT_EQ(Count(kOtherTeacher), 0u);
+    EXPECT_TRUE(work->State().activeTeacher);
 
-    EXPECT_EQ(Count(CTeacherMainWork::kOtherTeacherNotification), 1u);
+    // A second teacher that keeps announcing this class: the console yields and says so.
+    SimRivalTeacher rival(StudentHost(3));
+    ASSERT_TRUE(rival.TeachOnClass(channel));
+    ASSERT_TRUE(Await(kOtherTeacher, 1));
+    auto* held = ParamOf<IntObject>(kOtherTeacher, 0, "IntObject");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->value(), 1);
     EXPECT_FALSE(work->State().activeTeacher);
+    EXPECT_EQ(work->Actions().RivalTeacher(), rival.Address());
     EXPECT_TRUE(work->State().started);
     EXPECT_EQ(work->State().channel, channel);
     EXPECT_EQ(Count("MemberLogout"), 0u);
-    EXPECT_EQ(work->Members().loggedIn, 1);
+
+    // It goes without a word; a member's time-out later the class is the console's again.
+    // (An announcement still on its way when the clock moves is heard late: move it again.)
+    rival.VanishFromClass();
+    for (int step = 0; step < 3 && Count(kOtherTeacher) < 2; ++step) {
+        clockOffsetMs += CGroupMember::kMemberTimeoutMs + 1000;
+        Await(kOtherTeacher, 2);
+    }
+    ASSERT_EQ(Count(kOtherTeacher), 2u) << "the console taking the channel back";
+    auto* left = ParamOf<IntObject>(kOtherTeacher, 1, "IntObject");
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->value(), 0);
+    EXPECT_TRUE(work->State().activeTeacher);
+    // Anna writes to the teacher she heard last: the console's next announcement.
+    ASSERT_TRUE(waitFor([&] { return anna.TeacherAddress() == TeacherHost().addressNetOrder; },
+                        kPatienceSeconds))
+        << "Anna hearing the console again";
+    anna.Chat("back");
+    ASSERT_TRUE(Await("receiveMessage", 1));
 }
 
 std::vector<uint8_t> FileBytes(const PolicyEntry& policy) {
@@ -411,18 +447,31 @@ TEST_F(SessionSandboxTest, RestartedSessionKeepsAnnouncingTheClassModelLock) {
     MakeHosts(1);
     StartTeacher("7K");
     auto& annaChannel = AddChannelStudent(0);
+    const auto announcements = [&] {
+        std::vector<ChannelAnnouncement> read;
+        for (const auto& packet : annaChannel.Packets().OfKind(packet_type::CNAN)) {
+            read.emplace_back();
+            EXPECT_TRUE(ReadChannelAnnouncement(packet.bytes, read.back()));
+        }
+        return read;
+    };
+    const auto lockedAfter = [&](size_t from) {
+        const auto read = announcements();
+        return read.size() > from && read.back().locked;
+    };
     work->SetLockClassModel(1);
+    // A locked announcement of the running finder: whatever it said before the lock is in.
+    ASSERT_TRUE(waitFor([&] { return lockedAfter(0); }, kPatienceSeconds))
+        << "a locked announcement before the restart";
     StopNetwork();
-    const size_t before = annaChannel.Packets().CountOf(packet_type::CNAN);
+    const size_t before = announcements().size();
     StartNetwork();
-    // The second announcement after the start is the restarted finder's, whatever was late.
-    ASSERT_TRUE(
-        waitFor([&] { return annaChannel.Packets().CountOf(packet_type::CNAN) >= before + 2; },
-                kPatienceSeconds));
-    ChannelAnnouncement announcement;
-    ASSERT_TRUE(ReadChannelAnnouncement(
-        annaChannel.Packets().OfKind(packet_type::CNAN).back().bytes, announcement));
-    EXPECT_TRUE(announcement.locked);
+    // Every announcement from here on carries the lock, the restarted finder's first included.
+    ASSERT_TRUE(waitFor([&] { return announcements().size() >= before + 2; }, kPatienceSeconds))
+        << "two announcements after the restart";
+    const auto read = announcements();
+    for (size_t i = before; i < read.size(); ++i)
+        EXPECT_TRUE(read[i].locked) << "announcement " << i;
 }
 
 }  // namespace

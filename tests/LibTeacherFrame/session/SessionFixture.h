@@ -70,11 +70,13 @@ protected:
         return r;
     }
 
-    _ACTION_ITEM Action(int32_t kind, uint32_t from, std::span<const uint8_t> data = {}) const {
+    _ACTION_ITEM Action(int32_t kind, uint32_t from, std::span<const uint8_t> data = {},
+                        uint32_t timeMs = 0) const {
         _ACTION_ITEM item;
         item.kind = kind;
         item.address = from;
         item.sessionId = 1;
+        item.timeMs = timeMs;
         item.length = static_cast<uint32_t>(std::min(data.size(), item.data.size()));
         std::copy_n(data.begin(), item.length, item.data.begin());
         return item;

@@ -1,17 +1,26 @@
 // The console's artwork: manifest lines are checked, every entry maps to a glyph of the icon
-// font or a drawn shape, the states come from the normal image by one rule, the drawn images
-// load from the bundle by name, and every name the code asks for is in the manifest.
+// font or a drawn shape, the states come from the normal image by one rule, the console's buttons
+// show what they do (stop, square icons, numerals, a selected plate that stands out), the drawn
+// images load from the bundle by name, every name the code asks for is in the manifest, and the
+// contact sheet of the whole set matches the one kept for review.
+#include <QColor>
 #include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
 #include "tests/support/SourceScan.h"
 #include "tools/resources/make-images/Artwork.h"
+#include "tools/resources/make-images/ContactSheet.h"
 
 namespace {
 
@@ -38,13 +47,15 @@ resources::Manifest committedManifest() {
 // The image names a source text asks for by literal.
 std::set<std::string> imageNamesAskedFor(const std::string& source) {
     static const std::regex call(
-        R"re((?:imageNamed|imageNamedInBundle|getImgFromBundleWithName)\s*\(\s*"([^"]+)")re");
+        R"re((imageNamed|imageNamedInBundle|getImgFromBundleWithName)\s*\(\s*"([^"]+)")re");
     std::set<std::string> names;
     source_scan::forEachMatchAt(
         source, {"imageNamed", "getImgFromBundleWithName"}, call, [&](const std::smatch& match) {
-            std::string name = match[1];
+            std::string name = match[2];
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
                 name.resize(name.size() - 4);
+            // The cloud screens' helper reads the "Cirrane" bundle: its entries are "Cirrane/".
+            if (match[1] == "getImgFromBundleWithName") name = "Cirrane/" + name;
             names.insert(name);
         });
     return names;
@@ -198,6 +209,92 @@ TEST_F(ArtworkImagesTest, StatesComeFromTheNormalImageByOneRule) {
     EXPECT_EQ(disabled.red(), disabled.blue()) << "grey";
 }
 
+// The committed entry of that name, drawn.
+class ConsoleArtworkTest : public ArtworkImagesTest {
+protected:
+    QImage drawn(const std::string& name) {
+        for (const auto& e : manifest_.entries)
+            if (e.name == name) return artwork_.draw(e);
+        ADD_FAILURE() << "no entry " << name;
+        return {};
+    }
+    const ManifestEntry* find(const std::string& name) const {
+        for (const auto& e : manifest_.entries)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+    resources::Manifest manifest_ = committedManifest();
+};
+
+// The box around the opaque white pixels within `radius` of the image's centre.
+QRect whiteMark(const QImage& image, int radius) {
+    QRect box;
+    const int cx = image.width() / 2, cy = image.height() / 2;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool inside = (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+            if (inside && c.alpha() > 200 && c.lightness() > 220) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(ConsoleArtworkTest, ButtonsShowWhatTheyDoAndKeepTheirShape) {
+    // Stop is never the bin; the list rows' and bars' icons are square, not squashed bars.
+    for (const char* stop : {"stopOrDelete", "button_stop_normal", "function_stop"}) {
+        const ManifestEntry* e = find(stop);
+        ASSERT_NE(e, nullptr) << stop;
+        EXPECT_EQ(e->art.find("delete"), std::string::npos) << stop;
+    }
+    for (const char* icon :
+         {"button_delete_normal", "button_addfile_normal", "button_clear_history_normal",
+          "button_submit_normal", "button_stop_normal", "stopOrDelete"}) {
+        const QImage image = drawn(icon);
+        EXPECT_EQ(image.width(), image.height()) << icon;
+    }
+    // A stretched bubble keeps a middle to stretch, or its outline only shows at the corners.
+    const struct {
+        const char* name;
+        int left, right;
+    } bubbles[] = {{"message_bg_receive", 32, 32}, {"message_bg_send", 23, 25}};
+    for (const auto& b : bubbles) EXPECT_GT(drawn(b.name).width(), b.left + b.right) << b.name;
+}
+
+TEST_F(ConsoleArtworkTest, BadgeDigitsAreTallNumeralsOnTheirDisc) {
+    for (int n = 1; n <= 9; ++n) {
+        const std::string name = "new_message_" + std::to_string(n);
+        const QImage badge = drawn(name);
+        ASSERT_FALSE(badge.isNull()) << name;
+        // Inside the disc's white ring.
+        const QRect mark = whiteMark(badge, badge.width() / 2 - 6);
+        EXPECT_GE(mark.height(), badge.height() * 45 / 100) << name;
+        EXPECT_LE(mark.width(), badge.width() * 55 / 100) << name << ": one numeral, not a frame";
+    }
+    EXPECT_NE(drawn("new_message_1"), drawn("new_message_7"));
+}
+
+TEST_F(ConsoleArtworkTest, TheSelectedViewTypeStandsOutOnItsPlateOverTheHeader) {
+    const QImage plate = drawn("bg_view_selected");
+    ASSERT_FALSE(plate.isNull());
+    QImage shown(plate.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(QColor(65, 122, 175));  // the console's header
+    QPainter p(&shown);
+    p.drawImage(0, 0, plate);
+    const QImage icon = drawn("view_monitor_selected");
+    const QPoint at((plate.width() - icon.width()) / 2, (plate.height() - icon.height()) / 2);
+    p.drawImage(at, icon);
+    p.end();
+    // The glyph's most opaque pixel against the plate beside it.
+    QPoint ink;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (icon.pixelColor(x, y).alpha() > icon.pixelColor(ink).alpha()) ink = {x, y};
+    const QColor glyph = shown.pixelColor(at + ink);
+    const QColor around = shown.pixelColor(plate.width() / 2, 4);
+    EXPECT_GT(std::abs(around.lightness() - glyph.lightness()), 90)
+        << "glyph " << glyph.name().toStdString() << " on " << around.name().toStdString();
+}
+
 TEST_F(ArtworkImagesTest, NamedImagesComeFromTheBundleAndUnlistedOnesFail) {
     const std::string root = tempRoot() + "/bundle";
     fs::create_directories(root);
@@ -215,7 +312,7 @@ TEST_F(ArtworkImagesTest, NamedImagesComeFromTheBundleAndUnlistedOnesFail) {
 TEST_F(ArtworkImagesTest, EveryImageNameTheCodeAsksForIsInTheManifest) {
     EXPECT_EQ(imageNamesAskedFor("UIImage::imageNamed(\"obj_03.png\");\n"
                                  "UIImage::imageNamedInBundle( \"return\", b);\n"
-                                 "CommonUtils::getImgFromBundleWithName(\"Cirrane/user\");\n"
+                                 "CommonUtilsUI::getImgFromBundleWithName(\"user\");\n"
                                  "UIImage::imageNamed(name);  // not a literal\n"),
               (std::set<std::string>{"obj_03", "return", "Cirrane/user"}));
 
@@ -234,6 +331,17 @@ TEST_F(ArtworkImagesTest, EveryImageNameTheCodeAsksForIsInTheManifest) {
         }
     }
     EXPECT_GT(scanned, 100u);
+}
+
+TEST_F(ArtworkImagesTest, ContactSheetMatchesItsReference) {
+    std::vector<std::string> errors;
+    const auto images = resources::collectImages(
+        committedManifest(), fs::path(CLASSROOM_SOURCE_DIR) / "Resources" / "images", artwork_,
+        errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    const std::string path = snapshotPath("images-contact-sheet");
+    ASSERT_TRUE(resources::drawContactSheet(images).save(QString::fromStdString(path), "PNG"));
+    gfx::test::expectMatchesReference(path, "images-contact-sheet");
 }
 
 }  // namespace

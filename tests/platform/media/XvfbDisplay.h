@@ -1,18 +1,24 @@
-// A private X server for tests: Xvfb started on a free display number (it tells us which),
-// with helpers that paint its root window. Available() is false when Xvfb is not installed or
-// does not come up; the test then skips. Used on the test's thread; the server is stopped and
-// reaped by the destructor.
+// A private X server for tests: Xvfb on a display number that this object locks in the X
+// lock-file convention (/tmp/.X<n>-lock), with helpers that paint its root window.
+// Xvfb's own free-number search (-displayfd alone) takes no lock and binds an abstract socket
+// per network namespace, so servers of tests in other namespaces all took :0 and replaced each
+// other's /tmp/.X11-unix/X0, the socket a client in a sandbox host's namespace connects to.
+// Available() is false when Xvfb is not installed or does not come up; the test then skips.
+// Used on the test's thread; the server is stopped and reaped, and the lock removed, by the
+// destructor.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -23,36 +29,23 @@ namespace mediatest {
 class XvfbDisplay {
 public:
     static constexpr int kStartMs = 10000;
+    static constexpr int kFirstDisplay = 20;  // clear of a desktop's own servers
+    static constexpr int kDisplays = 400;
+    static constexpr int kAttempts = 16;
 
     XvfbDisplay(int width, int height) {
         if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
-                              screen.c_str(), "-nolisten",  "tcp",      "-noreset", nullptr};
-        if (posix_spawn(&m_pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),
-                        environ) != 0) {
-            m_pid = -1;
+        int display = kFirstDisplay + static_cast<int>(getpid() % kDisplays);
+        for (int attempt = 0; attempt < kAttempts && m_name.empty(); ++attempt) {
+            display = kFirstDisplay + (display - kFirstDisplay + 1) % kDisplays;
+            if (!Lock(display)) continue;
+            if (!Start(display, screen)) Unlock();
         }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (m_pid > 0 && poll(&p, 1, kStartMs) == 1) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
     }
     ~XvfbDisplay() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
+        Stop();
+        Unlock();
     }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -85,7 +78,73 @@ public:
     }
 
 private:
+    static std::string LockPath(int display) {
+        return "/tmp/.X" + std::to_string(display) + "-lock";
+    }
+    // Takes the number when no server holds it: our lock made exclusively, and no socket of a
+    // server that locks nothing.
+    bool Lock(int display) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        struct stat st {};
+        if (stat(socket.c_str(), &st) == 0) return false;
+        const std::string path = LockPath(display);
+        const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0444);
+        if (fd < 0) return false;
+        char text[16];
+        const int n = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
+        const bool written = n > 0 && write(fd, text, static_cast<size_t>(n)) == n;
+        close(fd);
+        if (!written) {
+            unlink(path.c_str());
+            return false;
+        }
+        m_locked = display;
+        return true;
+    }
+    void Unlock() {
+        if (m_locked >= 0) unlink(LockPath(m_locked).c_str());
+        m_locked = -1;
+    }
+    // Xvfb on the locked number; it writes the number to the pipe once clients can connect.
+    bool Start(int display, const std::string& screen) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string name = ":" + std::to_string(display);
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",    name.c_str(), "-displayfd",   fd.c_str(),
+                              "-screen", "0",          screen.c_str(), "-nolisten",
+                              "tcp",     "-noreset",   nullptr};
+        if (posix_spawn(&m_pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv),
+                        environ) != 0) {
+            m_pid = -1;
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (m_pid > 0 && poll(&p, 1, kStartMs) == 1) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number != std::to_string(display)) {
+            Stop();
+            return false;
+        }
+        m_name = name;
+        return true;
+    }
+    void Stop() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
     pid_t m_pid = -1;
+    int m_locked = -1;
     std::string m_name;
 };
 

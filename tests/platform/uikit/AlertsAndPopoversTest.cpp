@@ -1,5 +1,8 @@
 // Alerts, alert controllers, action sheets and popovers: delegate order, secure fields, the
 // arrow rules, outside touches.
+#include <QImage>
+#include <QString>
+
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "Platform/UIKit/Controllers/UIAlertView.h"
 #include "Platform/UIKit/Controllers/UITableViewController.h"
@@ -238,16 +241,27 @@ public:
     void popoverControllerDidDismissPopover(UIPopoverController*) override { ++dismissed; }
 };
 
+// A button near the window's foot and a popover of five table rows to present from it.
+struct TablePopover {
+    fnd::Ref<UIButton> anchor = UIButton::buttonWithType(UIButtonTypeSystem);
+    fnd::Ref<PickerTable> table = fnd::make<PickerTable>();
+    fnd::Ref<UIPopoverController> popover = fnd::make<UIPopoverController>();
+
+    explicit TablePopover(UIWindow* window) {
+        anchor->setFrame(CGRectMake(40, 700, 100, 40));
+        anchor->setTitleForState("Classes", UIControlStateNormal);
+        window->addSubview(anchor.get());
+        table->initWithStyle(UITableViewStylePlain);
+        table->setPreferredContentSize({300, 5 * 44});
+        popover->initWithContentViewController(table.get());
+    }
+};
+
 TEST_F(AlertsAndPopoversTest, PopoverWithATableSelectsAndDismissesOutside) {
-    auto anchor = UIButton::buttonWithType(UIButtonTypeSystem);
-    anchor->setFrame(CGRectMake(40, 700, 100, 40));
-    anchor->setTitleForState("Classes", UIControlStateNormal);
-    window()->addSubview(anchor.get());
-    auto table = fnd::make<PickerTable>();
-    table->initWithStyle(UITableViewStylePlain);
-    table->setPreferredContentSize({300, 5 * 44});
-    auto popover = fnd::make<UIPopoverController>();
-    popover->initWithContentViewController(table.get());
+    TablePopover made(window());
+    auto& anchor = made.anchor;
+    auto& table = made.table;
+    auto& popover = made.popover;
     auto rec = fnd::make<PopoverRecorder>();
     popover->setDelegate(rec.get());
     popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
@@ -269,6 +283,32 @@ TEST_F(AlertsAndPopoversTest, PopoverWithATableSelectsAndDismissesOutside) {
     tapAt({800, 100});
     EXPECT_FALSE(popover->isPopoverVisible());
     EXPECT_EQ(rec->dismissed, 1);
+}
+
+TEST_F(AlertsAndPopoversTest, APopoverIsFramedWithItsArrowOnALightScreen) {
+    // A white popover over a white window: only its frame shows where it ends.
+    window()->setBackgroundColor(UIColor::whiteColor());
+    TablePopover made(window());
+    auto& popover = made.popover;
+    popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        made.anchor->bounds(), made.anchor.get(), UIPopoverArrowDirectionDown, false);
+    runUntilIdle();
+    const CGRect panel = popover->placement()->panel;  // x 10..310, y 467..687
+    const QImage shot(QString::fromStdString(snapshot("popover-framed")));
+    ASSERT_FALSE(shot.isNull());
+    const auto dark = [&](CGFloat x, CGFloat y) {
+        return qGray(shot.pixel(static_cast<int>(x), static_cast<int>(y))) < 200;
+    };
+    const CGFloat midX = CGRectGetMidX(panel), midY = CGRectGetMidY(panel);
+    EXPECT_TRUE(dark(midX, panel.origin.y - 1)) << "top edge";
+    EXPECT_TRUE(dark(panel.origin.x - 1, midY)) << "left edge";
+    EXPECT_TRUE(dark(CGRectGetMaxX(panel), midY)) << "right edge";
+    // The arrow's sides, halfway down from the panel to its tip at x 90.
+    const CGFloat arrowY = CGRectGetMaxY(panel) + 6, tipX = 90;
+    int edges = 0;
+    for (CGFloat x = tipX - 14; x <= tipX + 14; ++x) edges += dark(x, arrowY) ? 1 : 0;
+    EXPECT_GE(edges, 2) << "both sides of the arrow";
+    EXPECT_FALSE(dark(tipX, arrowY)) << "the arrow is filled like the panel";
 }
 
 }  // namespace

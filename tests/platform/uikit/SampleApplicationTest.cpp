@@ -11,6 +11,8 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/App/UIApplication.h"
+#include "Platform/UIKit/Controls/UIButton.h"
+#include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Services/AVAudioPlayer.h"
 #include "Platform/UIKit/Services/AVPlayerViewController.h"
 #include "Platform/UIKit/Services/Photos.h"
@@ -151,6 +153,34 @@ TEST_F(SampleApplicationTest, LocalNotificationSetsTheBadgeAtItsFireDate) {
     EXPECT_EQ(app->beginBackgroundTaskWithExpirationHandler({}), 2u);
     app->endBackgroundTask(1);
     EXPECT_EQ(app->backgroundTaskCount(), 1u);
+}
+
+// A new banner replaces the one shown and lives its own 3 s; no banner takes the touches
+// meant for the controls under it.
+TEST_F(SampleApplicationTest, NewBannerReplacesTheShownOneAndLetsTouchesThrough) {
+    UIApplication* app = UIApplication::sharedApplication();
+    int taps = 0;
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(0, 20, 200, 44));
+    button->addActionForControlEvents([&taps](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
+    window()->addSubview(button.get());
+    for (const char* body : {"Hugo raised a hand.", "Frozen screens"}) {
+        auto n = fnd::make<UILocalNotification>();
+        n->setAlertBody(body);
+        app->presentLocalNotificationNow(n.get());
+        advance(2);
+    }
+    std::vector<std::string> shown;
+    for (UILabel* label : findAll<UILabel>())
+        if (label->accessibilityIdentifier() == "uik.notificationBanner")
+            shown.push_back(label->text());
+    EXPECT_EQ(shown, (std::vector<std::string>{"  Frozen screens"}));
+    tapAt(CGPointMake(100, 40));
+    EXPECT_EQ(taps, 1) << "the control under the banner takes the tap";
+    advance(0.9);
+    EXPECT_NE(findByIdentifier("uik.notificationBanner"), nullptr) << "its own 3 s";
+    advance(0.2);
+    EXPECT_EQ(findByIdentifier("uik.notificationBanner"), nullptr);
 }
 
 TEST_F(SampleApplicationTest, StateChangesPostInThePlatformsOrder) {

@@ -1,7 +1,10 @@
 #include "tools/resources/make-images/Artwork.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -147,6 +150,23 @@ int strokeWidth(const ManifestEntry& e) {
                : 0;
 }
 
+// A badge's count: one digit, read at a glance where a glyph's small numeral is lost.
+bool isNumeral(const std::string& art) { return art.size() == 1 && art[0] >= '0' && art[0] <= '9'; }
+
+// The digit in bold white, centred on the disc and about three quarters of its height.
+void drawNumeral(QPainter& p, const std::string& digit, const QRectF& disc) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(std::max(1, static_cast<int>(disc.height() * 0.72)));
+    QPainterPath path;
+    path.addText(0, 0, font, QString::fromStdString(digit));
+    const QRectF box = path.boundingRect();
+    path.translate(disc.center() - box.center());
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+}
+
 }  // namespace
 
 ImageState stateOfName(const std::string& name) {
@@ -180,7 +200,7 @@ std::string Artwork::whyNotDrawable(const ManifestEntry& e) const {
     if (e.kind == ImageKind::Stroke)
         return strokeWidth(e) ? "" : "bad stroke width '" + e.art + "'";
     const bool bare = (e.kind == ImageKind::Button && e.art == "plain") ||
-                      (e.kind == ImageKind::Badge && e.art == "dot");
+                      (e.kind == ImageKind::Badge && (e.art == "dot" || isNumeral(e.art)));
     if (!bare && !font_.hasGlyph(e.art)) return "no glyph '" + e.art + "'";
     return "";
 }
@@ -254,7 +274,9 @@ QImage Artwork::drawNormal(const ManifestEntry& e, const QColor& colour) const {
             p.setPen(QPen(Qt::white, std::max(1.5, side / 16)));
             p.setBrush(colour);
             p.drawEllipse(disc);
-            if (e.art != "dot")
+            if (isNumeral(e.art))
+                drawNumeral(p, e.art, disc);
+            else if (e.art != "dot")
                 drawGlyph(p, e.art, disc.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2),
                           Qt::white);
             break;
@@ -315,7 +337,12 @@ QImage Artwork::applyState(const QImage& normal, ImageState state) {
 QImage Artwork::draw(const ManifestEntry& e) const {
     if (!whyNotDrawable(e).empty()) return {};
     const QColor colour = e.colour.empty() ? defaultColour(e) : paletteColour(e.colour);
-    return applyState(drawNormal(e, colour), stateOfName(e.name));
+    // A background named selected is itself the selected look: recolouring it would hide
+    // what is drawn on it.
+    ImageState state = stateOfName(e.name);
+    if (e.kind == ImageKind::Background && state == ImageState::Selected)
+        state = ImageState::Normal;
+    return applyState(drawNormal(e, colour), state);
 }
 
 }  // namespace resources

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 namespace resources {
 
@@ -90,6 +91,39 @@ QImage drawContactSheet(const std::vector<SheetImage>& images, int width) {
                                       caption.width()));
     }
     return sheet;
+}
+
+std::vector<SheetImage> collectImages(const Manifest& manifest,
+                                      const std::filesystem::path& handMadeFolder,
+                                      const Artwork& artwork, std::vector<std::string>& errors) {
+    namespace fs = std::filesystem;
+    std::map<std::string, fs::path> handMade;  // file name -> path, anywhere under the folder
+    std::error_code ec;
+    if (fs::is_directory(handMadeFolder, ec)) {
+        for (const auto& f : fs::recursive_directory_iterator(handMadeFolder, ec)) {
+            if (f.is_regular_file()) handMade.emplace(f.path().filename().string(), f.path());
+        }
+    }
+    std::vector<SheetImage> images;
+    for (const auto& entry : manifest.entries) {
+        const std::string file = fs::path(entry.name + ".png").filename().string();
+        if (auto hand = handMade.find(file); hand != handMade.end()) {
+            images.push_back(
+                {entry.area, entry.name, QImage(QString::fromStdString(hand->second)), true});
+            continue;
+        }
+        if (const std::string why = artwork.whyNotDrawable(entry); !why.empty()) {
+            errors.push_back(entry.name + ": " + why);
+            continue;
+        }
+        QImage image = artwork.draw(entry);
+        if (image.isNull()) {
+            errors.push_back(entry.name + ": not drawn");
+            continue;
+        }
+        images.push_back({entry.area, entry.name, std::move(image), false});
+    }
+    return images;
 }
 
 }  // namespace resources

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/resources/make-images/Artwork.h"
 #include "tools/resources/make-images/ContactSheet.h"
@@ -42,45 +44,35 @@ int main(int argc, char** argv) {
     for (const std::string& e : manifest.errors)
         std::fprintf(stderr, "%s: %s\n", argv[1], e.c_str());
 
-    std::map<std::string, fs::path> handMade;  // file name -> path, anywhere under the folder
-    if (fs::is_directory(argv[2])) {
-        for (const auto& f : fs::recursive_directory_iterator(argv[2])) {
-            if (f.is_regular_file()) handMade.emplace(f.path().filename().string(), f.path());
-        }
-    }
     const resources::Artwork artwork(font);
+    std::vector<std::string> errors;
+    const std::vector<resources::SheetImage> sheet =
+        resources::collectImages(manifest, argv[2], artwork, errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s: %s\n", argv[1], e.c_str());
+    clean = clean && errors.empty();
     const fs::path bundle = argv[3];
-    std::vector<resources::SheetImage> sheet;
-    int drawn = 0;
-    for (const auto& entry : manifest.entries) {
-        const std::string file = fs::path(entry.name + ".png").filename().string();
-        if (auto hand = handMade.find(file); hand != handMade.end()) {
-            sheet.push_back({entry.area, entry.name, QImage(QString::fromStdString(hand->second))});
-            continue;
-        }
-        if (const std::string why = artwork.whyNotDrawable(entry); !why.empty()) {
-            std::fprintf(stderr, "%s: %s: %s\n", argv[1], entry.name.c_str(), why.c_str());
-            clean = false;
+    int drawn = 0, handMade = 0;
+    for (const auto& item : sheet) {
+        if (item.handMade) {
+            ++handMade;
             continue;
         }
         constexpr std::string_view kCirrane = "Cirrane/";
         const fs::path out =
-            entry.name.rfind(kCirrane, 0) == 0
-                ? bundle / "Cirrane.bundle" / (entry.name.substr(kCirrane.size()) + ".png")
-                : bundle / (entry.name + ".png");
+            item.name.rfind(kCirrane, 0) == 0
+                ? bundle / "Cirrane.bundle" / (item.name.substr(kCirrane.size()) + ".png")
+                : bundle / (item.name + ".png");
         fs::create_directories(out.parent_path());
-        const QImage image = artwork.draw(entry);
-        if (image.isNull() || !image.save(QString::fromStdString(out.string()), "PNG")) {
+        if (!item.image.save(QString::fromStdString(out.string()), "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", out.c_str());
             return 1;
         }
-        sheet.push_back({entry.area, entry.name, image});
         ++drawn;
     }
     if (argc == 6 && !resources::drawContactSheet(sheet).save(argv[5], "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[5]);
         return 1;
     }
-    std::printf("images: %d drawn, %zu hand-made kept\n", drawn, handMade.size());
+    std::printf("images: %d drawn, %d hand-made kept\n", drawn, handMade);
     return clean ? 0 : 1;
 }

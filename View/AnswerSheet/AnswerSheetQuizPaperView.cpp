@@ -1,0 +1,229 @@
+#include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
+#include "Library/LibComm/Log.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
+#include "View/AnswerSheet/QuizPaperMarker.h"
+#include "View/AnswerSheet/QuizPaperPages.h"
+
+AnswerSheetQuizPaperView::~AnswerSheetQuizPaperView() {
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    releaseTimer();
+}
+
+UIView* AnswerSheetQuizPaperView::initWithFrame(CGRect frame) {
+    BaseView::initWithFrame(frame);
+    initData();
+    initEvent();
+    m_ScrollView = fnd::make<UIScrollView>();
+    m_ScrollView->initWithFrame(frame);
+    m_ScrollView->setBackgroundColor(answersheet::rgb(190, 190, 190));
+    m_ScrollView->setDelegate(this);
+    m_ScrollView->setBouncesZoom(false);
+    m_ScrollView->setMultipleTouchEnabled(true);
+    m_ScrollView->setMinimumZoomScale(kMinZoom);
+    m_ScrollView->setMaximumZoomScale(kMaxZoom);
+    m_ScrollView->setZoomScale(1.0);
+    m_ScrollView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    addSubview(m_ScrollView.get());
+    UIView* scroll = m_ScrollView.get();
+    answersheet::constrain(this, {"H:|-0-[scroll]-0-|", "V:|-0-[scroll]-0-|"}, UIK_VIEWS(scroll));
+    return this;
+}
+
+void AnswerSheetQuizPaperView::initData() {
+    mCurrentPosition = 0;
+    mPages.clear();
+    mQuesButtons.clear();
+    auto& centre = NSNotificationCenter::defaultCenter();
+    centre.addObserverSelectorNameObject(this, &AnswerSheetQuizPaperView::QuizListAnswerChanged,
+                                         "QuesListAnswerChanged");
+    centre.addObserverSelectorNameObject(this, &AnswerSheetQuizPaperView::QuizListQuesFocusChanged,
+                                         "QuesListQuesFocusChanged");
+}
+
+// A single tap waits for the double tap to fail.
+void AnswerSheetQuizPaperView::initEvent() {
+    auto single = fnd::make<UITapGestureRecognizer>();
+    single->initWithTargetAction(this, &AnswerSheetQuizPaperView::fingerTap);
+    auto twice = fnd::make<UITapGestureRecognizer>();
+    twice->initWithTargetAction(this, &AnswerSheetQuizPaperView::doubleTap);
+    twice->setNumberOfTapsRequired(2);
+    single->requireGestureRecognizerToFail(twice.get());
+    addGestureRecognizer(single.get());
+    addGestureRecognizer(twice.get());
+}
+
+void AnswerSheetQuizPaperView::setAnswerSheet(CAnswerSheet* sheet) {
+    if (!sheet) return;
+    std::vector<AQuestion*> questions;
+    for (size_t i = 0; i < sheet->GetQuestionCount(); ++i)
+        questions.push_back(sheet->GetQuestion(static_cast<int>(i)));
+    setImagesAndQuestions(sheet->GetPapers(), questions);
+    for (size_t i = 0; i < questions.size(); ++i) changeButtonViewWith(static_cast<int32_t>(i));
+}
+
+void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::string>& images,
+                                                     const std::vector<AQuestion*>& questions) {
+    m_Images = images;
+    m_Questions = questions;
+    setPages();
+    initQuestionView();
+    zoomToFitView();
+}
+
+void AnswerSheetQuizPaperView::setPages() {
+    for (auto& page : mPages) page->setImage(nullptr);
+    mPages.clear();
+    if (m_Images.empty()) return;
+    for (size_t i = 0; i < m_Images.size(); ++i) {
+        fnd::Ref<UIImage> image;
+        if (i == 0) {
+            image = quizpaper::loadInitBitmap(m_Images[0], m_reduction);
+            const CGSize size = image ? image->size() : CGSizeZero;
+            mPageWidth = mPageWidth_save = size.width;
+            mPageHeight = mPageHeight_save = size.height;
+            mPageOrignX = mPageOrignY = 0;
+            setContentFrame();
+        } else if (i <= 4) {
+            image = quizpaper::loadCurrentBitmap(m_Images[i], static_cast<int>(mPageWidth),
+                                                 static_cast<int>(mPageHeight));
+        }
+        auto page = fnd::make<UIImageView>();
+        page->initWithFrame({{mPageOrignX, static_cast<CGFloat>(i) * (mPageHeight + kPageGap)},
+                             {mPageWidth, mPageHeight}});
+        page->setTag(static_cast<NSInteger>(i));
+        page->setImage(image);
+        m_Content->addSubview(page.get());
+        mPages.push_back(page);
+    }
+}
+
+void AnswerSheetQuizPaperView::setContentFrame() {
+    const double n = static_cast<double>(m_Images.size());
+    const CGSize size{static_cast<float>(mPageWidth),
+                      static_cast<float>((mPageHeight + kPageGap) * n - kPageGap)};
+    m_ScrollView->setContentSize(size);
+    m_ScrollView->setContentOffsetAnimated({0, -m_ScrollView->contentInset().top}, true);
+    m_Content = fnd::make<UIView>();
+    m_Content->initWithFrame({{0, 0}, size});
+    m_ScrollView->addSubview(m_Content.get());
+}
+
+// Positions are in pixels of the original pages: scaled by the first page's reduction.
+void AnswerSheetQuizPaperView::initQuestionView() {
+    if (m_Questions.empty() || !m_Content) return;
+    int page = 0;
+    const int height = static_cast<int>(mPageHeight);
+    for (size_t i = 0; i < m_Questions.size(); ++i) {
+        const AQuestion& q = *m_Questions[i];
+        const double x = q.m_ptPosition.x * m_reduction;
+        const double y = q.m_ptPosition.y * m_reduction;
+        page = height > 0 ? static_cast<int>(mPageOrignY + y + kPageGap * page) / height : 0;
+        const CGPoint origin{mPageOrignX + x, mPageOrignY + y + kPageGap * page};
+        auto questionButton = UIButton::buttonWithType(UIButtonTypeSystem);
+        questionButton->setFrame(
+            {origin, {QuizPaperMarker::kQuestionWidth, QuizPaperMarker::kHeight}});
+        auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
+        scoreButton->setFrame({{origin.x + QuizPaperMarker::kQuestionWidth, origin.y},
+                               {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
+        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, static_cast<int32_t>(i),
+                               false, nullptr);
+        for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
+            b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
+                                               UIControlEventTouchUpInside);
+            m_Content->addSubview(b);
+        }
+        mQuesButtons.push_back(questionButton);
+    }
+}
+
+void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
+    AQuestion* q = questionAt(position);
+    UIButton* button = getButtonWithTag(position);
+    if (q && button) QuizPaperMarker::showAnswer(button, *q, q->GetAnswer());
+}
+
+UIButton* AnswerSheetQuizPaperView::getButtonWithTag(int32_t position) const {
+    for (const auto& b : mQuesButtons)
+        if (b->tag() == position) return b.get();
+    return nullptr;
+}
+
+AQuestion* AnswerSheetQuizPaperView::questionAt(int32_t position) const {
+    return position >= 0 && static_cast<size_t>(position) < m_Questions.size()
+               ? m_Questions[static_cast<size_t>(position)]
+               : nullptr;
+}
+
+// --- Scrolling, zoom and the window of loaded pages ------------------------------------------
+
+void AnswerSheetQuizPaperView::scrollViewDidScroll(UIScrollView* scroll) {
+    closeAlertWindows();
+    if (scroll->isZooming() || mPageHeight_save <= 0) return;
+    const double pitch = (mPageHeight_save + kPageGap) * scroll->zoomScale();
+    reloadPagesAt(static_cast<int32_t>(scroll->contentOffset().y / pitch));
+}
+
+void AnswerSheetQuizPaperView::reloadPagesAt(int32_t p) {
+    if (p == mCurrentPosition) return;
+    const int32_t old = mCurrentPosition;
+    const int32_t n = static_cast<int32_t>(mPages.size());
+    mCurrentPosition = p;
+    int32_t show = 0, hide = 0;
+    if (old < p) {
+        if (p < 3 || p >= n - 2) return;
+        show = p + 2;
+        hide = p - 3;
+    } else {
+        if (p < 2 || p >= n - 3) return;
+        show = p - 2;
+        hide = p + 3;
+    }
+    ORV_LOG(5, 0, "quiz paper: show page %d, drop page %d\n", show, hide);
+    for (const auto& v : m_Content->subviews())
+        if (auto* image = dynamic_cast<UIImageView*>(v.get()); image && v->tag() == hide)
+            image->setImage(nullptr);
+    mPages[static_cast<size_t>(show)]->setImage(quizpaper::loadCurrentBitmap(
+        m_Images[static_cast<size_t>(show)], static_cast<int>(mPageWidth_save),
+        static_cast<int>(mPageHeight_save)));
+}
+
+void AnswerSheetQuizPaperView::zoomToFitView() {
+    if (mPageWidth_save <= 0) return;
+    const double s = m_ScrollView->bounds().size.width / mPageWidth_save;
+    if (s >= 0.5 && s <= 2) m_ScrollView->setZoomScale(s);
+}
+
+void AnswerSheetQuizPaperView::reCalculateSizeData() {
+    mPageWidth = mPageWidth_save * m_ScrollView->zoomScale();
+    mPageHeight = mPageHeight_save * m_ScrollView->zoomScale();
+}
+
+void AnswerSheetQuizPaperView::scrollViewDidZoom(UIScrollView* scroll) {
+    if (!m_Content) return;
+    const CGSize bounds = scroll->bounds().size;
+    const CGSize content = scroll->contentSize();
+    const double dx = bounds.width > content.width ? (bounds.width - content.width) / 2 : 0;
+    const double dy = bounds.height > content.height ? (bounds.height - content.height) / 2 : 0;
+    m_Content->setCenter({content.width / 2 + dx, content.height / 2 + dy});
+}
+
+void AnswerSheetQuizPaperView::layoutSubviews() {
+    BaseView::layoutSubviews();
+    if (m_ScrollView) scrollViewDidZoom(m_ScrollView.get());
+}
+
+void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
+    if (m_ScrollView->zoomScale() != 1)
+        m_ScrollView->setZoomScale(1);
+    else
+        zoomToFitView();
+    reCalculateSizeData();
+}
+
+void AnswerSheetQuizPaperView::fingerTap(UIGestureRecognizer*) { closeAlertWindows(); }

@@ -1,0 +1,201 @@
+// The quiz paper's answer controls: a tapped marker opens the alert or popup of its kind under
+// it, confirmed popups are announced for the answer list to store, and the list's changes
+// refresh the markers and close the alerts.
+#include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
+
+void AnswerSheetQuizPaperView::onViewClicked(NSObject* sender) {
+    auto* button = dynamic_cast<UIButton*>(sender);
+    if (!button) return;
+    mQuesClickedIndex = static_cast<int32_t>(button->tag());
+    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+        "quesViewClicked", this, {{"index", mQuesClickedIndex}});
+    if (UIButton* marker = getButtonWithTag(mQuesClickedIndex))
+        showAlertViewWithIndexAtpoint(mQuesClickedIndex, marker->frame().origin);
+}
+
+// Alerts are children of the paper view, just under the marker: they neither zoom nor scroll.
+void AnswerSheetQuizPaperView::showAlertViewWithIndexAtpoint(int32_t position, CGPoint p) {
+    const AQuestion* q = questionAt(position);
+    if (!q) return;
+    const CGFloat zoom = m_ScrollView->zoomScale();
+    const CGPoint offset = m_ScrollView->contentOffset();
+    const CGFloat width = bounds().size.width;
+    const CGFloat d = mPageWidth < width ? (width - mPageWidth) / 2 : 0;
+    const CGPoint at{d + p.x * zoom - offset.x, (p.y + 30) * zoom - offset.y};
+    closeAlertWindows();
+    switch (q->GetType()) {
+        case QUESTION_TYPE_CHOICE:
+            showChoiceAlert(position, *q, at);
+            break;
+        case QUESTION_TYPE_TRUE_FALSE:
+            showTrueFalseAlert(position, *q, at);
+            break;
+        case QUESTION_TYPE_COMPLETION:
+            showCompletionPopup(position, *q);
+            break;
+        case QUESTION_TYPE_ESSAY:
+            showEssayPopup(position, *q);
+            break;
+        case QUESTION_TYPE_HANDWRITING:
+            if (auto* d = asListDelegate.get())
+                d->showHandWrittingViewAtAndAnswer(
+                    position, q->GetAnswer() ? q->GetAnswer()->ToHandWritingAnswer()->GetAnswer()
+                                             : std::string());
+            break;
+        default:
+            break;
+    }
+}
+
+void AnswerSheetQuizPaperView::showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at) {
+    createTimer();
+    const int32_t count = static_cast<const CChoiceQuestion&>(q).GetChoiceCount();
+    alertChoice = fnd::make<QuizPaperAlertChoice>();
+    alertChoice->initWithFrame({at, {QuizPaperAlertChoice::widthFor(count), 72}});
+    alertChoice->setIsTeaResult(false);
+    alertChoice->setIndexAndCount(position, count);
+    if (const AAnswer* a = q.GetAnswer())
+        alertChoice->setChoiceAnswer(a->ToChoiceAnswer()->GetChoiceIndex());
+    addSubview(alertChoice.get());
+}
+
+void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, const AQuestion& q,
+                                                  CGPoint at) {
+    createTimer();
+    alertTrueFalse = fnd::make<QuizPaperAlertTrueFalse>();
+    alertTrueFalse->initWithFrame(
+        {at, {QuizPaperAlertTrueFalse::kWidth, QuizPaperAlertTrueFalse::kHeight}});
+    alertTrueFalse->setIsTeaResult(false);
+    alertTrueFalse->setIndex(position);
+    const auto value =
+        q.GetAnswer() ? q.GetAnswer()->ToTrueFalseAnswer()->GetAnswer() : CTrueFalseAnswer::AV_NULL;
+    if (value == CTrueFalseAnswer::AV_CORRECT)
+        alertTrueFalse->setAnswerCorrect();
+    else if (value == CTrueFalseAnswer::AV_WRONG)
+        alertTrueFalse->setAnswerWrong();
+    else
+        alertTrueFalse->setAnswerNull();
+    addSubview(alertTrueFalse.get());
+}
+
+void AnswerSheetQuizPaperView::showCompletionPopup(int32_t, const AQuestion& q) {
+    const int32_t blanks = static_cast<const CCompletionQuestion&>(q).GetBlankCount();
+    const CGFloat width = answersheet::isPad() ? 600 : 400;
+    m_PopupCompletion = fnd::make<QuizPaperPopupCompletion>();
+    m_PopupCompletion->initWithFrame({{0, 0}, {width, 48.0 * std::min(blanks, 4) + 108}});
+    m_PopupCompletion->setBlankCount(blanks);
+    if (const AAnswer* a = q.GetAnswer(); a && !a->ToCompletionAnswer()->GetAnswer().empty())
+        m_PopupCompletion->setAnswer(CCompletionAnswer::AnswerStringToAnswerItem(
+            a->ToCompletionAnswer()->GetAnswer(), blanks));
+    m_PopupCompletion->setBDismissWhenTouch(true);
+    m_PopupCompletion->setPaperDelegate(this);
+    m_PopupCompletion->setDelegate(this);
+    m_PopupCompletion->show();
+    m_PopupCompletion->setFocus();
+}
+
+void AnswerSheetQuizPaperView::showEssayPopup(int32_t, const AQuestion& q) {
+    m_PopupEssay = fnd::make<QuizPaperPopupEssay>();
+    m_PopupEssay->initWithFrame({{0, 0}, {600, 300}});
+    if (const AAnswer* a = q.GetAnswer(); a && !a->ToEssayAnswer()->GetAnswer().empty())
+        m_PopupEssay->contentText()->setText(a->ToEssayAnswer()->GetAnswer());
+    m_PopupEssay->setBDismissWhenTouch(true);
+    m_PopupEssay->setPaperDelegate(this);
+    m_PopupEssay->setDelegate(this);
+    m_PopupEssay->show();
+    m_PopupEssay->contentText()->becomeFirstResponder();
+}
+
+// Only OK sends the text; Cancel forgets the popup, so nothing the student cancelled is ever
+// stored.
+void AnswerSheetQuizPaperView::clickedEssayPopupButtonWith(int32_t index) {
+    const fnd::Ref<QuizPaperPopupEssay> popup = m_PopupEssay;
+    m_PopupEssay = nullptr;
+    if (index != 1 || !popup) return;
+    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+        "alertEssayEdit", this,
+        {{"text", popup->contentText()->text()}, {"index", mQuesClickedIndex}});
+    popup->dismiss();
+}
+
+void AnswerSheetQuizPaperView::clickedCompletionPopupButtonWith(int32_t index) {
+    const fnd::Ref<QuizPaperPopupCompletion> popup = m_PopupCompletion;
+    m_PopupCompletion = nullptr;
+    if (index != 1 || !popup) return;
+    fnd::Array texts;
+    for (const std::string& t : popup->getAnswer()) texts.emplace_back(t);
+    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+        "alertCompletionEdit", this, {{"text", texts}, {"index", mQuesClickedIndex}});
+    popup->dismiss();
+}
+
+// A touch outside is a cancel.
+void AnswerSheetQuizPaperView::dismissByTouch(CPopupView* popup) {
+    if (popup == m_PopupEssay.get()) m_PopupEssay = nullptr;
+    if (popup == m_PopupCompletion.get()) m_PopupCompletion = nullptr;
+}
+
+void AnswerSheetQuizPaperView::closeAlertWindows() {
+    for (UIView* alert :
+         {static_cast<UIView*>(alertChoice.get()), static_cast<UIView*>(alertTrueFalse.get())})
+        if (alert) alert->removeFromSuperview();
+    alertChoice = nullptr;
+    alertTrueFalse = nullptr;
+}
+
+// A popup still open is committed as if OK were pressed; a cancelled one is already forgotten.
+void AnswerSheetQuizPaperView::dismiss() {
+    endEditing(true);
+    if (m_PopupEssay && m_PopupEssay->superview()) clickedEssayPopupButtonWith(1);
+    if (m_PopupCompletion && m_PopupCompletion->superview()) clickedCompletionPopupButtonWith(1);
+    m_PopupEssay = nullptr;
+    m_PopupCompletion = nullptr;
+    releaseTimer();
+    closeAlertWindows();
+    const auto children = m_ScrollView->subviews();
+    for (const auto& child : children) child->removeFromSuperview();
+    removeFromSuperview();
+}
+
+void AnswerSheetQuizPaperView::createTimer() {
+    releaseTimer();
+    m_Timer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        kAlertSeconds, this, &AnswerSheetQuizPaperView::myTimerOut, fnd::Value(), false);
+}
+
+void AnswerSheetQuizPaperView::releaseTimer() {
+    if (m_Timer && m_Timer->isValid()) m_Timer->invalidate();
+    m_Timer = nullptr;
+}
+
+void AnswerSheetQuizPaperView::myTimerOut(NSTimer*) { closeAlertWindows(); }
+
+int32_t AnswerSheetQuizPaperView::indexOf(NSNotification* n) {
+    const auto it = n->userInfo().find("index");
+    return it == n->userInfo().end() ? -1 : static_cast<int32_t>(it->second.toInt());
+}
+
+// A choice alert stays open while the student toggles several letters; any other closes.
+void AnswerSheetQuizPaperView::QuizListAnswerChanged(NSNotification* n) {
+    const int32_t index = indexOf(n);
+    changeButtonViewWith(index);
+    if (alertChoice && mQuesClickedIndex == index)
+        createTimer();
+    else
+        closeAlertWindows();
+}
+
+void AnswerSheetQuizPaperView::QuizListQuesFocusChanged(NSNotification* n) {
+    if (UIButton* button = getButtonWithTag(indexOf(n))) {
+        const CGFloat zoom = m_ScrollView->zoomScale();
+        const CGRect f = button->frame();
+        const CGFloat y = f.origin.y * zoom - m_ScrollView->contentOffset().y;
+        if (y < 0 || y > 665)
+            m_ScrollView->scrollRectToVisibleAnimated(
+                {{f.origin.x, f.origin.y * zoom}, {f.size.width, 695}}, true);
+    }
+    closeAlertWindows();
+}

@@ -1,0 +1,34 @@
+#include "View/AnswerSheet/UIQuizEditHandWrittingCell.h"
+
+#include "View/AnswerSheet/AnswerSheetStyle.h"
+
+void UIQuizEditHandWrittingCell::initUI() {
+    addNumberLabel();
+    m_imageView = fnd::make<UIImageView>();
+    m_imageView->initWithFrame(CGRectZero);
+    m_imageView->setContentMode(UIViewContentModeScaleAspectFit);
+    m_imageView->layer()->setBorderColor(answersheet::rgb(161, 201, 246).get());
+    m_imageView->layer()->setBorderWidth(kBorderWidth);
+    m_imageView->setUserInteractionEnabled(true);
+    auto tap = fnd::make<UITapGestureRecognizer>();
+    tap->initWithTargetAction(this, &UIQuizEditHandWrittingCell::clickImage);
+    m_imageView->addGestureRecognizer(tap.get());
+    contentView()->addSubview(m_imageView.get());
+}
+
+void UIQuizEditHandWrittingCell::layoutView() {
+    placeNumberLabel(bounds().size.height);
+    m_imageView->setFrame({{kEditorX, kImageTop}, {kImageWidth, kImageHeight}});
+}
+
+void UIQuizEditHandWrittingCell::setHandWrittingImage(const std::string& path) {
+    m_imagePath = path;
+    m_imageView->setImage(path.empty() ? nullptr : UIImage::imageWithContentsOfFile(path));
+}
+
+void UIQuizEditHandWrittingCell::clickImage(UIGestureRecognizer*) {
+    auto* d = m_delegate.get();
+    if (!d) return;
+    const fnd::Ref<NSObject> keep = m_delegate.lockObject();
+    d->onHandWrittingImageClickedAtWithAns(_iCellIndex, m_imagePath);
+}

@@ -1,0 +1,165 @@
+#include "View/Cloud/QZPickerView.h"
+
+#include <cmath>
+#include <utility>
+
+#include "Platform/Graphics/Font.h"
+#include "Platform/UIKit/Layout/ConstraintMaker.h"
+
+namespace {
+
+constexpr CGFloat kNameFontSize = 24;
+constexpr CGFloat kNameGap = 20;
+
+}  // namespace
+
+UIView* PickerCell::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    m_portraitView = fnd::make<UIImageView>();
+    m_portraitView->initWithFrame(CGRectZero);
+    m_portraitView->setClipsToBounds(true);
+    m_portraitView->setContentMode(UIViewContentModeScaleAspectFit);
+    addSubview(m_portraitView.get());
+    m_nameLbl = fnd::make<UILabel>();
+    m_nameLbl->initWithFrame(CGRectZero);
+    m_nameLbl->setTextColor(UIColor::whiteColor());
+    m_nameLbl->setFont(UIFont::boldSystemFontOfSize(kNameFontSize));
+    m_nameLbl->setTextAlignment(NSTextAlignmentCenter);
+    addSubview(m_nameLbl.get());
+    // Anchors, not the view itself: the cell is still being made.
+    uik::makeConstraints(m_portraitView.get(), [this](uik::ConstraintMaker& make) {
+        make.left().greaterThanOrEqualTo(leftAnchor());
+        make.right().lessThanOrEqualTo(rightAnchor());
+        make.top().greaterThanOrEqualTo(topAnchor());
+        make.centerX().equalTo(centerXAnchor());
+    });
+    uik::makeConstraints(m_nameLbl.get(), [this](uik::ConstraintMaker& make) {
+        make.left().equalTo(leftAnchor());
+        make.right().equalTo(rightAnchor());
+        make.top().equalTo(m_portraitView->bottomAnchor()).offset(kNameGap);
+        make.bottom().equalTo(bottomAnchor());
+        make.height().lessThanOrEqualTo(kNameFontSize);
+    });
+    return this;
+}
+
+UIView* QZPickerView::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    m_scrollView = fnd::make<UIScrollView>();
+    m_scrollView->initWithFrame(CGRectZero);
+    m_scrollView->setScrollEnabled(true);
+    m_scrollView->setDelegate(this);
+    m_scrollView->setShowsHorizontalScrollIndicator(false);
+    addSubview(m_scrollView.get());
+    uik::makeConstraints(m_scrollView.get(), [this](uik::ConstraintMaker& make) {
+        make.left().equalTo(leftAnchor());
+        make.right().equalTo(rightAnchor());
+        make.top().equalTo(topAnchor());
+        make.bottom().equalTo(bottomAnchor());
+    });
+    return this;
+}
+
+void QZPickerView::setContentArrSize(std::vector<fnd::Ref<UIView>> cells, CGSize size) {
+    m_selfSize = size;
+    if (size.width == 0 && size.height == 0) m_selfSize = frame().size;
+    for (const auto& old : m_contentViewArr) old->removeFromSuperview();
+    if (cells.empty()) return;
+    m_scrollView->setScrollEnabled(cells.size() != 1);
+    m_contentViewArr = std::move(cells);
+
+    CGSize area = m_scrollView->frame().size;
+    if (area.width == 0 && area.height == 0) area = m_selfSize;
+    const CGFloat inset = (area.width - kSlotWidth) / 2;
+    const auto n = static_cast<CGFloat>(m_contentViewArr.size());
+    for (size_t i = 0; i < m_contentViewArr.size(); ++i) {
+        const CGFloat x = inset + (m_contentMargin + kSlotWidth) * static_cast<CGFloat>(i);
+        m_contentViewArr[i]->setFrame(
+            CGRectMake(x, (area.height - kCellHeight) / 2, kSlotWidth, kCellHeight));
+        m_scrollView->addSubview(m_contentViewArr[i].get());
+    }
+    m_scrollView->setContentSize(
+        CGSizeMake(2 * inset + m_contentMargin * (n - 1) + kSlotWidth * n, 0));
+    m_scrollView->setShowsHorizontalScrollIndicator(false);
+    m_centerIndex = 0;
+    reloadView();
+}
+
+void QZPickerView::scrollToIndex(int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(m_contentViewArr.size())) return;
+    const CGFloat x = (static_cast<CGFloat>(m_contentMargin) + kSlotWidth) * index;
+    m_scrollView->setContentOffsetAnimated(CGPointMake(x, 0), true);
+}
+
+void QZPickerView::reloadView(double) {
+    const CGFloat half = frame().size.width / 2;
+    m_scrollView->setHidden(half <= 0);
+    if (m_refreshInterval != kContentScaleEvery) ++m_refreshInterval;
+    const bool scaleContents = m_refreshInterval >= kContentScaleEvery;
+    const CGFloat offsetX = m_scrollView->contentOffset().x;
+    for (size_t i = 0; i < m_contentViewArr.size(); ++i) {
+        UIView* cell = m_contentViewArr[i].get();
+        auto* picker = dynamic_cast<PickerCell*>(cell);
+        const auto dx = static_cast<float>(CGRectGetMidX(cell->frame()) - offsetX - half);
+        const float adx = std::fabs(dx);
+        if (adx < kCentreReach) {
+            m_centerIndex = static_cast<int64_t>(i);
+            m_calibrationOffsetX = dx;
+            if (picker) picker->nameLbl()->setHidden(false);
+        }
+        const float scale =
+            half > 0 ? static_cast<float>(kSmallestScale +
+                                          (1 - kSmallestScale) * std::fabs(adx - half) / half)
+                     : 1.0f;
+        cell->setAlpha(scale);
+        if (scaleContents && picker) {
+            const CGAffineTransform t = CGAffineTransformMakeScale(scale, scale);
+            picker->nameLbl()->setTransform(t);
+            picker->portraitView()->setTransform(t);
+        }
+        const CGFloat width = kSlotWidth * scale;
+        const CGFloat height = kCellHeight * scale;
+        cell->setFrame(CGRectMake(
+            half - kSlotWidth / 2 + kSlotWidth * static_cast<CGFloat>(i) + (kSlotWidth - width) / 2,
+            (m_selfSize.height - height) / 2, width, height));
+    }
+    if (scaleContents) m_refreshInterval = 0;
+}
+
+void QZPickerView::layoutSubviews() {
+    UIView::layoutSubviews();
+    scrollToIndex(m_centerIndex);
+    reloadView();
+}
+
+void QZPickerView::calibrationOffset(double x) {
+    if (m_centerIndex >= 0 && m_centerIndex < static_cast<int64_t>(m_contentViewArr.size())) {
+        if (auto* cell = dynamic_cast<PickerCell*>(m_contentViewArr[m_centerIndex].get()))
+            cell->nameLbl()->setHidden(false);
+    }
+    if (std::fabs(x) >= kSnapTolerance) {
+        const CGPoint now = m_scrollView->contentOffset();
+        m_scrollView->setContentOffsetAnimated(CGPointMake(now.x + x, now.y), true);
+        return;
+    }
+    reportCentre();
+}
+
+void QZPickerView::reportCentre() {
+    const fnd::Ref<NSObject> keep = m_delegate.lockObject();
+    if (QZPickerViewProtocol* delegate = m_delegate.get())
+        delegate->didSelectedIndex(m_centerIndex);
+}
+
+void QZPickerView::scrollViewDidEndDraggingWillDecelerate(UIScrollView*, bool decelerate) {
+    if (!decelerate) calibrationOffset(m_calibrationOffsetX);
+}
+
+void QZPickerView::scrollViewDidEndDecelerating(UIScrollView*) {
+    calibrationOffset(m_calibrationOffsetX);
+}
+
+void QZPickerView::scrollViewDidEndScrollingAnimation(UIScrollView*) {
+    calibrationOffset(m_calibrationOffsetX);
+    reportCentre();
+}

@@ -1,0 +1,119 @@
+// The answer-sheet screen in a real window: answersheet-host runs under a private X server,
+// the project's X11 grabber takes the picture (written beside the other snapshots for
+// review), and a click on a choice letter reaches the answers file. Waits are bounded: polls on
+// the host's output, or grabs repeated until the screen shows what is awaited.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/platform/media/XvfbDisplay.h"
+#include "tests/support/ChildOutput.h"
+#include "tests/support/WindowDriver.h"
+
+namespace {
+
+using uitest::WindowDriver;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kPatienceMs = 30000;  // a sanitized program on a loaded runner
+const QRgb kTopBarGrey = qRgb(237, 237, 237);
+// Row 1's letter B: the list fills the window below the 54-point top bar; the letters start 45
+// points in, 70 apart, 64 wide, 3 below the row's top.
+const QPoint kLetterB(45 + 70 + 32, 54 + 3 + 32);
+
+// The host with its stdout and stderr on one pipe; ended with SIGTERM and reaped.
+class Host {
+public:
+    Host(const std::string& display, const std::string& folder) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::vector<std::string> env{"DISPLAY=" + display,
+                                     "QT_QPA_PLATFORM=xcb",
+                                     "CLASSROOM_AUDIO=null",
+                                     "LANG=C.UTF-8",
+                                     "TZ=UTC",
+                                     std::string("CLASSROOM_BUNDLE=") + CLASSROOM_BUNDLE_DIR,
+                                     "HOME=" + folder};
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "PATH"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        std::vector<std::string> args{CLASSROOM_ANSWERSHEET_HOST, folder};
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        output.reset(fds[0]);
+    }
+    ~Host() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        output.drainFor(kPatienceMs);
+        waitpid(m_pid, nullptr, 0);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    test_support::ChildOutput output;
+
+private:
+    pid_t m_pid = -1;
+};
+
+std::string SnapshotPath(const std::string& name) {
+    const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
+    const std::string folder = dir ? dir : ".";
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name + ".png";
+}
+
+TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("answersheet-host-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder);
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+
+    const QImage shown = driver.waitUntil(
+        [](const QImage& shot) {
+            return shot.pixel(kWidth / 2, 5) == kTopBarGrey &&
+                   WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), QRect(0, 60, 1024, 600))
+                           .height() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shown.isNull()) << "the top bar over a white list never showed";
+    ASSERT_TRUE(shown.save(QString::fromStdString(SnapshotPath("answersheet-window"))));
+
+    const QRect letter(kLetterB.x() - 30, kLetterB.y() - 30, 60, 60);
+    ASSERT_TRUE(driver.click(kLetterB));
+    const QImage chosen = driver.waitForChange(shown, letter, kPatienceMs);
+    ASSERT_FALSE(chosen.isNull()) << "the letter did not change when chosen";
+    ASSERT_TRUE(chosen.save(QString::fromStdString(SnapshotPath("answersheet-window-chosen"))));
+    const QImage still = driver.waitUntil(
+        [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
+    EXPECT_FALSE(still.isNull()) << "the answers file was never written";
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

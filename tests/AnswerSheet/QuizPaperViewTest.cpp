@@ -1,0 +1,253 @@
+// The quiz paper on a multi-page paper whose images the test draws (the first page wider than
+// 2048 pixels): markers scaled by the reduction, a tap on each kind and the notifications the
+// answer list hears, the zoom limits, the window of five loaded pages, the alert timer on the
+// virtual clock, and popups cancelled, touched outside or left open when the paper ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageIO.h"
+#include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
+#include "tests/AnswerSheet/QuizPaperTestSupport.h"
+
+namespace {
+
+using quizpaper_test::Heard;
+
+class RecordingListDelegate : public NSObject, public ASListDelegate {
+public:
+    std::vector<std::pair<int32_t, std::string>> heard;
+    void showHandWrittingViewAtAndAnswer(int32_t row, const std::string& path) override {
+        heard.emplace_back(row, path);
+    }
+};
+
+// A page of one colour, so a snapshot shows where each page lies.
+std::string WritePage(const std::filesystem::path& dir, int i, CGSize size) {
+    UIGraphicsBeginImageContextWithOptions(size, true, 1);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setRGBFillColor(1, 1 - 0.1 * i, 0.9, 1);
+    c->fillRect({{0, 0}, size});
+    c->setRGBFillColor(0.2, 0.2, 0.2, 1);
+    for (CGFloat y = 60; y < size.height; y += 120) c->fillRect({{80, y}, {size.width / 2, 12}});
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const fnd::Data png = UIImagePNGRepresentation(image.get());
+    const std::string path = (dir / ("page" + std::to_string(i) + ".png")).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return path;
+}
+
+enum Row : int32_t { kChoice, kTrueFalse, kCompletion, kEssay, kHandwriting };
+
+class QuizPaperView : public quizpaper_test::PopupHostTest {
+protected:
+    void SetUp() override {
+        PopupHostTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("quiz-paper-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        if (paper) paper->removeFromSuperview();
+        paper = nullptr;
+        std::filesystem::remove_all(dir);
+        PopupHostTest::TearDown();
+    }
+    // Pages drawn 4096 × 1000 (the first) and smaller (the others); shown 2048 × 500.
+    void Show(int pages) {
+        std::vector<std::string> papers;
+        for (int i = 0; i < pages; ++i)
+            papers.push_back(WritePage(dir, i, i == 0 ? CGSize{4096, 1000} : CGSize{800, 200}));
+        auto add = [&](QuestionPtr q, int16_t x, int16_t y) {
+            q->m_ptPosition.x = x;
+            q->m_ptPosition.y = y;
+            q->m_fScore = 2;
+            questions.push_back(std::move(q));
+        };
+        add(std::make_shared<CChoiceQuestion>(std::make_unique<CChoiceAnswer>(), 10, 3), 400, 200);
+        add(std::make_shared<CTrueFalseQuestion>(std::make_unique<CTrueFalseAnswer>(), 11), 400,
+            600);
+        add(std::make_shared<CCompletionQuestion>(std::make_unique<CCompletionAnswer>(), 12, 2),
+            400, 1100);  // page 1: 550 + 30
+        add(std::make_shared<CEssayQuestion>(std::make_unique<CEssayAnswer>(), 13), 1200, 1300);
+        add(std::make_shared<CHandWritingQuestion>(std::make_unique<CHandWritingAnswer>(), 14), 400,
+            2100);  // page 2: 1050 + 60
+        sheet.SetPapers(papers);
+        sheet.SetQuestions(questions);
+        paper = fnd::make<AnswerSheetQuizPaperView>();
+        paper->initWithFrame({{0, 0}, {1024, 700}});
+        paper->setAsListDelegate(list.get());
+        root->view()->addSubview(paper.get());
+        paper->setAnswerSheet(&sheet);
+        window()->layoutIfNeeded();
+        runUntilIdle();
+    }
+    void TapMarker(Row row) {
+        advance(1);  // apart from the last tap, so no two make a double tap
+        paper->questionButtons()[row]->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        runUntilIdle();
+        window()->layoutIfNeeded();  // the bubbles place their buttons by constraints
+    }
+    // What the answer list does with an answer it stored.
+    void ListStored(Row row) {
+        NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+            "QuesListAnswerChanged", nullptr, {{"index", static_cast<int32_t>(row)}});
+    }
+
+    fnd::Ref<RecordingListDelegate> list = fnd::make<RecordingListDelegate>();
+    std::filesystem::path dir;
+    std::vector<QuestionPtr> questions;
+    CAnswerSheet sheet;
+    fnd::Ref<AnswerSheetQuizPaperView> paper;
+};
+
+TEST_F(QuizPaperView, MarkersStandWhereTheReducedPagesPutThem) {
+    Show(3);
+    EXPECT_EQ(paper->pageReduction(), 0.5);
+    EXPECT_EQ(paper->pages()[0]->image()->size(), (CGSize{2048, 500}));
+    EXPECT_EQ(paper->pages()[1]->image()->size(), (CGSize{2048, 500})) << "the first page's size";
+    EXPECT_EQ(paper->pages()[2]->frame().origin.y, 1060);
+    struct Case {
+        Row row;
+        CGPoint origin;
+    } cases[] = {{kChoice, {200, 100}},
+                 {kTrueFalse, {200, 300}},
+                 {kCompletion, {200, 580}},
+                 {kEssay, {600, 680}},
+                 {kHandwriting, {200, 1110}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(paper->questionButtons()[c.row]->frame(), (CGRect{c.origin, {60, 30}}));
+        EXPECT_EQ(paper->questionButtons()[c.row]->tag(), c.row);
+    }
+}
+
+TEST_F(QuizPaperView, EachKindOpensItsControlAndTheListHearsTheAnswers) {
+    Show(3);
+    Heard clicked("quesViewClicked"), choice("alertChoiceClicked"),
+        trueFalse("alertTrueFalseClicked"), essay("alertEssayEdit"),
+        completion("alertCompletionEdit");
+    TapMarker(kChoice);
+    ASSERT_NE(paper->choiceAlert(), nullptr);
+    EXPECT_EQ(paper->choiceAlert()->frame().size, (CGSize{68 * 3 + 4, 72}));
+    tap(paper->choiceAlert()->button(2));
+    ASSERT_EQ(choice.infos.size(), 1u);
+    EXPECT_EQ(choice.infos[0].at("ans").toInt(), 2);
+    questions[kChoice]->GetAnswer()->ToChoiceAnswer()->SetChoiceIndex({2});
+    ListStored(kChoice);
+    EXPECT_EQ(paper->questionButtons()[kChoice]->titleForState(UIControlStateNormal), "C");
+    EXPECT_NE(paper->choiceAlert(), nullptr) << "stays open for more letters";
+
+    TapMarker(kTrueFalse);
+    EXPECT_EQ(paper->choiceAlert(), nullptr) << "one alert at a time";
+    ASSERT_NE(paper->trueFalseAlert(), nullptr);
+    tap(paper->trueFalseAlert()->falseButton());
+    ASSERT_EQ(trueFalse.infos.size(), 1u);
+    EXPECT_FALSE(trueFalse.infos[0].at("bool").toBool());
+    ListStored(kTrueFalse);
+    EXPECT_EQ(paper->trueFalseAlert(), nullptr) << "closes after one answer";
+
+    TapMarker(kEssay);
+    ASSERT_NE(paper->essayPopup(), nullptr);
+    paper->essayPopup()->contentText()->setText("Because");
+    tap(buttonTitled(oc::localizedText("btn_ok")));
+    ASSERT_EQ(essay.infos.size(), 1u);
+    EXPECT_EQ(essay.infos[0].at("text").toString(), "Because");
+    EXPECT_EQ(essay.infos[0].at("index").toInt(), kEssay);
+
+    TapMarker(kCompletion);
+    ASSERT_NE(paper->completionPopup(), nullptr);
+    paper->completionPopup()->setAnswer({"x", "y"});
+    tap(buttonTitled(oc::localizedText("btn_ok")));
+    ASSERT_EQ(completion.infos.size(), 1u);
+    EXPECT_EQ(completion.infos[0].at("text").toArray().size(), 2u);
+
+    TapMarker(kHandwriting);
+    ASSERT_EQ(list->heard.size(), 1u);
+    EXPECT_EQ(list->heard[0].first, kHandwriting);
+
+    std::vector<int64_t> indexes;
+    for (const auto& info : clicked.infos) indexes.push_back(info.at("index").toInt());
+    EXPECT_EQ(indexes,
+              (std::vector<int64_t>{kChoice, kTrueFalse, kEssay, kCompletion, kHandwriting}));
+}
+
+TEST_F(QuizPaperView, CancelledOrTouchedAwayTextIsNeverSentButAnOpenOneIsOnDismiss) {
+    Show(1);
+    Heard essay("alertEssayEdit"), completion("alertCompletionEdit");
+    TapMarker(kEssay);
+    paper->essayPopup()->contentText()->setText("cancelled");
+    tap(buttonTitled(oc::localizedText("btn_cancel")));
+    EXPECT_EQ(paper->essayPopup(), nullptr);
+    TapMarker(kCompletion);
+    paper->completionPopup()->setAnswer({"touched", "away"});
+    tapAt({5, 40});  // the dimmed layer around the popup
+    runUntilIdle();
+    EXPECT_EQ(paper->completionPopup(), nullptr);
+    TapMarker(kEssay);
+    paper->essayPopup()->contentText()->setText("still open");
+    paper->dismiss();
+    ASSERT_EQ(essay.infos.size(), 1u) << "only the open popup is committed";
+    EXPECT_EQ(essay.infos[0].at("text").toString(), "still open");
+    EXPECT_TRUE(completion.infos.empty());
+    EXPECT_EQ(paper->superview(), nullptr);
+}
+
+TEST_F(QuizPaperView, AlertsCloseTenSecondsAfterTheLastChange) {
+    Show(1);
+    TapMarker(kChoice);
+    advance(9);
+    ListStored(kChoice);  // restarts the timer
+    advance(9);
+    EXPECT_NE(paper->choiceAlert(), nullptr);
+    advance(1.5);
+    EXPECT_EQ(paper->choiceAlert(), nullptr);
+    TapMarker(kChoice);
+    ListStored(kTrueFalse);
+    EXPECT_EQ(paper->choiceAlert(), nullptr) << "another question's answer closes it";
+}
+
+TEST_F(QuizPaperView, ZoomStaysBetweenTheLimits) {
+    Show(1);
+    UIScrollView* scroll = paper->scrollView();
+    EXPECT_EQ(scroll->zoomScale(), 0.5 + 0.1) << "fit 1024/2048 = 0.5 is below the minimum";
+    scroll->setZoomScale(5);
+    EXPECT_EQ(scroll->zoomScale(), AnswerSheetQuizPaperView::kMaxZoom);
+    scroll->setZoomScale(0.1);
+    EXPECT_EQ(scroll->zoomScale(), AnswerSheetQuizPaperView::kMinZoom);
+}
+
+TEST_F(QuizPaperView, OnlyFivePagesAroundTheVisibleOneHoldImages) {
+    Show(8);
+    auto loaded = [&] {
+        std::vector<int> out;
+        for (size_t i = 0; i < paper->pages().size(); ++i)
+            if (paper->pages()[i]->image()) out.push_back(static_cast<int>(i));
+        return out;
+    };
+    EXPECT_EQ(loaded(), (std::vector<int>{0, 1, 2, 3, 4}));
+    UIScrollView* scroll = paper->scrollView();
+    const CGFloat pitch = 530 * scroll->zoomScale();
+    for (int page = 1; page <= 3; ++page) scroll->setContentOffset({0, pitch * page + 1});
+    EXPECT_EQ(paper->currentPosition(), 3);
+    EXPECT_EQ(loaded(), (std::vector<int>{1, 2, 3, 4, 5}));
+    scroll->setContentOffset({0, pitch * 2 + 1});
+    EXPECT_EQ(loaded(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(QuizPaperView, Snapshots) {
+    Show(2);
+    expectSnapshot("quiz_paper_markers", paper.get());
+    TapMarker(kChoice);
+    expectSnapshot("quiz_paper_choice_alert", paper.get());
+    TapMarker(kCompletion);
+    window()->layoutIfNeeded();
+    expectSnapshot("quiz_paper_completion_popup");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Pictures of the survey screen compared with the committed references: a single-choice
+// survey with a picture while the student answers, and the result of a wrong answer with the
+// correct choice marked.
+#include <gtest/gtest.h>
+
+#include "tests/AnswerSheet/SurveyViewFixture.h"
+
+namespace {
+
+using namespace surveytest;
+
+const Survey kPlanets{.question = u"Which planet is closest to the sun?",
+                      .choices = {u"Mercury", u"Venus", u"Earth", u"Mars"},
+                      .answer = 1,
+                      .picture = PicturePng(320, 240)};
+
+}  // namespace
+
+TEST_F(SurveyViewTest, SingleChoiceWithAPictureSnapshot) {
+    Show(kPlanets, 90);
+    TapItem(1);
+    advance(5);
+    expectSnapshot("survey-single-choice-picture");
+}
+
+TEST_F(SurveyViewTest, ResultSnapshot) {
+    Show(kPlanets, 90);
+    TapItem(2);
+    RaiseStop();
+    expectSnapshot("survey-result");
+}

@@ -1,0 +1,295 @@
+// The survey view in a real window under a private X server. The console never shows a survey,
+// so this binary is its host: the test starts Xvfb, then runs the binary again as a child that
+// goes through UIApplicationMain on the xcb platform, places the shared survey view in its key
+// window and has a survey work raise a single-choice survey with a picture. The parent clicks a
+// choice, the submit button and the confirmation's submit button through XTest, as a student
+// would, and grabs each state with the project's X11 grabber; the child reports where things
+// are and the answer record its survey work sent. Every wait is bounded.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Library/LibAnswerSheet/SurveyMainWork.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/App/UIApplicationMain.h"
+#include "Platform/UIKit/UIKit.h"
+#include "View/AnswerSheet/SurveyStudentView.h"
+#include "tests/AnswerSheet/SurveyViewFixture.h"
+#include "tests/platform/media/XvfbDisplay.h"
+#include "tests/support/ChildOutput.h"
+#include "tests/support/WindowDriver.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildVariable = "CLASSROOM_SURVEY_XVFB_FD";
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kPatienceMs = 30000;  // a sanitized child on a loaded runner
+constexpr double kSettleSeconds = 0.5;
+constexpr double kPollSeconds = 0.1;
+constexpr int kLayoutPolls = 200;
+const _GUID kSurveyId{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+
+// The child's reports, one line each, on the pipe the parent gave it.
+class Reporter {
+public:
+    explicit Reporter(int fd) : m_fd(fd) {}
+    void line(const std::string& text) const {
+        const std::string out = text + "\n";
+        (void)!::write(m_fd, out.data(), out.size());
+    }
+
+private:
+    int m_fd;
+};
+
+std::string Centre(const UIView* v) {
+    const CGRect r = v->convertRectToView(v->bounds(), nullptr);
+    std::ostringstream out;
+    out << static_cast<int>(CGRectGetMidX(r)) << " " << static_cast<int>(CGRectGetMidY(r));
+    return out.str();
+}
+
+// The survey's link to the teacher in the child: the sent record goes to the parent.
+class ReportingCallback : public ISurveySendCallback {
+public:
+    explicit ReportingCallback(const Reporter& reporter) : m_reporter(reporter) {}
+    void NotifyStateCallback(const uint8_t*, uint32_t) override {}
+    bool SendDataCallback(const uint8_t* bytes, uint32_t length) override {
+        std::string hex;
+        char two[3];
+        for (uint32_t i = 0; i < length; ++i) {
+            std::snprintf(two, sizeof two, "%02x", bytes[i]);
+            hex += two;
+        }
+        m_reporter.line("sent " + hex);
+        return true;
+    }
+
+private:
+    const Reporter& m_reporter;
+};
+
+class SurveyHost : public NSObject, public UIApplicationDelegate {
+public:
+    explicit SurveyHost(int fd) : m_reporter(fd), m_callback(m_reporter), m_work(&m_callback) {}
+    ~SurveyHost() override { g_pSurveyMainWork = nullptr; }
+
+    bool applicationDidFinishLaunchingWithOptions(UIApplication* app,
+                                                  const fnd::Dictionary&) override {
+        m_window = fnd::make<UIWindow>();
+        m_window->initWithFrame(UIScreen::mainScreen()->bounds());
+        m_window->setBackgroundColor(UIColor::whiteColor());
+        auto root = fnd::make<UIViewController>();
+        SurveyStudentView* survey = SurveyStudentView::shareInstance();
+        survey->setFrame(root->view()->bounds());
+        survey->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                    UIViewAutoresizingFlexibleHeight);
+        root->view()->addSubview(survey);
+        uik::setRootViewController(m_window.get(), root.get());
+        m_window->makeKeyAndVisible();
+        app->addWindow(m_window.get());
+
+        m_work.StartSurvey(kSurveyId, 90, false);
+        g_pSurveyMainWork = &m_work;
+        const std::vector<uint8_t> record = surveytest::RecordOf(
+            surveytest::Survey{.answer = 2, .picture = surveytest::PicturePng(320, 240)});
+        m_work.NotifyEvent(2, static_cast<int>(record.size()), record.data());
+        after(kSettleSeconds, [this] { reportShown(); });
+        return true;
+    }
+
+private:
+    void after(double seconds, std::function<void()> step) {
+        DispatchQueue::main().asyncAfter(seconds, [weak = fnd::Weak<SurveyHost>(this), step] {
+            if (weak.lock()) step();
+        });
+    }
+    // Reports once the choices are laid out in the window: a loaded runner may not have run
+    // the first layout yet.
+    void reportShown() {
+        SurveyStudentView* survey = SurveyStudentView::shareInstance();
+        m_window->layoutIfNeeded();
+        const bool laidOut = survey->choiceItems().size() >= 2 &&
+                             survey->choiceItems()[1]->choiceButton()->bounds().size.width > 0;
+        if (!laidOut && ++m_layoutPolls < kLayoutPolls)
+            return after(kPollSeconds, [this] { reportShown(); });
+        if (!laidOut) {
+            m_reporter.line("failed: no survey laid out on screen");
+            QCoreApplication::exit(1);
+            return;
+        }
+        m_reporter.line("shown " + Centre(survey->choiceItems()[1]->choiceButton()) + " " +
+                        Centre(survey->submitButton()));
+        waitForAlert();
+    }
+    void waitForAlert() {
+        const auto alerts = UIAlertView::visibleAlerts(m_window.get());
+        if (alerts.empty()) return after(kPollSeconds, [this] { waitForAlert(); });
+        m_reporter.line("alert " + Centre(alerts.back()->buttonForIndex(1)));
+        waitForSubmit();
+    }
+    void waitForSubmit() {
+        if (m_work.JNIJTCGetState() != SurveyMainWork::SURVEY_STATE_ANSWERED)
+            return after(kPollSeconds, [this] { waitForSubmit(); });
+        // The teacher ends the survey a moment later.
+        after(kSettleSeconds, [this] {
+            m_work.NotifyEvent(3, 0, nullptr);
+            after(kSettleSeconds, [this] {
+                // The window stays until the parent has grabbed it and ends the child.
+                m_reporter.line("stopped " +
+                                Centre(SurveyStudentView::shareInstance()->resultIcon()));
+            });
+        });
+    }
+
+    Reporter m_reporter;
+    ReportingCallback m_callback;
+    SurveyMainWork m_work;
+    fnd::Ref<UIWindow> m_window;
+    int m_layoutPolls = 0;
+};
+
+std::string SnapshotPath(const std::string& name) {
+    const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? dir : "snapshots";
+    std::filesystem::create_directories(folder);
+    return (folder / (name + ".png")).string();
+}
+
+// The numbers after `key` in the first report line that starts with it.
+std::vector<int> Numbers(const std::string& log, const std::string& key) {
+    std::vector<int> out;
+    const size_t at = log.find(key + " ");
+    if (at == std::string::npos) return out;
+    std::istringstream in(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+    for (int n; in >> n;) out.push_back(n);
+    return out;
+}
+
+bool Orange(QRgb p) { return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 190 && qBlue(p) < 90; }
+
+size_t CountWhere(const QImage& shot, QRect area, bool (*pred)(QRgb)) {
+    area = area.intersected(shot.rect());
+    size_t n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pred(shot.pixel(x, y))) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Runs only as the child of the test below.
+TEST(SurveyXvfbChild, HostsTheSurveyView) {
+    const char* fd = std::getenv(kChildVariable);
+    if (!fd) GTEST_SKIP() << "runs only as the child of SurveyXvfb";
+    static char name[] = "survey-xvfb-child";
+    char* argv[] = {name, nullptr};
+    const int reportFd = std::atoi(fd);
+    const int rc = UIApplicationMain(
+        1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<SurveyHost>(reportFd)); });
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(SurveyXvfb, AStudentAnswersInARealWindow) {
+    if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not available";
+    uitest::WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0) &&
+            entry.rfind("CLASSROOM_BUNDLE=", 0))
+            env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + display.Name());
+    env.push_back(std::string("CLASSROOM_BUNDLE=") + CLASSROOM_BUNDLE_DIR);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back(std::string(kChildVariable) + "=" + std::to_string(pipeFds[1]));
+    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=SurveyXvfbChild.*"};
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    args[0] = std::string(self, static_cast<size_t>(length));
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    test_support::ChildOutput reports;
+    reports.reset(pipeFds[0]);
+    driver.setIdle([&reports](int ms) { reports.readFor(ms); });
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
+
+    ASSERT_TRUE(reports.waitFor("shown ", 1, kPatienceMs)) << "the survey never showed:\n"
+                                                           << reports.log();
+    const std::vector<int> shown = Numbers(reports.log(), "shown");
+    ASSERT_EQ(shown.size(), 4u) << reports.log();
+    const QPoint choiceB(shown[0], shown[1]), submit(shown[2], shown[3]);
+    QImage shot = driver.waitForStill(kPatienceMs);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-shown")));
+    const QRect itemB(choiceB.x() - 150, choiceB.y() - 20, 300, 40);
+    EXPECT_LT(CountWhere(shot, itemB, Orange), 100u) << "B is selected before the click";
+
+    ASSERT_TRUE(driver.click(choiceB));
+    shot = driver.waitUntil([&](const QImage& s) { return CountWhere(s, itemB, Orange) > 1000; },
+                            kPatienceMs);
+    ASSERT_FALSE(shot.isNull()) << "the click did not select B";
+    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-selected")));
+
+    ASSERT_TRUE(driver.click(submit));
+    ASSERT_TRUE(reports.waitFor("alert ", 1, kPatienceMs)) << "no confirmation:\n" << reports.log();
+    const std::vector<int> alert = Numbers(reports.log(), "alert");
+    ASSERT_EQ(alert.size(), 2u);
+    shot = driver.waitForStill(kPatienceMs);
+    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-confirm")));
+    ASSERT_TRUE(driver.click({alert[0], alert[1]}));
+
+    ASSERT_TRUE(reports.waitFor("sent ", 1, kPatienceMs)) << "no answer sent:\n" << reports.log();
+    std::string want = "sent 02000000";
+    for (int b = 1; b <= 16; ++b) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        want += two;
+    }
+    want += "02000000";
+    EXPECT_NE(reports.log().find(want), std::string::npos) << reports.log();
+
+    ASSERT_TRUE(reports.waitFor("stopped ", 1, kPatienceMs)) << "no stop:\n" << reports.log();
+    shot = driver.waitForStill(kPatienceMs);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-result")));
+    EXPECT_EQ(reports.count("sent "), 1u) << "the stop sent a second answer";
+}

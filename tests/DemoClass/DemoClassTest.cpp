@@ -1,0 +1,133 @@
+// The demo class as a person runs it: the real console beside its simulated students inside
+// this test's private namespace, read from the demo's output and journal. Offscreen, the
+// students join, their thumbnails reach the console and the run ends cleanly with every
+// student's totals. In a window under a private X server, a roll call started from the function
+// menu reaches every student, each answers and the console ends it once all answers are in;
+// the window is kept as a picture. Waits are
+// bounded by poll() on the demo's output.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/DemoClass/DemoRun.h"
+#include "tests/platform/media/XvfbDisplay.h"
+#include "tests/support/WindowDriver.h"
+#include "tools/sandbox/Sandbox.h"
+
+namespace {
+
+using demo_test::DemoRun;
+using uitest::WindowDriver;
+
+constexpr int kPatienceMs = 60000;  // bound on each wait, never a measurement
+constexpr size_t kStudents = 3;
+// In the 1024 x 768 window: the function menu's roll call, and the roll-call page's start
+// button with a point of its green face.
+constexpr int kRollCallX = 110, kRollCallY = 455;
+constexpr int kStartX = 300, kStartY = 738;
+constexpr int kStartFaceX = 270, kStartFaceY = 725;
+
+std::filesystem::path TempFolder(const std::string& name) {
+    const auto path =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+std::vector<std::string> DemoArgs(const std::filesystem::path& data) {
+    return {CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+            "--journal",         "--data-dir", data.string()};
+}
+
+// Every student's totals at the end: "journal: NAME: N thumbnails delivered, ...".
+std::vector<int> ThumbnailTotals(const std::string& log) {
+    std::vector<int> totals;
+    const std::regex line("journal: [A-Za-z]+: ([0-9]+) thumbnails delivered");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+         ++it)
+        totals.push_back(std::stoi((*it)[1]));
+    return totals;
+}
+
+bool SaveScreen(WindowDriver& driver, const std::string& name) {
+    const QImage shot = driver.grab();
+    const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
+    const std::filesystem::path folder = dir ? dir : ".";
+    std::filesystem::create_directories(folder);
+    return !shot.isNull() && shot.save(QString::fromStdString((folder / (name + ".png")).string()));
+}
+
+// Whether the roll-call page's start button shows, grabbed while the demo's output is drained,
+// for at most kPatienceMs.
+bool AwaitStartButton(WindowDriver& driver, DemoRun& demo) {
+    driver.setIdle([&demo](int ms) { demo.drainFor(ms); });
+    return !driver
+                .waitUntil(
+                    [](const QImage& shot) {
+                        const QRgb face = shot.pixel(kStartFaceX, kStartFaceY);
+                        return qGreen(face) > 150 && qRed(face) < 120 && qBlue(face) < 120;
+                    },
+                    kPatienceMs)
+                .isNull();
+}
+
+class DemoClassTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns"; }
+};
+
+TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotals) {
+    const auto data = TempFolder("demo-class-offscreen");
+    DemoRun demo(DemoArgs(data), {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
+                                  std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    ASSERT_TRUE(demo.running());
+    ASSERT_TRUE(demo.waitFor("joined:", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+    EXPECT_EQ(demo.count("journal: Anna: thumbnails flowing"), 1u) << demo.log();
+
+    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    EXPECT_EQ(demo.count("session stopped"), 1u) << demo.log();
+    const auto totals = ThumbnailTotals(demo.log());
+    ASSERT_EQ(totals.size(), kStudents) << demo.log();
+    for (int total : totals) EXPECT_GE(total, 1) << demo.log();
+    std::filesystem::remove_all(data);
+}
+
+TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswered) {
+    mediatest::XvfbDisplay x(1024, 768);
+    if (!x.Available()) GTEST_SKIP() << "Xvfb is not available";
+    const auto data = TempFolder("demo-class-window");
+    DemoRun demo(DemoArgs(data),
+                 {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "CLASSROOM_AUDIO=null",
+                  std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    ASSERT_TRUE(demo.running());
+    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+
+    WindowDriver driver(x.Name());
+    ASSERT_TRUE(driver.connected());
+    ASSERT_TRUE(driver.click({kRollCallX, kRollCallY}));
+    ASSERT_TRUE(AwaitStartButton(driver, demo)) << "the roll-call page did not open";
+    ASSERT_TRUE(driver.click({kStartX, kStartY}));
+    ASSERT_TRUE(demo.waitFor("roll call asked", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitFor("roll call answered", kStudents, kPatienceMs)) << demo.log();
+    for (const char* name : {"Anna", "Ben", "Carla"})
+        EXPECT_EQ(demo.count(std::string("journal: ") + name + ": roll call answered as " + name),
+                  1u)
+            << demo.log();
+    // The console ends the roll call once every answer is in, and the students hear it.
+    ASSERT_TRUE(demo.waitFor("roll call stopped", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(AwaitStartButton(driver, demo)) << "the roll call did not end on the page";
+    EXPECT_TRUE(SaveScreen(driver, "demo-class-roll-call"));
+
+    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The distribution page's history records: a long history loads in creation order in one go
+// with interrupted entries put back, and an event's write runs on the page's queue, its record
+// reaching the main queue after it, in the events' order.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Library/LibFileCollect/HistoryConnection.h"
+#include "Library/LibFileCollect/SqliteDatabase.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/testing/MainLoopTest.h"
+#include "View/FileSend/FileCastHistory.h"
+
+namespace {
+
+class FileCastHistoryTest : public fnd::test::MainLoopTest {
+protected:
+    FileCastHistory records() const { return FileCastHistory(tempRoot(), "teacher"); }
+    std::string uuidOf(const std::string& name) {
+        auto made = records().add({name, tempRoot() + "/" + name, false, 1000, 1});
+        EXPECT_TRUE(made.has_value()) << name;
+        return made ? made->uuid : std::string();
+    }
+    // The state as a separate handle of the file sees it: only what was committed.
+    std::string committedState(const std::string& uuid) {
+        SqliteDatabase reader;
+        if (!reader.Open(tempRoot() + "/teacher/FileCastDB", SqliteDatabase::OpenMode::kExisting))
+            return "no database";
+        std::string table = "FILECAST_" + uuid, value = "none";
+        for (char& c : table)
+            if (c == '-') c = '_';
+        reader.Query("SELECT Value FROM " + table + " WHERE Key=?", {"FileStateInt"},
+                     [&](const SqliteDatabase::Row& row) {
+                         value = row.Text(0);
+                         return false;
+                     });
+        return value;
+    }
+};
+
+TEST_F(FileCastHistoryTest, ManyRecordsLoadInCreationOrderWithInterruptedOnesReady) {
+    constexpr size_t kRecords = 300;
+    std::vector<std::string> uuids;
+    auto fill = std::make_unique<HistoryTransaction>(tempRoot() + "/teacher/FileCastDB");
+    for (size_t i = 0; i < kRecords; ++i) {
+        // Names that sort otherwise than they were made.
+        uuids.push_back(uuidOf("file" + std::to_string((i * 211) % kRecords)));
+        if (i % 100 == 3) records().applyProgress(uuids.back(), 0, 0);
+        if (i % 100 == 5) records().applyProgress(uuids.back(), 200, 1000);
+    }
+    fill.reset();
+    const auto running = records().loadAll(true);
+    ASSERT_EQ(running.size(), kRecords);
+    EXPECT_EQ(running[3].state, kFileCastSubmitting) << "a running cast keeps its entries";
+
+    const auto loaded = records().loadAll(false);
+    ASSERT_EQ(loaded.size(), kRecords);
+    for (size_t i = 0; i < kRecords; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded[i].uuid, uuids[i]);
+        EXPECT_EQ(loaded[i].name, "file" + std::to_string((i * 211) % kRecords));
+        EXPECT_EQ(loaded[i].size, "1000");
+        const int64_t state = i % 100 == 5 ? kFileCastSubmitted : kFileCastReady;
+        EXPECT_EQ(loaded[i].state, state);
+        EXPECT_EQ(loaded[i].progress, -1);
+        if (i % 100 == 3) EXPECT_EQ(committedState(uuids[i]), "0") << "the repair is written";
+    }
+}
+
+TEST_F(FileCastHistoryTest, AnEventsWriteRunsOnTheQueueAndItsRecordReachesTheMainQueueAfter) {
+    const std::string uuid = uuidOf("a.txt");
+    const std::string gone = uuidOf("gone.txt");
+    fnd::Ref<DispatchQueue> queue = DispatchQueue::create("serialQueue");
+    const auto onQueue = [&](fnd::Block work) { queue->async(std::move(work)); };
+    // The queue is held: nothing may be written meanwhile, the main thread included.
+    std::promise<void> gate;
+    queue->async([opened = gate.get_future().share()] { opened.wait(); });
+
+    std::vector<std::optional<FileCastRecord>> shown;
+    const auto show = [&](std::optional<FileCastRecord> record) { shown.push_back(record); };
+    for (int64_t percent : {0, 50, 200})
+        records().writeThenShow(
+            uuid,
+            [uuid, percent](const FileCastHistory& r) { r.applyProgress(uuid, percent, 1234); },
+            show, onQueue);
+    records().drop(gone);
+    records().writeThenShow(
+        gone, [gone](const FileCastHistory& r) { r.applyProgress(gone, 0, 0); }, show, onQueue);
+    runUntilIdle();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(committedState(uuid), "0") << "written before the queue ran";
+
+    gate.set_value();
+    ASSERT_TRUE(waitFor([&] { return shown.size() == 4; })) << "the four records shown";
+    ASSERT_TRUE(shown[0] && shown[1] && shown[2]);
+    EXPECT_EQ(shown[0]->state, kFileCastSubmitting);
+    EXPECT_EQ(shown[0]->progress, 0);
+    EXPECT_EQ(shown[1]->progress, 50);
+    EXPECT_EQ(shown[2]->state, kFileCastSubmitted);
+    EXPECT_EQ(shown[2]->progress, -1);
+    EXPECT_EQ(shown[2]->date, 1234);
+    EXPECT_EQ(shown[3], std::nullopt) << "a dropped record is neither written nor shown";
+    EXPECT_EQ(committedState(uuid), "20");
+    queue->sync([] {});
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The event ring: placement and wrap accounting, notification on the empty-to-non-empty edge,
+// producers waiting for room, and the interruption that lets a stopping layer unblock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Library/LibCommChannel/EventManagerImpl.h"
+#include "Library/LibCommChannel/RefPtr.h"
+
+namespace {
+
+RefPtr<CEventManager> MakeRing(uint32_t bytes) {
+    return RefPtr<CEventManager>::Adopt(static_cast<CEventManager*>(CreateEventManager(bytes)));
+}
+
+// Queues one record of length bytes through the two-step form.
+IEventItem* Produce(IEventItemManager& ring, uint32_t length) {
+    IEventItem* item = ring.GetFreeEvent(length);
+    if (item) ring.PutPendingEvent(item);
+    return item;
+}
+
+void ConsumeOne(IEventItemManager& ring) {
+    IEventItem* item = ring.GetPendingEvent();
+    ASSERT_NE(item, nullptr);
+    ring.RecycleEvent(item);
+}
+
+struct CountingNotify : IEventManagerNotify {
+    int calls = 0;
+    void OnEventArrived(void*) override { ++calls; }
+};
+
+TEST(EventRing, ShortTailIsChargedToTheWrappingItem) {
+    auto ring = MakeRing(100);
+    Produce(*ring, 90);
+    ConsumeOne(*ring);
+    ASSERT_EQ(ring->WriteOffset(), 90u);
+
+    IEventItem* wrapped = Produce(*ring, 20);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(ring->WriteOffset(), 20u);
+    EXPECT_EQ(ring->FreeBytes(), 70u);  // 20 placed and the 10-byte tail skipped for it
+
+    ConsumeOne(*ring);
+    EXPECT_EQ(ring->FreeBytes(), 100u);
+}
+
+TEST(EventRing, RequestOfExactlyTheTailFillsItAndTheNextWraps) {
+    auto ring = MakeRing(100);
+    void* start = Produce(*ring, 60)->GetData();
+    ConsumeOne(*ring);
+    void* tail = Produce(*ring, 40)->GetData();
+    EXPECT_EQ(static_cast<uint8_t*>(tail) - static_cast<uint8_t*>(start), 60);
+    EXPECT_EQ(ring->WriteOffset(), 100u);
+    EXPECT_EQ(Produce(*ring, 10)->GetData(), start);
+    ConsumeOne(*ring);
+    ConsumeOne(*ring);
+    EXPECT_EQ(ring->FreeBytes(), 100u);
+}
+
+TEST(EventRing, NotifiesOnlyWhenTheQueueTurnsNonEmpty) {
+    auto ring = MakeRing(1024);
+    CountingNotify notify;
+    ring->SetEventArrivedCallback(&notify, nullptr);
+    Produce(*ring, 8);
+    Produce(*ring, 8);
+    EXPECT_EQ(notify.calls, 1);
+    ConsumeOne(*ring);
+    ConsumeOne(*ring);
+    EXPECT_EQ(ring->GetPendingEvent(), nullptr);
+    Produce(*ring, 8);
+    EXPECT_EQ(notify.calls, 2);
+    ConsumeOne(*ring);
+}
+
+TEST(EventRing, RefusesWhatCanNeverFitInsteadOfWaiting) {
+    auto ring = MakeRing(64);
+    EXPECT_EQ(ring->GetFreeEvent(65), nullptr);
+    EXPECT_FALSE(ring->PutPendingEvent("x", 65));
+    // The producer lock was given back: another producer goes on.
+    EXPECT_NE(Produce(*ring, 64), nullptr);
+    ConsumeOne(*ring);
+}
+
+TEST(EventRing, InterruptedProducerGetsNothingAndTheSkippedTailIsRestored) {
+    auto ring = MakeRing(100);
+    Produce(*ring, 50);
+    Produce(*ring, 40);
+    ConsumeOne(*ring);  // free 60 at offset 90: 55 fits only after a wrap, and not even then
+    ring->InterruptProducers();
+    EXPECT_EQ(ring->GetFreeEvent(55), nullptr);
+    EXPECT_EQ(ring->FreeBytes(), 60u);
+    EXPECT_EQ(ring->WriteOffset(), 90u);
+    // Room is still given while interrupted; only waiting is refused.
+    EXPECT_NE(Produce(*ring, 10), nullptr);
+    ring->ResumeProducers();
+    ConsumeOne(*ring);
+    ConsumeOne(*ring);
+    EXPECT_EQ(ring->FreeBytes(), 100u);
+}
+
+TEST(EventRing, BlockedProducerResumesAfterRecycleOrInterrupt) {
+    auto ring = MakeRing(64);
+    Produce(*ring, 64);
+    IEventItem* placed = nullptr;
+    std::thread producer([&] { placed = Produce(*ring, 32); });
+    ConsumeOne(*ring);  // whether the producer waits yet or not, it now finds room
+    producer.join();
+    EXPECT_NE(placed, nullptr);
+
+    Produce(*ring, 32);  // full again
+    IEventItem* refused = reinterpret_cast<IEventItem*>(1);
+    std::thread stuck([&] { refused = ring->GetFreeEvent(40); });
+    ring->InterruptProducers();
+    stuck.join();
+    EXPECT_EQ(refused, nullptr);
+    ring->ResumeProducers();
+    ConsumeOne(*ring);
+    ConsumeOne(*ring);
+    EXPECT_EQ(ring->FreeBytes(), 64u);
+}
+
+TEST(EventRing, RecordsCrossThreadsIntactAndInOrderThroughManyWraps) {
+    auto ring = MakeRing(1000);  // not a multiple of the record sizes: tails get skipped
+    constexpr uint32_t kRecords = 20000;
+    std::thread producer([&] {
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const uint32_t length = 9 + (i * 37) % 200;
+            std::vector<uint8_t> record(length, static_cast<uint8_t>(i));
+            std::memcpy(record.data(), &i, 4);
+            std::memcpy(record.data() + 4, &length, 4);
+            if (i % 2 == 0) {
+                IEventItem* item = ring->GetFreeEvent(length);
+                std::memcpy(item->GetData(), record.data(), length);
+                ring->PutPendingEvent(item);
+            } else {
+                ring->PutPendingEvent(record.data(), length);
+            }
+        }
+    });
+    uint32_t expected = 0;
+    while (expected < kRecords) {
+        IEventItem* item = ring->GetPendingEvent();
+        if (!item) {
+            std::this_thread::yield();
+            continue;
+        }
+        const auto* bytes = static_cast<const uint8_t*>(item->GetData());
+        uint32_t index = 0;
+        uint32_t length = 0;
+        std::memcpy(&index, bytes, 4);
+        std::memcpy(&length, bytes + 4, 4);
+        ASSERT_EQ(index, expected);
+        ASSERT_EQ(length, item->GetLength());
+        ASSERT_EQ(bytes[length - 1], static_cast<uint8_t>(index));
+        ring->RecycleEvent(item);
+        ++expected;
+    }
+    producer.join();
+    EXPECT_EQ(ring->FreeBytes(), 1000u);
+}
+
+}  // namespace
