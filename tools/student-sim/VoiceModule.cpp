@@ -145,6 +145,10 @@ bool CVoiceModule::Stream(const VoiceStreamOptions& o, VoiceStreamReport& report
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The channel is open, but the teacher's connection reads from the newest packet it
+    // finds at its first look: a burst put before that look would skip ahead. A round trip
+    // through the server's thread lets that look happen first.
+    m_server->GetStats();
     report.packetsSent = 1;
     for (size_t i = 1; i < outgoing.size(); ++i) {
         if (!Put(outgoing[i])) return false;
