@@ -21,6 +21,7 @@
 #include "Library/LibShGraphics/GraphManager.h"
 #include "Library/LibWhiteboard/PacketInfo.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Core/UIView.h"
@@ -200,6 +201,8 @@ public:
     fnd::Ref<UIImage> getBkImage() const;
     fnd::Ref<UIImage> getCanvasImage() const;
     void sendThumbnailWidthHeight(int width, int height);
+    // The photo album's answer to saving the page's picture: a corner toast either way.
+    void imageDidFinishSavingWithErrorContextInfo(UIImage* image, NSError* error, void* context);
     size_t selfPacketCount() const { return mSelfPacketArray.size(); }
 
 private:

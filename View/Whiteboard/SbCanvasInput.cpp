@@ -404,6 +404,9 @@ void SbCanvas::showFinishOperationView() {
 
 void SbCanvas::hideFinishOperationView() {
     mFinishOperareView->setHidden(true);
+    // Finishing forgets the cut, yet the next shape must know the picture came from one.
+    const bool cutBefore = mbCutBefore;
     finishGraph(true);
+    mbCutBefore = cutBefore;
     startNextGraph();
 }

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/Layer.h"
 #include "View/Whiteboard/PagePictures.h"
@@ -182,4 +186,13 @@ void SbCanvas::sendThumbnailWidthHeight(int width, int height) {
     h.dwKind = wb::PT_THUMBNAIL;
     h.dwCanvasId = static_cast<uint32_t>(mnCanvasId);
     send(wb::MakeThumbnail(h, {static_cast<uint32_t>(width), static_cast<uint32_t>(height), png}));
+}
+
+void SbCanvas::imageDidFinishSavingWithErrorContextInfo(UIImage*, NSError* error, void*) {
+    std::string message = NSLocalizedString("canvas_saving_text");
+    if (error) {
+        const auto found = error->userInfo().find("NSLocalizedRecoverySuggestion");
+        message = found != error->userInfo().end() ? found->second.toString() : std::string();
+    }
+    EventMessageView::shareInstance()->showMessageWithType(message, EventMessageCornerToast);
 }

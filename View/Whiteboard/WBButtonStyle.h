@@ -25,6 +25,7 @@ bool isPad();
 class WBIconTitleButton : public UIButton {
 public:
     void setMeasuredTitleSize(CGSize size) { m_titleSize = size; }
+    CGSize measuredTitleSize() const { return m_titleSize; }
     CGRect imageRectForContentRect(CGRect content) const override;
     CGRect titleRectForContentRect(CGRect content) const override;
 

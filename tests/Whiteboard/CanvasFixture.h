@@ -33,10 +33,12 @@ public:
         return record;
     }
     void resetGlobalPacketNo() override { ++packetNoResets; }
+    void restore2NormalPen() override { ++penRestores; }
 
     std::vector<Packet> sentData, commands;
     std::vector<int> readyIds, savedRecords;
     int packetNoResets = 0;
+    int penRestores = 0;
 };
 
 inline constexpr uint32_t kWhite = gfx::test::rgba(255, 255, 255);

@@ -294,6 +294,159 @@ TEST_F(CanvasInputTest, APlacedPictureIsSentAtTheVisibleTopLeft) {
     EXPECT_EQ(png, Png(picture.get()));
 }
 
+TEST_F(CanvasInputTest, AFinishedPlacedPictureAsksTheOwnerForThePen) {
+    auto canvas = DrawingCanvas();
+    canvas->setDrawType(17);
+    canvas->insertPic(Picture(40, 30, UIColor::blueColor().get()));
+    ASSERT_FALSE(canvas->finishButton()->isHidden());
+    delegate->sentData.clear();
+    canvas->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_EQ(delegate->sentData.size(), 1u);
+    EXPECT_EQ(Decode(delegate->sentData[0]).type, wb::ORVSB_FINISH_PACKET);
+    EXPECT_EQ(delegate->penRestores, 1);
+    EXPECT_EQ(canvas->currentShape(), nullptr);  // until the owner chooses a tool
+    EXPECT_EQ(canvas->graphNo(), 1);
+}
+
+TEST_F(CanvasInputTest, ARegionCutIsPlacedAsAPictureAndTheSelectionResumesAfterIt) {
+    auto canvas = DrawingCanvas();
+    canvas->setDrawType(SbCanvas::kRegionSelect);
+    Stroke({{100, 100}, {160, 140}, {200, 180}});
+    const std::vector<Sent> selected = {
+        {wb::DATA_BEGIN, 1, {100, 100}, 0},
+        {wb::DATA_MIDDLE, 5, {160, 140}, 0},
+        {wb::DATA_MIDDLE, 5, {200, 180}, 0},
+        {wb::DATA_MIDDLE, 2, {200, 180}, 1},
+    };
+    ASSERT_EQ(DecodeAll(delegate->sentData), selected);
+    EXPECT_EQ(BeginOf(delegate->sentData[0]).graphType, 44u);
+    EXPECT_EQ(wbsession::HeaderOf(delegate->sentData[1]).bSparePoint, 1);
+    // The selection waits for its cut-out with no shape of its own.
+    EXPECT_EQ(canvas->currentShape(), nullptr);
+    EXPECT_EQ(canvas->graphNo(), 1);
+
+    // The graph manager's cut-out comes back as a picture to place.
+    delegate->sentData.clear();
+    const auto cut = Picture(100, 80, UIColor::blueColor().get());
+    canvas->InsertPicturePosition(cut.get(), CGPointMake(100, 100));
+    EXPECT_EQ(canvas->getType(), 12);
+    ASSERT_EQ(delegate->sentData.size(), 1u);
+    wb::WbInsertPicture insert;
+    ASSERT_TRUE(wb::ReadInsertPicture(delegate->sentData[0], insert));
+    EXPECT_EQ(insert.origin, (wb::WbPoint{100, 100}));
+    EXPECT_EQ(wbsession::HeaderOf(delegate->sentData[0]).nGraphNo, 1u);
+
+    // Finished by its button, the picture is followed by a new selection.
+    delegate->sentData.clear();
+    canvas->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_EQ(delegate->sentData.size(), 1u);
+    EXPECT_EQ(Decode(delegate->sentData[0]).type, wb::ORVSB_FINISH_PACKET);
+    EXPECT_EQ(canvas->getType(), SbCanvas::kRegionSelect);
+    ASSERT_NE(canvas->currentShape(), nullptr);
+    EXPECT_EQ(canvas->currentShape()->getPointCount(), 0);
+    EXPECT_EQ(delegate->penRestores, 0);
+    // Without an image the graph manager's request changes nothing.
+    canvas->InsertPicturePosition(nullptr, CGPointMake(5, 5));
+    EXPECT_EQ(canvas->getType(), SbCanvas::kRegionSelect);
+}
+
+TEST_F(CanvasInputTest, ATapOnAFormedTextReopensThePanelAndADragMovesIt) {
+    auto canvas = DrawingCanvas();
+    canvas->setDrawType(3);
+    Stroke({{200, 100}, {350, 250}});
+    const auto* text = dynamic_cast<const ShText*>(canvas->currentShape());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->isDataFormed());
+    ASSERT_TRUE(canvas->fontSetView()->isShown());
+    canvas->fontSetView()->cPopupViewClickedItemAtIndex(nullptr, 0);
+    ASSERT_FALSE(canvas->fontSetView()->isShown());
+    const CGRect box = text->getTextAllRect();
+    const CGPoint inside =
+        CGPointMake(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+
+    touches().down(1, inside).move(1, {inside.x + 2, inside.y + 1}).up(1).run();
+    EXPECT_TRUE(canvas->fontSetView()->isShown()) << "a tap";
+    canvas->fontSetView()->cPopupViewClickedItemAtIndex(nullptr, 0);
+
+    delegate->sentData.clear();
+    touches().down(1, inside).move(1, {inside.x + 30, inside.y + 20}).run();
+    const CGPoint moved = text->getMovePoint();
+    touches().up(1).run();
+    EXPECT_FALSE(canvas->fontSetView()->isShown()) << "a drag";
+    const std::vector<Sent> sent = DecodeAll(delegate->sentData);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].type, wb::DATA_MIDDLE);
+    EXPECT_EQ(sent[0].action, 1u);
+    EXPECT_EQ(sent[1].action, 5u);
+    EXPECT_EQ(sent[1].point, (wb::WbPoint{shg::toInt(moved.x), shg::toInt(moved.y)}));
+    EXPECT_EQ(sent[2].action, 2u);
+    EXPECT_EQ(sent[2].point, (wb::WbPoint{shg::toInt(text->getTheFormedPoint().x),
+                                          shg::toInt(text->getTheFormedPoint().y)}));
+}
+
+// The type table: which tools make a shape, and the width each starts with.
+TEST_F(CanvasInputTest, EachToolMakesItsShapeWithItsFamilysWidth) {
+    auto canvas = DrawingCanvas();
+    canvas->setShapeWidth(3);
+    canvas->setPencilWidth(5);
+    canvas->setBrushWidth(9);
+    canvas->setEraserWidth(11);
+    const struct {
+        int type;
+        bool shape;
+        int width;
+    } rows[] = {
+        {1, false, 1}, {2, true, 3},  {3, true, 1},   {6, true, 3},  {7, true, 3},   {9, true, 3},
+        {10, true, 3}, {11, true, 3}, {12, false, 1}, {13, true, 3}, {14, true, 3},  {15, true, 3},
+        {17, true, 5}, {18, true, 3}, {19, true, 3},  {23, true, 3}, {24, true, 3},  {26, true, 3},
+        {27, true, 3}, {32, true, 9}, {33, true, 3},  {34, true, 3}, {35, true, 3},  {36, true, 3},
+        {37, true, 3}, {38, true, 3}, {40, true, 3},  {41, true, 3}, {42, true, 3},  {43, true, 3},
+        {44, true, 1}, {45, true, 1}, {46, true, 3},  {49, true, 9}, {50, true, 9},  {52, true, 11},
+        {54, true, 9}, {55, true, 1}, {59, true, 5},  {4, false, 1}, {99, false, 1},
+    };
+    for (const auto& row : rows) {
+        canvas->setDrawType(row.type);
+        EXPECT_EQ(canvas->getType(), row.type);
+        EXPECT_EQ(canvas->currentShape() != nullptr, row.shape) << "type " << row.type;
+        EXPECT_EQ(canvas->getShWidth(), row.width) << "type " << row.type;
+        if (canvas->currentShape())
+            EXPECT_EQ(canvas->currentShape()->getWidth(), row.width) << "type " << row.type;
+    }
+}
+
+TEST_F(CanvasInputTest, AWidthChangeIsRememberedForTheToolsFamily) {
+    auto canvas = DrawingCanvas();
+    const struct {
+        int type;
+        int outline, pencil, brush, eraser;
+    } rows[] = {
+        {15, 7, 5, 9, 11}, {46, 7, 5, 9, 11}, {2, 7, 5, 9, 11},  {17, 3, 7, 9, 11},
+        {44, 3, 7, 9, 11}, {59, 3, 7, 9, 11}, {32, 3, 5, 7, 11}, {45, 3, 5, 7, 11},
+        {49, 3, 5, 7, 11}, {55, 3, 5, 7, 11}, {1, 3, 5, 9, 11},  {3, 3, 5, 9, 11},
+        {52, 3, 5, 9, 11},
+    };
+    for (const auto& row : rows) {
+        canvas->setShapeWidth(3);
+        canvas->setPencilWidth(5);
+        canvas->setBrushWidth(9);
+        canvas->setEraserWidth(11);
+        canvas->setDrawType(row.type);
+        canvas->setWidth(7);
+        EXPECT_EQ(canvas->getShWidth(), 7) << "type " << row.type;
+        EXPECT_EQ(canvas->shapeWidth(), row.outline) << "type " << row.type;
+        EXPECT_EQ(canvas->pencilWidth(), row.pencil) << "type " << row.type;
+        EXPECT_EQ(canvas->brushWidth(), row.brush) << "type " << row.type;
+        EXPECT_EQ(canvas->eraserWidth(), row.eraser) << "type " << row.type;
+    }
+    // The eraser keeps its own width, set apart.
+    canvas->setDrawType(52);
+    canvas->setWidth(4);
+    EXPECT_EQ(canvas->currentShape()->getWidth(), 11);
+    canvas->setEraseWidth(13);
+    EXPECT_EQ(canvas->currentShape()->getWidth(), 13);
+    EXPECT_EQ(canvas->getShWidth(), 13);
+}
+
 TEST_F(CanvasInputTest, UndoDeletesTheFormedShapeAndStartsAFreshOne) {
     auto canvas = DrawingCanvas();
     canvas->setDrawType(15);
@@ -357,6 +510,46 @@ TEST_F(CanvasInputTest, EachToolsResultOnThePage) {
     canvas->setDrawType(17);
     Render(canvas.get());
     expectSnapshot("whiteboard-canvas-tools", canvas.get());
+}
+
+// Every shape tool dragged across a cell of its own, the pens as a zigzag, and a text.
+TEST_F(CanvasInputTest, EveryShapeToolsResultOnThePage) {
+    auto canvas = DrawingCanvas();
+    canvas->setShapeWidth(2);
+    canvas->setPencilWidth(3);
+    canvas->setBrushWidth(6);
+    const int dragged[] = {2,  6,  7,  9,  10, 11, 13, 15, 18, 19, 23, 24,
+                           26, 27, 33, 34, 35, 36, 37, 38, 40, 41, 42, 43};
+    const int pens[] = {17, 32, 50, 54, 59};
+    const auto cell = [](int i) { return CGPointMake(100.0 * (i % 6), 96.0 * (i / 6)); };
+    const fnd::Ref<UIColor> colours[] = {UIColor::blueColor(), UIColor::redColor(),
+                                         UIColor::blackColor()};
+    int i = 0;
+    for (int type : dragged) {
+        const CGPoint at = cell(i);
+        canvas->setDrawType(type);
+        canvas->setColor(colours[i++ % 3]);
+        Stroke({{at.x + 15, at.y + 15}, {at.x + 50, at.y + 50}, {at.x + 85, at.y + 80}});
+    }
+    for (int type : pens) {
+        const CGPoint at = cell(i++);
+        canvas->setDrawType(type);
+        canvas->setColor(UIColor::greenColor());
+        Stroke({{at.x + 15, at.y + 70},
+                {at.x + 40, at.y + 20},
+                {at.x + 60, at.y + 70},
+                {at.x + 85, at.y + 20}});
+    }
+    const CGPoint at = cell(i);
+    canvas->setDrawType(3);
+    canvas->setColor(UIColor::purpleColor());
+    Stroke({{at.x + 10, at.y + 10}, {at.x + 90, at.y + 80}});
+    auto typed = fnd::make<NSAttributedString>();
+    typed->initWithString("Text");
+    canvas->textFontSetViewSetText(canvas->fontSetView(), typed.get());
+    canvas->setDrawType(1);
+    Render(canvas.get());
+    expectSnapshot("whiteboard-canvas-shapes", canvas.get());
 }
 
 }  // namespace

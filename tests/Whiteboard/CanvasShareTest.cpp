@@ -1,12 +1,17 @@
 // Whole-page operations on the virtual clock: sharing start (feedback, then canvas file), the
 // answer to a student's update request, clearing, a new page and a history page while shared,
-// command numbers that always grow, and the background picture limit.
+// command numbers that always grow, the background picture limit, and the page saved to the
+// photo album.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Services/Photos.h"
 #include "View/Whiteboard/PagePictures.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 
@@ -194,6 +199,71 @@ TEST_F(CanvasShareTest, AnOversizedBackgroundPictureIsRefusedWithAnAlert) {
     Render(small.get());
     small->sendSetBkPicPacket();
     EXPECT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_SETBKPIC_PACKET}));
+}
+
+// A background that does not shrink is still sent, as it stands, so students see the teacher's
+// page; only an oversized one is refused.
+TEST_F(CanvasShareTest, AnIncompressibleBackgroundGoesOutUncompressed) {
+    auto board = MakeCanvas({600, 480});
+    Render(board.get());
+    auto noise = canvas(300, 300, kBlack);
+    auto* bytes = static_cast<uint8_t*>(CGBitmapContextGetData(noise.get()));
+    const size_t stride = CGBitmapContextGetBytesPerRow(noise.get());
+    std::minstd_rand random(11);
+    for (size_t y = 0; y < 300; ++y)
+        for (size_t x = 0; x < 300 * 4; ++x)
+            bytes[y * stride + x] = x % 4 == 3 ? 255 : static_cast<uint8_t>(random());
+    const auto picture = UIImage::imageWithCGImage(CGBitmapContextCreateImage(noise.get()));
+    gfx::drawImageInContext(board->layers().back()->getContext(), picture.get(),
+                            CGRectMake(0, 0, 600, 480));
+    board->sendSetBkPicPacket();
+    ASSERT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_SETBKPIC_PACKET}));
+    wb::WbBackgroundPicture sent;
+    ASSERT_TRUE(wb::ReadBackgroundPicture(delegate->sentData[0], sent));
+    EXPECT_EQ(sent.picture.storedLength, sent.picture.uncompressedLength);
+    EXPECT_EQ(wbcanvas::PictureSize(PictureOf(sent.picture).get()), (wbcanvas::PageSize{600, 480}));
+}
+
+TEST_F(CanvasShareTest, ThePageSavedToThePhotoAlbumIsReportedInTheCorner) {
+    namespace fs = std::filesystem;
+    const std::string album = tempRoot() + "/album";
+    PHPhotoLibrary::setRootFolder(album);
+    // The corner toast needs the window's root controller.
+    auto root = fnd::make<UIViewController>();
+    setRoot(root.get());
+    auto board = MakeCanvas({600, 480});
+    Render(board.get());
+    board->setForeGroundImg(
+        Picture(600, 480, nullptr, UIColor::redColor().get(), CGRectMake(100, 100, 100, 80)).get());
+    for (int i = 0; i < 2; ++i)
+        UIImageWriteToSavedPhotosAlbum(board->getCanvasImage().get(), board.get(),
+                                       &SbCanvas::imageDidFinishSavingWithErrorContextInfo,
+                                       nullptr);
+    EventMessageView* messages = EventMessageView::shareInstance();
+    EXPECT_FALSE(messages->isShown()) << "the answer comes from the main queue";
+    runUntilIdle();
+    for (const char* name : {"IMG_1.png", "IMG_2.png"}) {
+        const auto saved = UIImage::imageWithContentsOfFile(album + "/" + name);
+        ASSERT_NE(saved, nullptr) << name;
+        EXPECT_EQ(wbcanvas::PictureSize(saved.get()), (wbcanvas::PageSize{600, 480}));
+        EXPECT_EQ(PixelOver(saved.get(), 150, 140), kRed) << "the drawing";
+        EXPECT_EQ(PixelOver(saved.get(), 50, 40), kWhite) << "the page";
+    }
+    EXPECT_TRUE(messages->isShown());
+    EXPECT_EQ(messages->type(), EventMessageCornerToast);
+    EXPECT_NE(messages->messageView()->text().find(NSLocalizedString("canvas_saving_text")),
+              std::string::npos);
+
+    // A folder that cannot be made: the teacher reads why.
+    std::ofstream(tempRoot() + "/blocked") << "a file, not a folder";
+    PHPhotoLibrary::setRootFolder(tempRoot() + "/blocked/album");
+    UIImageWriteToSavedPhotosAlbum(board->getCanvasImage().get(), board.get(),
+                                   &SbCanvas::imageDidFinishSavingWithErrorContextInfo, nullptr);
+    runUntilIdle();
+    EXPECT_NE(messages->messageView()->text().find("cannot be made"), std::string::npos)
+        << messages->messageView()->text();
+    EXPECT_FALSE(fs::exists(tempRoot() + "/blocked/album"));
+    PHPhotoLibrary::setRootFolder("");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <QImageReader>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
@@ -154,4 +157,56 @@ PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOption
 void PHImageManager::cancelImageRequest(PHImageRequestID id) {
     auto it = m_pending.find(id);
     if (it != m_pending.end()) it->second = false;
+}
+
+namespace {
+
+// One past the highest n of the folder's "IMG_<n>.png" files.
+int nextPhotoNumber(const fs::path& folder) {
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 8 || name.rfind("IMG_", 0) != 0 ||
+            name.compare(name.size() - 4, 4, ".png") != 0)
+            continue;
+        const std::string digits = name.substr(4, name.size() - 8);
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(),
+                         [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        highest = std::max(highest, std::stoi(digits));
+    }
+    return highest + 1;
+}
+
+fnd::Ref<NSError> saveError(int err, const std::string& suggestion) {
+    fnd::Dictionary info;
+    info["NSLocalizedRecoverySuggestion"] = fnd::Value(suggestion);
+    return NSError::errorWithDomainCodeUserInfo("NSPOSIXErrorDomain", err ? err : EIO,
+                                                std::move(info));
+}
+
+}  // namespace
+
+void UIImageWriteToSavedPhotosAlbum(UIImage* image,
+                                    std::function<void(UIImage*, NSError*)> completion) {
+    fnd::Ref<UIImage> kept(image);
+    fnd::Ref<NSError> error;
+    const fs::path folder = PHPhotoLibrary::rootFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fnd::Data png = image ? UIImagePNGRepresentation(image) : fnd::Data();
+    if (png.empty()) {
+        error = saveError(EINVAL, "The picture could not be encoded.");
+    } else if (ec) {
+        error = saveError(ec.value(), "The photo folder " + folder.string() + " cannot be made.");
+    } else {
+        const fs::path file = folder / ("IMG_" + std::to_string(nextPhotoNumber(folder)) + ".png");
+        if (!png.writeToFileAtomically(file.string()))
+            error = saveError(errno, "The photo folder " + folder.string() + " cannot be written.");
+    }
+    DispatchQueue::main().async([kept, error, completion = std::move(completion)] {
+        if (completion) completion(kept.get(), error.get());
+    });
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/Image.h"
 
 #include <functional>
@@ -105,3 +106,19 @@ private:
     PHImageRequestID m_next = 1;
     std::map<PHImageRequestID, bool> m_pending;  // id → still wanted
 };
+
+// Saves `image` into the library's folder (made when missing) as "IMG_<n>.png", n one past the
+// highest number there. `completion` runs on the main queue with the image and the error (none
+// on success); a failed save carries "NSLocalizedRecoverySuggestion" in its user information.
+void UIImageWriteToSavedPhotosAlbum(UIImage* image,
+                                    std::function<void(UIImage*, NSError*)> completion);
+
+// The target-and-action form: `target` is held weakly and called with `context`.
+template <class T>
+void UIImageWriteToSavedPhotosAlbum(UIImage* image, T* target,
+                                    void (T::*action)(UIImage*, NSError*, void*), void* context) {
+    fnd::Weak<T> weak(target);
+    UIImageWriteToSavedPhotosAlbum(image, [weak, action, context](UIImage* saved, NSError* error) {
+        if (fnd::Ref<T> t = weak.lock()) (t.get()->*action)(saved, error, context);
+    });
+}

@@ -1,5 +1,6 @@
 // The older photo-library shape: the "Saved Photos" group over the photo folder, its filter,
-// thumbnails and full-screen pictures, and the refusal when access is denied.
+// thumbnails and full-screen pictures, the refusal when access is denied, and pictures saved
+// into the folder.
 #include <QImage>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,46 @@ TEST_F(AssetsLibraryTest, OtherGroupTypesListNothingAndDeniedAccessFails) {
     enumerate(ALAssetsGroupAll, denied);
     EXPECT_EQ(denied.errorCode, ALAssetsLibraryAccessUserDeniedError);
     EXPECT_TRUE(denied.groups.empty());
+}
+
+TEST_F(AssetsLibraryTest, SavedPicturesTakeTheNextNumberAndAnswerOnTheMainQueue) {
+    for (const char* name : {"IMG_7.png", "IMG_x.png", "IMG_.png", "photo.png"})
+        writePicture(name, 8, 8, 60);
+    writePicture("IMG_12.jpg", 8, 8, 60);
+    writePicture("source.png", 20, 10, 60);
+    const fnd::Ref<UIImage> image =
+        UIImage::imageWithContentsOfFile((m_dir / "source.png").string());
+    ASSERT_NE(image, nullptr);
+    std::vector<std::pair<UIImage*, int64_t>> answers;
+    for (int i = 0; i < 2; ++i)
+        UIImageWriteToSavedPhotosAlbum(image.get(), [&](UIImage* saved, NSError* error) {
+            answers.emplace_back(saved, error ? error->code() : 0);
+        });
+    EXPECT_TRUE(answers.empty());
+    runUntilIdle();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& [saved, code] : answers) {
+        EXPECT_EQ(saved, image.get());
+        EXPECT_EQ(code, 0);
+    }
+    for (const char* name : {"IMG_8.png", "IMG_9.png"}) {
+        QImage written(QString::fromStdString((m_dir / name).string()));
+        EXPECT_EQ(written.size(), QSize(20, 10)) << name;
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "IMG_10.png"));
+
+    // Nothing to save: an error with a suggestion, and no file.
+    NSError* refused = nullptr;
+    fnd::Ref<NSError> kept;
+    UIImageWriteToSavedPhotosAlbum(nullptr, [&](UIImage*, NSError* error) {
+        kept = fnd::Ref<NSError>(error);
+        refused = error;
+    });
+    runUntilIdle();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_NE(refused->code(), 0);
+    EXPECT_FALSE(refused->userInfo().at("NSLocalizedRecoverySuggestion").toString().empty());
+    EXPECT_FALSE(fs::exists(m_dir / "IMG_10.png"));
 }
 
 }  // namespace
