@@ -44,6 +44,18 @@ protected:
         return pixel(c.get(), x, y);
     }
 
+    // An opaque picture of random colours, which no compression shrinks.
+    fnd::Ref<UIImage> Noise(size_t width, size_t height, unsigned seed) {
+        auto noise = canvas(width, height, kBlack);
+        auto* bytes = static_cast<uint8_t*>(CGBitmapContextGetData(noise.get()));
+        const size_t stride = CGBitmapContextGetBytesPerRow(noise.get());
+        std::minstd_rand random(seed);
+        for (size_t y = 0; y < height; ++y)
+            for (size_t x = 0; x < width * 4; ++x)
+                bytes[y * stride + x] = x % 4 == 3 ? 255 : static_cast<uint8_t>(random());
+        return UIImage::imageWithCGImage(CGBitmapContextCreateImage(noise.get()));
+    }
+
     fnd::Ref<SbCanvas> SharedCanvasWithARectangle() {
         auto canvas = MakeCanvas({600, 480});
         Render(canvas.get());
@@ -180,14 +192,7 @@ TEST_F(CanvasShareTest, AnOversizedBackgroundPictureIsRefusedWithAnAlert) {
     board->stretchCanvas(CGRectMake(0, 0, 1200, 1000));
     Render(board.get());
     // Noise does not compress: its PNG is far above 2 MiB.
-    auto noise = canvas(1200, 1000, kBlack);
-    auto* bytes = static_cast<uint8_t*>(CGBitmapContextGetData(noise.get()));
-    const size_t stride = CGBitmapContextGetBytesPerRow(noise.get());
-    std::minstd_rand random(7);
-    for (size_t y = 0; y < 1000; ++y)
-        for (size_t x = 0; x < 1200 * 4; ++x)
-            bytes[y * stride + x] = x % 4 == 3 ? 255 : static_cast<uint8_t>(random());
-    const auto picture = UIImage::imageWithCGImage(CGBitmapContextCreateImage(noise.get()));
+    const auto picture = Noise(1200, 1000, 7);
     gfx::drawImageInContext(board->layers().back()->getContext(), picture.get(),
                             CGRectMake(0, 0, 1200, 1000));
     board->sendSetBkPicPacket();
@@ -206,14 +211,7 @@ TEST_F(CanvasShareTest, AnOversizedBackgroundPictureIsRefusedWithAnAlert) {
 TEST_F(CanvasShareTest, AnIncompressibleBackgroundGoesOutUncompressed) {
     auto board = MakeCanvas({600, 480});
     Render(board.get());
-    auto noise = canvas(300, 300, kBlack);
-    auto* bytes = static_cast<uint8_t*>(CGBitmapContextGetData(noise.get()));
-    const size_t stride = CGBitmapContextGetBytesPerRow(noise.get());
-    std::minstd_rand random(11);
-    for (size_t y = 0; y < 300; ++y)
-        for (size_t x = 0; x < 300 * 4; ++x)
-            bytes[y * stride + x] = x % 4 == 3 ? 255 : static_cast<uint8_t>(random());
-    const auto picture = UIImage::imageWithCGImage(CGBitmapContextCreateImage(noise.get()));
+    const auto picture = Noise(300, 300, 11);
     gfx::drawImageInContext(board->layers().back()->getContext(), picture.get(),
                             CGRectMake(0, 0, 600, 480));
     board->sendSetBkPicPacket();
