@@ -1,6 +1,7 @@
 // End to end in the network sandbox: the teacher draws on a real canvas whose delegate sends
 // through the whiteboard server; a canvas fed what each simulated student received ends with
-// the teacher's page, also after a new page and a history page within one second.
+// the teacher's page: its strokes, and also after a new page and a history page within one
+// second.
 #include <gtest/gtest.h>
 
 #include "tests/LibWhiteboard/WhiteboardSandboxFixture.h"
@@ -44,6 +45,16 @@ protected:
         }
         Render(student.get());
         return student;
+    }
+    // The finished shapes whose last packet reached the client (the server may leave out a
+    // shape's spare points on the way).
+    size_t FinishedShapesAt(size_t client) {
+        size_t n = 0;
+        for (const auto& r : clients[client]->Journal()) {
+            wb::ORVSB_PACKET h;
+            n += wb::ReadHeader(r.packet, h) && h.dwKind == wb::PT_GRAPH && h.bFinish == 1 ? 1 : 0;
+        }
+        return n;
     }
     size_t CanvasFilesAt(size_t client) {
         size_t n = 0;
@@ -90,6 +101,43 @@ TEST_F(CanvasShareSandboxTest, StudentsFollowTheTeachersPagesThroughTheServer) {
     for (size_t c = 0; c < 2; ++c) {
         auto student = StudentCanvas(c);
         EXPECT_EQ(Fixed(student.get(), 70, 80), kWhite) << "student " << c;
+        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
+    }
+}
+
+// The teacher draws with touches; its own finished packets come back from the server and
+// commit its strokes as they commit everywhere else, so every board ends the same.
+TEST_F(CanvasShareSandboxTest, TheTeachersStrokesAppearOnTheStudentsBoards) {
+    ASSERT_TRUE(StartSharing({0, 1}));
+    auto serverDelegate = fnd::make<ServerCanvasDelegate>(server.get());
+    auto teacher = MakeCanvas({600, 480});
+    teacher->setCanvasDelegate(serverDelegate.get());
+    Render(teacher.get());
+    teacher->setShareState(true);
+    teacher->startShare(true);
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE(Pump([&] { return CanvasFilesAt(c) == 1; })) << "the first page at " << c;
+
+    teacher->setPencilWidth(5);
+    teacher->setShapeWidth(5);
+    teacher->setDrawType(17);
+    touches().down(1, {100, 100}).move(1, {140, 130}).move(1, {180, 100}).up(1).run();
+    teacher->setColor(UIColor::blueColor());
+    teacher->setDrawType(15);
+    touches().down(1, {250, 200}).move(1, {400, 320}).up(1).run();
+    teacher->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(Pump([&] { return frames.size() == 2; })) << "both strokes' own finished packets";
+    for (const auto& f : frames) {
+        teacher->putFrameFrameSize(f.packet);
+        teacher->flushDraw();
+    }
+    Render(teacher.get());
+    EXPECT_EQ(Fixed(teacher.get(), 250, 260), kBlue) << "the rectangle's left side";
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE(Pump([&] { return FinishedShapesAt(c) == 2; })) << "the strokes at " << c;
+    for (size_t c = 0; c < 2; ++c) {
+        auto student = StudentCanvas(c);
+        EXPECT_EQ(Fixed(student.get(), 250, 260), kBlue) << "student " << c;
         EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
     }
 }
