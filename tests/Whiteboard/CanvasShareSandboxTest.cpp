@@ -1,7 +1,7 @@
 // End to end in the network sandbox: the teacher draws on a real canvas whose delegate sends
 // through the whiteboard server; a canvas fed what each simulated student received ends with
-// the teacher's page: its strokes, and also after a new page and a history page within one
-// second.
+// the teacher's page: its strokes, fill and cut, and also after a new page and a history page
+// within one second.
 #include <gtest/gtest.h>
 
 #include "tests/LibWhiteboard/WhiteboardSandboxFixture.h"
@@ -46,26 +46,21 @@ protected:
         Render(student.get());
         return student;
     }
-    // The finished shapes whose last packet reached the client (the server may leave out a
-    // shape's spare points on the way).
-    size_t FinishedShapesAt(size_t client) {
+    // The packets of that kind and type that reached the client.
+    size_t PacketsAt(size_t client, uint32_t kind, uint32_t type) {
         size_t n = 0;
         for (const auto& r : clients[client]->Journal()) {
             wb::ORVSB_PACKET h;
-            n += wb::ReadHeader(r.packet, h) && h.dwKind == wb::PT_GRAPH && h.bFinish == 1 ? 1 : 0;
+            n += wb::ReadHeader(r.packet, h) && h.dwKind == kind && h.dwType == type ? 1 : 0;
         }
         return n;
     }
     size_t CanvasFilesAt(size_t client) {
-        size_t n = 0;
-        for (const auto& r : clients[client]->Journal()) {
-            wb::ORVSB_PACKET h;
-            n += wb::ReadHeader(r.packet, h) && h.dwType == wb::ORVSB_SETCANVASFILE_PACKET &&
-                         h.dwKind == wb::PT_OPTION
-                     ? 1
-                     : 0;
-        }
-        return n;
+        return PacketsAt(client, wb::PT_OPTION, wb::ORVSB_SETCANVASFILE_PACKET);
+    }
+    // Shapes finished by the canvas (the server may leave out spare points on the way).
+    size_t FinishesAt(size_t client) {
+        return PacketsAt(client, wb::PT_GRAPH, wb::ORVSB_FINISH_PACKET);
     }
 };
 
@@ -105,9 +100,10 @@ TEST_F(CanvasShareSandboxTest, StudentsFollowTheTeachersPagesThroughTheServer) {
     }
 }
 
-// The teacher draws with touches; its own finished packets come back from the server and
-// commit its strokes as they commit everywhere else, so every board ends the same.
-TEST_F(CanvasShareSandboxTest, TheTeachersStrokesAppearOnTheStudentsBoards) {
+// The teacher draws with touches: a pen, a rectangle, a fill and a region cut. Its own finished
+// packets come back from the server and commit its shapes as they commit everywhere else, so
+// every board ends the same.
+TEST_F(CanvasShareSandboxTest, TheTeachersDrawingAppearsOnTheStudentsBoards) {
     ASSERT_TRUE(StartSharing({0, 1}));
     auto serverDelegate = fnd::make<ServerCanvasDelegate>(server.get());
     auto teacher = MakeCanvas({600, 480});
@@ -134,10 +130,57 @@ TEST_F(CanvasShareSandboxTest, TheTeachersStrokesAppearOnTheStudentsBoards) {
     Render(teacher.get());
     EXPECT_EQ(Fixed(teacher.get(), 250, 260), kBlue) << "the rectangle's left side";
     for (size_t c = 0; c < 2; ++c)
-        ASSERT_TRUE(Pump([&] { return FinishedShapesAt(c) == 2; })) << "the strokes at " << c;
+        ASSERT_TRUE(Pump([&] { return FinishesAt(c) == 1; })) << "the strokes at " << c;
     for (size_t c = 0; c < 2; ++c) {
         auto student = StudentCanvas(c);
         EXPECT_EQ(Fixed(student.get(), 250, 260), kBlue) << "student " << c;
+        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
+    }
+
+    // A fill inside the rectangle: once committed on the teacher's board its graph manager
+    // computes it and sends the filled picture, which the students paste.
+    teacher->setColor(UIColor::greenColor());
+    teacher->setDrawType(55);
+    touches().down(1, {320, 260}).up(1).run();
+    ASSERT_TRUE(Pump([&] { return frames.size() == 3; })) << "the fill's own packet";
+    teacher->putFrameFrameSize(frames.back().packet);
+    teacher->flushDraw();
+    Render(teacher.get());
+    EXPECT_EQ(Fixed(teacher.get(), 320, 260), kGreen);
+    EXPECT_EQ(Fixed(teacher.get(), 200, 260), kWhite) << "outside the rectangle";
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE(Pump([&] {
+            return PacketsAt(c, wb::PT_GRAPH, wb::ORVSB_FLOODFILL_BMP_PACKET) == 1;
+        })) << "the filled picture at "
+            << c;
+    for (size_t c = 0; c < 2; ++c) {
+        auto student = StudentCanvas(c);
+        EXPECT_EQ(Fixed(student.get(), 320, 260), kGreen) << "student " << c;
+        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
+    }
+
+    // A region around the filled rectangle cut out, dragged right and put down.
+    teacher->setDrawType(SbCanvas::kRegionSelect);
+    touches().down(1, {240, 190}).move(1, {410, 330}).up(1).run();
+    ASSERT_TRUE(Pump([&] { return frames.size() == 4; })) << "the selection's own packet";
+    teacher->putFrameFrameSize(frames.back().packet);
+    teacher->flushDraw();
+    Render(teacher.get());
+    ASSERT_EQ(teacher->getType(), 12) << "the cut-out is being placed";
+    touches().down(1, {320, 260}).move(1, {420, 260}).up(1).run();
+    teacher->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_EQ(teacher->getType(), SbCanvas::kRegionSelect);
+    ASSERT_TRUE(Pump([&] { return frames.size() == 5; })) << "the picture's own packet";
+    teacher->putFrameFrameSize(frames.back().packet);
+    teacher->flushDraw();
+    Render(teacher.get());
+    EXPECT_EQ(Fixed(teacher.get(), 420, 260), kGreen) << "the fill, moved";
+    EXPECT_EQ(Fixed(teacher.get(), 300, 260), kWhite) << "where the cut-out was";
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE(Pump([&] { return FinishesAt(c) == 2; })) << "the cut at " << c;
+    for (size_t c = 0; c < 2; ++c) {
+        auto student = StudentCanvas(c);
+        EXPECT_EQ(Fixed(student.get(), 420, 260), kGreen) << "student " << c;
         EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
     }
 }
