@@ -16,12 +16,10 @@ public:
     explicit ServerCanvasDelegate(WBServerMainWork* server) : m_server(server) {}
     void SendDataSize(const uint8_t* data, size_t size) override {
         m_server->SendWhiteBoardData({data, size});
-        ++sent;
     }
     void SendCommandSize(const uint8_t* data, size_t size) override {
         m_server->SendReliableCommand(data, static_cast<uint32_t>(size));
     }
-    size_t sent = 0;
 
 private:
     WBServerMainWork* m_server;
@@ -62,18 +60,44 @@ protected:
     size_t FinishesAt(size_t client) {
         return PacketsAt(client, wb::PT_GRAPH, wb::ORVSB_FINISH_PACKET);
     }
+    // The teacher's canvas sending through the server, shared with students 0 and 1; true once
+    // both hold its first page.
+    bool ShareTeacherCanvas(SbCanvas* teacher, ServerCanvasDelegate* through) {
+        if (!StartSharing({0, 1})) return false;
+        teacher->setCanvasDelegate(through);
+        Render(teacher);
+        teacher->setShareState(true);
+        teacher->startShare(true);
+        for (size_t c = 0; c < 2; ++c)
+            if (!Pump([&] { return CanvasFilesAt(c) == 1; })) return false;
+        return true;
+    }
+    // Waits for `count` own finished packets to have come back and hands the teacher's canvas
+    // those it has not seen, as its owner does.
+    bool CommitOwnPackets(SbCanvas* teacher, size_t count) {
+        const size_t seen = frames.size();
+        if (!Pump([&] { return frames.size() == count; })) return false;
+        for (size_t i = seen; i < frames.size(); ++i) {
+            teacher->putFrameFrameSize(frames[i].packet);
+            teacher->flushDraw();
+        }
+        Render(teacher);
+        return true;
+    }
+    // Both students' boards show the teacher's page, `colour` at (x, y).
+    void ExpectStudentsMatch(const SbCanvas* teacher, int x, int y, uint32_t colour) {
+        for (size_t c = 0; c < 2; ++c) {
+            auto student = StudentCanvas(c);
+            EXPECT_EQ(Fixed(student.get(), x, y), colour) << "student " << c;
+            EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher)) << "student " << c;
+        }
+    }
 };
 
 TEST_F(CanvasShareSandboxTest, StudentsFollowTheTeachersPagesThroughTheServer) {
-    ASSERT_TRUE(StartSharing({0, 1}));
     auto serverDelegate = fnd::make<ServerCanvasDelegate>(server.get());
     auto teacher = MakeCanvas({600, 480});
-    teacher->setCanvasDelegate(serverDelegate.get());
-    Render(teacher.get());
-    teacher->setShareState(true);
-    teacher->startShare(true);
-    for (size_t c = 0; c < 2; ++c)
-        ASSERT_TRUE(Pump([&] { return CanvasFilesAt(c) == 1; })) << "the first page at " << c;
+    ASSERT_TRUE(ShareTeacherCanvas(teacher.get(), serverDelegate.get()));
 
     // A page drawn elsewhere, shown from the history.
     const auto back = Picture(600, 480, UIColor::whiteColor().get());
@@ -82,37 +106,23 @@ TEST_F(CanvasShareSandboxTest, StudentsFollowTheTeachersPagesThroughTheServer) {
     teacher->setCanvasWithForeImageBkImageRecord(fore.get(), back.get(), 2);
     for (size_t c = 0; c < 2; ++c)
         ASSERT_TRUE(Pump([&] { return CanvasFilesAt(c) == 2; })) << "the history page at " << c;
-    for (size_t c = 0; c < 2; ++c) {
-        auto student = StudentCanvas(c);
-        EXPECT_EQ(Fixed(student.get(), 70, 80), kBlue) << "student " << c;
-        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
-    }
+    ExpectStudentsMatch(teacher.get(), 70, 80, kBlue);
     // The same page again and at once a new one: both announced in the same second, the
     // students must end on the new page.
     teacher->setCanvasWithForeImageBkImageRecord(fore.get(), back.get(), 2);
     teacher->setEmptyCanvas();
     for (size_t c = 0; c < 2; ++c)
         ASSERT_TRUE(Pump([&] { return CanvasFilesAt(c) == 4; })) << "the new page at " << c;
-    for (size_t c = 0; c < 2; ++c) {
-        auto student = StudentCanvas(c);
-        EXPECT_EQ(Fixed(student.get(), 70, 80), kWhite) << "student " << c;
-        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
-    }
+    ExpectStudentsMatch(teacher.get(), 70, 80, kWhite);
 }
 
 // The teacher draws with touches: a pen, a rectangle, a fill and a region cut. Its own finished
 // packets come back from the server and commit its shapes as they commit everywhere else, so
 // every board ends the same.
 TEST_F(CanvasShareSandboxTest, TheTeachersDrawingAppearsOnTheStudentsBoards) {
-    ASSERT_TRUE(StartSharing({0, 1}));
     auto serverDelegate = fnd::make<ServerCanvasDelegate>(server.get());
     auto teacher = MakeCanvas({600, 480});
-    teacher->setCanvasDelegate(serverDelegate.get());
-    Render(teacher.get());
-    teacher->setShareState(true);
-    teacher->startShare(true);
-    for (size_t c = 0; c < 2; ++c)
-        ASSERT_TRUE(Pump([&] { return CanvasFilesAt(c) == 1; })) << "the first page at " << c;
+    ASSERT_TRUE(ShareTeacherCanvas(teacher.get(), serverDelegate.get()));
 
     teacher->setPencilWidth(5);
     teacher->setShapeWidth(5);
@@ -122,30 +132,18 @@ TEST_F(CanvasShareSandboxTest, TheTeachersDrawingAppearsOnTheStudentsBoards) {
     teacher->setDrawType(15);
     touches().down(1, {250, 200}).move(1, {400, 320}).up(1).run();
     teacher->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    ASSERT_TRUE(Pump([&] { return frames.size() == 2; })) << "both strokes' own finished packets";
-    for (const auto& f : frames) {
-        teacher->putFrameFrameSize(f.packet);
-        teacher->flushDraw();
-    }
-    Render(teacher.get());
+    ASSERT_TRUE(CommitOwnPackets(teacher.get(), 2)) << "both strokes' own finished packets";
     EXPECT_EQ(Fixed(teacher.get(), 250, 260), kBlue) << "the rectangle's left side";
     for (size_t c = 0; c < 2; ++c)
         ASSERT_TRUE(Pump([&] { return FinishesAt(c) == 1; })) << "the strokes at " << c;
-    for (size_t c = 0; c < 2; ++c) {
-        auto student = StudentCanvas(c);
-        EXPECT_EQ(Fixed(student.get(), 250, 260), kBlue) << "student " << c;
-        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
-    }
+    ExpectStudentsMatch(teacher.get(), 250, 260, kBlue);
 
     // A fill inside the rectangle: once committed on the teacher's board its graph manager
     // computes it and sends the filled picture, which the students paste.
     teacher->setColor(UIColor::greenColor());
     teacher->setDrawType(55);
     touches().down(1, {320, 260}).up(1).run();
-    ASSERT_TRUE(Pump([&] { return frames.size() == 3; })) << "the fill's own packet";
-    teacher->putFrameFrameSize(frames.back().packet);
-    teacher->flushDraw();
-    Render(teacher.get());
+    ASSERT_TRUE(CommitOwnPackets(teacher.get(), 3)) << "the fill's own packet";
     EXPECT_EQ(Fixed(teacher.get(), 320, 260), kGreen);
     EXPECT_EQ(Fixed(teacher.get(), 200, 260), kWhite) << "outside the rectangle";
     for (size_t c = 0; c < 2; ++c)
@@ -153,36 +151,22 @@ TEST_F(CanvasShareSandboxTest, TheTeachersDrawingAppearsOnTheStudentsBoards) {
             return PacketsAt(c, wb::PT_GRAPH, wb::ORVSB_FLOODFILL_BMP_PACKET) == 1;
         })) << "the filled picture at "
             << c;
-    for (size_t c = 0; c < 2; ++c) {
-        auto student = StudentCanvas(c);
-        EXPECT_EQ(Fixed(student.get(), 320, 260), kGreen) << "student " << c;
-        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
-    }
+    ExpectStudentsMatch(teacher.get(), 320, 260, kGreen);
 
     // A region around the filled rectangle cut out, dragged right and put down.
     teacher->setDrawType(SbCanvas::kRegionSelect);
     touches().down(1, {240, 190}).move(1, {410, 330}).up(1).run();
-    ASSERT_TRUE(Pump([&] { return frames.size() == 4; })) << "the selection's own packet";
-    teacher->putFrameFrameSize(frames.back().packet);
-    teacher->flushDraw();
-    Render(teacher.get());
+    ASSERT_TRUE(CommitOwnPackets(teacher.get(), 4)) << "the selection's own packet";
     ASSERT_EQ(teacher->getType(), 12) << "the cut-out is being placed";
     touches().down(1, {320, 260}).move(1, {420, 260}).up(1).run();
     teacher->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(teacher->getType(), SbCanvas::kRegionSelect);
-    ASSERT_TRUE(Pump([&] { return frames.size() == 5; })) << "the picture's own packet";
-    teacher->putFrameFrameSize(frames.back().packet);
-    teacher->flushDraw();
-    Render(teacher.get());
+    ASSERT_TRUE(CommitOwnPackets(teacher.get(), 5)) << "the picture's own packet";
     EXPECT_EQ(Fixed(teacher.get(), 420, 260), kGreen) << "the fill, moved";
     EXPECT_EQ(Fixed(teacher.get(), 300, 260), kWhite) << "where the cut-out was";
     for (size_t c = 0; c < 2; ++c)
         ASSERT_TRUE(Pump([&] { return FinishesAt(c) == 2; })) << "the cut at " << c;
-    for (size_t c = 0; c < 2; ++c) {
-        auto student = StudentCanvas(c);
-        EXPECT_EQ(Fixed(student.get(), 420, 260), kGreen) << "student " << c;
-        EXPECT_TRUE(FixedPixels(student.get()) == FixedPixels(teacher.get())) << "student " << c;
-    }
+    ExpectStudentsMatch(teacher.get(), 420, 260, kGreen);
 }
 
 }  // namespace
