@@ -15,6 +15,8 @@
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/TextFontSetView.h"
+#include "View/Whiteboard/WBColorSelectView.h"
+#include "tests/Whiteboard/CanvasFixture.h"
 #include "tests/Whiteboard/ScopedIdiom.h"
 
 namespace {
@@ -367,6 +369,35 @@ TEST_F(TextFontSetViewTest, Snapshot) {
     tap(panel->controlWithTag(Panel::kSizeButton));
     runUntilIdle();
     expectSnapshot("whiteboard-text-panel-sizes");
+}
+
+// The canvas's own panel: opened by a new text shape in the canvas's colour, its text put on
+// the shape, and opened again with that text by a tap on the shape.
+class CanvasTextPanelTest : public wbtest::CanvasTest {};
+
+TEST_F(CanvasTextPanelTest, TheCanvasOpensThePanelAndTakesItsText) {
+    auto canvas = MakeCanvas({600, 480});
+    canvas->setDrawType(3);
+    touches().down(1, {200, 100}).move(1, {250, 200}).up(1).run();
+    Panel* panel = canvas->fontSetView();
+    ASSERT_TRUE(panel->isShown());
+    EXPECT_TRUE(panel->textView()->isFirstResponder());
+    EXPECT_TRUE(WBColorSelectView::isTheSameColorWidthSecondColor(panel->style().color.get(),
+                                                                  UIColor::redColor().get()));
+    typeText("Hi");
+    tap(panel->popView()->items()[1].get());
+    runUntilIdle();
+    EXPECT_FALSE(panel->isShown());
+    const auto* text = dynamic_cast<const ShText*>(canvas->currentShape());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), "Hi");
+
+    const CGRect box = text->getTextRect();
+    const CGPoint inside = CGPointMake(box.origin.x + 20, box.origin.y + 20);
+    touches().down(1, inside).up(1).run();
+    ASSERT_TRUE(panel->isShown());
+    EXPECT_EQ(panel->textView()->text(), "Hi");
+    tap(panel->popView()->items()[0].get());
 }
 
 }  // namespace
