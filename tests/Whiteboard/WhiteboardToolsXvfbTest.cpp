@@ -28,6 +28,7 @@
 namespace {
 
 using test_support::ChildReporter;
+using test_support::CountWhere;
 using test_support::GrabPath;
 using test_support::ReportNumbers;
 using uitest::WindowDriver;
@@ -149,15 +150,6 @@ private:
 bool Orange(QRgb p) { return qRed(p) > 200 && qGreen(p) > 110 && qGreen(p) < 200 && qBlue(p) < 80; }
 bool Red(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
 
-size_t CountWhere(const QImage& shot, QRect area, bool (*pred)(QRgb)) {
-    area = area.intersected(shot.rect());
-    size_t n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pred(shot.pixel(x, y))) ++n;
-    return n;
-}
-
 }  // namespace
 
 // Runs only as the child of the test below.
@@ -231,10 +223,15 @@ TEST(WhiteboardToolsXvfb, ATeacherWritesATextThroughThePanel) {
 
     ASSERT_TRUE(driver.click(ok));
     ASSERT_TRUE(reports.waitFor("text Hello", 1, kPatienceMs)) << reports.log();
-    shot = driver.waitForStill(kPatienceMs);
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QString::fromStdString(GrabPath("whiteboard-xvfb-text-placed")));
-    // The panel is gone and the text stands on the canvas inside the dragged box.
-    EXPECT_LT(CountWhere(shot, boxArea, Orange), 100u) << "the panel is still up";
-    EXPECT_GT(CountWhere(shot, QRect(300, 200, 220, 130), Red), 50u) << "no text on the canvas";
+    // The panel goes and the text stands on the canvas inside the dragged box.
+    const QRect dragged(300, 200, 220, 130);
+    shot = driver.waitUntil(
+        [&](const QImage& s) {
+            return CountWhere(s, boxArea, Orange) < 100 && CountWhere(s, dragged, Red) > 50;
+        },
+        kPatienceMs);
+    if (shot.isNull()) driver.grab().save(QString::fromStdString(GrabPath("whiteboard-xvfb-ok")));
+    ASSERT_FALSE(shot.isNull()) << "the panel stayed up or the text never reached the canvas";
+    driver.waitForStill(kPatienceMs)
+        .save(QString::fromStdString(GrabPath("whiteboard-xvfb-text-placed")));
 }

@@ -2,8 +2,8 @@
 // real-window tests that host a view themselves. The child gets the display, the xcb platform,
 // the build's bundle and, in `variable`, the write end of a pipe for its one-line reports;
 // only the tests matching `filter` run in it. The child is ended (SIGTERM) and reaped when
-// this object goes. With the child's reporter and the parent's readers of its reports. Test
-// thread only; header only.
+// this object goes. With the child's reporter, and the parent's readers of its reports and its
+// grabs. Test thread only; header only.
 #pragma once
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -116,6 +117,16 @@ inline std::string GrabPath(const std::string& name) {
     const std::filesystem::path folder = dir ? dir : "snapshots";
     std::filesystem::create_directories(folder);
     return (folder / (name + ".png")).string();
+}
+
+// How many pixels of `shot` inside `area` satisfy `pred`.
+inline size_t CountWhere(const QImage& shot, QRect area, bool (*pred)(QRgb)) {
+    area = area.intersected(shot.rect());
+    size_t n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pred(shot.pixel(x, y))) ++n;
+    return n;
 }
 
 }  // namespace test_support
