@@ -212,6 +212,44 @@ TEST_F(TextFontSetViewTest, OkHandsOverTheFormattedTextThatTheCanvasRenders) {
     EXPECT_GT(bigRows, 2 * smallRows);
 }
 
+TEST_F(TextFontSetViewTest, StyleAddsTheChosenTraitsToTheNamedFace) {
+    struct Case {
+        const char* name;
+        bool bold, italic;
+        const char* family;  // none: no font results
+        unsigned traits;
+    };
+    const Case cases[] = {
+        {"DejaVuSans", false, false, "DejaVu Sans", 0},
+        {"DejaVuSerif", true, true, "DejaVu Serif", 3},
+        {"DejaVuSans-Bold", false, true, "DejaVu Sans", 3},  // the face's own trait stays
+        {"DejaVuSansMono", false, true, "DejaVu Sans Mono", 1},
+        {"NoSuchFace", true, false, nullptr, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TextFontStyle style;
+        style.fontName = k.name;
+        style.fontSize = 20;
+        style.bold = k.bold;
+        style.italic = k.italic;
+        style.color = UIColor::greenColor();
+        const fnd::Ref<NSAttributedString> text = style.attributedString("ab");
+        UIFont* font = FontOf(text.get());
+        const NSAttributes a = text->attributesAtIndexEffectiveRange(1, nullptr);
+        EXPECT_TRUE(a.count(NSForegroundColorAttributeName));
+        EXPECT_FALSE(Underlined(text.get()));
+        if (!k.family) {
+            EXPECT_EQ(font, nullptr);
+            continue;
+        }
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->familyName(), k.family);
+        EXPECT_EQ(font->traits(), k.traits);
+        EXPECT_EQ(font->pointSize(), 20);
+    }
+}
+
 TEST_F(TextFontSetViewTest, CancelEmptiesTheBoxAndTheChoicesStay) {
     auto panel = ShownPanel();
     Choose(panel.get(), Panel::kSizeButton, "24");
