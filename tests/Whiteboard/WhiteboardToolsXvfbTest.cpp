@@ -71,6 +71,7 @@ public:
         auto strip = fnd::make<UIScrollView>();
         strip->initWithFrame(CGRectMake(0, size.height - barHeight, size.width, barHeight));
         strip->setContentSize(CGSizeMake(m_toolbar->getToolBarWidth(), barHeight));
+        strip->setBackgroundColor(m_toolbar->backgroundColor());
         m_toolbar->setFrame(CGRectMake(0, 0, m_toolbar->getToolBarWidth(), barHeight));
         strip->addSubview(m_toolbar.get());
 
