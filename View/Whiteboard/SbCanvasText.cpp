@@ -46,13 +46,10 @@ void SbCanvas::textHandler(int phase, CGPoint p) {
         const bool tap = std::abs(p.x - mptActionDown.x) < kTapTravel &&
                          std::abs(p.y - mptActionDown.y) < kTapTravel;
         if (formedBefore && tap) {
-            auto panelText = fnd::make<NSAttributedString>();
-            panelText->initWithString(text ? text->getText() : std::string());
-            fontSetView_->setText(panelText);
+            fontSetView_->setText(text ? text->getText() : std::string());
             fontSetView_->setFontColor(mColor);
             fontSetView_->showFontSetView();
         } else if (!formedBefore) {
-            fontSetView_->setText(nullptr);
             fontSetView_->setFontColor(mColor);
             fontSetView_->showFontSetView();
         }

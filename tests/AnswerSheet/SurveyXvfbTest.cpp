@@ -6,16 +6,11 @@
 // would, and grabs each state with the project's X11 grabber; the child reports where things
 // are and the answer record its survey work sent. Every wait is bounded.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,11 +23,15 @@
 #include "tests/AnswerSheet/SurveyViewFixture.h"
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/SelfChild.h"
 #include "tests/support/WindowDriver.h"
 
-extern char** environ;
-
 namespace {
+
+using test_support::ChildReporter;
+using test_support::CountWhere;
+using test_support::GrabPath;
+using test_support::ReportNumbers;
 
 constexpr const char* kChildVariable = "CLASSROOM_SURVEY_XVFB_FD";
 constexpr int kWidth = 1024, kHeight = 768;
@@ -41,19 +40,6 @@ constexpr double kSettleSeconds = 0.5;
 constexpr double kPollSeconds = 0.1;
 constexpr int kLayoutPolls = 200;
 const _GUID kSurveyId{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
-
-// The child's reports, one line each, on the pipe the parent gave it.
-class Reporter {
-public:
-    explicit Reporter(int fd) : m_fd(fd) {}
-    void line(const std::string& text) const {
-        const std::string out = text + "\n";
-        (void)!::write(m_fd, out.data(), out.size());
-    }
-
-private:
-    int m_fd;
-};
 
 std::string Centre(const UIView* v) {
     const CGRect r = v->convertRectToView(v->bounds(), nullptr);
@@ -65,7 +51,7 @@ std::string Centre(const UIView* v) {
 // The survey's link to the teacher in the child: the sent record goes to the parent.
 class ReportingCallback : public ISurveySendCallback {
 public:
-    explicit ReportingCallback(const Reporter& reporter) : m_reporter(reporter) {}
+    explicit ReportingCallback(const ChildReporter& reporter) : m_reporter(reporter) {}
     void NotifyStateCallback(const uint8_t*, uint32_t) override {}
     bool SendDataCallback(const uint8_t* bytes, uint32_t length) override {
         std::string hex;
@@ -79,7 +65,7 @@ public:
     }
 
 private:
-    const Reporter& m_reporter;
+    const ChildReporter& m_reporter;
 };
 
 class SurveyHost : public NSObject, public UIApplicationDelegate {
@@ -155,40 +141,14 @@ private:
         });
     }
 
-    Reporter m_reporter;
+    ChildReporter m_reporter;
     ReportingCallback m_callback;
     SurveyMainWork m_work;
     fnd::Ref<UIWindow> m_window;
     int m_layoutPolls = 0;
 };
 
-std::string SnapshotPath(const std::string& name) {
-    const char* dir = std::getenv("UIK_SNAPSHOT_DIR");
-    const std::filesystem::path folder = dir ? dir : "snapshots";
-    std::filesystem::create_directories(folder);
-    return (folder / (name + ".png")).string();
-}
-
-// The numbers after `key` in the first report line that starts with it.
-std::vector<int> Numbers(const std::string& log, const std::string& key) {
-    std::vector<int> out;
-    const size_t at = log.find(key + " ");
-    if (at == std::string::npos) return out;
-    std::istringstream in(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
-    for (int n; in >> n;) out.push_back(n);
-    return out;
-}
-
 bool Orange(QRgb p) { return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 190 && qBlue(p) < 90; }
-
-size_t CountWhere(const QImage& shot, QRect area, bool (*pred)(QRgb)) {
-    area = area.intersected(shot.rect());
-    size_t n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (pred(shot.pixel(x, y))) ++n;
-    return n;
-}
 
 }  // namespace
 
@@ -211,55 +171,21 @@ TEST(SurveyXvfb, AStudentAnswersInARealWindow) {
     uitest::WindowDriver driver(display.Name());
     ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0) &&
-            entry.rfind("CLASSROOM_BUNDLE=", 0))
-            env.push_back(entry);
-    }
-    env.push_back("DISPLAY=" + display.Name());
-    env.push_back(std::string("CLASSROOM_BUNDLE=") + CLASSROOM_BUNDLE_DIR);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back(std::string(kChildVariable) + "=" + std::to_string(pipeFds[1]));
-    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=SurveyXvfbChild.*"};
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    args[0] = std::string(self, static_cast<size_t>(length));
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    ASSERT_EQ(::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    test_support::SelfChild child(display.Name(), kChildVariable, "SurveyXvfbChild.*",
+                                  CLASSROOM_BUNDLE_DIR);
+    ASSERT_TRUE(child.started());
     test_support::ChildOutput reports;
-    reports.reset(pipeFds[0]);
+    reports.reset(child.takeReports());
     driver.setIdle([&reports](int ms) { reports.readFor(ms); });
-    struct Reaper {
-        pid_t pid;
-        ~Reaper() {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reaper{child};
 
     ASSERT_TRUE(reports.waitFor("shown ", 1, kPatienceMs)) << "the survey never showed:\n"
                                                            << reports.log();
-    const std::vector<int> shown = Numbers(reports.log(), "shown");
+    const std::vector<int> shown = ReportNumbers(reports.log(), "shown");
     ASSERT_EQ(shown.size(), 4u) << reports.log();
     const QPoint choiceB(shown[0], shown[1]), submit(shown[2], shown[3]);
     QImage shot = driver.waitForStill(kPatienceMs);
     ASSERT_FALSE(shot.isNull());
-    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-shown")));
+    shot.save(QString::fromStdString(GrabPath("survey-xvfb-shown")));
     const QRect itemB(choiceB.x() - 150, choiceB.y() - 20, 300, 40);
     EXPECT_LT(CountWhere(shot, itemB, Orange), 100u) << "B is selected before the click";
 
@@ -267,14 +193,14 @@ TEST(SurveyXvfb, AStudentAnswersInARealWindow) {
     shot = driver.waitUntil([&](const QImage& s) { return CountWhere(s, itemB, Orange) > 1000; },
                             kPatienceMs);
     ASSERT_FALSE(shot.isNull()) << "the click did not select B";
-    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-selected")));
+    shot.save(QString::fromStdString(GrabPath("survey-xvfb-selected")));
 
     ASSERT_TRUE(driver.click(submit));
     ASSERT_TRUE(reports.waitFor("alert ", 1, kPatienceMs)) << "no confirmation:\n" << reports.log();
-    const std::vector<int> alert = Numbers(reports.log(), "alert");
+    const std::vector<int> alert = ReportNumbers(reports.log(), "alert");
     ASSERT_EQ(alert.size(), 2u);
     shot = driver.waitForStill(kPatienceMs);
-    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-confirm")));
+    shot.save(QString::fromStdString(GrabPath("survey-xvfb-confirm")));
     ASSERT_TRUE(driver.click({alert[0], alert[1]}));
 
     ASSERT_TRUE(reports.waitFor("sent ", 1, kPatienceMs)) << "no answer sent:\n" << reports.log();
@@ -290,6 +216,6 @@ TEST(SurveyXvfb, AStudentAnswersInARealWindow) {
     ASSERT_TRUE(reports.waitFor("stopped ", 1, kPatienceMs)) << "no stop:\n" << reports.log();
     shot = driver.waitForStill(kPatienceMs);
     ASSERT_FALSE(shot.isNull());
-    shot.save(QString::fromStdString(SnapshotPath("survey-xvfb-result")));
+    shot.save(QString::fromStdString(GrabPath("survey-xvfb-result")));
     EXPECT_EQ(reports.count("sent "), 1u) << "the stop sent a second answer";
 }

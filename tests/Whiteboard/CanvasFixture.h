@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibOcCustom/TopView.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
@@ -123,6 +124,16 @@ inline std::vector<Packet> Rectangle(wbsession::Drawer& drawer, wbsession::Ids i
 
 class CanvasTest : public uik::test::UITestCase {
 protected:
+    // The canvas's text panel floats on the console's overlay host.
+    void SetUp() override {
+        UITestCase::SetUp();
+        TopView::setSuperView(window());
+    }
+    void TearDown() override {
+        TopView::setSuperView(nullptr);
+        UITestCase::TearDown();
+    }
+
     // A canvas of the view size given, in the window, laid out.
     fnd::Ref<SbCanvas> MakeCanvas(CGSize view, int id = 1) {
         auto canvas = fnd::make<SbCanvas>();

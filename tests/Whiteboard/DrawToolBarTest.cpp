@@ -1,9 +1,13 @@
-// The drawing toolbar: its buttons per type, the size arithmetic on a phone, the selected
-// and popup marks' state machine, and the released button reaching the delegate.
+// The drawing toolbar: its buttons per type, the size arithmetic on a phone and a pad, the
+// selected and popup marks' state machine per type, and the released button reaching the
+// delegate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "Library/LibOcCustom/StringSize.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/WbDrawToolBar.h"
 #include "tests/Whiteboard/ScopedIdiom.h"
@@ -113,6 +117,81 @@ TEST_F(DrawToolBarTest, MarksFollowCheckedAndPopupFlags) {
     EXPECT_EQ(Selected(bar.get()), (std::vector<int>{7}));
     bar->setCorrespondingItemChecked(99);
     EXPECT_TRUE(Selected(bar.get()).empty());
+}
+
+TEST_F(DrawToolBarTest, IconButtonSizeFollowsIconTitleAndInset) {
+    struct Case {
+        UIUserInterfaceIdiom idiom;
+        int type;
+        CGFloat inset, fontSize;
+    };
+    const Case cases[] = {{UIUserInterfaceIdiomPhone, Bar::kSharedBoard, 1, 12},
+                          {UIUserInterfaceIdiomPad, Bar::kSharedBoard, 8, 16},
+                          {UIUserInterfaceIdiomPad, Bar::kVertical, 8, 16}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.inset << " type " << k.type);
+        wbtest::ScopedIdiom idiom(k.idiom);
+        auto bar = MakeBar(k.type);
+        for (int tag : {Bar::kDraw, Bar::kMore}) {
+            UIButton* b = ButtonOf(bar.get(), tag);
+            const CGSize icon = b->imageForState(UIControlStateNormal)->size();
+            if (k.idiom == UIUserInterfaceIdiomPhone) EXPECT_EQ(icon, CGSizeMake(25, 25));
+            const CGSize title = StringSize::sizeForStringWithFontFontSize(
+                b->titleForState(UIControlStateNormal), UIFont::systemFontOfSize(k.fontSize),
+                k.fontSize);
+            const CGFloat width = k.type == Bar::kVertical
+                                      ? 60
+                                      : std::trunc(std::max(icon.width, title.width) + 2 * k.inset);
+            const CGFloat height =
+                std::trunc(title.height + icon.height + 2 * k.inset + std::floor(k.inset / 2));
+            EXPECT_EQ(b->frame().size, CGSizeMake(width, height)) << tag;
+        }
+    }
+}
+
+TEST_F(DrawToolBarTest, MarksPerToolbarType) {
+    enum Op { kCheck, kPopup, kPopupOff, kReset };
+    struct Step {
+        Op op;
+        int tag;
+        std::vector<int> selected;
+    };
+    struct Case {
+        int type;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {Bar::kSharedBoard,
+         {{kCheck, Bar::kShape, {4}},
+          {kPopup, Bar::kNew, {4}},
+          {kPopup, Bar::kMore, {4, 9}},
+          {kPopupOff, Bar::kMore, {4}},
+          {kPopup, Bar::kCollaboration, {4, 10}},
+          {kReset, 0, {4}}}},
+        {Bar::kCommentBoard,
+         {{kPopup, Bar::kStopComment, {}},
+          {kCheck, Bar::kStopComment, {13}},
+          {kPopup, Bar::kFullScreen, {13, 11}},
+          {kCheck, Bar::kDraw, {3}}}},
+        {Bar::kVertical,
+         {{kPopup, Bar::kFullScreen, {}},
+          {kPopup, Bar::kErase, {7}},
+          {kCheck, Bar::kErase, {7}},
+          {kReset, 0, {7}},
+          {kCheck, Bar::kGallery, {}}}},
+    };
+    for (const Case& k : cases) {
+        auto bar = MakeBar(k.type);
+        for (size_t i = 0; i < k.steps.size(); ++i) {
+            const Step& step = k.steps[i];
+            SCOPED_TRACE(testing::Message() << "type " << k.type << " step " << i);
+            if (step.op == kCheck) bar->setCorrespondingItemChecked(step.tag);
+            if (step.op == kPopup) bar->setButtonPopMenuShowWidthTag(true, step.tag);
+            if (step.op == kPopupOff) bar->setButtonPopMenuShowWidthTag(false, step.tag);
+            if (step.op == kReset) bar->resetButtonPopMenuShow();
+            EXPECT_EQ(Selected(bar.get()), step.selected);
+        }
+    }
 }
 
 TEST_F(DrawToolBarTest, ReleasedButtonReachesTheDelegate) {

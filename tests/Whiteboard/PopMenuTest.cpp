@@ -6,6 +6,9 @@
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/MenuContentView.h"
 #include "View/Whiteboard/PopMenuView.h"
+#include "View/Whiteboard/WBColorSelectView.h"
+#include "View/Whiteboard/WBInsertPicView.h"
+#include "View/Whiteboard/WidthSelectView.h"
 
 namespace {
 
@@ -73,6 +76,17 @@ protected:
         popup->initWithFrame(CGRectZero);
         popup->setBkImageInSetLeftTopRightBottom(12, 12, 12, 12);
         popup->setContentView(std::move(content));
+        return popup;
+    }
+    // A popup with its arrow on the named side, the content placed past the arrow's inset.
+    static fnd::Ref<popMenuView> ArrowPopup(fnd::Ref<UIView> content, int direction) {
+        auto popup = fnd::make<popMenuView>();
+        popup->initWithFrame(CGRectZero);
+        if (direction == popMenuView::kBottom)
+            popup->setBkImageInSetLeftTopRightBottom(0, 0, 0, 12);
+        if (direction == popMenuView::kLeft) popup->setBkImageInSetLeftTopRightBottom(12, 0, 0, 0);
+        popup->setContentView(std::move(content));
+        popup->setArrowDirection(direction);
         return popup;
     }
     static fnd::Ref<UIView> Plain(CGSize size) {
@@ -214,22 +228,50 @@ TEST_F(PopMenuTest, BodyDrawsItsArrowOnTheNamedSide) {
 
 TEST_F(PopMenuTest, Snapshots) {
     auto menu = Menu(Items(8, {32, 32}), 2, 4);
-    auto popup = Popup(menu);
-    popup->setBkImageInSetLeftTopRightBottom(0, 0, 0, 12);
-    popup->setArrowDirection(popMenuView::kBottom);
+    auto popup = ArrowPopup(menu, popMenuView::kBottom);
     const CGSize size = popup->getAdaptSize();
     popup->setFrame(CGRectMake(0, 0, size.width, size.height));
     popup->show();
     expectSnapshot("whiteboard-popup-grid", popup.get());
 
     auto titled = Menu(Items(3, {32, 32}, "Shape "), 3, 1, true, true);
-    auto left = Popup(titled);
-    left->setBkImageInSetLeftTopRightBottom(12, 0, 0, 0);
-    left->setArrowDirection(popMenuView::kLeft);
+    auto left = ArrowPopup(titled, popMenuView::kLeft);
     const CGSize ls = left->getAdaptSize();
     left->setFrame(CGRectMake(300, 0, ls.width, ls.height));
     left->show();
     expectSnapshot("whiteboard-popup-titled", left.get());
+}
+
+// The pickers as the frames show them: each in a popup with the arrow towards its button.
+TEST_F(PopMenuTest, PickerPopupSnapshots) {
+    struct Case {
+        const char* name;
+        fnd::Ref<UIView> content;
+        int arrow;
+    };
+    auto widths = fnd::make<WidthSelectView>();
+    widths->initWithFrame(CGRectZero);
+    const int values[] = {1, 4, 8, 16};
+    widths->setWidthArrayCountWidthSelectWidth(values, 4, 8);
+    auto palette = fnd::make<WBColorSelectView>();
+    palette->initWithFrame(CGRectZero);
+    palette->setSelectColor(UIColor::blueColor().get());
+    auto pictures = fnd::make<WBInsertPicView>();
+    pictures->initWithFrame(CGRectMake(0, 0, 420, 380));
+    const Case cases[] = {{"whiteboard-popup-widths", widths, popMenuView::kBottom},
+                          {"whiteboard-popup-colours", palette, popMenuView::kBottom},
+                          {"whiteboard-popup-pictures", pictures, popMenuView::kLeft}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto popup = ArrowPopup(k.content, k.arrow);
+        const CGSize size = popup->getAdaptSize();
+        popup->setFrame(CGRectMake(20, 20, size.width, size.height));
+        popup->show();
+        popup->layoutIfNeeded();
+        runUntilIdle();
+        expectSnapshot(k.name, popup.get());
+        popup->dismiss();
+    }
 }
 
 }  // namespace
