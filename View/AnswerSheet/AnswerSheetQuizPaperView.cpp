@@ -73,7 +73,7 @@ void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::stri
     m_Questions = questions;
     setPages();
     initQuestionView();
-    zoomToFitView();
+    if (!bIsResult) zoomToFitView();
 }
 
 void AnswerSheetQuizPaperView::setPages() {
@@ -131,21 +131,23 @@ void AnswerSheetQuizPaperView::initQuestionView() {
         auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
         scoreButton->setFrame({{origin.x + QuizPaperMarker::kQuestionWidth, origin.y},
                                {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
-        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, static_cast<int32_t>(i),
-                               false, nullptr);
+        const auto position = static_cast<int32_t>(i);
+        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, position, bIsResult,
+                               bIsResult ? getAnswerAtIndex(q.GetIndex()) : nullptr);
         for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
             b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
                                                UIControlEventTouchUpInside);
             m_Content->addSubview(b);
         }
         mQuesButtons.push_back(questionButton);
+        if (bIsResult) changeButtonViewWith(position);
     }
 }
 
 void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
     AQuestion* q = questionAt(position);
     UIButton* button = getButtonWithTag(position);
-    if (q && button) QuizPaperMarker::showAnswer(button, *q, q->GetAnswer());
+    if (q && button) QuizPaperMarker::showAnswer(button, *q, currentAnswerAt(position));
 }
 
 UIButton* AnswerSheetQuizPaperView::getButtonWithTag(int32_t position) const {

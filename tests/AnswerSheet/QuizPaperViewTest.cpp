@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcUtils/LocalizedText.h"
-#include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/ImageIO.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 
 namespace {
 
 using quizpaper_test::Heard;
+using quizpaper_test::WritePage;
 
 class RecordingListDelegate : public NSObject, public ASListDelegate {
 public:
@@ -25,23 +23,6 @@ public:
         heard.emplace_back(row, path);
     }
 };
-
-// A page of one colour, so a snapshot shows where each page lies.
-std::string WritePage(const std::filesystem::path& dir, int i, CGSize size) {
-    UIGraphicsBeginImageContextWithOptions(size, true, 1);
-    CGContext* c = UIGraphicsGetCurrentContext();
-    c->setRGBFillColor(1, 1 - 0.1 * i, 0.9, 1);
-    c->fillRect({{0, 0}, size});
-    c->setRGBFillColor(0.2, 0.2, 0.2, 1);
-    for (CGFloat y = 60; y < size.height; y += 120) c->fillRect({{80, y}, {size.width / 2, 12}});
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    const fnd::Data png = UIImagePNGRepresentation(image.get());
-    const std::string path = (dir / ("page" + std::to_string(i) + ".png")).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return path;
-}
 
 enum Row : int32_t { kChoice, kTrueFalse, kCompletion, kEssay, kHandwriting };
 
