@@ -6,6 +6,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "View/AnswerSheet/QuizPaperMarker.h"
 #include "View/AnswerSheet/QuizPaperPages.h"
@@ -54,6 +55,8 @@ void AnswerSheetQuizPaperView::initEvent() {
     twice->initWithTargetAction(this, &AnswerSheetQuizPaperView::doubleTap);
     twice->setNumberOfTapsRequired(2);
     single->requireGestureRecognizerToFail(twice.get());
+    single->setDelegate(this);
+    twice->setDelegate(this);
     addGestureRecognizer(single.get());
     addGestureRecognizer(twice.get());
 }
@@ -229,3 +232,10 @@ void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
 }
 
 void AnswerSheetQuizPaperView::fingerTap(UIGestureRecognizer*) { closeAlertWindows(); }
+
+std::optional<bool> AnswerSheetQuizPaperView::gestureRecognizerShouldReceiveTouch(
+    UIGestureRecognizer*, UITouch* touch) {
+    for (UIView* v = touch ? touch->view() : nullptr; v && v != this; v = v->superview())
+        if (dynamic_cast<UIControl*>(v)) return false;
+    return true;
+}

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@
 class AnswerSheetQuizPaperView : public BaseView,
                                  public UIScrollViewDelegate,
                                  public QuizPaperPopupDelegate,
-                                 public CPopupViewDelegate {
+                                 public CPopupViewDelegate,
+                                 public UIGestureRecognizerDelegate {
 public:
     static constexpr CGFloat kPageGap = 30, kMinZoom = 0.6, kMaxZoom = 2.0;
     static constexpr double kAlertSeconds = 10;
@@ -79,6 +81,9 @@ public:
         reCalculateSizeData();
     }
     void layoutSubviews() override;
+    // Taps on a marker or an alert's button belong to the button, not to the paper's taps.
+    std::optional<bool> gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
+                                                            UITouch* touch) override;
 
     // Read by tests.
     UIScrollView* scrollView() const { return m_ScrollView.get(); }

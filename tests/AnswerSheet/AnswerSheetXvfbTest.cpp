@@ -1,6 +1,7 @@
 // The answer-sheet screen in a real window: answersheet-host runs under a private X server,
 // the project's X11 grabber takes the picture (written beside the other snapshots for
-// review), and a click on a choice letter reaches the answers file. Waits are bounded: polls on
+// review), and a click on a choice letter reaches the answers file: in the list, and on the
+// quiz paper shown beside the list. Waits are bounded: polls on
 // the host's output, or grabs repeated until the screen shows what is awaited.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ const QPoint kLetterB(45 + 70 + 32, 54 + 3 + 32);
 // The host with its stdout and stderr on one pipe; ended with SIGTERM and reaped.
 class Host {
 public:
-    Host(const std::string& display, const std::string& folder) {
+    Host(const std::string& display, const std::string& folder,
+         const std::vector<std::string>& options = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         std::vector<std::string> env{"DISPLAY=" + display,
@@ -46,6 +49,7 @@ public:
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
         std::vector<std::string> args{CLASSROOM_ANSWERSHEET_HOST, folder};
+        args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -113,6 +117,65 @@ TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
     const QImage still = driver.waitUntil(
         [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
     EXPECT_FALSE(still.isNull()) << "the answers file was never written";
+    std::filesystem::remove_all(folder);
+}
+
+// The host's "paper X Y W H" line.
+QRect PaperPlace(const std::string& log) {
+    const auto at = log.find("paper ");
+    if (at == std::string::npos) return {};
+    std::istringstream in(log.substr(at + 6));
+    int x = 0, y = 0, w = 0, h = 0;
+    in >> x >> y >> w >> h;
+    return QRect(x, y, w, h);
+}
+
+// The host draws its pages as wide as the paper, so markers stand unzoomed 40 points in and
+// 120 apart from 40 down; a choice alert opens under its 30-high marker with its letters 4 in
+// and 68 apart.
+TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("answersheet-paper-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--paper"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    const QRect paper = PaperPlace(host.output.log());
+    ASSERT_GT(paper.width(), 200) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+
+    const QImage shown = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), paper, 2).height() >
+                       paper.height() / 2 &&
+                   WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255),
+                                                QRect(paper.right() + 10, 60, 200, 600))
+                           .height() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shown.isNull()) << "the paper beside the white list never showed";
+    ASSERT_TRUE(shown.save(QString::fromStdString(SnapshotPath("answersheet-window-paper"))));
+
+    const QPoint marker = paper.topLeft() + QPoint(40 + 30, 40 + 15);
+    const QRect alert(paper.x() + 40, paper.y() + 70, 4 * 68 + 4, 72);
+    ASSERT_TRUE(driver.click(marker));
+    const QImage opened = driver.waitForChange(shown, alert, kPatienceMs);
+    ASSERT_FALSE(opened.isNull()) << "no choice alert opened under the marker";
+    ASSERT_TRUE(
+        opened.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-alert"))));
+
+    ASSERT_TRUE(driver.click(alert.topLeft() + QPoint(4 + 68 + 32, 4 + 32)));
+    const QImage stored = driver.waitUntil(
+        [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
+    EXPECT_FALSE(stored.isNull()) << "the list never stored the paper's answer";
+    const QRect markerArea(paper.x() + 40, paper.y() + 40, 60, 30);
+    const QImage marked = driver.waitForChange(opened, markerArea, kPatienceMs);
+    EXPECT_FALSE(marked.isNull()) << "the marker never showed the letter";
+    if (!marked.isNull())
+        marked.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-answered")));
     std::filesystem::remove_all(folder);
 }
 

@@ -193,6 +193,25 @@ TEST_F(QuizPaperView, AlertsCloseTenSecondsAfterTheLastChange) {
     EXPECT_EQ(paper->choiceAlert(), nullptr) << "another question's answer closes it";
 }
 
+// Real touches: the paper's own taps leave the buttons' taps alone and take only the paper's.
+TEST_F(QuizPaperView, TouchesOnButtonsAreTheButtonsAndATapOnThePaperClosesTheAlert) {
+    Show(1);
+    Heard choice("alertChoiceClicked");
+    tap(paper->questionButtons()[kChoice].get());
+    advance(1);
+    window()->layoutIfNeeded();
+    ASSERT_NE(paper->choiceAlert(), nullptr) << "still open after the double-tap wait";
+    tap(paper->choiceAlert()->button(1));
+    advance(1);
+    ASSERT_EQ(choice.infos.size(), 1u);
+    EXPECT_EQ(choice.infos[0].at("ans").toInt(), 1);
+    EXPECT_EQ(paper->scrollView()->zoomScale(), AnswerSheetQuizPaperView::kMinZoom)
+        << "no double tap made of the two";
+    tapAt({900, 600});
+    advance(1);
+    EXPECT_EQ(paper->choiceAlert(), nullptr);
+}
+
 TEST_F(QuizPaperView, ZoomStaysBetweenTheLimits) {
     Show(1);
     UIScrollView* scroll = paper->scrollView();
