@@ -20,6 +20,7 @@
 #include "Platform/Foundation/Timer.h"
 #include "View/AnswerSheet/ASListDelegate.h"
 #include "View/AnswerSheet/ASResultListDelegate.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "View/AnswerSheet/QuizPaperAlertChoice.h"
 #include "View/AnswerSheet/QuizPaperAlertCompletionResult.h"
 #include "View/AnswerSheet/QuizPaperAlertEssayResult.h"
@@ -48,11 +49,14 @@ public:
     void setAsResultListDelegate(T* d) {
         asResultListDelegate = fnd::WeakProtocol<ASResultListDelegate>(d);
     }
+    ASListDelegate* getAsListDelegate() const { return asListDelegate.get(); }
+    ASResultListDelegate* getAsResultListDelegate() const { return asResultListDelegate.get(); }
     void setAnswerSheet(CAnswerSheet* sheet);
     // Result mode; without a result only the client id is cleared.
     void setTestResultAndClientID(const CAnswerSheetTestResult* result, tagCLIENTID clientID);
     void setImagesAndQuestions(const std::vector<std::string>& images,
                                const std::vector<AQuestion*>& questions);
+    void show() { answersheet::addToKeyRoot(this); }
     void dismiss();
     void changeButtonViewWith(int32_t position);
     void closeAlertWindows();

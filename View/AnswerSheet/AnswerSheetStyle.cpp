@@ -130,4 +130,10 @@ std::vector<fnd::Ref<NSLayoutConstraint>> constrain(UIView* host,
     return all;
 }
 
+void addToKeyRoot(UIView* view) {
+    UIWindow* window = UIWindow::keyWindow();
+    UIViewController* root = window ? uik::rootViewController(window) : nullptr;
+    if (root) root->view()->addSubview(view);
+}
+
 }  // namespace answersheet

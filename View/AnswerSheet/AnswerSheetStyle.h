@@ -33,6 +33,8 @@ fnd::Ref<UIImageView> foldBackground(UIView* host, bool pinned);
 void frameAsEditor(UIView* editor);
 // The colour of a correct answer shown beside the student's.
 fnd::Ref<UIColor> correctAnswerColour();
+// Adds the view to the view of the key window's root view controller, when there is one.
+void addToKeyRoot(UIView* view);
 // Row `row` of the list's one section.
 NSIndexPath rowPath(int32_t row);
 // Width of a text on one line at font size 16, as the bars measure their buttons.
