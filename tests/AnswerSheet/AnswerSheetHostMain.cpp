@@ -3,10 +3,10 @@
 // of a sheet of every kind; answers go to the answers file in the folder given as the first
 // argument. With "--paper" the sheet has two drawn pages as wide as the left pane (so the paper
 // shows them unzoomed) and the quiz paper stands beside the list; the paper's place in the
-// window is printed as "paper X Y W H". Prints "shown" once the window is up, then runs until
-// it is ended.
+// window is printed as "paper X Y W H". With "--handwriting" the handwriting draw view stands
+// in the shell instead, its canvas and camera tool printed as "canvas X Y W H" and "camera X Y
+// W H". Prints "shown" once the window is up, then runs until it is ended.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -23,6 +23,7 @@
 #include "View/AnswerSheet/AnswersheetListView.h"
 #include "View/AnswerSheet/AnswersheetView.h"
 #include "View/AnswerSheet/DataHelper.h"
+#include "View/AnswerSheet/UIHandWrittingDrawView.h"
 
 namespace {
 
@@ -61,10 +62,25 @@ std::string WritePage(const std::string& folder, int i, CGSize size) {
     return path;
 }
 
-class HostDelegate : public NSObject, public UIApplicationDelegate {
+enum class Screen { kList, kPaper, kHandwriting };
+
+void PrintPlace(const char* name, const UIView* view) {
+    const CGRect at = view->convertRectToView(view->bounds(), nullptr);
+    std::printf("%s %d %d %d %d\n", name, static_cast<int>(at.origin.x),
+                static_cast<int>(at.origin.y), static_cast<int>(at.size.width),
+                static_cast<int>(at.size.height));
+}
+
+class HostDelegate : public NSObject,
+                     public UIApplicationDelegate,
+                     public UIHandWrittingDrawViewDelegate {
 public:
-    HostDelegate(std::string folder, bool withPaper)
-        : m_folder(std::move(folder)), m_withPaper(withPaper) {}
+    HostDelegate(std::string folder, Screen screen)
+        : m_folder(std::move(folder)), m_screen(screen) {}
+
+    void onEditHandWrittingFinishAndAnswer(int32_t, const std::string&) override {}
+    void onEditHandWrittingCancel() override {}
+    void onShowCamera() override { m_shell->setTopBarCamera(); }
 
     bool applicationDidFinishLaunchingWithOptions(UIApplication* app,
                                                   const fnd::Dictionary&) override {
@@ -87,10 +103,11 @@ public:
         m_shell->setTimeWith(DataHelper::formatTime(25 * 60));
         m_list = fnd::make<AnswersheetListView>();
         m_list->initWithFrame(CGRectZero);
-        if (m_withPaper)
+        if (m_screen == Screen::kPaper)
             addPaper();
         else
             m_shell->addContentView(m_list.get());
+        if (m_screen == Screen::kHandwriting) addDrawView();
         m_list->setAnswerSheetAndAnswerPath(&m_sheet, m_folder + "/answers");
 
         m_window->makeKeyAndVisible();
@@ -111,31 +128,44 @@ private:
         const CGSize page{m_paper->bounds().size.width, kPageHeight};
         m_sheet.SetPapers({WritePage(m_folder, 0, page), WritePage(m_folder, 1, page)});
         m_paper->setAnswerSheet(&m_sheet);
-        const CGRect at = m_paper->convertRectToView(m_paper->bounds(), nullptr);
-        std::printf("paper %d %d %d %d\n", static_cast<int>(at.origin.x),
-                    static_cast<int>(at.origin.y), static_cast<int>(at.size.width),
-                    static_cast<int>(at.size.height));
+        PrintPlace("paper", m_paper.get());
+    }
+
+    void addDrawView() {
+        m_draw = fnd::make<UIHandWrittingDrawView>();
+        m_draw->initWithFrame(CGRectZero);
+        m_draw->setDelegate(this);
+        m_draw->setQsIndexAndAnswer(4, "");
+        m_shell->setTopBarHandwritting();
+        m_shell->addHandWrittingView(m_draw.get());
+        m_window->layoutIfNeeded();
+        PrintPlace("canvas", m_draw->canvas());
+        PrintPlace("camera", m_draw->toolButton(UIHandWrittingDrawView::kCamera));
     }
 
     std::string m_folder;
-    bool m_withPaper;
+    Screen m_screen;
     CAnswerSheet m_sheet;
     fnd::Ref<UIWindow> m_window;
     fnd::Ref<AnswersheetView> m_shell;
     fnd::Ref<AnswersheetListView> m_list;
     fnd::Ref<AnswerSheetQuizPaperView> m_paper;
+    fnd::Ref<UIHandWrittingDrawView> m_draw;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: answersheet-host FOLDER [--paper]\n");
+        std::fprintf(stderr, "usage: answersheet-host FOLDER [--paper | --handwriting]\n");
         return 2;
     }
     const std::string folder = argv[1];
-    const bool withPaper = argc > 2 && std::strcmp(argv[2], "--paper") == 0;
-    return UIApplicationMain(1, argv, [folder, withPaper] {
-        return fnd::Ref<NSObject>(fnd::make<HostDelegate>(folder, withPaper));
+    const std::string option = argc > 2 ? argv[2] : "";
+    const Screen screen = option == "--paper"         ? Screen::kPaper
+                          : option == "--handwriting" ? Screen::kHandwriting
+                                                      : Screen::kList;
+    return UIApplicationMain(1, argv, [folder, screen] {
+        return fnd::Ref<NSObject>(fnd::make<HostDelegate>(folder, screen));
     });
 }

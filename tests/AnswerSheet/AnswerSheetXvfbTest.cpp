@@ -1,7 +1,8 @@
 // The answer-sheet screen in a real window: answersheet-host runs under a private X server,
 // the project's X11 grabber takes the picture (written beside the other snapshots for
 // review), and a click on a choice letter reaches the answers file: in the list, and on the
-// quiz paper shown beside the list. Waits are bounded: polls on
+// quiz paper shown beside the list. The handwriting view draws a dragged stroke and shows the
+// synthetic camera's preview. Waits are bounded: polls on
 // the host's output, or grabs repeated until the screen shows what is awaited.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -120,11 +121,11 @@ TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
     std::filesystem::remove_all(folder);
 }
 
-// The host's "paper X Y W H" line.
-QRect PaperPlace(const std::string& log) {
-    const auto at = log.find("paper ");
+// The host's "NAME X Y W H" line.
+QRect Place(const std::string& log, const std::string& name) {
+    const auto at = log.find(name + " ");
     if (at == std::string::npos) return {};
-    std::istringstream in(log.substr(at + 6));
+    std::istringstream in(log.substr(at + name.size() + 1));
     int x = 0, y = 0, w = 0, h = 0;
     in >> x >> y >> w >> h;
     return QRect(x, y, w, h);
@@ -141,7 +142,7 @@ TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
     std::filesystem::create_directories(folder);
     Host host(display.Name(), folder, {"--paper"});
     ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    const QRect paper = PaperPlace(host.output.log());
+    const QRect paper = Place(host.output.log(), "paper");
     ASSERT_GT(paper.width(), 200) << host.output.log();
     WindowDriver driver(display.Name());
     ASSERT_TRUE(driver.connected());
@@ -176,6 +177,50 @@ TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
     EXPECT_FALSE(marked.isNull()) << "the marker never showed the letter";
     if (!marked.isNull())
         marked.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-answered")));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder = std::filesystem::temp_directory_path() /
+                               ("answersheet-handwriting-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--handwriting"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    const QRect canvas = Place(host.output.log(), "canvas");
+    const QRect camera = Place(host.output.log(), "camera");
+    ASSERT_EQ(canvas.size(), QSize(800, 600)) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+
+    const QImage blank = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), canvas).width() >= 790;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(blank.isNull()) << "the white canvas never showed";
+    ASSERT_TRUE(
+        driver.drag(canvas.topLeft() + QPoint(100, 150), canvas.topLeft() + QPoint(600, 400)));
+    const QImage drawn = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), canvas, 60).width() > 400;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(drawn.isNull()) << "the dragged stroke never showed";
+    ASSERT_TRUE(drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-handwriting"))));
+
+    ASSERT_TRUE(driver.click(camera.center()));
+    // The synthetic camera's test pattern: its yellow bar, as tall as the pattern's upper part.
+    const QImage preview = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(235, 235, 16), canvas, 40).height() >
+                   300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(preview.isNull()) << "the camera's preview never replaced the canvas";
+    ASSERT_TRUE(preview.save(QString::fromStdString(SnapshotPath("answersheet-window-camera"))));
     std::filesystem::remove_all(folder);
 }
 

@@ -234,6 +234,7 @@ TEST_F(HandwritingDrawView, TheCameraPhotoBecomesTheBackgroundAndThePenIsChosen)
     EXPECT_TRUE(view->camera()->session()->isRunning());
     advance(0.5);
     EXPECT_GT(view->camera()->previewLayer()->framesShown(), 0u) << "the preview runs";
+    EXPECT_EQ(view->camera()->previewLayer()->frame(), view->cameraView()->bounds());
     view->onCameraDoneClicked();
     ASSERT_TRUE(waitFor([&] {
         runUntilIdle();
