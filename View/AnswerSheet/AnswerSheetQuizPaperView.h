@@ -121,8 +121,9 @@ private:
     void myTimerOut(NSTimer*);
     void onViewClicked(NSObject* sender);
     void showAlertViewWithIndexAtpoint(int32_t position, CGPoint p);
-    void showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at);
-    void showTrueFalseAlert(int32_t position, const AQuestion& q, CGPoint at);
+    void showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at,
+                         const std::vector<int32_t>& chosen);
+    void showTrueFalseAlert(int32_t position, CGPoint at, int32_t value);
     void showCompletionPopup(int32_t position, const AQuestion& q);
     void showEssayPopup(int32_t position, const AQuestion& q);
     void showHandwriting(int32_t position);

@@ -29,11 +29,12 @@ void AnswerSheetQuizPaperView::showAlertViewWithIndexAtpoint(int32_t position, C
     closeAlertWindows();
     switch (q->GetType()) {
         case QUESTION_TYPE_CHOICE:
-            bIsResult ? showChoiceResult(position, *q, at) : showChoiceAlert(position, *q, at);
+            bIsResult ? showChoiceResult(position, *q, at)
+                      : showChoiceAlert(position, *q, at, getChoiceAnsAt(position));
             break;
         case QUESTION_TYPE_TRUE_FALSE:
             bIsResult ? showTrueFalseResult(position, *q, at)
-                      : showTrueFalseAlert(position, *q, at);
+                      : showTrueFalseAlert(position, at, getTrueFalseAnsAt(position));
             break;
         case QUESTION_TYPE_COMPLETION:
             bIsResult ? showCompletionResult(position, *q, at) : showCompletionPopup(position, *q);
@@ -54,25 +55,26 @@ void AnswerSheetQuizPaperView::showHandwriting(int32_t position) {
         d->showHandWrittingViewAtAndAnswer(position, getHandwrittingAnsAt(position));
 }
 
-void AnswerSheetQuizPaperView::showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at) {
+// The letters shown are the student's when answering, the correct ones in result mode.
+void AnswerSheetQuizPaperView::showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at,
+                                               const std::vector<int32_t>& chosen) {
     createTimer();
     const int32_t count = static_cast<const CChoiceQuestion&>(q).GetChoiceCount();
     alertChoice = fnd::make<QuizPaperAlertChoice>();
     alertChoice->initWithFrame({at, {QuizPaperAlertChoice::widthFor(count), 72}});
-    alertChoice->setIsTeaResult(false);
+    alertChoice->setIsTeaResult(bIsResult);
     alertChoice->setIndexAndCount(position, count);
-    alertChoice->setChoiceAnswer(getChoiceAnsAt(position));
+    alertChoice->setChoiceAnswer(chosen);
     addSubview(alertChoice.get());
 }
 
-void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, const AQuestion&, CGPoint at) {
+void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, CGPoint at, int32_t value) {
     createTimer();
     alertTrueFalse = fnd::make<QuizPaperAlertTrueFalse>();
     alertTrueFalse->initWithFrame(
         {at, {QuizPaperAlertTrueFalse::kWidth, QuizPaperAlertTrueFalse::kHeight}});
-    alertTrueFalse->setIsTeaResult(false);
+    alertTrueFalse->setIsTeaResult(bIsResult);
     alertTrueFalse->setIndex(position);
-    const int32_t value = getTrueFalseAnsAt(position);
     if (value == CTrueFalseAnswer::AV_CORRECT)
         alertTrueFalse->setAnswerCorrect();
     else if (value == CTrueFalseAnswer::AV_WRONG)

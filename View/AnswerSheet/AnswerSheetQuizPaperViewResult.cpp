@@ -134,32 +134,14 @@ std::string AnswerSheetQuizPaperView::getHandwrittingAnsAt(int32_t position) con
 void AnswerSheetQuizPaperView::showChoiceResult(int32_t position, const AQuestion& q, CGPoint at) {
     const std::vector<int32_t> student = getChoiceAnsAt(position);
     const std::vector<int32_t> right = choiceOf(ownAnswer(q));
-    if (right.empty() || right == student) return;
-    createTimer();
-    const int32_t count = static_cast<const CChoiceQuestion&>(q).GetChoiceCount();
-    alertChoice = fnd::make<QuizPaperAlertChoice>();
-    alertChoice->initWithFrame({at, {QuizPaperAlertChoice::widthFor(count), 72}});
-    alertChoice->setIsTeaResult(true);
-    alertChoice->setIndexAndCount(position, count);
-    alertChoice->setChoiceAnswer(right);
-    addSubview(alertChoice.get());
+    if (!right.empty() && right != student) showChoiceAlert(position, q, at, right);
 }
 
 void AnswerSheetQuizPaperView::showTrueFalseResult(int32_t position, const AQuestion& q,
                                                    CGPoint at) {
     const int32_t right = trueFalseOf(ownAnswer(q));
-    if (right == CTrueFalseAnswer::AV_NULL || right == getTrueFalseAnsAt(position)) return;
-    createTimer();
-    alertTrueFalse = fnd::make<QuizPaperAlertTrueFalse>();
-    alertTrueFalse->initWithFrame(
-        {at, {QuizPaperAlertTrueFalse::kWidth, QuizPaperAlertTrueFalse::kHeight}});
-    alertTrueFalse->setIsTeaResult(true);
-    alertTrueFalse->setIndex(position);
-    if (right == CTrueFalseAnswer::AV_CORRECT)
-        alertTrueFalse->setAnswerCorrect();
-    else
-        alertTrueFalse->setAnswerWrong();
-    addSubview(alertTrueFalse.get());
+    if (right != CTrueFalseAnswer::AV_NULL && right != getTrueFalseAnsAt(position))
+        showTrueFalseAlert(position, at, right);
 }
 
 // Each row is as high as the longer of its two texts wraps in 80-point columns.

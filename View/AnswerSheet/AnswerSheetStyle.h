@@ -18,6 +18,9 @@ fnd::Ref<UIImage> stretchable(const std::string& name, CGFloat inset);
 // A custom-type button with the standard backgrounds (normal and pressed with 20-point caps,
 // selected "button_style1_checked.png" with 30), the system font 18 and a black title.
 fnd::Ref<BaseButton> standardButton(NSInteger tag);
+// A custom-type button titled in black on "button_style1_normal.png", pressed when highlighted
+// (12-point caps): the pickers' wide buttons and the finish button.
+fnd::Ref<UIButton> titledStyle1Button(const std::string& title, NSInteger tag);
 // The three backgrounds of a choice or true/false button (12-point caps).
 void setStyle1Backgrounds(UIButton* button);
 // The same for a button that shows a correct answer in result mode.

@@ -34,14 +34,7 @@ UIView* UIColorMore::initWithFrame(CGRect frame) {
         addSubview(b.get());
         _arrClrBtns.push_back(b);
     }
-    _btnMore = UIButton::buttonWithType(UIButtonTypeCustom);
-    _btnMore->setTag(kMoreTag);
-    _btnMore->setTitleForState(oc::localizedText("shareboard_morecolor"), UIControlStateNormal);
-    _btnMore->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
-    _btnMore->setBackgroundImageForState(answersheet::stretchable("button_style1_normal.png", 12),
-                                         UIControlStateNormal);
-    _btnMore->setBackgroundImageForState(answersheet::stretchable("button_style1_pressed.png", 12),
-                                         UIControlStateHighlighted);
+    _btnMore = answersheet::titledStyle1Button(oc::localizedText("shareboard_morecolor"), kMoreTag);
     _btnMore->setTranslatesAutoresizingMaskIntoConstraints(false);
     _btnMore->addTargetActionForControlEvents(this, &UIColorMore::evTouchUpInside,
                                               UIControlEventTouchUpInside);

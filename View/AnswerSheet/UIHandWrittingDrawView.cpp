@@ -15,9 +15,11 @@
 
 namespace {
 
-constexpr CGFloat kCapInset = 12;
+constexpr CGFloat kToolCapInset = 12;
 
-fnd::Ref<UIImage> Stretched(const char* name) { return answersheet::stretchable(name, kCapInset); }
+fnd::Ref<UIImage> ToolBackground(const char* name) {
+    return answersheet::stretchable(name, kToolCapInset);
+}
 
 }  // namespace
 
@@ -72,22 +74,22 @@ fnd::Ref<UIButton> UIHandWrittingDrawView::makeToolButton(Tool tool, const char*
     switch (tool) {
         case kPen:
         case kEraser:
-            b->setBackgroundImageForState(Stretched("button_style1_pressed.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style1_pressed.png"),
                                           UIControlStateHighlighted);
-            b->setBackgroundImageForState(Stretched("button_style1_checked.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style1_checked.png"),
                                           UIControlStateSelected);
-            b->setBackgroundImageForState(Stretched("button_style1_pressed.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style1_pressed.png"),
                                           UIControlStateSelected | UIControlStateHighlighted);
             break;
         case kColour:
         case kWidth:
-            b->setBackgroundImageForState(Stretched("button_style5_normal.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style5_normal.png"),
                                           UIControlStateNormal);
-            b->setBackgroundImageForState(Stretched("button_style5_pressed.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style5_pressed.png"),
                                           UIControlStateHighlighted);
             break;
         default:
-            b->setBackgroundImageForState(Stretched("button_style1_pressed.png"),
+            b->setBackgroundImageForState(ToolBackground("button_style1_pressed.png"),
                                           UIControlStateHighlighted);
             break;
     }
@@ -211,14 +213,8 @@ void UIHandWrittingDrawView::onBtnEraserClick() {
 
 void UIHandWrittingDrawView::initFinishOperateView() {
     const std::string title = oc::localizedText("shareboard_finish_graph");
-    mFinishOperareView = UIButton::buttonWithType(UIButtonTypeCustom);
-    mFinishOperareView->setTitleForState(title, UIControlStateNormal);
-    mFinishOperareView->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
+    mFinishOperareView = answersheet::titledStyle1Button(title, 0);
     mFinishOperareView->setTitleEdgeInsets({10, 10, 10, 10});
-    mFinishOperareView->setBackgroundImageForState(Stretched("button_style1_normal.png"),
-                                                   UIControlStateNormal);
-    mFinishOperareView->setBackgroundImageForState(Stretched("button_style1_pressed.png"),
-                                                   UIControlStateHighlighted);
     const fnd::Ref<UIFont> font(mFinishOperareView->titleLabel()->font());
     const CGSize text = StringSize::sizeForStringWithFontFontSizeSize(
         title, font, font ? font->pointSize() : 17, {200, 200});

@@ -99,6 +99,7 @@ private:
     fnd::Ref<UIButton> makeToolButton(Tool tool, const char* picture);
     void initFinishOperateView();
     void initClearPopupView();
+    void makeToolControllers();
     void initPopovers();
     void evTouchUpInside(NSObject* sender);
     void evTouchDownInside(NSObject* sender);

@@ -11,40 +11,45 @@ namespace {
 
 constexpr CGSize kColourPanelPad{480, 535}, kWidthPanel{200, 240};
 
-fnd::Ref<UIPopoverController> Popover(UIViewController* content) {
+fnd::Ref<UIPopoverController> ToolPopover(UIViewController* content) {
     auto popover = fnd::make<UIPopoverController>();
     popover->initWithContentViewController(content);
     return popover;
 }
 
+// A tool's popup closes the same way on either idiom: whichever of the two was made.
+void CloseToolPopup(UIPopoverController* popover, popMenuView* menu) {
+    if (popover) popover->dismissPopoverAnimated(false);
+    if (menu) menu->dismiss();
+}
+
 }  // namespace
 
-void UIHandWrittingDrawView::initPopovers() {
+// The three panels' controllers, made once: with the view on a tablet, at the first tool
+// popup on a phone. A choice closes its popup, whichever idiom made it.
+void UIHandWrittingDrawView::makeToolControllers() {
+    if (m_pUIColorMoreCtrl) return;
     fnd::Weak<UIHandWrittingDrawView> self(this);
     m_pUIColorMoreCtrl = fnd::make<UIColorMoreCtrl>();
     m_pUIColorMoreCtrl->setColorClickBlock([self](UIColor* colour) {
         if (auto me = self.lock()) {
             me->synColor(colour);
-            me->m_pUIColorMorePopoverCtrl->dismissPopoverAnimated(false);
+            CloseToolPopup(me->m_pUIColorMorePopoverCtrl.get(), me->m_pUIColorMorePop.get());
         }
     });
     m_pUIColorMoreCtrl->setColorMoreClickBlock([self] {
         if (auto me = self.lock()) {
-            me->m_pUIColorMorePopoverCtrl->dismissPopoverAnimated(false);
-            me->showColourPicker({480, 480});
+            CloseToolPopup(me->m_pUIColorMorePopoverCtrl.get(), me->m_pUIColorMorePop.get());
+            me->showColourPicker(answersheet::isPad() ? CGSize{480, 480} : CGSize{320, 300});
         }
     });
-    m_pUIColorMorePopoverCtrl = Popover(m_pUIColorMoreCtrl.get());
-
     m_pUILineWidthCtrl = fnd::make<UILineWidthCtrl>();
     m_pUILineWidthCtrl->setLineWidthBlock([self](int32_t index) {
         if (auto me = self.lock()) {
             me->synLineWidthWithIndex(index);
-            me->m_pUILinewidthPopoverCtrl->dismissPopoverAnimated(false);
+            CloseToolPopup(me->m_pUILinewidthPopoverCtrl.get(), me->m_pUILinewidthPop.get());
         }
     });
-    m_pUILinewidthPopoverCtrl = Popover(m_pUILineWidthCtrl.get());
-
     m_pUIInsertPicCtrl = fnd::make<UIPictureMoreCtrl>();
     m_pUIInsertPicCtrl->setPictureClickBlockSelected([self](UIImage* image) {
         if (auto me = self.lock()) me->pictureChosen(image);
@@ -52,7 +57,13 @@ void UIHandWrittingDrawView::initPopovers() {
     m_pUIInsertPicCtrl->setPictureClickBlockMore([self] {
         if (auto me = self.lock()) me->showSysPicturePickerDlg();
     });
-    m_pUIInsertPicPopoverCtrl = Popover(m_pUIInsertPicCtrl.get());
+}
+
+void UIHandWrittingDrawView::initPopovers() {
+    makeToolControllers();
+    m_pUIColorMorePopoverCtrl = ToolPopover(m_pUIColorMoreCtrl.get());
+    m_pUILinewidthPopoverCtrl = ToolPopover(m_pUILineWidthCtrl.get());
+    m_pUIInsertPicPopoverCtrl = ToolPopover(m_pUIInsertPicCtrl.get());
 }
 
 void UIHandWrittingDrawView::presentPopover(UIPopoverController* popover, UIButton* tool) {
@@ -111,23 +122,8 @@ void UIHandWrittingDrawView::onBtnColorClick() {
         presentPopover(m_pUIColorMorePopoverCtrl.get(), m_pBtnColor.get());
         return;
     }
-    if (!m_pUIColorMorePop) {
-        fnd::Weak<UIHandWrittingDrawView> self(this);
-        m_pUIColorMoreCtrl = fnd::make<UIColorMoreCtrl>();
-        m_pUIColorMoreCtrl->setColorClickBlock([self](UIColor* colour) {
-            if (auto me = self.lock()) {
-                me->synColor(colour);
-                me->m_pUIColorMorePop->dismiss();
-            }
-        });
-        m_pUIColorMoreCtrl->setColorMoreClickBlock([self] {
-            if (auto me = self.lock()) {
-                me->m_pUIColorMorePop->dismiss();
-                me->showColourPicker({320, 300});
-            }
-        });
-        m_pUIColorMorePop = makeMenu(m_pUIColorMoreCtrl.get());
-    }
+    makeToolControllers();
+    if (!m_pUIColorMorePop) m_pUIColorMorePop = makeMenu(m_pUIColorMoreCtrl.get());
     placeMenu(m_pUIColorMorePop.get(), m_pBtnColor.get(), false);
 }
 
@@ -137,17 +133,8 @@ void UIHandWrittingDrawView::onBtnLineWidthClick() {
         presentPopover(m_pUILinewidthPopoverCtrl.get(), m_pBtnLineWidth.get());
         return;
     }
-    if (!m_pUILinewidthPop) {
-        fnd::Weak<UIHandWrittingDrawView> self(this);
-        m_pUILineWidthCtrl = fnd::make<UILineWidthCtrl>();
-        m_pUILineWidthCtrl->setLineWidthBlock([self](int32_t index) {
-            if (auto me = self.lock()) {
-                me->synLineWidthWithIndex(index);
-                me->m_pUILinewidthPop->dismiss();
-            }
-        });
-        m_pUILinewidthPop = makeMenu(m_pUILineWidthCtrl.get());
-    }
+    makeToolControllers();
+    if (!m_pUILinewidthPop) m_pUILinewidthPop = makeMenu(m_pUILineWidthCtrl.get());
     placeMenu(m_pUILinewidthPop.get(), m_pBtnLineWidth.get(), false);
 }
 
@@ -158,29 +145,18 @@ void UIHandWrittingDrawView::onBtnInsertPicClick() {
         presentPopover(m_pUIInsertPicPopoverCtrl.get(), m_pBtnSelPicture.get());
         return;
     }
-    if (!m_pUIInsertPicPop) {
-        fnd::Weak<UIHandWrittingDrawView> self(this);
-        m_pUIInsertPicCtrl = fnd::make<UIPictureMoreCtrl>();
-        m_pUIInsertPicCtrl->setPictureClickBlockSelected([self](UIImage* image) {
-            if (auto me = self.lock()) me->pictureChosen(image);
-        });
-        m_pUIInsertPicCtrl->setPictureClickBlockMore([self] {
-            if (auto me = self.lock()) me->showSysPicturePickerDlg();
-        });
-        m_pUIInsertPicPop = makeMenu(m_pUIInsertPicCtrl.get());
-    }
+    makeToolControllers();
+    if (!m_pUIInsertPicPop) m_pUIInsertPicPop = makeMenu(m_pUIInsertPicCtrl.get());
     placeMenu(m_pUIInsertPicPop.get(), m_pBtnSelPicture.get(), true);
 }
 
 void UIHandWrittingDrawView::pictureChosen(UIImage* image) {
     m_pUICanvas->setCanvasImage(fnd::Ref<UIImage>(image));
-    if (m_pUIInsertPicPopoverCtrl) m_pUIInsertPicPopoverCtrl->dismissPopoverAnimated(false);
-    if (m_pUIInsertPicPop) m_pUIInsertPicPop->dismiss();
+    CloseToolPopup(m_pUIInsertPicPopoverCtrl.get(), m_pUIInsertPicPop.get());
 }
 
 void UIHandWrittingDrawView::showSysPicturePickerDlg() {
-    if (m_pUIInsertPicPopoverCtrl) m_pUIInsertPicPopoverCtrl->dismissPopoverAnimated(false);
-    if (m_pUIInsertPicPop) m_pUIInsertPicPop->dismiss();
+    CloseToolPopup(m_pUIInsertPicPopoverCtrl.get(), m_pUIInsertPicPop.get());
     if (!mInsertPicMoreView) {
         const CGSize screen = UIScreen::mainScreen()->bounds().size;
         const CGFloat top = 20;  // below the status bar
@@ -205,10 +181,7 @@ void UIHandWrittingDrawView::imageSelected(UIImage* image) {
 void UIHandWrittingDrawView::dismissAllDlg() {
     if (mInsertPicMoreView) mInsertPicMoreView->dismiss();
     if (mPopupClearTip) mPopupClearTip->dismiss();
-    for (UIPopoverController* p : {m_pUIColorMorePopoverCtrl.get(), m_pUILinewidthPopoverCtrl.get(),
-                                   m_pUIInsertPicPopoverCtrl.get()})
-        if (p) p->dismissPopoverAnimated(false);
-    for (popMenuView* m :
-         {m_pUIColorMorePop.get(), m_pUILinewidthPop.get(), m_pUIInsertPicPop.get()})
-        if (m) m->dismiss();
+    CloseToolPopup(m_pUIColorMorePopoverCtrl.get(), m_pUIColorMorePop.get());
+    CloseToolPopup(m_pUILinewidthPopoverCtrl.get(), m_pUILinewidthPop.get());
+    CloseToolPopup(m_pUIInsertPicPopoverCtrl.get(), m_pUIInsertPicPop.get());
 }

@@ -36,14 +36,7 @@ UIView* UIPictureMore::initWithFrame(CGRect frame) {
         _scrollView->addSubview(b.get());
         _arrImgBtns.push_back(b);
     }
-    _btnMore = UIButton::buttonWithType(UIButtonTypeCustom);
-    _btnMore->setTag(kBrowseTag);
-    _btnMore->setTitleForState(oc::localizedText("shareboard_browse"), UIControlStateNormal);
-    _btnMore->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
-    _btnMore->setBackgroundImageForState(answersheet::stretchable("button_style1_normal.png", 12),
-                                         UIControlStateNormal);
-    _btnMore->setBackgroundImageForState(answersheet::stretchable("button_style1_pressed.png", 12),
-                                         UIControlStateHighlighted);
+    _btnMore = answersheet::titledStyle1Button(oc::localizedText("shareboard_browse"), kBrowseTag);
     _btnMore->setTranslatesAutoresizingMaskIntoConstraints(false);
     _btnMore->addTargetActionForControlEvents(this, &UIPictureMore::evTouchUpInside,
                                               UIControlEventTouchUpInside);

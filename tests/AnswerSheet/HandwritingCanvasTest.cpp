@@ -4,11 +4,11 @@
 // pending picture, clearing, and a background that covers what was drawn.
 #include <gtest/gtest.h>
 
-#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/AnswerSheet/UICanvas.h"
+#include "tests/AnswerSheet/ImagePixels.h"
 
 namespace handwriting_canvas_test {
 
@@ -24,22 +24,7 @@ fnd::Ref<UIImage> Solid(CGSize size, CGFloat r, CGFloat g, CGFloat b) {
     return image;
 }
 
-class Pixels {
-public:
-    explicit Pixels(const UIImage* image)
-        : m_width(image ? static_cast<size_t>(image->size().width) : 0),
-          m_data(gfx::imageData(image, PixelFormat::RGBA8888Premultiplied)) {}
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * 4;
-        if (i + 4 > m_data.size()) return 0;
-        const auto* p = reinterpret_cast<const uint8_t*>(m_data.data()) + i;
-        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    }
-
-private:
-    size_t m_width;
-    fnd::Data m_data;
-};
+using Pixels = handwriting_test::ImagePixels;
 
 class HandwritingCanvas : public uik::test::UITestCase {
 protected:

@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Services/Photos.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/AnswerSheet/UIHandWrittingDrawView.h"
+#include "tests/AnswerSheet/ImagePixels.h"
+#include "tests/AnswerSheet/QuizPaperTestSupport.h"
 
 namespace handwriting_draw_view_test {
 
@@ -28,23 +29,8 @@ public:
     void onShowCamera() override { ++cameraShown; }
 };
 
-uint32_t PixelAt(const UIImage* image, int x, int y) {
-    const fnd::Data data = gfx::imageData(image, PixelFormat::RGBA8888Premultiplied);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image->size().width) +
-                      static_cast<size_t>(x)) *
-                     4;
-    if (i + 4 > data.size()) return 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(data.data()) + i;
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-class HandwritingDrawView : public uik::test::UITestCase {
+class HandwritingDrawView : public quizpaper_test::PopupHostTest {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        setRoot(root.get());
-        TopView::setSuperView(root->view());
-    }
     void TearDown() override {
         if (view) {
             view->dismissAllDlg();
@@ -52,9 +38,8 @@ protected:
         }
         view = nullptr;
         popMenuView::setSuperView(nullptr);
-        TopView::setSuperView(nullptr);
         UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
-        UITestCase::TearDown();
+        PopupHostTest::TearDown();
     }
     void Show(UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPad) {
         UIDevice::currentDevice().setUserInterfaceIdiom(idiom);
@@ -76,10 +61,9 @@ protected:
     }
     uint32_t AnswerPixel(int x, int y) {
         auto image = view->canvas()->getCanvasImage();
-        return image ? PixelAt(image.get(), x, y) : 0;
+        return handwriting_test::ImagePixels(image.get()).at(x, y);
     }
 
-    fnd::Ref<BaseViewController> root = fnd::make<BaseViewController>();
     fnd::Ref<RecordingOwner> owner = fnd::make<RecordingOwner>();
     fnd::Ref<UIHandWrittingDrawView> view;
 };

@@ -7,7 +7,6 @@
 
 #include <optional>
 
-#include "Platform/Graphics/Bitmap.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/AnswerSheet/UIColorMore.h"
@@ -18,28 +17,14 @@
 #include "View/AnswerSheet/UILineWidthCtrl.h"
 #include "View/AnswerSheet/UIPictureMore.h"
 #include "View/AnswerSheet/UIPictureMoreCtrl.h"
+#include "tests/AnswerSheet/ImagePixels.h"
 
 namespace {
 
-// A rendered picture's pixels as RGBA words.
-class Drawn {
-public:
-    explicit Drawn(const std::string& png) {
-        auto image = UIImage::imageWithContentsOfFile(png);
-        m_width = image ? static_cast<size_t>(image->size().width) : 0;
-        m_data = gfx::imageData(image.get(), PixelFormat::RGBA8888Premultiplied);
-    }
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * m_width + static_cast<size_t>(x)) * 4;
-        if (i + 4 > m_data.size()) return 0;
-        const auto* p = reinterpret_cast<const uint8_t*>(m_data.data()) + i;
-        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    }
-
-private:
-    size_t m_width = 0;
-    fnd::Data m_data;
-};
+// A rendered picture's pixels.
+handwriting_test::ImagePixels Drawn(const std::string& png) {
+    return handwriting_test::ImagePixels(UIImage::imageWithContentsOfFile(png).get());
+}
 
 constexpr uint32_t kBlack = 0xff000000, kClear = 0;  // the faces draw on no background
 
@@ -132,7 +117,7 @@ TEST_F(HandwritingPickers, TheWidthFaceFillsTheBarOfItsIndex) {
         SCOPED_TRACE(c.index);
         face->setLineIndex(c.index);
         EXPECT_EQ(face->getLineWidth(), c.points);
-        const Drawn drawn(snapshot("handwriting_width_face", face.get()));
+        const auto drawn = Drawn(snapshot("handwriting_width_face", face.get()));
         EXPECT_EQ(drawn.at(30, 33), c.insideBar4);
         EXPECT_NE(drawn.at(30, 30), kClear) << "the outline";
         EXPECT_EQ(drawn.at(5, 33), kClear) << "10 points in";
@@ -171,7 +156,7 @@ TEST_F(HandwritingPickers, TheColourPanelMarksAndReportsColours) {
 TEST_F(HandwritingPickers, TheColourFaceShowsItsColourInsetByTen) {
     auto face = Shown<UIColorMoreBtn>({{0, 0}, {48, 48}});
     face->setColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
-    const Drawn drawn(snapshot("handwriting_colour_face", face.get()));
+    const auto drawn = Drawn(snapshot("handwriting_colour_face", face.get()));
     EXPECT_EQ(drawn.at(24, 24), 0xffff0000u) << "blue";
     EXPECT_EQ(drawn.at(5, 24), kClear);
     EXPECT_EQ(gfx::packRGBA(face->getColor()), 0xffff0000u);
