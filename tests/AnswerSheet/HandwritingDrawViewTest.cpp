@@ -41,10 +41,10 @@ protected:
         UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
         PopupHostTest::TearDown();
     }
-    void Show(UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPad) {
+    void Show(UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPad, CGSize size = {1024, 704}) {
         UIDevice::currentDevice().setUserInterfaceIdiom(idiom);
         view = fnd::make<UIHandWrittingDrawView>();
-        view->initWithFrame({{0, 0}, {1024, 704}});
+        view->initWithFrame({{0, 0}, size});
         view->setDelegate(owner.get());
         root->view()->addSubview(view.get());
         view->setQsIndexAndAnswer(4, "");
@@ -177,6 +177,21 @@ TEST_F(HandwritingDrawView, APictureWaitsForItsFinishButtonAndAPenChangeDropsIt)
     tap(finish);
     EXPECT_TRUE(finish->isHidden());
     EXPECT_EQ(AnswerPixel(374, 300), kWhite) << "dropped";
+}
+
+// A view smaller than the canvas: the picture's lower-left corner lies left of the tool
+// column and below the view, and the finish button is moved back inside.
+TEST_F(HandwritingDrawView, TheFinishButtonStaysInsideTheViewAndRightOfTheTools) {
+    Show(UIUserInterfaceIdiomPad, {700, 500});
+    view->canvas()->setCanvasImage(
+        gfx::scaledImage(UIImage::imageNamed("obj_03").get(), {800, 600}, gfx::ScaleMode::Stretch));
+    const CGRect finish = view->finishButton()->frame();
+    ASSERT_FALSE(view->finishButton()->isHidden());
+    EXPECT_EQ(finish.origin.x, UIHandWrittingDrawView::kToolColumnWidth);
+    EXPECT_EQ(CGRectGetMaxY(finish), 500);
+    tap(view->finishButton());
+    EXPECT_TRUE(view->finishButton()->isHidden());
+    EXPECT_NE(AnswerPixel(30, 300), kWhite) << "committed by the finish button";
 }
 
 TEST_F(HandwritingDrawView, APhotoFromTheLibraryIsPlacedOnTheCanvas) {
