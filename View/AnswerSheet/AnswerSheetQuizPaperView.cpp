@@ -6,6 +6,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "View/AnswerSheet/QuizPaperMarker.h"
 #include "View/AnswerSheet/QuizPaperPages.h"
@@ -54,6 +55,8 @@ void AnswerSheetQuizPaperView::initEvent() {
     twice->initWithTargetAction(this, &AnswerSheetQuizPaperView::doubleTap);
     twice->setNumberOfTapsRequired(2);
     single->requireGestureRecognizerToFail(twice.get());
+    single->setDelegate(this);
+    twice->setDelegate(this);
     addGestureRecognizer(single.get());
     addGestureRecognizer(twice.get());
 }
@@ -73,7 +76,7 @@ void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::stri
     m_Questions = questions;
     setPages();
     initQuestionView();
-    zoomToFitView();
+    if (!bIsResult) zoomToFitView();
 }
 
 void AnswerSheetQuizPaperView::setPages() {
@@ -131,21 +134,23 @@ void AnswerSheetQuizPaperView::initQuestionView() {
         auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
         scoreButton->setFrame({{origin.x + QuizPaperMarker::kQuestionWidth, origin.y},
                                {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
-        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, static_cast<int32_t>(i),
-                               false, nullptr);
+        const auto position = static_cast<int32_t>(i);
+        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, position, bIsResult,
+                               bIsResult ? getAnswerAtIndex(q.GetIndex()) : nullptr);
         for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
             b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
                                                UIControlEventTouchUpInside);
             m_Content->addSubview(b);
         }
         mQuesButtons.push_back(questionButton);
+        if (bIsResult) changeButtonViewWith(position);
     }
 }
 
 void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
     AQuestion* q = questionAt(position);
     UIButton* button = getButtonWithTag(position);
-    if (q && button) QuizPaperMarker::showAnswer(button, *q, q->GetAnswer());
+    if (q && button) QuizPaperMarker::showAnswer(button, *q, currentAnswerAt(position));
 }
 
 UIButton* AnswerSheetQuizPaperView::getButtonWithTag(int32_t position) const {
@@ -227,3 +232,10 @@ void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
 }
 
 void AnswerSheetQuizPaperView::fingerTap(UIGestureRecognizer*) { closeAlertWindows(); }
+
+std::optional<bool> AnswerSheetQuizPaperView::gestureRecognizerShouldReceiveTouch(
+    UIGestureRecognizer*, UITouch* touch) {
+    for (UIView* v = touch ? touch->view() : nullptr; v && v != this; v = v->superview())
+        if (dynamic_cast<UIControl*>(v)) return false;
+    return true;
+}

@@ -10,8 +10,9 @@ void AnswerSheetQuizPaperView::onViewClicked(NSObject* sender) {
     auto* button = dynamic_cast<UIButton*>(sender);
     if (!button) return;
     mQuesClickedIndex = static_cast<int32_t>(button->tag());
-    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
-        "quesViewClicked", this, {{"index", mQuesClickedIndex}});
+    if (!bIsResult)
+        NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+            "quesViewClicked", this, {{"index", mQuesClickedIndex}});
     if (UIButton* marker = getButtonWithTag(mQuesClickedIndex))
         showAlertViewWithIndexAtpoint(mQuesClickedIndex, marker->frame().origin);
 }
@@ -28,50 +29,52 @@ void AnswerSheetQuizPaperView::showAlertViewWithIndexAtpoint(int32_t position, C
     closeAlertWindows();
     switch (q->GetType()) {
         case QUESTION_TYPE_CHOICE:
-            showChoiceAlert(position, *q, at);
+            bIsResult ? showChoiceResult(position, *q, at)
+                      : showChoiceAlert(position, *q, at, getChoiceAnsAt(position));
             break;
         case QUESTION_TYPE_TRUE_FALSE:
-            showTrueFalseAlert(position, *q, at);
+            bIsResult ? showTrueFalseResult(position, *q, at)
+                      : showTrueFalseAlert(position, at, getTrueFalseAnsAt(position));
             break;
         case QUESTION_TYPE_COMPLETION:
-            showCompletionPopup(position, *q);
+            bIsResult ? showCompletionResult(position, *q, at) : showCompletionPopup(position, *q);
             break;
         case QUESTION_TYPE_ESSAY:
-            showEssayPopup(position, *q);
+            bIsResult ? showEssayResult(position, *q, at) : showEssayPopup(position, *q);
             break;
         case QUESTION_TYPE_HANDWRITING:
-            if (auto* d = asListDelegate.get())
-                d->showHandWrittingViewAtAndAnswer(
-                    position, q->GetAnswer() ? q->GetAnswer()->ToHandWritingAnswer()->GetAnswer()
-                                             : std::string());
+            bIsResult ? showHandwritingResult(position) : showHandwriting(position);
             break;
         default:
             break;
     }
 }
 
-void AnswerSheetQuizPaperView::showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at) {
+void AnswerSheetQuizPaperView::showHandwriting(int32_t position) {
+    if (auto* d = asListDelegate.get())
+        d->showHandWrittingViewAtAndAnswer(position, getHandwrittingAnsAt(position));
+}
+
+// The letters shown are the student's when answering, the correct ones in result mode.
+void AnswerSheetQuizPaperView::showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at,
+                                               const std::vector<int32_t>& chosen) {
     createTimer();
     const int32_t count = static_cast<const CChoiceQuestion&>(q).GetChoiceCount();
     alertChoice = fnd::make<QuizPaperAlertChoice>();
     alertChoice->initWithFrame({at, {QuizPaperAlertChoice::widthFor(count), 72}});
-    alertChoice->setIsTeaResult(false);
+    alertChoice->setIsTeaResult(bIsResult);
     alertChoice->setIndexAndCount(position, count);
-    if (const AAnswer* a = q.GetAnswer())
-        alertChoice->setChoiceAnswer(a->ToChoiceAnswer()->GetChoiceIndex());
+    alertChoice->setChoiceAnswer(chosen);
     addSubview(alertChoice.get());
 }
 
-void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, const AQuestion& q,
-                                                  CGPoint at) {
+void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, CGPoint at, int32_t value) {
     createTimer();
     alertTrueFalse = fnd::make<QuizPaperAlertTrueFalse>();
     alertTrueFalse->initWithFrame(
         {at, {QuizPaperAlertTrueFalse::kWidth, QuizPaperAlertTrueFalse::kHeight}});
-    alertTrueFalse->setIsTeaResult(false);
+    alertTrueFalse->setIsTeaResult(bIsResult);
     alertTrueFalse->setIndex(position);
-    const auto value =
-        q.GetAnswer() ? q.GetAnswer()->ToTrueFalseAnswer()->GetAnswer() : CTrueFalseAnswer::AV_NULL;
     if (value == CTrueFalseAnswer::AV_CORRECT)
         alertTrueFalse->setAnswerCorrect();
     else if (value == CTrueFalseAnswer::AV_WRONG)
@@ -81,15 +84,14 @@ void AnswerSheetQuizPaperView::showTrueFalseAlert(int32_t position, const AQuest
     addSubview(alertTrueFalse.get());
 }
 
-void AnswerSheetQuizPaperView::showCompletionPopup(int32_t, const AQuestion& q) {
+void AnswerSheetQuizPaperView::showCompletionPopup(int32_t position, const AQuestion& q) {
     const int32_t blanks = static_cast<const CCompletionQuestion&>(q).GetBlankCount();
     const CGFloat width = answersheet::isPad() ? 600 : 400;
     m_PopupCompletion = fnd::make<QuizPaperPopupCompletion>();
     m_PopupCompletion->initWithFrame({{0, 0}, {width, 48.0 * std::min(blanks, 4) + 108}});
     m_PopupCompletion->setBlankCount(blanks);
-    if (const AAnswer* a = q.GetAnswer(); a && !a->ToCompletionAnswer()->GetAnswer().empty())
-        m_PopupCompletion->setAnswer(CCompletionAnswer::AnswerStringToAnswerItem(
-            a->ToCompletionAnswer()->GetAnswer(), blanks));
+    if (const auto items = getCompletionAnsAt(position); !items.empty())
+        m_PopupCompletion->setAnswer(items);
     m_PopupCompletion->setBDismissWhenTouch(true);
     m_PopupCompletion->setPaperDelegate(this);
     m_PopupCompletion->setDelegate(this);
@@ -97,11 +99,11 @@ void AnswerSheetQuizPaperView::showCompletionPopup(int32_t, const AQuestion& q) 
     m_PopupCompletion->setFocus();
 }
 
-void AnswerSheetQuizPaperView::showEssayPopup(int32_t, const AQuestion& q) {
+void AnswerSheetQuizPaperView::showEssayPopup(int32_t position, const AQuestion&) {
     m_PopupEssay = fnd::make<QuizPaperPopupEssay>();
     m_PopupEssay->initWithFrame({{0, 0}, {600, 300}});
-    if (const AAnswer* a = q.GetAnswer(); a && !a->ToEssayAnswer()->GetAnswer().empty())
-        m_PopupEssay->contentText()->setText(a->ToEssayAnswer()->GetAnswer());
+    if (const std::string text = getEssayAnsAt(position); !text.empty())
+        m_PopupEssay->contentText()->setText(text);
     m_PopupEssay->setBDismissWhenTouch(true);
     m_PopupEssay->setPaperDelegate(this);
     m_PopupEssay->setDelegate(this);
@@ -140,10 +142,14 @@ void AnswerSheetQuizPaperView::dismissByTouch(CPopupView* popup) {
 
 void AnswerSheetQuizPaperView::closeAlertWindows() {
     for (UIView* alert :
-         {static_cast<UIView*>(alertChoice.get()), static_cast<UIView*>(alertTrueFalse.get())})
+         {static_cast<UIView*>(alertChoice.get()), static_cast<UIView*>(alertTrueFalse.get()),
+          static_cast<UIView*>(alertCompletionResult.get()),
+          static_cast<UIView*>(alertEssayResult.get())})
         if (alert) alert->removeFromSuperview();
     alertChoice = nullptr;
     alertTrueFalse = nullptr;
+    alertCompletionResult = nullptr;
+    alertEssayResult = nullptr;
 }
 
 // A popup still open is committed as if OK were pressed; a cancelled one is already forgotten.
@@ -153,6 +159,7 @@ void AnswerSheetQuizPaperView::dismiss() {
     if (m_PopupCompletion && m_PopupCompletion->superview()) clickedCompletionPopupButtonWith(1);
     m_PopupEssay = nullptr;
     m_PopupCompletion = nullptr;
+    bIsResult = false;
     releaseTimer();
     closeAlertWindows();
     const auto children = m_ScrollView->subviews();

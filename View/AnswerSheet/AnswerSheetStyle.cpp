@@ -130,4 +130,22 @@ std::vector<fnd::Ref<NSLayoutConstraint>> constrain(UIView* host,
     return all;
 }
 
+fnd::Ref<UIButton> titledStyle1Button(const std::string& title, NSInteger tag) {
+    auto b = UIButton::buttonWithType(UIButtonTypeCustom);
+    b->setTag(tag);
+    b->setTitleForState(title, UIControlStateNormal);
+    b->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
+    b->setBackgroundImageForState(stretchable("button_style1_normal.png", 12),
+                                  UIControlStateNormal);
+    b->setBackgroundImageForState(stretchable("button_style1_pressed.png", 12),
+                                  UIControlStateHighlighted);
+    return b;
+}
+
+void addToKeyRoot(UIView* view) {
+    UIWindow* window = UIWindow::keyWindow();
+    UIViewController* root = window ? uik::rootViewController(window) : nullptr;
+    if (root) root->view()->addSubview(view);
+}
+
 }  // namespace answersheet

@@ -18,6 +18,9 @@ fnd::Ref<UIImage> stretchable(const std::string& name, CGFloat inset);
 // A custom-type button with the standard backgrounds (normal and pressed with 20-point caps,
 // selected "button_style1_checked.png" with 30), the system font 18 and a black title.
 fnd::Ref<BaseButton> standardButton(NSInteger tag);
+// A custom-type button titled in black on "button_style1_normal.png", pressed when highlighted
+// (12-point caps): the pickers' wide buttons and the finish button.
+fnd::Ref<UIButton> titledStyle1Button(const std::string& title, NSInteger tag);
 // The three backgrounds of a choice or true/false button (12-point caps).
 void setStyle1Backgrounds(UIButton* button);
 // The same for a button that shows a correct answer in result mode.
@@ -33,6 +36,8 @@ fnd::Ref<UIImageView> foldBackground(UIView* host, bool pinned);
 void frameAsEditor(UIView* editor);
 // The colour of a correct answer shown beside the student's.
 fnd::Ref<UIColor> correctAnswerColour();
+// Adds the view to the view of the key window's root view controller, when there is one.
+void addToKeyRoot(UIView* view);
 // Row `row` of the list's one section.
 NSIndexPath rowPath(int32_t row);
 // Width of a text on one line at font size 16, as the bars measure their buttons.

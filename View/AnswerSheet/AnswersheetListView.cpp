@@ -140,9 +140,7 @@ void AnswersheetListView::dismiss() {
 
 void AnswersheetListView::show() {
     setFrame({{0, 20}, {1024, 748}});
-    UIWindow* window = UIWindow::keyWindow();
-    UIViewController* root = window ? uik::rootViewController(window) : nullptr;
-    if (root) root->view()->addSubview(this);
+    answersheet::addToKeyRoot(this);
 }
 
 // --- Table -------------------------------------------------------------------------------

@@ -76,9 +76,12 @@ fnd::Ref<UIView> QuizPaperAlertCompletionResult::makeRow(int i) {
     return row;
 }
 
+// Every row keeps at least one line, so no row is squeezed away by another's slack.
 void QuizPaperAlertCompletionResult::placeRow(UIView* row, UIView* previous, int i) {
     UIView* c = m_container.get();
     c->addSubview(row);
+    answersheet::constrain(c, {"V:[row(>=h)]"}, UIK_VIEWS(row),
+                           {{"h", UIFont::systemFontOfSize(kResultFontSize)->lineHeight()}});
     pinResultEdge(c, row, NSLayoutAttributeLeading, c, NSLayoutAttributeLeading, kResultRowInset);
     pinResultEdge(c, row, NSLayoutAttributeTrailing, c, NSLayoutAttributeTrailing,
                   -kResultRowInset);

@@ -48,8 +48,4 @@ bool QuizPaperQuestionView::touchInsideView(CGPoint p) const {
            p.y <= f.origin.y + f.size.height;
 }
 
-void QuizPaperQuestionView::show() {
-    UIWindow* window = UIWindow::keyWindow();
-    UIViewController* root = window ? uik::rootViewController(window) : nullptr;
-    if (root) root->view()->addSubview(this);
-}
+void QuizPaperQuestionView::show() { answersheet::addToKeyRoot(this); }

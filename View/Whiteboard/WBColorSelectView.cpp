@@ -40,6 +40,11 @@ fnd::Ref<UIImage> OutlinedSwatch(CGContext* c, Rgb outline) {
 
 }  // namespace
 
+fnd::Ref<UIColor> WBColorSelectView::paletteColour(int index) {
+    return index >= 0 && index < kPaletteSize ? ColorOf(kPalette[static_cast<size_t>(index)])
+                                              : nullptr;
+}
+
 UIView* WBColorSelectButton::initWithFrame(CGRect frame) {
     UIButton::initWithFrame(frame);
     setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);

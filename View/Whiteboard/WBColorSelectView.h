@@ -34,6 +34,10 @@ public:
     static constexpr int kColumns = 6;
     static constexpr int kRows = 6;
 
+    // The 36 palette colours, row by row; the handwriting tools' colour panel shows them too.
+    static constexpr int kPaletteSize = kColumns * kRows;
+    static fnd::Ref<UIColor> paletteColour(int index);
+
     UIView* initWithFrame(CGRect frame) override;
 
     void setSelectColor(const UIColor* color);

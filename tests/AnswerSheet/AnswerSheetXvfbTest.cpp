@@ -1,6 +1,8 @@
 // The answer-sheet screen in a real window: answersheet-host runs under a private X server,
 // the project's X11 grabber takes the picture (written beside the other snapshots for
-// review), and a click on a choice letter reaches the answers file. Waits are bounded: polls on
+// review), and a click on a choice letter reaches the answers file: in the list, and on the
+// quiz paper shown beside the list. The handwriting view draws a dragged stroke and shows the
+// synthetic camera's preview. Waits are bounded: polls on
 // the host's output, or grabs repeated until the screen shows what is awaited.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,8 @@ const QPoint kLetterB(45 + 70 + 32, 54 + 3 + 32);
 // The host with its stdout and stderr on one pipe; ended with SIGTERM and reaped.
 class Host {
 public:
-    Host(const std::string& display, const std::string& folder) {
+    Host(const std::string& display, const std::string& folder,
+         const std::vector<std::string>& options = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         std::vector<std::string> env{"DISPLAY=" + display,
@@ -46,6 +50,7 @@ public:
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
         std::vector<std::string> args{CLASSROOM_ANSWERSHEET_HOST, folder};
+        args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -113,6 +118,109 @@ TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
     const QImage still = driver.waitUntil(
         [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
     EXPECT_FALSE(still.isNull()) << "the answers file was never written";
+    std::filesystem::remove_all(folder);
+}
+
+// The host's "NAME X Y W H" line.
+QRect Place(const std::string& log, const std::string& name) {
+    const auto at = log.find(name + " ");
+    if (at == std::string::npos) return {};
+    std::istringstream in(log.substr(at + name.size() + 1));
+    int x = 0, y = 0, w = 0, h = 0;
+    in >> x >> y >> w >> h;
+    return QRect(x, y, w, h);
+}
+
+// The host draws its pages as wide as the paper, so markers stand unzoomed 40 points in and
+// 120 apart from 40 down; a choice alert opens under its 30-high marker with its letters 4 in
+// and 68 apart.
+TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("answersheet-paper-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--paper"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    const QRect paper = Place(host.output.log(), "paper");
+    ASSERT_GT(paper.width(), 200) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+
+    const QImage shown = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), paper, 2).height() >
+                       paper.height() / 2 &&
+                   WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255),
+                                                QRect(paper.right() + 10, 60, 200, 600))
+                           .height() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shown.isNull()) << "the paper beside the white list never showed";
+    ASSERT_TRUE(shown.save(QString::fromStdString(SnapshotPath("answersheet-window-paper"))));
+
+    const QPoint marker = paper.topLeft() + QPoint(40 + 30, 40 + 15);
+    const QRect alert(paper.x() + 40, paper.y() + 70, 4 * 68 + 4, 72);
+    ASSERT_TRUE(driver.click(marker));
+    const QImage opened = driver.waitForChange(shown, alert, kPatienceMs);
+    ASSERT_FALSE(opened.isNull()) << "no choice alert opened under the marker";
+    ASSERT_TRUE(
+        opened.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-alert"))));
+
+    ASSERT_TRUE(driver.click(alert.topLeft() + QPoint(4 + 68 + 32, 4 + 32)));
+    const QImage stored = driver.waitUntil(
+        [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
+    EXPECT_FALSE(stored.isNull()) << "the list never stored the paper's answer";
+    const QRect markerArea(paper.x() + 40, paper.y() + 40, 60, 30);
+    const QImage marked = driver.waitForChange(opened, markerArea, kPatienceMs);
+    EXPECT_FALSE(marked.isNull()) << "the marker never showed the letter";
+    if (!marked.isNull())
+        marked.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-answered")));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder = std::filesystem::temp_directory_path() /
+                               ("answersheet-handwriting-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--handwriting"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    const QRect canvas = Place(host.output.log(), "canvas");
+    const QRect camera = Place(host.output.log(), "camera");
+    ASSERT_EQ(canvas.size(), QSize(800, 600)) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+
+    const QImage blank = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), canvas).width() >= 790;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(blank.isNull()) << "the white canvas never showed";
+    ASSERT_TRUE(
+        driver.drag(canvas.topLeft() + QPoint(100, 150), canvas.topLeft() + QPoint(600, 400)));
+    const QImage drawn = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), canvas, 60).width() > 400;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(drawn.isNull()) << "the dragged stroke never showed";
+    ASSERT_TRUE(drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-handwriting"))));
+
+    ASSERT_TRUE(driver.click(camera.center()));
+    // The synthetic camera's test pattern: its yellow bar, as tall as the pattern's upper part.
+    const QImage preview = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(235, 235, 16), canvas, 40).height() >
+                   300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(preview.isNull()) << "the camera's preview never replaced the canvas";
+    ASSERT_TRUE(preview.save(QString::fromStdString(SnapshotPath("answersheet-window-camera"))));
     std::filesystem::remove_all(folder);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Graphics/ImageIO.h"
@@ -173,14 +172,9 @@ TEST_F(QuizPaperBubbles, HandwritingViewerSwitchesBetweenTheTwoImages) {
     const auto dir = std::filesystem::temp_directory_path() / "quiz-paper-viewer";
     std::filesystem::create_directories(dir);
     const std::string student = (dir / "student.png").string();
-    {
-        auto image = gfx::scaledImage(UIImage::imageNamed("rightsymbol").get(), {40, 30},
-                                      gfx::ScaleMode::Stretch);
-        const fnd::Data png = UIImagePNGRepresentation(image.get());
-        std::ofstream(student, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-    }
+    quizpaper_test::WritePng(student, gfx::scaledImage(UIImage::imageNamed("rightsymbol").get(),
+                                                       {40, 30}, gfx::ScaleMode::Stretch)
+                                          .get());
     auto viewer = fnd::make<QuizPaperPopupHandwritting>();
     viewer->initWithFrame({{0, 0}, {400, 300}});
     viewer->setImagesStuAndTea(student, (dir / "none.png").string());

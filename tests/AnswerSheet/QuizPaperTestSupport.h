@@ -1,12 +1,17 @@
-// What the quiz paper's tests share: a spy on one notification name, and a fixture whose root
-// view hosts the popups' dimmed layer.
+// What the quiz paper's tests share: a spy on one notification name, a fixture whose root view
+// hosts the popups' dimmed layer, and page images drawn with the Graphics layer.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 namespace quizpaper_test {
@@ -23,6 +28,27 @@ public:
 private:
     fnd::ObserverToken m_token;
 };
+
+inline void WritePng(const std::string& path, UIImage* image) {
+    const fnd::Data png = UIImagePNGRepresentation(image);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// Page `i` in a colour of its own with grey lines, so a snapshot shows where each page lies.
+inline std::string WritePage(const std::filesystem::path& dir, int i, CGSize size) {
+    UIGraphicsBeginImageContextWithOptions(size, true, 1);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setRGBFillColor(1, 1 - 0.1 * i, 0.9, 1);
+    c->fillRect({{0, 0}, size});
+    c->setRGBFillColor(0.2, 0.2, 0.2, 1);
+    for (CGFloat y = 60; y < size.height; y += 120) c->fillRect({{80, y}, {size.width / 2, 12}});
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const std::string path = (dir / ("page" + std::to_string(i) + ".png")).string();
+    WritePng(path, image.get());
+    return path;
+}
 
 class PopupHostTest : public uik::test::UITestCase {
 protected:

@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcUtils/LocalizedText.h"
-#include "Platform/Graphics/Context.h"
-#include "Platform/Graphics/ImageIO.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 
 namespace {
 
 using quizpaper_test::Heard;
+using quizpaper_test::WritePage;
 
 class RecordingListDelegate : public NSObject, public ASListDelegate {
 public:
@@ -25,23 +23,6 @@ public:
         heard.emplace_back(row, path);
     }
 };
-
-// A page of one colour, so a snapshot shows where each page lies.
-std::string WritePage(const std::filesystem::path& dir, int i, CGSize size) {
-    UIGraphicsBeginImageContextWithOptions(size, true, 1);
-    CGContext* c = UIGraphicsGetCurrentContext();
-    c->setRGBFillColor(1, 1 - 0.1 * i, 0.9, 1);
-    c->fillRect({{0, 0}, size});
-    c->setRGBFillColor(0.2, 0.2, 0.2, 1);
-    for (CGFloat y = 60; y < size.height; y += 120) c->fillRect({{80, y}, {size.width / 2, 12}});
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    const fnd::Data png = UIImagePNGRepresentation(image.get());
-    const std::string path = (dir / ("page" + std::to_string(i) + ".png")).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return path;
-}
 
 enum Row : int32_t { kChoice, kTrueFalse, kCompletion, kEssay, kHandwriting };
 
@@ -210,6 +191,25 @@ TEST_F(QuizPaperView, AlertsCloseTenSecondsAfterTheLastChange) {
     TapMarker(kChoice);
     ListStored(kTrueFalse);
     EXPECT_EQ(paper->choiceAlert(), nullptr) << "another question's answer closes it";
+}
+
+// Real touches: the paper's own taps leave the buttons' taps alone and take only the paper's.
+TEST_F(QuizPaperView, TouchesOnButtonsAreTheButtonsAndATapOnThePaperClosesTheAlert) {
+    Show(1);
+    Heard choice("alertChoiceClicked");
+    tap(paper->questionButtons()[kChoice].get());
+    advance(1);
+    window()->layoutIfNeeded();
+    ASSERT_NE(paper->choiceAlert(), nullptr) << "still open after the double-tap wait";
+    tap(paper->choiceAlert()->button(1));
+    advance(1);
+    ASSERT_EQ(choice.infos.size(), 1u);
+    EXPECT_EQ(choice.infos[0].at("ans").toInt(), 1);
+    EXPECT_EQ(paper->scrollView()->zoomScale(), AnswerSheetQuizPaperView::kMinZoom)
+        << "no double tap made of the two";
+    tapAt({900, 600});
+    advance(1);
+    EXPECT_EQ(paper->choiceAlert(), nullptr);
 }
 
 TEST_F(QuizPaperView, ZoomStaysBetweenTheLimits) {
