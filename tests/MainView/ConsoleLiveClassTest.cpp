@@ -226,6 +226,31 @@ TEST_F(ConsoleLiveClassTest, HeaderActionsAndSettingsEntriesReachTheClass) {
     EXPECT_FALSE(console.waitingConnectionView()->isHidden());
 }
 
+// Settings entry 3 takes the students who left out of the class, and only them; with every
+// student in it takes nobody.
+TEST_F(ConsoleLiveClassTest, RemovingDisconnectedStudentsTakesOnlyThoseWhoLeft) {
+    startClass(3);
+    auto& console = openConsole();
+    ASSERT_TRUE(waitForMembers(3));
+    ASSERT_TRUE(logInStudents(3));
+
+    console.clickedSetting(3);
+    runUntilIdle();
+    EXPECT_EQ(classroom().members().size(), 3u) << "everyone is in";
+
+    const fnd::Ref<MemberInfo> left(member(1));
+    ASSERT_NE(left.get(), nullptr);
+    live().group(1).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !left->bLoggedIn(); }));
+    console.clickedSetting(3);
+    ASSERT_TRUE(waitUntil([&] { return classroom().members().size() == 2; }))
+        << classroom().members().size() << " members";
+    for (const auto& m : classroom().members()) {
+        EXPECT_NE(m.get(), left.get()) << "the one who left is gone";
+        EXPECT_TRUE(m->bLoggedIn());
+    }
+}
+
 TEST_F(ConsoleLiveClassTest, WaitingListAdmitsRefusesAndForgetsStrangers) {
     startClass(1, "7B", 3);  // students 1 to 3 are strangers to the class
     auto& console = openConsole();

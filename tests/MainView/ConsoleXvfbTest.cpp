@@ -183,6 +183,42 @@ QRect PopupBox(const QImage& shot, int top) {
     return QRect(row.left(), column.top(), row.width(), column.height());
 }
 
+// Runs of rows across the create-account popup's fields (between its title line and its
+// buttons) that are drawn from edge to edge: the top and bottom frames of the two fields, and
+// nothing else inside them.
+int FieldFrameLines(const QImage& shot, QRect popup) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = popup.top() + 55; y < popup.top() + 195; ++y) {
+        int drawn = 0;
+        const int from = popup.left() + 40, to = popup.right() - 40;
+        for (int x = from; x < to; ++x)
+            if (qGray(shot.pixel(x, y)) < 235) ++drawn;
+        const bool full = drawn * 10 >= (to - from) * 8;
+        if (full && !inLine) ++lines;
+        inLine = full;
+    }
+    return lines;
+}
+
+// The corner where the class's toasts show.
+const QRect kToastCorner(kWidth - 320, kHeight - 100, 320, 100);
+
+// A banner darkens the header's top row from edge to edge.
+bool BannerShown(const QImage& shot) {
+    int dark = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        const QRgb p = shot.pixel(x, 22);
+        if (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ++dark;
+    }
+    return dark > kWidth / 2;
+}
+
+// The black box of a toast in the corner; empty when there is none.
+QRect CornerToast(const QImage& shot) {
+    return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), kToastCorner, 4);
+}
+
 // The start of a run: the display, its driver, a documents folder of the run's own.
 class ConsoleXvfb : public ::testing::Test {
 protected:
@@ -403,24 +439,12 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
     const auto at = entry(rollCall);
     ASSERT_TRUE(at);
     ASSERT_TRUE(driver().click(*at));
-    const QRect corner(kWidth - 320, kHeight - 100, 320, 100);
-    const auto settings = waitForItem(BundleImage("setting.png"), corner);
+    const auto settings = waitForItem(BundleImage("setting.png"), kToastCorner);
     ASSERT_TRUE(settings) << "no roll-call settings button in the corner";
 
     // The first hand: the demo's students raise theirs within a minute of joining.
-    // A banner darkens the header's top row from edge to edge.
-    const auto bannerShown = [](const QImage& shot) {
-        int dark = 0;
-        for (int x = 0; x < kWidth; ++x) {
-            const QRgb p = shot.pixel(x, 22);
-            if (qRed(p) < 70 && qGreen(p) < 70 && qBlue(p) < 70) ++dark;
-        }
-        return dark > kWidth / 2;
-    };
-    const auto toastShown = [&](const QImage& shot) {
-        return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), corner, 4).width() > 100;
-    };
-    const QImage banner = driver().waitUntil(bannerShown, 3 * kPatienceMs);
+    const auto toastShown = [](const QImage& shot) { return CornerToast(shot).width() > 100; };
+    const QImage banner = driver().waitUntil(BannerShown, 3 * kPatienceMs);
     ASSERT_FALSE(banner.isNull()) << "no banner for a raised hand";
     expectSnapshotRegions(banner, "console-xvfb-notices-banner", {kSteadyMenu});
     ASSERT_TRUE(driver().click(kSettingsButton));
@@ -449,6 +473,37 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
     const QImage settled = driver().waitForStill(kPatienceMs, list);
     EXPECT_TRUE(toastShown(settled)) << "the toast stays while the panel opens";
     expectSnapshotRegions(settled, "console-xvfb-notices-roll-call-settings", {kSteadyMenu});
+    demo->stop();
+}
+
+// The wall under the same notices: a long press on a student opens the wall's edit bar, whose
+// Done sits at the far end, where the corner toast shows; with a raised hand's banner over the
+// header and its toast over Done, Done still closes the bar.
+TEST_F(ConsoleXvfbMenu, TheWallsEditBarWorksUnderTheNotices) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+    const QRect bar(kMenuColumn.right() + 1, kHeight - 60, kWidth - kMenuColumn.right() - 1, 60);
+    const QImage selectAll = BundleImage("selectedAll.png");
+    const auto barShown = [&](const QImage& shot) {
+        return WindowDriver::locate(selectAll, shot, bar).has_value();
+    };
+    driver().waitForStill(kPatienceMs, kMenuColumn);
+    ASSERT_TRUE(driver().holdUntil(kFirstStudent, barShown, kPatienceMs))
+        << "a long press never opened the edit bar";
+    const auto done = waitForItem(BundleImage("cancel.png"), bar);
+    ASSERT_TRUE(done) << "no Done on the edit bar";
+
+    const auto noticesOverDone = [&](const QImage& shot) {
+        return BannerShown(shot) && CornerToast(shot).contains(*done);
+    };
+    const QImage covered = driver().waitUntil(noticesOverDone, 3 * kPatienceMs);
+    ASSERT_FALSE(covered.isNull()) << "no banner and toast over the edit bar's Done";
+    expectSnapshotRegions(covered, "console-xvfb-notices-wall", {kSteadyMenu});
+    ASSERT_TRUE(driver().click(*done));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return !barShown(shot); }, kPatienceMs)
+                     .isNull())
+        << "Done under the toast took no click";
     demo->stop();
 }
 
@@ -533,6 +588,7 @@ TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheType
         const QImage empty = driver().waitForStill(kPatienceMs);
         expectSnapshotRegions(empty, "login-xvfb-create-account", {whole});
         popup = PopupBox(empty, kHeader.top());
+        EXPECT_EQ(FieldFrameLines(empty, popup), 4) << "a line runs through a field";
         ASSERT_TRUE(driver().moveTo(popup.center()));
         ASSERT_TRUE(driver().typeText("Rivera\nchalk42\n"));
         // The last Return leaves the password field: once no field wears the focus border,
@@ -550,6 +606,7 @@ TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheType
         // The popup, 250 points high, back in the middle below the status bar; its box as
         // found stops at the line between Cancel and OK, whose row is its last 50 points.
         const QRect settled = PopupBox(filled, kHeader.top());
+        EXPECT_EQ(FieldFrameLines(filled, settled), 4) << "a line runs through a field";
         EXPECT_EQ(settled.top(), 20 + (kHeight - 20 - 250) / 2) << "the popup drifted";
         ASSERT_TRUE(driver().click({settled.right() - settled.width() / 4, settled.top() + 225}));
         ASSERT_TRUE(entry(kMenuFunctions[0])) << "OK never opened the console\n"

@@ -158,6 +158,13 @@ bool WindowDriver::button(bool press) {
 
 bool WindowDriver::click(QPoint at) { return moveTo(at) && button(true) && button(false); }
 
+bool WindowDriver::holdUntil(QPoint at, const std::function<bool(const QImage&)>& done,
+                             int timeoutMs) {
+    if (!moveTo(at) || !button(true)) return false;
+    const bool seen = !waitUntil(done, timeoutMs).isNull();
+    return button(false) && seen;
+}
+
 bool WindowDriver::drag(QPoint from, QPoint to, int steps) {
     if (!moveTo(from) || !button(true)) return false;
     steps = std::max(steps, 1);

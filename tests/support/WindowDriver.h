@@ -57,6 +57,9 @@ public:
     // Presses at `from`, moves in `steps` even steps and releases at `to`.
     bool drag(QPoint from, QPoint to, int steps = 10);
     bool moveTo(QPoint at);
+    // A long press: presses at `at` and keeps the button down until a grab shows `done` (at
+    // most `timeoutMs`), then releases; whether `done` was seen.
+    bool holdUntil(QPoint at, const std::function<bool(const QImage&)>& done, int timeoutMs);
 
     // Keyboard: printable ASCII and '\n' (Return), with Shift where the key map needs it. False
     // (nothing typed) when a character has no key.

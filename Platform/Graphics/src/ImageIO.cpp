@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+#include <QTransform>
 #include <cmath>
 #include <numbers>
 
@@ -58,8 +60,15 @@ void drawNineSlice(QPainter* p, const QImage& img, const UIImage* image, const Q
                  db = caps.bottom * sy;
     const double sxs[4] = {0, caps.left, w - caps.right, w};
     const double sys[4] = {0, caps.top, h - caps.bottom, h};
-    const double dxs[4] = {r.left(), r.left() + dl, r.right() - dr, r.right()};
-    const double dys[4] = {r.top(), r.top() + dt, r.bottom() - db, r.bottom()};
+    double dxs[4] = {r.left(), r.left() + dl, r.right() - dr, r.right()};
+    double dys[4] = {r.top(), r.top() + dt, r.bottom() - db, r.bottom()};
+    // Cells meet on whole device pixels: a stretched cell starting half a pixel in is sampled
+    // across its source's far side, which drew a faint copy of the frame through the picture.
+    const QTransform t = p->deviceTransform();
+    if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
+        for (double& x : dxs) x = (std::round(x * t.m11() + t.dx()) - t.dx()) / t.m11();
+        for (double& y : dys) y = (std::round(y * t.m22() + t.dy()) - t.dy()) / t.m22();
+    }
     const bool tile = image->resizingMode() == UIImageResizingModeTile;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

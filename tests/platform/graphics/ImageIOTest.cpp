@@ -83,6 +83,40 @@ TEST_F(ImageIOTest, ResizableImagesKeepTheirCapsAtAnySize) {
     }
 }
 
+// A stretched picture ending half a pixel in, as a field 47.5 points high or wide does: its
+// frame shows at its edges and nowhere inside (a copy of the frame once ran across the field).
+TEST_F(ImageIOTest, AStretchedPictureAtAHalfPixelShowsItsFrameOnlyAtItsEdges) {
+    constexpr int kSide = 64;
+    const uint32_t white = rgba(255, 255, 255), grey = rgba(128, 128, 128);
+    std::vector<uint32_t> px(kSide * kSide, white);
+    for (int i = 0; i < kSide; ++i)
+        for (int edge : {0, kSide - 1}) px[edge * kSide + i] = px[i * kSide + edge] = grey;
+    auto image =
+        UIImage::imageWithCGImage(CGImage::createWithBytes(px.data(), kSide, kSide, kSide * 4,
+                                                           PixelFormat::RGBA8888Premultiplied))
+            ->resizableImageWithCapInsets({15, 15, 15, 15});
+    for (const CGRect place : {CGRectMake(10, 10, 300, 47.5), CGRectMake(10, 10, 47.5, 300),
+                               CGRectMake(10, 10.5, 300, 47.5), CGRectMake(10.5, 10, 47.5, 300)}) {
+        SCOPED_TRACE(testing::Message() << place.origin.x << "," << place.origin.y << " "
+                                        << place.size.width << "x" << place.size.height);
+        auto c = canvas(320, 320, white);
+        gfx::drawImageInContext(c.get(), image.get(), place);
+        const int midX = static_cast<int>(CGRectGetMidX(place)),
+                  midY = static_cast<int>(CGRectGetMidY(place));
+        const int top = static_cast<int>(place.origin.y), left = static_cast<int>(place.origin.x);
+        const int bottom = static_cast<int>(CGRectGetMaxY(place)),
+                  right = static_cast<int>(CGRectGetMaxX(place));
+        for (int y = top + 2; y < bottom - 2; ++y)
+            EXPECT_EQ(pixel(c.get(), midX, y), white) << "row " << y;
+        for (int x = left + 2; x < right - 2; ++x)
+            EXPECT_EQ(pixel(c.get(), x, midY), white) << "column " << x;
+        EXPECT_TRUE(pixel(c.get(), midX, top) != white || pixel(c.get(), midX, top + 1) != white)
+            << "the top edge";
+        EXPECT_TRUE(pixel(c.get(), left, midY) != white || pixel(c.get(), left + 1, midY) != white)
+            << "the left edge";
+    }
+}
+
 TEST_F(ImageIOTest, ScaledImageSizesFollowTheMode) {
     std::vector<uint32_t> px(40 * 20, rgba(0, 255, 0));
     auto image = UIImage::imageWithCGImage(
