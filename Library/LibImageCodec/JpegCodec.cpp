@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 // jpeglib.h uses size_t and FILE without including their headers.
 // clang-format off
@@ -168,4 +170,67 @@ int DecodeFromJPEGBufferEx(const unsigned char* jpeg, unsigned int length, unsig
     if (outBytes) *outBytes = static_cast<unsigned int>(total);
     jpeg_destroy_decompress(&info);
     return 1;
+}
+
+namespace {
+
+// The largest reduction, 8, 4 or 2, whose picture still covers the wanted size.
+unsigned int ReductionFor(unsigned int width, unsigned int height, unsigned int atLeastWidth,
+                          unsigned int atLeastHeight) {
+    if (atLeastWidth == 0 && atLeastHeight == 0) return 1;
+    for (unsigned int reduction : {8u, 4u, 2u}) {
+        if ((width + reduction - 1) / reduction >= atLeastWidth &&
+            (height + reduction - 1) / reduction >= atLeastHeight) {
+            return reduction;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+BgrxPicture DecodeJpegToBgrx(const unsigned char* jpeg, size_t length, unsigned int atLeastWidth,
+                             unsigned int atLeastHeight, unsigned int maxSide) {
+    if (jpeg == nullptr || length == 0 || length > UINT32_MAX) return {};
+    // Everything the decoder changes lives behind one pointer that the jump leaves unchanged.
+    struct Decoding {
+        jpeg_decompress_struct info{};
+        ReturningErrors errors;
+        MemorySource source{};
+        BgrxPicture picture;
+    };
+    const auto d = std::make_unique<Decoding>();
+    jpeg_decompress_struct& info = d->info;
+    InstallReturningErrors(d->errors);
+    info.err = &d->errors.base;
+    if (setjmp(d->errors.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    UseMemorySource(&info, d->source, jpeg, static_cast<unsigned int>(length));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > maxSide ||
+        info.image_height > maxSide) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    info.scale_num = 1;
+    info.scale_denom =
+        ReductionFor(info.image_width, info.image_height, atLeastWidth, atLeastHeight);
+    info.out_color_space = JCS_EXT_BGRA;  // the fourth byte set to 255, not left undefined
+    jpeg_calc_output_dimensions(&info);
+    BgrxPicture& picture = d->picture;
+    picture.rowBytes = info.output_width * 4;
+    picture.pixels.reset(new unsigned char[size_t{picture.rowBytes} * info.output_height]);
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.pixels.get() + size_t{picture.rowBytes} * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    picture.width = info.output_width;
+    picture.height = info.output_height;
+    jpeg_destroy_decompress(&info);
+    return std::move(picture);
 }

@@ -1,8 +1,10 @@
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "Library/LibImageCodec/JpegCodec.h"
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
 #include "Platform/Foundation/Dispatch.h"
 
@@ -55,18 +57,49 @@ fnd::Ref<UIImage> RewrapThumbnail(const fnd::Ref<CGImage>& decoded) {
     return image ? UIImage::imageWithCGImage(image) : nullptr;
 }
 
+// The same picture in one pass: a JPEG decoded straight into blue-first bytes is what the
+// re-wrap makes of it, and the buffer becomes the image without a copy.
+fnd::Ref<UIImage> DecodeJpegThumbnail(const uint8_t* jpeg, size_t length, CGSize shownSize) {
+    constexpr unsigned kMaxSide = 8192;
+    const auto side = [](CGFloat points) {
+        return points >= 1 && points < kMaxSide ? static_cast<unsigned>(std::ceil(points)) : 0u;
+    };
+    BgrxPicture picture =
+        DecodeJpegToBgrx(jpeg, length, side(shownSize.width), side(shownSize.height), kMaxSide);
+    if (!picture.pixels) return nullptr;
+    unsigned char* pixels = picture.pixels.release();
+    fnd::Ref<CGImage> image = CGImage::createWithBuffer(
+        pixels, picture.width, picture.height, picture.rowBytes, PixelFormat::RGBX8888,
+        RowOrder::BottomUp, [](void* p) { delete[] static_cast<unsigned char*>(p); });
+    if (!image) {
+        delete[] pixels;
+        return nullptr;
+    }
+    return UIImage::imageWithCGImage(image);
+}
+
+bool IsJpeg(const uint8_t* bytes, size_t length) {
+    return length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
 }  // namespace
 
-void MemberInfo::updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail) {
+void MemberInfo::updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail,
+                                       CGSize shownSize) {
     if (member == nullptr || thumbnail == nullptr || thumbnail->thumbBuffer() == nullptr) return;
     fnd::Ref<MemberInfo> keepMember(member);
     fnd::Ref<MemberThumbnail> keepThumbnail(thumbnail);
-    DispatchQueue::global().async([keepMember, keepThumbnail] {
-        const fnd::Data jpeg(keepThumbnail->thumbBuffer(),
-                             keepThumbnail->thumbBuffer() + keepThumbnail->bufferSize());
-        fnd::Ref<CGImage> decoded = fnd::decodeImage(jpeg);
-        if (!decoded) return;
-        fnd::Ref<UIImage> image = RewrapThumbnail(decoded);
+    DispatchQueue::global().async([keepMember, keepThumbnail, shownSize] {
+        const uint8_t* bytes = keepThumbnail->thumbBuffer();
+        const size_t length = keepThumbnail->bufferSize();
+        fnd::Ref<UIImage> image;
+        if (IsJpeg(bytes, length)) image = DecodeJpegThumbnail(bytes, length, shownSize);
+        if (!image) {
+            // Not a JPEG the direct path takes: the installed decoder and the re-wrap.
+            fnd::Ref<CGImage> decoded = fnd::decodeImage(fnd::Data(bytes, bytes + length));
+            if (!decoded) return;
+            image = RewrapThumbnail(decoded);
+        }
         if (!image) return;
         DispatchQueue::main().async([keepMember, image] {
             updateThumbnail(

@@ -77,8 +77,11 @@ public:
     std::string loginTimeString() const;
 
     // Main thread: decodes the thumbnail's JPEG on a background queue and sets the member's
-    // thumbImage on the main thread; a JPEG that does not decode changes nothing.
-    static void updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail);
+    // thumbImage on the main thread; a JPEG that does not decode changes nothing. shownSize,
+    // when given, is the size the wall shows thumbnails at: a larger JPEG is decoded reduced
+    // (to a half, quarter or eighth) as long as it still covers that size.
+    static void updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail,
+                                      CGSize shownSize = {0, 0});
     // Main thread: sets the image under "UIImage" on the member under "MemberInfo".
     static void updateThumbnail(const fnd::Dictionary& memberAndImage);
 

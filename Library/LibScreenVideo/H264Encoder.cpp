@@ -97,6 +97,7 @@ bool QZAVEncoder::Open() {
     av_dict_set(&options, "preset", kPreset, 0);
     av_dict_set(&options, "tune", "zerolatency", 0);
     av_dict_set(&options, "forced-idr", "1", 0);
+    av_dict_set_int(&options, "crf", kConstantQuality, 0);
     const int opened = avcodec_open2(ctx, codec, &options);
     av_dict_free(&options);
     if (opened < 0 || ctx->extradata == nullptr || ctx->extradata_size <= 0) {

@@ -1,7 +1,8 @@
 // QZAVEncoder: turns raw screen images into H.264 access units for the screen broadcast, with
-// x264 through libavcodec (low-latency tuning, no B-frames, one frame in, one access unit
-// out). The stream's parameter sets go once to the params receiver as an avcC record; every
-// access unit goes to the frame receiver as its NAL units (header byte first, no start code).
+// x264 through libavcodec (low-latency tuning, constant quality under the bit rate as a
+// ceiling, no B-frames, one frame in, one access unit out). The stream's parameter sets go once
+// to the params receiver as an avcC record; every access unit goes to the frame receiver as its
+// NAL units (header byte first, no start code).
 // Images are packed 4-byte pixels taken as blue, green, red, alpha: the screen source hands
 // red first, so the stream carries red and blue swapped, and viewers swap them back.
 // Owned by the capture thread that creates it. encodeFrameLengthForceKeyFrame runs on the
@@ -32,6 +33,11 @@ public:
     // Frames' worth of bits by which one frame may exceed the average (a key frame is coarse
     // for a frame or two and sharpens after).
     static constexpr int kRateBufferFrames = 2;
+    // The bit rate is a ceiling, not a target: pictures are coded at this constant quality
+    // (x264's rate factor, visually lossless) and only busy ones meet the ceiling. Filling
+    // every frame to the rate would make each one take a whole frame period of the
+    // sender's pace, however small the picture.
+    static constexpr int kConstantQuality = 18;
 
     static std::unique_ptr<QZAVEncoder> encoderWithWidthHeight(int width, int height);
     QZAVEncoder(int width, int height);

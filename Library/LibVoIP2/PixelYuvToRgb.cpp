@@ -1,7 +1,6 @@
-// YUV to RGB: the lookup tables, the planar 4:2:0 and packed 4:2:2 readers, and a vector path
-// for planar to rgb32, the screen renderer's per-picture conversion. The vector path computes
-// the same sums as the tables (all intermediate values fit 16 unsigned bits after an offset),
-// so its output is identical.
+// YUV to RGB: the lookup tables, the planar 4:2:0 and packed 4:2:2 readers, and vector paths
+// for planar to rgb32, the screen renderer's per-picture conversion. The vector paths compute
+// the same sums as the tables in 16-bit lanes, so their output is identical.
 #include <mutex>
 #include <type_traits>
 
@@ -116,58 +115,67 @@ inline void ChromaTerms(const uint8_t* u, const uint8_t* v, __m128i cb[2], __m12
 #endif
 
 #ifdef VOIP2_HAVE_AVX2_PATH
-// The same arithmetic on 32 pixels a row, for processors with 256-bit integer vectors. The
-// unpacks work within 128-bit halves; the final permutes put the pixels back in order.
+// The same sums on 32 pixels a row, for processors with 256-bit integer vectors, in fewer
+// steps: the two pixels of a pair share their chroma, so luma is weighed as even and odd
+// pixels apart (one multiply-add each, no widening) and meets the chroma terms as they stand;
+// with the offsets inside the chroma terms every sum fits 16 signed bits, except blue's top,
+// which saturates where the channel clamps to 255 anyway, so an arithmetic shift and the
+// final pack do both clamps.
 __attribute__((target("avx2"))) int32_t Rgb32BlockRowsAvx2(const uint8_t* y0, const uint8_t* y1,
                                                            const uint8_t* u, const uint8_t* v,
                                                            uint8_t* d0, uint8_t* d1,
                                                            int32_t pairs) {
-    const __m256i zero = _mm256_setzero_si256();
+    // In-lane unpacks leave pixel quads 0, 2, 4, 6 in the low lane and 1, 3, 5, 7 in the high
+    // one; taking the inputs in that order makes the four stores come out in memory order.
+    const __m256i quads = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i evenWeight = _mm256_set1_epi16(74);  // bytes 74, 0
+    const __m256i oddWeight = _mm256_set1_epi16(74 << 8);
+    // Red's even and odd pixels (eight of each a lane) back into pixel order.
+    const __m256i interleave =
+        _mm256_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15, 0, 8, 1, 9, 2, 10, 3,
+                         11, 4, 12, 5, 13, 6, 14, 7, 15);
     const __m256i ff = _mm256_set1_epi8(static_cast<char>(0xFF));
     int32_t done = 0;
     for (; done + 16 <= pairs; done += 16) {
-        const __m256i u16 =
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + done)));
-        const __m256i v16 =
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + done)));
-        const __m256i tb = _mm256_mullo_epi16(u16, _mm256_set1_epi16(129));
+        const __m256i u16 = _mm256_permutevar8x32_epi32(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + done))),
+            quads);
+        const __m256i v16 = _mm256_permutevar8x32_epi32(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + done))),
+            quads);
+        // 74 (Y - 16) + term = 74 Y + term with its offset; 129 U wraps, the result does not.
+        const __m256i tb = _mm256_sub_epi16(_mm256_mullo_epi16(u16, _mm256_set1_epi16(129)),
+                                            _mm256_set1_epi16(17696));
         const __m256i tg =
-            _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(19635),
+            _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(8672),
                                               _mm256_mullo_epi16(u16, _mm256_set1_epi16(25))),
                              _mm256_mullo_epi16(v16, _mm256_set1_epi16(52)));
-        const __m256i tr = _mm256_mullo_epi16(v16, _mm256_set1_epi16(102));
-        const __m256i cb[2] = {_mm256_unpacklo_epi16(tb, tb), _mm256_unpackhi_epi16(tb, tb)};
-        const __m256i cg[2] = {_mm256_unpacklo_epi16(tg, tg), _mm256_unpackhi_epi16(tg, tg)};
-        const __m256i cr[2] = {_mm256_unpacklo_epi16(tr, tr), _mm256_unpackhi_epi16(tr, tr)};
+        const __m256i tr = _mm256_sub_epi16(_mm256_mullo_epi16(v16, _mm256_set1_epi16(102)),
+                                            _mm256_set1_epi16(14240));
         for (int line = 0; line < 2; ++line) {
             const uint8_t* y = (line == 0 ? y0 : y1) + 2 * done;
             __m256i* out = reinterpret_cast<__m256i*>((line == 0 ? d0 : d1) + 8 * done);
-            const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
-            __m256i b[2], g[2], r[2];
-            for (int half = 0; half < 2; ++half) {
-                const __m256i y16 =
-                    half == 0 ? _mm256_unpacklo_epi8(luma, zero) : _mm256_unpackhi_epi8(luma, zero);
-                const __m256i l = _mm256_mullo_epi16(y16, _mm256_set1_epi16(74));
-                b[half] = _mm256_srli_epi16(
-                    _mm256_subs_epu16(_mm256_add_epi16(l, cb[half]), _mm256_set1_epi16(17696)), 6);
-                g[half] = _mm256_srli_epi16(
-                    _mm256_subs_epu16(_mm256_add_epi16(l, cg[half]), _mm256_set1_epi16(10963)), 6);
-                r[half] = _mm256_srli_epi16(
-                    _mm256_subs_epu16(_mm256_add_epi16(l, cr[half]), _mm256_set1_epi16(14240)), 6);
-            }
-            const __m256i bb = _mm256_packus_epi16(b[0], b[1]);
-            const __m256i gg = _mm256_packus_epi16(g[0], g[1]);
-            const __m256i rr = _mm256_packus_epi16(r[0], r[1]);
-            const __m256i bgLo = _mm256_unpacklo_epi8(bb, gg), bgHi = _mm256_unpackhi_epi8(bb, gg);
-            const __m256i raLo = _mm256_unpacklo_epi8(rr, ff), raHi = _mm256_unpackhi_epi8(rr, ff);
-            const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo);  // pixels 0-3 | 16-19
-            const __m256i p1 = _mm256_unpackhi_epi16(bgLo, raLo);  // 4-7 | 20-23
-            const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi);  // 8-11 | 24-27
-            const __m256i p3 = _mm256_unpackhi_epi16(bgHi, raHi);  // 12-15 | 28-31
-            _mm256_storeu_si256(out + 0, _mm256_permute2x128_si256(p0, p1, 0x20));
-            _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
-            _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
-            _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+            const __m256i luma = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)), quads);
+            const __m256i le = _mm256_maddubs_epi16(luma, evenWeight);
+            const __m256i lo = _mm256_maddubs_epi16(luma, oddWeight);
+            const __m256i be = _mm256_srai_epi16(_mm256_adds_epi16(le, tb), 6);
+            const __m256i bo = _mm256_srai_epi16(_mm256_adds_epi16(lo, tb), 6);
+            const __m256i ge = _mm256_srai_epi16(_mm256_adds_epi16(le, tg), 6);
+            const __m256i go = _mm256_srai_epi16(_mm256_adds_epi16(lo, tg), 6);
+            const __m256i re = _mm256_srai_epi16(_mm256_adds_epi16(le, tr), 6);
+            const __m256i ro = _mm256_srai_epi16(_mm256_adds_epi16(lo, tr), 6);
+            const __m256i bgEven = _mm256_packus_epi16(be, ge);  // B evens | G evens
+            const __m256i bgOdd = _mm256_packus_epi16(bo, go);
+            const __m256i b = _mm256_unpacklo_epi8(bgEven, bgOdd);
+            const __m256i g = _mm256_unpackhi_epi8(bgEven, bgOdd);
+            const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(re, ro), interleave);
+            const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
+            const __m256i raLo = _mm256_unpacklo_epi8(r, ff), raHi = _mm256_unpackhi_epi8(r, ff);
+            _mm256_storeu_si256(out + 0, _mm256_unpacklo_epi16(bgLo, raLo));
+            _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(bgLo, raLo));
+            _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(bgHi, raHi));
+            _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(bgHi, raHi));
         }
     }
     return done;

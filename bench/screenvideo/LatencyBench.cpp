@@ -85,6 +85,10 @@ public:
         at = it->second;
         return true;
     }
+    size_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_times.size();
+    }
 
 private:
     std::mutex m_mutex;
@@ -146,6 +150,7 @@ struct RunResult {
     std::vector<double> latencies;
     uint64_t pictures = 0;
     uint64_t decoderErrors = 0;
+    double wireBytesPerFrame = 0;  // multicast: data and parity packets
 };
 
 enum class Carrier { Multicast, Tcp };
@@ -207,9 +212,12 @@ RunResult RunBroadcast(sandbox::SandboxNetwork& net, const sandbox::SandboxHost&
     capture.Run();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     capture.Destroy();
+    RunResult result;
+    if (carrier == Carrier::Multicast && rm.Sender() != nullptr && times.Count() > 0) {
+        result.wireBytesPerFrame = rm.Sender()->GetSentBytes() / double(times.Count());
+    }
     rm.Destroy();
     tcp.Destroy();
-    RunResult result;
     for (size_t i = 0; i < students.size(); ++i) {
         students[i]->Stop();
         const auto l = probes[i]->Latencies();
@@ -260,7 +268,8 @@ void Reap(Child& child, bool terminate) {
 
 // FFmpeg's command line: an encoder reading raw frames on its input and sending MPEG-TS to a
 // multicast group, a decoder receiving it and writing raw frames on its output; the same
-// picture size, frame rate and bit rate as the broadcast setting.
+// picture size, frame rate and bit rate as the broadcast setting. The muxer writes each video
+// packet's length, so the decoder need not wait for the next frame to end one: FFmpeg's best.
 std::vector<double> FfmpegBaseline(const BroadcastSetting& setting, double seconds) {
     const int w = setting.Width(), h = setting.Height(), fps = setting.Fps();
     const std::string url = "udp://239.255.42.42:6042";
@@ -268,12 +277,12 @@ std::vector<double> FfmpegBaseline(const BroadcastSetting& setting, double secon
         "exec ffmpeg -loglevel error -probesize 32 -analyzeduration 0 -fflags nobuffer -flags "
         "low_delay -i '" +
         url + "?fifo_size=100000&overrun_nonfatal=1' -f rawvideo -pix_fmt rgba pipe:1";
-    const std::string sender = "exec ffmpeg -loglevel error -f rawvideo -pix_fmt rgba -s " +
-                               std::to_string(w) + "x" + std::to_string(h) + " -framerate " +
-                               std::to_string(fps) +
-                               " -i pipe:0 -c:v libx264 -preset ultrafast -tune zerolatency -b:v " +
-                               std::to_string(setting.rateKbps) + "k -g " + std::to_string(fps) +
-                               " -f mpegts '" + url + "?pkt_size=1316&ttl=1'";
+    const std::string sender =
+        "exec ffmpeg -loglevel error -f rawvideo -pix_fmt rgba -s " + std::to_string(w) + "x" +
+        std::to_string(h) + " -framerate " + std::to_string(fps) +
+        " -i pipe:0 -c:v libx264 -preset ultrafast -tune zerolatency -b:v " +
+        std::to_string(setting.rateKbps) + "k -g " + std::to_string(fps) +
+        " -f mpegts -omit_video_pes_length 0 '" + url + "?pkt_size=1316&ttl=1'";
     Child decoderChild = Spawn(receiver, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the decoder listens first
     Child encoderChild = Spawn(sender, true);
@@ -367,9 +376,11 @@ int main(int argc, char** argv) {
             PrintLatency("ffmpeg MPEG-TS over UDP multicast", ffmpeg, 0);
         }
         const double anchor = Percentile(ffmpeg, 0.5);
-        PrintLatency("ours, multicast",
-                     RunBroadcast(net, teacher, setting, Carrier::Multicast, seconds, 0).latencies,
-                     anchor);
+        const RunResult multicast =
+            RunBroadcast(net, teacher, setting, Carrier::Multicast, seconds, 0);
+        PrintLatency("ours, multicast", multicast.latencies, anchor);
+        std::printf("  %-34s: %.0f B a frame (data and parity)\n", "ours, multicast on the wire",
+                    multicast.wireBytesPerFrame);
         PrintLatency("ours, media channel 10 (TCP)",
                      RunBroadcast(net, teacher, setting, Carrier::Tcp, seconds, 0).latencies,
                      anchor);

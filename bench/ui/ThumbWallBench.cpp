@@ -73,10 +73,29 @@ struct MainQueueWatch {
     }
 };
 
+// Each second's pictures, once all have reached their members, are laid out and painted: the
+// wall's own frame. Told by the members' thumbImage changes, so nothing polls.
+struct WallPainter : NSObject {
+    size_t students = 0;
+    size_t changes = 0;
+    int frames = 0;
+    UIWindow* window = nullptr;
+    QWidget* widget = nullptr;
+    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject*,
+                                                     const NSKeyValueChange&, void*) override {
+        if (++changes % students != 0) return;
+        window->layoutIfNeeded();
+        (void)widget->grab();
+        ++frames;
+    }
+};
+
 struct WallRun {
     double cpuPerSecond = 0;
     double worstDelay = 0;
     int pictures = 0;
+    int frames = 0;
+    CGSize shown{};
 };
 
 WallRun runWall(size_t students, int seconds, const std::vector<std::vector<uint8_t>>& jpegs) {
@@ -105,37 +124,42 @@ WallRun runWall(size_t students, int seconds, const std::vector<std::vector<uint
     QWidget* widget = uik::detail::ViewAccess::widget(window.get());
     (void)widget->grab();
 
+    auto painter = fnd::make<WallPainter>();
+    painter->students = students;
+    painter->window = window.get();
+    painter->widget = widget;
+    for (const auto& m : members)
+        m->addObserverForKeyPathOptionsContext(painter.get(), "thumbImage", 0, nullptr);
+
+    // The wall shows its thumbnails at the class's size, as the members' list asks for them.
+    const CGSize shown = classroom->thumbnailShownSize();
     MainQueueWatch watch;
     watch.start();
     WallRun result;
     const double cpuStart = cpuSeconds();
-    auto next = Clock::now();
     for (int s = 0; s < seconds; ++s) {
-        fnd::MainLoop::runUntil([&] { return Clock::now() >= next; }, 2);
-        next += std::chrono::seconds(1);
-        std::vector<UIImage*> before;
-        for (size_t k = 0; k < students; ++k) {
-            before.push_back(members[k]->thumbImage().get());
-            auto event = thumbnailEvent(static_cast<uint32_t>(k),
-                                        jpegs[(k + static_cast<size_t>(s)) % jpegs.size()]);
-            MemberInfo::updateMemberThumbnail(members[k].get(), event.get());
-        }
-        fnd::MainLoop::runUntil(
-            [&] {
-                for (size_t k = 0; k < students; ++k)
-                    if (members[k]->thumbImage().get() == before[k]) return false;
-                return true;
-            },
-            5);
-        for (size_t k = 0; k < students; ++k)
-            result.pictures += members[k]->thumbImage().get() != before[k];
-        window->layoutIfNeeded();
-        (void)widget->grab();
+        DispatchQueue::main().asyncAfter(s, [&, s] {
+            for (size_t k = 0; k < students; ++k) {
+                auto event = thumbnailEvent(static_cast<uint32_t>(k),
+                                            jpegs[(k + static_cast<size_t>(s)) % jpegs.size()]);
+                MemberInfo::updateMemberThumbnail(members[k].get(), event.get(), shown);
+            }
+        });
     }
-    result.cpuPerSecond = (cpuSeconds() - cpuStart) / seconds;
-    fnd::MainLoop::runUntil([&] { return Clock::now() >= next; }, 2);
-    watch.running = false;
+    double cpuEnd = 0;
+    DispatchQueue::main().asyncAfter(seconds, [&] {
+        cpuEnd = cpuSeconds();
+        watch.running = false;
+        fnd::MainLoop::stop();
+    });
+    fnd::MainLoop::run();
+    result.cpuPerSecond = (cpuEnd - cpuStart) / seconds;
     result.worstDelay = watch.worst;
+    result.pictures = static_cast<int>(painter->changes);
+    result.frames = painter->frames;
+    result.shown = shown;
+    for (const auto& m : members) m->removeObserverForKeyPath(painter.get(), "thumbImage");
+    fnd::MainLoop::initialize();  // a loop that can run again, for the teardown below
     fnd::MainLoop::runUntilIdle();
     std::filesystem::remove_all(documents);
     return result;
@@ -187,7 +211,9 @@ int main(int argc, char** argv) {
         "thumbnail wall, %zu students, a 320x240 JPEG each per second (%.1f KB average), "
         "%d s:\n",
         students, bytes / 1024.0 / jpegs.size(), seconds);
-    std::printf("  pictures shown: %d of %zu\n", wall.pictures, students * seconds);
+    std::printf("  pictures shown: %d of %zu, in %d painted frames; cells %.0fx%.0f\n",
+                wall.pictures, students * seconds, wall.frames, wall.shown.width,
+                wall.shown.height);
     std::printf("  wall (decode, layout, paint): %.1f ms CPU per second\n",
                 wall.cpuPerSecond * 1000);
     std::printf("  anchor (Qt decode, QPainter into one image): %.1f ms CPU per second\n",

@@ -182,7 +182,8 @@ TEST(DesktopCaptureTest, FullScreenRequestsAtMostOnceASecond) {
 }
 
 TEST(DesktopCaptureTest, OversizeAccessUnitIsDroppedAndAKeyFrameFollows) {
-    ScriptedScreen source(1600, 1200);
+    // Noise big enough to pass the record buffer even at the encoder's constant quality.
+    ScriptedScreen source(3200, 2400);
     source.noisyFrames = 1;
     RecordingSink sink;
     CDesktopCapture capture(&source);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "Library/LibImageCodec/JpegCodec.h"
@@ -125,6 +126,72 @@ TEST(JpegCodec, EncoderReportsAFullDestinationAndABadStride) {
     EXPECT_EQ(EncodeToJPEGBuffer(rgb.data(), kWidth, kHeight, kWidth * 3 - 1, out.data(), &length,
                                  90, 0, 0),
               0);
+}
+
+// Straight into blue-first 4-byte pixels: at full size the very bytes of the plain decode,
+// reordered; reduced inside the decoder to the smallest size that still covers the wanted one.
+TEST(JpegCodec, DecodesToBgrxAtTheSmallestCoveringReduction) {
+    const auto jpeg = MakeTestJpeg(320, 240, 5);
+    std::vector<uint8_t> rgb(320 * 240 * 3);
+    ASSERT_EQ(
+        DecodeFromJPEGBufferEx(jpeg.data(), static_cast<unsigned>(jpeg.size()), rgb.data(), nullptr,
+                               nullptr, nullptr, 0, 0, static_cast<unsigned>(rgb.size()), nullptr),
+        1);
+    const BgrxPicture whole = DecodeJpegToBgrx(jpeg.data(), jpeg.size(), 0, 0, 8192);
+    ASSERT_TRUE(whole.pixels);
+    ASSERT_EQ(whole.rowBytes, 320u * 4);
+    for (size_t i = 0; i < 320 * 240; ++i) {
+        const uint8_t* p = whole.pixels.get() + 4 * i;
+        ASSERT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}),
+                  (std::array<uint8_t, 4>{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 255}))
+            << "pixel " << i;
+    }
+
+    struct Case {
+        unsigned wantWidth, wantHeight, width, height;
+    };
+    for (const Case c : {Case{0, 0, 320, 240}, Case{80, 60, 80, 60}, Case{81, 60, 160, 120},
+                         Case{80, 61, 160, 120}, Case{40, 30, 40, 30}, Case{1, 1, 40, 30},
+                         Case{161, 120, 320, 240}, Case{640, 480, 320, 240}}) {
+        const BgrxPicture p =
+            DecodeJpegToBgrx(jpeg.data(), jpeg.size(), c.wantWidth, c.wantHeight, 8192);
+        ASSERT_TRUE(p.pixels) << c.wantWidth << "x" << c.wantHeight;
+        EXPECT_EQ(p.width, c.width) << c.wantWidth << "x" << c.wantHeight;
+        EXPECT_EQ(p.height, c.height) << c.wantWidth << "x" << c.wantHeight;
+        EXPECT_EQ(p.rowBytes, c.width * 4);
+    }
+    // A quarter of the picture is close to the average of each 4 x 4 block of the whole.
+    const BgrxPicture quarter = DecodeJpegToBgrx(jpeg.data(), jpeg.size(), 80, 60, 8192);
+    double error = 0;
+    for (unsigned y = 0; y < 60; ++y) {
+        for (unsigned x = 0; x < 80; ++x) {
+            for (unsigned channel = 0; channel < 3; ++channel) {
+                int sum = 0;
+                for (unsigned dy = 0; dy < 4; ++dy)
+                    for (unsigned dx = 0; dx < 4; ++dx)
+                        sum +=
+                            whole
+                                .pixels[(4 * y + dy) * whole.rowBytes + 4 * (4 * x + dx) + channel];
+                error +=
+                    std::abs(sum / 16 - quarter.pixels[y * quarter.rowBytes + 4 * x + channel]);
+            }
+        }
+    }
+    EXPECT_LT(error / (80 * 60 * 3), 3.0);
+}
+
+TEST(JpegCodec, BgrxDecodeRefusesWhatItCannotTake) {
+    const auto jpeg = MakeTestJpeg(64, 48, 1);
+    EXPECT_FALSE(DecodeJpegToBgrx(jpeg.data(), jpeg.size(), 0, 0, 63).pixels) << "over the side";
+    EXPECT_FALSE(DecodeJpegToBgrx(nullptr, 10, 0, 0, 8192).pixels);
+    EXPECT_FALSE(DecodeJpegToBgrx(jpeg.data(), 0, 0, 0, 8192).pixels);
+    const std::vector<uint8_t> junk(200, 0x5A);
+    EXPECT_FALSE(DecodeJpegToBgrx(junk.data(), junk.size(), 0, 0, 8192).pixels);
+    EXPECT_FALSE(DecodeJpegToBgrx(jpeg.data(), 20, 0, 0, 8192).pixels) << "header cut short";
+    // Cut inside the picture: the inserted end of image still gives the whole size.
+    const BgrxPicture cut = DecodeJpegToBgrx(jpeg.data(), jpeg.size() / 2, 0, 0, 8192);
+    ASSERT_TRUE(cut.pixels);
+    EXPECT_EQ(cut.width, 64u);
 }
 
 TEST(ZlibCompressor, RoundTripAtLevelThreeAndExactCapacity) {

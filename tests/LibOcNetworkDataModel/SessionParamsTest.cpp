@@ -4,8 +4,10 @@
 // the thumbnail and icon decoding that ends on the main thread.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
+#include "Library/LibImageCodec/JpegCodec.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -325,6 +327,52 @@ TEST_F(ImageDecodingTest, ThumbnailIsSetOnMainWithRedAndBlueSwappedAndRowsMirror
     ASSERT_TRUE(waitFor([&] { return drained; }));
     runUntilIdle();
     EXPECT_EQ(member->thumbImage(), before);
+}
+
+// A real JPEG goes straight to the re-wrapped form (blue first, rows mirrored) without the
+// installed decoder, whole or reduced to the size the wall shows.
+TEST_F(ImageDecodingTest, JpegThumbnailIsDecodedDirectlyWholeOrReducedForTheWall) {
+    constexpr unsigned kW = 64, kH = 48;
+    std::vector<uint8_t> rgb(kW * kH * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t((i * 7) % 251);
+    std::vector<uint8_t> jpeg(64 * 1024);
+    unsigned length = static_cast<unsigned>(jpeg.size());
+    ASSERT_EQ(EncodeToJPEGBuffer(rgb.data(), kW, kH, kW * 3, jpeg.data(), &length, 90, 0, 0), 1);
+    jpeg.resize(length);
+    std::vector<uint8_t> decoded(rgb.size());
+    ASSERT_EQ(DecodeFromJPEGBufferEx(jpeg.data(), length, decoded.data(), nullptr, nullptr, nullptr,
+                                     0, 0, static_cast<unsigned>(decoded.size()), nullptr),
+              1);
+    std::vector<uint8_t> event = RecordBuilder(8 + length).u32(0, 1).u32(4, length).bytes(8, jpeg);
+    auto memberObject = BuildParam("MemberInfo", StudentRecord(1), 458);
+    auto* member = dynamic_cast<MemberInfo*>(memberObject.get());
+    auto thumbObject = BuildParam("MemberThumbnail", event, static_cast<uint32_t>(event.size()));
+    auto* thumbnail = dynamic_cast<MemberThumbnail*>(thumbObject.get());
+
+    struct Case {
+        CGSize shown;
+        size_t width, height;
+    };
+    for (const Case c : {Case{{0, 0}, kW, kH}, Case{{16, 12}, 16, 12}, Case{{20, 12}, 32, 24}}) {
+        member->setThumbImage(nullptr);
+        MemberInfo::updateMemberThumbnail(member, thumbnail, c.shown);
+        ASSERT_TRUE(waitFor([&] { return member->thumbImage() != nullptr; }));
+        CGImage* image = member->thumbImage()->CGImage();
+        EXPECT_EQ(image->rowOrder(), RowOrder::BottomUp);
+        EXPECT_EQ(image->pixelFormat(), PixelFormat::RGBX8888);
+        EXPECT_EQ(image->width(), c.width);
+        EXPECT_EQ(image->height(), c.height);
+    }
+    member->setThumbImage(nullptr);
+    MemberInfo::updateMemberThumbnail(member, thumbnail);
+    ASSERT_TRUE(waitFor([&] { return member->thumbImage() != nullptr; }));
+    const CGImage* whole = member->thumbImage()->CGImage();
+    for (size_t i = 0; i < kW * kH; ++i) {
+        const uint8_t* p = whole->bytes() + 4 * i;
+        ASSERT_EQ((std::array<uint8_t, 3>{p[0], p[1], p[2]}),
+                  (std::array<uint8_t, 3>{decoded[3 * i + 2], decoded[3 * i + 1], decoded[3 * i]}))
+            << "pixel " << i;
+    }
 }
 
 TEST_F(ImageDecodingTest, IconOfSixteenBy16ThirtyTwoBitPixelsIsSetOnMain) {

@@ -107,6 +107,31 @@ TEST_F(EncoderFixture, NoFrameBurstsFarAboveTheAverage) {
     EXPECT_LE(total / 60, average * 11 / 10);
 }
 
+// The rate is a ceiling: a small picture of a quiet screen (the quarter-scale broadcast) needs a
+// fraction of a frame's share, and sending no more keeps its wait at the sender's pace short.
+TEST(EncoderRateTest, SmallPicturesTakeOnlyTheBitsTheyNeed) {
+    constexpr int kSmallWidth = 256, kSmallHeight = 192, kFrames = 40;
+    auto encoder = QZAVEncoder::encoderWithWidthHeight(kSmallWidth, kSmallHeight);
+    encoder->setBitrate(2048);
+    encoder->setFrameRate(30);
+    size_t predicted = 0, frames = 0;
+    encoder->encodeWithFrameReceiverParamsReceiver(
+        [&](const std::vector<std::span<const uint8_t>>& nalus, double) {
+            if ((nalus.back()[0] & 0x1F) == 5) return;
+            for (auto nal : nalus) predicted += nal.size();
+            ++frames;
+        },
+        [](std::span<const uint8_t>) {});
+    std::vector<uint8_t> rgba(size_t(kSmallWidth) * kSmallHeight * 4);
+    for (uint64_t i = 0; i < kFrames; ++i) {
+        media::SyntheticScreen::Draw(kSmallWidth, kSmallHeight, i, rgba.data(), 0, 2);
+        ASSERT_TRUE(encoder->encodeFrameLengthForceKeyFrame(rgba.data(), rgba.size(), false));
+    }
+    ASSERT_GT(frames, 0u);
+    const size_t share = 2048 * 1000 / 8 / 30;
+    EXPECT_LE(predicted / frames, share / 3);
+}
+
 TEST_F(EncoderFixture, PureRedTravelsAsBlueAndSwapsBack) {
     std::vector<uint8_t> red(size_t(kWidth) * kHeight * 4);
     for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;  // R G B A

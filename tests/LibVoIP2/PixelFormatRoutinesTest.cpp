@@ -73,6 +73,36 @@ TEST_F(PixelRoutines, PlanarToRgb32MatchesTheFormulaForAllSamples) {
     }
 }
 
+// Every pixel its own luma, so the two pixels of a pair cannot trade places unseen; 70 pixels a
+// row take two 32-pixel vector steps, then the narrower paths.
+TEST_F(PixelRoutines, PlanarToRgb32KeepsEachPixelsOwnLuma) {
+    constexpr int kW = 70, kH = 6;
+    Planar pic(kW, kH);
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 24);
+    };
+    for (auto* plane : {&pic.y, &pic.u, &pic.v})
+        for (auto& sample : *plane) sample = next();
+    // The extremes of every channel's sum, the saturating corner of blue among them.
+    for (int x = 0; x < 4; ++x) pic.y[x] = x % 2 ? 255 : 0;
+    pic.u[0] = 255, pic.v[0] = 0, pic.u[1] = 0, pic.v[1] = 255;
+    std::vector<uint8_t> out(kW * 4 * kH);
+    _IMAGE_PLANE plane = pic.Plane();
+    yv12torgb32(&plane, out.data(), kW * 4, kW, kH, 0);
+    for (int row = 0; row < kH; ++row) {
+        for (int x = 0; x < kW; ++x) {
+            const int chroma = (row / 2) * (kW / 2) + x / 2;
+            const auto rgb = ReferenceRgb(pic.y[row * kW + x], pic.u[chroma], pic.v[chroma]);
+            const uint8_t* p = &out[(row * kW + x) * 4];
+            ASSERT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}),
+                      (std::array<uint8_t, 4>{rgb[2], rgb[1], rgb[0], 255}))
+                << "row " << row << " x " << x;
+        }
+    }
+}
+
 TEST_F(PixelRoutines, YuvToRgbKnownValuesAndFourthByte) {
     struct Case {
         uint8_t y;

@@ -4,9 +4,13 @@
 // a pinch resizes the thumbnails and tells the students the new size once, at its end.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "tests/Thumb/ThumbTestSupport.h"
 #include "tools/student-sim/GroupSessionStudent.h"
+#include "tools/student-sim/JpegMaker.h"
 #include "tools/student-sim/SimStudent.h"
 
 namespace {
@@ -25,6 +29,26 @@ protected:
         });
     }
 };
+
+// A picture four times the wall's cell, smooth as a screen is, is decoded at a quarter for the
+// wall; the cell looks as it does with the whole picture scaled down (the reference).
+TEST_F(MonitorWallTest, ReducedDecodeShowsTheCellAsTheWholePictureDoes) {
+    startClass(1);
+    ASSERT_TRUE(logInStudents(1));
+    listArea(0);
+    const std::vector<uint8_t> jpeg = MakeTestJpeg(320, 240, 3, 75, 0);
+    std::vector<uint8_t> bytes(8 + jpeg.size());
+    const auto size = static_cast<uint32_t>(jpeg.size());
+    std::memcpy(bytes.data() + 4, &size, 4);
+    std::memcpy(bytes.data() + 8, jpeg.data(), jpeg.size());
+    auto thumbnail = fnd::make<MemberThumbnail>();
+    thumbnail->initWithBufferSize(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MemberInfo::updateMemberThumbnail(member(0), thumbnail.get(), classroom().thumbnailShownSize());
+    ASSERT_TRUE(waitUntil([&] { return member(0)->thumbImage() != nullptr; }));
+    EXPECT_EQ(member(0)->thumbImage()->CGImage()->width(), 80u);
+    runUntilIdle();
+    expectSnapshot("thumb-cell-reduced-picture", cell(0));
+}
 
 TEST_F(MonitorWallTest, StudentsShowTheirPictureFunctionIconAndBattery) {
     startClass(4);
