@@ -103,9 +103,12 @@ void QZInputView::buildCard() {
     card->addSubview(m_titleLbl.get());
     fnd::Ref<UIView> block = buildFieldBlock();
     card->addSubview(block.get());
-    uik::makeConstraints(block.get(), [card](uik::ConstraintMaker& make) {
+    // The rows' heights are solved inside the block; the card needs the block's own.
+    const CGFloat blockHeight = kRowHeight * static_cast<CGFloat>(m_count);
+    uik::makeConstraints(block.get(), [card, blockHeight](uik::ConstraintMaker& make) {
         make.centerY().equalTo(card);
         make.left().right().equalTo(card);
+        make.height().equalTo(blockHeight);
     });
     uik::makeConstraints(m_titleLbl.get(), [card, &block](uik::ConstraintMaker& make) {
         make.top().equalTo(card).offset(kTitleTop);

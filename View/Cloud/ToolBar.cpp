@@ -1,5 +1,7 @@
 #include "View/Cloud/ToolBar.h"
 
+#include <algorithm>
+
 #include "Library/LibCloud/CommonUtils.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
@@ -113,6 +115,7 @@ void ToolBar::loadRow(const std::vector<QZButton*>& row) {
         make.centerY().equalTo(centerYAnchor());
         make.width().equalTo(kButtonWidth);
     });
+    invalidateIntrinsicContentSize();
     for (size_t i = row.size() - 1; i-- > 0;) placeLeftOf(row[i], row[i + 1], rightmost, i == 0);
 }
 
@@ -130,6 +133,7 @@ void ToolBar::placeLeftOf(QZButton* button, QZButton* rightNeighbour, QZButton* 
 void ToolBar::cloudDiskLayout() {
     m_uploadBtn->setHidden(false);
     m_downloadBtn->setHidden(false);
+    invalidateIntrinsicContentSize();
     placeLeftOf(m_uploadBtn.get(), m_sortBtn.get(), m_moreBtn.get(), false);
     placeLeftOf(m_downloadBtn.get(), m_uploadBtn.get(), m_moreBtn.get(), false);
     placeLeftOf(m_delBtn.get(), m_downloadBtn.get(), m_moreBtn.get(), true);
@@ -138,7 +142,20 @@ void ToolBar::cloudDiskLayout() {
 void ToolBar::localDownloadLayout() {
     m_uploadBtn->setHidden(true);
     m_downloadBtn->setHidden(true);
+    invalidateIntrinsicContentSize();
     placeLeftOf(m_delBtn.get(), m_sortBtn.get(), m_moreBtn.get(), true);
+}
+
+CGSize ToolBar::intrinsicContentSize() const {
+    CGFloat shown = 0, buttonHeight = 0;
+    for (const auto& button : m_functionBtnArr) {
+        if (button->isHidden()) continue;
+        ++shown;
+        buttonHeight = std::max(buttonHeight, button->intrinsicContentSize().height);
+    }
+    if (shown == 0) return {0, 0};
+    return {kMargin + shown * kButtonWidth + (shown - 1) * kMargin + kMargin,
+            buttonHeight + 2 * kMargin};
 }
 
 void ToolBar::setToolBarEnable(bool enable) {

@@ -53,6 +53,9 @@ public:
     void localDownloadLayout();
     // The buttons' touch-up-inside action.
     void buttonAction(NSObject* sender);
+    // The row's size: the owners place the bar by one edge and its centre only, and the
+    // buttons' constraints live inside the bar, where its own size is already fixed.
+    CGSize intrinsicContentSize() const override;
 
     int64_t funcType() const { return m_funcType; }
     const std::vector<fnd::Ref<QZButton>>& functionBtnArr() const { return m_functionBtnArr; }
