@@ -22,7 +22,8 @@ void FileItemTableViewCell::buildRow() {
     addSubview(m_itemSelectedBkImg.get());
     m_itemTypeIcon = fnd::make<UIImageView>();
     m_itemTypeIcon->initWithFrame(CGRectZero);
-    m_itemTypeIcon->setContentMode(UIViewContentModeScaleAspectFit);
+    // The file icons are drawn smaller than the box: centred, not blown up.
+    m_itemTypeIcon->setContentMode(UIViewContentModeCenter);
     addSubview(m_itemTypeIcon.get());
     buildTexts();
     m_itemSelectBtn = UIButton::buttonWithType(UIButtonTypeCustom);
@@ -84,6 +85,9 @@ void FileItemTableViewCell::buildTexts() {
         (*detail)->setFont(UIFont::systemFontOfSize(kDetailFontSize));
         (*detail)->setTextAlignment(NSTextAlignmentCenter);
         (*detail)->setTextColor(UIColor::darkGrayColor());
+        // A full date is wider than its column at this size: it shrinks rather than being cut.
+        (*detail)->setAdjustsFontSizeToFitWidth(true);
+        (*detail)->setMinimumScaleFactor(kDetailSmallestScale);
         addSubview(detail->get());
     }
 }
@@ -99,8 +103,13 @@ void FileItemTableViewCell::setFileTypeIconItemNameItemSizeItemModifyTime(
 
 void FileItemTableViewCell::setItemSelected(bool selected) {
     m_itemSelectBtn->setSelected(selected);
-    m_itemSelectedBkImg->setImage(
-        selected ? CommonUtilsUI::getImgFromBundleWithName("fileItemSelected") : nullptr);
+    fnd::Ref<UIImage> plate;
+    if (selected) {
+        if (auto image = CommonUtilsUI::getImgFromBundleWithName("fileItemSelected"))
+            plate =
+                image->resizableImageWithCapInsets({kPlateCap, kPlateCap, kPlateCap, kPlateCap});
+    }
+    m_itemSelectedBkImg->setImage(plate);
     m_underLine->setBackgroundColor(selected ? UIColor::clearColor()
                                              : CommonUtilsUI::colorWithRGB(kLineRGB));
 }

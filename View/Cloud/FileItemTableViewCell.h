@@ -29,6 +29,8 @@ public:
     static constexpr CGFloat kCheckSide = 60;
     static constexpr CGFloat kLineInset = 3;
     static constexpr CGFloat kDetailFontSize = 14;
+    static constexpr CGFloat kDetailSmallestScale = 0.75;
+    static constexpr CGFloat kPlateCap = 16;  // the selection plate's corners stay unstretched
     static constexpr uint32_t kLineRGB = 0xDDDDDD;
 
     UITableViewCell* initWithStyleReuseIdentifier(UITableViewCellStyle style,

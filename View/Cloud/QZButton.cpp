@@ -61,9 +61,11 @@ void QZButton::layoutSubviews() {
                                    h - in.top - in.bottom));
     } else {
         imageView()->setFrame({{(w - image.width) / 2, in.top}, image});
-        title->setFrame(CGRectMake(
-            in.left, h - in.bottom - text.height, std::max(text.width, w - in.left - in.right),
-            std::max(text.height, h - in.top - in.bottom - s - image.height)));
+        // The title's bottom stays on the content's bottom also when the room under the image
+        // is taller than the text.
+        const CGFloat height = std::max(text.height, h - in.top - in.bottom - s - image.height);
+        title->setFrame(CGRectMake(in.left, h - in.bottom - height,
+                                   std::max(text.width, w - in.left - in.right), height));
     }
 }
 

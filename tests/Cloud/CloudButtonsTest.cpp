@@ -85,14 +85,12 @@ TEST_F(CloudButtons, QZButtonArrangesImageAndTitleAlongItsAxis) {
          "A rather long title",
          {{0, 20}, icon},
          {{24, 0}, {76, 50}}},
-        {"image above, narrow title given the content width",
-         1,
-         {80, 80},
-         {4, 6, 4, 6},
-         2,
-         "Sort",
-         {{30, 4}, icon},
-         {{6, 80 - 4 - th}, {68, 60}}},
+        // clang-format off
+        {"image above, narrow title given the content width", 1, {80, 80}, {4, 6, 4, 6}, 2,
+         "Sort", {{30, 4}, icon}, {{6, 16}, {68, 60}}},
+        {"image above, title as tall as its text", 1, {80, 30}, {4, 6, 4, 6}, 2, "Sort",
+         {{30, 4}, icon}, {{6, 30 - 4 - th}, {68, th}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,6 +290,51 @@ TEST_F(CloudButtons, LegendEntryTakesItsSizeFromItsText) {
         EXPECT_EQ(CGRectGetMidY(legend->imageView()->frame()), c.label.height / 2);
         legend->removeFromSuperview();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CloudButtons, TheWidgetsTogetherLookRight) {
+    auto sheet = add<UIView>({{0, 0}, {640, 200}});
+    sheet->setBackgroundColor(UIColor::whiteColor());
+    const auto blue = CommonUtilsUI::colorWithRGB(0x2689E4);
+    int64_t axis = 0;
+    for (CGFloat x : {20.0, 180.0}) {
+        auto b = fnd::make<QZButton>();
+        b->initWithFrame({{x, 20}, {140, 70}});
+        b->setAxis(axis++);
+        b->setSpacing(6);
+        b->titleLabel()->setFont(UIFont::boldSystemFontOfSize(14));
+        b->titleLabel()->setTextAlignment(NSTextAlignmentCenter);
+        b->setTitleForState("Sort", UIControlStateNormal);
+        b->setTitleColorForState(blue, UIControlStateNormal);
+        b->setImageForState(CommonUtilsUI::getImgFromBundleWithName("button_sort_nomal"),
+                            UIControlStateNormal);
+        sheet->addSubview(b.get());
+    }
+    auto badge = fnd::make<QZButtonWithNum>();
+    badge->initWithFrame({{340, 30}, {140, 40}});
+    badge->setTitleForState("Connected", UIControlStateNormal);
+    badge->setTitleColorForState(UIColor::darkGrayColor(), UIControlStateNormal);
+    badge->setNumWithImg(12, nullptr);
+    sheet->addSubview(badge.get());
+    for (int i = 0; i < 2; ++i) {
+        auto tab = fnd::make<UnderLineButton>();
+        tab->initWithFrame({{20.0 + 140 * i, 110}, {120, 60}});
+        tab->setTitleForState(i == 0 ? "White list" : "Black list", UIControlStateNormal);
+        tab->setTitleColorForState(UIColor::darkGrayColor(), UIControlStateNormal);
+        tab->setTitleColorForState(blue, UIControlStateSelected);
+        tab->setSelected(i == 0);
+        sheet->addSubview(tab.get());
+    }
+    auto legend = fnd::make<IndicationView>();
+    legend->initWithImgName(CommonUtilsUI::getImgFromBundleWithName("fileItem_sel"), "Online");
+    sheet->addSubview(legend.get());
+    legend->setFrame({{340, 120}, legend->systemLayoutSizeFittingSize({0, 0})});
+    runUntilIdle();
+    expectSnapshot("cloud-buttons", sheet.get());
 }
 
 }  // namespace
