@@ -13,6 +13,7 @@
 #include "View/Cloud/QZButtonGroup.h"
 #include "View/Cloud/QZButtonWithNum.h"
 #include "View/Cloud/UnderLineButton.h"
+#include "tests/Cloud/CloudWidgetTestCase.h"
 
 namespace {
 
@@ -23,18 +24,8 @@ fnd::Ref<UIImage> blankImage(CGSize size) {
     return image;
 }
 
-class CloudButtons : public uik::test::UITestCase {
+class CloudButtons : public CloudWidgetTestCase {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        m_root = fnd::make<UIViewController>();
-        setRoot(m_root.get());
-        m_root->view()->setBackgroundColor(UIColor::whiteColor());
-    }
-    void TearDown() override {
-        m_root = nullptr;
-        UITestCase::TearDown();
-    }
     template <class B>
     fnd::Ref<B> add(CGRect frame) {
         auto b = fnd::make<B>();
@@ -42,7 +33,6 @@ protected:
         m_root->view()->addSubview(b.get());
         return b;
     }
-    fnd::Ref<UIViewController> m_root;
 };
 
 bool sameColour(const UIColor* shown, const fnd::Ref<UIColor>& expected) {

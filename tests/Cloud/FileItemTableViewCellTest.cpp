@@ -9,6 +9,7 @@
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/FileBrowserItem.h"
 #include "View/Cloud/FileItemTableViewCell.h"
+#include "tests/Cloud/CloudWidgetTestCase.h"
 
 namespace {
 
@@ -20,18 +21,8 @@ public:
     std::vector<std::pair<int64_t, bool>> reports;
 };
 
-class CloudFileRow : public uik::test::UITestCase {
+class CloudFileRow : public CloudWidgetTestCase {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        m_root = fnd::make<UIViewController>();
-        setRoot(m_root.get());
-        m_root->view()->setBackgroundColor(UIColor::whiteColor());
-    }
-    void TearDown() override {
-        m_root = nullptr;
-        UITestCase::TearDown();
-    }
     // A row as the browsers fill it: the icon by file name, size and date texts.
     fnd::Ref<FileItemTableViewCell> row(const std::string& name, int64_t bytes, int64_t when,
                                         CGFloat y = 0) {
@@ -50,7 +41,6 @@ protected:
         return cell->underLine()->backgroundColor()->isEqual(
             CommonUtilsUI::colorWithRGB(rgb).get());
     }
-    fnd::Ref<UIViewController> m_root;
 };
 
 TEST_F(CloudFileRow, ShowsTheIconNameSizeAndDateInTheirColumns) {

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Cloud/QZInputView.h"
+#include "tests/Cloud/CloudWidgetTestCase.h"
 
 namespace {
 
@@ -36,18 +37,8 @@ void expectNear(CGRect shown, CGRect expected) {
         EXPECT_NEAR(a, b, 1e-6);
 }
 
-class CloudInputDialog : public uik::test::UITestCase {
+class CloudInputDialog : public CloudWidgetTestCase {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        m_root = fnd::make<UIViewController>();
-        setRoot(m_root.get());
-        m_root->view()->setBackgroundColor(UIColor::whiteColor());
-    }
-    void TearDown() override {
-        m_root = nullptr;
-        UITestCase::TearDown();
-    }
     // As the owners do: made, titled, filled, then pinned over the whole view.
     fnd::Ref<QZInputView> show(int64_t count, const QZInputView::IndexList& noCopy = {},
                                const QZInputView::IndexList& asc = {},
@@ -71,7 +62,6 @@ protected:
         return dialog;
     }
     UITextField* field(QZInputView* d, size_t i) { return d->tfArr().at(i).get(); }
-    fnd::Ref<UIViewController> m_root;
 };
 
 TEST_F(CloudInputDialog, CardAndRowsAreSizedByTheNumberOfFields) {

@@ -6,6 +6,7 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Cloud/QZProgressView.h"
+#include "tests/Cloud/CloudWidgetTestCase.h"
 
 namespace {
 
@@ -15,18 +16,8 @@ public:
     int cancels = 0;
 };
 
-class CloudTransferProgress : public uik::test::UITestCase {
+class CloudTransferProgress : public CloudWidgetTestCase {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        m_root = fnd::make<UIViewController>();
-        setRoot(m_root.get());
-        m_root->view()->setBackgroundColor(UIColor::whiteColor());
-    }
-    void TearDown() override {
-        m_root = nullptr;
-        UITestCase::TearDown();
-    }
     // As the browser shows it: over the whole view, then title, name, size and 0 %.
     fnd::Ref<QZProgressView> show(uint64_t bytes) {
         auto overlay = fnd::make<QZProgressView>();
@@ -42,7 +33,6 @@ protected:
         runUntilIdle();
         return overlay;
     }
-    fnd::Ref<UIViewController> m_root;
 };
 
 TEST_F(CloudTransferProgress, AmountTextsCarryTheUnitOfTheSize) {

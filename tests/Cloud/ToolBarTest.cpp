@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Cloud/ToolBar.h"
+#include "tests/Cloud/CloudWidgetTestCase.h"
 
 namespace {
 
@@ -20,18 +21,8 @@ public:
     std::vector<std::pair<std::string, UIButton*>> taps;
 };
 
-class CloudToolBar : public uik::test::UITestCase {
+class CloudToolBar : public CloudWidgetTestCase {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        m_root = fnd::make<UIViewController>();
-        setRoot(m_root.get());
-        m_root->view()->setBackgroundColor(UIColor::whiteColor());
-    }
-    void TearDown() override {
-        m_root = nullptr;
-        UITestCase::TearDown();
-    }
     // A bar placed as its owners place it: right edge and vertical centre only.
     fnd::Ref<ToolBar> bar(int64_t type, CGFloat centreY = 100) {
         auto bar = fnd::make<ToolBar>();
@@ -63,7 +54,6 @@ protected:
         for (const char* k : keys) out.push_back(CommonUtils::cirraneText(k));
         return out;
     }
-    fnd::Ref<UIViewController> m_root;
 };
 
 TEST_F(CloudToolBar, EachSetLinesUpFromTheRightAndTheBarIsAsWideAsItsRow) {
