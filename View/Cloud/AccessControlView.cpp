@@ -10,15 +10,14 @@
 #include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/Core/CAAnimation.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
+#include "View/Cloud/CloudCardParts.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/QZButton.h"
 
 namespace {
 
-constexpr uint32_t kPolicyLineRGB = 0xEAEAEA;
 constexpr uint32_t kPolicyTextRGB = 0x666666;
 constexpr uint32_t kPolicyPickedRGB = 0xC615DB;
-constexpr uint32_t kPolicyActionRGB = 0x1A54E7;
 constexpr CGFloat kPolicyCardCorner = 16;
 constexpr CGFloat kPolicyTopShare = 0.12;
 constexpr CGFloat kPolicyBottomShare = 0.13;
@@ -26,38 +25,16 @@ constexpr CGFloat kPolicyInset = 10;
 constexpr CGFloat kPolicyHintHeight = 40;
 constexpr CGFloat kPolicyTextSize = 18;
 constexpr CGFloat kPolicyButtonTitleSize = 16;
-constexpr CGFloat kPolicyActionCorner = 10;
 constexpr CGFloat kPolicyRingWidth = 4;
 constexpr CGFloat kPolicyRingAboveCentre = 10;
-constexpr CGFloat kPolicyPictureAboveCentre = 40;
-constexpr CGFloat kPolicyNoticeTitleGap = 30;
-constexpr CGFloat kPolicyNoticeTitleSize = 24;
 constexpr CGFloat kPolicyClosedTextSize = 22;
 constexpr CGFloat kPolicySmallestScale = 0.5;
-
-fnd::Ref<UILabel> policyLabel(const std::string& key, fnd::Ref<UIFont> font,
-                              fnd::Ref<UIColor> colour) {
-    auto label = fnd::make<UILabel>();
-    label->initWithFrame(CGRectZero);
-    label->setFont(std::move(font));
-    label->setTextColor(std::move(colour));
-    label->setTextAlignment(NSTextAlignmentCenter);
-    label->setText(CommonUtils::cirraneText(key));
-    return label;
-}
 
 // Several lines, shrinking to fit rather than being cut.
 void letWrapAndShrink(UILabel* label) {
     label->setNumberOfLines(0);
     label->setAdjustsFontSizeToFitWidth(true);
     label->setMinimumScaleFactor(kPolicySmallestScale);
-}
-
-fnd::Ref<UIView> policyLine() {
-    auto line = fnd::make<UIView>();
-    line->initWithFrame(CGRectZero);
-    line->setBackgroundColor(CommonUtilsUI::colorWithRGB(kPolicyLineRGB));
-    return line;
 }
 
 }  // namespace
@@ -69,15 +46,15 @@ UIView* AccessControlView::initWithFrame(CGRect frame) {
     m_bConnected = false;
     m_curStrategyType = kStrategyNone;
     buildTopBand();
-    auto topLine = policyLine();
+    auto topLine = CloudCardParts::line();
     addSubview(topLine.get());
     buildGrid();
-    m_policyHintLbl =
-        policyLabel("unlimitedPolicySettingSuccess", UIFont::systemFontOfSize(kPolicyTextSize),
-                    CommonUtilsUI::colorWithRGB(kPolicyTextRGB));
+    m_policyHintLbl = CloudCardParts::label(
+        CommonUtils::cirraneText("unlimitedPolicySettingSuccess"),
+        UIFont::systemFontOfSize(kPolicyTextSize), CommonUtilsUI::colorWithRGB(kPolicyTextRGB));
     letWrapAndShrink(m_policyHintLbl.get());
     addSubview(m_policyHintLbl.get());
-    auto bottomLine = policyLine();
+    auto bottomLine = CloudCardParts::line();
     addSubview(bottomLine.get());
     buildBottomBand();
 
@@ -123,28 +100,13 @@ AccessControlView::~AccessControlView() {
 }
 
 void AccessControlView::buildTopBand() {
-    m_clickToConnectView = fnd::make<UIView>();
-    m_clickToConnectView->initWithFrame(CGRectZero);
-    addSubview(m_clickToConnectView.get());
-    UIView* band = m_clickToConnectView.get();
-    auto caption = policyLabel("networkCtrlHint", UIFont::boldSystemFontOfSize(kPolicyTextSize),
-                               UIColor::darkGrayColor());
-    band->addSubview(caption.get());
     m_networkSwitch = fnd::make<UISwitch>();
     m_networkSwitch->initWithFrame(CGRectZero);
     m_networkSwitch->setOn(true);
     m_networkSwitch->addTargetActionForControlEvents(this, &AccessControlView::networkWorkSwitch,
                                                      UIControlEventValueChanged);
-    band->addSubview(m_networkSwitch.get());
-    uik::makeConstraints(caption.get(), [band](uik::ConstraintMaker& make) {
-        make.top().bottom().equalTo(band);
-        make.left().equalTo(band).offset(kPolicyInset);
-        make.centerY().equalTo(band);
-    });
-    uik::makeConstraints(m_networkSwitch.get(), [band](uik::ConstraintMaker& make) {
-        make.right().equalTo(band).offset(-kPolicyInset);
-        make.centerY().equalTo(band);
-    });
+    m_clickToConnectView = CloudCardParts::captionBand("networkCtrlHint", m_networkSwitch.get());
+    addSubview(m_clickToConnectView.get());
 }
 
 fnd::Ref<UIButton> AccessControlView::policyButtonMakerNormalImgHighLightImgSelectedImgTag(
@@ -219,12 +181,7 @@ void AccessControlView::buildGrid() {
 }
 
 fnd::Ref<UIButton> AccessControlView::managerButton(const std::string& titleKey) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(kPolicyTextSize));
-    button->setTitleForState(CommonUtils::cirraneText(titleKey), UIControlStateNormal);
-    button->setTitleColorForState(UIColor::whiteColor(), UIControlStateNormal);
-    button->setBackgroundColor(CommonUtilsUI::colorWithRGB(kPolicyActionRGB));
-    button->layer()->setCornerRadius(kPolicyActionCorner);
+    auto button = CloudCardParts::actionButton(titleKey);
     button->addTargetActionForControlEvents(this, &AccessControlView::buttonAction,
                                             UIControlEventTouchUpInside);
     return button;
@@ -254,36 +211,10 @@ void AccessControlView::buildBottomBand() {
 }
 
 UIView* AccessControlView::bridgedModeView() {
-    if (m_bridgedModeView) return m_bridgedModeView.get();
-    m_bridgedModeView = fnd::make<UIView>();
-    m_bridgedModeView->initWithFrame(CGRectZero);
-    m_bridgedModeView->setBackgroundColor(UIColor::whiteColor());
-    UIView* notice = m_bridgedModeView.get();
-    auto picture = fnd::make<UIImageView>();
-    picture->initWithImage(CommonUtilsUI::getImgFromBundleWithName("APInBridgedMode"));
-    auto title =
-        policyLabel("networkCtrlDisable", UIFont::boldSystemFontOfSize(kPolicyNoticeTitleSize),
-                    UIColor::grayColor());
-    auto hint = policyLabel("apInBridgedModeHint", UIFont::systemFontOfSize(kPolicyTextSize),
-                            UIColor::lightGrayColor());
-    letWrapAndShrink(hint.get());
-    for (UIView* part : {static_cast<UIView*>(picture.get()), static_cast<UIView*>(title.get()),
-                         static_cast<UIView*>(hint.get())})
-        notice->addSubview(part);
-    uik::makeConstraints(picture.get(), [notice](uik::ConstraintMaker& make) {
-        make.centerX().equalTo(notice);
-        make.centerY().equalTo(notice).offset(-kPolicyPictureAboveCentre);
-    });
-    uik::makeConstraints(title.get(), [notice, &picture](uik::ConstraintMaker& make) {
-        make.left().right().equalTo(notice);
-        make.top().equalTo(picture->bottomAnchor()).offset(kPolicyNoticeTitleGap);
-    });
-    uik::makeConstraints(hint.get(), [notice, &title](uik::ConstraintMaker& make) {
-        make.left().equalTo(notice).offset(kPolicyInset);
-        make.right().equalTo(notice).offset(-kPolicyInset);
-        make.top().equalTo(title->bottomAnchor()).offset(kPolicyInset);
-    });
-    return notice;
+    if (!m_bridgedModeView)
+        m_bridgedModeView = CloudCardParts::notice("APInBridgedMode", "networkCtrlDisable",
+                                                   "apInBridgedModeHint", kPolicyInset);
+    return m_bridgedModeView.get();
 }
 
 void AccessControlView::setBridgedModeViewHidden(bool hidden) {
@@ -296,16 +227,14 @@ void AccessControlView::setBridgedModeViewHidden(bool hidden) {
             make.bottom().equalTo(m_bottomView->topAnchor()).offset(-1);
         });
         m_networkSwitch->setHidden(true);
-        m_policyMgrBtn->setEnabled(false);
-        m_policyMgrBtn->setBackgroundColor(UIColor::lightGrayColor());
+        CloudCardParts::setActionEnabled(m_policyMgrBtn.get(), false);
         return;
     }
     if (!m_bridgedModeView) return;
     m_bridgedModeView->removeFromSuperview();
     m_bridgedModeView = nullptr;
     m_networkSwitch->setHidden(false);
-    m_policyMgrBtn->setEnabled(true);
-    m_policyMgrBtn->setBackgroundColor(CommonUtilsUI::colorWithRGB(kPolicyActionRGB));
+    CloudCardParts::setActionEnabled(m_policyMgrBtn.get(), true);
 }
 
 void AccessControlView::apWorkingModeChanged(NSNotification*) {
@@ -318,8 +247,9 @@ fnd::Ref<UIView> AccessControlView::makePauseConnectView() {
     notice->setBackgroundColor(UIColor::whiteColor());
     auto picture = fnd::make<UIImageView>();
     picture->initWithImage(CommonUtilsUI::getImgFromBundleWithName("cloud_close"));
-    auto text = policyLabel("networkCloseHint", UIFont::boldSystemFontOfSize(kPolicyClosedTextSize),
-                            UIColor::lightGrayColor());
+    auto text = CloudCardParts::label(CommonUtils::cirraneText("networkCloseHint"),
+                                      UIFont::boldSystemFontOfSize(kPolicyClosedTextSize),
+                                      UIColor::lightGrayColor());
     letWrapAndShrink(text.get());
     notice->addSubview(picture.get());
     notice->addSubview(text.get());

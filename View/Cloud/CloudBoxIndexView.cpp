@@ -16,12 +16,12 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
+#include "View/Cloud/CloudCardParts.h"
 #include "View/Cloud/CommonUtilsUI.h"
 
 namespace {
 
 constexpr uint32_t kBoxLineRGB = 0xEAEAEA;
-constexpr uint32_t kBoxActionRGB = 0x1A54E7;
 constexpr uint32_t kBoxOpenRGB = 0x2689E4;
 constexpr uint32_t kBoxClosedRGB = 0xFAA53A;
 constexpr CGFloat kBoxCorner = 16;
@@ -35,29 +35,8 @@ constexpr CGFloat kBoxTotalHeight = 30;
 constexpr CGFloat kBoxUnitSize = 20;
 constexpr CGFloat kBoxInfoSide = 200;
 constexpr CGFloat kBoxInfoLineShare = 0.6;
-constexpr CGFloat kBoxActionCorner = 10;
-constexpr CGFloat kBoxPictureAboveCentre = 40;
-constexpr CGFloat kBoxNoticeTitleGap = 30;
 // Hundredths of a gigabyte above this are no disk's: a total beyond it reads as none.
 constexpr double kBoxMostHundredths = 1e15;
-
-fnd::Ref<UILabel> boxLabel(const std::string& text, fnd::Ref<UIFont> font,
-                           fnd::Ref<UIColor> colour) {
-    auto label = fnd::make<UILabel>();
-    label->initWithFrame(CGRectZero);
-    label->setFont(std::move(font));
-    label->setTextColor(std::move(colour));
-    label->setTextAlignment(NSTextAlignmentCenter);
-    label->setText(text);
-    return label;
-}
-
-fnd::Ref<UIView> boxLine() {
-    auto line = fnd::make<UIView>();
-    line->initWithFrame(CGRectZero);
-    line->setBackgroundColor(CommonUtilsUI::colorWithRGB(kBoxLineRGB));
-    return line;
-}
 
 // The part before the first "G", read as a decimal number, in whole hundredths; 0 for no number.
 int64_t hundredthsOfGigabytes(const std::string& text) {
@@ -116,10 +95,10 @@ UIView* CloudBoxIndexView::initWithFrame(CGRect frame) {
     setBackgroundColor(UIColor::whiteColor());
     layer()->setCornerRadius(kBoxCorner);
     buildTopBand();
-    auto topLine = boxLine();
+    auto topLine = CloudCardParts::line();
     addSubview(topLine.get());
     buildFuncBand();
-    auto bottomLine = boxLine();
+    auto bottomLine = CloudCardParts::line();
     addSubview(bottomLine.get());
     buildBottomBand();
     uik::makeConstraints(m_topView.get(), [this](uik::ConstraintMaker& make) {
@@ -157,27 +136,13 @@ CloudBoxIndexView::~CloudBoxIndexView() {
 }
 
 void CloudBoxIndexView::buildTopBand() {
-    m_topView = fnd::make<UIView>();
-    m_topView->initWithFrame(CGRectZero);
-    addSubview(m_topView.get());
-    UIView* band = m_topView.get();
-    auto title = boxLabel(CommonUtils::cirraneText("connectToCloudBox"),
-                          UIFont::boldSystemFontOfSize(kBoxTextSize), UIColor::darkGrayColor());
-    band->addSubview(title.get());
     m_cloudBoxAccessSwitch = fnd::make<UISwitch>();
     m_cloudBoxAccessSwitch->initWithFrame(CGRectZero);
     m_cloudBoxAccessSwitch->setOn(true);
     m_cloudBoxAccessSwitch->addTargetActionForControlEvents(
         this, &CloudBoxIndexView::cloudBoxAccessSwitch, UIControlEventValueChanged);
-    band->addSubview(m_cloudBoxAccessSwitch.get());
-    uik::makeConstraints(title.get(), [band](uik::ConstraintMaker& make) {
-        make.top().bottom().centerY().equalTo(band);
-        make.left().equalTo(band).offset(kBoxInset);
-    });
-    uik::makeConstraints(m_cloudBoxAccessSwitch.get(), [band](uik::ConstraintMaker& make) {
-        make.right().equalTo(band).offset(-kBoxInset);
-        make.centerY().equalTo(band);
-    });
+    m_topView = CloudCardParts::captionBand("connectToCloudBox", m_cloudBoxAccessSwitch.get());
+    addSubview(m_topView.get());
 }
 
 fnd::Ref<UIView> CloudBoxIndexView::buildCapacityBkImgView() {
@@ -210,12 +175,13 @@ fnd::Ref<UIView> CloudBoxIndexView::buildCapacityBkImgView() {
 fnd::Ref<UIView> CloudBoxIndexView::buildCapacityInfoView() {
     auto block = fnd::make<UIView>();
     block->initWithFrame(CGRectZero);
-    m_usedCapacityLbl = boxLabel("0", UIFont::boldSystemFontOfSize(kBoxUsedSize),
-                                 CommonUtilsUI::colorWithRGB(kBoxOpenRGB));
-    m_totalCapacityLbl =
-        boxLabel("0", UIFont::boldSystemFontOfSize(kBoxTotalSize), UIColor::lightGrayColor());
-    auto unit = boxLabel("GB", UIFont::systemFontOfSize(kBoxUnitSize), UIColor::lightGrayColor());
-    auto line = boxLine();
+    m_usedCapacityLbl = CloudCardParts::label("0", UIFont::boldSystemFontOfSize(kBoxUsedSize),
+                                              CommonUtilsUI::colorWithRGB(kBoxOpenRGB));
+    m_totalCapacityLbl = CloudCardParts::label("0", UIFont::boldSystemFontOfSize(kBoxTotalSize),
+                                               UIColor::lightGrayColor());
+    auto unit = CloudCardParts::label("GB", UIFont::systemFontOfSize(kBoxUnitSize),
+                                      UIColor::lightGrayColor());
+    auto line = CloudCardParts::line();
     UIView* b = block.get();
     for (UIView* part :
          {static_cast<UIView*>(m_usedCapacityLbl.get()), line.get(),
@@ -251,10 +217,10 @@ void CloudBoxIndexView::buildFuncBand() {
     m_capacityBkImgView = buildCapacityBkImgView();
     auto info = buildCapacityInfoView();
     const bool on = m_cloudBoxAccessSwitch->isOn();
-    m_cloudDiskEnableHint =
-        boxLabel(CommonUtils::cirraneText(on ? "cloudDiskAccessOpen" : "cloudDiskAccessClose"),
-                 UIFont::systemFontOfSize(kBoxTextSize),
-                 on ? UIColor::lightGrayColor() : CommonUtilsUI::colorWithRGB(kBoxClosedRGB));
+    m_cloudDiskEnableHint = CloudCardParts::label(
+        CommonUtils::cirraneText(on ? "cloudDiskAccessOpen" : "cloudDiskAccessClose"),
+        UIFont::systemFontOfSize(kBoxTextSize),
+        on ? UIColor::lightGrayColor() : CommonUtilsUI::colorWithRGB(kBoxClosedRGB));
     for (UIView* part :
          {m_capacityBkImgView.get(), info.get(), static_cast<UIView*>(m_cloudDiskEnableHint.get())})
         band->addSubview(part);
@@ -280,12 +246,7 @@ void CloudBoxIndexView::buildBottomBand() {
     addSubview(m_bottomView.get());
     UIView* band = m_bottomView.get();
     auto button = [this](const char* key) {
-        auto b = UIButton::buttonWithType(UIButtonTypeCustom);
-        b->setBackgroundColor(CommonUtilsUI::colorWithRGB(kBoxActionRGB));
-        b->layer()->setCornerRadius(kBoxActionCorner);
-        b->titleLabel()->setFont(UIFont::systemFontOfSize(kBoxTextSize));
-        b->setTitleForState(CommonUtils::cirraneText(key), UIControlStateNormal);
-        b->setTitleColorForState(UIColor::whiteColor(), UIControlStateNormal);
+        auto b = CloudCardParts::actionButton(key);
         b->addTargetActionForControlEvents(this, &CloudBoxIndexView::buttonAction,
                                            UIControlEventTouchUpInside);
         return b;
@@ -339,11 +300,8 @@ void CloudBoxIndexView::setCloudDiskAccessState(bool enabled) {
 }
 
 void CloudBoxIndexView::setButtonsEnabled(bool enabled) {
-    for (UIButton* b : {m_accountMgrBtn.get(), m_storageMgrBtn.get()}) {
-        b->setEnabled(enabled);
-        b->setBackgroundColor(enabled ? CommonUtilsUI::colorWithRGB(kBoxActionRGB)
-                                      : UIColor::lightGrayColor());
-    }
+    for (UIButton* b : {m_accountMgrBtn.get(), m_storageMgrBtn.get()})
+        CloudCardParts::setActionEnabled(b, enabled);
 }
 
 void CloudBoxIndexView::cloudDiskStatusChanged(NSNotification*) {
@@ -362,36 +320,12 @@ void CloudBoxIndexView::loadNoDiskView() {
     m_cloudBoxAccessSwitch->setHidden(true);
     m_funcView->setHidden(true);
     setButtonsEnabled(false);
-    m_noDiskView = fnd::make<UIView>();
-    m_noDiskView->initWithFrame(CGRectZero);
-    UIView* notice = m_noDiskView.get();
-    auto picture = fnd::make<UIImageView>();
-    picture->initWithImage(CommonUtilsUI::getImgFromBundleWithName("noDisk"));
-    auto title = boxLabel(CommonUtils::cirraneText("noCloudDisk"),
-                          UIFont::boldSystemFontOfSize(kBoxTotalSize), UIColor::grayColor());
-    auto hint = boxLabel(CommonUtils::cirraneText("noCloudDiskHint"),
-                         UIFont::systemFontOfSize(kBoxTextSize), UIColor::lightGrayColor());
-    for (UIView* part : {static_cast<UIView*>(picture.get()), static_cast<UIView*>(title.get()),
-                         static_cast<UIView*>(hint.get())})
-        notice->addSubview(part);
-    addSubview(notice);
-    uik::makeConstraints(notice, [this](uik::ConstraintMaker& make) {
+    m_noDiskView = CloudCardParts::notice("noDisk", "noCloudDisk", "noCloudDiskHint", 0);
+    addSubview(m_noDiskView.get());
+    uik::makeConstraints(m_noDiskView.get(), [this](uik::ConstraintMaker& make) {
         make.left().right().equalTo(this);
         make.top().equalTo(m_topView->bottomAnchor());
         make.bottom().equalTo(m_bottomView->topAnchor());
-    });
-    uik::makeConstraints(picture.get(), [notice](uik::ConstraintMaker& make) {
-        make.centerX().equalTo(notice);
-        make.centerY().equalTo(notice).offset(-kBoxPictureAboveCentre);
-    });
-    uik::makeConstraints(title.get(), [notice, &picture](uik::ConstraintMaker& make) {
-        make.left().right().equalTo(notice);
-        make.top().equalTo(picture->bottomAnchor()).offset(kBoxNoticeTitleGap);
-    });
-    UILabel* t = title.get();
-    uik::makeConstraints(hint.get(), [notice, t](uik::ConstraintMaker& make) {
-        make.left().right().equalTo(notice);
-        make.top().equalTo(t->bottomAnchor()).offset(kBoxInset);
     });
 }
 
