@@ -18,8 +18,7 @@ constexpr CGRect kHubBackFrame{{0, 0}, {100, 30}};
 
 void AccessCtrlMgrViewController::viewDidLoad() {
     UIView* root = view();
-    root->setBackgroundColor(
-        UIColor::colorWithRedGreenBlueAlpha(0x26 / 255.0, 0x89 / 255.0, 0xE4 / 255.0, 1));
+    root->setBackgroundColor(CommonUtilsUI::colorWithRGB(0x2689E4));
     const DataCenter& session = DataCenter::sharedInstance();
     const std::string role =
         CommonUtils::cirraneText(session.isTeacher() ? "roleTeacher" : "roleStudent");

@@ -10,6 +10,7 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
+#include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Extras/ProgressHUD.h"
 #include "Platform/UIKit/Services/AVAsset.h"
@@ -111,6 +112,17 @@ void CommonUtilsUI::installNetworkActivityMark() {
         UIApplication::sharedApplication()->setNetworkActivityIndicatorVisible(visible);
     };
     QZHttpRequest::configure(settings);
+}
+
+fnd::Ref<UIColor> CommonUtilsUI::colorWithRGB(uint32_t rgb) {
+    constexpr double kFull = 255.0;
+    return UIColor::colorWithRedGreenBlueAlpha(
+        ((rgb >> 16) & 0xFF) / kFull, ((rgb >> 8) & 0xFF) / kFull, (rgb & 0xFF) / kFull, 1);
+}
+
+fnd::Ref<UIColor> CommonUtilsUI::titleColorForState(UIButton* button, unsigned state) {
+    if (UIColor* colour = button->titleColorForState(state)) return fnd::Ref<UIColor>(colour);
+    return fnd::Ref<UIColor>(button->titleLabel()->textColor());
 }
 
 bool CommonUtilsUI::isMovie(const std::string& path) {

@@ -4,12 +4,15 @@
 // a file is a movie. Class operations only; main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Library/LibCloud/CloudModels.h"
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Image.h"
 
+class UIButton;
+class UIColor;
 class UIFont;
 class UIView;
 class UIViewController;
@@ -46,6 +49,12 @@ public:
     static CGSize sizeForStrWithFont(const OptText& text, const UIFont* font);
     // Lets the box client turn the application's network-activity mark on and off.
     static void installNetworkActivityMark();
+
+    // An opaque colour from its 0xRRGGBB value.
+    static fnd::Ref<UIColor> colorWithRGB(uint32_t rgb);
+    // The button's title colour for the state, or the colour its title shows when the button
+    // has none set (the platform's default).
+    static fnd::Ref<UIColor> titleColorForState(UIButton* button, unsigned state);
 
     // Yes when the file, opened as a media asset, has a video track.
     static bool isMovie(const std::string& path);

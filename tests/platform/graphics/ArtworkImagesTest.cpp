@@ -178,6 +178,10 @@ TEST_F(ArtworkImagesTest, StatesComeFromTheNormalImageByOneRule) {
         {"button_style1_checked", ImageState::Selected},
         {"button_style1_disabled", ImageState::Disabled},
         {"menu_options_disable", ImageState::Disabled},
+        {"Cirrane/button_more_hi", ImageState::Pressed},
+        {"Cirrane/fileItem_sel", ImageState::Selected},
+        {"Cirrane/button_sort_dis", ImageState::Disabled},
+        {"Cirrane/button_display", ImageState::Normal},
         {"registerstudent_member_student_online", ImageState::Normal},
         {"wb_pressedness", ImageState::Normal},
     };

@@ -175,11 +175,12 @@ ImageState stateOfName(const std::string& name) {
     ImageState state = ImageState::Normal;
     while (std::getline(words, word, '_')) {
         word = word.substr(0, word.find('.'));  // "pressed.9" is a stretchable "pressed"
-        if (word == "pressed" || word == "Pressed" || word == "highlight")
+        // The cloud screens' images abbreviate: "hi", "sel", "dis".
+        if (word == "pressed" || word == "Pressed" || word == "highlight" || word == "hi")
             state = ImageState::Pressed;
-        else if (word == "selected" || word == "checked")
+        else if (word == "selected" || word == "checked" || word == "sel")
             state = ImageState::Selected;
-        else if (word == "disabled" || word == "disable")
+        else if (word == "disabled" || word == "disable" || word == "dis")
             state = ImageState::Disabled;
     }
     return state;
