@@ -6,12 +6,10 @@
 #include <climits>
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
+#include "Library/LibOcCustom/LocalNotice.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/StudentFileParams.h"
 #include "Library/LibOcUtils/LocalizedText.h"
-#include "Platform/Foundation/Date.h"
-#include "Platform/UIKit/App/UIApplication.h"
-#include "Platform/UIKit/App/UILocalNotification.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "View/AnswerSheet/DataHelper.h"
 
@@ -211,12 +209,7 @@ void AnswerSheetFrameView::clearViews() {
 }
 
 void AnswerSheetFrameView::showAppNotification(const std::string& text) {
-    auto notice = fnd::make<UILocalNotification>();
-    notice->setFireDate(NSDate::dateWithTimeIntervalSinceNow(1));
-    notice->setAlertBody(text);
-    notice->setSoundName("default");
-    notice->setApplicationIconBadgeNumber(notice->applicationIconBadgeNumber() + 1);
-    UIApplication::sharedApplication()->scheduleLocalNotification(notice.get());
+    oc::scheduleLocalNotice(text);
 }
 
 void AnswerSheetFrameView::updateUIAnswerSheetTitle() {
