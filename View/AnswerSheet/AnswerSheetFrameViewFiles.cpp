@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr unsigned kLogLevel = 2, kLogModule = 10;
+constexpr unsigned kFrameLogLevel = 2, kFrameLogModule = 10;
 constexpr const char* kAnswerSheetFolder = "/Quiz/AnswerSheet";
 
-bool payloadSucceeded(NSNotification* n, const char* key) {
+bool paperOrResultSucceeded(NSNotification* n, const char* key) {
     const auto found = n->userInfo().find(key);
     if (found == n->userInfo().end()) return false;
     if (const auto* trans = found->second.object<AnswerSheetTrans>()) return trans->bSuccess();
@@ -32,14 +32,14 @@ bool payloadSucceeded(NSNotification* n, const char* key) {
     return false;
 }
 
-uint32_t nowMilliseconds() {
+uint32_t frameNowMilliseconds() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     return static_cast<uint32_t>(static_cast<uint64_t>(tv.tv_sec) * 1000 +
                                  static_cast<uint64_t>(tv.tv_usec) / 1000);
 }
 
-void removeFile(const std::string& path) {
+void removeFrameFile(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }
@@ -74,8 +74,8 @@ void AnswerSheetFrameView::createAnswerSheetFolders() {
         getFullPath(fnd::stringByAppendingPathComponent(kAnswerSheetFolder, "/Answers"));
 }
 
-void AnswerSheetFrameView::delPaperCache() { removeFile(gPaperCacheFile); }
-void AnswerSheetFrameView::delAnswersFile() { removeFile(gQuizAnswersFile); }
+void AnswerSheetFrameView::delPaperCache() { removeFrameFile(gPaperCacheFile); }
+void AnswerSheetFrameView::delAnswersFile() { removeFrameFile(gQuizAnswersFile); }
 
 void AnswerSheetFrameView::deleteImagesOutsideSheet() {
     const std::set<std::string> kept(m_AnswerSheet.GetPapers().begin(),
@@ -84,7 +84,7 @@ void AnswerSheetFrameView::deleteImagesOutsideSheet() {
     for (const auto& entry :
          std::filesystem::directory_iterator(getFullPath(gQuizPaperImageTempFloder), error)) {
         if (!entry.is_regular_file() || kept.count(entry.path().string())) continue;
-        removeFile(entry.path().string());
+        removeFrameFile(entry.path().string());
     }
 }
 
@@ -99,7 +99,7 @@ void AnswerSheetFrameView::takeSheet(const CAnswerSheet& sheet) {
 // The new paper is read in full before anything of the running quiz is replaced: a garbled
 // arrival leaves the cached paper and the stored answers as they were.
 void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
-    if (!payloadSucceeded(n, "AnswerSheetTrans")) return;
+    if (!paperOrResultSucceeded(n, "AnswerSheetTrans")) return;
     CAnswerSheet received;
     CByteBuffer netSend;
     const _GUID anyId;
@@ -116,7 +116,7 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
     }
     tagSTUDENT_QUIZ_PAPER_CACHE_BASE header;
     header.guidTest = AnswerSheet_GetTestGuidByte();
-    header.dwSaveTime = nowMilliseconds();
+    header.dwSaveTime = frameNowMilliseconds();
     delAnswersFile();
     if (!CAnswerSheetFileHelper::WriteQuizPaperCache(header, parsed, gPaperCacheFile)) {
         delPaperCache();  // a cache of the previous paper must not come back for this one
@@ -144,13 +144,13 @@ bool AnswerSheetFrameView::storeReceivedResult(std::string& relativePath) {
     relativePath = gTestResult + "/" + CHelpFunction::stringWithUuid() + ".null";
     const std::string fullPath = gDocPath + relativePath;
     if (!CHelpFunction::writeFileEntire(bytes.GetBytes(), fullPath)) {
-        ORV_LOG(kLogLevel, kLogModule, "write result failed .....................\n");
+        ORV_LOG(kFrameLogLevel, kFrameLogModule, "write result failed .....................\n");
         return false;
     }
-    ORV_LOG(kLogLevel, kLogModule, "write result successfully!!!!!!!!!!!!!!!!!!\n");
+    ORV_LOG(kFrameLogLevel, kFrameLogModule, "write result successfully!!!!!!!!!!!!!!!!!!\n");
     CAnswerSheetTestResult result;
     if (!CAnswerSheetFileHelper::ReadTestInfo(result, fullPath)) {
-        removeFile(fullPath);
+        removeFrameFile(fullPath);
         return false;
     }
     m_AnswerSheetResult = result;
@@ -160,8 +160,8 @@ bool AnswerSheetFrameView::storeReceivedResult(std::string& relativePath) {
 // An older result is never shown for a new one, and only a stored, readable result is
 // announced; a failure stays waiting with an error prompt.
 void AnswerSheetFrameView::answersheetResultArrived(NSNotification* n) {
-    if (!payloadSucceeded(n, "AnswerSheetResultSender")) return;
-    ORV_LOG(kLogLevel, kLogModule, "as result arrived!!!!!!!!");
+    if (!paperOrResultSucceeded(n, "AnswerSheetResultSender")) return;
+    ORV_LOG(kFrameLogLevel, kFrameLogModule, "as result arrived!!!!!!!!");
     m_AnswerSheetResult = CAnswerSheetTestResult();
     std::string relativePath;
     if (!storeReceivedResult(relativePath)) {
