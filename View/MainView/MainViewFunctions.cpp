@@ -1,5 +1,6 @@
 // The console's side of the function dispatcher, and its notices of class events.
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/LocalNotice.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -7,8 +8,6 @@
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Notification.h"
-#include "Platform/UIKit/App/UIApplication.h"
-#include "Platform/UIKit/App/UILocalNotification.h"
 #include "View/Classroom/NotificationPayload.h"
 #include "View/MainView/MainViewController.h"
 
@@ -154,15 +153,7 @@ void MainViewController::dropStudentScreen() {
     m_headViewSegment->deleteItemWithType(6);
 }
 
-// The notification's own badge (0) plus one: the icon shows 1 however many arrive.
-void MainViewController::scheduleNotice(const std::string& text) {
-    auto notice = fnd::make<UILocalNotification>();
-    notice->setFireDate(NSDate::dateWithTimeIntervalSinceNow(1));
-    notice->setAlertBody(text);
-    notice->setSoundName("default");
-    notice->setApplicationIconBadgeNumber(notice->applicationIconBadgeNumber() + 1);
-    UIApplication::sharedApplication()->scheduleLocalNotification(notice.get());
-}
+void MainViewController::scheduleNotice(const std::string& text) { oc::scheduleLocalNotice(text); }
 
 void MainViewController::receiveMessage(NSNotification* n) {
     if (m_messageView && m_messageView->isHidden() && m_nNewMessageNum < kMessageBadgeCap) {
