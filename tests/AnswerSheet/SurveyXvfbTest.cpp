@@ -154,14 +154,11 @@ bool Orange(QRgb p) { return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 190 
 
 // Runs only as the child of the test below.
 TEST(SurveyXvfbChild, HostsTheSurveyView) {
-    const char* fd = std::getenv(kChildVariable);
-    if (!fd) GTEST_SKIP() << "runs only as the child of SurveyXvfb";
-    static char name[] = "survey-xvfb-child";
-    char* argv[] = {name, nullptr};
-    const int reportFd = std::atoi(fd);
-    const int rc = UIApplicationMain(
-        1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<SurveyHost>(reportFd)); });
-    EXPECT_EQ(rc, 0);
+    const int reportFd = test_support::ChildReportFd(kChildVariable);
+    if (reportFd < 0) GTEST_SKIP() << "runs only as the child of SurveyXvfb";
+    EXPECT_EQ(test_support::RunChildApplication("survey-xvfb-child", reportFd,
+                                                [](int fd) { return fnd::make<SurveyHost>(fd); }),
+              0);
 }
 
 TEST(SurveyXvfb, AStudentAnswersInARealWindow) {

@@ -155,14 +155,12 @@ bool Red(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
 
 // Runs only as the child of the test below.
 TEST(WhiteboardToolsXvfbChild, HostsTheToolbarAndCanvas) {
-    const char* fd = std::getenv(kChildVariable);
-    if (!fd) GTEST_SKIP() << "runs only as the child of WhiteboardToolsXvfb";
-    static char name[] = "whiteboard-xvfb-child";
-    char* argv[] = {name, nullptr};
-    const int reportFd = std::atoi(fd);
-    const int rc = UIApplicationMain(
-        1, argv, [reportFd] { return fnd::Ref<NSObject>(fnd::make<WhiteboardHost>(reportFd)); });
-    EXPECT_EQ(rc, 0);
+    const int reportFd = test_support::ChildReportFd(kChildVariable);
+    if (reportFd < 0) GTEST_SKIP() << "runs only as the child of WhiteboardToolsXvfb";
+    EXPECT_EQ(
+        test_support::RunChildApplication("whiteboard-xvfb-child", reportFd,
+                                          [](int fd) { return fnd::make<WhiteboardHost>(fd); }),
+        0);
 }
 
 TEST(WhiteboardToolsXvfb, ATeacherWritesATextThroughThePanel) {

@@ -3,7 +3,7 @@
 // the build's bundle and, in `variable`, the write end of a pipe for its one-line reports;
 // only the tests matching `filter` run in it. The child is ended (SIGTERM) and reaped when
 // this object goes. With the child's reporter, and the parent's readers of its reports and its
-// grabs. Test thread only; header only.
+// grabs, and the child's start. Test thread only; header only.
 #pragma once
 
 #include <signal.h>
@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "Platform/UIKit/App/UIApplicationMain.h"
 
 extern char** environ;
 
@@ -100,6 +102,23 @@ public:
 private:
     int m_fd;
 };
+
+// The child's side: the write end of the report pipe its parent named in `variable`, or -1
+// when this is not a child run.
+inline int ChildReportFd(const char* variable) {
+    const char* fd = std::getenv(variable);
+    return fd ? std::atoi(fd) : -1;
+}
+
+// The child's side: the windowed run whose application delegate `makeDelegate(reportFd)`
+// builds; its exit status.
+template <class MakeDelegate>
+int RunChildApplication(const char* programName, int reportFd, MakeDelegate makeDelegate) {
+    std::string name = programName;
+    char* argv[] = {name.data(), nullptr};
+    return UIApplicationMain(
+        1, argv, [reportFd, makeDelegate] { return fnd::Ref<NSObject>(makeDelegate(reportFd)); });
+}
 
 // The numbers after `key` in the first report line that starts with it.
 inline std::vector<int> ReportNumbers(const std::string& log, const std::string& key) {
