@@ -6,7 +6,6 @@
 #include <memory>
 #include <numbers>
 #include <optional>
-#include <vector>
 
 #include "Library/LibCloud/BoxAccountRequests.h"
 #include "Library/LibCloud/CommonUtils.h"
@@ -68,19 +67,11 @@ public:
     }
 
 private:
-    // As short segments: the arc of the graphics layer strokes a stray tail at some angles.
     static void stroke(CGContext* c, CGFloat x, CGFloat y, double from, double to, uint32_t rgb) {
         if (to <= from) return;
-        constexpr double kStep = std::numbers::pi / 180;
-        std::vector<CGPoint> points;
-        for (double a = from; a < to; a += kStep)
-            points.push_back(CGPointMake(x + CloudBoxIndexView::kRingRadius * std::cos(a),
-                                         y + CloudBoxIndexView::kRingRadius * std::sin(a)));
-        points.push_back(CGPointMake(x + CloudBoxIndexView::kRingRadius * std::cos(to),
-                                     y + CloudBoxIndexView::kRingRadius * std::sin(to)));
         c->setStrokeColorWithColor(CommonUtilsUI::colorWithRGB(rgb).get());
         c->beginPath();
-        c->addLines(points);
+        c->addArc(x, y, CloudBoxIndexView::kRingRadius, from, to, true);
         c->strokePath();
     }
     std::optional<double> m_usedShare;

@@ -6,9 +6,7 @@
 #include <limits>
 
 #include "Library/LibCloud/CommonUtils.h"
-#include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/Font.h"
-#include "Platform/Graphics/Path.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
@@ -18,28 +16,6 @@ namespace {
 constexpr uint32_t kTransferFillRGB = 0x2689E4;
 constexpr uint32_t kTransferLineRGB = 0xDDDDDD;
 constexpr CGFloat kTransferDim = 0.5;
-
-// The platform bar is a thin line whatever its height; this one fills its whole height within
-// its rounded ends, so the card's 30-point bar reads as a bar.
-class FullHeightTransferBar : public UIProgressView {
-public:
-    void drawRect(CGRect) override {
-        CGContext* c = UIGraphicsGetCurrentContext();
-        if (!c) return;
-        const CGRect b = bounds();
-        const CGFloat radius = b.size.height / 2;
-        CGPath rounded;
-        rounded.addRoundedRect(b, radius, radius);
-        c->saveGState();
-        c->addPath(rounded);
-        c->clip();
-        c->setFillColorWithColor(UIColor::lightGrayColor().get());
-        c->fillRect(b);
-        c->setFillColorWithColor(CommonUtilsUI::colorWithRGB(kTransferFillRGB).get());
-        c->fillRect({b.origin, {b.size.width * progress(), b.size.height}});
-        c->restoreGState();
-    }
-};
 
 }  // namespace
 
@@ -76,8 +52,12 @@ fnd::Ref<UIView> QZProgressView::contentView() {
     m_titleLbl = cardLabel(kTitleFontSize, UIColor::blackColor());
     m_fileNameLbl = cardLabel(kTextFontSize, UIColor::lightGrayColor());
     m_progressHintLbl = cardLabel(kTextFontSize, UIColor::lightGrayColor());
-    m_progressView = fnd::make<FullHeightTransferBar>();
+    m_progressView = fnd::make<UIProgressView>();
     m_progressView->initWithProgressViewStyle(UIProgressViewStyleDefault);
+    m_progressView->setProgressTintColor(CommonUtilsUI::colorWithRGB(kTransferFillRGB));
+    m_progressView->setTrackTintColor(UIColor::lightGrayColor());
+    m_progressView->layer()->setCornerRadius(kBarHeight / 2);
+    m_progressView->layer()->setMasksToBounds(true);
     m_progressView->setProgress(0);
     m_cancelBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     m_cancelBtn->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -106,21 +107,12 @@ constexpr double kPi = std::numbers::pi;
 
 QPointF map(const QTransform& t, CGFloat x, CGFloat y) { return t.map(QPointF(x, y)); }
 
-// Appends `piece` (already mapped): a new subpath when nothing is open, else joined by a line.
-void appendJoined(QPainterPath& path, const QPainterPath& piece) {
+// Starts a subpath at `p` on an empty path, else joins the current point to it with a line.
+void moveOrLineTo(QPainterPath& path, const QPointF& p) {
     if (path.elementCount() == 0) {
-        path.addPath(piece);
-        return;
-    }
-    // By hand: connectPath would swallow a lone moveTo that the piece should start from.
-    for (int i = 0; i < piece.elementCount(); ++i) {
-        const QPainterPath::Element e = piece.elementAt(i);
-        if (e.isMoveTo() || e.isLineTo()) {
-            path.lineTo(e.x, e.y);
-        } else if (e.isCurveTo() && i + 2 < piece.elementCount()) {
-            path.cubicTo(QPointF(e.x, e.y), piece.elementAt(i + 1), piece.elementAt(i + 2));
-            i += 2;
-        }
+        path.moveTo(p);
+    } else {
+        path.lineTo(p);
     }
 }
 
@@ -138,22 +130,29 @@ void addArc(QPainterPath& path, const QTransform& t, CGPoint c, CGFloat r, CGFlo
         if (sweep > 0) sweep = std::fmod(sweep, 2 * kPi) - 2 * kPi;
         if (sweep < -2 * kPi) sweep = -2 * kPi;
     }
-    QPainterPath piece;
-    piece.moveTo(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
-    // Qt's angles are degrees counter-clockwise on screen.
-    piece.arcTo(QRectF(c.x - r, c.y - r, 2 * r, 2 * r), -a0 * 180 / kPi, -sweep * 180 / kPi);
-    appendJoined(path, t.map(piece));
+    // Our own cubic pieces (a quarter turn at most) rather than Qt's arcTo: its start lies on
+    // its Bezier ellipse, a hair off the circle, and the sliver joining the two strokes a
+    // mitred spike.
+    auto onCircle = [&](double a, double along) {
+        return map(t, c.x + r * (std::cos(a) - along * std::sin(a)),
+                   c.y + r * (std::sin(a) + along * std::cos(a)));
+    };
+    moveOrLineTo(path, onCircle(a0, 0));
+    const int pieces =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
+    const double step = sweep / pieces;
+    const double handle = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i) {
+        const double from = a0 + step * i, to = a0 + step * (i + 1);
+        path.cubicTo(onCircle(from, handle), onCircle(to, -handle), onCircle(to, 0));
+    }
 }
 
 void addArcToPoint(QPainterPath& path, const QTransform& t, CGPoint p1, CGPoint p2, CGFloat r) {
     bool invertible = false;
     const QTransform inv = t.inverted(&invertible);
     if (path.elementCount() == 0 || !invertible) {
-        appendJoined(path, [&] {
-            QPainterPath p;
-            p.moveTo(map(t, p1.x, p1.y));
-            return p;
-        }());
+        moveOrLineTo(path, map(t, p1.x, p1.y));
         return;
     }
     const QPointF p0 = inv.map(path.currentPosition());

@@ -19,12 +19,12 @@ void UIProgressView::setProgressAnimated(float p, bool) {
 void UIProgressView::drawRect(CGRect) {
     CGContext* c = UIGraphicsGetCurrentContext();
     if (!c) return;
+    // The bar takes the view's whole height; kBarHeight is only the height it is made with.
     const CGRect b = bounds();
-    const CGFloat y = (b.size.height - kBarHeight) / 2;
     auto track = m_track ? m_track : UIColor::colorWithWhiteAlpha(0.85, 1);
     c->setFillColorWithColor(track.get());
-    c->fillRect({{0, y}, {b.size.width, kBarHeight}});
+    c->fillRect(b);
     auto tint = m_tint ? m_tint : uik::systemBlue();
     c->setFillColorWithColor(tint.get());
-    c->fillRect({{0, y}, {b.size.width * m_progress, kBarHeight}});
+    c->fillRect({b.origin, {b.size.width * m_progress, b.size.height}});
 }

@@ -1,4 +1,5 @@
-// UIProgressView: a 2-pt bar filled to `progress` (clamped to 0..1). Main thread only.
+// UIProgressView: a bar 2 pt high unless sized otherwise, track and fill over its whole height,
+// filled to `progress` (clamped to 0..1). Main thread only.
 #pragma once
 
 #include "Platform/UIKit/Core/UIView.h"

@@ -68,6 +68,31 @@ TEST_F(SmallControlsTest, ProgressClampsAndIndicatorStepsOnTheClock) {
     EXPECT_TRUE(spin->isHidden());
 }
 
+TEST_F(SmallControlsTest, ProgressPaintsTrackAndFillOverItsWholeHeight) {
+    // Green and black read the same in either byte order of the image context.
+    constexpr uint32_t kFill = gfx::test::rgba(0, 255, 0), kTrack = gfx::test::rgba(0, 0, 0);
+    for (CGFloat height : {CGFloat{UIProgressView::kBarHeight}, CGFloat{30}}) {
+        SCOPED_TRACE(height);
+        auto bar = fnd::make<UIProgressView>();
+        bar->initWithProgressViewStyle(UIProgressViewStyleDefault);
+        bar->setFrame(CGRectMake(0, 0, 100, height));
+        bar->setProgressTintColor(UIColor::greenColor());
+        bar->setTrackTintColor(UIColor::blackColor());
+        bar->setProgress(0.25f);
+        UIGraphicsBeginImageContextWithOptions({100, height}, false, 1);
+        CGContext* c = UIGraphicsGetCurrentContext();
+        bar->drawRect(bar->bounds());
+        const auto bottom = static_cast<int64_t>(height) - 1;
+        for (int64_t y : {int64_t{0}, bottom / 2, bottom}) {
+            EXPECT_EQ(pixel(c, 0, y), kFill) << y;
+            EXPECT_EQ(pixel(c, 24, y), kFill) << y;
+            EXPECT_EQ(pixel(c, 25, y), kTrack) << y;
+            EXPECT_EQ(pixel(c, 99, y), kTrack) << y;
+        }
+        UIGraphicsEndImageContext();
+    }
+}
+
 TEST_F(SmallControlsTest, SliderFollowsTheFingerWithinItsRange) {
     auto slider = fnd::make<UISlider>();
     slider->initWithFrame({{100, 100}, {228, 30}});  // 200 pt of travel for the thumb's centre
