@@ -8,7 +8,11 @@
 
 namespace {
 
-using namespace wbtest;
+using wbtest::CanvasTest;
+using wbtest::kBlue;
+using wbtest::kRed;
+using wbtest::kWhite;
+using wbtest::Picture;
 using Bar = wbDrawToolBar;
 
 class RecordingCodraw : public NSObject, public WbCodrawDelegate {
