@@ -20,17 +20,8 @@ public:
     std::vector<stuCodrawInfo*> clicked;
 };
 
-class CodrawPickerTest : public uik::test::UITestCase {
+class CodrawPickerTest : public wbtest::OverlayHostTest {
 protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        TopView::setSuperView(window());
-    }
-    void TearDown() override {
-        TopView::setSuperView(nullptr);
-        UITestCase::TearDown();
-    }
-
     // Students "Student 1" … at 10.0.0.1 …, logged in when asked.
     void MakeMembers(int count, bool loggedIn = true) {
         for (int k = 1; k <= count; ++k) {

@@ -2,23 +2,12 @@
 // teacher's name passed on to it, nothing passed before it exists.
 #include <gtest/gtest.h>
 
-#include "Library/LibOcCustom/TopView.h"
-#include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/WBFrameServer.h"
+#include "tests/Whiteboard/OverlayHostTest.h"
 
 namespace {
 
-class FrameServerTest : public uik::test::UITestCase {
-protected:
-    void SetUp() override {
-        UITestCase::SetUp();
-        TopView::setSuperView(window());
-    }
-    void TearDown() override {
-        TopView::setSuperView(nullptr);
-        UITestCase::TearDown();
-    }
-};
+using FrameServerTest = wbtest::OverlayHostTest;
 
 TEST_F(FrameServerTest, HandsOutOneViewAndPassesTheAddressAndNameOn) {
     auto server = fnd::make<WBFrameServer>();
