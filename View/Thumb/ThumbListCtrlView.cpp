@@ -3,7 +3,10 @@
 #include "Library/LibOcUtils/OrvPreferences.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/UIKit/UIKit.h"
+#include "View/Classroom/Account.h"
+#include "View/Classroom/Classroom.h"
 #include "View/Thumb/ThumbStyle.h"
+#include "View/Whiteboard/WBFrameServer.h"
 
 namespace {
 constexpr const char* kBatteryKeys[] = {"isBatteryShowAlways", "batteryShowBelowThresholdNum"};
@@ -131,15 +134,20 @@ void ThumbListCtrlView::startFileCollect(bool on) {
         m_fileCollectView->stopFileCollect();
 }
 
-// The whiteboard's own frame view is still to come; its stand-in lives as long as the
-// controller, as the frame view will.
+// Made once through the whiteboard's facade and kept across view-type changes; the facade
+// itself is not kept.
 UIView* ThumbListCtrlView::whiteboardView() {
     if (!m_whiteboardView) {
-        auto board = fnd::make<ThumbListPlaceholder>();
-        board->initWithFrameName(ownBounds(), m_classroom.lock().get(), "Whiteboard");
+        auto server = fnd::make<WBFrameServer>();
+        WBTeacherFrameView* board = server->getWhiteboardViewWidthFrame(ownBounds());
         board->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                    UIViewAutoresizingFlexibleHeight);
-        m_whiteboardView = board;
+        m_whiteboardView = fnd::Ref<UIView>(board);
+        if (fnd::Ref<Classroom> classroom = m_classroom.lock()) {
+            board->setLocalInterface(classroom->getLocalInterface());
+            if (fnd::Ref<Account> teacher = classroom->currentAccount())
+                board->setTeacherName(teacher->name());
+        }
     }
     return m_whiteboardView.get();
 }

@@ -13,7 +13,6 @@
 #include "View/Thumb/ThumbListView/FileCollectListView.h"
 #include "View/Thumb/ThumbListView/MonitorView.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
-#include "View/Thumb/ThumbListView/ThumbListPlaceholder.h"
 
 class ThumbListCtrlView : public BaseView,
                           public UIExtScrollViewDataSource,

@@ -114,6 +114,8 @@ void SbCanvas::saveCanvas() {
 
 void SbCanvas::setEmptyCanvas() {
     saveCanvas();
+    // The new page shows none of the old one's shapes.
+    clearCurGraphItems();
     mnCanvasRecordIndex = -1;
     if (mLayers.exists()) {
         const PageSize s = mLayers.size();

@@ -374,7 +374,8 @@ void SbCanvas::setUpFinishButton() {
     UIButton* b = mFinishOperareView.get();
     b->setTitleForState(NSLocalizedString("shareboard_finish_graph"), UIControlStateNormal);
     b->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
-    b->setTitleEdgeInsets(UIEdgeInsetsMake(10, 10, 10, 10));
+    // A padding around the title: title insets would cut into the title's own fitted width.
+    b->setContentEdgeInsets(UIEdgeInsetsMake(10, 10, 10, 10));
     const std::pair<const char*, unsigned> backgrounds[] = {
         {"button_style1_normal.png", UIControlStateNormal},
         {"button_style1_pressed.png", UIControlStateHighlighted}};

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Library/LibOcUtils/OrvPreferences.h"
+#include "View/Whiteboard/WBTeacherFrameView.h"
 #include "tests/Thumb/ThumbTestSupport.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 
@@ -151,6 +152,22 @@ TEST_F(ListAreaTest, BatteryPreferencesReloadTheWallOnly) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->batteryName(), "battery_low.png");
     prefs->setBatteryShowBelowThresholdNum(30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListAreaTest, TheWhiteboardTypeShowsTheTeachersWhiteboardScreen) {
+    startClass(1);
+    ThumbListCtrlView& area = listArea(8);
+    auto* board = dynamic_cast<WBTeacherFrameView*>(shown(area));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->frame(), (CGRect{{0, 0}, kContentFrame.size}));
+    EXPECT_EQ(board->localInterface(), classroom().getLocalInterface());
+    ASSERT_TRUE(classroom().currentAccount());
+    EXPECT_EQ(board->teacherName(), classroom().currentAccount()->name());
+    EXPECT_EQ(board->boardPage()->getCanvas()->superview(), board->boardPage()->getDrawFrame());
 }
 
 }  // namespace

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibOcCustom/TopView.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Platform/Graphics/ImageIO.h"
-#include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/SbCanvas.h"
 #include "tests/LibShGraphics/WhiteboardSession.h"
+#include "tests/Whiteboard/OverlayHostTest.h"
 
 namespace wbtest {
 
@@ -122,18 +121,8 @@ inline std::vector<Packet> Rectangle(wbsession::Drawer& drawer, wbsession::Ids i
     return packets;
 }
 
-class CanvasTest : public uik::test::UITestCase {
+class CanvasTest : public OverlayHostTest {
 protected:
-    // The canvas's text panel floats on the console's overlay host.
-    void SetUp() override {
-        UITestCase::SetUp();
-        TopView::setSuperView(window());
-    }
-    void TearDown() override {
-        TopView::setSuperView(nullptr);
-        UITestCase::TearDown();
-    }
-
     // A canvas of the view size given, in the window, laid out.
     fnd::Ref<SbCanvas> MakeCanvas(CGSize view, int id = 1) {
         auto canvas = fnd::make<SbCanvas>();

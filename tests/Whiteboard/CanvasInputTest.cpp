@@ -108,6 +108,15 @@ TEST_F(CanvasInputTest, ARectangleIsFormedAtItsLiftAndFinishedByTheFinishButton)
     EXPECT_EQ(DecodeAll(delegate->sentData), drawn);
     ASSERT_TRUE(canvas->currentShape()->isDataFormed());
     EXPECT_FALSE(canvas->finishButton()->isHidden());
+    // Its title is shown whole, padded inside the plate.
+    UIButton* finish = canvas->finishButton();
+    finish->layoutIfNeeded();
+    const CGSize fitted = finish->titleLabel()->sizeThatFits({0, 0});
+    const CGRect title = finish->titleLabel()->frame();
+    EXPECT_GT(fitted.width, 0);
+    EXPECT_EQ(title.size.width, fitted.width);
+    EXPECT_EQ(title.size.height, fitted.height);
+    EXPECT_TRUE(CGRectContainsRect(finish->bounds(), title));
 
     // Moving the whole shape sends a middle press, not a second begin.
     delegate->sentData.clear();

@@ -1,0 +1,200 @@
+// The drawing frame's construction, layout, toolbar buttons, width and colour choices, clear
+// dialog, history browser and share state.
+#include "View/Whiteboard/WbDrawFrame.h"
+
+#include <string>
+
+#include "Library/LibOcCustom/TopView.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/UIKit/Containers/UIScrollView.h"
+#include "View/Classroom/Classroom.h"
+
+namespace {
+
+// The whiteboard packets' tool for the pencil, the tool every frame starts with.
+constexpr int kPencil = 17;
+// The popup ends this far above its button.
+constexpr CGFloat kPopupGap = 10;
+// The history browser leaves this margin inside the frame.
+constexpr CGFloat kHistoryInset = 10;
+constexpr CGRect kClearTipRect{{20, 0}, {600, 50}};
+
+}  // namespace
+
+wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
+    initWithFrame(frame);
+    popMenuView::setSuperView(fnd::Ref<UIView>(TopView::getSuperView()));
+    mnType = type;
+
+    mCanvasView = fnd::make<SbCanvas>();
+    mCanvasView->initWithFrame(CGRectZero);
+    mDrawToolBar = fnd::make<wbDrawToolBar>();
+    mDrawToolBar->initWithFrameToolbarType(CGRectZero, type);
+    mScrollToolBar = fnd::make<UIScrollView>();
+    mScrollToolBar->initWithFrame(CGRectZero);
+    addSubview(mCanvasView.get());
+    relayoutSubViews();
+    mCanvasView->setDrawType(kPencil);
+
+    createPopups();
+    createClearDialog();
+
+    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
+    mpHistoryView = fnd::make<WBHistoryView>();
+    mpHistoryView->initWithFrameFolder(rcHistoryFrame, Classroom::whiteboardHistoryFolder());
+    mpHistoryView->setHidden(true);
+    mpHistoryView->setHistoryViewDelegate(this);
+    addSubview(mpHistoryView.get());
+
+    brushViewItemSelected(0);
+    return this;
+}
+
+void wbDrawFrame::relayoutSubViews() {
+    const CGSize size = bounds().size;
+    if (!mbCanDraw) {
+        mScrollToolBar->removeFromSuperview();
+        mScrollToolBar->setHidden(true);
+        mCanvasView->setFrame(CGRectMake(0, 0, size.width, size.height));
+        return;
+    }
+    const CGFloat h = mDrawToolBar->getToolBarHeight();
+    const CGFloat w = mDrawToolBar->getToolBarWidth();
+    mScrollToolBar->setHidden(false);
+    mScrollToolBar->setFrame(CGRectMake(0, size.height - h, size.width, h));
+    mScrollToolBar->setContentSize(CGSizeMake(w, h));
+    mScrollToolBar->setShowsHorizontalScrollIndicator(true);
+    mScrollToolBar->addSubview(mDrawToolBar.get());
+    mDrawToolBar->setFrame(CGRectMake(0, 0, w, h));
+    mDrawToolBar->setToolBarDelegate(this);
+    addSubview(mScrollToolBar.get());
+    mCanvasView->setFrame(CGRectMake(0, 0, size.width, size.height - h));
+}
+
+void wbDrawFrame::setDraw(bool canDraw) {
+    mbCanDraw = canDraw;
+    relayoutSubViews();
+}
+
+void wbDrawFrame::toolbarButtonSelected(UIButton* button) {
+    if (!button) return;
+    const int tag = static_cast<int>(button->tag());
+    mDrawToolBar->setButtonPopMenuShowWidthTag(true, tag);
+    switch (tag) {
+        case wbDrawToolBar::kGallery:
+            mpHistoryView->setFrame(rcHistoryFrame);
+            mpHistoryView->setHidden(false);
+            bringSubviewToFront(mpHistoryView.get());
+            break;
+        case wbDrawToolBar::kNew:
+            mCanvasView->setEmptyCanvas();
+            break;
+        case wbDrawToolBar::kWidth:
+            openPopup(mPopupWidthView.get(), mWidthSelectView.get(), button);
+            break;
+        case wbDrawToolBar::kColor:
+            openPopup(mPopupColorView.get(), mColorSelectView.get(), button);
+            break;
+        case wbDrawToolBar::kStopComment:
+            if (wbCommentDelegate* d = commentDelegate.get()) d->stopComment();
+            break;
+        default:
+            if (popMenuView* popup = popupForTag(tag))
+                openPopup(popup, popup->contentView(), button);
+            break;
+    }
+}
+
+popMenuView* wbDrawFrame::popupForTag(int tag) const {
+    switch (tag) {
+        case wbDrawToolBar::kDraw:
+            return mPopupBrushView.get();
+        case wbDrawToolBar::kShape:
+            return mPopupShapeView.get();
+        case wbDrawToolBar::kWidth:
+            return mPopupWidthView.get();
+        case wbDrawToolBar::kColor:
+            return mPopupColorView.get();
+        case wbDrawToolBar::kErase:
+            return mPopupEraseView.get();
+        case wbDrawToolBar::kInsert:
+            return mPopupInsertView.get();
+        case wbDrawToolBar::kMore:
+            return mPopupMoreView.get();
+        case wbDrawToolBar::kCollaboration:
+            return mPopupShareView.get();
+        default:
+            return nullptr;
+    }
+}
+
+void wbDrawFrame::openPopup(popMenuView* popup, UIView* list, UIButton* button) {
+    const CGPoint corner = button->convertPointToView(CGPointZero, this);
+    const CGSize size = popup->getAdaptSize();
+    const CGPoint inFrame =
+        CGPointMake(corner.x - (size.width / 2 - button->frame().size.width / 2),
+                    corner.y - (size.height + kPopupGap));
+    // Centred on the button, not kept inside the screen.
+    const CGPoint origin = convertPointToView(inFrame, popMenuView::getSuperView());
+    popup->setFrame(CGRectMake(origin.x, origin.y, size.width, size.height));
+    popup->show();
+    if (list) list->setHidden(false);
+}
+
+void wbDrawFrame::popMenuViewDismiss(popMenuView* popup) {
+    mDrawToolBar->setButtonPopMenuShowWidthTag(false, static_cast<int>(popup->tag()));
+}
+
+void wbDrawFrame::widthSelectedWidthRow(int width, int row) {
+    mCanvasView->setWidth(width);
+    mDrawToolBar->mWidthButton()->setSelectRow(row);
+    mPopupWidthView->dismiss();
+    mDrawToolBar->setButtonPopMenuShowWidthTag(false, wbDrawToolBar::kWidth);
+}
+
+void wbDrawFrame::colorSelected(UIColor* color) {
+    fnd::Ref<UIColor> kept(color);
+    mCanvasView->setColor(kept);
+    mDrawToolBar->mColorButton()->setColor(kept);
+    mPopupColorView->dismiss();
+    mDrawToolBar->setButtonPopMenuShowWidthTag(false, wbDrawToolBar::kColor);
+}
+
+void wbDrawFrame::createClearDialog() {
+    mPopupClearTip = fnd::make<CPopupView>();
+    mPopupClearTip->initWithFrame(
+        CGRectMake(0, 0, kClearDialogSize.width, kClearDialogSize.height));
+    mPopupClearTip->setTitle(NSLocalizedString("frm_whiteboard_title"));
+    auto tip = fnd::make<UILabel>();
+    tip->initWithFrame(kClearTipRect);
+    tip->setText(NSLocalizedString("frm_whiteboard_clear_fore_tips"));
+    mPopupClearTip->setView(tip.get());
+    mPopupClearTip->setItems({NSLocalizedString("btn_cancel"), NSLocalizedString("btn_ok")});
+    mPopupClearTip->setDelegate(this);
+    mPopupClearTip->setBDismissWhenTouch(true);
+}
+
+void wbDrawFrame::cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger index) {
+    dialog->dismiss();
+    if (index != kOk) return;
+    mCanvasView->clearCurGraphItems();
+    mCanvasView->setForeGroundImg(nullptr);
+}
+
+void wbDrawFrame::applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) {
+    mCanvasView->setCanvasWithForeImageBkImageRecord(canvas.foreground.get(),
+                                                     canvas.background.get(), record);
+}
+
+void wbDrawFrame::setShareState(bool share) {
+    mbShare = share;
+    mCanvasView->setShareState(share);
+    mShareContentView->setItemIconByTag(
+        UIImage::imageNamed(share ? "function_stop.png" : "wb_share.png"), 0);
+    mShareContentView->setItemSelectedByTag(share, 0);
+    if (!share) mShareContentView->setItemSelectedByTag(false, 1);
+}
+
+void wbDrawFrame::updateCollaborationState(bool on) {
+    mShareContentView->setItemSelectedByTag(on, 1);
+}

@@ -1,0 +1,142 @@
+// wbDrawFrame: the teacher's drawing frame: one canvas, the toolbar in a sideways scrolling
+// strip along the bottom, the eight tool popups, the clear dialog and the history browser.
+// It turns the choices into canvas settings and whole-canvas actions and passes the share,
+// co-draw, individual-drawing and stop-comment requests on to its two delegates.
+//
+// Made by the board page (type 0) or the comment page (type 1), which own it. The popups live
+// as long as the frame and are shown on the console's overlay host. Main thread only.
+#pragma once
+
+#include <array>
+
+#include "Library/LibOcCustom/CPopupView.h"
+#include "View/Whiteboard/MenuContentView.h"
+#include "View/Whiteboard/PopMenuView.h"
+#include "View/Whiteboard/SbCanvas.h"
+#include "View/Whiteboard/WBColorSelectView.h"
+#include "View/Whiteboard/WBHistoryView.h"
+#include "View/Whiteboard/WbDrawToolBar.h"
+#include "View/Whiteboard/WidthSelectView.h"
+
+// The teacher whiteboard view: each request is optional.
+class WbCodrawDelegate {
+public:
+    virtual ~WbCodrawDelegate() = default;
+    virtual bool startShare() { return false; }
+    virtual void stopShare() {}
+    virtual void startCollaboration() {}
+    virtual void startDrawIndividually() {}
+};
+
+// The comment page, told when the teacher ends the comment.
+class wbCommentDelegate {
+public:
+    virtual ~wbCommentDelegate() = default;
+    virtual void stopComment() {}
+};
+
+class wbDrawFrame : public UIView,
+                    public wbDrawToolBarDelegate,
+                    public popMenuViewDelegate,
+                    public menuContentViewDelegate,
+                    public widthSelectButtonClick,
+                    public WBColorSelectDelegate,
+                    public CPopupViewDelegate,
+                    public WBHistoryViewDelegate {
+public:
+    enum ClearAnswer : int { kCancel = 0, kOk = 1 };
+    static constexpr CGSize kClearDialogSize{600, 200};
+
+    // The history browser keeps the pages of the teacher's history folder.
+    wbDrawFrame* initWithFrameType(CGRect frame, int type);
+
+    SbCanvas* getCanvas() const { return mCanvasView.get(); }
+    WBHistoryHelper* getHistoryHelper() const { return mpHistoryView->getHistoryHelper(); }
+    void setShareState(bool share);
+    void updateCollaborationState(bool on);
+    void setDraw(bool canDraw);
+    void restoreInitState();
+
+    void setCodrawStuDelegate(fnd::WeakProtocol<WbCodrawDelegate> d) { codrawStuDelegate = d; }
+    WbCodrawDelegate* getCodrawStuDelegate() const { return codrawStuDelegate.get(); }
+    void setCommentDelegate(fnd::WeakProtocol<wbCommentDelegate> d) { commentDelegate = d; }
+    wbCommentDelegate* getCommentDelegate() const { return commentDelegate.get(); }
+
+    // From the frame's parts.
+    void toolbarButtonSelected(UIButton* button) override;
+    void menuContentViewItemSelectedWidthTag(menuContentView* list, int tag) override;
+    void widthSelectedWidthRow(int width, int row) override;
+    void colorSelected(UIColor* color) override;
+    void popMenuViewDismiss(popMenuView* popup) override;
+    void cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger index) override;
+    void applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) override;
+
+    // One popup's items each; the pen strip reports to brushViewItemSelected too.
+    void brushViewItemSelected(int tag);
+    void shapeItemSelected(int tag);
+    void eraseItemSelected(int tag);
+    void insertViewItemSelected(int tag);
+    void moreItemSelected(int tag);
+    void shareItemsSelected(int tag);
+
+    // Read by the owners' tests.
+    wbDrawToolBar* toolBar() const { return mDrawToolBar.get(); }
+    UIScrollView* toolBarStrip() const { return mScrollToolBar.get(); }
+    // The popup opened by the toolbar button of that tag; none for other tags.
+    popMenuView* popupForTag(int tag) const;
+    menuContentView* brushList() const { return mBrushContentView.get(); }
+    menuContentView* shapeList() const { return mShapeContentView.get(); }
+    menuContentView* eraseList() const { return mEraseContentView.get(); }
+    menuContentView* insertList() const { return mInsertContentView.get(); }
+    menuContentView* shareList() const { return mShareContentView.get(); }
+    menuContentView* moreList() const { return mMoreContentView.get(); }
+    menuContentView* lastCheckedList() const { return mLastItemCheckedContentView; }
+    WidthSelectView* widthList() const { return mWidthSelectView.get(); }
+    WBColorSelectView* palette() const { return mColorSelectView.get(); }
+    WBHistoryView* historyView() const { return mpHistoryView.get(); }
+    CPopupView* clearDialog() const { return mPopupClearTip.get(); }
+    bool isSharing() const { return mbShare; }
+    bool canDraw() const { return mbCanDraw; }
+
+private:
+    void relayoutSubViews();
+    void createPopups();
+    fnd::Ref<popMenuView> makePopup(int tag, fnd::Ref<UIView> content);
+    void createClearDialog();
+    void openPopup(popMenuView* popup, UIView* list, UIButton* button);
+    // Turns colour picking and canvas dragging off before a tool is chosen.
+    void leaveCanvasModes();
+    void showWidths(const std::array<int, 4>& widths, int selected);
+    // Marks item `tag` of `list` alone and names `list` as the one showing the tool in use.
+    void checkItemNamingList(menuContentView* list, int tag);
+    static void checkItemOnly(menuContentView* list, int tag);
+
+    fnd::Ref<SbCanvas> mCanvasView;
+    fnd::Ref<wbDrawToolBar> mDrawToolBar;
+    fnd::Ref<UIScrollView> mScrollToolBar;
+    fnd::Ref<popMenuView> mPopupBrushView;
+    fnd::Ref<menuContentView> mBrushContentView;
+    fnd::Ref<popMenuView> mPopupShapeView;
+    fnd::Ref<menuContentView> mShapeContentView;
+    fnd::Ref<popMenuView> mPopupEraseView;
+    fnd::Ref<menuContentView> mEraseContentView;
+    fnd::Ref<popMenuView> mPopupInsertView;
+    fnd::Ref<menuContentView> mInsertContentView;
+    fnd::Ref<popMenuView> mPopupWidthView;
+    fnd::Ref<WidthSelectView> mWidthSelectView;
+    fnd::Ref<popMenuView> mPopupColorView;
+    fnd::Ref<WBColorSelectView> mColorSelectView;
+    fnd::Ref<popMenuView> mPopupShareView;
+    fnd::Ref<menuContentView> mShareContentView;
+    fnd::Ref<popMenuView> mPopupMoreView;
+    fnd::Ref<menuContentView> mMoreContentView;
+    menuContentView* mLastItemCheckedContentView = nullptr;
+    fnd::Ref<WBHistoryView> mpHistoryView;
+    fnd::Ref<CPopupView> mPopupClearTip;
+    bool mbShare = false;
+    bool mbCanDraw = true;
+    CGRect rcHistoryFrame{};
+    int mnType = wbDrawToolBar::kSharedBoard;
+    fnd::WeakProtocol<WbCodrawDelegate> codrawStuDelegate;
+    fnd::WeakProtocol<wbCommentDelegate> commentDelegate;
+};

@@ -1,0 +1,325 @@
+// The drawing frame: tools chosen from their popups and drawn on the live canvas, the width and
+// colour popups, the marks of the toolbar and the item lists, the clear dialog, a new page, the
+// history browser, the share item's toggle and the strip hidden for viewing only.
+#include <gtest/gtest.h>
+
+#include "View/Whiteboard/WbDrawFrame.h"
+#include "tests/Whiteboard/CanvasFixture.h"
+
+namespace {
+
+using wbtest::CanvasTest;
+using wbtest::kBlue;
+using wbtest::kRed;
+using wbtest::kWhite;
+using wbtest::Picture;
+using Bar = wbDrawToolBar;
+
+class RecordingCodraw : public NSObject, public WbCodrawDelegate {
+public:
+    bool startShare() override {
+        calls.push_back("startShare");
+        return true;
+    }
+    void stopShare() override { calls.push_back("stopShare"); }
+    void startCollaboration() override { calls.push_back("startCollaboration"); }
+    void startDrawIndividually() override { calls.push_back("startDrawIndividually"); }
+    std::vector<std::string> calls;
+};
+
+class DrawFrameTest : public CanvasTest {
+protected:
+    static constexpr CGFloat kWidth = 1024, kCanvasHeight = 600;
+
+    void SetUp() override {
+        CanvasTest::SetUp();
+        frame = fnd::make<wbDrawFrame>();
+        auto bar = fnd::make<wbDrawToolBar>();
+        bar->initWithFrameToolbarType(CGRectZero, Bar::kSharedBoard);
+        frame->initWithFrameType(CGRectMake(0, 0, kWidth, kCanvasHeight + bar->getToolBarHeight()),
+                                 Bar::kSharedBoard);
+        canvas()->setCanvasId(1);
+        canvas()->setLocalInterface(wbsession::kTeacher);
+        canvas()->setCanvasDelegate(delegate.get());
+        window()->addSubview(frame.get());
+        frame->layoutIfNeeded();
+        canvas()->layoutSubviews();
+        Render(canvas());
+    }
+
+    SbCanvas* canvas() const { return frame->getCanvas(); }
+
+    UIButton* ToolButton(int tag) const {
+        for (const auto& s : frame->toolBar()->states())
+            if (s->buttonTag == tag) return dynamic_cast<UIButton*>(s->toolBarButton.get());
+        return nullptr;
+    }
+    bool Marked(int tag) const {
+        for (const auto& s : frame->toolBar()->states())
+            if (s->buttonTag == tag) return s->bCorrespondingItemChecked;
+        return false;
+    }
+    bool PopupMarked(int tag) const {
+        for (const auto& s : frame->toolBar()->states())
+            if (s->buttonTag == tag) return s->bCorrespondingPopmenuShow;
+        return false;
+    }
+
+    // Opens the popup of `button` and taps its item `tag` in `list`.
+    void Choose(int button, menuContentView* list, int tag) {
+        ToolButton(button)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        ASSERT_TRUE(frame->popupForTag(button)->superview()) << "popup of " << button;
+        tap(list->findItemByTag(tag));
+    }
+
+    // A page point as a point of the canvas view.
+    CGPoint At(CGPoint page) const {
+        return canvas()->adjustUpdateRect(CGRectMake(page.x, page.y, 0, 0)).origin;
+    }
+    void Stroke(const std::vector<CGPoint>& page) {
+        auto script = touches();
+        script.down(1, At(page.front()));
+        for (size_t i = 1; i < page.size(); ++i) script.move(1, At(page[i]));
+        script.up(1).run();
+        runUntilIdle();
+        Render(canvas());
+    }
+    // The page point as the canvas view shows it.
+    uint32_t Shown(int x, int y) {
+        const CGPoint v = At(CGPointMake(x, y));
+        return pixel(Render(canvas()).get(), int64_t(v.x), int64_t(v.y));
+    }
+    std::array<int, 4> Widths() const {
+        std::array<int, 4> w{};
+        frame->widthList()->getWidthArrayCount(w.data(), 4);
+        return w;
+    }
+    static bool Selected(menuContentView* list, int tag) {
+        return list->findItemByTag(tag)->isSelected();
+    }
+
+    fnd::Ref<wbDrawFrame> frame;
+};
+
+TEST_F(DrawFrameTest, ANewFrameDrawsWithThePencilAndItsWidths) {
+    EXPECT_EQ(canvas()->getType(), 17);
+    EXPECT_EQ(Widths(), (std::array<int, 4>{1, 2, 3, 4}));
+    const int row = frame->toolBar()->mWidthButton()->selectedRow();
+    EXPECT_EQ(Widths()[size_t(row)], canvas()->pencilWidth());
+    EXPECT_TRUE(frame->widthList()->bar(row)->isSelected());
+    EXPECT_TRUE(Marked(Bar::kDraw));
+    EXPECT_EQ(frame->lastCheckedList(), nullptr);
+    EXPECT_TRUE(frame->historyView()->isHidden());
+    // The strip runs along the bottom, the canvas takes the rest.
+    EXPECT_EQ(canvas()->frame().size.height, kCanvasHeight);
+    EXPECT_EQ(frame->toolBarStrip()->frame().origin.y, kCanvasHeight);
+}
+
+TEST_F(DrawFrameTest, ToolsChosenFromTheirPopupsDrawOnThePage) {
+    struct Case {
+        const char* name;
+        int button;
+        menuContentView* list;
+        int item;
+        int type;
+    };
+    const Case cases[] = {
+        {"pencil", Bar::kDraw, frame->brushList(), 0, 17},
+        {"brush", Bar::kDraw, frame->brushList(), 1, 50},
+        {"spray", Bar::kDraw, frame->brushList(), 2, 49},
+        {"highlighter", Bar::kDraw, frame->brushList(), 3, 32},
+        {"second pencil", Bar::kDraw, frame->brushList(), 4, 59},
+        {"line", Bar::kShape, frame->shapeList(), 2, 2},
+        {"rectangle", Bar::kShape, frame->shapeList(), 15, 15},
+        {"eraser", Bar::kErase, frame->eraseList(), 16, 52},
+        {"text", Bar::kInsert, frame->insertList(), 0, 3},
+        {"select", Bar::kMore, frame->moreList(), 1, 44},
+        {"fill", Bar::kMore, frame->moreList(), 2, 55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(c.button, c.list, c.item);
+        EXPECT_EQ(canvas()->getType(), c.type);
+        EXPECT_TRUE(Marked(c.button));
+        EXPECT_TRUE(Selected(c.list, c.item));
+        EXPECT_EQ(frame->lastCheckedList(), c.list);
+        EXPECT_FALSE(frame->popupForTag(c.button)->superview());
+    }
+
+    // Drawn: a pencil line, a rectangle outline, then the eraser through the line.
+    Choose(Bar::kDraw, frame->brushList(), 0);
+    Stroke({{40, 100}, {70, 100}, {100, 100}, {130, 100}, {160, 100}});
+    EXPECT_EQ(Shown(100, 100), kRed);
+    Choose(Bar::kShape, frame->shapeList(), 15);
+    Stroke({{300, 100}, {400, 200}});
+    canvas()->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_NE(Shown(300, 150), kWhite);
+    EXPECT_EQ(Shown(350, 150), kWhite);
+    Choose(Bar::kErase, frame->eraseList(), 16);
+    Stroke({{100, 60}, {100, 140}});
+    EXPECT_EQ(Shown(100, 100), kWhite);
+}
+
+TEST_F(DrawFrameTest, WidthsAndColoursComeFromTheirPopups) {
+    ToolButton(Bar::kWidth)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(frame->popupForTag(Bar::kWidth)->superview());
+    EXPECT_TRUE(PopupMarked(Bar::kWidth));
+    tap(frame->widthList()->bar(3));
+    EXPECT_EQ(canvas()->getShWidth(), 4);
+    EXPECT_EQ(canvas()->pencilWidth(), 4);
+    EXPECT_EQ(frame->toolBar()->mWidthButton()->selectedRow(), 3);
+    EXPECT_FALSE(frame->popupForTag(Bar::kWidth)->superview());
+    EXPECT_FALSE(PopupMarked(Bar::kWidth));
+
+    ToolButton(Bar::kColor)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    WBColorSelectButton* swatch = frame->palette()->colorButtons()[7].get();
+    tap(swatch);
+    EXPECT_TRUE(WBColorSelectView::isTheSameColorWidthSecondColor(canvas()->getShcolor(),
+                                                                  swatch->getButtonColor()));
+    EXPECT_FALSE(frame->popupForTag(Bar::kColor)->superview());
+
+    Stroke({{40, 300}, {200, 300}});
+    const uint32_t drawn = Shown(120, 300);
+    EXPECT_NE(drawn, kWhite);
+    EXPECT_NE(drawn, kRed);
+    // The pencil's four-point line is wider than one.
+    EXPECT_EQ(Shown(120, 301), drawn);
+}
+
+TEST_F(DrawFrameTest, ChoicesMoveTheMarksBetweenLists) {
+    // A shape: its widths, its button, the item alone selected in the list now named.
+    Choose(Bar::kDraw, frame->brushList(), 1);
+    EXPECT_EQ(Widths(), (std::array<int, 4>{8, 16, 25, 32}));
+    Choose(Bar::kShape, frame->shapeList(), 13);
+    EXPECT_EQ(canvas()->getType(), 13);
+    EXPECT_TRUE(Marked(Bar::kShape));
+    EXPECT_FALSE(Marked(Bar::kDraw));
+    EXPECT_EQ(Widths(), (std::array<int, 4>{1, 3, 5, 8}));
+    EXPECT_FALSE(Selected(frame->brushList(), 1));
+
+    // The eraser keeps the width list.
+    Choose(Bar::kErase, frame->eraseList(), 25);
+    EXPECT_EQ(canvas()->getType(), 52);
+    EXPECT_EQ(canvas()->getEraserWidth(), 25);
+    EXPECT_EQ(Widths(), (std::array<int, 4>{1, 3, 5, 8}));
+    EXPECT_FALSE(Selected(frame->shapeList(), 13));
+
+    // Move then select in the more list.
+    Choose(Bar::kMore, frame->moreList(), 0);
+    EXPECT_EQ(canvas()->getType(), SbCanvas::kNoTool);
+    Choose(Bar::kMore, frame->moreList(), 1);
+    EXPECT_TRUE(Selected(frame->moreList(), 1));
+    EXPECT_FALSE(Selected(frame->moreList(), 0));
+    EXPECT_TRUE(Marked(Bar::kMore));
+    EXPECT_FALSE(PopupMarked(Bar::kMore));
+
+    // Pictures and backgrounds: only their item is shown, the tool stays.
+    for (int item : {1, 2, 3}) {
+        Choose(Bar::kInsert, frame->insertList(), item);
+        EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
+        EXPECT_TRUE(Selected(frame->insertList(), item));
+        EXPECT_TRUE(Selected(frame->moreList(), 1));
+        EXPECT_EQ(frame->lastCheckedList(), frame->moreList());
+    }
+
+    // Save-as and full screen change nothing on the canvas; full screen keeps its mark.
+    ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ToolButton(Bar::kFullScreen)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_FALSE(PopupMarked(Bar::kSaveAs));
+    EXPECT_TRUE(PopupMarked(Bar::kFullScreen));
+    EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
+
+    frame->restoreInitState();
+    EXPECT_EQ(canvas()->getType(), 17);
+    EXPECT_EQ(frame->lastCheckedList(), frame->brushList());
+    EXPECT_FALSE(Selected(frame->moreList(), 1));
+    EXPECT_FALSE(PopupMarked(Bar::kFullScreen));
+}
+
+TEST_F(DrawFrameTest, ClearingAsksFirstAndKeepsTheBackground) {
+    Stroke({{40, 100}, {160, 100}});
+    ASSERT_EQ(Shown(100, 100), kRed);
+    struct Case {
+        const char* name;
+        std::function<void()> answer;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"cancel", [&] { tap(frame->clearDialog()->items()[0].get()); }, kRed},
+        {"ok", [&] { tap(frame->clearDialog()->items()[1].get()); }, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(Bar::kMore, frame->moreList(), 3);
+        ASSERT_TRUE(frame->clearDialog()->superview());
+        c.answer();
+        EXPECT_FALSE(frame->clearDialog()->superview());
+        Render(canvas());
+        EXPECT_EQ(Shown(100, 100), c.after);
+    }
+}
+
+TEST_F(DrawFrameTest, NewPageAndAPageFromHistory) {
+    Stroke({{40, 100}, {160, 100}});
+    ToolButton(Bar::kNew)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    Render(canvas());
+    EXPECT_EQ(Shown(100, 100), kWhite);
+    EXPECT_EQ(canvas()->pageSize().width, 600);
+    EXPECT_EQ(canvas()->pageSize().height, 480);
+    EXPECT_EQ(delegate->savedRecords, std::vector<int>{-1});
+
+    ToolButton(Bar::kGallery)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_FALSE(frame->historyView()->isHidden());
+    EXPECT_EQ(frame->historyView()->frame(), CGRectInset(frame->bounds(), 10, 10));
+    const CANVAS_INFO page{
+        Picture(640, 400, UIColor::whiteColor().get()),
+        Picture(640, 400, nullptr, UIColor::blueColor().get(), CGRectMake(0, 0, 320, 200))};
+    frame->applyCanvasWithRecordCanvas(4, page);
+    Render(canvas());
+    EXPECT_EQ(canvas()->pageSize().width, 640);
+    EXPECT_EQ(Shown(100, 100), kBlue);
+    EXPECT_EQ(Shown(500, 300), kWhite);
+}
+
+TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {
+    auto codraw = fnd::make<RecordingCodraw>();
+    // No delegate: dropped.
+    Choose(Bar::kCollaboration, frame->shareList(), 0);
+    frame->setCodrawStuDelegate(codraw.get());
+    Choose(Bar::kCollaboration, frame->shareList(), 0);
+    frame->setShareState(true);
+    frame->updateCollaborationState(true);
+    EXPECT_TRUE(Selected(frame->shareList(), 0));
+    EXPECT_TRUE(Selected(frame->shareList(), 1));
+    Choose(Bar::kCollaboration, frame->shareList(), 0);
+    Choose(Bar::kCollaboration, frame->shareList(), 1);
+    Choose(Bar::kCollaboration, frame->shareList(), 2);
+    EXPECT_EQ(codraw->calls,
+              (std::vector<std::string>{"startShare", "stopShare", "startCollaboration",
+                                        "startDrawIndividually"}));
+    EXPECT_FALSE(PopupMarked(Bar::kCollaboration));
+    EXPECT_EQ(frame->lastCheckedList(), nullptr);
+
+    frame->setShareState(false);
+    EXPECT_FALSE(Selected(frame->shareList(), 0));
+    EXPECT_FALSE(Selected(frame->shareList(), 1));
+}
+
+TEST_F(DrawFrameTest, WithoutDrawingTheCanvasTakesTheWholeFrame) {
+    frame->setDraw(false);
+    EXPECT_FALSE(frame->toolBarStrip()->superview());
+    EXPECT_EQ(canvas()->frame(), frame->bounds());
+    frame->setDraw(true);
+    EXPECT_EQ(frame->toolBarStrip()->superview(), frame.get());
+    EXPECT_EQ(canvas()->frame().size.height, kCanvasHeight);
+}
+
+TEST_F(DrawFrameTest, TheFrameWithADrawingAndAnOpenPopup) {
+    Stroke({{40, 100}, {160, 160}, {260, 90}});
+    Choose(Bar::kShape, frame->shapeList(), 26);
+    Stroke({{300, 100}, {450, 220}});
+    ToolButton(Bar::kShape)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    expectSnapshot("whiteboard-draw-frame", window());
+}
+
+}  // namespace
