@@ -8,8 +8,7 @@ CSubmitModule::CSubmitModule(ICommunicationLayer* layer, SimIdentity& identity, 
     : CSimModule(layer, standing_guid::kFileSubmission, identity, journal) {}
 
 tagSUBMIT_REQUEST CSubmitModule::Request(const _GUID& submission, uint64_t totalSize,
-                                         uint32_t files, const char* name,
-                                         const char* fileNames) {
+                                         uint32_t files, const char* name, const char* fileNames) {
     tagSUBMIT_REQUEST request;
     request.submission = submission;
     request.studentAddress = m_identity.address;
