@@ -18,6 +18,8 @@ constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10;
 
 FileCollectView* FileCollectView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
     ThumbListView::initWithFrameClassroom(frame, classroom);
+    // White behind the list's top margin too, so the margin reads as part of the list.
+    setBackgroundColor(UIColor::whiteColor());
     m_scrollView->setBackgroundColor(UIColor::whiteColor());
     createBottomView();
     addSubview(m_scrollView.get());
@@ -90,7 +92,10 @@ void FileCollectView::createBottomView() {
 void FileCollectView::layoutSubviews() {
     ThumbListView::layoutSubviews();
     const CGSize size = bounds().size;
-    const CGRect grid{{0, 0}, {size.width, std::max<CGFloat>(0, size.height - kBarHeight)}};
+    // The first row keeps clear of the header, level with the top of the panels, so no row
+    // shows above a panel that covers the list.
+    const CGRect grid{{0, kListTop},
+                      {size.width, std::max<CGFloat>(0, size.height - kBarHeight - kListTop)}};
     if (m_scrollView->frame() != grid) {
         m_scrollView->setFrame(grid);
         m_scrollView->loadView();  // the rows are as wide as the list
@@ -116,8 +121,9 @@ void FileCollectView::layoutSubviews() {
 
 CGRect FileCollectView::panelFrame() const {
     const CGSize size = bounds().size;
-    return {{size.width, 10},
-            {std::max<CGFloat>(0, size.width - 20), std::max<CGFloat>(0, size.height - 20)}};
+    return {{size.width, kListTop},
+            {std::max<CGFloat>(0, size.width - 2 * kListTop),
+             std::max<CGFloat>(0, size.height - 2 * kListTop)}};
 }
 
 UIButton* FileCollectView::button(BarButton tag) const {

@@ -29,6 +29,7 @@ public:
     enum BarButton : NSInteger { kEnableAll = 0, kDisableAll = 1, kRequestList = 2 };
     static constexpr NSInteger kBadgeTag = 999;
     static constexpr CGFloat kBarHeight = 60, kRowHeight = 50, kBadgeSide = 24;
+    static constexpr CGFloat kListTop = 10;  // the list and the panels start this far down
     static constexpr double kRefreshSeconds = 5.0, kSlideSeconds = 0.5;
     static constexpr const char* kNewRequestHitNotification = "fileCollectNewRequestHit";
 

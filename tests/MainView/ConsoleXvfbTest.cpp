@@ -242,11 +242,11 @@ protected:
     WindowDriver& driver() { return *m_driver; }
     // The demo class and its console, once every student joined; none (after the failure)
     // when that never happened.
-    std::unique_ptr<Child> startDemo() {
-        auto demo = std::make_unique<Child>(
-            std::vector<std::string>{CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
-                                     "--data-dir", m_data.string()},
-            m_display.Name());
+    std::unique_ptr<Child> startDemo(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+                                      "--data-dir", m_data.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto demo = std::make_unique<Child>(args, m_display.Name());
         if (!demo->running()) {
             ADD_FAILURE() << "the demo class never started";
             return nullptr;
@@ -425,6 +425,48 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
 
     demo->stop();
     EXPECT_NE(demo->output.log().find("session stopped"), std::string::npos) << demo->output.log();
+}
+
+// Rows of `height` down `area` that hold no dark pixel (no text drawn in them).
+std::vector<int> RowsWithoutText(const QImage& shot, QRect area, int rows, int height) {
+    std::vector<int> blank;
+    for (int row = 0; row < rows; ++row) {
+        const QRect band(area.left(), area.top() + row * height, area.width(), height);
+        bool dark = false;
+        for (int y = band.top(); y <= band.bottom() && !dark; ++y)
+            for (int x = band.left(); x <= band.right() && !dark; ++x)
+                dark = qGray(shot.pixel(x, y)) < 100;
+        if (!dark) blank.push_back(row);
+    }
+    return blank;
+}
+
+// Every student asks to submit when the collection starts: the requests panel lists each
+// request with the student's name and file, as a teacher sees it in the window.
+TEST_F(ConsoleXvfbMenu, TheRequestsPanelShowsEveryPendingRequest) {
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
+    ASSERT_TRUE(demo);
+    const MenuFunction& collection = kMenuFunctions[3];
+    const auto at = entry(collection);
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(demo->output.waitFor("asked to submit", kStudents, kPatienceMs))
+        << demo->output.log();
+    // The panel's list, inset 10 in the page right of the menu and 5 in the panel; its rows
+    // are 50 high. Each request shows its student's name in its row once it has arrived.
+    const QRect rows(kMenuColumn.right() + 1 + 15, kHeader.bottom() + 1 + 15, 500,
+                     static_cast<int>(kStudents) * 50);
+    std::vector<int> blank;
+    const QImage shown = driver().waitUntil(
+        [&](const QImage& shot) {
+            blank = RowsWithoutText(shot, rows, static_cast<int>(kStudents), 50);
+            return blank.empty();
+        },
+        kPatienceMs);
+    EXPECT_FALSE(shown.isNull()) << blank.size() << " of the request rows show no text";
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, rows), "console-xvfb-file-requests",
+                          {kSteadyMenu});
+    demo->stop();
 }
 
 // The class's notices over the console: a hand raised shows a banner over the header and a

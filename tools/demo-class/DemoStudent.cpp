@@ -117,7 +117,8 @@ void DemoStudent::Live(std::vector<std::string>& journal) {
         submission.bytes[0] = static_cast<uint8_t>(++m_submissions);
         const std::string file = m_setup.name + " homework.txt";
         m_answersSeen = m_channel->Packets().CountOf(packet_type::SMRR);
-        m_channel->Submit().Request(submission, 64 + file.size(), 1, file.c_str());
+        m_channel->Submit().Request(submission, 64 + file.size(), 1, m_setup.name.c_str(),
+                                    file.c_str());
         m_submission = submission;
         m_submissionDue = false;
         journal.push_back("asked to submit " + Quoted(file));

@@ -15,6 +15,8 @@ CGFloat barEdge() { return thumb::isTablet() ? 20 : barGap(); }
 
 RegisterView* RegisterView::initWithFrameClassroom(CGRect frame, Classroom* classroom) {
     ThumbListView::initWithFrameClassroom(frame, classroom);
+    // White behind the list's top margin too, so the margin reads as part of the list.
+    setBackgroundColor(UIColor::whiteColor());
     m_scrollView->setBackgroundColor(UIColor::whiteColor());
     createBottomView();
     addSubview(m_scrollView.get());
@@ -58,7 +60,10 @@ void RegisterView::createBottomView() {
 void RegisterView::layoutSubviews() {
     ThumbListView::layoutSubviews();
     const CGSize size = bounds().size;
-    const CGRect grid{{0, 0}, {size.width, std::max<CGFloat>(0, size.height - kBarHeight)}};
+    // The first row keeps clear of the header, level with the top of the side panels, so no
+    // row shows above a panel that covers the list.
+    const CGRect grid{{0, kListTop},
+                      {size.width, std::max<CGFloat>(0, size.height - kBarHeight - kListTop)}};
     if (m_scrollView->frame() != grid) {
         m_scrollView->setFrame(grid);
         m_scrollView->loadView();  // the rows are as wide as the grid
@@ -81,7 +86,8 @@ void RegisterView::layoutSubviews() {
     m_membersStatusLabel->setFrame(
         {{x + statusGap, 4}, {std::max<CGFloat>(0, settingX - statusGap - x - statusGap), h}});
     if (m_settingView && m_settingView->frame().origin.x >= size.width)
-        m_settingView->setFrame({{size.width, 10}, {size.width - 20, size.height - 20}});
+        m_settingView->setFrame(
+            {{size.width, kListTop}, {size.width - 2 * kListTop, size.height - 2 * kListTop}});
 }
 
 // Only a start or a re-ask clears the answered marks (the facade does it for the members

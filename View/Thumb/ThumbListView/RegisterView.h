@@ -19,6 +19,7 @@ public:
     enum BarButton : NSInteger { kStart = 0, kStop = 1, kExport = 2, kSetting = 3 };
     static constexpr int kRollCallFunction = 25;
     static constexpr CGFloat kBarHeight = 60;
+    static constexpr CGFloat kListTop = 10;  // the list and the side panels start this far down
     static constexpr double kSlideSeconds = 0.5;
 
     RegisterView* initWithFrameClassroom(CGRect frame, Classroom* classroom) override;
