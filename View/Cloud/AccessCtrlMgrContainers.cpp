@@ -86,61 +86,48 @@ void AccessCtrlMgrViewController::placeContent(UIView* content, UIView* containe
     });
 }
 
-fnd::Ref<UIView> AccessCtrlMgrViewController::placeholder(const std::string& titleKey) {
+UIView* AccessCtrlMgrViewController::openPlaceholder(fnd::Ref<UIView>& slot,
+                                                     const std::string& titleKey,
+                                                     const OptText& backTitleKey,
+                                                     CGFloat bottomInset) {
+    drop(slot);
     auto page = fnd::make<HubPlaceholderView>();
     page->initWithTitleKey(titleKey);
-    return page;
+    slot = page;
+    const OptText title =
+        backTitleKey ? OptText(CommonUtils::cirraneText(*backTitleKey)) : std::nullopt;
+    UIView* container = loadMgrViewWithBackButtontitleMessage(slot.get(), title, std::nullopt);
+    placeContent(slot.get(), container, bottomInset);
+    return container;
 }
 
 void AccessCtrlMgrViewController::gotoDeviceMgr() {
-    drop(m_deviceMgrView);
-    m_deviceMgrView = placeholder("connectedDevice");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(
-        m_deviceMgrView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
-    placeContent(m_deviceMgrView.get(), container, 0);
+    openPlaceholder(m_deviceMgrView, "connectedDevice", "backToMain", 0);
     requestDeviceList();
     getBoxLockStatus();
     startTimer();
 }
 
 void AccessCtrlMgrViewController::whiteBlackListMgr() {
-    drop(m_wbListMgrView);
-    m_wbListMgrView = placeholder("policyManagement");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(
-        m_wbListMgrView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
-    placeContent(m_wbListMgrView.get(), container, kContainerInset);
+    openPlaceholder(m_wbListMgrView, "policyManagement", "backToMain", kContainerInset);
     requestWhiteList(true);
 }
 
 void AccessCtrlMgrViewController::gotoAccountMgrView() {
-    drop(m_smbAccountMgrView);
-    m_smbAccountMgrView = placeholder("accountMgr");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(
-        m_smbAccountMgrView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
-    placeContent(m_smbAccountMgrView.get(), container, 0);
+    openPlaceholder(m_smbAccountMgrView, "accountMgr", "backToMain", 0);
 }
 
 void AccessCtrlMgrViewController::gotoStorageMgrView() {
-    drop(m_smbFileBrowseView);
-    m_smbFileBrowseView = placeholder("storageBox");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(
-        m_smbFileBrowseView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
-    placeContent(m_smbFileBrowseView.get(), container, 0);
+    openPlaceholder(m_smbFileBrowseView, "storageBox", "backToMain", 0);
 }
 
 void AccessCtrlMgrViewController::gotoStudentSambaView() {
-    m_smbFileBrowseView = placeholder("storageBox");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(m_smbFileBrowseView.get(),
-                                                              std::nullopt, std::nullopt);
-    placeContent(m_smbFileBrowseView.get(), container, 0);
+    openPlaceholder(m_smbFileBrowseView, "storageBox", std::nullopt, 0);
 }
 
 void AccessCtrlMgrViewController::showDeviceForFollow() {
-    auto picker = placeholder("followPicker");
-    UIView* container = loadMgrViewWithBackButtontitleMessage(
-        picker.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
-    container->setTag(kFollowPickerTag);
-    placeContent(picker.get(), container, 0);
+    fnd::Ref<UIView> picker;
+    openPlaceholder(picker, "followPicker", "backToMain", 0)->setTag(kFollowPickerTag);
 }
 
 void AccessCtrlMgrViewController::selectedItemNameMac(const OptText& name, const OptText& mac) {

@@ -156,7 +156,9 @@ private:
     // Every way off the navigation stack: the poll stops, the hosted views go.
     void leaveHub();
     void placeContent(UIView* content, UIView* container, CGFloat bottomInset);
-    fnd::Ref<UIView> placeholder(const std::string& titleKey);
+    // A placeholder page in a new container, held in `slot` (its earlier page dropped).
+    UIView* openPlaceholder(fnd::Ref<UIView>& slot, const std::string& titleKey,
+                            const OptText& backTitleKey, CGFloat bottomInset);
     void send(std::shared_ptr<CloudBaseReq> request, bool withOverlay);
     // Hides the overlay of a request that showed it, once.
     void endOverlay(CloudBaseReq* request);
