@@ -144,7 +144,8 @@ bool AccountStore::RecordLogin(const std::string& hwid, const std::string& accou
 bool AccountStore::RecordPassword(const std::string& hwid, const std::string& password) {
     for (cloud::Account& a : m_accounts) {
         if (a.m_strHWID != hwid || a.m_strLastLogin != "1") continue;
-        if (a.m_strPassword == password) return false;
+        // An empty password was not remembered: a new one is not remembered either.
+        if (a.m_strPassword.empty() || a.m_strPassword == password) return false;
         a.m_strPassword = password;
         return true;
     }

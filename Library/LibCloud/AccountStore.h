@@ -26,8 +26,9 @@ public:
     // other accounts as older. False when exactly this was already recorded: nothing to save.
     bool RecordLogin(const std::string& hwid, const std::string& account,
                      const std::string& password, const std::string& boxIp);
-    // Replaces the password of hwid's last-login account. False when the box has no last
-    // login or the password is already that one: nothing to save.
+    // Replaces the password of hwid's last-login account where one is remembered. False when
+    // the box has no last login, its password was not remembered (empty) or is already that
+    // one: nothing to save.
     bool RecordPassword(const std::string& hwid, const std::string& password);
     const std::vector<cloud::Account>& Accounts() const { return m_accounts; }
 

@@ -26,6 +26,8 @@ public:
     virtual void httpNetworkError(CloudBaseReq*) {}
     virtual bool implementsTokenHasInvalided() const { return false; }
     virtual void tokenHasInvalided() {}
+    // The client's call, naming the refused request; by default the plain one.
+    virtual void tokenHasInvalidedForRequest(CloudBaseReq*) { tokenHasInvalided(); }
 };
 
 using FormFields = std::map<std::string, std::string>;

@@ -163,12 +163,16 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
     if (code == 0) {
         if (delegate) delegate->httpRespWithReqObjResponseObj(request.get(), answer);
     } else if (code == kTokenInvalid) {
-        stopHeartBit();
+        // A token already replaced says nothing about the session that runs now.
+        const bool stale = !carriesCurrentToken(*request);
+        if (!stale) stopHeartBit();
         if (delegate && delegate->implementsTokenHasInvalided()) {
-            delegate->tokenHasInvalided();
+            delegate->tokenHasInvalidedForRequest(request.get());
         } else if (request != m_logoutRequest.lock()) {  // logged out: nothing to log in again
-            NSNotificationCenter::defaultCenter().postNotificationNameObject(kTokenInvalidNoti,
-                                                                             nullptr);
+            NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+                kTokenInvalidNoti, nullptr,
+                {{kTokenInvalidRequestKey, fnd::Value(std::string(request->className()))},
+                 {kTokenInvalidStaleKey, fnd::Value(stale)}});
         }
     } else if (delegate) {
         std::string message = CirraneErrorCode::getMessageWithErrorCode(code).value_or("");
@@ -236,6 +240,11 @@ void QZHttpRequest::startHeartBit() {
     if (m_heartBitTimer) return;
     m_heartBitTimer = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
         settings().heartBeatSeconds, true, [this](NSTimer*) { sendHeartbitReq(); });
+}
+
+bool QZHttpRequest::carriesCurrentToken(const CloudBaseReq& request) const {
+    const auto carried = request.dataDic.find("token");
+    return carried == request.dataDic.end() || carried->second == m_token;
 }
 
 void QZHttpRequest::stopHeartBit() {

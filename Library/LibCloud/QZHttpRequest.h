@@ -23,6 +23,10 @@ class CMSDataModelMgr;
 class LogoutReq;
 
 inline constexpr const char* kTokenInvalidNoti = "tokenInvalidNoti";
+// userInfo of "tokenInvalidNoti": the refused request's class name, and whether the token it
+// carried had already been replaced (a renewal answered while it was on its way).
+inline constexpr const char* kTokenInvalidRequestKey = "request";
+inline constexpr const char* kTokenInvalidStaleKey = "stale";
 
 class QZHttpRequest {
 public:
@@ -50,6 +54,8 @@ public:
     void resetRequestIP(const std::string& address);
     void setToken(const OptText& token);
     std::string getToken() const { return m_token; }
+    // Whether the request left with the token in use now; one without a token counts as such.
+    bool carriesCurrentToken(const CloudBaseReq& request) const;
     void removeDelegateForReqBody(const CloudBaseReqProtocol* delegate);
     void removeAllDelegate();
     void startHeartBit();

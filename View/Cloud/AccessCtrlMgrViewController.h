@@ -1,12 +1,34 @@
-// AccessCtrlMgrViewController: the hub the box login leads to. For now it names the logged-in
-// account and box and offers the way back to the console; the managers it will host come
-// later. Pushed anew on every login by the cloud application manager, its delegate.
-// Main thread only.
+// AccessCtrlMgrViewController: the hub the box login leads to. A teacher sees the internet
+// policy card and the box card side by side and opens the managers from them, each in a
+// full-screen container with a way back; a student goes straight to the own disk. The
+// navigation bar's user menu changes the password and logs out. The hub sends the box requests
+// of its cards, keeps the session data in step, polls the station flag while the device
+// manager is open and logs in again when the token runs out. Pushed anew on every login by the
+// cloud application manager, its delegate. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Library/LibCloud/CloudBaseReq.h"
+#include "Library/LibCloud/DataCenter.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Timer.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Controls/UIButton.h"
+#include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Controls/UILabel.h"
+#include "View/Cloud/AccessControlView.h"
+#include "View/Cloud/CloudBoxIndexView.h"
+#include "View/Cloud/HubTokenRenewal.h"
+#include "View/Cloud/QZInputView.h"
+
+// The disk browser's upload chooser hides the bar while it is open: userInfo "hidden", a truth.
+inline constexpr const char* kNavigationBarHiddenNoti = "NavigationBarHiddenNoti";
+inline constexpr const char* kNavigationBarHiddenKey = "hidden";
 
 class AccessCtrlMgrVCProtocol {
 public:
@@ -16,26 +38,163 @@ protected:
     ~AccessCtrlMgrVCProtocol() = default;
 };
 
-class AccessCtrlMgrViewController : public UIViewController {
+class AccessCtrlMgrViewController : public UIViewController,
+                                    public AccessControlViewProtocol,
+                                    public CloudBoxIndexViewProtocol,
+                                    public CloudBaseReqProtocol,
+                                    public QZInputViewProtocol {
 public:
+    static constexpr double kStationFlagSeconds = 5.0;
+    static constexpr NSInteger kFollowPickerTag = 100;
+    static constexpr CGFloat kCardGap = 20;
+    static constexpr CGFloat kCardWidthShare = 0.4;
+    static constexpr CGFloat kCardHeightShare = 0.65;
+    static constexpr CGFloat kNameWidthCap = 200;
+    static constexpr CGFloat kBarButtonHeight = 30;
+    static constexpr CGFloat kContainerInset = 20;
+    static constexpr CGFloat kContainerBackHeight = 38;
+
+    ~AccessCtrlMgrViewController() override;
     void viewDidLoad() override;
-    // The navigation bar's back button, when the screens run inside the console.
+
+    // Called by the cloud application manager.
     void showBackButton();
     void SetBackBtnShow(bool show);
-    // The box a student was logged in to has changed: back to the login screen.
     void logoutWhenAPChangedForStudent();
-
     template <class T>
     void setDelegate(T* delegate) {
         m_delegate = fnd::WeakProtocol<AccessCtrlMgrVCProtocol>(delegate);
     }
+
+    // The user menu and what it opens.
+    void quitClass(NSObject* sender);
+    void showLogoutAlert();
+    void loadChangePasswordView();
+    void removePopView();
+
+    // The full-screen containers of the managers.
+    UIView* loadMgrViewWithBackButtontitleMessage(UIView* content, const OptText& title,
+                                                  const OptText& message);
+    void backAction(NSObject* sender);
+    void removeMainView();
+    void removeAllSubViews();
+    void gotoDeviceMgr() override;
+    void whiteBlackListMgr() override;
+    void gotoAccountMgrView() override;
+    void gotoStorageMgrView() override;
+    void gotoStudentSambaView();
+    void showDeviceForFollow();
+    // The follow picker's choice.
+    void selectedItemNameMac(const OptText& name, const OptText& mac);
+    void navigationBarHidden(NSNotification* note);
+
+    // The password dialog's checks.
+    std::optional<bool> isTextValidTextField(int64_t index, UITextField* field) override;
+    std::optional<bool> isTextValidTextFieldReplacementString(int64_t index, UITextField* field,
+                                                              const std::string& text) override;
+
+    // The box requests.
+    void reqCloudDiskInfo();
+    void getCloudDiskAccessStatus();
+    void getStudentDiskInfo();
+    void getBoxLockStatus();
+    void getDeviceStatusFlag();
+    void requestDeviceList();
+    void getStrategyMode();
+    void switchStrategyModeFollowMac(const std::string& mode, const OptText& mac);
+    void setNetworkStatusTypeStr(bool open, const OptText& mode);
+    void requestWhiteList(bool force);
+    void requestBlackList(bool force);
+    void changePassworkNewPass(const std::string& oldPassword, const std::string& newPassword);
+    void autoLoginWhenTokenInvalid();
+
+    // The policy card's choices.
+    void setNetworkEnableTypeStr(bool on, const OptText& mode) override;
+    void setStrategyTypeTypeStr(int64_t type, const OptText& mode) override;
+
+    // Answers.
+    void httpRespWithReqObjResponseObj(CloudBaseReq* request, const Json::Value& answer) override;
+    void httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t code,
+                                           const std::string& message) override;
+    void httpNetworkError(CloudBaseReq* request) override;
+    bool implementsTokenHasInvalided() const override { return true; }
+    void tokenHasInvalided() override;
+    void tokenHasInvalidedForRequest(CloudBaseReq* request) override;
+    // Another's request refused for the token (the box card's, the heart beat).
+    void tokenInvalidNoti(NSNotification*);
+    void cloudDiskStatusChanged(NSNotification* note);
+
+    int64_t getStrategyTypeWithModeStr(const OptText& mode) const;
+    void startTimer();
+    void stopTimer();
+
+    AccessControlView* accessCtrlView() const { return m_accessCtrlView.get(); }
+    CloudBoxIndexView* cloudBoxIndexView() const { return m_cloudBoxIndexView.get(); }
+    UIView* deviceMgrView() const { return m_deviceMgrView.get(); }
+    UIView* wbListMgrView() const { return m_wbListMgrView.get(); }
+    UIView* smbAccountMgrView() const { return m_smbAccountMgrView.get(); }
+    UIView* smbFileBrowseView() const { return m_smbFileBrowseView.get(); }
+    QZInputView* popView() const { return m_popView.get(); }
+    NSTimer* refreshTimer() const { return m_refreshTimer.get(); }
+    UIButton* backBtn() const { return m_backBtn.get(); }
+    UIButton* userBtn() const { return m_userBtn.get(); }
+    UIButton* nameBtn() const { return m_nameBtn.get(); }
     UIButton* backButton() const { return m_backButton.get(); }
-    UILabel* summaryLabel() const { return m_summary.get(); }
+    UILabel* naviBarMessageLbl() const { return m_naviBarMessageLbl.get(); }
+    bool bConnected() const { return m_bConnected; }
+    bool bFollowLocal() const { return m_bFollowLocal; }
+    const std::optional<DataCenter::WebsiteList>& whiteList() const { return m_whiteList; }
+    const std::optional<DataCenter::WebsiteList>& blackList() const { return m_blackList; }
 
 private:
-    void backAction();
+    void layoutTeacherCards();
+    void layoutNavigationBar();
+    void popSelf(NSObject* sender);
+    void pollStationFlag(NSTimer*) { getDeviceStatusFlag(); }
+    void logout();
+    void logoutThroughClient();
+    // Every way off the navigation stack: the poll stops, the hosted views go.
+    void leaveHub();
+    void placeContent(UIView* content, UIView* container, CGFloat bottomInset);
+    // A placeholder page in a new container, held in `slot` (its earlier page dropped).
+    UIView* openPlaceholder(fnd::Ref<UIView>& slot, const std::string& titleKey,
+                            const OptText& backTitleKey, CGFloat bottomInset);
+    void send(std::shared_ptr<CloudBaseReq> request, bool withOverlay);
+    // Hides the overlay of a request that showed it, once.
+    void endOverlay(CloudBaseReq* request);
+    void endOthersOverlays();
+    void renewed(const OptText& token);
+    void renewalFailed();
+    void resetViewWithNetWorkStatus(bool connected);
+    void revertNetworkSwitch();
+    void getDeviceListSuccess(const Json::Value& answer);
+    void getDiskInfoSuccess(const Json::Value& answer);
+    void getCloudDiskAccessStatusSuccess(const Json::Value& answer);
+    void websiteListAnswered(bool white, const Json::Value& answer);
 
-    fnd::Ref<UIButton> m_backButton;
-    fnd::Ref<UILabel> m_summary;
+    fnd::Ref<UIImageView> m_bkImgView;
+    fnd::Ref<QZInputView> m_popView;
+    fnd::Ref<NSTimer> m_refreshTimer;
+    fnd::Ref<UIButton> m_backBtn;
+    fnd::Ref<UIButton> m_userBtn;
+    fnd::Ref<UIButton> m_nameBtn;
+    fnd::Ref<UILabel> m_naviBarMessageLbl;
+    std::optional<DataCenter::WebsiteList> m_whiteList;
+    std::optional<DataCenter::WebsiteList> m_blackList;
+    fnd::Ref<AccessControlView> m_accessCtrlView;
+    // The managers not built yet stand in as placeholders.
+    fnd::Ref<UIView> m_deviceMgrView;
+    fnd::Ref<UIView> m_wbListMgrView;
+    fnd::Ref<UIView> m_smbAccountMgrView;
+    fnd::Ref<UIView> m_smbFileBrowseView;
+    fnd::Ref<CloudBoxIndexView> m_cloudBoxIndexView;
+    bool m_bConnected = false;
+    bool m_bFollowLocal = false;
     fnd::WeakProtocol<AccessCtrlMgrVCProtocol> m_delegate;
+    fnd::Ref<UIButton> m_backButton;
+    std::unique_ptr<HubTokenRenewal> m_renewal;
+    // Requests that showed the overlay and have not hidden it yet; only compared, never used.
+    std::vector<const CloudBaseReq*> m_overlayRequests;
+    // Requests of others refused for the token: their overlays end with the renewal.
+    int m_othersRefused = 0;
 };

@@ -248,6 +248,30 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     EXPECT_EQ(handler.calls[0], "token invalid");
     EXPECT_EQ(invalidPosts, 1);
 
+    // Refused for a token that a renewal replaced while the request was out: the notification
+    // says so and the renewed session's heart beat keeps going.
+    SimScript hold;
+    hold.hold = true;
+    sandbox.box->Script("/cloud/get-equip-lock-state", hold);
+    bool stale = false;
+    auto staleObserver =
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            kTokenInvalidNoti, nullptr, nullptr, [&](NSNotification* note) {
+                stale = note->userInfo().at(kTokenInvalidStaleKey).toBool();
+            });
+    Sandbox::client().sendReqWithBody(std::make_shared<BoxLockStatusReq>());
+    ASSERT_TRUE(WaitFor("the held request at the box", [&] {
+        return !sandbox.box->Records().empty() &&
+               sandbox.box->Records().back().path == "/cloud/get-equip-lock-state";
+    }));
+    Sandbox::client().setToken(std::string("renewed"));
+    Sandbox::client().startHeartBit();
+    sandbox.box->Release("/cloud/get-equip-lock-state");
+    ASSERT_TRUE(WaitFor("the stale refusal", [&] { return invalidPosts == 2; }));
+    EXPECT_TRUE(stale);
+    EXPECT_TRUE(Sandbox::client().isHeartBeatRunning());
+    sandbox.box->ClearScripts();
+
     // Samba accounts: a password sent in a form and "Password" in an answer.
     state.token = token;
     sandbox.box->SetState(state);

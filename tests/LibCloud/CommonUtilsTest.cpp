@@ -184,6 +184,7 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
     ASSERT_NE(process, nullptr);
     process->LoginSucc("older", "H1", "p0", LoginMemory::WithPassword);
     process->LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
+    process->LoginSucc("teacher2", "H3", "p3", LoginMemory::AccountOnly);
     struct Case {
         const char* name;
         OptText hwid;
@@ -195,16 +196,19 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
         {"unknown box", std::string("H2"), std::string("p2"), false},
         {"empty password", std::string("H1"), std::string(), false},
         {"no key", std::nullopt, std::string("p3"), false},
+        // A password the teacher chose not to remember stays unremembered.
+        {"not remembered", std::string("H3"), std::string("p4"), true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtils::saveBoxInfoPassword(c.hwid, c.password), c.kept) << c.name;
 
     const std::vector<cloud::Account> kept = AccountStore(folder.path()).Accounts();
-    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].m_strPassword, "p0");
     EXPECT_EQ(kept[1].m_strPassword, "Secret-Box-Pw");
+    EXPECT_EQ(kept[2].m_strPassword, "");
     EXPECT_EQ(CommonUtils::getBoxInfo(),
-              (std::map<std::string, std::string>{{"H1", "Secret-Box-Pw"}}));
+              (std::map<std::string, std::string>{{"H1", "Secret-Box-Pw"}, {"H3", ""}}));
     EXPECT_EQ(cloudtest::ReadFile(folder.file("account.txt")).find("Secret-Box-Pw"),
               std::string::npos);
     boxes.StopCloudProcess();

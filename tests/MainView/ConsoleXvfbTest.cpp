@@ -704,9 +704,13 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     driver().waitForStill(kPatienceMs);
     ASSERT_TRUE(driver().click(QPoint(kWidth / 2, (runs[1].first + runs[1].second) / 2)));
 
-    const QRgb hubColour = qRgb(0x26, 0x89, 0xE4);
+    // The hub's two white cards, left and right of the middle, inside their side margins.
     const QImage hub = driver().waitUntil(
-        [&](const QImage& shot) { return shot.pixel(40, kHeight - 40) == hubColour; }, kPatienceMs);
+        [&](const QImage& shot) {
+            return shot.pixel(90, kHeight / 2) == kWhite &&
+                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+        },
+        kPatienceMs);
     ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-hub",
                           {QRect(0, 100, kWidth, kHeight - 100)});

@@ -4,6 +4,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -273,8 +274,8 @@ std::string CloudBoxHttp::Answer(const SimRecord& r) {
     if (path == "get-disk") {
         Json::Value v = Ok();
         v["disk"]["network_address"] = s.diskAddress;
-        v["disk"]["cap_total"] = 1000;
-        v["disk"]["cap_free"] = 600;
+        v["disk"]["cap_total"] = s.capTotal;
+        v["disk"]["cap_free"] = s.capFree;
         return Write(v);
     }
     if (path == "get-samba-vlan-status") {
@@ -376,12 +377,17 @@ std::string CloudBoxHttp::Answer(const SimRecord& r) {
     if (path == "strategy-mode") {
         Json::Value v = Ok();
         v["mode"] = s.strategyMode;
-        v["is_local"] = 0;
-        v["name"] = "";
+        const auto followed = std::find_if(s.devices.begin(), s.devices.end(), [&](const auto& d) {
+            return !s.followMac.empty() && Field(d, "mac_address") == s.followMac;
+        });
+        const bool found = followed != s.devices.end();
+        v["is_local"] = found && Field(*followed, "is_localhost") == "Y" ? 1 : 0;
+        v["name"] = found ? Field(*followed, "name") : "";
         return Write(v);
     }
     if (path == "set-strategy-mode") {
         s.strategyMode = Field(f, "strategry_mode_name");
+        if (s.strategyMode == "follow") s.followMac = Field(f, "mac");
         return Write(Ok());
     }
     return Write(Error(1, "unknown path"));

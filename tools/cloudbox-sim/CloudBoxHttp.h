@@ -34,10 +34,16 @@ struct CloudBoxHttpState {
     int64_t stationFlag = 1;
     bool locked = false;
     std::string strategyMode = "no_filter";
+    // The device the follow strategy follows, as "set-strategy-mode" last named it; "is_local"
+    // and "name" of "strategy-mode" come from its entry in the device list.
+    std::string followMac;
     std::vector<SimWebsite> whiteList;
     std::vector<SimWebsite> blackList;
     std::map<std::string, SimAccount> sambaUsers;  // name -> password
     std::string diskAddress = "disk1";
+    // "cap_total" and "cap_free" of "get-disk", as the box writes them.
+    std::string capTotal = "1000G";
+    std::string capFree = "600G";
     bool diskOpen = true;
     std::string lastCmsData;
 };

@@ -1,0 +1,497 @@
+// The hub after a real login on the simulated box: the teacher's two cards show what the box
+// confirms (strategy, network, capacity, disk access), the policy card's choices reach the box
+// and a refused or lost answer leaves the confirmed state shown; the user menu changes the
+// password everywhere it is kept and logs out through the client; a refused token is renewed
+// once, and a refused renewal leads back to the login; the station flag is polled only while
+// the device manager is open; a student lands on the own disk.
+#include <string>
+#include <vector>
+
+#include "Library/LibCloud/AccountStore.h"
+#include "Library/LibCloud/CommonUtils.h"
+#include "Library/LibCloud/DataCenter.h"
+#include "Library/LibCloud/QZHttpRequest.h"
+#include "Platform/UIKit/Controllers/UIAlertController.h"
+#include "Platform/UIKit/Controllers/UINavigationController.h"
+#include "View/Cloud/AccessCtrlMgrViewController.h"
+#include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/LoginView.h"
+#include "tests/Cloud/CloudScreensFixture.h"
+
+namespace cloud_ui {
+namespace {
+
+constexpr const char* kLocalMac = "02:00:00:00:aa:01";
+constexpr const char* kOtherMac = "02:00:00:00:aa:02";
+constexpr const char* kOtherName = "Projector";
+
+std::string text(const std::string& key) { return CommonUtils::cirraneText(key); }
+
+class HubOnTheBox : public CloudScreensTest {
+protected:
+    struct Login {
+        const char* account = kTeacherAccount;
+        const char* password = kTeacherPassword;
+        bool routed = true;
+        bool remember = false;
+    };
+
+    // Box 0 with this device and a projector on its list logs the account in; waits until the
+    // hub has its first answers.
+    void loginToHub(const Login& how) {
+        // Nothing followed on this device yet, whatever ran before.
+        DataCenter::sharedInstance().setLatestFollowMacName(std::string(), std::string());
+        startBoxes(1);
+        CloudBoxState announced = box(0).announcer->State();
+        announced.mode = how.routed ? "routed-AP" : "bridge";
+        box(0).announcer->SetState(announced);
+        CloudBoxHttpState state = box(0).http->State();
+        state.devices = {
+            {{"name", "This tablet"}, {"mac_address", kLocalMac}, {"is_localhost", "Y"}},
+            {{"name", kOtherName}, {"mac_address", kOtherMac}, {"is_localhost", "N"}}};
+        state.capTotal = "100G";
+        state.capFree = "25.5G";
+        box(0).http->SetState(state);
+        startManager();
+        ASSERT_TRUE(announce(0));
+        login().loginView()->rememberSwitch()->setOn(how.remember);
+        typeLogin(how.account, how.password);
+        ASSERT_TRUE(waitFor("the hub after the login", [&] { return hub() != nullptr; }));
+        const bool teacher = std::string(how.account) == kTeacherAccount;
+        ASSERT_TRUE(waitFor("the hub's first answers", [&] {
+            return (!teacher || requestsTo(0, "/cloud/get-samba-vlan-status").size() == 1) &&
+                   (!how.routed || !teacher || hub()->accessCtrlView()->curStrategyType() != 0) &&
+                   settled();
+        }));
+    }
+    AccessCtrlMgrViewController* hub() {
+        return dynamic_cast<AccessCtrlMgrViewController*>(
+            manager().rootNaviController()->topViewController());
+    }
+    bool overlayGone() { return CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()) == 0; }
+    // Nothing in flight and no overlay left.
+    bool settled() {
+        return QZHttpRequest::sharedInstance().requestsInFlight() == 0 && overlayGone();
+    }
+    testing::AssertionResult settle(const std::string& what) {
+        return waitFor(what, [&] { return settled(); });
+    }
+    void script(const std::string& path, const std::string& body) {
+        SimScript answer;
+        answer.body = body;
+        box(0).http->Script(path, answer);
+    }
+    void dropAnswers(const std::string& path) {
+        SimScript drop;
+        drop.closeConnection = true;
+        box(0).http->Script(path, drop);
+    }
+    template <class Change>
+    void changeBox(Change change) {
+        CloudBoxHttpState state = box(0).http->State();
+        change(state);
+        box(0).http->SetState(state);
+    }
+    // The alert or menu the hub shows, else the one on top of the window.
+    UIAlertController* alert() {
+        if (AccessCtrlMgrViewController* shown = hub())
+            if (auto* own = dynamic_cast<UIAlertController*>(shown->presentedViewController()))
+                return own;
+        return dynamic_cast<UIAlertController*>(uik::topViewController(UIWindow::keyWindow()));
+    }
+    void tapAction(const std::string& title) {
+        UIAlertController* shown = alert();
+        ASSERT_TRUE(shown) << "no alert for " << title;
+        UIButton* button = shown->buttonForAction(title);
+        ASSERT_TRUE(button) << "no action " << title;
+        tap(button);
+        runUntilIdle();
+    }
+    std::vector<std::string> alertTitles() {
+        std::vector<std::string> titles;
+        if (UIAlertController* shown = alert())
+            for (const auto& action : shown->actions()) titles.push_back(action->title());
+        return titles;
+    }
+    void tapStrategy(int64_t type) {
+        tap(hub()->accessCtrlView()->funcBtnGroup()->buttonWithId(type));
+        runUntilIdle();
+    }
+    // What reached the box but the login screen's box-info probes.
+    std::vector<std::string> sessionRequests() {
+        std::vector<std::string> paths;
+        for (const SimRecord& r : box(0).http->Records())
+            if (r.path != "/cloud/info") paths.push_back(r.path);
+        return paths;
+    }
+    int64_t selectedStrategy() { return hub()->accessCtrlView()->funcBtnGroup()->selectedId(); }
+    void changePassword(bool remember);
+};
+
+TEST_F(HubOnTheBox, TheTeacherHomeShowsEveryStrategyTheBoxConfirms) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    EXPECT_TRUE(requestsTo(0, "/cloud/get-equip-list").size() == 1);
+    EXPECT_EQ(DataCenter::sharedInstance().getLocalHostMac(), kLocalMac);
+    expectSnapshot("cloud-hub-teacher-home");
+
+    const std::string other = CommonUtils::cirraneText("followOtherSuccess");
+    struct Case {
+        const char* mode;
+        const char* followMac;
+        int64_t shown;  // curStrategyType
+        std::string hint;
+    } cases[] = {
+        {"blacklist", "", 3, text("blackListPolicySettingSuccess")},
+        {"whitelist", "", 4, text("whiteListPolicySettingSuccess")},
+        {"follow", kLocalMac, 2, text("followLocalHostSuccess")},
+        {"follow", kOtherMac, 2, other.substr(0, other.find("%@")) + kOtherName + "."},
+        {"no_filter", "", 1, text("unlimitedPolicySettingSuccess")},
+        {"something new", "", 1, text("unlimitedPolicySettingSuccess")},
+    };
+    for (const Case& c : cases) {
+        changeBox([&](CloudBoxHttpState& s) {
+            s.strategyMode = c.mode;
+            s.followMac = c.followMac;
+        });
+        hub()->getStrategyMode();
+        ASSERT_TRUE(settle(c.mode));
+        AccessControlView* card = hub()->accessCtrlView();
+        EXPECT_EQ(card->curStrategyType(), c.shown) << c.mode;
+        EXPECT_EQ(selectedStrategy(), c.shown) << c.mode;
+        EXPECT_EQ(card->policyHintLbl()->text(), c.hint) << c.mode;
+        EXPECT_EQ(card->arcLayer(), nullptr) << "the ring ends with its animation";
+        EXPECT_FALSE(card->pauseConnectView()) << c.mode;
+    }
+
+    // A closed network covers the buttons and turns the switch off.
+    changeBox([](CloudBoxHttpState& s) { s.strategyMode = "network_closed"; });
+    hub()->getStrategyMode();
+    ASSERT_TRUE(settle("network_closed"));
+    EXPECT_TRUE(hub()->accessCtrlView()->pauseConnectView());
+    EXPECT_FALSE(hub()->accessCtrlView()->networkSwitch()->isOn());
+    EXPECT_TRUE(hub()->accessCtrlView()->policyHintLbl()->isHidden());
+}
+
+TEST_F(HubOnTheBox, CapacityAndDiskAccessComeFromTheBox) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    CloudBoxIndexView* card = hub()->cloudBoxIndexView();
+    EXPECT_EQ(card->usedCapacityLbl()->text(), "74.50");
+    EXPECT_EQ(card->totalCapacityLbl()->text(), "100");
+    EXPECT_TRUE(card->cloudBoxAccessSwitch()->isOn());
+    EXPECT_TRUE(DataCenter::sharedInstance().getCloudDiskPath().value_or("").ends_with("/disk1"));
+
+    struct Case {
+        const char* total;
+        const char* free;
+        const char* used;
+        const char* totalText;
+        double share;
+    } cases[] = {
+        {"10G", "7.9375G", "2.07", "10", 207.0 / 1000},
+        {"0G", "0G", "2.07", "10", 207.0 / 1000},  // no total: nothing changes
+        {"32G", "40G", "0", "32", 0},
+    };
+    for (const Case& c : cases) {
+        changeBox([&](CloudBoxHttpState& s) {
+            s.capTotal = c.total;
+            s.capFree = c.free;
+            s.diskOpen = false;
+        });
+        hub()->reqCloudDiskInfo();
+        ASSERT_TRUE(waitFor(std::string("the capacity of ") + c.total,
+                            [&] { return !card->cloudBoxAccessSwitch()->isOn() && settled(); }));
+        EXPECT_EQ(card->usedCapacityLbl()->text(), c.used) << c.total;
+        EXPECT_EQ(card->totalCapacityLbl()->text(), c.totalText) << c.total;
+        ASSERT_TRUE(card->usedShare()) << c.total;
+        EXPECT_NEAR(*card->usedShare(), c.share, 1e-9) << c.total;
+        changeBox([](CloudBoxHttpState& s) { s.diskOpen = true; });
+        card->setCloudDiskAccessState(true);
+    }
+
+    // A box without a disk: the notice, and no access request.
+    box(0).http->ClearRecords();
+    changeBox([](CloudBoxHttpState& s) { s.diskAddress = ""; });
+    hub()->reqCloudDiskInfo();
+    ASSERT_TRUE(waitFor("the no-disk notice", [&] { return card->noDiskView() && settled(); }));
+    EXPECT_TRUE(requestsTo(0, "/cloud/get-samba-vlan-status").empty());
+}
+
+TEST_F(HubOnTheBox, StrategyChoicesReachTheBoxAndFailuresKeepTheConfirmedOne) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    tapStrategy(AccessControlView::kStrategyBlackList);
+    ASSERT_TRUE(settle("the black list"));
+    EXPECT_EQ(box(0).http->State().strategyMode, "blacklist");
+    EXPECT_EQ(selectedStrategy(), AccessControlView::kStrategyBlackList);
+    expectSnapshot("cloud-hub-black-list");
+
+    // Refused, then lost: the black list stays shown.
+    script("/cloud/set-strategy-mode", R"({"errorcode": 1, "message": "refused"})");
+    tapStrategy(AccessControlView::kStrategyWhiteList);
+    ASSERT_TRUE(settle("the refused white list"));
+    box(0).http->ClearScripts();
+    dropAnswers("/cloud/set-strategy-mode");
+    tapStrategy(AccessControlView::kStrategyNoFilter);
+    ASSERT_TRUE(settle("the lost no-filter"));
+    box(0).http->ClearScripts();
+    EXPECT_EQ(requestsTo(0, "/cloud/set-strategy-mode").size(), 3u);
+    EXPECT_EQ(selectedStrategy(), AccessControlView::kStrategyBlackList);
+    EXPECT_EQ(hub()->accessCtrlView()->curStrategyType(), AccessControlView::kStrategyBlackList);
+
+    // Follow asks whom; nothing was followed yet, so there is no latest-follow choice.
+    tapStrategy(AccessControlView::kStrategyFollow);
+    EXPECT_EQ(alertTitles(),
+              (std::vector<std::string>{text("localHost"), text("other"), text("cancel")}));
+    tapAction(text("localHost"));
+    ASSERT_TRUE(settle("following this device"));
+    EXPECT_EQ(box(0).http->State().followMac, kLocalMac);
+    EXPECT_EQ(hub()->accessCtrlView()->curStrategyType(), AccessControlView::kStrategyFollow);
+    EXPECT_TRUE(hub()->bFollowLocal());
+
+    // Another device through the picker, which then becomes the latest followed.
+    tapStrategy(AccessControlView::kStrategyFollow);
+    tapAction(text("other"));
+    ASSERT_TRUE(hub()->view()->viewWithTag(AccessCtrlMgrViewController::kFollowPickerTag));
+    hub()->selectedItemNameMac(std::string(kOtherName), std::string(kOtherMac));
+    ASSERT_TRUE(settle("following the projector"));
+    EXPECT_FALSE(hub()->view()->viewWithTag(AccessCtrlMgrViewController::kFollowPickerTag));
+    EXPECT_EQ(box(0).http->State().followMac, kOtherMac);
+    EXPECT_EQ(DataCenter::sharedInstance().getLatestFollowName(), kOtherName);
+
+    tapStrategy(AccessControlView::kStrategyFollow);
+    const std::string latest = text("latestFollow") + kOtherName;
+    EXPECT_EQ(alertTitles(),
+              (std::vector<std::string>{text("localHost"), latest, text("other"), text("cancel")}));
+    tapAction(latest);
+    ASSERT_TRUE(settle("following the latest again"));
+    EXPECT_EQ(requestsTo(0, "/cloud/set-strategy-mode").back().fields().at("mac"), kOtherMac);
+    EXPECT_FALSE(hub()->bFollowLocal());
+}
+
+TEST_F(HubOnTheBox, TheNetworkSwitchFollowsTheBoxAndRevertsOnFailure) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    AccessControlView* card = hub()->accessCtrlView();
+    tap(card->networkSwitch());
+    ASSERT_TRUE(settle("the network closed"));
+    EXPECT_EQ(box(0).http->State().strategyMode, "network_closed");
+    EXPECT_TRUE(card->pauseConnectView());
+    EXPECT_FALSE(hub()->bConnected());
+
+    tap(card->networkSwitch());
+    ASSERT_TRUE(settle("the network open"));
+    const auto opened = requestsTo(0, "/cloud/set-net-status");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].fields().at("previous_mode"), "no_filter");
+    EXPECT_EQ(opened[1].fields().count("mac"), 0u) << "only follow sends a MAC";
+    EXPECT_FALSE(card->pauseConnectView());
+    EXPECT_TRUE(hub()->bConnected());
+
+    // Refused, then lost: the switch goes back on and the grid stays open.
+    script("/cloud/set-net-status", R"({"errorcode": 1, "message": "refused"})");
+    tap(card->networkSwitch());
+    ASSERT_TRUE(settle("the refused closing"));
+    EXPECT_TRUE(card->networkSwitch()->isOn());
+    EXPECT_FALSE(card->pauseConnectView());
+    box(0).http->ClearScripts();
+    dropAnswers("/cloud/set-net-status");
+    tap(card->networkSwitch());
+    ASSERT_TRUE(settle("the lost closing"));
+    EXPECT_TRUE(card->networkSwitch()->isOn());
+    EXPECT_FALSE(card->pauseConnectView());
+    EXPECT_EQ(box(0).http->State().strategyMode, "no_filter");
+}
+
+TEST_F(HubOnTheBox, ABridgedBoxShowsTheNoticeAndIsNotAskedForItsStrategy) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({.routed = false}));
+    EXPECT_TRUE(hub()->accessCtrlView()->networkSwitch()->isHidden());
+    EXPECT_FALSE(hub()->accessCtrlView()->policyMgrBtn()->isEnabled());
+    EXPECT_TRUE(requestsTo(0, "/cloud/strategy-mode").empty());
+    EXPECT_TRUE(requestsTo(0, "/cloud/get-equip-list").empty());
+}
+
+TEST_F(HubOnTheBox, ARefusedTokenIsRenewedOnceAndARefusedRenewalLeadsToTheLogin) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    changeBox([](CloudBoxHttpState& s) { s.token = "expired-elsewhere"; });
+    hub()->getStrategyMode();
+    tapStrategy(AccessControlView::kStrategyWhiteList);
+    tap(hub()->cloudBoxIndexView()->cloudBoxAccessSwitch());
+    ASSERT_TRUE(waitFor("one renewal", [&] {
+        return requestsTo(0, "/cloud/auto-login").size() == 1 && settled();
+    }));
+    EXPECT_EQ(requestsTo(0, "/cloud/auto-login").size(), 1u);
+    EXPECT_EQ(QZHttpRequest::sharedInstance().getToken(), box(0).http->State().token);
+    EXPECT_TRUE(QZHttpRequest::sharedInstance().isHeartBeatRunning());
+
+    // The renewal itself refused: one alert, then back to the login; nothing more leaves.
+    changeBox([](CloudBoxHttpState& s) { s.token = "expired-again"; });
+    script("/cloud/auto-login", R"({"errorcode": 3})");
+    hub()->getStrategyMode();
+    ASSERT_TRUE(waitFor("the renewal's alert", [&] { return alert() && settled(); }));
+    EXPECT_EQ(alert()->title(), text("tokenInvalidHint"));
+    EXPECT_EQ(requestsTo(0, "/cloud/auto-login").size(), 2u) << "no loop of renewals";
+    EXPECT_EQ(alert()->actions().at(0)->style(), UIAlertActionStyleDestructive);
+    tapAction(text("confirm"));
+    ASSERT_TRUE(waitFor("the login screen", [&] {
+        return manager().rootNaviController()->topViewController() == &login();
+    }));
+    box(0).http->ClearRecords();
+    advance(60);
+    EXPECT_TRUE(settle("a quiet minute"));
+    EXPECT_EQ(sessionRequests(), std::vector<std::string>{});
+}
+
+TEST_F(HubOnTheBox, LogoutGoesThroughTheClientAndNothingFollows) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    tap(hub()->nameBtn());
+    tapAction(text("logout"));
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), text("logoutHint"));
+    tapAction(text("cancel"));
+    EXPECT_TRUE(hub());
+
+    tap(hub()->userBtn());
+    tapAction(text("logout"));
+    tapAction(text("confirm"));
+    ASSERT_TRUE(waitFor("the logout at the box",
+                        [&] { return requestsTo(0, "/cloud/logout").size() == 1 && settled(); }));
+    EXPECT_EQ(manager().rootNaviController()->topViewController(), &login());
+    EXPECT_EQ(QZHttpRequest::sharedInstance().getToken(), "");
+    EXPECT_FALSE(QZHttpRequest::sharedInstance().isHeartBeatRunning());
+    EXPECT_FALSE(DataCenter::sharedInstance().getAccountPassword());
+    box(0).http->ClearRecords();
+    advance(60);
+    EXPECT_TRUE(settle("a quiet minute"));
+    EXPECT_EQ(sessionRequests(), std::vector<std::string>{});
+}
+
+// A password change: refused with a wrong old password (the dialog stays), then kept by the
+// box, the session and, where the teacher chose it, the remembered login.
+void HubOnTheBox::changePassword(bool remember) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({.remember = remember}));
+    tap(hub()->userBtn());
+    tapAction(text("changePassword"));
+    QZInputView* dialog = hub()->popView();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->tfArr().at(0)->isSecureTextEntry());
+    EXPECT_TRUE(dialog->tfArr().at(1)->isSecureTextEntry());
+
+    dialog->tfArr().at(0)->setText("not-the-password");
+    dialog->tfArr().at(1)->setText("new-pw-1");
+    tap(dialog->okBtn());
+    ASSERT_TRUE(settle("the refused change"));
+    EXPECT_TRUE(hub()->popView());
+    EXPECT_EQ(box(0).http->State().accounts.at(kTeacherAccount).password, kTeacherPassword);
+
+    dialog->tfArr().at(0)->setText(kTeacherPassword);
+    tap(dialog->okBtn());
+    ASSERT_TRUE(settle("the change"));
+    EXPECT_FALSE(hub()->popView());
+    EXPECT_EQ(box(0).http->State().accounts.at(kTeacherAccount).password, "new-pw-1");
+    EXPECT_EQ(DataCenter::sharedInstance().getAccountPassword(), "new-pw-1");
+    cloud::Account kept;
+    ASSERT_TRUE(AccountStore(accountFolder()).FindLastLogin(box(0).hwid(), kept));
+    EXPECT_EQ(kept.m_strPassword, remember ? "new-pw-1" : "");
+
+    // The next renewal uses the new password and keeps the teacher in.
+    changeBox([](CloudBoxHttpState& s) { s.token = "expired"; });
+    hub()->getStrategyMode();
+    ASSERT_TRUE(waitFor("the renewal",
+                        [&] { return !requestsTo(0, "/cloud/auto-login").empty() && settled(); }));
+    EXPECT_EQ(requestsTo(0, "/cloud/auto-login").back().fields().at("password"), "new-pw-1");
+    EXPECT_TRUE(hub());
+}
+
+TEST_F(HubOnTheBox, APasswordChangeReachesTheBoxTheSessionAndTheRememberedLogin) {
+    changePassword(true);
+}
+
+TEST_F(HubOnTheBox, APasswordChangeLeavesALoginWithoutPasswordWithout) { changePassword(false); }
+
+TEST_F(HubOnTheBox, TheStationFlagIsPolledOnlyWhileTheDeviceManagerIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    advance(AccessCtrlMgrViewController::kStationFlagSeconds * 2);
+    EXPECT_TRUE(settle("the home a while"));
+    EXPECT_TRUE(requestsTo(0, "/cloud/get-station-flag").empty());
+
+    tap(hub()->accessCtrlView()->deviceMgrBtn());
+    ASSERT_TRUE(hub()->deviceMgrView());
+    ASSERT_TRUE(hub()->refreshTimer());
+    EXPECT_TRUE(manager().rootNaviController()->isNavigationBarHidden());
+    ASSERT_TRUE(settle("the device manager's requests"));
+    const size_t lists = requestsTo(0, "/cloud/get-equip-list").size();
+
+    // An unchanged flag asks nothing more; a changed one asks for the list once.
+    advance(AccessCtrlMgrViewController::kStationFlagSeconds);
+    ASSERT_TRUE(waitFor("a poll", [&] {
+        return requestsTo(0, "/cloud/get-station-flag").size() == 1 && settled();
+    }));
+    EXPECT_EQ(requestsTo(0, "/cloud/get-equip-list").size(), lists);
+    changeBox([](CloudBoxHttpState& s) { ++s.stationFlag; });
+    advance(AccessCtrlMgrViewController::kStationFlagSeconds);
+    ASSERT_TRUE(waitFor("a changed flag", [&] {
+        return requestsTo(0, "/cloud/get-equip-list").size() == lists + 1 && settled();
+    }));
+    EXPECT_EQ(DataCenter::sharedInstance().getDeviceStatusFlag(), box(0).http->State().stationFlag);
+
+    tap(hub()->backBtn());
+    EXPECT_FALSE(hub()->refreshTimer());
+    EXPECT_FALSE(hub()->deviceMgrView());
+    EXPECT_FALSE(manager().rootNaviController()->isNavigationBarHidden());
+    advance(AccessCtrlMgrViewController::kStationFlagSeconds * 3);
+    EXPECT_TRUE(settle("the home again"));
+    EXPECT_EQ(requestsTo(0, "/cloud/get-station-flag").size(), 2u);
+}
+
+TEST_F(HubOnTheBox, TheManagersOpenInContainersWithAWayBack) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    struct Case {
+        const char* name;
+        UIButton* button;
+        UIView* (AccessCtrlMgrViewController::*view)() const;
+    } cases[] = {
+        {"devices", hub()->accessCtrlView()->deviceMgrBtn(),
+         &AccessCtrlMgrViewController::deviceMgrView},
+        {"website lists", hub()->accessCtrlView()->policyMgrBtn(),
+         &AccessCtrlMgrViewController::wbListMgrView},
+        {"accounts", hub()->cloudBoxIndexView()->accountMgrBtn(),
+         &AccessCtrlMgrViewController::smbAccountMgrView},
+        {"storage", hub()->cloudBoxIndexView()->storageMgrBtn(),
+         &AccessCtrlMgrViewController::smbFileBrowseView},
+    };
+    for (const Case& c : cases) {
+        tap(c.button);
+        ASSERT_TRUE(settle(c.name));
+        UIView* page = (hub()->*c.view)();
+        ASSERT_TRUE(page) << c.name;
+        EXPECT_TRUE(isVisible(page)) << c.name;
+        EXPECT_EQ(hub()->backBtn()->titleForState(UIControlStateNormal), text("backToMain"));
+        if (std::string(c.name) == "devices") expectSnapshot("cloud-hub-device-placeholder");
+        tap(hub()->backBtn());
+        EXPECT_FALSE((hub()->*c.view)()) << c.name;
+        EXPECT_TRUE(isVisible(hub()->accessCtrlView())) << c.name;
+    }
+    EXPECT_EQ(hub()->whiteList()->size(), 0u) << "the website list manager asked for the list";
+}
+
+TEST_F(HubOnTheBox, AStudentLandsOnTheOwnDisk) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({.account = kStudentAccount, .password = kStudentPassword}));
+    EXPECT_FALSE(hub()->accessCtrlView());
+    ASSERT_TRUE(hub()->smbFileBrowseView());
+    EXPECT_TRUE(hub()->backBtn()->isHidden());
+    UINavigationController* navigation = manager().rootNaviController();
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    for (const bool hidden : {true, true, false}) {
+        NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+            kNavigationBarHiddenNoti, nullptr, {{kNavigationBarHiddenKey, fnd::Value(hidden)}});
+        EXPECT_EQ(navigation->isNavigationBarHidden(), hidden);
+    }
+
+    // A student's logout needs no confirmation.
+    tap(hub()->userBtn());
+    tapAction(text("logout"));
+    ASSERT_TRUE(waitFor("the student's logout",
+                        [&] { return requestsTo(0, "/cloud/logout").size() == 1 && settled(); }));
+    EXPECT_EQ(navigation->topViewController(), &login());
+}
+
+}  // namespace
+}  // namespace cloud_ui
