@@ -3,6 +3,7 @@
 // history browser, the share item's toggle and the strip hidden for viewing only.
 #include <gtest/gtest.h>
 
+#include "Library/LibWhiteboard/TeacherGraphIds.h"
 #include "View/Whiteboard/WbDrawFrame.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 
@@ -98,7 +99,33 @@ protected:
         return list->findItemByTag(tag)->isSelected();
     }
 
+    // Page points in `rect` (every other one) not white.
+    int InkedIn(CGRect rect) {
+        auto shown = Render(canvas());
+        int inked = 0;
+        for (int y = int(rect.origin.y); y < int(CGRectGetMaxY(rect)); y += 2)
+            for (int x = int(rect.origin.x); x < int(CGRectGetMaxX(rect)); x += 2) {
+                const CGPoint v = At(CGPointMake(x, y));
+                inked += pixel(shown.get(), int64_t(v.x), int64_t(v.y)) != kWhite;
+            }
+        return inked;
+    }
+    // The own packets sent since the last call, numbered as the server numbers them and
+    // handed back, as the board's owner does with what the server puts out.
+    void EchoOwnPackets() {
+        auto& sent = delegate->sentData;
+        for (; echoed < sent.size(); ++echoed) {
+            wbsession::Packet p = sent[echoed];
+            ASSERT_TRUE(graphIds.Assign(p, wbsession::kTeacher, 0));
+            canvas()->putFrameFrameSize(p);
+        }
+        canvas()->flushDraw();
+        Render(canvas());
+    }
+
     fnd::Ref<wbDrawFrame> frame;
+    CTeacherGraphIds graphIds;
+    size_t echoed = 0;
 };
 
 TEST_F(DrawFrameTest, ANewFrameDrawsWithThePencilAndItsWidths) {
@@ -158,6 +185,45 @@ TEST_F(DrawFrameTest, ToolsChosenFromTheirPopupsDrawOnThePage) {
     Choose(Bar::kErase, frame->eraseList(), 16);
     Stroke({{100, 60}, {100, 140}});
     EXPECT_EQ(Shown(100, 100), kWhite);
+}
+
+// The text, fill and select tools chosen from their popups. Fills and cut-outs are made from
+// the committed page, so each step's own packets come back as the server numbers them.
+TEST_F(DrawFrameTest, TextFillAndSelectChosenFromTheirPopupsDrawOnThePage) {
+    Choose(Bar::kInsert, frame->insertList(), 0);
+    touches().down(1, At({40, 300})).move(1, At({120, 340})).move(1, At({200, 380})).up(1).run();
+    ASSERT_TRUE(canvas()->fontSetView()->isShown());
+    auto typed = fnd::make<NSAttributedString>();
+    typed->initWithString("Hello");
+    canvas()->textFontSetViewSetText(canvas()->fontSetView(), typed.get());
+    canvas()->fontSetView()->cPopupViewClickedItemAtIndex(nullptr, 0);
+    EchoOwnPackets();
+    EXPECT_GT(InkedIn(CGRectMake(40, 300, 160, 80)), 20) << "the text";
+
+    Choose(Bar::kShape, frame->shapeList(), 15);
+    Stroke({{300, 100}, {400, 200}});
+    canvas()->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EchoOwnPackets();
+    Choose(Bar::kMore, frame->moreList(), 2);
+    touches().down(1, At({350, 150})).up(1).run();
+    EchoOwnPackets();
+    EXPECT_EQ(Shown(350, 150), kRed) << "inside the rectangle";
+    EXPECT_EQ(Shown(450, 150), kWhite) << "outside it";
+
+    Choose(Bar::kDraw, frame->brushList(), 0);
+    Stroke({{40, 100}, {100, 100}, {160, 100}});
+    EchoOwnPackets();
+    Choose(Bar::kMore, frame->moreList(), 1);
+    Stroke({{20, 40}, {100, 100}, {180, 160}});
+    EchoOwnPackets();
+    ASSERT_EQ(canvas()->getType(), 12) << "the cut-out is being placed";
+    // Pressed away from the handles, which would scale it.
+    touches().down(1, At({60, 100})).move(1, At({60, 150})).move(1, At({60, 200})).up(1).run();
+    canvas()->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EchoOwnPackets();
+    EXPECT_EQ(Shown(100, 200), kRed) << "the line, moved";
+    EXPECT_EQ(Shown(100, 100), kWhite) << "where it was";
+    EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
 }
 
 TEST_F(DrawFrameTest, WidthsAndColoursComeFromTheirPopups) {
@@ -246,6 +312,7 @@ TEST_F(DrawFrameTest, ClearingAsksFirstAndKeepsTheBackground) {
     };
     const Case cases[] = {
         {"cancel", [&] { tap(frame->clearDialog()->items()[0].get()); }, kRed},
+        {"a touch outside", [&] { tapAt(CGPointMake(5, 30)); }, kRed},
         {"ok", [&] { tap(frame->clearDialog()->items()[1].get()); }, kWhite},
     };
     for (const Case& c : cases) {
