@@ -22,7 +22,7 @@ if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# classroom_precompile(<target> Std|Test|Qt|QtTest): the target's precompiled header set.
+# classroom_precompile(<target> Std|Qt|QtTest): the target's precompiled header set.
 function(classroom_precompile target kind)
   if(NOT CLASSROOM_PCH)
     return()
@@ -35,6 +35,23 @@ function(classroom_precompile target kind)
   endif()
   set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS
     "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+endfunction()
+
+# classroom_reuse_test_pch(<target>): the test programs share their flags, so one precompiled
+# set serves them all, parsed once for the build instead of once a program (about a tenth of a
+# cold build). Its host, classroom_test_pch, is made with the first program.
+function(classroom_reuse_test_pch target)
+  if(NOT CLASSROOM_PCH)
+    return()
+  endif()
+  if(NOT TARGET classroom_test_pch)
+    add_library(classroom_test_pch OBJECT ${CLASSROOM_ROOT}/cmake/pch/TestPchHost.cpp)
+    target_link_libraries(classroom_test_pch PRIVATE GTest::gtest GTest::gmock)
+    classroom_test_program(classroom_test_pch)
+    set_property(TARGET classroom_test_pch PROPERTY PRECOMPILE_HEADERS
+      "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/Test.h>")
+  endif()
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM classroom_test_pch)
 endfunction()
 
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
@@ -100,7 +117,7 @@ function(classroom_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
-  classroom_precompile(${name} Test)
+  classroom_reuse_test_pch(${name})
   classroom_test_program(${name})
   classroom_add_suites(${name} LABEL ${ARG_LABEL})
 endfunction()
