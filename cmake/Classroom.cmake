@@ -122,18 +122,23 @@ function(classroom_test name)
   classroom_add_suites(${name} LABEL ${ARG_LABEL})
 endfunction()
 
-# classroom_add_suites(<target> LABEL <label> [ENVIRONMENT VAR=value...])
+# classroom_add_suites(<target> LABEL <label> [PROCESSORS n] [ENVIRONMENT VAR=value...])
 # One ctest entry a GoogleTest suite of the program, its cases run in one process: a sanitized
 # program spends about half a second starting and checking for leaks, which with one entry a
 # case was a third of the CI test stage. ctest lists the suites when it runs
-# (cmake/SuiteTests.cmake).
+# (cmake/SuiteTests.cmake). PROCESSORS: the cores a suite keeps busy (a console with its demo
+# class is several sanitized programs), so ctest runs no more beside it than the cores allow.
 function(classroom_add_suites target)
-  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;PROCESSORS" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   set(environment "TZ=UTC" "LANG=C.UTF-8" ${ARG_ENVIRONMENT})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(program [==[$<TARGET_FILE:${target}>]==])
 set(label [==[${ARG_LABEL}]==])
+set(processors [==[${ARG_PROCESSORS}]==])
 set(working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(environment [==[${environment}]==])
 set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])

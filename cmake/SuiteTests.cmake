@@ -1,13 +1,15 @@
 # Run by ctest before it runs the tests (see classroom_add_suites): lists a test program's
-# GoogleTest suites, again only when the program is newer than the list, and adds one entry a
-# suite, named <program>:<suite> since programs share suite names.
-# In: program, label, working_dir, environment, list_file.
+# GoogleTest suites, again only when the program (or these rules) is newer than the list, and
+# adds one entry a suite, named <program>:<suite> since programs share suite names.
+# In: program, label, processors, working_dir, environment, list_file.
 get_filename_component(name "${program}" NAME)
 if(NOT EXISTS "${program}")
   add_test("${name}:NOT_BUILT" sh -c "echo '${program} was not built' >&2; exit 1")
   return()
 endif()
-if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR
+   "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}" OR
+   "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
   execute_process(
     COMMAND env ASAN_OPTIONS=detect_leaks=0 ${environment} "${program}" --gtest_list_tests
     WORKING_DIRECTORY "${working_dir}"
@@ -28,6 +30,7 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
       string(APPEND entries
         "add_test([==[${name}:${suite}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${name}:${suite}]==] PROPERTIES LABELS [==[${label}]==]"
+        " PROCESSORS ${processors}"
         " WORKING_DIRECTORY [==[${working_dir}]==] ENVIRONMENT [==[${environment}]==])\n")
     endif()
   endforeach()

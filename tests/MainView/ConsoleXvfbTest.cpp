@@ -37,7 +37,7 @@ namespace {
 using uitest::WindowDriver;
 
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kPatienceMs = 30000;  // sanitized programs on a loaded two-core runner
+constexpr int kPatienceMs = 60000;  // sanitized programs on a loaded two-core runner
 constexpr size_t kStudents = 3;
 
 // The console's regions on a 1024 × 768 tablet window.
