@@ -48,6 +48,35 @@ std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const s
     return bytes;
 }
 
+// A result file of the sheet: the test information, the sheet, the answers, and one graded
+// answer of the student (2.5 points to question 0).
+std::vector<uint8_t> ResultFile(const CAnswerSheet& sheet) {
+    CByteBuffer paper;
+    EXPECT_TRUE(CAnswerSheetStream::ToStream_QuizPaper(paper, sheet));
+    const auto& stream = paper.GetBytes();
+    std::vector<uint8_t> body(std::begin(golden::kTestInfo), std::end(golden::kTestInfo));
+    body.insert(body.end(), stream.begin() + 8, stream.end());  // the paper's children
+    body.insert(body.end(), std::begin(golden::kChoiceAnswers), std::end(golden::kChoiceAnswers));
+    body.insert(body.end(), std::begin(golden::kGradedAnswers), std::end(golden::kGradedAnswers));
+    std::vector<uint8_t> bytes(std::begin(golden::kResultFileHeader),
+                               std::end(golden::kResultFileHeader));
+    const uint32_t length = static_cast<uint32_t>(body.size());
+    bytes.insert(bytes.end(), {1, 0, 0, 0});
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(length >> shift));
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+}
+
+// A sheet named "ab" with one choice question (index 0) on one page drawn into the folder.
+CAnswerSheet PaperWithImage(const std::string& folder) {
+    CAnswerSheet sheet;
+    sheet.SetName("ab");
+    sheet.SetQuestions(
+        {std::make_shared<CChoiceQuestion>(std::make_unique<CChoiceAnswer>(), 0, 4)});
+    sheet.SetPapers({quizpaper_test::WritePage(folder, 0, {600, 800})});
+    return sheet;
+}
+
 std::vector<uint8_t> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -166,6 +195,12 @@ TEST_F(AnswerSheetFrame, WholeQuizFromStartToResultAndAgain) {
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "ab");
     EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:00:02");  // 1500 ms, rounded up
     EXPECT_FALSE(frame->shell()->scoreLabel()->isHidden());
+    EXPECT_TRUE(Shows(frame->resultListView())) << "a sheet without images: the result list";
+    EXPECT_FALSE(Shows(frame->promptView()));
+    EXPECT_EQ(frame->quizPaperView(), nullptr);
+    EXPECT_EQ(frame->resultListView()->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(frame->shell()->scoreLabel()->text(),
+              oc::localizedFormat("IDS_ANSWERSHEET_STUDENT_SCORE", 2));  // 2.5, truncated
 
     Send(kStop);
     EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kClosed);
@@ -264,6 +299,27 @@ TEST_F(AnswerSheetFrame, StoredResultOpensForThisDevice) {
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "ab");
 }
 
+// A result whose sheet has page images shows on the paper in result mode, in place of the list.
+TEST_F(AnswerSheetFrame, AResultWithImagesShowsThePaperInResultMode) {
+    Send(kStart);
+    Send(kSetId, kStudentId);
+    Send(kResultStart);
+    PlaceResultFile(ResultFile(PaperWithImage(tempRoot())));
+    Send(kResultArrived, kSuccess);
+    ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kResult);
+    ASSERT_TRUE(Shows(frame->quizPaperView()));
+    EXPECT_TRUE(frame->quizPaperView()->isResult());
+    EXPECT_EQ(frame->quizPaperView()->pages().size(), 1u);
+    EXPECT_EQ(frame->resultListView(), nullptr);
+    EXPECT_EQ(frame->shell()->scoreLabel()->text(),
+              oc::localizedFormat("IDS_ANSWERSHEET_STUDENT_SCORE", 2));
+
+    frame->onCloseClick();
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kClosed);
+    EXPECT_EQ(frame->shell(), nullptr);
+    EXPECT_EQ(frame->quizPaperView(), nullptr);
+}
+
 TEST_F(AnswerSheetFrame, CostTimeRoundsUpToWholeSeconds) {
     Send(kStart);
     const struct {
@@ -286,6 +342,17 @@ TEST_F(AnswerSheetFrame, RunningQuizSnapshot) {
     frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
     runUntilIdle();
     expectSnapshot("answersheet_frame_running_quiz", frame->shell());
+}
+
+TEST_F(AnswerSheetFrame, ResultSnapshot) {
+    Send(kStart);
+    Send(kSetId, kStudentId);
+    Send(kResultStart);
+    PlaceResultFile(golden::kResultFile);
+    Send(kResultArrived, kSuccess);
+    ASSERT_TRUE(Shows(frame->resultListView()));
+    runUntilIdle();
+    expectSnapshot("answersheet_frame_result", frame->shell());
 }
 
 }  // namespace answersheet_frame_test
