@@ -49,6 +49,16 @@ void UIQuizResultAnswerSheetCell::setHeight(CGFloat height) {
     setFrame(f);
 }
 
+fnd::Ref<BaseLabel> UIQuizResultAnswerSheetCell::answerLabel(fnd::Ref<UIColor> colour) {
+    auto label = fnd::make<BaseLabel>();
+    label->initWithFrame(CGRectZero);
+    label->setTextAlignment(NSTextAlignmentLeft);
+    label->setLineBreakMode(NSLineBreakByWordWrapping);
+    label->setNumberOfLines(0);
+    label->setTextColor(std::move(colour));
+    return label;
+}
+
 void UIQuizResultAnswerSheetCell::setIndex(int32_t row) {
     _iCellIndex = row;
     if (m_labelTag) m_labelTag->setText(fnd::stringWithFormat("%d.", row + 1));

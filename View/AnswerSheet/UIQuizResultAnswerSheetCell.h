@@ -41,6 +41,8 @@ protected:
     void placeLabels(CGFloat height);
     // Keeps the cell's origin and width, with the given height.
     void setHeight(CGFloat height);
+    // An answer's text: left aligned, wrapped over any number of lines, in the colour.
+    static fnd::Ref<BaseLabel> answerLabel(fnd::Ref<UIColor> colour);
 
     fnd::Ref<UILabel> m_labelTag;
     fnd::Ref<UILabel> m_labelScore;

@@ -8,16 +8,6 @@
 
 namespace {
 
-fnd::Ref<BaseLabel> answerLine(fnd::Ref<UIColor> colour) {
-    auto line = fnd::make<BaseLabel>();
-    line->initWithFrame(CGRectZero);
-    line->setTextAlignment(NSTextAlignmentLeft);
-    line->setLineBreakMode(NSLineBreakByWordWrapping);
-    line->setNumberOfLines(0);
-    line->setTextColor(std::move(colour));
-    return line;
-}
-
 fnd::Ref<BaseView> side() {
     auto view = fnd::make<BaseView>();
     view->initWithFrame(CGRectZero);
@@ -44,8 +34,8 @@ void UIQuizResultCompletionCell::initUI() {
         number->setNumberOfLines(1);
         number->setTextColor(UIColor::grayColor());
         number->setText(fnd::stringWithFormat("(%d).", i));
-        auto student = answerLine(UIColor::blackColor());
-        auto correct = answerLine(answersheet::correctAnswerColour());
+        auto student = answerLabel(UIColor::blackColor());
+        auto correct = answerLabel(answersheet::correctAnswerColour());
         m_stuContentView->addSubview(number.get());
         m_stuContentView->addSubview(student.get());
         m_teaContentView->addSubview(correct.get());

@@ -2,24 +2,10 @@
 
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 
-namespace {
-
-fnd::Ref<BaseLabel> essayText(fnd::Ref<UIColor> colour) {
-    auto text = fnd::make<BaseLabel>();
-    text->initWithFrame(CGRectZero);
-    text->setTextAlignment(NSTextAlignmentLeft);
-    text->setLineBreakMode(NSLineBreakByWordWrapping);
-    text->setNumberOfLines(0);
-    text->setTextColor(std::move(colour));
-    return text;
-}
-
-}  // namespace
-
 void UIQuizResultEssayCell::initUI() {
     addLabels();
-    m_stuContent = essayText(UIColor::blackColor());
-    m_teaContent = essayText(answersheet::correctAnswerColour());
+    m_stuContent = answerLabel(UIColor::blackColor());
+    m_teaContent = answerLabel(answersheet::correctAnswerColour());
     UIView* number = m_labelTag.get();
     UIView* student = m_stuContent.get();
     UIView* correct = m_teaContent.get();
