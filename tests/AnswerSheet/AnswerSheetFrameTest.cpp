@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
-#include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "View/AnswerSheet/AnswerSheetFrameView.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
+#include "tests/AnswerSheet/QuizFrameSupport.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 #include "tests/LibAnswerSheetDataStruct/GoldenVectors.h"
 
@@ -22,50 +22,7 @@ namespace answersheet_frame_test {
 
 namespace fs = std::filesystem;
 
-enum Event : int {
-    kStart = 1,
-    kStop = 2,
-    kSubmited = 7,
-    kResultArrived = 5,
-    kPaperArrived = 9,
-    kPaperExist = 11,
-    kSetId = 12,
-    kResultStart = 13,
-    kQuizTime = 14,
-};
-const std::vector<uint8_t> kSuccess{1};
-const std::vector<uint8_t> kStudentId{0x02, 0x11, 0x22, 0x33, 0x44, 0x55};  // the result's
-
-std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name) {
-    CAnswerSheet sheet;
-    sheet.SetName(name);
-    sheet.SetQuestions(questions);
-    CByteBuffer paper;
-    EXPECT_TRUE(CAnswerSheetStream::ToStream_QuizPaper(paper, sheet));
-    std::vector<uint8_t> bytes(std::begin(golden::kQuizFileHeader),
-                               std::end(golden::kQuizFileHeader));
-    bytes.insert(bytes.end(), paper.GetBytes().begin(), paper.GetBytes().end());
-    return bytes;
-}
-
-// A result file of the sheet: the test information, the sheet, the answers, and one graded
-// answer of the student (2.5 points to question 0).
-std::vector<uint8_t> ResultFile(const CAnswerSheet& sheet) {
-    CByteBuffer paper;
-    EXPECT_TRUE(CAnswerSheetStream::ToStream_QuizPaper(paper, sheet));
-    const auto& stream = paper.GetBytes();
-    std::vector<uint8_t> body(std::begin(golden::kTestInfo), std::end(golden::kTestInfo));
-    body.insert(body.end(), stream.begin() + 8, stream.end());  // the paper's children
-    body.insert(body.end(), std::begin(golden::kChoiceAnswers), std::end(golden::kChoiceAnswers));
-    body.insert(body.end(), std::begin(golden::kGradedAnswers), std::end(golden::kGradedAnswers));
-    std::vector<uint8_t> bytes(std::begin(golden::kResultFileHeader),
-                               std::end(golden::kResultFileHeader));
-    const uint32_t length = static_cast<uint32_t>(body.size());
-    bytes.insert(bytes.end(), {1, 0, 0, 0});
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(length >> shift));
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    return bytes;
-}
+using namespace quizframe_test;
 
 // A sheet named "ab" with one choice question (index 0) on one page drawn into the folder.
 CAnswerSheet PaperWithImage(const std::string& folder) {
