@@ -34,23 +34,12 @@ using answertest::Chosen;
 using answertest::Text;
 using answertest::TrueFalse;
 
-class QuizPaperResult : public quizpaper_test::PopupHostTest {
+class QuizPaperResult : public quizpaper_test::ResultImagesTest {
 protected:
-    void SetUp() override {
-        PopupHostTest::SetUp();
-        dir =
-            std::filesystem::temp_directory_path() / ("quiz-result-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        studentImage = (dir / "student.png").string();
-        teacherImage = (dir / "teacher.png").string();
-        quizpaper_test::WritePng(studentImage, UIImage::imageNamed("rightsymbol").get());
-        quizpaper_test::WritePng(teacherImage, UIImage::imageNamed("errosymbol").get());
-    }
     void TearDown() override {
         if (paper) paper->removeFromSuperview();
         paper = nullptr;
-        std::filesystem::remove_all(dir);
-        PopupHostTest::TearDown();
+        ResultImagesTest::TearDown();
     }
     // The correct answers are the questions' own; positions as on the answering paper.
     void Show() {
@@ -126,8 +115,6 @@ protected:
         return image && named && image->CGImage() == named->CGImage();
     }
 
-    std::filesystem::path dir;
-    std::string studentImage, teacherImage;
     fnd::Ref<RecordingResultDelegate> scores = fnd::make<RecordingResultDelegate>();
     fnd::Ref<AnswerSheetQuizPaperView> paper;
 };

@@ -45,23 +45,12 @@ using answertest::Chosen;
 using answertest::Text;
 using answertest::TrueFalse;
 
-class ResultList : public quizpaper_test::PopupHostTest {
+class ResultList : public quizpaper_test::ResultImagesTest {
 protected:
-    void SetUp() override {
-        PopupHostTest::SetUp();
-        dir =
-            std::filesystem::temp_directory_path() / ("result-list-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        studentImage = (dir / "student.png").string();
-        teacherImage = (dir / "teacher.png").string();
-        quizpaper_test::WritePng(studentImage, UIImage::imageNamed("rightsymbol").get());
-        quizpaper_test::WritePng(teacherImage, UIImage::imageNamed("errosymbol").get());
-    }
     void TearDown() override {
         if (list) list->removeFromSuperview();
         list = nullptr;
-        std::filesystem::remove_all(dir);
-        PopupHostTest::TearDown();
+        ResultImagesTest::TearDown();
     }
 
     // A sheet of every kind; the correct answers are the questions' own.
@@ -129,8 +118,6 @@ protected:
         return oc::localizedFormat("IDS_ANSWERSHEET_STUDENT_SCORE", points);
     }
 
-    std::filesystem::path dir;
-    std::string studentImage, teacherImage;
     std::vector<QuestionPtr> questions;
     std::vector<StudentAnswerPtr> answers;
     CAnswerSheetTestResult result;
