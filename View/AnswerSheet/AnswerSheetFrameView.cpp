@@ -164,13 +164,24 @@ void AnswerSheetFrameView::showAnswering() {
 
 void AnswerSheetFrameView::showResult() {
     const CAnswerSheet sheet = m_AnswerSheetResult.getAnswerSheet();
-    if (m_quizPaperView) m_quizPaperView->dismiss();
-    m_quizPaperView = fnd::make<AnswerSheetQuizPaperView>();
-    m_quizPaperView->initWithFrame(contentRect());
-    m_quizPaperView->setAsResultListDelegate(this);
-    m_quizPaperView->setTestResultAndClientID(&m_AnswerSheetResult, m_ID);
+    UIView* shown = nullptr;
+    if (sheet.GetImageCount() < 1) {
+        if (m_answerResultListView) m_answerResultListView->removeFromSuperview();
+        m_answerResultListView = fnd::make<AnswersheetResultListView>();
+        m_answerResultListView->initWithFrame(contentRect());
+        m_answerResultListView->setAsResultListDelegate(this);
+        m_answerResultListView->setTestResultAndClientID(&m_AnswerSheetResult, m_ID);
+        shown = m_answerResultListView.get();
+    } else {
+        if (m_quizPaperView) m_quizPaperView->dismiss();
+        m_quizPaperView = fnd::make<AnswerSheetQuizPaperView>();
+        m_quizPaperView->initWithFrame(contentRect());
+        m_quizPaperView->setAsResultListDelegate(this);
+        m_quizPaperView->setTestResultAndClientID(&m_AnswerSheetResult, m_ID);
+        shown = m_quizPaperView.get();
+    }
     m_answerSheetView->removeContentView();
-    m_answerSheetView->addContentView(m_quizPaperView.get());
+    m_answerSheetView->addContentView(shown);
     updateUIAnswerSheetResultTitle();
     m_answerSheetView->setTopBarResult();
 }
@@ -195,6 +206,8 @@ void AnswerSheetFrameView::clearViews() {
         m_answerListView->removeFromSuperview();
     }
     m_answerListView = nullptr;
+    if (m_answerResultListView) m_answerResultListView->removeFromSuperview();
+    m_answerResultListView = nullptr;
     if (m_quizPaperView) m_quizPaperView->removeFromSuperview();
     m_quizPaperView = nullptr;
     drawView = nullptr;

@@ -18,6 +18,7 @@
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "View/AnswerSheet/AnswersheetListView.h"
 #include "View/AnswerSheet/AnswersheetPromptView.h"
+#include "View/AnswerSheet/AnswersheetResultListView.h"
 #include "View/AnswerSheet/AnswersheetView.h"
 #include "View/AnswerSheet/UIHandWrittingDrawView.h"
 
@@ -84,6 +85,7 @@ public:
     AnswersheetPromptView* promptView() const { return m_answerSheetPromptView.get(); }
     AnswersheetListView* listView() const { return m_answerListView.get(); }
     AnswerSheetQuizPaperView* quizPaperView() const { return m_quizPaperView.get(); }
+    AnswersheetResultListView* resultListView() const { return m_answerResultListView.get(); }
     UIHandWrittingDrawView* handwritingView() const { return drawView.get(); }
     const CAnswerSheet& answerSheet() const { return m_AnswerSheet; }
     const CAnswerSheetTestResult& testResult() const { return m_AnswerSheetResult; }
@@ -119,6 +121,7 @@ private:
     fnd::Ref<AnswersheetView> m_answerSheetView;
     fnd::Ref<AnswersheetPromptView> m_answerSheetPromptView;
     fnd::Ref<AnswersheetListView> m_answerListView;
+    fnd::Ref<AnswersheetResultListView> m_answerResultListView;
     fnd::Ref<AnswerSheetQuizPaperView> m_quizPaperView;
     int32_t mShowState = kReady;
     std::string gDocPath;

@@ -29,6 +29,7 @@
 #include "View/AnswerSheet/QuizPaperPopupDelegate.h"
 #include "View/AnswerSheet/QuizPaperPopupEssay.h"
 #include "View/AnswerSheet/QuizPaperPopupHandwritting.h"
+#include "View/AnswerSheet/StudentResultAnswers.h"
 
 class AnswerSheetQuizPaperView : public BaseView,
                                  public UIScrollViewDelegate,
@@ -146,7 +147,7 @@ private:
     CAnswerSheetTestResult m_TestResult;
     std::vector<std::string> m_Images;
     std::vector<AQuestion*> m_Questions;
-    std::vector<const CStudentAnswer*> m_Answers;
+    StudentResultAnswers m_Answers;
     std::vector<fnd::Ref<UIImageView>> mPages;
     std::vector<fnd::Ref<UIButton>> mQuesButtons;
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;

@@ -8,6 +8,7 @@
 #include "Library/LibOcCustom/StringSize.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
+#include "View/AnswerSheet/StudentResultAnswers.h"
 
 namespace {
 
@@ -20,43 +21,7 @@ CGSize measured(const std::string& text) {
         text, UIFont::systemFontOfSize(kResultFontSize), kResultFontSize);
 }
 
-int32_t blankCountOf(const AQuestion& q) {
-    return q.GetType() == QUESTION_TYPE_COMPLETION
-               ? std::max(0, static_cast<const CCompletionQuestion&>(q).GetBlankCount())
-               : 0;
-}
-
-// The readers' conversions; `a` is of the question's kind or null.
-std::vector<int32_t> choiceOf(const AAnswer* a) {
-    return a ? a->ToChoiceAnswer()->GetChoiceIndex() : std::vector<int32_t>{};
-}
-
-int32_t trueFalseOf(const AAnswer* a) {
-    return a ? a->ToTrueFalseAnswer()->GetAnswer() : CTrueFalseAnswer::AV_NULL;
-}
-
-// Items are always as many as the blanks, so no view indexes past its rows.
-std::vector<std::string> completionOf(const AQuestion& q, const AAnswer* a) {
-    const int32_t blanks = blankCountOf(q);
-    if (!a) return std::vector<std::string>(static_cast<size_t>(blanks));
-    const std::string& text = a->ToCompletionAnswer()->GetAnswer();
-    if (text.empty()) return {};
-    auto items = CCompletionAnswer::AnswerStringToAnswerItem(text, blanks);
-    items.resize(static_cast<size_t>(blanks));
-    return items;
-}
-
-std::string textOf(const AAnswer* a) {
-    if (!a) return {};
-    return a->GetType() == QUESTION_TYPE_ESSAY ? a->ToEssayAnswer()->GetAnswer()
-                                               : a->ToHandWritingAnswer()->GetAnswer();
-}
-
-// The question's own answer, when it is of the question's kind.
-const AAnswer* ownAnswer(const AQuestion& q) {
-    const AAnswer* a = q.GetAnswer();
-    return a && a->GetType() == q.GetType() ? a : nullptr;
-}
+using Readers = StudentResultAnswers;
 
 }  // namespace
 
@@ -69,77 +34,63 @@ void AnswerSheetQuizPaperView::setTestResultAndClientID(const CAnswerSheetTestRe
     bIsResult = true;
     mClientID = clientID;
     getAnswers();
-    setScore(static_cast<int32_t>(getScore()));
+    setScore(Readers::points(getScore()));
     std::vector<AQuestion*> questions;
     for (size_t i = 0; i < m_AnswerSheet.GetQuestionCount(); ++i)
         questions.push_back(m_AnswerSheet.GetQuestion(static_cast<int>(i)));
     setImagesAndQuestions(m_AnswerSheet.GetPapers(), questions);
 }
 
-void AnswerSheetQuizPaperView::getAnswers() {
-    m_Answers.clear();
-    for (const StudentAnswerPtr& a : m_TestResult.getStudentAnswers())
-        if (a && a->GetClientID() == mClientID) m_Answers.push_back(a.get());
-}
+void AnswerSheetQuizPaperView::getAnswers() { m_Answers.collect(m_TestResult, mClientID); }
 
-float AnswerSheetQuizPaperView::getScore() const {
-    float total = 0;
-    for (const CStudentAnswer* a : m_Answers)
-        if (a->GetScore() > 0) total += a->GetScore();
-    return total;
-}
+float AnswerSheetQuizPaperView::getScore() const { return m_Answers.totalScore(); }
 
 void AnswerSheetQuizPaperView::setScore(int32_t score) {
     if (auto* d = asResultListDelegate.get()) d->updateResultTitleScoreWith(score);
 }
 
 const CStudentAnswer* AnswerSheetQuizPaperView::getAnswerAtIndex(int32_t questionIndex) const {
-    for (const CStudentAnswer* a : m_Answers)
-        if (a->GetQuestionIndex() == questionIndex) return a;
-    return nullptr;
+    return m_Answers.answerTo(questionIndex);
 }
 
 const AAnswer* AnswerSheetQuizPaperView::currentAnswerAt(int32_t position) const {
     const AQuestion* q = questionAt(position);
     if (!q) return nullptr;
-    if (!bIsResult) return ownAnswer(*q);
-    const CStudentAnswer* student = getAnswerAtIndex(q->GetIndex());
-    const AAnswer* a = student ? student->GetAnswer() : nullptr;
-    return a && a->GetType() == q->GetType() ? a : nullptr;
+    return bIsResult ? m_Answers.answerOfKind(*q) : Readers::correctAnswer(*q);
 }
 
 std::vector<int32_t> AnswerSheetQuizPaperView::getChoiceAnsAt(int32_t position) const {
-    return choiceOf(currentAnswerAt(position));
+    return Readers::choiceOf(currentAnswerAt(position));
 }
 
 int32_t AnswerSheetQuizPaperView::getTrueFalseAnsAt(int32_t position) const {
-    return trueFalseOf(currentAnswerAt(position));
+    return Readers::trueFalseOf(currentAnswerAt(position));
 }
 
 std::vector<std::string> AnswerSheetQuizPaperView::getCompletionAnsAt(int32_t position) const {
     const AQuestion* q = questionAt(position);
-    return q ? completionOf(*q, currentAnswerAt(position)) : std::vector<std::string>{};
+    return q ? Readers::completionOf(*q, currentAnswerAt(position)) : std::vector<std::string>{};
 }
 
 std::string AnswerSheetQuizPaperView::getEssayAnsAt(int32_t position) const {
-    return textOf(currentAnswerAt(position));
+    return Readers::textOf(currentAnswerAt(position));
 }
 
 std::string AnswerSheetQuizPaperView::getHandwrittingAnsAt(int32_t position) const {
-    return textOf(currentAnswerAt(position));
+    return Readers::textOf(currentAnswerAt(position));
 }
 
 // --- Result bubbles: shown only where the student's answer differs from the correct one ----
 
 void AnswerSheetQuizPaperView::showChoiceResult(int32_t position, const AQuestion& q, CGPoint at) {
     const std::vector<int32_t> student = getChoiceAnsAt(position);
-    const std::vector<int32_t> right = choiceOf(ownAnswer(q));
+    const std::vector<int32_t> right = Readers::choiceOf(Readers::correctAnswer(q));
     if (!right.empty() && right != student) showChoiceAlert(position, q, at, right);
 }
 
 void AnswerSheetQuizPaperView::showTrueFalseResult(int32_t position, const AQuestion& q,
                                                    CGPoint at) {
-    const int32_t right = trueFalseOf(ownAnswer(q));
+    const int32_t right = Readers::trueFalseOf(Readers::correctAnswer(q));
     if (right != CTrueFalseAnswer::AV_NULL && right != getTrueFalseAnsAt(position))
         showTrueFalseAlert(position, at, right);
 }
@@ -147,9 +98,9 @@ void AnswerSheetQuizPaperView::showTrueFalseResult(int32_t position, const AQues
 // Each row is as high as the longer of its two texts wraps in 80-point columns.
 void AnswerSheetQuizPaperView::showCompletionResult(int32_t position, const AQuestion& q,
                                                     CGPoint at) {
-    const int32_t blanks = blankCountOf(q);
+    const int32_t blanks = Readers::blankCountOf(q);
     const std::vector<std::string> student = getCompletionAnsAt(position);
-    const std::vector<std::string> right = completionOf(q, ownAnswer(q));
+    const std::vector<std::string> right = Readers::completionOf(q, Readers::correctAnswer(q));
     if (right.empty() || right == student) return;
     alertCompletionResult = fnd::make<QuizPaperAlertCompletionResult>();
     alertCompletionResult->initWithFrame({at, {kCompletionResultWidth, 34.0 * blanks + 4}});
@@ -174,10 +125,10 @@ void AnswerSheetQuizPaperView::showCompletionResult(int32_t position, const AQue
 
 // The bubble stays inside the paper view: moved up or left when it would pass an edge.
 void AnswerSheetQuizPaperView::showEssayResult(int32_t position, const AQuestion& q, CGPoint at) {
-    const AAnswer* own = ownAnswer(q);
+    const AAnswer* own = Readers::correctAnswer(q);
     if (!own) return;
     const std::string student = getEssayAnsAt(position);
-    std::string right = textOf(own);
+    std::string right = Readers::textOf(own);
     if (right.empty()) right = "  ";
     if (right == student) return;
     const CGSize s = measured(student), t = measured(right);
@@ -201,7 +152,7 @@ void AnswerSheetQuizPaperView::showEssayResult(int32_t position, const AQuestion
 void AnswerSheetQuizPaperView::showHandwritingResult(int32_t position) {
     const std::string student = getHandwrittingAnsAt(position);
     const AQuestion* q = questionAt(position);
-    const std::string right = q ? textOf(ownAnswer(*q)) : std::string();
+    const std::string right = q ? Readers::textOf(Readers::correctAnswer(*q)) : std::string();
     if (student.empty() && right.empty()) return;
     const CGSize size = answersheet::isPad() ? CGSize{900, 700} : CGSize{400, 300};
     m_PopupHandwritting = fnd::make<QuizPaperPopupHandwritting>();

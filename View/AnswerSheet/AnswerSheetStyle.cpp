@@ -4,6 +4,7 @@
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Graphics/Font.h"
 
@@ -58,6 +59,35 @@ void setStyle1Backgrounds(UIButton* button) {
     setBackgrounds(button, {{"button_style1_normal.png", kStyle1Cap, UIControlStateNormal},
                             {"button_style1_pressed.png", kStyle1Cap, UIControlStateHighlighted},
                             {"button_style1_checked.png", kStyle1Cap, UIControlStateSelected}});
+}
+
+fnd::Ref<BaseButton> symbolButton(const char* normal, const char* selected) {
+    auto button = BaseButton::button();
+    button->setImageForState(UIImage::imageNamed(normal), UIControlStateNormal);
+    button->setImageForState(UIImage::imageNamed(selected), UIControlStateSelected);
+    setStyle1Backgrounds(button.get());
+    return button;
+}
+
+std::string choiceLetter(int32_t i) {
+    switch (i) {  // literal keys, so the resource check finds each one
+        case 0:
+            return oc::localizedText("A");
+        case 1:
+            return oc::localizedText("B");
+        case 2:
+            return oc::localizedText("C");
+        case 3:
+            return oc::localizedText("D");
+        case 4:
+            return oc::localizedText("E");
+        case 5:
+            return oc::localizedText("F");
+        case 6:
+            return oc::localizedText("G");
+        default:
+            return oc::localizedText("H");
+    }
 }
 
 void setStyle2Backgrounds(UIButton* button) {

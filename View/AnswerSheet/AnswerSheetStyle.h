@@ -23,6 +23,10 @@ fnd::Ref<BaseButton> standardButton(NSInteger tag);
 fnd::Ref<UIButton> titledStyle1Button(const std::string& title, NSInteger tag);
 // The three backgrounds of a choice or true/false button (12-point caps).
 void setStyle1Backgrounds(UIButton* button);
+// A tick or cross button: its symbol by state (normal and selected) on the style-1 backgrounds.
+fnd::Ref<BaseButton> symbolButton(const char* normal, const char* selected);
+// The localized letter of choice i (0 to 7, "A" to "H"); any other i gives "H".
+std::string choiceLetter(int32_t i);
 // The same for a button that shows a correct answer in result mode.
 void setStyle2Backgrounds(UIButton* button);
 // A plain label (clear background) laid out by constraints.

@@ -3,8 +3,15 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/Text/KeyboardManager.h"
+#include "View/AnswerSheet/AnswerSheetCells.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 
+using answersheet::dequeueCell;
+using answersheet::kCellChoice;
+using answersheet::kCellCompletion;
+using answersheet::kCellEssay;
+using answersheet::kCellHandWritting;
+using answersheet::kCellTrueFalse;
 using answersheet::rowPath;
 
 AnswersheetListView::~AnswersheetListView() {
@@ -169,19 +176,6 @@ std::optional<CGFloat> AnswersheetListView::tableViewHeightForRowAtIndexPath(UIT
     }
 }
 
-template <class Cell>
-fnd::Ref<Cell> AnswersheetListView::dequeueCell(UITableView* table, const std::string& identifier,
-                                                bool& made) {
-    fnd::Ref<UITableViewCell> reused = table->dequeueReusableCellWithIdentifier(identifier);
-    fnd::Ref<Cell> cell(dynamic_cast<Cell*>(reused.get()));
-    made = !cell;
-    if (made) {
-        cell = fnd::make<Cell>();
-        cell->initWithStyleReuseIdentifier(UITableViewCellStyleDefault, identifier);
-    }
-    return cell;
-}
-
 fnd::Ref<UITableViewCell> AnswersheetListView::tableViewCellForRowAtIndexPath(UITableView* table,
                                                                               NSIndexPath ip) {
     const int32_t row = static_cast<int32_t>(ip.row());
@@ -241,12 +235,7 @@ fnd::Ref<UITableViewCell> AnswersheetListView::tableViewCellForRowAtIndexPath(UI
         }
         default: {
             // A kind without an editor: an empty row of height 0.
-            fnd::Ref<UITableViewCell> cell = table->dequeueReusableCellWithIdentifier(kCellOther);
-            if (!cell) {
-                cell = fnd::make<UITableViewCell>();
-                cell->initWithStyleReuseIdentifier(UITableViewCellStyleDefault, kCellOther);
-            }
-            return cell;
+            return answersheet::emptyCell(table);
         }
     }
 }

@@ -84,12 +84,6 @@ public:
 
 private:
     static constexpr CGFloat kBarButtonWidth = 70, kBarButtonHeight = 46, kCountFontSize = 16;
-    static constexpr const char* kCellChoice = "CellChoice";
-    static constexpr const char* kCellTrueFalse = "CellTrueFalse";
-    static constexpr const char* kCellCompletion = "CellCompletion%d";  // the blank count
-    static constexpr const char* kCellEssay = "CellEssay";
-    static constexpr const char* kCellHandWritting = "CellHandWritting";
-    static constexpr const char* kCellOther = "CellOther";
 
     static int32_t userInfoInt(const fnd::Dictionary& info, const char* key);
     void focusOnCurrentRow(int32_t row);
@@ -103,8 +97,6 @@ private:
     void replaceAnswer(AQuestion& question, std::unique_ptr<AAnswer> answer);
     void toggleTrueFalse(int32_t row, CTrueFalseAnswer::ANSWER_VALUE pressed);
     fnd::Ref<BaseView> createBottomBarView();
-    template <class Cell>
-    fnd::Ref<Cell> dequeueCell(UITableView* table, const std::string& identifier, bool& made);
     UITableViewCell* visibleCell(int32_t row) const;
     void observeNotifications();
 

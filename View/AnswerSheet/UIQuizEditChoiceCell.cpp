@@ -2,29 +2,7 @@
 
 #include <algorithm>
 
-#include "Library/LibOcUtils/LocalizedText.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
-
-std::string UIQuizEditChoiceCell::letter(int32_t i) {
-    switch (i) {  // literal keys, so the resource check finds each one
-        case 0:
-            return oc::localizedText("A");
-        case 1:
-            return oc::localizedText("B");
-        case 2:
-            return oc::localizedText("C");
-        case 3:
-            return oc::localizedText("D");
-        case 4:
-            return oc::localizedText("E");
-        case 5:
-            return oc::localizedText("F");
-        case 6:
-            return oc::localizedText("G");
-        default:
-            return oc::localizedText("H");
-    }
-}
 
 void UIQuizEditChoiceCell::initUI() {
     addNumberLabel();
@@ -34,7 +12,7 @@ void UIQuizEditChoiceCell::initUI() {
         auto button = BaseButton::button();
         button->setTag(kFirstTag + i);
         button->setHidden(true);
-        button->setTitleForState(letter(i), UIControlStateNormal);
+        button->setTitleForState(answersheet::choiceLetter(i), UIControlStateNormal);
         answersheet::setStyle1Backgrounds(button.get());
         button->addTargetActionForControlEvents(this, &UIQuizEditChoiceCell::evTouchUpInside,
                                                 UIControlEventTouchUpInside);

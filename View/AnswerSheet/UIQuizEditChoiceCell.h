@@ -38,7 +38,6 @@ protected:
 
 private:
     static constexpr CGFloat kButtonStep = 70, kButtonSide = 64, kButtonTop = 3;
-    static std::string letter(int32_t i);
 
     fnd::Ref<UIScrollView> m_scrollAns;
     std::vector<fnd::Ref<BaseButton>> m_btnChoices;

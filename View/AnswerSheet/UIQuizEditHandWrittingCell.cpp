@@ -1,15 +1,10 @@
 #include "View/AnswerSheet/UIQuizEditHandWrittingCell.h"
 
-#include "View/AnswerSheet/AnswerSheetStyle.h"
+#include "View/AnswerSheet/AnswerSheetCells.h"
 
 void UIQuizEditHandWrittingCell::initUI() {
     addNumberLabel();
-    m_imageView = fnd::make<UIImageView>();
-    m_imageView->initWithFrame(CGRectZero);
-    m_imageView->setContentMode(UIViewContentModeScaleAspectFit);
-    m_imageView->layer()->setBorderColor(answersheet::rgb(161, 201, 246).get());
-    m_imageView->layer()->setBorderWidth(kBorderWidth);
-    m_imageView->setUserInteractionEnabled(true);
+    m_imageView = answersheet::handwritingThumbnail();
     auto tap = fnd::make<UITapGestureRecognizer>();
     tap->initWithTargetAction(this, &UIQuizEditHandWrittingCell::clickImage);
     m_imageView->addGestureRecognizer(tap.get());

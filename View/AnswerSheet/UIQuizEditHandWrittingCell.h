@@ -32,7 +32,6 @@ protected:
 
 private:
     static constexpr CGFloat kImageTop = 6, kImageWidth = 120, kImageHeight = 100;
-    static constexpr CGFloat kBorderWidth = 2;
 
     fnd::Ref<UIImageView> m_imageView;
     std::string m_imagePath;

@@ -2,20 +2,12 @@
 
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 
-fnd::Ref<BaseButton> UIQuizEditTrueFalseCell::symbolButton(NSInteger tag, const char* normal,
-                                                           const char* selected) {
-    auto button = BaseButton::button();
-    button->setTag(tag);
-    button->setImageForState(UIImage::imageNamed(normal), UIControlStateNormal);
-    button->setImageForState(UIImage::imageNamed(selected), UIControlStateSelected);
-    answersheet::setStyle1Backgrounds(button.get());
-    return button;
-}
-
 void UIQuizEditTrueFalseCell::initUI() {
     addNumberLabel();
-    m_btnTrue = symbolButton(kTrueTag, "rightsymbol", "rightsymbol_checked");
-    m_btnFalse = symbolButton(kFalseTag, "errosymbol", "errosymbol_checked");
+    m_btnTrue = answersheet::symbolButton("rightsymbol", "rightsymbol_checked");
+    m_btnTrue->setTag(kTrueTag);
+    m_btnFalse = answersheet::symbolButton("errosymbol", "errosymbol_checked");
+    m_btnFalse->setTag(kFalseTag);
     for (BaseButton* b : {m_btnTrue.get(), m_btnFalse.get()}) {
         b->addTargetActionForControlEvents(this, &UIQuizEditTrueFalseCell::evTouchUpInside,
                                            UIControlEventTouchUpInside);

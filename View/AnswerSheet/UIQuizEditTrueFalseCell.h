@@ -35,8 +35,6 @@ protected:
 
 private:
     static constexpr CGFloat kButtonSide = 64, kButtonTop = 3, kTrueX = 45, kFalseX = 115;
-    static fnd::Ref<BaseButton> symbolButton(NSInteger tag, const char* normal,
-                                             const char* selected);
 
     fnd::Ref<BaseButton> m_btnTrue, m_btnFalse;
     fnd::WeakProtocol<UIQuizEditTrueFalseCellDelegate> m_delegate;

@@ -9,6 +9,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "tests/AnswerSheet/AnswerBuilders.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
 
 namespace answerlist_test {
@@ -22,22 +23,9 @@ public:
     }
 };
 
-std::unique_ptr<CChoiceAnswer> Chosen(std::vector<int32_t> positions) {
-    auto a = std::make_unique<CChoiceAnswer>();
-    a->SetChoiceIndex(positions);
-    return a;
-}
-std::unique_ptr<CTrueFalseAnswer> TrueFalse(CTrueFalseAnswer::ANSWER_VALUE v) {
-    auto a = std::make_unique<CTrueFalseAnswer>();
-    a->SetAnswer(v);
-    return a;
-}
-template <class A>
-std::unique_ptr<A> Text(const std::string& text) {
-    auto a = std::make_unique<A>();
-    a->SetAnswer(text);
-    return a;
-}
+using answertest::Chosen;
+using answertest::Text;
+using answertest::TrueFalse;
 
 std::unique_ptr<AAnswer> ValidAnswerFor(QUESTION_TYPE type) {
     switch (type) {

@@ -8,13 +8,13 @@
 #include <fstream>
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
-#include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "View/AnswerSheet/AnswerSheetFrameView.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
+#include "tests/AnswerSheet/QuizFrameSupport.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 #include "tests/LibAnswerSheetDataStruct/GoldenVectors.h"
 
@@ -22,30 +22,16 @@ namespace answersheet_frame_test {
 
 namespace fs = std::filesystem;
 
-enum Event : int {
-    kStart = 1,
-    kStop = 2,
-    kSubmited = 7,
-    kResultArrived = 5,
-    kPaperArrived = 9,
-    kPaperExist = 11,
-    kSetId = 12,
-    kResultStart = 13,
-    kQuizTime = 14,
-};
-const std::vector<uint8_t> kSuccess{1};
-const std::vector<uint8_t> kStudentId{0x02, 0x11, 0x22, 0x33, 0x44, 0x55};  // the result's
+using namespace quizframe_test;
 
-std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name) {
+// A sheet named "ab" with one choice question (index 0) on one page drawn into the folder.
+CAnswerSheet PaperWithImage(const std::string& folder) {
     CAnswerSheet sheet;
-    sheet.SetName(name);
-    sheet.SetQuestions(questions);
-    CByteBuffer paper;
-    EXPECT_TRUE(CAnswerSheetStream::ToStream_QuizPaper(paper, sheet));
-    std::vector<uint8_t> bytes(std::begin(golden::kQuizFileHeader),
-                               std::end(golden::kQuizFileHeader));
-    bytes.insert(bytes.end(), paper.GetBytes().begin(), paper.GetBytes().end());
-    return bytes;
+    sheet.SetName("ab");
+    sheet.SetQuestions(
+        {std::make_shared<CChoiceQuestion>(std::make_unique<CChoiceAnswer>(), 0, 4)});
+    sheet.SetPapers({quizpaper_test::WritePage(folder, 0, {600, 800})});
+    return sheet;
 }
 
 std::vector<uint8_t> Bytes(const std::string& path) {
@@ -166,6 +152,12 @@ TEST_F(AnswerSheetFrame, WholeQuizFromStartToResultAndAgain) {
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "ab");
     EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:00:02");  // 1500 ms, rounded up
     EXPECT_FALSE(frame->shell()->scoreLabel()->isHidden());
+    EXPECT_TRUE(Shows(frame->resultListView())) << "a sheet without images: the result list";
+    EXPECT_FALSE(Shows(frame->promptView()));
+    EXPECT_EQ(frame->quizPaperView(), nullptr);
+    EXPECT_EQ(frame->resultListView()->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(frame->shell()->scoreLabel()->text(),
+              oc::localizedFormat("IDS_ANSWERSHEET_STUDENT_SCORE", 2));  // 2.5, truncated
 
     Send(kStop);
     EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kClosed);
@@ -264,6 +256,27 @@ TEST_F(AnswerSheetFrame, StoredResultOpensForThisDevice) {
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "ab");
 }
 
+// A result whose sheet has page images shows on the paper in result mode, in place of the list.
+TEST_F(AnswerSheetFrame, AResultWithImagesShowsThePaperInResultMode) {
+    Send(kStart);
+    Send(kSetId, kStudentId);
+    Send(kResultStart);
+    PlaceResultFile(ResultFile(PaperWithImage(tempRoot())));
+    Send(kResultArrived, kSuccess);
+    ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kResult);
+    ASSERT_TRUE(Shows(frame->quizPaperView()));
+    EXPECT_TRUE(frame->quizPaperView()->isResult());
+    EXPECT_EQ(frame->quizPaperView()->pages().size(), 1u);
+    EXPECT_EQ(frame->resultListView(), nullptr);
+    EXPECT_EQ(frame->shell()->scoreLabel()->text(),
+              oc::localizedFormat("IDS_ANSWERSHEET_STUDENT_SCORE", 2));
+
+    frame->onCloseClick();
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kClosed);
+    EXPECT_EQ(frame->shell(), nullptr);
+    EXPECT_EQ(frame->quizPaperView(), nullptr);
+}
+
 TEST_F(AnswerSheetFrame, CostTimeRoundsUpToWholeSeconds) {
     Send(kStart);
     const struct {
@@ -286,6 +299,17 @@ TEST_F(AnswerSheetFrame, RunningQuizSnapshot) {
     frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
     runUntilIdle();
     expectSnapshot("answersheet_frame_running_quiz", frame->shell());
+}
+
+TEST_F(AnswerSheetFrame, ResultSnapshot) {
+    Send(kStart);
+    Send(kSetId, kStudentId);
+    Send(kResultStart);
+    PlaceResultFile(golden::kResultFile);
+    Send(kResultArrived, kSuccess);
+    ASSERT_TRUE(Shows(frame->resultListView()));
+    runUntilIdle();
+    expectSnapshot("answersheet_frame_result", frame->shell());
 }
 
 }  // namespace answersheet_frame_test

@@ -5,7 +5,9 @@
 // shows them unzoomed) and the quiz paper stands beside the list; the paper's place in the
 // window is printed as "paper X Y W H". With "--handwriting" the handwriting draw view stands
 // in the shell instead, its canvas and camera tool printed as "canvas X Y W H" and "camera X Y
-// W H". Prints "shown" once the window is up, then runs until it is ended.
+// W H". With "--quiz" the quiz frame runs a whole quiz of that sheet, driven by commands on
+// standard input (QuizHostDelegate). Prints "shown" once the window is up, then runs until it
+// is ended.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -24,6 +26,7 @@
 #include "View/AnswerSheet/AnswersheetView.h"
 #include "View/AnswerSheet/DataHelper.h"
 #include "View/AnswerSheet/UIHandWrittingDrawView.h"
+#include "tests/AnswerSheet/QuizHostDelegate.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ std::string WritePage(const std::string& folder, int i, CGSize size) {
     return path;
 }
 
-enum class Screen { kList, kPaper, kHandwriting };
+enum class Screen { kList, kPaper, kHandwriting, kQuiz };
 
 void PrintPlace(const char* name, const UIView* view) {
     const CGRect at = view->convertRectToView(view->bounds(), nullptr);
@@ -157,15 +160,18 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: answersheet-host FOLDER [--paper | --handwriting]\n");
+        std::fprintf(stderr, "usage: answersheet-host FOLDER [--paper | --handwriting | --quiz]\n");
         return 2;
     }
     const std::string folder = argv[1];
     const std::string option = argc > 2 ? argv[2] : "";
     const Screen screen = option == "--paper"         ? Screen::kPaper
                           : option == "--handwriting" ? Screen::kHandwriting
+                          : option == "--quiz"        ? Screen::kQuiz
                                                       : Screen::kList;
     return UIApplicationMain(1, argv, [folder, screen] {
+        if (screen == Screen::kQuiz)
+            return fnd::Ref<NSObject>(fnd::make<QuizHostDelegate>("Fractions", DemoQuestions()));
         return fnd::Ref<NSObject>(fnd::make<HostDelegate>(folder, screen));
     });
 }

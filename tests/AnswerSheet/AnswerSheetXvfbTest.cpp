@@ -28,17 +28,26 @@ using uitest::WindowDriver;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPatienceMs = 30000;  // a sanitized program on a loaded runner
 const QRgb kTopBarGrey = qRgb(237, 237, 237);
+constexpr int kStatusBar = 20;
+// The result rows' score labels, right-aligned on the list: five rows from 74 to 620 down.
+const QRect kScoreColumn(930, 80, 94, 540);
 // Row 1's letter B: the list fills the window below the 54-point top bar; the letters start 45
 // points in, 70 apart, 64 wide, 3 below the row's top.
 const QPoint kLetterB(45 + 70 + 32, 54 + 3 + 32);
 
-// The host with its stdout and stderr on one pipe; ended with SIGTERM and reaped.
+// The host with its stdout and stderr on one pipe and its stdin on another; ended with SIGTERM
+// and reaped.
 class Host {
 public:
     Host(const std::string& display, const std::string& folder,
          const std::vector<std::string>& options = {}) {
-        int fds[2];
+        int fds[2], in[2];
         if (pipe(fds) != 0) return;
+        if (pipe(in) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
         std::vector<std::string> env{"DISPLAY=" + display,
                                      "QT_QPA_PLATFORM=xcb",
                                      "CLASSROOM_AUDIO=null",
@@ -61,13 +70,18 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
+        close(in[0]);
+        m_input = in[1];
         output.reset(fds[0]);
     }
     ~Host() {
+        if (m_input >= 0) close(m_input);
         if (m_pid <= 0) return;
         kill(m_pid, SIGTERM);
         output.drainFor(kPatienceMs);
@@ -75,10 +89,17 @@ public:
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
+    // One command line to the host.
+    bool tell(const std::string& command) {
+        const std::string line = command + "\n";
+        return m_input >= 0 &&
+               write(m_input, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
     test_support::ChildOutput output;
 
 private:
     pid_t m_pid = -1;
+    int m_input = -1;
 };
 
 std::string SnapshotPath(const std::string& name) {
@@ -221,6 +242,76 @@ TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
         kPatienceMs);
     ASSERT_FALSE(preview.isNull()) << "the camera's preview never replaced the canvas";
     ASSERT_TRUE(preview.save(QString::fromStdString(SnapshotPath("answersheet-window-camera"))));
+    std::filesystem::remove_all(folder);
+}
+
+// The frame through a whole quiz, the harness playing the teacher on the host's commands: the
+// paper arrives, a letter is chosen in the real window, the quiz is submitted and graded, and
+// the result list shows. The frame's shell stands below a 20-point status bar.
+TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("answersheet-quiz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--quiz"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+    // A command to the harness, and the frame's state it leads to for the given time.
+    const auto step = [&](const std::string& command, int state, size_t time = 1) {
+        return host.tell(command) &&
+               host.output.waitFor("state " + std::to_string(state), time, kPatienceMs);
+    };
+    const auto showsTheList = [](const QImage& shot) {
+        return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
+               WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), QRect(0, 80, 1024, 600))
+                       .height() > 300;
+    };
+
+    ASSERT_TRUE(step("paper", 1)) << host.output.log();
+    const QPoint letterB = kLetterB + QPoint(0, kStatusBar);
+    const QRect letterArea(letterB.x() - 30, letterB.y() - 30, 60, 60);
+    const QImage answering = driver.waitUntil(showsTheList, kPatienceMs);
+    ASSERT_FALSE(answering.isNull()) << "the answer list never showed";
+    ASSERT_TRUE(driver.click(letterB));
+    const QImage chosen = driver.waitForChange(answering, letterArea, kPatienceMs);
+    ASSERT_FALSE(chosen.isNull()) << "the letter did not change when chosen";
+    ASSERT_TRUE(
+        chosen.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-running"))));
+
+    ASSERT_TRUE(step("submit", 2)) << host.output.log();
+    ASSERT_TRUE(step("submitted", 3)) << host.output.log();
+    ASSERT_TRUE(step("result", 4)) << host.output.log();
+    // The result list: a score at the right of every row, under the top bar once the quiz's
+    // start notice has gone from above it.
+    const QImage result = driver.waitUntil(
+        [](const QImage& shot) {
+            return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
+                   WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), kScoreColumn, 60).height() >
+                       400;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(result.isNull()) << "the result list never showed";
+    ASSERT_TRUE(
+        result.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-result"))));
+
+    // Closed, the shell leaves the window; the next paper starts a fresh quiz.
+    ASSERT_TRUE(step("stop", 5)) << host.output.log();
+    EXPECT_FALSE(driver
+                     .waitUntil(
+                         [](const QImage& shot) {
+                             return shot.pixel(kWidth / 2, 25) == qRgb(255, 255, 255);
+                         },
+                         kPatienceMs)
+                     .isNull())
+        << "the closed quiz stayed on screen";
+    ASSERT_TRUE(step("paper", 1, 2)) << host.output.log();
+    const QImage again = driver.waitUntil(showsTheList, kPatienceMs);
+    ASSERT_FALSE(again.isNull()) << "the second quiz's list never showed";
+    EXPECT_EQ(WindowDriver::differingPixels(again, answering, letterArea, 30), 0u)
+        << "the second quiz starts with no answer chosen";
     std::filesystem::remove_all(folder);
 }
 

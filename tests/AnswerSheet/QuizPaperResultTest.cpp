@@ -8,6 +8,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
+#include "tests/AnswerSheet/AnswerBuilders.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 
 namespace quizpaper_result_test {
@@ -28,46 +29,17 @@ const char* const kLongCorrectEssay =
     "Because the two halves of the pie are the same size, each of them is one half of the "
     "whole, and two halves make the whole pie again, with nothing left over at all.";
 
-template <class A>
-std::unique_ptr<A> ResultText(const std::string& text) {
-    auto a = std::make_unique<A>();
-    a->SetAnswer(text);
-    return a;
-}
+using answertest::Blanks;
+using answertest::Chosen;
+using answertest::Text;
+using answertest::TrueFalse;
 
-std::unique_ptr<CChoiceAnswer> ResultChoice(std::vector<int32_t> chosen) {
-    auto a = std::make_unique<CChoiceAnswer>();
-    a->SetChoiceIndex(chosen);
-    return a;
-}
-
-std::unique_ptr<CTrueFalseAnswer> ResultTrueFalse(CTrueFalseAnswer::ANSWER_VALUE v) {
-    auto a = std::make_unique<CTrueFalseAnswer>();
-    a->SetAnswer(v);
-    return a;
-}
-
-std::string ResultBlanks(const std::vector<std::string>& items) {
-    return CCompletionAnswer::AnswerItemToAnswerString(items);
-}
-
-class QuizPaperResult : public quizpaper_test::PopupHostTest {
+class QuizPaperResult : public quizpaper_test::ResultImagesTest {
 protected:
-    void SetUp() override {
-        PopupHostTest::SetUp();
-        dir =
-            std::filesystem::temp_directory_path() / ("quiz-result-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        studentImage = (dir / "student.png").string();
-        teacherImage = (dir / "teacher.png").string();
-        quizpaper_test::WritePng(studentImage, UIImage::imageNamed("rightsymbol").get());
-        quizpaper_test::WritePng(teacherImage, UIImage::imageNamed("errosymbol").get());
-    }
     void TearDown() override {
         if (paper) paper->removeFromSuperview();
         paper = nullptr;
-        std::filesystem::remove_all(dir);
-        PopupHostTest::TearDown();
+        ResultImagesTest::TearDown();
     }
     // The correct answers are the questions' own; positions as on the answering paper.
     void Show() {
@@ -80,18 +52,17 @@ protected:
             q->m_fScore = 2;
             questions.push_back(std::move(q));
         };
-        add(std::make_shared<CChoiceQuestion>(ResultChoice({1}), 10, 4), 400, 200);
-        add(std::make_shared<CTrueFalseQuestion>(ResultTrueFalse(CTrueFalseAnswer::AV_CORRECT), 11),
-            400, 600);
-        add(std::make_shared<CCompletionQuestion>(
-                ResultText<CCompletionAnswer>(ResultBlanks({"3", "4"})), 12, 2),
+        add(std::make_shared<CChoiceQuestion>(Chosen({1}), 10, 4), 400, 200);
+        add(std::make_shared<CTrueFalseQuestion>(TrueFalse(CTrueFalseAnswer::AV_CORRECT), 11), 400,
+            600);
+        add(std::make_shared<CCompletionQuestion>(Text<CCompletionAnswer>(Blanks({"3", "4"})), 12,
+                                                  2),
             400, 1100);
-        add(std::make_shared<CEssayQuestion>(ResultText<CEssayAnswer>(kLongCorrectEssay), 13), 1200,
+        add(std::make_shared<CEssayQuestion>(Text<CEssayAnswer>(kLongCorrectEssay), 13), 1200,
             1300);
-        add(std::make_shared<CHandWritingQuestion>(ResultText<CHandWritingAnswer>(teacherImage),
-                                                   14),
+        add(std::make_shared<CHandWritingQuestion>(Text<CHandWritingAnswer>(teacherImage), 14),
             1400, 200);
-        add(std::make_shared<CChoiceQuestion>(ResultChoice({0}), 15, 2), 1400, 600);
+        add(std::make_shared<CChoiceQuestion>(Chosen({0}), 15, 2), 1400, 600);
         CAnswerSheet sheet;
         sheet.SetPapers(papers);
         sheet.SetQuestions(questions);
@@ -106,14 +77,14 @@ protected:
             s->SetScore(score);
             answers.push_back(s);
         };
-        answer(kResultStudent, 10, ResultChoice({2}), 0);
-        answer(kResultOther, 10, ResultChoice({1}), 100);
-        answer(kResultStudent, 11, ResultTrueFalse(CTrueFalseAnswer::AV_CORRECT), 2);
-        answer(kResultStudent, 12, ResultText<CCompletionAnswer>(ResultBlanks({"3", ""})), 1);
-        answer(kResultStudent, 13, ResultText<CEssayAnswer>("Halves"), 0.5f);
-        answer(kResultStudent, 14, ResultText<CHandWritingAnswer>(studentImage),
+        answer(kResultStudent, 10, Chosen({2}), 0);
+        answer(kResultOther, 10, Chosen({1}), 100);
+        answer(kResultStudent, 11, TrueFalse(CTrueFalseAnswer::AV_CORRECT), 2);
+        answer(kResultStudent, 12, Text<CCompletionAnswer>(Blanks({"3", ""})), 1);
+        answer(kResultStudent, 13, Text<CEssayAnswer>("Halves"), 0.5f);
+        answer(kResultStudent, 14, Text<CHandWritingAnswer>(studentImage),
                3);  // above full marks
-        answer(kResultStudent, 15, ResultChoice({0}), -1);
+        answer(kResultStudent, 15, Chosen({0}), -1);
         CAnswerSheetTestResult result;
         result.setAnswerSheet(sheet);
         result.setStudentAnswers(answers);
@@ -144,8 +115,6 @@ protected:
         return image && named && image->CGImage() == named->CGImage();
     }
 
-    std::filesystem::path dir;
-    std::string studentImage, teacherImage;
     fnd::Ref<RecordingResultDelegate> scores = fnd::make<RecordingResultDelegate>();
     fnd::Ref<AnswerSheetQuizPaperView> paper;
 };

@@ -64,4 +64,22 @@ protected:
     fnd::Ref<BaseViewController> root = fnd::make<BaseViewController>();
 };
 
+// A popup host with a student's and a teacher's handwriting image, for results that show both,
+// in the test's own folder.
+class ResultImagesTest : public PopupHostTest {
+protected:
+    void SetUp() override {
+        PopupHostTest::SetUp();
+        dir = tempRoot() + "/result-images";
+        std::filesystem::create_directories(dir);
+        studentImage = (dir / "student.png").string();
+        teacherImage = (dir / "teacher.png").string();
+        WritePng(studentImage, UIImage::imageNamed("rightsymbol").get());
+        WritePng(teacherImage, UIImage::imageNamed("errosymbol").get());
+    }
+
+    std::filesystem::path dir;
+    std::string studentImage, teacherImage;
+};
+
 }  // namespace quizpaper_test

@@ -12,9 +12,9 @@
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibFileCollect/FileReceiver.h"
-#include "Library/LibFileCollect/FileSender.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcNetworkDataModel/StudentFileParams.h"
+#include "tests/LibAnswerSheet/ResultCastTeacher.h"
 #include "tests/LibAnswerSheet/StudentQuizHarness.h"
 #include "tests/LibAnswerSheetDataStruct/GoldenVectors.h"
 #include "tests/LibFileCollect/CastTestSupport.h"
@@ -24,11 +24,6 @@ namespace {
 
 const _GUID kSheet{{0xA5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
 const _GUID kResultTest{{0xB6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16}};
-constexpr int kChannel = 3;
-// The student's window is fixed at 16 s and the multicast layer keeps a window's bytes per
-// party: a low rate keeps that small (units of 1,024 bit/s).
-constexpr uint16_t kRate = 2048;
-constexpr uint16_t kPacketSize = 1440;
 
 class ResultCastSandbox : public astest::StudentQuizHarness {
 protected:
@@ -38,28 +33,7 @@ protected:
         StudentQuizHarness::SetUp();
     }
 
-    // Casts the items, in order, from the teacher's host to the student's.
-    void CastFrom(const sandbox::SandboxHost& host, const tagCASTGROUPBLOCK& group,
-                  const std::vector<std::string>& paths, uint32_t member) {
-        items.paths = paths;
-        items.next = 0;
-        CASTPROPARAMS params;
-        ApplyCastGroupBlock(params, group);
-        params.dwLocalIp = host.addressNetOrder;
-        params.pfnGetAddFile = &casttest::ItemList::Get;
-        params.pGetAddFileContext = &items;
-        params.pEventSink = &teacherSink;
-        params.nMessageId = 100;
-        std::strcpy(params.szSaveFolder, "<FOLDER_USER>\\");
-        sandbox::ScopedHostNetns inside(host);
-        sender = std::make_unique<CFileSender>();
-        ASSERT_EQ(sender->Start(params, &member, 1), 1);
-    }
-
     casttest::TempTree tree;
-    casttest::ItemList items;
-    casttest::RecordingSink teacherSink;
-    std::unique_ptr<CFileSender> sender;
 };
 
 }  // namespace
@@ -69,21 +43,10 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
     const sandbox::SandboxHost& teacherHost = network.AddHost();
     const sandbox::SandboxHost& studentHost = network.AddHost();
     g_params.dwLocalIp = studentHost.addressNetOrder;
-    tagCASTGROUPBLOCK group = MakeCastGroupBlock(teacherHost.addressNetOrder, kChannel, false);
-    group.nBitRate = kRate;
-    group.nPacketSize = kPacketSize;
+    astest::ResultCastTeacher teacher(teacherHost);
 
     AnswerSheetMainWork& work = StartAnswerSheet(kSheet);
-    tagRESULTCASTANNOUNCEMENT announcement;
-    announcement.dwControlIp = group.dwControlIp;
-    announcement.wControlPort = group.wControlPort;
-    announcement.dwDataIp = group.dwDataIp;
-    announcement.wDataPort = group.wDataPort;
-    announcement.wTransferA = kRate;
-    announcement.wTransferB = kPacketSize;
-    announcement.dwResultAnnounced = 1;
-    announcement.guidResultTest = kResultTest;
-    work.SetResultCastAnnouncement(announcement);
+    work.SetResultCastAnnouncement(teacher.Announcement(kResultTest));
     astest::NotificationLog log(kAnswerSheetEvents);
 
     // Joins the result cast, casts the items at `paths` and gives the success byte the views
@@ -101,10 +64,10 @@ TEST_F(ResultCastSandbox, ResultFilesAreStoredThenAnnouncedAndAnythingElseIsRefu
         EXPECT_EQ(work.ResultPhase(), 1);
         EXPECT_FALSE(work.ResultFlag());
         EXPECT_EQ(AnswerSheet_GetTestGuidByte(), kResultTest);
-        CastFrom(teacherHost, group, paths, studentHost.addressNetOrder);
+        EXPECT_TRUE(teacher.Cast(paths, studentHost.addressNetOrder));
         const bool heard = waitFor([&] { return log.heard.size() >= paths.size(); },
                                    30);  // a broken run's bound
-        sender->Stop();
+        teacher.Stop();
         runUntilIdle();
         std::vector<int> success;
         if (!heard || log.heard.size() != paths.size()) return success;
