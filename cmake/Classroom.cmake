@@ -22,7 +22,8 @@ if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# classroom_precompile(<target> Std|Qt|QtTest): the target's precompiled header set.
+# classroom_precompile(<target> Qt|QtTest): a precompiled set of the target's own, for the few
+# whose set holds more than the shared ones.
 function(classroom_precompile target kind)
   if(NOT CLASSROOM_PCH)
     return()
@@ -37,21 +38,39 @@ function(classroom_precompile target kind)
     "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
 endfunction()
 
-# classroom_reuse_test_pch(<target>): the test programs share their flags, so one precompiled
-# set serves them all, parsed once for the build instead of once a program (about a tenth of a
-# cold build). Its host, classroom_test_pch, is made with the first program.
-function(classroom_reuse_test_pch target)
+# Precompiled sets shared across targets: targets with the same flags can use one set, parsed
+# once for the build instead of once a target (about a tenth of a cold build). Each host is a
+# one-file target made at the top folder, so it carries only the build's own flags plus those
+# named here; a target may add definitions of its own, never remove one.
+#   classroom_std_pch        libraries
+#   classroom_std_pch_quick  libraries of folders compiled with the quick flags
+#   classroom_test_pch       test programs
+function(classroom_pch_host name kind)
+  add_library(${name} OBJECT ${CLASSROOM_ROOT}/cmake/pch/PchHost.cpp)
+  set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS
+    "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+endfunction()
+
+# classroom_pch_hosts(): called once, at the top folder, after GoogleTest is found.
+function(classroom_pch_hosts)
   if(NOT CLASSROOM_PCH)
     return()
   endif()
-  if(NOT TARGET classroom_test_pch)
-    add_library(classroom_test_pch OBJECT ${CLASSROOM_ROOT}/cmake/pch/TestPchHost.cpp)
-    target_link_libraries(classroom_test_pch PRIVATE GTest::gtest GTest::gmock)
-    classroom_test_program(classroom_test_pch)
-    set_property(TARGET classroom_test_pch PROPERTY PRECOMPILE_HEADERS
-      "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/Test.h>")
+  classroom_pch_host(classroom_std_pch Std)
+  if(CLASSROOM_QUICK_COMPILE_FLAGS)
+    classroom_pch_host(classroom_std_pch_quick Std)
+    target_compile_options(classroom_std_pch_quick PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
   endif()
-  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM classroom_test_pch)
+  classroom_pch_host(classroom_test_pch Test)
+  target_link_libraries(classroom_test_pch PRIVATE GTest::gtest GTest::gmock)
+  classroom_test_program(classroom_test_pch)
+endfunction()
+
+# classroom_reuse_pch(<target> <host>): the target uses the host's precompiled set.
+function(classroom_reuse_pch target host)
+  if(CLASSROOM_PCH)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
+  endif()
 endfunction()
 
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
@@ -62,16 +81,24 @@ set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 # file-local names clash with a neighbour's are listed in cmake/UnitySkips.cmake.
 set(CLASSROOM_UNITY_LIBRARIES 0 CACHE STRING "Library files batched per compile (0: one compile each)")
 
-# classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
+# classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [PCH Qt])
+# PCH: a precompiled set of its own (cmake/pch) instead of the libraries' shared one.
 function(classroom_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()  # a folder whose first files are still being written
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  classroom_precompile(${name} Std)
+  get_directory_property(folder_options COMPILE_OPTIONS)
+  if(ARG_PCH)
+    classroom_precompile(${name} ${ARG_PCH})
+  elseif(CLASSROOM_QUICK_COMPILE_FLAGS AND "${CLASSROOM_QUICK_COMPILE_FLAGS}" IN_LIST folder_options)
+    classroom_reuse_pch(${name} classroom_std_pch_quick)
+  else()
+    classroom_reuse_pch(${name} classroom_std_pch)
+  endif()
   if(CLASSROOM_UNITY_LIBRARIES GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_LIBRARIES})
@@ -117,7 +144,7 @@ function(classroom_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
-  classroom_reuse_test_pch(${name})
+  classroom_reuse_pch(${name} classroom_test_pch)
   classroom_test_program(${name})
   classroom_add_suites(${name} LABEL ${ARG_LABEL})
 endfunction()
