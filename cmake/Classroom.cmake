@@ -17,6 +17,11 @@ endif()
 # Precompiled headers: most of a file's compile time is spent parsing the standard, GoogleTest
 # and Qt headers, so each target with a few files parses them once (cmake/pch).
 option(CLASSROOM_PCH "Precompile the common headers of each target" ON)
+if(CLASSROOM_PCH)
+  # Whatever links Qt is compiled position-independent (Qt asks for it); everything else follows,
+  # so that one precompiled set fits targets with and without Qt.
+  add_compile_options(-fPIC)
+endif()
 if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Without a timestamp in it, a precompiled header can come from the compiler cache.
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
