@@ -27,10 +27,11 @@ void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::str
         fnd::stringWithFormat("%@/%@", fnd::AppPaths::documents(), "download");
     const std::optional<std::string> folder = smb::localPathInside(download, account);
     m_savePath = folder ? smb::localPathInside(*folder, name).value_or("") : std::string();
+    m_pathRefused = m_savePath.empty();
 }
 
 const std::string& QZSMBDownloader::savePath() {
-    if (m_savePath.empty() && m_item) {
+    if (m_savePath.empty() && m_item && !m_pathRefused) {
         m_savePath = smb::localPathInside(
                          fnd::stringWithFormat("%@/%@", fnd::AppPaths::documents(), "download"),
                          m_item->name())

@@ -10,6 +10,22 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
 
+namespace {
+
+// One centred line of a notice, as wide as the notice.
+fnd::Ref<UILabel> noticeLabel(const std::string& key, fnd::Ref<UIColor> colour,
+                              fnd::Ref<UIFont> font) {
+    auto label = fnd::make<UILabel>();
+    label->initWithFrame(CGRectZero);
+    label->setText(CommonUtils::cirraneText(key));
+    label->setTextColor(std::move(colour));
+    label->setFont(std::move(font));
+    label->setTextAlignment(NSTextAlignmentCenter);
+    return label;
+}
+
+}  // namespace
+
 SMBFileBrowseMainView::~SMBFileBrowseMainView() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -266,24 +282,16 @@ fnd::Ref<UIView> SMBFileBrowseMainView::notice(const std::string& titleKey,
         make.centerX().equalTo(box);
         make.centerY().equalTo(box).offset(-kNoticeImageLift);
     });
-    auto title = fnd::make<UILabel>();
-    title->initWithFrame(CGRectZero);
-    title->setText(CommonUtils::cirraneText(titleKey));
-    title->setTextColor(UIColor::grayColor());
-    title->setFont(UIFont::boldSystemFontOfSize(kNoticeTitleSize));
-    title->setTextAlignment(NSTextAlignmentCenter);
+    fnd::Ref<UILabel> title =
+        noticeLabel(titleKey, UIColor::grayColor(), UIFont::boldSystemFontOfSize(kNoticeTitleSize));
     box->addSubview(title.get());
     uik::makeConstraints(title.get(), [&](uik::ConstraintMaker& make) {
         make.left().right().equalTo(box);
         make.top().equalTo(image->bottomAnchor()).offset(kNoticeTitleGap);
     });
     if (hintKey) {
-        auto hint = fnd::make<UILabel>();
-        hint->initWithFrame(CGRectZero);
-        hint->setText(CommonUtils::cirraneText(*hintKey));
-        hint->setTextColor(UIColor::lightGrayColor());
-        hint->setFont(UIFont::systemFontOfSize(kNoticeHintSize));
-        hint->setTextAlignment(NSTextAlignmentCenter);
+        fnd::Ref<UILabel> hint = noticeLabel(*hintKey, UIColor::lightGrayColor(),
+                                             UIFont::systemFontOfSize(kNoticeHintSize));
         box->addSubview(hint.get());
         uik::makeConstraints(hint.get(), [&](uik::ConstraintMaker& make) {
             make.left().right().equalTo(box);
