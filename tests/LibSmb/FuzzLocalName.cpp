@@ -1,7 +1,5 @@
 // Names as a server could send them: each one is refused or becomes one component that stays
 // inside its folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,15 +10,8 @@
 
 namespace {
 
-const std::string& folder() {
-    static const std::string path = [] {
-        const std::string made = std::filesystem::temp_directory_path().string() +
-                                 "/classroom-localname-fuzz-" + std::to_string(::getpid());
-        std::filesystem::create_directories(made);
-        return made;
-    }();
-    return path;
-}
+// A folder that is never made: nothing is written, and the containment check stays lexical.
+const std::string kFolder = "/nonexistent-classroom-fuzz/download/t1";
 
 }  // namespace
 
@@ -33,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name->find('/') != std::string::npos || name->find('\0') != std::string::npos)
             std::abort();
     }
-    const auto path = smb::localPathInside(folder(), raw);
+    const auto path = smb::localPathInside(kFolder, raw);
     if (path) {
         if (!name) std::abort();
         const std::filesystem::path joined(*path);
-        if (joined.parent_path() != std::filesystem::path(folder()) || joined.filename() != *name)
+        if (joined.parent_path() != std::filesystem::path(kFolder) || joined.filename() != *name)
             std::abort();
     }
     return 0;
