@@ -213,6 +213,17 @@ function(classroom_use_sandbox)
   endif()
 endfunction()
 
+# classroom_use_smbd_server(): makes the throwaway smbd of the tests, benchmarks and the demo
+# (smbd_server, no test framework) available to the folder's targets; the first folder that
+# asks builds it.
+function(classroom_use_smbd_server)
+  if(NOT TARGET smbd_server)
+    add_library(smbd_server STATIC ${CLASSROOM_ROOT}/tests/support/SmbdServer.cpp)
+    target_include_directories(smbd_server PUBLIC ${CLASSROOM_ROOT})
+    target_link_libraries(smbd_server PUBLIC Threads::Threads)
+  endif()
+endfunction()
+
 # classroom_use_student_sim(): makes the simulated student's library (student_sim) available to
 # the folder's targets; the first folder that asks builds it.
 function(classroom_use_student_sim)

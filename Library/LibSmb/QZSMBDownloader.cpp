@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibSmb/LocalName.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
@@ -20,14 +22,20 @@ constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 QZSMBDownloader::QZSMBDownloader() : m_queue(DispatchQueue::create("Samba download queue")) {}
 
 void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::string& account) {
-    m_savePath =
-        fnd::stringWithFormat("%@/%@/%@/%@", fnd::AppPaths::documents(), "download", account, name);
+    // Both names come from outside: a refused one leaves no path, and start fails.
+    const std::string download =
+        fnd::stringWithFormat("%@/%@", fnd::AppPaths::documents(), "download");
+    const std::optional<std::string> folder = smb::localPathInside(download, account);
+    m_savePath = folder ? smb::localPathInside(*folder, name).value_or("") : std::string();
+    m_pathRefused = m_savePath.empty();
 }
 
 const std::string& QZSMBDownloader::savePath() {
-    if (m_savePath.empty() && m_item) {
-        m_savePath = fnd::stringWithFormat("%@/%@/%@", fnd::AppPaths::documents(), "download",
-                                           m_item->name());
+    if (m_savePath.empty() && m_item && !m_pathRefused) {
+        m_savePath = smb::localPathInside(
+                         fnd::stringWithFormat("%@/%@", fnd::AppPaths::documents(), "download"),
+                         m_item->name())
+                         .value_or("");
         ORV_LOG(3, kLogModule, "savePath:%s", m_savePath.c_str());
     }
     return m_savePath;

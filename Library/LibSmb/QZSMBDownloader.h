@@ -52,10 +52,14 @@ public:
     void setOverwrite(bool overwrite) { m_overwrite = overwrite; }
     bool overwrite() const { return m_overwrite; }
 
-    // documents/download/<account>/<name>
+    // documents/download/<account>/<name>; either name refused by the local-name check leaves
+    // no path at all (start fails).
     void setPathWithNameUsr(const std::string& name, const std::string& account);
-    void setSavePath(std::string path) { m_savePath = std::move(path); }
-    // When unset: documents/download/<the remote file's name>.
+    void setSavePath(std::string path) {
+        m_savePath = std::move(path);
+        m_pathRefused = false;
+    }
+    // When unset: documents/download/<the remote file's name>, checked alike.
     const std::string& savePath();
 
     // False when the remote file cannot be opened or the local file cannot be made.
@@ -77,6 +81,7 @@ private:
     fnd::Ref<QZSMBManager> m_manager;
     fnd::Ref<QZSMBItem> m_item;
     std::string m_savePath;
+    bool m_pathRefused = false;  // setPathWithNameUsr refused a name
     bool m_overwrite = false;
     std::atomic<bool> m_stopImmediately{false};
     std::atomic<bool> m_active{false};  // from start until the transfer's stop

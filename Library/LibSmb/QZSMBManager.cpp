@@ -283,6 +283,35 @@ fnd::Ref<QZSMBItem> QZSMBManager::renameNewPathError(const std::string& oldURL,
                                                      const std::string& newURL,
                                                      fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return renameLocked(oldURL, newURL, error);
+}
+
+fnd::Ref<QZSMBItem> QZSMBManager::renameNoReplaceNewPathError(const std::string& oldURL,
+                                                              const std::string& newURL,
+                                                              fnd::Ref<NSError>* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_ctx) {
+        struct stat target {};
+        if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
+            // The target found is the item itself under another case: the same file id.
+            struct stat source {};
+            const bool sameItem =
+                smb::parentURL(oldURL) == smb::parentURL(newURL) &&
+                smbc_getFunctionStat(m_ctx)(m_ctx, oldURL.c_str(), &source) == 0 &&
+                source.st_ino == target.st_ino;
+            if (!sameItem) {
+                fnd::setError(error,
+                              smb::makeError(QZSMBErrorItemAlreadyExists,
+                                             "Unable rename file:%@ (errno:%d)", oldURL, EEXIST));
+                return nullptr;
+            }
+        }
+    }
+    return renameLocked(oldURL, newURL, error);
+}
+
+fnd::Ref<QZSMBItem> QZSMBManager::renameLocked(const std::string& oldURL, const std::string& newURL,
+                                               fnd::Ref<NSError>* error) {
     if (!m_ctx || smbc_getFunctionRename(m_ctx)(m_ctx, oldURL.c_str(), m_ctx, newURL.c_str()) < 0) {
         int err = m_ctx ? errno : ENOTCONN;
         fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err),

@@ -48,8 +48,15 @@ public:
     fnd::Ref<QZSMBItem> createFolderAtPathError(const std::string& url, fnd::Ref<NSError>* error);
     fnd::Ref<QZSMBItem> createFileOverwriteError(const std::string& url, bool overwrite,
                                                  fnd::Ref<NSError>* error);
+    // Replaces an existing target (the uploader's temporary file takes its place this way).
     fnd::Ref<QZSMBItem> renameNewPathError(const std::string& oldURL, const std::string& newURL,
                                            fnd::Ref<NSError>* error);
+    // Refuses an existing target (QZSMBErrorItemAlreadyExists), which a case-insensitive share
+    // also finds under another case; only a case-only rename of the item itself passes. The
+    // check and the rename run under one lock of this context, not against other clients.
+    fnd::Ref<QZSMBItem> renameNoReplaceNewPathError(const std::string& oldURL,
+                                                    const std::string& newURL,
+                                                    fnd::Ref<NSError>* error);
     bool deleteItemError(const QZSMBItem* item, fnd::Ref<NSError>* error);
 
     SMBCFILE* openFile(const std::string& url);
@@ -73,6 +80,8 @@ private:
     void applyConfigLocked(_SMBCCTX* ctx);
     std::optional<QZSMBItemStat> statLocked(const std::string& url);
     SMBCFILE* openLocked(const std::string& url, int flags);
+    fnd::Ref<QZSMBItem> renameLocked(const std::string& oldURL, const std::string& newURL,
+                                     fnd::Ref<NSError>* error);
     void closeContextLocked(fnd::Ref<QZSMBManager>& selfHold);
 
     mutable std::mutex m_mutex;  // guards every member below and every use of m_ctx

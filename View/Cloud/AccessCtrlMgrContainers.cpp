@@ -1,18 +1,22 @@
 // The hub's full-screen manager containers: each manager opens anew in a container with a way
 // back over the home cards, and leaves with it.
 #include "Library/LibCloud/CommonUtils.h"
+#include "Library/LibCloud/DataCenter.h"
+#include "Platform/Foundation/String.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/HubPlaceholderView.h"
+#include "View/Cloud/SMBFileBrowseMainView.h"
 
 namespace {
 
 constexpr CGFloat kBackTitleInset = 10;
 constexpr CGFloat kBackExtraWidth = 20;
 constexpr CGFloat kMessageFontSize = 20;
+constexpr CGFloat kUsedFontSize = 18;
 
 void drop(fnd::Ref<UIView>& view) {
     if (view) view->removeFromSuperview();
@@ -118,11 +122,81 @@ void AccessCtrlMgrViewController::gotoAccountMgrView() {
 }
 
 void AccessCtrlMgrViewController::gotoStorageMgrView() {
-    openPlaceholder(m_smbFileBrowseView, "storageBox", "backToMain", 0);
+    drop(m_smbFileBrowseView);
+    auto browser = fnd::make<SMBFileBrowseMainView>();
+    browser->init();
+    browser->setRootVC(this);
+    m_smbFileBrowseView = browser;
+    UIView* container = loadMgrViewWithBackButtontitleMessage(
+        browser.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
+    placeContent(browser.get(), container, 0);
 }
 
 void AccessCtrlMgrViewController::gotoStudentSambaView() {
-    openPlaceholder(m_smbFileBrowseView, "storageBox", std::nullopt, 0);
+    auto browser = fnd::make<SMBFileBrowseMainView>();
+    browser->init();
+    browser->setRootVC(this);
+    m_smbFileBrowseView = browser;
+    UIView* container =
+        loadMgrViewWithBackButtontitleMessage(browser.get(), std::nullopt, std::nullopt);
+    placeContent(browser.get(), container, 0);
+    browser->cloudDiskStatusChanged(nullptr);
+}
+
+void AccessCtrlMgrViewController::checkStudentSamba(const SMBAccountInfo& account) {
+    drop(m_smbFileBrowseView);
+    auto browser = fnd::make<SMBFileBrowseMainView>();
+    browser->initWithAccountNameNickName(account.name.value_or(""), account.nickName.value_or(""));
+    browser->setRootVC(this);
+    m_smbFileBrowseView = browser;
+
+    auto container = fnd::make<UIView>();
+    container->initWithFrame(CGRectZero);
+    auto back = UIButton::buttonWithType(UIButtonTypeCustom);
+    fnd::Ref<UIImage> arrow = CommonUtilsUI::getImgFromBundleWithName("return");
+    back->setImageForState(arrow, UIControlStateNormal);
+    back->setTitleEdgeInsets(UIEdgeInsetsMake(0, kContainerInset, 0, -kContainerInset));
+    back->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    const std::string title = CommonUtils::cirraneText("backToAccountMgr");
+    back->setTitleForState(title, UIControlStateNormal);
+    back->addTargetActionForControlEvents(this, &AccessCtrlMgrViewController::backToAccountMgrView,
+                                          UIControlEventTouchUpInside);
+    const CGFloat width =
+        (arrow ? arrow->size().width : 0) + kContainerInset +
+        CommonUtilsUI::sizeForStrWithFont(title, back->titleLabel()->font()).width +
+        kBackExtraWidth;
+    auto used = fnd::make<UILabel>();
+    used->initWithFrame(CGRectZero);
+    used->setFont(UIFont::boldSystemFontOfSize(kUsedFontSize));
+    used->setTextColor(UIColor::whiteColor());
+    used->setTextAlignment(NSTextAlignmentCenter);
+    used->setText(fnd::stringWithFormat(CommonUtils::cirraneText("hasUsed"),
+                                        account.fileSizeStr.value_or("")));
+    container->addSubview(back.get());
+    container->addSubview(used.get());
+    container->addSubview(browser.get());
+    view()->addSubview(container.get());
+    UIView* root = view();
+    UIView* box = container.get();
+    uik::makeConstraints(box, [root](uik::ConstraintMaker& make) { make.edges().equalTo(root); });
+    uik::makeConstraints(back.get(), [&](uik::ConstraintMaker& make) {
+        make.left().top().equalTo(box).offset(kContainerInset);
+        make.width().equalTo(width);
+        make.height().equalTo(kContainerBackHeight);
+    });
+    uik::makeConstraints(used.get(), [&](uik::ConstraintMaker& make) {
+        make.centerX().equalTo(box);
+        make.top().bottom().equalTo(back.get());
+    });
+    placeContent(browser.get(), box, 0);
+    if (m_backBtn) m_backBtn->setHidden(true);
+}
+
+void AccessCtrlMgrViewController::backToAccountMgrView(NSObject* sender) {
+    if (auto* button = dynamic_cast<UIView*>(sender); button && button->superview())
+        button->superview()->removeFromSuperview();
+    drop(m_smbFileBrowseView);
+    if (m_backBtn) m_backBtn->setHidden(false);
 }
 
 void AccessCtrlMgrViewController::showDeviceForFollow() {
@@ -161,4 +235,9 @@ void AccessCtrlMgrViewController::removeAllSubViews() {
     m_accessCtrlView = nullptr;
     drop(m_smbAccountMgrView);
     drop(m_smbFileBrowseView);
+}
+
+SMBFileBrowseMainView* AccessCtrlMgrViewController::studentBrowser() const {
+    if (DataCenter::sharedInstance().isTeacher()) return nullptr;
+    return dynamic_cast<SMBFileBrowseMainView*>(m_smbFileBrowseView.get());
 }

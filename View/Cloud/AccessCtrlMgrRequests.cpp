@@ -332,6 +332,7 @@ void AccessCtrlMgrViewController::getDiskInfoSuccess(const Json::Value& answer) 
     const OptText address = cloudjson::text(disk, "network_address");
     if (!address || address->empty()) {
         if (m_cloudBoxIndexView) m_cloudBoxIndexView->loadNoDiskView();
+        if (auto* browser = studentBrowser()) browser->loadNoDiskView();
         return;
     }
     if (m_cloudBoxIndexView)
@@ -345,6 +346,7 @@ void AccessCtrlMgrViewController::getDiskInfoSuccess(const Json::Value& answer) 
 void AccessCtrlMgrViewController::getCloudDiskAccessStatusSuccess(const Json::Value& answer) {
     const bool enabled = cloudjson::text(answer, "state") == "start";
     if (m_cloudBoxIndexView) m_cloudBoxIndexView->setCloudDiskAccessState(enabled);
+    if (auto* browser = studentBrowser()) browser->setDiskAccessEnable(enabled);
 }
 
 void AccessCtrlMgrViewController::websiteListAnswered(bool white, const Json::Value& answer) {

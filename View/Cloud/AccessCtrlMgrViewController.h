@@ -25,6 +25,7 @@
 #include "View/Cloud/CloudBoxIndexView.h"
 #include "View/Cloud/HubTokenRenewal.h"
 #include "View/Cloud/QZInputView.h"
+#include "View/Cloud/SMBFileBrowseMainView.h"
 
 // The disk browser's upload chooser hides the bar while it is open: userInfo "hidden", a truth.
 inline constexpr const char* kNavigationBarHiddenNoti = "NavigationBarHiddenNoti";
@@ -83,6 +84,9 @@ public:
     void gotoAccountMgrView() override;
     void gotoStorageMgrView() override;
     void gotoStudentSambaView();
+    // One student's folder over the account manager, with its own way back to it.
+    void checkStudentSamba(const SMBAccountInfo& account);
+    void backToAccountMgrView(NSObject* sender);
     void showDeviceForFollow();
     // The follow picker's choice.
     void selectedItemNameMac(const OptText& name, const OptText& mac);
@@ -156,6 +160,8 @@ private:
     // Every way off the navigation stack: the poll stops, the hosted views go.
     void leaveHub();
     void placeContent(UIView* content, UIView* container, CGFloat bottomInset);
+    // The student's own disk browser, when this hub is a student's.
+    SMBFileBrowseMainView* studentBrowser() const;
     // A placeholder page in a new container, held in `slot` (its earlier page dropped).
     UIView* openPlaceholder(fnd::Ref<UIView>& slot, const std::string& titleKey,
                             const OptText& backTitleKey, CGFloat bottomInset);

@@ -15,7 +15,7 @@
 #include "Library/LibSmb/QZSMBUploader.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
-#include "tests/LibSmb/SmbdFixture.h"
+#include "tests/support/SmbdEnvironment.h"
 
 namespace {
 

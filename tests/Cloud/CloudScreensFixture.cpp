@@ -8,11 +8,15 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/SmbdEnvironment.h"
 
 namespace cloud_ui {
 
 void CloudScreensTest::SetUp() {
     ClassroomUITest::SetUp();
+    // Every disk browser's SMB client reads the tests' minimal configuration, as the SMB
+    // layer's own tests do (the system's one makes the client keep a log name per context).
+    static const std::string clientHome = smbtest::useClientConfigHome();
     NSUserDefaults::resetStandardUserDefaults();
     DataCenter& session = DataCenter::sharedInstance();
     session.setAppStoreMode(false);
@@ -51,6 +55,21 @@ void CloudScreensTest::startBoxes(size_t boxes, size_t students) {
     }
 }
 
+void CloudScreensTest::startDisk(size_t k) {
+    smbtest::SmbdLayout layout;
+    layout.address = box(k).host->address;
+    layout.port = 445;
+    layout.users = {{kTeacherAccount, kTeacherPassword},
+                    {kStudentAccount, kStudentPassword},
+                    {kOtherStudentAccount, kOtherStudentPassword}};
+    layout.diskShare = box(k).http->State().diskAddress;
+    layout.students = {kStudentAccount, kOtherStudentAccount};
+    m_disk = std::make_unique<smbtest::SmbdServer>(layout);
+    std::string why;
+    sandbox::ScopedHostNetns inside(*box(k).host);
+    ASSERT_TRUE(m_disk->start(&why)) << why;
+}
+
 void CloudScreensTest::startManager(CloudAppConfig config) {
     // Nothing serves the well-known box-info host: only announcements list boxes.
     QZHttpRequest::Settings settings;
@@ -81,6 +100,7 @@ void CloudScreensTest::stopCloud() {
     m_inTeacherHost.reset();
     for (SimBox& box : m_boxes) box.http->Stop();
     m_boxes.clear();
+    m_disk.reset();
 }
 
 void CloudScreensTest::rememberLogin(size_t k, const std::string& address, bool withPassword) {

@@ -12,6 +12,7 @@
 
 #include "View/Cloud/CloudAppManager.h"
 #include "tests/support/ClassroomUITest.h"
+#include "tests/support/SmbdServer.h"
 #include "tools/cloudbox-sim/CloudBoxHttp.h"
 
 namespace cloud_ui {
@@ -21,6 +22,9 @@ inline constexpr const char* kTeacherPassword = "teacher-pw";
 inline constexpr const char* kStudentAccount = "s1";
 inline constexpr const char* kStudentPassword = "student-pw";
 inline constexpr const char* kToken = "tok-cloud-ui";
+// A second student of the box's disk.
+inline constexpr const char* kOtherStudentAccount = "s2";
+inline constexpr const char* kOtherStudentPassword = "student2-pw";
 
 // One simulated box: its host, its announcer and its HTTP interface on port 80.
 struct SimBox {
@@ -37,6 +41,11 @@ protected:
 
     // The class with its students, then `boxes` boxes ("BOX1", "BOX2", ...) on their hosts.
     void startBoxes(size_t boxes, size_t students = 0);
+    // The box's disk: an smbd in box k's host on port 445 with the teacher's and students'
+    // accounts, the disk share (the box's disk address) with a folder per student and a share
+    // per student account.
+    void startDisk(size_t k);
+    smbtest::SmbdServer& disk() { return *m_disk; }
     // The manager, made inside the teacher's host; the main thread stays there.
     void startManager(CloudAppConfig config = {});
     // Ends the manager, the client's worker and the boxes; run by TearDown too.
@@ -63,6 +72,7 @@ private:
     std::vector<SimBox> m_boxes;
     fnd::Ref<CloudAppManager> m_manager;
     std::unique_ptr<sandbox::ScopedHostNetns> m_inTeacherHost;
+    std::unique_ptr<smbtest::SmbdServer> m_disk;
     std::string m_accountFolder;
 };
 

@@ -1,7 +1,10 @@
 // The manager against the real smbd: listings, create/rename/delete with their error codes,
 // credentials, and names that need escaping in a URL.
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Library/LibSmb/SmbError.h"
 #include "Library/LibSmb/SmbUrl.h"
@@ -106,6 +109,52 @@ TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {
     // The read-only share refuses writes.
     EXPECT_FALSE(manager->createFileOverwriteError(server().shareURL("ro") + "/x", false, &error));
     EXPECT_EQ(error->code(), QZSMBErrorPermissionDenied);
+}
+
+TEST_F(SmbManagerTest, RenameWithoutReplacingRefusesEveryExistingTarget) {
+    const std::string local = testFolderLocal();
+    writeFile(local + "/a.txt", patternBytes(10, 1));
+    writeFile(local + "/b.txt", patternBytes(20, 2));
+    std::filesystem::create_directory(local + "/dir");
+    const auto url = [&](const std::string& name) { return smb::childURL(testFolderURL(), name); };
+
+    struct Row {
+        const char* from;
+        const char* to;
+        bool renamed;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"a.txt", "b.txt", false, "an existing file"},
+        {"a.txt", "B.TXT", false, "an existing file under another case"},
+        {"a.txt", "dir", false, "an existing folder"},
+        {"dir", "B.txt", false, "a folder onto a file"},
+        {"a.txt", "a.txt", true, "its own name"},
+        {"a.txt", "A.txt", true, "a case-only rename of the item itself"},
+        {"A.txt", "c.txt", true, "a free name"},
+        {"dir", "Dir2", true, "a folder to a free name"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        fnd::Ref<NSError> error;
+        auto item = manager->renameNoReplaceNewPathError(url(r.from), url(r.to), &error);
+        EXPECT_EQ(static_cast<bool>(item), r.renamed);
+        if (!r.renamed) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), QZSMBErrorItemAlreadyExists);
+        } else {
+            EXPECT_EQ(item->name(), r.to);
+        }
+    }
+    EXPECT_EQ(folderNames(local), (std::vector<std::string>{"Dir2", "b.txt", "c.txt"}));
+    EXPECT_EQ(readFile(local + "/b.txt"), patternBytes(20, 2)) << "never overwritten";
+    EXPECT_EQ(readFile(local + "/c.txt"), patternBytes(10, 1));
+
+    // The replacing rename, kept for the uploader, does overwrite.
+    fnd::Ref<NSError> error;
+    ASSERT_TRUE(manager->renameNewPathError(url("c.txt"), url("B.TXT"), &error));
+    EXPECT_EQ(folderNames(local), (std::vector<std::string>{"Dir2", "b.txt"}));
+    EXPECT_EQ(readFile(local + "/b.txt"), patternBytes(10, 1));
 }
 
 TEST_F(SmbManagerTest, NamesNeedingEscapesRoundTrip) {

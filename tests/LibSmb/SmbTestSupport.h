@@ -7,8 +7,8 @@
 #include "Library/LibSmb/QZSMBManager.h"
 #include "Library/LibSmb/QZSMBUploader.h"
 #include "Platform/Foundation/Clock.h"
-#include "tests/LibSmb/SmbdFixture.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/SmbdEnvironment.h"
 
 #include <functional>
 #include <memory>

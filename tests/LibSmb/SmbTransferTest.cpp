@@ -82,6 +82,34 @@ TEST_F(SmbTransferTest, DownloadsWholeFilesWithOrderedProgress) {
     }
 }
 
+TEST_F(SmbTransferTest, SavePathsFromOutsideNamesStayInTheirFolder) {
+    writeFile(testFolderLocal() + "/f.bin", patternBytes(10));
+    const std::string downloads = localRoot() + "/Documents/download";
+    struct Row {
+        const char* name;
+        const char* account;
+        const char* expected;  // under the download folder; nullptr: no path, no start
+    } rows[] = {
+        {"f.bin", "t1", "/t1/f.bin"},    {"x?y 100%", "t1", "/t1/x?y 100%"},
+        {"%2e%2e", "t1", "/t1/%2e%2e"},  {"..", "t1", nullptr},
+        {"../../escape", "t1", nullptr}, {"f.bin", "..", nullptr},
+        {"f.bin", "a/b", nullptr},       {"f.bin", "", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + " for " + r.account);
+        Recorder recorder;
+        auto d = downloader("f.bin", &recorder, "");
+        d->setPathWithNameUsr(r.name, r.account);
+        if (r.expected) {
+            EXPECT_EQ(d->savePath(), downloads + r.expected);
+        } else {
+            EXPECT_EQ(d->savePath(), "") << "refused";
+            EXPECT_FALSE(d->start());
+        }
+    }
+    EXPECT_FALSE(exists(localRoot() + "/Documents/escape"));
+}
+
 TEST_F(SmbTransferTest, DownloadCancelledFromTheFirstReportRemovesOnlyItsOwnFile) {
     writeFile(testFolderLocal() + "/big.bin", patternBytes(3 * kChunk));
     auto r = fnd::make<Recorder>();

@@ -52,6 +52,8 @@ const QRect kSteadyMenu(0, 70, 216, kHeight - 70);
 const QPoint kSettingsButton(964, 45);
 // The header's first button, the cloud box, five places (45 points each) left of the settings.
 const QPoint kCloudButton(kSettingsButton.x() - 5 * 45, 45);
+// The box card's "My disk" button on the hub.
+const QPoint kMyDiskButton(838, 600);
 const QPoint kMessageButton(919, 45);
 const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
 const QPoint kFirstStudent(268, 110);
@@ -714,6 +716,36 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-hub",
                           {QRect(0, 100, kWidth, kHeight - 100)});
+
+    // "My disk" lists the demo box's disk from its smbd: amber folder icons in the rows.
+    ASSERT_TRUE(driver().click(kMyDiskButton));
+    const auto hasFolders = [](const QImage& shot) {
+        for (int y = 200; y < kHeight; y += 4)
+            for (int x = 40; x < 200; x += 2) {
+                const QRgb p = shot.pixel(x, y);
+                if (qRed(p) > 230 && qGreen(p) > 150 && qGreen(p) < 200 && qBlue(p) < 60)
+                    return true;
+            }
+        return false;
+    };
+    ASSERT_FALSE(driver().waitUntil(hasFolders, kPatienceMs).isNull())
+        << "the teacher's disk was never listed\n"
+        << demo->output.log();
+    // The dates follow the demo's start: only the bars and the names are compared.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk",
+                          {QRect(0, 0, kWidth, 220), QRect(0, 220, 600, kHeight - 220)});
+    ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
+        << "no way back from the disk";
+    ASSERT_FALSE(driver()
+                     .waitUntil(
+                         [&](const QImage& shot) {
+                             return shot.pixel(90, kHeight / 2) == kWhite &&
+                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+                         },
+                         kPatienceMs)
+                     .isNull())
+        << "the hub never came back";
+    driver().waitForStill(kPatienceMs);
 
     ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
         << "no way back from the hub";

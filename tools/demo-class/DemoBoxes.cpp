@@ -1,5 +1,8 @@
 #include "tools/demo-class/DemoBoxes.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 const char* const kRooms[] = {"Library", "Science lab", "Room 12", "Music room"};
 }  // namespace
@@ -19,8 +22,30 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
         if (!box.announcer->Open() || !box.http->Start(host.address, 80)) return false;
+        if (i == 0 && !StartDisk(host, state)) return false;
         m_boxes.push_back(std::move(box));
     }
+    return true;
+}
+
+bool DemoBoxes::StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state) {
+    smbtest::SmbdLayout layout;
+    layout.address = host.address;
+    layout.port = 445;
+    layout.users = {{kAccount, kPassword}, {kStudent, kPassword}};
+    layout.diskShare = state.diskAddress;
+    layout.students = {kStudent};
+    m_disk = std::make_unique<smbtest::SmbdServer>(layout);
+    std::string why;
+    if (!m_disk->start(&why)) return false;
+    namespace fs = std::filesystem;
+    const fs::path disk = m_disk->diskFolder();
+    std::error_code ec;
+    fs::create_directories(disk / "Lesson plans", ec);
+    fs::permissions(disk / "Lesson plans", fs::perms::all, ec);
+    std::ofstream(disk / "Welcome.txt") << "The class's shared disk.\n";
+    std::ofstream(disk / "Lesson plans" / "Week 1.txt") << "Fractions and decimals.\n";
+    std::ofstream(disk / kStudent / "Homework.txt") << "Exercise 3, page 12.\n";
     return true;
 }
 
@@ -31,4 +56,5 @@ void DemoBoxes::Announce() {
 void DemoBoxes::Stop() {
     for (Box& box : m_boxes) box.http->Stop();
     m_boxes.clear();
+    m_disk.reset();
 }

@@ -1,6 +1,8 @@
 // DemoBoxes: simulated cloud boxes beside the demo class, each on a sandbox host of its own,
 // announcing itself once a second and serving the box's HTTP interface on port 80, so the
-// console's cloud button finds boxes to log in to (account "teacher", password "demo").
+// console's cloud button finds boxes to log in to (account "teacher", password "demo"). The
+// first box's disk is a throwaway smbd in its host on port 445, with a few files and a folder
+// for the student account "s01" (password "demo").
 // Made and stepped on the demo's main thread; the HTTP servers answer on their own threads.
 #pragma once
 
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/SmbdServer.h"
 #include "tools/cloudbox-sim/CloudBoxHttp.h"
 #include "tools/sandbox/Sandbox.h"
 
@@ -15,6 +18,7 @@ class DemoBoxes {
 public:
     static constexpr const char* kAccount = "teacher";
     static constexpr const char* kPassword = "demo";
+    static constexpr const char* kStudent = "s01";
 
     // Starts count boxes on new hosts of the network; false when one cannot start.
     bool Start(sandbox::SandboxNetwork& network, size_t count);
@@ -28,5 +32,9 @@ private:
         std::unique_ptr<CloudBoxAnnouncer> announcer;
         std::unique_ptr<CloudBoxHttp> http;
     };
+    // The first box's disk with its sample files; false when smbd cannot start.
+    bool StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state);
+
     std::vector<Box> m_boxes;
+    std::unique_ptr<smbtest::SmbdServer> m_disk;
 };

@@ -1,4 +1,4 @@
-#include "tests/LibSmb/SmbdFixture.h"
+#include "tests/support/SmbdServer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,8 +18,6 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/NetSandbox.h"
-
 extern char** environ;
 
 namespace smbtest {
@@ -27,11 +26,11 @@ namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(15);
 
-uint16_t freeLoopbackPort() {
+uint16_t freePort(const std::string& address) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     socklen_t len = sizeof a;
     uint16_t port = 0;
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
@@ -41,12 +40,12 @@ uint16_t freeLoopbackPort() {
     return port;
 }
 
-bool acceptsConnections(uint16_t port) {
+bool acceptsConnections(const std::string& address, uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     if (fd >= 0) ::close(fd);
     return ok;
@@ -57,23 +56,31 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Servers made by this process so far: each one's unix users are its own.
+std::atomic<int> g_servers{0};
+
 }  // namespace
 
-SmbdServer::SmbdServer() {
+SmbdServer::SmbdServer(SmbdLayout layout) : m_layout(std::move(layout)) {
     char tmpl[] = "/tmp/classroom-smbd-XXXXXX";
     if (::mkdtemp(tmpl)) m_root = tmpl;
-    m_user = {"smbt" + std::to_string(::getpid()), "Pa ss%w?rd#1"};
+    const std::string prefix =
+        "smbt" + std::to_string(::getpid()) + "x" + std::to_string(g_servers.fetch_add(1));
+    if (m_layout.users.empty()) m_layout.users.push_back({prefix, "Pa ss%w?rd#1"});
+    for (size_t i = 0; i < m_layout.users.size(); ++i)
+        m_unixNames.push_back(prefix + "u" + std::to_string(i));
 }
 
 SmbdServer::~SmbdServer() {
     stop();
-    if (m_madeUnixUser) run("userdel " + m_user.name + " >/dev/null 2>&1");
+    for (const std::string& name : m_madeUnixUsers) run("userdel " + name + " >/dev/null 2>&1");
     std::error_code ec;
     if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
 }
 
 std::string SmbdServer::shareURL(const std::string& share) const {
-    return "smb://127.0.0.1:" + std::to_string(m_port) + "/" + share;
+    const std::string port = m_port == 445 ? std::string() : ":" + std::to_string(m_port);
+    return "smb://" + m_layout.address + port + "/" + share;
 }
 
 bool SmbdServer::writeConfig(std::string* why) {
@@ -87,15 +94,33 @@ bool SmbdServer::writeConfig(std::string* why) {
     // smbd serves the shares as the logged-in user, who must reach and write them.
     fs::permissions(m_root, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write),
                     ec);
-    fs::permissions(m_rwFolder, fs::perms::all, ec);
-    m_port = freeLoopbackPort();
+    std::vector<std::string> writable = {m_rwFolder};
+    if (!m_layout.diskShare.empty()) writable.push_back(diskFolder());
+    for (const std::string& student : m_layout.students) {
+        if (!m_layout.diskShare.empty()) writable.push_back(diskFolder() + "/" + student);
+        writable.push_back(studentShareFolder(student));
+    }
+    for (const std::string& folder : writable) {
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::all, ec);
+    }
+    m_port = m_layout.port ? m_layout.port : freePort(m_layout.address);
+    const std::string map = m_root + "/users.map";
+    {
+        std::ofstream users(map);
+        for (size_t i = 0; i < m_layout.users.size(); ++i)
+            users << m_unixNames[i] << " = " << m_layout.users[i].name << "\n";
+    }
     m_conf = m_root + "/smb.conf";
     std::ofstream out(m_conf);
     const std::string& r = m_root;
+    const std::string interfaces =
+        m_layout.address == "127.0.0.1" ? std::string("lo") : m_layout.address + "/24";
     out << "[global]\n"
         << "server role = standalone server\n"
         << "workgroup = WORKGROUP\n"
         << "passdb backend = tdbsam:" << r << "/private/passdb.tdb\n"
+        << "username map = " << map << "\n"
         << "private dir = " << r << "/private\n"
         << "lock directory = " << r << "/lock\n"
         << "state directory = " << r << "/state\n"
@@ -104,7 +129,7 @@ bool SmbdServer::writeConfig(std::string* why) {
         << "ncalrpc dir = " << r << "/ncalrpc\n"
         << "binddns dir = " << r << "/binddns\n"
         << "log file = " << r << "/log/smbd.log\n"
-        << "interfaces = lo\n"
+        << "interfaces = " << interfaces << "\n"
         << "bind interfaces only = yes\n"
         << "disable netbios = yes\n"
         << "smb ports = " << m_port << "\n"
@@ -120,6 +145,11 @@ bool SmbdServer::writeConfig(std::string* why) {
         << "[ro]\n"
         << "path = " << m_roFolder << "\n"
         << "read only = yes\n";
+    if (!m_layout.diskShare.empty())
+        out << "[" << m_layout.diskShare << "]\npath = " << diskFolder() << "\nread only = no\n";
+    for (const std::string& student : m_layout.students)
+        out << "[" << student << "]\npath = " << studentShareFolder(student)
+            << "\nread only = no\n";
     if (!out.good()) {
         *why = "cannot write " + m_conf;
         return false;
@@ -127,24 +157,28 @@ bool SmbdServer::writeConfig(std::string* why) {
     return true;
 }
 
-bool SmbdServer::addUser(std::string* why) {
-    if (run("id -u " + m_user.name + " >/dev/null 2>&1") != 0) {
-        if (run("useradd -M -s /usr/sbin/nologin " + m_user.name + " >/dev/null 2>&1") != 0) {
-            *why = "useradd failed";
+bool SmbdServer::addUsers(std::string* why) {
+    for (size_t i = 0; i < m_layout.users.size(); ++i) {
+        const std::string& unixName = m_unixNames[i];
+        if (run("id -u " + unixName + " >/dev/null 2>&1") != 0) {
+            if (run("useradd -M -s /usr/sbin/nologin " + unixName + " >/dev/null 2>&1") != 0) {
+                *why = "useradd failed";
+                return false;
+            }
+            m_madeUnixUsers.push_back(unixName);
+        }
+        FILE* p =
+            ::popen(("smbpasswd -c " + m_conf + " -a -s " + unixName + " >/dev/null").c_str(), "w");
+        if (!p) {
+            *why = "smbpasswd did not start";
             return false;
         }
-        m_madeUnixUser = true;
-    }
-    FILE* p =
-        ::popen(("smbpasswd -c " + m_conf + " -a -s " + m_user.name + " >/dev/null").c_str(), "w");
-    if (!p) {
-        *why = "smbpasswd did not start";
-        return false;
-    }
-    std::fprintf(p, "%s\n%s\n", m_user.password.c_str(), m_user.password.c_str());
-    if (::pclose(p) != 0) {
-        *why = "smbpasswd failed";
-        return false;
+        const std::string& password = m_layout.users[i].password;
+        std::fprintf(p, "%s\n%s\n", password.c_str(), password.c_str());
+        if (::pclose(p) != 0) {
+            *why = "smbpasswd failed";
+            return false;
+        }
     }
     return true;
 }
@@ -152,7 +186,7 @@ bool SmbdServer::addUser(std::string* why) {
 bool SmbdServer::waitUntilListening() {
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (acceptsConnections(m_port)) return true;
+        if (acceptsConnections(m_layout.address, m_port)) return true;
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
@@ -168,7 +202,7 @@ bool SmbdServer::start(std::string* why) {
         *why = "no temporary folder";
         return false;
     }
-    if (!writeConfig(why) || !addUser(why)) return false;
+    if (!writeConfig(why) || !addUsers(why)) return false;
     const std::string logPath = m_root + "/log/stdout";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -213,39 +247,5 @@ void SmbdServer::stop() {
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
 }
-
-namespace {
-SmbdServer* g_server = nullptr;
-std::string g_startError;
-std::string g_home;
-}  // namespace
-
-void SmbdEnvironment::SetUp() {
-    if (!sandbox::InsidePrivateNetns()) {
-        g_startError = "smbd runs only inside the network sandbox: use tools/netns";
-        return;
-    }
-    char tmpl[] = "/tmp/classroom-smbhome-XXXXXX";
-    if (::mkdtemp(tmpl)) {
-        g_home = tmpl;
-        std::filesystem::create_directories(g_home + "/.smb");
-        std::ofstream(g_home + "/.smb/smb.conf") << "[global]\n"
-                                                 << "client min protocol = SMB2\n"
-                                                 << "client max protocol = SMB3\n";
-        ::setenv("HOME", g_home.c_str(), 1);
-    }
-    g_server = new SmbdServer();
-    if (!g_server->start(&g_startError)) g_startError = "smbd: " + g_startError;
-}
-
-void SmbdEnvironment::TearDown() {
-    delete g_server;
-    g_server = nullptr;
-    std::error_code ec;
-    if (!g_home.empty()) std::filesystem::remove_all(g_home, ec);
-}
-
-SmbdServer& SmbdEnvironment::server() { return *g_server; }
-const std::string& SmbdEnvironment::startError() { return g_startError; }
 
 }  // namespace smbtest

@@ -1,0 +1,193 @@
+// CloudDiskBaseMainView: the file browser of the box's shared disk: a cloud tab listing one
+// directory of an SMB share and a local tab listing the account's download folder, in one
+// table of 80-point rows under the tool bar and a bar of path crumbs with the select-all
+// button. Never used alone: SMBFileBrowseMainView picks the share, the credentials and the
+// tabs. The SMB work runs on the session's worker queue behind the activity indicator; the
+// results come back on the main queue in the order asked. Every URL is built from raw names
+// with smb::childURL; listed entries whose names hold "/" or NUL are dropped. The selection is
+// kept as row numbers of the current list and mapped again by path when the list is sorted.
+// Leaving the browser asks running transfers to stop and closes the session without waiting.
+// Made with fnd::make, then init. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Library/LibSmb/CloudDiskSession.h"
+#include "Library/LibSmb/QZSMBDownloader.h"
+#include "Library/LibSmb/QZSMBUploader.h"
+#include "Platform/UIKit/Containers/UIScrollView.h"
+#include "Platform/UIKit/Containers/UITableView.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UIButton.h"
+#include "Platform/UIKit/Controls/UIImageView.h"
+#include "View/Cloud/FileBrowserItem.h"
+#include "View/Cloud/FileItemTableViewCell.h"
+#include "View/Cloud/ToolBar.h"
+
+class CloudDiskBaseMainView : public UIView,
+                              public ToolBarProtocol,
+                              public UITableViewDataSource,
+                              public UITableViewDelegate,
+                              public FileItemTableViewCellProtocol {
+public:
+    static constexpr CGFloat kSideInset = 40;
+    static constexpr CGFloat kTopShare = 0.12;
+    static constexpr CGFloat kToolBarRightInset = 20;
+    static constexpr CGFloat kDirectoryHeight = 50;
+    static constexpr CGFloat kSelectAllSide = 50;
+    static constexpr CGFloat kSelectAllInset = 5;
+    static constexpr CGFloat kCrumbsGap = 20;
+    static constexpr CGFloat kRowHeight = 80;
+    static constexpr CGFloat kCornerRadius = 20;
+    static constexpr CGFloat kDirectoryCorner = 5;
+    static constexpr uint32_t kDirectoryRGB = 0xEAEAEA;
+    static constexpr CGFloat kEmptyImageLift = 40;
+    static constexpr CGFloat kEmptyLabelGap = 10;
+    static constexpr CGFloat kEmptyFontSize = 30;
+    static constexpr CGFloat kIndexWidth = 7;
+    static constexpr CGFloat kIndexHeight = 14;
+    static constexpr int64_t kSortByName = 0;
+    static constexpr int64_t kSortBySize = 1;
+    static constexpr int64_t kSortByTime = 2;
+    static constexpr const char* kCellIdentifier = "FileItemTableViewCell";
+
+    ~CloudDiskBaseMainView() override;
+    CloudDiskBaseMainView* init();
+
+    // Lazy parts.
+    UIView* topView();
+    UIView* directoryView();
+    UIView* fileItemListView();
+    UIView* listEmptyView();
+    void loadListEmptyView();
+    void removeListEmptyView();
+    fnd::Ref<UIImageView> getDirectoryIndexImgView();
+
+    // What the subclass decides.
+    virtual std::optional<std::string> getServerPath();
+    virtual std::string getUptoStr();
+
+    // The session: the subclass sets the manager up, then connects.
+    void setSmbMgr(fnd::Ref<QZSMBManager> manager);
+    QZSMBManager* smbMgr() const { return m_session ? m_session->manager() : nullptr; }
+    void connectToServer();
+    void openRootDir();
+    void openPath(const std::string& url);
+    std::string curDirectory() const;
+
+    // Crumbs and tabs.
+    void layoutDirectoryView();
+    void layoutLocalDownloadDirectoryView();
+    void rootDirAction(NSObject* sender);
+    void directoryBtnAction(NSObject* sender);
+    void loadCloudDiskFile();
+    void loadLocalDownload();
+    void refreshLocalItem();
+
+    // Selection and the tool bar.
+    void refreshSortStatus();
+    void refreshToolbarStatusWithSelectedIndex(const std::vector<int64_t>& indexes);
+    void selectAllAction(NSObject* sender);
+    void removeSelectedIndexs();
+    void removeSelectedAllStatus();
+    void lastModifiedItemVisibleIfNeed();
+    void itemIndexDidSelected(int64_t index, bool selected) override;
+
+    // Sorting.
+    void sortSambaItemListSortType(std::vector<fnd::Ref<QZSMBItem>>& list, int64_t type) const;
+    void sortLocalItemListSortType(std::vector<fnd::Ref<FileBrowserItem>>& list,
+                                   int64_t type) const;
+    void sortAction(UIButton* sender) override;
+    // The sort menu's choice on the current tab.
+    void chooseSortType(int64_t type);
+
+    void removeModelView();
+    // Filled by the transfer and dialog issues; empty until then.
+    virtual void cancelOption() {}
+    virtual void removeUploadView() {}
+    virtual void removePopView() {}
+
+    // Table.
+    std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) override { return 1; }
+    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override;
+    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* table,
+                                                             NSIndexPath ip) override;
+    std::optional<CGFloat> tableViewHeightForRowAtIndexPath(UITableView*, NSIndexPath) override {
+        return kRowHeight;
+    }
+    void tableViewDidSelectRowAtIndexPath(UITableView*, NSIndexPath ip) override;
+
+    // State.
+    UIViewController* rootVC() const { return m_rootVC.lock().get(); }
+    void setRootVC(UIViewController* controller) { m_rootVC = controller; }
+    const std::optional<std::vector<fnd::Ref<QZSMBItem>>>& fileItemArr() const {
+        return m_fileItemArr;
+    }
+    const std::vector<fnd::Ref<FileBrowserItem>>& localFileItemArr() const {
+        return m_localFileItemArr;
+    }
+    const std::vector<std::string>& directoryArr() const { return m_directoryArr; }
+    const std::vector<int64_t>& selectedIndexs() const { return m_selectedIndexs; }
+    bool bLocalDownload() const { return m_bLocalDownload; }
+    bool bSambaAscending() const { return m_bSambaAscending; }
+    bool bLocalAscending() const { return m_bLocalAscending; }
+    int64_t curSambaSortType() const { return m_curSambaSortType; }
+    int64_t curLocalSortType() const { return m_curLocalSortType; }
+    void setLastModifiedItem(fnd::Ref<NSObject> item) { m_lastModifiedItem = std::move(item); }
+    ToolBar* toolBar() const { return m_toolBar.get(); }
+    UIButton* selectAllBtn() const { return m_selectAllBtn.get(); }
+    UIButton* rootDirBtn() const { return m_rootDirBtn.get(); }
+    UIScrollView* dirScrollView() const { return m_dirScrollView.get(); }
+    UITableView* fileItemTableView() const { return m_fileItemTableView.get(); }
+    UIView* currentListEmptyView() const { return m_listEmptyView.get(); }
+    QZSMBDownloader* downloader() const { return m_downloader.get(); }
+    void setDownloader(fnd::Ref<QZSMBDownloader> downloader) {
+        m_downloader = std::move(downloader);
+    }
+    // The crumb buttons shown, outermost first.
+    std::vector<UIButton*> crumbButtons() const;
+
+protected:
+    void clearSelectionState();
+    std::vector<int64_t>& mutableSelectedIndexs() { return m_selectedIndexs; }
+
+private:
+    void buildLayout();
+    void attachCrumbsTo(UIView* leftNeighbour, bool rightEdge);
+    void removeCrumbs();
+    fnd::Ref<UIView> crumb(const std::string& title, bool withIndex);
+    void listed(std::optional<std::vector<fnd::Ref<QZSMBItem>>> items, bool highlight);
+    int64_t currentCount() const;
+    std::optional<std::string> pathOfRow(int64_t row) const;
+    // The selection as paths, and back to row numbers of the current list.
+    std::vector<std::string> selectedPaths() const;
+    void selectPaths(const std::vector<std::string>& paths);
+
+    std::unique_ptr<CloudDiskSession> m_session;
+    std::optional<std::vector<fnd::Ref<QZSMBItem>>> m_fileItemArr;
+    std::vector<fnd::Ref<FileBrowserItem>> m_localFileItemArr;
+    fnd::Ref<UIScrollView> m_dirScrollView;
+    fnd::Ref<QZSMBDownloader> m_downloader;
+    fnd::Ref<QZSMBUploader> m_uploader;
+    bool m_bLocalDownload = false;
+    bool m_bSambaAscending = true;
+    bool m_bLocalAscending = false;
+    fnd::Weak<UIViewController> m_rootVC;
+    fnd::Ref<UIView> m_topView;
+    fnd::Ref<UIView> m_directoryView;
+    fnd::Ref<UIView> m_fileItemListView;
+    fnd::Ref<UITableView> m_fileItemTableView;
+    fnd::Ref<UIButton> m_rootDirBtn;
+    std::vector<std::string> m_directoryArr;
+    fnd::Ref<ToolBar> m_toolBar;
+    fnd::Ref<UIButton> m_selectAllBtn;
+    std::vector<int64_t> m_selectedIndexs;
+    int64_t m_curSambaSortType = kSortByName;
+    int64_t m_curLocalSortType = kSortByTime;
+    fnd::Ref<UIView> m_listEmptyView;
+    fnd::Ref<NSObject> m_lastModifiedItem;
+};

@@ -1,0 +1,50 @@
+#include "tests/support/SmbdEnvironment.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/NetSandbox.h"
+
+namespace smbtest {
+
+namespace {
+SmbdServer* g_server = nullptr;
+std::string g_startError;
+std::string g_home;
+}  // namespace
+
+std::string useClientConfigHome() {
+    char tmpl[] = "/tmp/classroom-smbhome-XXXXXX";
+    if (!::mkdtemp(tmpl)) return std::string();
+    const std::string home = tmpl;
+    std::filesystem::create_directories(home + "/.smb");
+    std::ofstream(home + "/.smb/smb.conf") << "[global]\n"
+                                           << "client min protocol = SMB2\n"
+                                           << "client max protocol = SMB3\n";
+    ::setenv("HOME", home.c_str(), 1);
+    return home;
+}
+
+void SmbdEnvironment::SetUp() {
+    if (!sandbox::InsidePrivateNetns()) {
+        g_startError = "smbd runs only inside the network sandbox: use tools/netns";
+        return;
+    }
+    g_home = useClientConfigHome();
+    g_server = new SmbdServer();
+    if (!g_server->start(&g_startError)) g_startError = "smbd: " + g_startError;
+}
+
+void SmbdEnvironment::TearDown() {
+    delete g_server;
+    g_server = nullptr;
+    std::error_code ec;
+    if (!g_home.empty()) std::filesystem::remove_all(g_home, ec);
+}
+
+SmbdServer& SmbdEnvironment::server() { return *g_server; }
+const std::string& SmbdEnvironment::startError() { return g_startError; }
+
+}  // namespace smbtest

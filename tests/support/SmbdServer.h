@@ -1,0 +1,81 @@
+// A throwaway smbd for tests, benchmarks and the demo inside the network sandbox: standalone
+// server, tdbsam and every state folder under a temporary folder, with a writable share "rw"
+// and a read-only share "ro". It listens on loopback on a free port, or where a layout says
+// (a box's address on port 445, started inside that box's host). A cloud-disk layout adds
+// its accounts, a disk share holding one folder per student and one share per student
+// account. Each account is a unix user made with useradd -M (removed again) and mapped from
+// its login name, so login names never clash with the machine's users. No test framework.
+// Main thread only; start it on a thread that sits in the namespace it should listen in.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace smbtest {
+
+struct SmbUser {
+    std::string name;
+    std::string password;
+};
+
+struct SmbdLayout {
+    std::string address = "127.0.0.1";
+    uint16_t port = 0;  // 0: a free one
+    // Accounts; none: one generated user (user()).
+    std::vector<SmbUser> users;
+    // A share of this name holding a folder per student; "" for none.
+    std::string diskShare;
+    // Account names (of `users`) that get a folder in the disk share and a share of their own.
+    std::vector<std::string> students;
+};
+
+class SmbdServer {
+public:
+    explicit SmbdServer(SmbdLayout layout = {});
+    ~SmbdServer();
+    SmbdServer(const SmbdServer&) = delete;
+    SmbdServer& operator=(const SmbdServer&) = delete;
+
+    // Writes the configuration, adds the users and starts smbd; waits (bounded) until it
+    // accepts connections. False with a reason in `why`.
+    bool start(std::string* why);
+    // Kills the smbd process group this server started and reaps it.
+    void stop();
+    bool isRunning() const { return m_pid > 0; }
+
+    uint16_t port() const { return m_port; }
+    const std::string& address() const { return m_layout.address; }
+    // The first account.
+    const SmbUser& user() const { return m_layout.users.front(); }
+    // "smb://<address>[:<port>]/<share>" (no port when it is 445).
+    std::string shareURL(const std::string& share) const;
+    // The local folders behind the shares.
+    const std::string& writableFolder() const { return m_rwFolder; }
+    const std::string& readOnlyFolder() const { return m_roFolder; }
+    // The disk share's folder, and a student's own share's folder.
+    std::string diskFolder() const { return m_root + "/disk"; }
+    std::string studentShareFolder(const std::string& student) const {
+        return m_root + "/home-" + student;
+    }
+    const std::string& root() const { return m_root; }
+
+private:
+    bool writeConfig(std::string* why);
+    bool addUsers(std::string* why);
+    bool waitUntilListening();
+
+    SmbdLayout m_layout;
+    std::string m_root;
+    std::string m_conf;
+    std::string m_rwFolder;
+    std::string m_roFolder;
+    uint16_t m_port = 0;
+    pid_t m_pid = -1;
+    std::vector<std::string> m_unixNames;  // per account, in order
+    std::vector<std::string> m_madeUnixUsers;
+};
+
+}  // namespace smbtest
