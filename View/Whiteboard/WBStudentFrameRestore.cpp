@@ -4,15 +4,14 @@
 #include <array>
 
 #include "View/Whiteboard/WBStudentFrameView.h"
+#include "View/Whiteboard/WbToolMenus.h"
 
 namespace {
 
 // The canvas's one-shot types after which it asks for the previous tool.
 constexpr std::array<int, 3> kOneShotTypes{12, 57, 58};
 constexpr int kNoToolType = 1;
-constexpr int kPictureType = 12;
 constexpr int kPenAliasType = 59;
-constexpr int kPencil = 17;
 // Types no item chooses.
 constexpr std::array<int, 16> kTypesWithoutItem{4,  5,  8,  12, 16, 20, 21, 22,
                                                 25, 30, 31, 39, 45, 51, 53, 54};
@@ -25,14 +24,14 @@ void WBStudentFrameView::restore2NormalPen() {
     if (std::find(kOneShotTypes.begin(), kOneShotTypes.end(), current) == kOneShotTypes.end())
         return;
     const int previous = m_pCodrawCanvas->getOldType();
-    if (previous == kNoToolType || previous == kPictureType)
+    if (previous == kNoToolType || previous == wbtools::kInsertedPictureType)
         brushViewItemSelected(0);
     else
         restore2LastState(previous);
 }
 
 void WBStudentFrameView::restore2LastState(int type) {
-    if (type == kPenAliasType) type = kPencil;
+    if (type == kPenAliasType) type = wbtools::kPencilType;
     if (type == kNoToolType)
         brushViewItemSelected(0);
     else

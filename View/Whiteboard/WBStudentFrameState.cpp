@@ -8,12 +8,12 @@
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controls/UIActivityIndicatorView.h"
 #include "Platform/UIKit/Services/Photos.h"
+#include "View/Whiteboard/AlbumSaveResult.h"
 #include "View/Whiteboard/WBStudentFrameView.h"
+#include "View/Whiteboard/WbToolMenus.h"
 
 namespace {
 
-constexpr int kPencilType = 17;
-constexpr int kInsertedPictureType = 12;
 constexpr int kDefaultWidth = 4;
 constexpr CGFloat kCoverGrey = 128.0 / 255;
 constexpr CGFloat kSpinnerSide = 60;
@@ -58,8 +58,8 @@ void WBStudentFrameView::setToolbarHidden() {
 void WBStudentFrameView::restoreShoardStates() {
     if (m_shareState.bShare) {
         m_bToolbarVisiable = true;
-        if (mDrawType == kInsertedPictureType) {
-            mDrawType = kPencilType;
+        if (mDrawType == wbtools::kInsertedPictureType) {
+            mDrawType = wbtools::kPencilType;
             mDrawColor = UIColor::redColor();
             mDrawWidth = m_pCodrawCanvas->getShWidth();
         }
@@ -86,7 +86,7 @@ void WBStudentFrameView::restoreShoardStates() {
 void WBStudentFrameView::resetShareBoardParams() {
     m_shareState = {};
     mDrawColor = UIColor::redColor();
-    mDrawType = kPencilType;
+    mDrawType = wbtools::kPencilType;
     mDrawWidth = kDefaultWidth;
     brushViewItemSelected(0);
     mColorSelectView->setSelectColor(mDrawColor.get());
@@ -182,10 +182,6 @@ void WBStudentFrameView::savePicButtonClicked(NSObject*) {
 }
 
 void WBStudentFrameView::imageSaved(UIImage*, NSError* error, void*) {
-    std::string message = NSLocalizedString("canvas_saving_text");
-    if (error && error->code() != 0) {
-        const auto found = error->userInfo().find("NSLocalizedRecoverySuggestion");
-        message = found != error->userInfo().end() ? found->second.toString() : std::string();
-    }
-    EventMessageView::shareInstance()->showMessageWithType(message, EventMessageCornerToast);
+    // An error of code 0 reports no failure.
+    wbcanvas::ShowAlbumSaveResult(error && error->code() != 0 ? error : nullptr);
 }

@@ -55,6 +55,10 @@ inline constexpr ItemRow kEraseItems[] = {{8, "eraser8.png", ""},
                                           {25, "eraser25.png", ""},
                                           {30, "eraser30.png", ""}};
 
+// Graph types the tools return to.
+inline constexpr int kPencilType = 17;
+inline constexpr int kInsertedPictureType = 12;
+
 inline constexpr std::array<int, 4> kPencilWidths{1, 2, 3, 4};
 inline constexpr std::array<int, 4> kBrushWidths{8, 16, 25, 32};
 inline constexpr std::array<int, 4> kShapeWidths{1, 3, 5, 8};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibWhiteboard/WhiteboardBundle.h"
@@ -27,18 +28,32 @@ std::string State(const std::string& state) {
     return fnd::stringWithFormat(Text("frm_whiteboard_title_state"), state);
 }
 
-// Open: packets handed to a canvas that was never shared do not reach its layers yet.
-TEST_F(StudentFrameTest, DISABLED_TheTeachersPacketsLandOnTheCanvasTheirCodeNames) {
+// A canvas commits the shapes it received when it next draws, so each check renders first.
+TEST_F(StudentFrameTest, TheTeachersPacketsLandOnTheCanvasTheirCodeNames) {
     TeacherDraws(wb::kClientCodrawPacket);
+    Render(codraw());
+    Render(demo());
     EXPECT_EQ(Fixed(codraw(), 100, 200), kRed);
     EXPECT_NE(Fixed(demo(), 100, 200), kRed);
     TeacherDraws(wb::kClientDemoPacket);
+    Render(demo());
     EXPECT_EQ(Fixed(demo(), 100, 200), kRed);
+}
 
-    Notify(wb::kClientClearCodraw);
-    EXPECT_NE(Fixed(codraw(), 100, 200), kRed);
-    Notify(wb::kClientClearDemo);
-    EXPECT_NE(Fixed(demo(), 100, 200), kRed);
+// Clearing drops the shapes a canvas holds and has not drawn yet.
+TEST_F(StudentFrameTest, ClearCodesDropTheShapesOfTheirCanvas) {
+    const std::pair<int, int> rows[] = {
+        {wb::kClientCodrawPacket, wb::kClientClearCodraw},
+        {wb::kClientDemoPacket, wb::kClientClearDemo},
+    };
+    for (const auto& [packetCode, clearCode] : rows) {
+        SCOPED_TRACE(clearCode);
+        SbCanvas* canvas = packetCode == wb::kClientCodrawPacket ? codraw() : demo();
+        TeacherDraws(packetCode);
+        Notify(clearCode);
+        Render(canvas);
+        EXPECT_NE(Fixed(canvas, 100, 200), kRed);
+    }
 }
 
 TEST_F(StudentFrameTest, CodesEightAndNineSwitchTheShownCanvas) {
@@ -268,6 +283,30 @@ TEST_F(StudentFrameTest, TheStudentsStrokeGoesThroughTheClientAndIsKeptByTheCanv
     EXPECT_EQ(codraw()->selfPacketCount(), 0u);
 }
 
+// A dragged rectangle waits for its finish; the teacher's undo finishes it and sends the finish.
+TEST_F(StudentFrameTest, TheTeachersUndoFinishesTheStudentsShapeInProgress) {
+    BecomeOperator(true);
+    frame->shapeItemSelected(15);
+    auto script = touches();
+    const CGPoint a = codraw()->adjustUpdateRect(CGRectMake(100, 100, 0, 0)).origin;
+    script.down(1, a).move(1, CGPointMake(a.x + 60, a.y + 40));
+    script.move(1, CGPointMake(a.x + 120, a.y + 80)).up(1).run();
+    runUntilIdle();
+    ASSERT_TRUE(client.bundles.empty()) << "the rectangle is formed, not finished";
+
+    Command({wb::kClientCmdUndo, 20, 1});
+    runUntilIdle();
+    ASSERT_EQ(client.bundles.size(), 1u) << "the finish went out";
+    wb::WbBundleView view;
+    ASSERT_EQ(wb::ParseBundle(client.bundles[0], view), wb::BundleCheck::Ok);
+    ASSERT_EQ(view.packets.size(), 1u);
+    EXPECT_EQ(wbsession::HeaderOf({view.packets[0].begin(), view.packets[0].end()}).bFinish, 1);
+
+    Command({wb::kClientCmdUndo});
+    runUntilIdle();
+    EXPECT_EQ(client.bundles.size(), 1u) << "nothing left to finish";
+}
+
 TEST_F(StudentFrameTest, ThumbnailNoticeQueuesAThumbnailInTheClient) {
     PostNotice(WBStudentFrameView::kNoticeThumb, {}, [](WhiteboardClientNotice* n) {
         n->setNThumbnailWidth(160);
@@ -307,9 +346,9 @@ protected:
     std::filesystem::path dir;
 };
 
-// Open: as above, the demonstration board stays blank in this fixture.
-TEST_F(StudentFrameSaveTest, DISABLED_SavingWritesTheShownBoardAndToasts) {
+TEST_F(StudentFrameSaveTest, SavingWritesTheShownBoardAndToasts) {
     TeacherDraws(wb::kClientDemoPacket);
+    Render(demo());
     Notify(wb::kClientShowDemo);
     frame->saveButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
     fnd::Ref<UIImage> saved = Saved();

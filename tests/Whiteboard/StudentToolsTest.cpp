@@ -5,10 +5,12 @@
 
 #include "tests/Whiteboard/ScopedIdiom.h"
 #include "tests/Whiteboard/StudentFrameFixture.h"
+#include "tests/Whiteboard/ToolBarProbes.h"
 
 namespace {
 
 using Bar = wbDrawToolBar;
+using wbtest::Selected;
 using wbtest::StudentFrameTest;
 
 class StudentToolsTest : public StudentFrameTest {
@@ -17,16 +19,8 @@ protected:
         StudentFrameTest::SetUp();
         BecomeOperator(true);
     }
-    UIButton* ToolButton(int tag) const {
-        for (const auto& s : frame->toolBar()->states())
-            if (s->buttonTag == tag) return dynamic_cast<UIButton*>(s->toolBarButton.get());
-        return nullptr;
-    }
-    bool Marked(int tag) const {
-        for (const auto& s : frame->toolBar()->states())
-            if (s->buttonTag == tag) return s->bCorrespondingItemChecked;
-        return false;
-    }
+    UIButton* ToolButton(int tag) const { return wbtest::ToolButton(frame->toolBar(), tag); }
+    bool Marked(int tag) const { return wbtest::ItemMarked(frame->toolBar(), tag); }
     popMenuView* Open(int tag) {
         ToolButton(tag)->sendActionsForControlEvents(UIControlEventTouchUpInside);
         return frame->popupForTag(tag);
@@ -35,14 +29,7 @@ protected:
         Open(button);
         tap(list->findItemByTag(tag));
     }
-    static bool Selected(menuContentView* list, int tag) {
-        return list->findItemByTag(tag)->isSelected();
-    }
-    std::array<int, 4> Widths() const {
-        std::array<int, 4> w{};
-        frame->widthList()->getWidthArrayCount(w.data(), 4);
-        return w;
-    }
+    std::array<int, 4> Widths() const { return wbtest::Widths(frame->widthList()); }
 };
 
 TEST_F(StudentToolsTest, PopupsOpenBesideTheirButtonsWithLeftArrows) {
