@@ -383,4 +383,16 @@ TEST_F(StudentFrameTest, TheFacadeKeepsOneFrameAndForwards) {
     first->dismissAllDlg();
 }
 
+// The teacher's board as the observer and as the operator sees it, filling the window.
+TEST_F(StudentFrameTest, TheBoardAsObserverAndOperator) {
+    frame->setFrame(window()->bounds());
+    frame->layoutIfNeeded();
+    TeacherDraws();
+    PostNotice(WBStudentFrameView::kNoticeTip, {0},
+               [](WhiteboardClientNotice* n) { n->setNShowTipType(0); });
+    expectSnapshot("whiteboard-student-observer", window());
+    BecomeOperator(true);
+    expectSnapshot("whiteboard-student-operator", window());
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // popup, and the return to the previous tool after a one-shot tool.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/Whiteboard/ScopedIdiom.h"
 #include "tests/Whiteboard/StudentFrameFixture.h"
 #include "tests/Whiteboard/ToolBarProbes.h"
@@ -214,6 +216,47 @@ TEST_F(StudentToolsTest, Restore2NormalPenReturnsAfterAOneShotTool) {
         ASSERT_EQ(codraw()->getOldType(), row.previous);
         frame->restore2NormalPen();
         EXPECT_EQ(codraw()->getType(), row.expectedType);
+    }
+}
+
+// A touch outside closes whichever popup stands, as the user closes it; No the clear dialog.
+void CloseAsTheUserDoes(WBStudentFrameView* frame) {
+    for (int tag :
+         {Bar::kDraw, Bar::kShape, Bar::kWidth, Bar::kColor, Bar::kErase, Bar::kInsert, Bar::kMore})
+        if (popMenuView* popup = frame->popupForTag(tag); popup && popup->superview())
+            popup->touchCatcher()->sendActionsForControlEvents(UIControlEventTouchDown);
+    if (popMenuView* pictures = frame->picturePopup(); pictures && pictures->superview())
+        pictures->touchCatcher()->sendActionsForControlEvents(UIControlEventTouchDown);
+    if (frame->clearDialog()->superview())
+        frame->cPopupViewClickedItemAtIndex(frame->clearDialog(), WBStudentFrameView::kClearNo);
+}
+
+struct PopupShot {
+    const char* name;
+    std::function<void()> open;
+};
+
+// Each popup as the student sees it beside the toolbar, over the teacher's drawing.
+TEST_F(StudentToolsTest, TheToolPopupsInTheWindow) {
+    frame->setFrame(window()->bounds());
+    frame->layoutIfNeeded();
+    TeacherDraws();
+    const PopupShot shots[] = {
+        {"whiteboard-student-brushes", [this] { Open(Bar::kDraw); }},
+        {"whiteboard-student-shapes", [this] { Open(Bar::kShape); }},
+        {"whiteboard-student-erasers", [this] { Open(Bar::kErase); }},
+        {"whiteboard-student-widths", [this] { Open(Bar::kWidth); }},
+        {"whiteboard-student-colours", [this] { Open(Bar::kColor); }},
+        {"whiteboard-student-insert", [this] { Open(Bar::kInsert); }},
+        {"whiteboard-student-more", [this] { Open(Bar::kMore); }},
+        {"whiteboard-student-pictures", [this] { Choose(Bar::kInsert, frame->insertList(), 1); }},
+        {"whiteboard-student-clear", [this] { Choose(Bar::kMore, frame->moreList(), 3); }},
+    };
+    for (const PopupShot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        shot.open();
+        expectSnapshot(shot.name, window());
+        CloseAsTheUserDoes(frame.get());
     }
 }
 
