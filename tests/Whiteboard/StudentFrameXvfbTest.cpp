@@ -15,13 +15,13 @@
 #include "Library/LibOcNetworkDataModel/StudentFileParams.h"
 #include "Library/LibWhiteboard/WBClientMainWork.h"
 #include "Library/LibWhiteboard/WhiteboardClientRecords.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Whiteboard/PopMenuView.h"
 #include "View/Whiteboard/WBFrameClient.h"
 #include "tests/LibShGraphics/WhiteboardSession.h"
+#include "tests/Whiteboard/ChildPoll.h"
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
 #include "tests/support/SelfChild.h"
@@ -39,8 +39,6 @@ using uitest::WindowDriver;
 constexpr const char* kChildVariable = "CLASSROOM_STUDENT_FRAME_XVFB_FD";
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPatienceMs = 30000;  // a sanitized child on a loaded runner
-constexpr double kPollSeconds = 0.1;
-constexpr int kPolls = 300;
 constexpr int kStrokeWidth = 6;
 
 class StudentFrameHost : public NSObject, public UIApplicationDelegate {
@@ -68,16 +66,8 @@ public:
     }
 
 private:
-    void poll(std::function<bool()> ready, std::function<void()> then, int polls = 0) {
-        if (ready()) return then();
-        if (polls >= kPolls) {
-            m_reporter.line("failed: waited too long");
-            return;
-        }
-        DispatchQueue::main().asyncAfter(
-            kPollSeconds, [weak = fnd::Weak<StudentFrameHost>(this), ready, then, polls] {
-                if (auto self = weak.lock()) self->poll(ready, then, polls + 1);
-            });
+    void poll(std::function<bool()> ready, std::function<void()> then) {
+        wbtest::PollWhile(this, m_reporter, std::move(ready), std::move(then));
     }
     bool laidOut() {
         m_window->layoutIfNeeded();
