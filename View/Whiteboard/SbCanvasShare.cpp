@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
-#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/Layer.h"
+#include "View/Whiteboard/AlbumSaveResult.h"
 #include "View/Whiteboard/PagePictures.h"
 #include "View/Whiteboard/SbCanvas.h"
 
@@ -189,10 +188,5 @@ void SbCanvas::sendThumbnailWidthHeight(int width, int height) {
 }
 
 void SbCanvas::imageDidFinishSavingWithErrorContextInfo(UIImage*, NSError* error, void*) {
-    std::string message = NSLocalizedString("canvas_saving_text");
-    if (error) {
-        const auto found = error->userInfo().find("NSLocalizedRecoverySuggestion");
-        message = found != error->userInfo().end() ? found->second.toString() : std::string();
-    }
-    EventMessageView::shareInstance()->showMessageWithType(message, EventMessageCornerToast);
+    ShowAlbumSaveResult(error);
 }

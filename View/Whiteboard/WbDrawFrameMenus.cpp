@@ -6,54 +6,12 @@
 
 #include "Platform/Foundation/Bundle.h"
 #include "View/Whiteboard/WbDrawFrame.h"
+#include "View/Whiteboard/WbToolMenus.h"
 
 namespace {
 
-struct ItemRow {
-    int tag;
-    const char* icon;
-    const char* text;  // a string-table key; empty: no title
-};
+using namespace wbtools;
 
-constexpr ItemRow kPenItems[] = {{0, "wb_pencil.png", ""},
-                                 {1, "wb_brush1.png", ""},
-                                 {2, "wb_brush4.png", ""},
-                                 {3, "wb_brush7.png", ""},
-                                 {4, "wb_brush8.png", ""}};
-// The tag of a shape item is its graph type.
-constexpr ItemRow kShapeItems[] = {
-    {2, "wb_line", ""},
-    {46, "wb_bezier.png", ""},
-    {26, "wb_ellipse.png", ""},
-    {15, "wb_rectangle.png", ""},
-    {27, "wb_roundrect.png", ""},
-    {14, "wb_polygon.png", ""},
-    {18, "wb_itriangle.png", ""},
-    {19, "wb_ltriangle.png", ""},
-    {13, "wb_diamond.png", ""},
-    {7, "wb_sides5.png", ""},
-    {6, "wb_sides6.png", ""},
-    {36, "wb_rightarrow.png", ""},
-    {35, "wb_leftarrow.png", ""},
-    {33, "wb_uparrow.png", ""},
-    {34, "wb_downarrow.png", ""},
-    {10, "wb_stars4.png", ""},
-    {9, "wb_stars5.png", ""},
-    {11, "wb_stars6.png", ""},
-    {40, "wb_roundrectlabel.png", ""},
-    {41, "wb_ellipselabel.png", ""},
-    {38, "wb_cloudlabel.png", ""},
-    {37, "wb_lighting.png", ""},
-    {42, "wb_boom1.png", ""},
-    {43, "wb_boom2.png", ""},
-    {24, "wb_rightsymbol.png", ""},
-    {23, "wb_errosymbol.png", ""},
-};
-// The tag of an eraser item is its width.
-constexpr ItemRow kEraseItems[] = {{8, "eraser8.png", ""},
-                                   {16, "eraser16.png", ""},
-                                   {25, "eraser25.png", ""},
-                                   {30, "eraser30.png", ""}};
 constexpr ItemRow kInsertItems[] = {{0, "wb_text.png", "whiteboard_text"},
                                     {1, "wb_insertpic.png", "whiteboard_image"},
                                     {2, "wb_btn_changebk_image.png", "whiteboard_bk_image"},
@@ -73,10 +31,6 @@ struct PenTool {
 };
 constexpr PenTool kPenTools[] = {{17, false}, {50, true}, {49, true}, {32, true}, {59, false}};
 
-constexpr std::array<int, 4> kPencilWidths{1, 2, 3, 4};
-constexpr std::array<int, 4> kBrushWidths{8, 16, 25, 32};
-constexpr std::array<int, 4> kShapeWidths{1, 3, 5, 8};
-
 // Graph types of the tools the insert and more items choose.
 constexpr int kTextTool = 3;
 constexpr int kEraserTool = 52;
@@ -87,33 +41,6 @@ constexpr int kPopupCapInset = 12;
 enum InsertItem : int { kInsertText = 0 };
 enum MoreItem : int { kMoreMove = 0, kMoreSelect, kMoreFill, kMoreClear };
 enum ShareItem : int { kShareToggle = 0, kShareCodraw, kShareIndividually };
-
-bool HasTag(std::span<const ItemRow> rows, int tag) {
-    return std::any_of(rows.begin(), rows.end(), [tag](const ItemRow& r) { return r.tag == tag; });
-}
-
-fnd::Ref<menuContentView> MakeList(menuContentViewDelegate* delegate, std::span<const ItemRow> rows,
-                                   int rowCount, int columns, bool titled) {
-    std::vector<fnd::Ref<menuItem>> items;
-    for (const ItemRow& row : rows) {
-        auto item = fnd::make<menuItem>();
-        item->menuTag = row.tag;
-        item->menuIcon = UIImage::imageNamed(row.icon);
-        if (*row.text) item->menuText = NSLocalizedString(row.text, "");
-        items.push_back(item);
-    }
-    auto list = fnd::make<menuContentView>();
-    list->initWithFrame(CGRectZero);
-    list->set_delegate(delegate);
-    list->setHidden(true);
-    list->setItems(std::move(items));
-    list->setRowColoumnNum(rowCount, columns);
-    list->setShowHorizontalSplitLine(titled);
-    list->setShowItemTitle(titled);
-    list->layoutMenuItems();
-    list->setFrame(CGRectMake(0, 0, list->getViewWidth(), list->getViewHeight()));
-    return list;
-}
 
 }  // namespace
 
@@ -134,13 +61,13 @@ fnd::Ref<popMenuView> wbDrawFrame::makePopup(int tag, fnd::Ref<UIView> content) 
 
 void wbDrawFrame::createPopups() {
     using Bar = wbDrawToolBar;
-    mBrushContentView = MakeList(this, kPenItems, 1, 5, false);
+    mBrushContentView = MakeToolList(this, kPenItems, 1, 5, false);
     mPopupBrushView = makePopup(Bar::kDraw, mBrushContentView);
-    mShapeContentView = MakeList(this, kShapeItems, 5, 6, false);
+    mShapeContentView = MakeToolList(this, kShapeItems, 5, 6, false);
     mPopupShapeView = makePopup(Bar::kShape, mShapeContentView);
-    mEraseContentView = MakeList(this, kEraseItems, 1, 4, false);
+    mEraseContentView = MakeToolList(this, kEraseItems, 1, 4, false);
     mPopupEraseView = makePopup(Bar::kErase, mEraseContentView);
-    mInsertContentView = MakeList(this, kInsertItems, 4, 1, true);
+    mInsertContentView = MakeToolList(this, kInsertItems, 4, 1, true);
     mPopupInsertView = makePopup(Bar::kInsert, mInsertContentView);
 
     mWidthSelectView = fnd::make<WidthSelectView>();
@@ -154,9 +81,9 @@ void wbDrawFrame::createPopups() {
     mColorSelectView->setSelectColor(UIColor::redColor().get());
     mPopupColorView = makePopup(Bar::kColor, mColorSelectView);
 
-    mShareContentView = MakeList(this, kShareItems, 3, 1, true);
+    mShareContentView = MakeToolList(this, kShareItems, 3, 1, true);
     mPopupShareView = makePopup(Bar::kCollaboration, mShareContentView);
-    mMoreContentView = MakeList(this, kMoreItems, 4, 1, true);
+    mMoreContentView = MakeToolList(this, kMoreItems, 4, 1, true);
     mPopupMoreView = makePopup(Bar::kMore, mMoreContentView);
 }
 

@@ -56,6 +56,8 @@ const FormatKey kFormatKeys[] = {
     {"IDS_ANSWER_NOANSWERCOUNT", {"%d"}},       // the number of unanswered questions
     {"IDS_ANSWERSHEET_SEND_FAILED", {"%d"}},    // the question's number
     {"frm_filecast_open_failed", {"%@"}},       // the file's name
+    {"frm_whiteboard_title_state", {"%@"}},     // the student frame's state text
+    {"frm_whiteboard_demo_other", {"%@"}},      // the demonstrated student's name
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

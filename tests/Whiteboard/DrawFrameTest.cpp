@@ -6,6 +6,7 @@
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
 #include "View/Whiteboard/WbDrawFrame.h"
 #include "tests/Whiteboard/CanvasFixture.h"
+#include "tests/Whiteboard/ToolBarProbes.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ using wbtest::kRed;
 using wbtest::kWhite;
 using wbtest::Picture;
 using Bar = wbDrawToolBar;
+using wbtest::Selected;
 
 class RecordingCodraw : public NSObject, public WbCodrawDelegate {
 public:
@@ -50,21 +52,9 @@ protected:
 
     SbCanvas* canvas() const { return frame->getCanvas(); }
 
-    UIButton* ToolButton(int tag) const {
-        for (const auto& s : frame->toolBar()->states())
-            if (s->buttonTag == tag) return dynamic_cast<UIButton*>(s->toolBarButton.get());
-        return nullptr;
-    }
-    bool Marked(int tag) const {
-        for (const auto& s : frame->toolBar()->states())
-            if (s->buttonTag == tag) return s->bCorrespondingItemChecked;
-        return false;
-    }
-    bool PopupMarked(int tag) const {
-        for (const auto& s : frame->toolBar()->states())
-            if (s->buttonTag == tag) return s->bCorrespondingPopmenuShow;
-        return false;
-    }
+    UIButton* ToolButton(int tag) const { return wbtest::ToolButton(frame->toolBar(), tag); }
+    bool Marked(int tag) const { return wbtest::ItemMarked(frame->toolBar(), tag); }
+    bool PopupMarked(int tag) const { return wbtest::PopupMarked(frame->toolBar(), tag); }
 
     // Opens the popup of `button` and taps its item `tag` in `list`.
     void Choose(int button, menuContentView* list, int tag) {
@@ -90,14 +80,7 @@ protected:
         const CGPoint v = At(CGPointMake(x, y));
         return pixel(Render(canvas()).get(), int64_t(v.x), int64_t(v.y));
     }
-    std::array<int, 4> Widths() const {
-        std::array<int, 4> w{};
-        frame->widthList()->getWidthArrayCount(w.data(), 4);
-        return w;
-    }
-    static bool Selected(menuContentView* list, int tag) {
-        return list->findItemByTag(tag)->isSelected();
-    }
+    std::array<int, 4> Widths() const { return wbtest::Widths(frame->widthList()); }
 
     // Page points in `rect` (every other one) not white.
     int InkedIn(CGRect rect) {

@@ -13,13 +13,13 @@
 
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibShGraphics/ShText.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Whiteboard/PopMenuView.h"
 #include "View/Whiteboard/SbCanvas.h"
 #include "View/Whiteboard/TextFontSetView.h"
 #include "View/Whiteboard/WbDrawToolBar.h"
+#include "tests/Whiteboard/ChildPoll.h"
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
 #include "tests/support/SelfChild.h"
@@ -36,8 +36,6 @@ using uitest::WindowDriver;
 constexpr const char* kChildVariable = "CLASSROOM_WHITEBOARD_XVFB_FD";
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kPatienceMs = 30000;  // a sanitized child on a loaded runner
-constexpr double kPollSeconds = 0.1;
-constexpr int kPolls = 300;
 constexpr int kTextTool = 3;
 
 std::string Centre(const UIView* v) {
@@ -98,17 +96,9 @@ public:
     void SendCommandSize(const uint8_t*, size_t) override {}
 
 private:
-    // Runs `then` once `ready` holds, checking every poll; reports a failure when it never does.
-    void poll(std::function<bool()> ready, std::function<void()> then, int polls = 0) {
-        if (ready()) return then();
-        if (polls >= kPolls) {
-            m_reporter.line("failed: waited too long");
-            return;
-        }
-        DispatchQueue::main().asyncAfter(
-            kPollSeconds, [weak = fnd::Weak<WhiteboardHost>(this), ready, then, polls] {
-                if (auto self = weak.lock()) self->poll(ready, then, polls + 1);
-            });
+    // Runs `then` once `ready` holds.
+    void poll(std::function<bool()> ready, std::function<void()> then) {
+        wbtest::PollWhile(this, m_reporter, std::move(ready), std::move(then));
     }
     bool laidOut() {
         m_window->layoutIfNeeded();

@@ -201,10 +201,22 @@ void CWhiteboardClient::Keep(Origin origin, std::span<const uint8_t> bundle) {
     if (wb::ParseBundle(bundle, view) != wb::BundleCheck::Ok) return;
     if (origin == Origin::Multicast) m_stamp = view.header.sessionStamp;
     const auto now = std::chrono::steady_clock::now();
+    Listener listener;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        for (std::span<const uint8_t> packet : view.packets)
+            m_journal.push_back({origin, {packet.begin(), packet.end()}, now});
+        listener = m_listener;
+        m_changed.notify_all();
+    }
+    // Outside the lock: the listener may read the journal.
+    if (listener)
+        for (std::span<const uint8_t> packet : view.packets) listener(origin, packet);
+}
+
+void CWhiteboardClient::SetListener(Listener listener) {
     std::lock_guard<std::mutex> hold(m_mutex);
-    for (std::span<const uint8_t> packet : view.packets)
-        m_journal.push_back({origin, {packet.begin(), packet.end()}, now});
-    m_changed.notify_all();
+    m_listener = std::move(listener);
 }
 
 void CWhiteboardClient::OnEventArrived(void*) {

@@ -3,9 +3,10 @@
 // whiteboard's network on its host: a communication layer on the first group (the teacher's
 // commands and blocks come in, its own bundles leave as blocks) and a reliable-multicast
 // receiver on the second (the class's bundles). Every packet it receives is kept in arrival
-// order for the tests. It numbers what it draws itself, keeps copies for lost-packet requests
-// (code 9) and sends on the route its announced state calls for. For fault tests it can
-// withhold one numbered packet, forge the packets' address or the block's source word.
+// order for the tests and handed to a listener when one is set. It numbers what it draws
+// itself, keeps copies for lost-packet requests (code 9) and sends on the route its announced
+// state calls for. For fault tests it can withhold one numbered packet, forge the packets'
+// address or the block's source word.
 //
 // Made and driven from the test's (or the program's) thread; the reliable-multicast
 // receiver's thread fills the journal; its own event thread answers the teacher's commands.
@@ -46,6 +47,9 @@ public:
         std::chrono::steady_clock::time_point at;  // when its bundle arrived
     };
 
+    // Hears every packet received, after the journal keeps it, on the receiving thread.
+    using Listener = std::function<void(Origin, std::span<const uint8_t> packet)>;
+
     CWhiteboardClient(const sandbox::SandboxHost& host, uint32_t teacherAddress);
     ~CWhiteboardClient() override;
     CWhiteboardClient(const CWhiteboardClient&) = delete;
@@ -76,6 +80,9 @@ public:
     void WithholdPacketNo(uint32_t number) { m_withhold = number; }
     void ForgeIpAddress(uint32_t address) { m_forgedIp = address; }
     void ForgeBlockSource(uint32_t address) { m_forgedSource = address; }  // 0: own
+
+    // Null to stop; a call already under way may still finish after the change.
+    void SetListener(Listener listener);
 
     uint32_t SessionStamp() const { return m_stamp.load(); }
     std::vector<Received> Journal();
@@ -114,9 +121,10 @@ private:
     std::optional<uint32_t> m_forgedIp;
     std::atomic<uint32_t> m_forgedSource{0};
 
-    std::mutex m_mutex;  // the journal and the drain flags
+    std::mutex m_mutex;  // the journal, the listener and the drain flags
     std::condition_variable m_changed;
     std::vector<Received> m_journal;
+    Listener m_listener;
     std::vector<uint32_t> m_lostRequests;
     size_t m_undos = 0;
     bool m_eventsWaiting = false;
