@@ -3,6 +3,7 @@
 // layout and the two overlays over the grid.
 #include "View/Cloud/DeviceManagerView.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Library/LibCloud/CommonUtils.h"
@@ -51,6 +52,12 @@ fnd::Ref<UIView> separatorLine() {
 // The title a little right of the image: moved, not narrowed, so it is not cut short.
 void spaceTitleFromImage(UIButton* button) {
     button->setTitleEdgeInsets(UIEdgeInsetsMake(0, kImageTitleGap, 0, -kImageTitleGap));
+}
+
+// A tab's title with its spaces (the helper adds 10) and the room of the count.
+CGFloat tabWidth(QZButtonWithNum* tab) {
+    return CommonUtilsUI::sizeForStrWithFont(tab->currentTitle(), tab->titleLabel()->font()).width +
+           QZButtonWithNum::kBadgeWidth;
 }
 
 // Image, text and a little room: how wide a plain button of the bars is.
@@ -282,10 +289,7 @@ fnd::Ref<QZButtonWithNum> DeviceManagerView::createTabBtnWithTitleTag(const std:
     tab->setTag(tag);
     tab->addTargetActionForControlEvents(this, &DeviceManagerView::deviceCategoryAction,
                                          UIControlEventTouchUpInside);
-    // The title with its spaces (the helper adds 10) and the room of the count.
-    const CGFloat width =
-        CommonUtilsUI::sizeForStrWithFont("   " + title, tab->titleLabel()->font()).width +
-        QZButtonWithNum::kBadgeWidth;
+    const CGFloat width = tabWidth(tab.get());
     uik::makeConstraints(tab.get(),
                          [width](uik::ConstraintMaker& make) { make.width().equalTo(width); });
     return tab;
@@ -361,12 +365,15 @@ void DeviceManagerView::bridgeModeLayout() {
     m_addToUnlimitBtn->setHidden(true);
     UIView* bar = m_tabBar.get();
     QZButtonWithNum* connected = m_connectedTab.get();
-    uik::remakeConstraints(m_forbiddenTab.get(), [bar, connected](uik::ConstraintMaker& make) {
-        make.left().equalTo(connected->rightAnchor()).offset(kTabGap);
-        make.centerY().equalTo(bar);
-        make.width().equalTo(kBridgedTabWidth);
-        make.height().equalTo(kTabHeight);
-    });
+    // Never narrower than its title and count, which would run into each other.
+    const CGFloat width = std::max(kBridgedTabWidth, tabWidth(m_forbiddenTab.get()));
+    uik::remakeConstraints(m_forbiddenTab.get(),
+                           [bar, connected, width](uik::ConstraintMaker& make) {
+                               make.left().equalTo(connected->rightAnchor()).offset(kTabGap);
+                               make.centerY().equalTo(bar);
+                               make.width().equalTo(width);
+                               make.height().equalTo(kTabHeight);
+                           });
 }
 
 UICollectionView* DeviceManagerView::deviceListView() {

@@ -11,7 +11,8 @@ namespace {
 
 constexpr CGFloat kFollowButtonTitleSize = 14;
 constexpr CGFloat kFollowHintGap = 10;
-constexpr CGFloat kFollowHintSmallestScale = 0.4;
+constexpr CGFloat kFollowHintSize = 24;
+constexpr CGFloat kFollowHintSmallestScale = 0.5;
 
 }  // namespace
 
@@ -37,17 +38,20 @@ FollowDeviceAddView* FollowDeviceAddView::init() {
 
 void FollowDeviceAddView::initTopBar() {
     m_followDeviceHintLbl = barLabel(CommonUtils::cirraneText("followHint"), kTextRGB);
-    // The question is long: it shrinks rather than running under the confirm button.
+    // The question is long: in smaller type it takes the bar up to the confirm button, and
+    // shrinks further if a translation needs it.
+    m_followDeviceHintLbl->setFont(UIFont::boldSystemFontOfSize(kFollowHintSize));
     m_followDeviceHintLbl->setAdjustsFontSizeToFitWidth(true);
     m_followDeviceHintLbl->setMinimumScaleFactor(kFollowHintSmallestScale);
     placeFunctionArea();
+    loadFuncView();
     UIView* bar = topBar();
-    uik::makeConstraints(m_followDeviceHintLbl.get(), [this, bar](uik::ConstraintMaker& make) {
+    uik::makeConstraints(m_followDeviceHintLbl.get(), [bar](uik::ConstraintMaker& make) {
         make.left().equalTo(bar).offset(kTitleLeft);
         make.top().bottom().equalTo(bar);
-        make.right().lessThanOrEqualTo(funcBtnView()->leftAnchor()).offset(-kFollowHintGap);
+        // Up to the confirm button at the bar's right end.
+        make.right().equalTo(bar).offset(-(kFuncButtonInset + kFuncButtonWidth + kFollowHintGap));
     });
-    loadFuncView();
 }
 
 void FollowDeviceAddView::loadFuncView() {

@@ -207,7 +207,10 @@ TEST_F(DeviceManagerOnTheBox, ABridgedBoxHasNoUnlimitedTab) {
     EXPECT_TRUE(isVisible(view->forbidConnectionBtn()));
     const CGRect connected = frameInWindow(view->connectedTab());
     const CGRect forbidden = frameInWindow(view->forbiddenTab());
-    EXPECT_EQ(forbidden.size.width, 100);
+    EXPECT_GE(forbidden.size.width, 100);
+    EXPECT_GE(CGRectGetMinX(frameInWindow(view->forbiddenTab()->numLbl())),
+              CGRectGetMaxX(frameInWindow(view->forbiddenTab()->titleLabel())))
+        << "the count clear of the title";
     EXPECT_EQ(forbidden.origin.x, CGRectGetMaxX(connected) + 20);
     EXPECT_EQ(count(view->connectedTab()), "30") << "the list came on opening";
 }
