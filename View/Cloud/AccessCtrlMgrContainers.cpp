@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/FollowDeviceAddView.h"
 #include "View/Cloud/HubPlaceholderView.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 
@@ -18,7 +19,8 @@ constexpr CGFloat kBackExtraWidth = 20;
 constexpr CGFloat kMessageFontSize = 20;
 constexpr CGFloat kUsedFontSize = 18;
 
-void drop(fnd::Ref<UIView>& view) {
+template <class V>
+void drop(fnd::Ref<V>& view) {
     if (view) view->removeFromSuperview();
     view = nullptr;
 }
@@ -90,6 +92,15 @@ void AccessCtrlMgrViewController::placeContent(UIView* content, UIView* containe
     });
 }
 
+UIView* AccessCtrlMgrViewController::openPage(UIView* page, const OptText& backTitleKey,
+                                              CGFloat bottomInset) {
+    const OptText title =
+        backTitleKey ? OptText(CommonUtils::cirraneText(*backTitleKey)) : std::nullopt;
+    UIView* container = loadMgrViewWithBackButtontitleMessage(page, title, std::nullopt);
+    placeContent(page, container, bottomInset);
+    return container;
+}
+
 UIView* AccessCtrlMgrViewController::openPlaceholder(fnd::Ref<UIView>& slot,
                                                      const std::string& titleKey,
                                                      const OptText& backTitleKey,
@@ -98,15 +109,17 @@ UIView* AccessCtrlMgrViewController::openPlaceholder(fnd::Ref<UIView>& slot,
     auto page = fnd::make<HubPlaceholderView>();
     page->initWithTitleKey(titleKey);
     slot = page;
-    const OptText title =
-        backTitleKey ? OptText(CommonUtils::cirraneText(*backTitleKey)) : std::nullopt;
-    UIView* container = loadMgrViewWithBackButtontitleMessage(slot.get(), title, std::nullopt);
-    placeContent(slot.get(), container, bottomInset);
-    return container;
+    return openPage(slot.get(), backTitleKey, bottomInset);
 }
 
 void AccessCtrlMgrViewController::gotoDeviceMgr() {
-    openPlaceholder(m_deviceMgrView, "connectedDevice", "backToMain", 0);
+    drop(m_deviceMgrView);
+    m_deviceMgrView = fnd::make<DeviceManagerView>();
+    m_deviceMgrView->init();
+    DataCenter& session = DataCenter::sharedInstance();
+    m_deviceMgrView->setDeviceList(session.getDeviceList());
+    if (!session.isAPRoutingMode()) m_deviceMgrView->bridgeModeLayout();
+    openPage(m_deviceMgrView.get(), "backToMain", 0);
     requestDeviceList();
     getBoxLockStatus();
     startTimer();
@@ -200,8 +213,11 @@ void AccessCtrlMgrViewController::backToAccountMgrView(NSObject* sender) {
 }
 
 void AccessCtrlMgrViewController::showDeviceForFollow() {
-    fnd::Ref<UIView> picker;
-    openPlaceholder(picker, "followPicker", "backToMain", 0)->setTag(kFollowPickerTag);
+    auto picker = fnd::make<FollowDeviceAddView>();
+    picker->init();
+    picker->setDelegate(this);
+    openPage(picker.get(), "backToMain", 0)->setTag(kFollowPickerTag);
+    picker->setDeviceList(DataCenter::sharedInstance().getDeviceList());
 }
 
 void AccessCtrlMgrViewController::selectedItemNameMac(const OptText& name, const OptText& mac) {

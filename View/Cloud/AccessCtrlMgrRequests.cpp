@@ -229,6 +229,9 @@ void AccessCtrlMgrViewController::httpRespWithReqObjResponseObj(CloudBaseReq* re
         websiteListAnswered(false, answer);
     } else if (dynamic_cast<DeviceMgrReq*>(request)) {
         getDeviceListSuccess(answer);
+    } else if (dynamic_cast<BoxLockStatusReq*>(request)) {
+        if (m_deviceMgrView)
+            m_deviceMgrView->setBoxLockStatus(cloudjson::integer(answer, "status") != 0);
     } else if (dynamic_cast<DiskCapReq*>(request)) {
         getDiskInfoSuccess(answer);
     } else if (auto* password = dynamic_cast<ChangePasswordReq*>(request)) {
@@ -325,6 +328,7 @@ void AccessCtrlMgrViewController::getDeviceListSuccess(const Json::Value& answer
             device.name = CommonUtils::cirraneText("unknownName");
     }
     session.saveDeviceList(list);
+    if (m_deviceMgrView) m_deviceMgrView->setDeviceList(session.getDeviceList());
 }
 
 void AccessCtrlMgrViewController::getDiskInfoSuccess(const Json::Value& answer) {

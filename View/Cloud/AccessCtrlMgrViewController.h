@@ -23,9 +23,11 @@
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "View/Cloud/AccessControlView.h"
 #include "View/Cloud/CloudBoxIndexView.h"
+#include "View/Cloud/DeviceManagerView.h"
 #include "View/Cloud/HubTokenRenewal.h"
 #include "View/Cloud/QZInputView.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
+#include "View/Cloud/UnlimitedDeviceAddView.h"
 
 // The disk browser's upload chooser hides the bar while it is open: userInfo "hidden", a truth.
 inline constexpr const char* kNavigationBarHiddenNoti = "NavigationBarHiddenNoti";
@@ -43,7 +45,8 @@ class AccessCtrlMgrViewController : public UIViewController,
                                     public AccessControlViewProtocol,
                                     public CloudBoxIndexViewProtocol,
                                     public CloudBaseReqProtocol,
-                                    public QZInputViewProtocol {
+                                    public QZInputViewProtocol,
+                                    public UnlimitedDeviceAddViewProtocol {
 public:
     static constexpr double kStationFlagSeconds = 5.0;
     static constexpr NSInteger kFollowPickerTag = 100;
@@ -89,7 +92,7 @@ public:
     void backToAccountMgrView(NSObject* sender);
     void showDeviceForFollow();
     // The follow picker's choice.
-    void selectedItemNameMac(const OptText& name, const OptText& mac);
+    void selectedItemNameMac(const OptText& name, const OptText& mac) override;
     void navigationBarHidden(NSNotification* note);
 
     // The password dialog's checks.
@@ -162,6 +165,8 @@ private:
     void placeContent(UIView* content, UIView* container, CGFloat bottomInset);
     // The student's own disk browser, when this hub is a student's.
     SMBFileBrowseMainView* studentBrowser() const;
+    // The page in a new container with a way back titled by the key (none without one).
+    UIView* openPage(UIView* page, const OptText& backTitleKey, CGFloat bottomInset);
     // A placeholder page in a new container, held in `slot` (its earlier page dropped).
     UIView* openPlaceholder(fnd::Ref<UIView>& slot, const std::string& titleKey,
                             const OptText& backTitleKey, CGFloat bottomInset);
@@ -188,8 +193,8 @@ private:
     std::optional<DataCenter::WebsiteList> m_whiteList;
     std::optional<DataCenter::WebsiteList> m_blackList;
     fnd::Ref<AccessControlView> m_accessCtrlView;
+    fnd::Ref<DeviceManagerView> m_deviceMgrView;
     // The managers not built yet stand in as placeholders.
-    fnd::Ref<UIView> m_deviceMgrView;
     fnd::Ref<UIView> m_wbListMgrView;
     fnd::Ref<UIView> m_smbAccountMgrView;
     fnd::Ref<UIView> m_smbFileBrowseView;

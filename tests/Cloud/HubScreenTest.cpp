@@ -464,7 +464,7 @@ TEST_F(HubOnTheBox, TheManagersOpenInContainersWithAWayBack) {
         ASSERT_TRUE(page) << c.name;
         EXPECT_TRUE(isVisible(page)) << c.name;
         EXPECT_EQ(hub()->backBtn()->titleForState(UIControlStateNormal), text("backToMain"));
-        if (std::string(c.name) == "devices") expectSnapshot("cloud-hub-device-placeholder");
+        if (std::string(c.name) == "devices") expectSnapshot("cloud-hub-device-manager");
         tap(hub()->backBtn());
         EXPECT_FALSE((hub()->*c.view)()) << c.name;
         EXPECT_TRUE(isVisible(hub()->accessCtrlView())) << c.name;

@@ -58,7 +58,8 @@ const QPoint kMessageButton(919, 45);
 const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
 const QPoint kFirstStudent(268, 110);
 const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kFocusBorder = qRgb(30, 136, 229);  // a text field taking the keys
+const QRgb kFocusBorder = qRgb(30, 136, 229);          // a text field taking the keys
+const QRgb kCloudActionBlue = qRgb(0x1A, 0x54, 0xE7);  // the hub cards' action buttons
 
 using test_support::ChildOutput;
 
@@ -736,6 +737,33 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                           {QRect(0, 0, kWidth, 220), QRect(0, 220, 600, kHeight - 220)});
     ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
         << "no way back from the disk";
+    ASSERT_FALSE(driver()
+                     .waitUntil(
+                         [&](const QImage& shot) {
+                             return shot.pixel(90, kHeight / 2) == kWhite &&
+                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+                         },
+                         kPatienceMs)
+                     .isNull())
+        << "the hub never came back";
+    driver().waitForStill(kPatienceMs);
+
+    // The device manager from the policy card's blue button (the list button beside it is
+    // grey: the demo boxes are bridges): the demo box's tablets as cards, and a way back.
+    const QImage home = driver().waitForStill(kPatienceMs);
+    const QRect devices = WindowDriver::boundsOfColour(
+        home, kCloudActionBlue, QRect(0, kHeight / 2, kWidth / 2, kHeight / 2));
+    ASSERT_FALSE(devices.isEmpty()) << "no device manager button on the policy card";
+    ASSERT_TRUE(driver().click(devices.center()));
+    const QImage card = BundleImage("Cirrane.bundle/device_online_icon.png");
+    ASSERT_FALSE(card.isNull());
+    // In the grid, under the legend that shows the same icon.
+    ASSERT_TRUE(waitForItem(card, QRect(0, 220, kWidth, kHeight - 220))) << "no device card\n"
+                                                                         << demo->output.log();
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-device-manager",
+                          {QRect(0, 100, kWidth, kHeight - 100)});
+    // The manager's own way back, 20 points in from the corner over the hub's backdrop.
+    ASSERT_TRUE(driver().click(QPoint(40, 39)));
     ASSERT_FALSE(driver()
                      .waitUntil(
                          [&](const QImage& shot) {

@@ -1,10 +1,38 @@
 #include "tools/demo-class/DemoBoxes.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 const char* const kRooms[] = {"Library", "Science lab", "Room 12", "Music room"};
+constexpr size_t kDemoTablets = 12;
+
+// The teacher's own device and the class's tablets: most online, a few unlimited or barred, so
+// the device manager shows every kind of card.
+std::vector<std::map<std::string, std::string>> DemoDevices(size_t box) {
+    std::vector<std::map<std::string, std::string>> devices;
+    char mac[32];
+    std::snprintf(mac, sizeof mac, "02:00:00:%02zx:ee:00", box);
+    devices.push_back({{"name", "Teacher console"},
+                       {"mac_address", mac},
+                       {"is_localhost", "Y"},
+                       {"is_online", "Y"}});
+    for (size_t i = 1; i <= kDemoTablets; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Tablet %02zu", i);
+        std::snprintf(mac, sizeof mac, "02:00:00:%02zx:ee:%02zx", box, i);
+        devices.push_back({{"name", name},
+                           {"mac_address", mac},
+                           {"is_localhost", "N"},
+                           {"is_online", i % 6 == 0 ? "N" : "Y"},
+                           {"is_no_limit", i % 5 == 0 ? "Y" : "N"},
+                           {"is_forbidden", i % 7 == 0 ? "Y" : "N"}});
+    }
+    return devices;
+}
+
 }  // namespace
 
 bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
@@ -18,6 +46,7 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         state.box.macList = {"02:00:00:00:cb:0" + std::to_string(i % 10)};
         state.accounts[kAccount] = {kPassword, "teacher"};
         state.token = "demo-token-" + std::to_string(i + 1);
+        state.devices = DemoDevices(i);
         Box box{std::make_unique<CloudBoxAnnouncer>(state.box),
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
