@@ -14,7 +14,8 @@ constexpr CGFloat kBackTitleInset = 10;
 constexpr CGFloat kBackExtraWidth = 20;
 constexpr CGFloat kMessageFontSize = 20;
 
-void drop(fnd::Ref<UIView>& view) {
+template <class V>
+void drop(fnd::Ref<V>& view) {
     if (view) view->removeFromSuperview();
     view = nullptr;
 }
@@ -109,7 +110,13 @@ void AccessCtrlMgrViewController::gotoDeviceMgr() {
 }
 
 void AccessCtrlMgrViewController::whiteBlackListMgr() {
-    openPlaceholder(m_wbListMgrView, "policyManagement", "backToMain", kContainerInset);
+    drop(m_wbListMgrView);
+    m_wbListMgrView = fnd::make<WhiteBlackListMgrView>();
+    m_wbListMgrView->init();
+    m_wbListMgrView->setDelegate(this);
+    UIView* container = loadMgrViewWithBackButtontitleMessage(
+        m_wbListMgrView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
+    placeContent(m_wbListMgrView.get(), container, kContainerInset);
     requestWhiteList(true);
 }
 

@@ -1,7 +1,16 @@
 #include "tools/demo-class/DemoBoxes.h"
 
+#include <iterator>
+
 namespace {
 const char* const kRooms[] = {"Library", "Science lab", "Room 12", "Music room"};
+// The websites a demo box keeps on its lists, so the lists manager has something to show.
+const SimWebsite kAllowedSites[] = {{"School library", "library.school.edu"},
+                                    {"Maths practice", "maths.example.org"},
+                                    {"Science news", "science.example.net"},
+                                    {"Dictionary", "www.dictionary.example.com"}};
+const SimWebsite kBlockedSites[] = {{"Games", "games.example.com"},
+                                    {"Video clips", "clips.example.net"}};
 }  // namespace
 
 bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
@@ -15,6 +24,8 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         state.box.macList = {"02:00:00:00:cb:0" + std::to_string(i % 10)};
         state.accounts[kAccount] = {kPassword, "teacher"};
         state.token = "demo-token-" + std::to_string(i + 1);
+        state.whiteList.assign(std::begin(kAllowedSites), std::end(kAllowedSites));
+        state.blackList.assign(std::begin(kBlockedSites), std::end(kBlockedSites));
         Box box{std::make_unique<CloudBoxAnnouncer>(state.box),
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
