@@ -9,31 +9,14 @@
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/DialogButtonBar.h"
 #include "View/Cloud/WebsiteInputRules.h"
 
 namespace {
 
 constexpr unsigned kDialogLogModule = 9;  // the cloud-box client
 constexpr uint32_t kWebsiteFieldRGB = 0xF1F1F1;
-constexpr uint32_t kWebsiteLineRGB = 0xDDDDDD;
-constexpr uint32_t kWebsiteCancelRGB = 0x999999;
-constexpr uint32_t kWebsiteConfirmRGB = 0x2689E4;
 constexpr CGFloat kWebsiteDim = 0.5;
-
-fnd::Ref<UIView> websiteLine() {
-    auto line = fnd::make<UIView>();
-    line->initWithFrame(CGRectZero);
-    line->setBackgroundColor(CommonUtilsUI::colorWithRGB(kWebsiteLineRGB));
-    return line;
-}
-
-fnd::Ref<UIButton> websiteBarButton(const std::string& key, uint32_t rgb) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(WebsiteAddView::kRowFontSize));
-    button->setTitleForState(CommonUtils::cirraneText(key), UIControlStateNormal);
-    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(rgb), UIControlStateNormal);
-    return button;
-}
 
 }  // namespace
 
@@ -141,45 +124,13 @@ void WebsiteAddView::buildRows() {
 }
 
 void WebsiteAddView::buildButtonRow() {
-    UIView* card = m_contentView.get();
-    auto bar = fnd::make<UIView>();
-    bar->initWithFrame(CGRectZero);
-    card->addSubview(bar.get());
-    uik::makeConstraints(bar.get(), [card](uik::ConstraintMaker& make) {
-        make.left().right().bottom().equalTo(card);
-        make.height().equalTo(card->heightAnchor()).multipliedBy(kBarHeightShare);
-    });
-    auto across = websiteLine();
-    card->addSubview(across.get());
-    UIView* b = bar.get();
-    uik::makeConstraints(across.get(), [card, b](uik::ConstraintMaker& make) {
-        make.left().right().equalTo(card);
-        make.bottom().equalTo(b->topAnchor());
-        make.height().equalTo(1);
-    });
-    m_cancelBtn = websiteBarButton("cancel", kWebsiteCancelRGB);
+    DialogButtons buttons = addDialogButtonBar(m_contentView.get(), kBarHeightShare, kRowFontSize);
+    m_cancelBtn = buttons.cancel;
     m_cancelBtn->addTargetActionForControlEvents(this, &WebsiteAddView::cancelAction,
                                                  UIControlEventTouchUpInside);
-    m_okBtn = websiteBarButton("confirm", kWebsiteConfirmRGB);
-    m_okBtn->setTitleColorForState(UIColor::grayColor(), UIControlStateDisabled);
+    m_okBtn = buttons.confirm;
     m_okBtn->addTargetActionForControlEvents(this, &WebsiteAddView::confirmAction,
                                              UIControlEventTouchUpInside);
-    auto middle = websiteLine();
-    for (UIView* part : {static_cast<UIView*>(m_cancelBtn.get()),
-                         static_cast<UIView*>(m_okBtn.get()), middle.get()})
-        b->addSubview(part);
-    uik::makeConstraints(m_cancelBtn.get(), [b](uik::ConstraintMaker& make) {
-        make.top().left().bottom().equalTo(b);
-        make.right().equalTo(b->centerXAnchor());
-    });
-    uik::makeConstraints(m_okBtn.get(), [b](uik::ConstraintMaker& make) {
-        make.top().right().bottom().equalTo(b);
-        make.left().equalTo(b->centerXAnchor());
-    });
-    uik::makeConstraints(middle.get(), [b](uik::ConstraintMaker& make) {
-        make.top().bottom().centerX().equalTo(b);
-        make.width().equalTo(1);
-    });
 }
 
 void WebsiteAddView::setOldWebsiteNameUrl(const std::optional<std::string>& name,

@@ -21,6 +21,8 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         state.box.hostname = "Cloud box " + std::to_string(i + 1);
         state.box.description = kRooms[i % std::size(kRooms)];
         state.box.ipList = {host.address + ":255.255.255.0"};
+        // Routing, so the internet policy and the website lists can be tried on it.
+        state.box.mode = "routed-AP";
         state.box.macList = {"02:00:00:00:cb:0" + std::to_string(i % 10)};
         state.accounts[kAccount] = {kPassword, "teacher"};
         state.token = "demo-token-" + std::to_string(i + 1);
