@@ -57,8 +57,7 @@ protected:
         login().loginView()->rememberSwitch()->setOn(false);
         typeLogin(kTeacherAccount, kTeacherPassword);
         ASSERT_TRUE(waitFor("the hub", [&] {
-            return hub() != nullptr && hub()->accessCtrlView()->curStrategyType() != 0 &&
-                   settled();
+            return hub() != nullptr && hub()->accessCtrlView()->curStrategyType() != 0 && settled();
         }));
         tap(hub()->accessCtrlView()->policyMgrBtn());
         ASSERT_TRUE(settle("the white list"));
