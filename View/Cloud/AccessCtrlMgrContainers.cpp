@@ -126,7 +126,13 @@ void AccessCtrlMgrViewController::gotoDeviceMgr() {
 }
 
 void AccessCtrlMgrViewController::whiteBlackListMgr() {
-    openPlaceholder(m_wbListMgrView, "policyManagement", "backToMain", kContainerInset);
+    drop(m_wbListMgrView);
+    m_wbListMgrView = fnd::make<WhiteBlackListMgrView>();
+    m_wbListMgrView->init();
+    m_wbListMgrView->setDelegate(this);
+    UIView* container = loadMgrViewWithBackButtontitleMessage(
+        m_wbListMgrView.get(), CommonUtils::cirraneText("backToMain"), std::nullopt);
+    placeContent(m_wbListMgrView.get(), container, kContainerInset);
     requestWhiteList(true);
 }
 

@@ -99,13 +99,19 @@ void AccessCtrlMgrViewController::setNetworkStatusTypeStr(bool open, const OptTe
 }
 
 void AccessCtrlMgrViewController::requestWhiteList(bool force) {
-    if (!force && m_whiteList && !m_whiteList->empty()) return;
-    send(make<WhiteListReq>(this), true);
+    if (force || !m_whiteList || m_whiteList->empty()) {
+        send(make<WhiteListReq>(this), true);
+    } else if (m_wbListMgrView) {
+        m_wbListMgrView->setWhiteList(m_whiteList);
+    }
 }
 
 void AccessCtrlMgrViewController::requestBlackList(bool force) {
-    if (!force && m_blackList && !m_blackList->empty()) return;
-    send(make<BlackListReq>(this), true);
+    if (force || !m_blackList || m_blackList->empty()) {
+        send(make<BlackListReq>(this), true);
+    } else if (m_wbListMgrView) {
+        m_wbListMgrView->setBlackList(m_blackList);
+    }
 }
 
 void AccessCtrlMgrViewController::changePassworkNewPass(const std::string& oldPassword,
@@ -268,6 +274,9 @@ void AccessCtrlMgrViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq
 void AccessCtrlMgrViewController::httpNetworkError(CloudBaseReq* request) {
     endOverlay(request);
     if (dynamic_cast<DeviceStatusFlagReq*>(request)) return;
+    const bool listRequest =
+        dynamic_cast<WhiteListReq*>(request) || dynamic_cast<BlackListReq*>(request);
+    if (listRequest && m_wbListMgrView) m_wbListMgrView->loadNoNetworkView();
     if (dynamic_cast<NetworkStatusSettingReq*>(request)) revertNetworkSwitch();
     CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("plsCheckNetwork"));
 }
@@ -355,17 +364,23 @@ void AccessCtrlMgrViewController::getCloudDiskAccessStatusSuccess(const Json::Va
 
 void AccessCtrlMgrViewController::websiteListAnswered(bool white, const Json::Value& answer) {
     WhiteListResp response = WhiteListResp::fromJson(answer);
-    DataCenter::WebsiteList list = response.list.value_or(DataCenter::WebsiteList());
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    auto list = std::make_shared<DataCenter::WebsiteList>(
+        response.list.value_or(DataCenter::WebsiteList()));
+    std::stable_sort(list->begin(), list->end(), [](const auto& a, const auto& b) {
         return a->name.value_or("") < b->name.value_or("");
     });
-    if (white) {
-        m_whiteList = list;
-        CommonUtils::saveWhiteList(list);
-    } else {
-        m_blackList = list;
-        CommonUtils::saveBlackList(list);
+    (white ? m_whiteList : m_blackList) = list;
+    // A late answer of the other tab's list waits in the cache for that tab.
+    if (m_wbListMgrView && m_wbListMgrView->isWhiteList() == white) {
+        if (white)
+            m_wbListMgrView->setWhiteList(list);
+        else
+            m_wbListMgrView->setBlackList(list);
     }
+    if (white)
+        CommonUtils::saveWhiteList(*list);
+    else
+        CommonUtils::saveBlackList(*list);
 }
 
 void AccessCtrlMgrViewController::cloudDiskStatusChanged(NSNotification*) {

@@ -28,6 +28,7 @@
 #include "View/Cloud/QZInputView.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/UnlimitedDeviceAddView.h"
+#include "View/Cloud/WhiteBlackListMgrView.h"
 
 // The disk browser's upload chooser hides the bar while it is open: userInfo "hidden", a truth.
 inline constexpr const char* kNavigationBarHiddenNoti = "NavigationBarHiddenNoti";
@@ -46,7 +47,8 @@ class AccessCtrlMgrViewController : public UIViewController,
                                     public CloudBoxIndexViewProtocol,
                                     public CloudBaseReqProtocol,
                                     public QZInputViewProtocol,
-                                    public UnlimitedDeviceAddViewProtocol {
+                                    public UnlimitedDeviceAddViewProtocol,
+                                    public WhiteBlackListMgrViewProtocol {
 public:
     static constexpr double kStationFlagSeconds = 5.0;
     static constexpr NSInteger kFollowPickerTag = 100;
@@ -110,8 +112,9 @@ public:
     void getStrategyMode();
     void switchStrategyModeFollowMac(const std::string& mode, const OptText& mac);
     void setNetworkStatusTypeStr(bool open, const OptText& mode);
-    void requestWhiteList(bool force);
-    void requestBlackList(bool force);
+    // The website list manager's lists, from the cache when it has entries and not forced.
+    void requestWhiteList(bool force) override;
+    void requestBlackList(bool force) override;
     void changePassworkNewPass(const std::string& oldPassword, const std::string& newPassword);
     void autoLoginWhenTokenInvalid();
 
@@ -150,8 +153,8 @@ public:
     UILabel* naviBarMessageLbl() const { return m_naviBarMessageLbl.get(); }
     bool bConnected() const { return m_bConnected; }
     bool bFollowLocal() const { return m_bFollowLocal; }
-    const std::optional<DataCenter::WebsiteList>& whiteList() const { return m_whiteList; }
-    const std::optional<DataCenter::WebsiteList>& blackList() const { return m_blackList; }
+    const SharedWebsiteList& whiteList() const { return m_whiteList; }
+    const SharedWebsiteList& blackList() const { return m_blackList; }
 
 private:
     void layoutTeacherCards();
@@ -190,12 +193,13 @@ private:
     fnd::Ref<UIButton> m_userBtn;
     fnd::Ref<UIButton> m_nameBtn;
     fnd::Ref<UILabel> m_naviBarMessageLbl;
-    std::optional<DataCenter::WebsiteList> m_whiteList;
-    std::optional<DataCenter::WebsiteList> m_blackList;
+    // Shared with the website list manager, which changes them in place.
+    SharedWebsiteList m_whiteList;
+    SharedWebsiteList m_blackList;
     fnd::Ref<AccessControlView> m_accessCtrlView;
     fnd::Ref<DeviceManagerView> m_deviceMgrView;
     // The managers not built yet stand in as placeholders.
-    fnd::Ref<UIView> m_wbListMgrView;
+    fnd::Ref<WhiteBlackListMgrView> m_wbListMgrView;
     fnd::Ref<UIView> m_smbAccountMgrView;
     fnd::Ref<UIView> m_smbFileBrowseView;
     fnd::Ref<CloudBoxIndexView> m_cloudBoxIndexView;

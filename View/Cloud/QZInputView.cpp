@@ -10,24 +10,15 @@
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CloudWidgets.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/DialogButtonBar.h"
 
 namespace {
 
 constexpr uint32_t kInputFieldRGB = 0xF1F1F1;
-constexpr uint32_t kInputLineRGB = 0xDDDDDD;
-constexpr uint32_t kInputCancelRGB = 0x999999;
-constexpr uint32_t kInputConfirmRGB = 0x2689E4;
 constexpr CGFloat kInputDim = 0.5;
 
 bool listsIndex(const QZInputView::IndexList& list, int64_t index) {
     return std::find(list.begin(), list.end(), std::to_string(index)) != list.end();
-}
-
-fnd::Ref<UIView> thinLine() {
-    auto line = fnd::make<UIView>();
-    line->initWithFrame(CGRectZero);
-    line->setBackgroundColor(CommonUtilsUI::colorWithRGB(kInputLineRGB));
-    return line;
 }
 
 }  // namespace
@@ -155,55 +146,14 @@ fnd::Ref<UIView> QZInputView::buildFieldBlock() {
     return block;
 }
 
-fnd::Ref<UIButton> QZInputView::barButton(const std::string& key, uint32_t rgb) {
-    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
-    button->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
-    button->setTitleForState(CommonUtils::cirraneText(key), UIControlStateNormal);
-    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(rgb), UIControlStateNormal);
-    return button;
-}
-
 void QZInputView::buildButtonBar() {
-    UIView* card = m_card.get();
-    auto bar = fnd::make<UIView>();
-    bar->initWithFrame(CGRectZero);
-    card->addSubview(bar.get());
-    uik::makeConstraints(bar.get(), [card](uik::ConstraintMaker& make) {
-        make.left().right().bottom().equalTo(card);
-        make.height().equalTo(card->heightAnchor()).multipliedBy(kBarHeightShare);
-    });
-    auto divider = thinLine();
-    card->addSubview(divider.get());
-    uik::makeConstraints(divider.get(), [card, &bar](uik::ConstraintMaker& make) {
-        make.left().right().equalTo(card);
-        make.bottom().equalTo(bar->topAnchor());
-        make.height().equalTo(1);
-    });
-
-    m_cancelBtn = barButton("cancel", kInputCancelRGB);
+    DialogButtons buttons = addDialogButtonBar(m_card.get(), kBarHeightShare, kTitleFontSize);
+    m_cancelBtn = buttons.cancel;
     m_cancelBtn->addTargetActionForControlEvents(this, &QZInputView::cancelAction,
                                                  UIControlEventTouchUpInside);
-    m_okBtn = barButton("confirm", kInputConfirmRGB);
-    m_okBtn->setTitleColorForState(UIColor::grayColor(), UIControlStateDisabled);
+    m_okBtn = buttons.confirm;
     m_okBtn->addTargetActionForControlEvents(this, &QZInputView::confirmAction,
                                              UIControlEventTouchUpInside);
-    auto middle = thinLine();
-    UIView* b = bar.get();
-    for (UIView* part : {static_cast<UIView*>(m_cancelBtn.get()),
-                         static_cast<UIView*>(m_okBtn.get()), middle.get()})
-        b->addSubview(part);
-    uik::makeConstraints(m_cancelBtn.get(), [b](uik::ConstraintMaker& make) {
-        make.top().left().bottom().equalTo(b);
-        make.right().equalTo(b->centerXAnchor());
-    });
-    uik::makeConstraints(m_okBtn.get(), [b](uik::ConstraintMaker& make) {
-        make.top().right().bottom().equalTo(b);
-        make.left().equalTo(b->centerXAnchor());
-    });
-    uik::makeConstraints(middle.get(), [b](uik::ConstraintMaker& make) {
-        make.top().bottom().centerX().equalTo(b);
-        make.width().equalTo(1);
-    });
 }
 
 void QZInputView::setTitle(const std::optional<std::string>& title) {

@@ -97,7 +97,6 @@ private:
     void buildCard();
     fnd::Ref<UIView> buildFieldBlock();
     void buildButtonBar();
-    fnd::Ref<UIButton> barButton(const std::string& key, uint32_t rgb);
     int64_t indexOfField(const UITextField* field) const;
 
     int64_t m_count = 0;

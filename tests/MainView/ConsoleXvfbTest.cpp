@@ -679,7 +679,8 @@ std::vector<std::pair<int, int>> WhiteRuns(const QImage& shot, int x, int top, i
 }
 
 // The cloud button of the header opens the cloud part: the demo's simulated boxes appear in
-// the login's picker; a typed login reaches the hub, whose back button returns to the console.
+// the login's picker; a typed login reaches the hub, which opens the box's website lists and
+// comes back from them; its own back button returns to the console.
 TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheHub) {
     const std::unique_ptr<Child> demo = startDemo();
     ASSERT_TRUE(demo);
@@ -707,16 +708,23 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     driver().waitForStill(kPatienceMs);
     ASSERT_TRUE(driver().click(QPoint(kWidth / 2, (runs[1].first + runs[1].second) / 2)));
 
-    // The hub's two white cards, left and right of the middle, inside their side margins.
+    // The hub's two white cards, left and right of the middle, inside their side margins, once
+    // the box's answers are in: the strategy it confirms marked in its pink, no progress box
+    // left between the cards.
+    const QRgb strategyPink = qRgb(0xC6, 0x15, 0xDB);
     const QImage hub = driver().waitUntil(
         [&](const QImage& shot) {
             return shot.pixel(90, kHeight / 2) == kWhite &&
-                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite &&
+                   qGray(shot.pixel(kWidth / 2, kHeight / 2)) > 70 &&
+                   !WindowDriver::boundsOfColour(shot, strategyPink,
+                                                 QRect(0, 0, kWidth / 2, kHeight))
+                        .isEmpty();
         },
         kPatienceMs);
     ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
-    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-hub",
-                          {QRect(0, 100, kWidth, kHeight - 100)});
+    const QImage home = driver().waitForStill(kPatienceMs);
+    expectSnapshotRegions(home, "console-xvfb-cloud-hub", {QRect(0, 100, kWidth, kHeight - 100)});
 
     // "My disk" lists the demo box's disk from its smbd: amber folder icons in the rows.
     ASSERT_TRUE(driver().click(kMyDiskButton));
@@ -748,13 +756,12 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
-    // The device manager from the policy card's blue button (the list button beside it is
-    // grey: the demo boxes are bridges): the demo box's tablets as cards, and a way back.
-    const QImage home = driver().waitForStill(kPatienceMs);
-    const QRect devices = WindowDriver::boundsOfColour(
-        home, kCloudActionBlue, QRect(0, kHeight / 2, kWidth / 2, kHeight / 2));
-    ASSERT_FALSE(devices.isEmpty()) << "no device manager button on the policy card";
-    ASSERT_TRUE(driver().click(devices.center()));
+    // The policy card's pair of blue buttons: the left one opens the device manager, with the
+    // demo box's tablets as cards and a way back.
+    const QRect pair =
+        WindowDriver::boundsOfColour(home, kCloudActionBlue, QRect(0, 0, kWidth / 2, kHeight));
+    ASSERT_FALSE(pair.isEmpty()) << "no manager buttons on the policy card";
+    ASSERT_TRUE(driver().click({pair.left() + pair.width() / 4, pair.center().y()}));
     const QImage card = BundleImage("Cirrane.bundle/device_online_icon.png");
     ASSERT_FALSE(card.isNull());
     // In the grid, under the legend that shows the same icon.
@@ -775,8 +782,33 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
-    ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
-        << "no way back from the hub";
+    // The right one of the pair opens the website lists, whose selected white tab is
+    // underlined in its blue.
+    const QRgb tabBlue = qRgb(0x26, 0x89, 0xE4);
+    ASSERT_TRUE(driver().click({pair.right() - pair.width() / 4, pair.center().y()}));
+    const auto tabShown = [&](const QImage& shot) {
+        return !WindowDriver::boundsOfColour(shot, tabBlue, QRect(0, 0, kWidth / 2, kHeight / 3))
+                    .isEmpty();
+    };
+    ASSERT_FALSE(driver().waitUntil(tabShown, kPatienceMs).isNull())
+        << "the website lists never opened\n"
+        << demo->output.log();
+    // Below the strip where the demo's notices pass.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-website-lists",
+                          {QRect(0, 100, kWidth, kHeight - 100)});
+    // The container's way back, 20 points in from its top left; a notice over it lets it through.
+    ASSERT_TRUE(driver().click(QPoint(35, 39)));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return !tabShown(shot); }, kPatienceMs)
+                     .isNull())
+        << "the hub never came back";
+    driver().waitForStill(kPatienceMs);
+
+    // The hub's way back where its first shot had it: the demo's notices may pass over it now.
+    const std::optional<QPoint> back =
+        WindowDriver::locate(BundleImage("Cirrane.bundle/return.png"), home, QRect(0, 0, 300, 120));
+    ASSERT_TRUE(back) << "no way back from the hub";
+    ASSERT_TRUE(driver().click(*back));
     ASSERT_FALSE(driver()
                      .waitUntil(
                          [&](const QImage& shot) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -33,6 +34,13 @@ std::vector<std::map<std::string, std::string>> DemoDevices(size_t box) {
     return devices;
 }
 
+// The websites a demo box keeps on its lists, so the lists manager has something to show.
+const SimWebsite kAllowedSites[] = {{"School library", "library.school.edu"},
+                                    {"Maths practice", "maths.example.org"},
+                                    {"Science news", "science.example.net"},
+                                    {"Dictionary", "www.dictionary.example.com"}};
+const SimWebsite kBlockedSites[] = {{"Games", "games.example.com"},
+                                    {"Video clips", "clips.example.net"}};
 }  // namespace
 
 bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
@@ -43,10 +51,14 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         state.box.hostname = "Cloud box " + std::to_string(i + 1);
         state.box.description = kRooms[i % std::size(kRooms)];
         state.box.ipList = {host.address + ":255.255.255.0"};
+        // Routing, so the internet policy and the website lists can be tried on it.
+        state.box.mode = "routed-AP";
         state.box.macList = {"02:00:00:00:cb:0" + std::to_string(i % 10)};
         state.accounts[kAccount] = {kPassword, "teacher"};
         state.token = "demo-token-" + std::to_string(i + 1);
         state.devices = DemoDevices(i);
+        state.whiteList.assign(std::begin(kAllowedSites), std::end(kAllowedSites));
+        state.blackList.assign(std::begin(kBlockedSites), std::end(kBlockedSites));
         Box box{std::make_unique<CloudBoxAnnouncer>(state.box),
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
