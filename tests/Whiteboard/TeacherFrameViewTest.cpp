@@ -298,8 +298,8 @@ TEST_F(TeacherFrameViewTest, ThumbnailsReachTheirStudentAndMalformedOnesAreDropp
     EXPECT_EQ(TakeCalls(), (Calls{"StartWhiteBoard 1,2", "StartFreeDraw"}));
     ASSERT_EQ(view->freeDrawPage()->getStuThumbnailInfo()->size(), 2u);
 
-    const fnd::Data png =
-        UIImagePNGRepresentation(wbtest::Picture(80, 60, UIColor::blueColor().get()).get());
+    const fnd::Ref<UIColor> blue = UIColor::blueColor();
+    const fnd::Data png = UIImagePNGRepresentation(wbtest::Picture(80, 60, blue.get()).get());
     wb::ORVSB_PACKET h;
     h.dwKind = wb::PT_THUMBNAIL;
     auto packet = wb::MakeThumbnail(h, {80, 60, std::span<const uint8_t>(png)});
@@ -396,6 +396,43 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     EXPECT_EQ(review->superview(), nullptr);
     EXPECT_FALSE(view->isSharing());
     EXPECT_TRUE(free->getStuThumbnailInfo()->empty());
+}
+
+TEST_F(TeacherFrameViewTest, PagesAsTheTeacherSeesThem) {
+    Join(4, {true, true, true, false});
+    SbCanvas* board = view->boardPage()->getCanvas();
+    board->setDrawType(17);
+    auto stroke = [this](std::vector<CGPoint> points) {
+        auto script = touches();
+        script.down(1, points.front());
+        for (size_t i = 1; i < points.size(); ++i) script.move(1, points[i]);
+        script.up(1).run();
+    };
+    stroke({{80, 120}, {160, 80}, {240, 160}, {320, 100}});
+    board->setColor(UIColor::blueColor());
+    board->setDrawType(26);
+    stroke({{400, 100}, {600, 260}});
+    runUntilIdle();
+    expectSnapshot("whiteboard-teacher-board", view.get());
+
+    view->startDrawIndividually();
+    advance(2);
+    const fnd::Ref<UIColor> colours[] = {UIColor::redColor(), UIColor::greenColor(),
+                                         UIColor::blueColor()};
+    const fnd::Ref<UIColor> white = UIColor::whiteColor();
+    for (int h = 1; h <= 3; ++h)
+        view->freeDrawPage()->setThumbnailImageWidthStu(
+            wbtest::Picture(80, 60, white.get(), colours[h - 1].get(),
+                            CGRectMake(10, 10, 20 * h, 30)),
+            Address(h));
+    view->layoutIfNeeded();
+    runUntilIdle();
+    expectSnapshot("whiteboard-teacher-individual", view.get());
+
+    view->stopDrawIndividually();
+    view->layoutIfNeeded();
+    runUntilIdle();
+    expectSnapshot("whiteboard-teacher-review", view.get());
 }
 
 }  // namespace
