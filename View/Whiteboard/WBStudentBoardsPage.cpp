@@ -112,8 +112,13 @@ CGSize WBStudentBoardsPage::setCustomButton(UIButton* button) {
     const CGSize picture = image ? image->size() : CGSizeZero;
     const CGFloat h = std::floor(std::max(title.height, picture.height)) + 2 * m;
     const CGFloat w = std::floor(title.width + picture.width + 3 * m);
-    button->setImageEdgeInsets(UIEdgeInsetsMake(m, m, 0, 0));
-    button->setTitleEdgeInsets(UIEdgeInsetsMake(std::floor((h - title.height) / 2), m, 0, 0));
+    // Our button centres picture and title on its height and sets the title right after the
+    // picture; an inset cuts into an item rather than moving it. So the items are moved
+    // (a left inset matched by a negative right one), a margin before the picture and one
+    // after it, and both stay whole.
+    button->setImageEdgeInsets(UIEdgeInsetsMake(0, m, 0, -m));
+    const CGFloat titleShift = picture.width > 0 ? 2 * m : m;
+    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, titleShift, 0, -titleShift));
     button->addTargetActionForControlEvents(this, &WBStudentBoardsPage::toolBarButtonClicked,
                                             UIControlEventTouchUpInside);
     return CGSizeMake(w, h);

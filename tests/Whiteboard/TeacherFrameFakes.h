@@ -59,8 +59,9 @@ public:
     }
     void SendWhiteBoardData(std::span<const uint8_t> packet) override {
         wb::ORVSB_PACKET h;
-        if (wb::CheckPacket(packet, &h) == wb::PacketCheck::Ok)
-            sent.push_back({h.dwCanvasId, h.dwKind, h.dwType});
+        if (wb::CheckPacket(packet, &h) != wb::PacketCheck::Ok) return;
+        sent.push_back({h.dwCanvasId, h.dwKind, h.dwType});
+        packets.emplace_back(packet.begin(), packet.end());
     }
     void SendReliableCommand(std::span<const uint8_t>) override { log("SendReliableCommand"); }
     void ResetPacketNo() override { ++resets; }
@@ -77,6 +78,7 @@ public:
     static constexpr uint32_t kCanvasFileType = 17;
     std::vector<std::string> calls;
     std::vector<Sent> sent;
+    std::vector<std::vector<uint8_t>> packets;  // the same, as sent
     int startResult = 1;
     int addResult = 1;
     int resets = 0;  // canvases reset their numbering often; counted apart

@@ -6,6 +6,9 @@
 
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
+#include "Library/LibWhiteboard/PacketNumbering.h"
+#include "Library/LibWhiteboard/TeacherFrameReading.h"
+#include "Library/LibWhiteboard/TeacherGraphIds.h"
 #include "Library/LibWhiteboard/WhiteboardCommand.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Platform/Foundation/String.h"
@@ -400,20 +403,59 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
 
 TEST_F(TeacherFrameViewTest, PagesAsTheTeacherSeesThem) {
     Join(4, {true, true, true, false});
+    view->setLocalInterface(wbsession::kTeacher);
     SbCanvas* board = view->boardPage()->getCanvas();
-    board->setDrawType(17);
-    auto stroke = [this](std::vector<CGPoint> points) {
+    view->boardPage()->layoutIfNeeded();
+    board->layoutSubviews();
+    // Page points of `canvas`, which stands at the window's origin.
+    auto stroke = [&](SbCanvas* canvas, std::vector<CGPoint> page) {
+        auto at = [canvas](CGPoint p) {
+            return canvas->adjustUpdateRect(CGRectMake(p.x, p.y, 0, 0)).origin;
+        };
         auto script = touches();
-        script.down(1, points.front());
-        for (size_t i = 1; i < points.size(); ++i) script.move(1, points[i]);
+        script.down(1, at(page.front()));
+        for (size_t i = 1; i < page.size(); ++i) script.move(1, at(page[i]));
         script.up(1).run();
+        runUntilIdle();
     };
-    stroke({{80, 120}, {160, 80}, {240, 160}, {320, 100}});
+    // The teacher's own packets come back numbered as the server numbers them, which commits
+    // each drawing to the page.
+    CTeacherGraphIds numbering;
+    size_t echoed = 0;
+    auto echoOwnPackets = [&] {
+        for (; echoed < server->packets.size(); ++echoed) {
+            auto packet = server->packets[echoed];
+            ASSERT_TRUE(numbering.Assign(packet, wbsession::kTeacher, 0));
+            PutFrame(wb::kFrameClassBoard, packet, wbsession::kTeacher);
+        }
+        runUntilIdle();
+    };
+    board->setDrawType(17);
+    stroke(board, {{60, 120}, {140, 60}, {220, 150}, {300, 80}, {380, 140}});
+    echoOwnPackets();
     board->setColor(UIColor::blueColor());
     board->setDrawType(26);
-    stroke({{400, 100}, {600, 260}});
-    runUntilIdle();
+    stroke(board, {{320, 220}, {520, 400}});
+    board->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    echoOwnPackets();
+    Render(board);
     expectSnapshot("whiteboard-teacher-board", view.get());
+
+    // What student 1 will have drawn: a line, its packets numbered as that student's
+    // board numbers them, kept for the review below.
+    const size_t drawnBefore = server->packets.size();
+    board->setColor(UIColor::greenColor());
+    board->setDrawType(17);
+    stroke(board, {{100, 300}, {160, 240}, {220, 300}, {280, 240}, {340, 300}});
+    echoOwnPackets();
+    CTeacherGraphIds studentNumbering;
+    std::vector<std::vector<uint8_t>> studentBoard(server->packets.begin() + long(drawnBefore),
+                                                   server->packets.end());
+    wb::CPacketNumbering studentOrder;
+    for (auto& packet : studentBoard) {
+        ASSERT_TRUE(studentNumbering.Assign(packet, Address(1), 0));
+        ASSERT_TRUE(studentOrder.Number(packet));
+    }
 
     view->startDrawIndividually();
     advance(2);
@@ -433,6 +475,29 @@ TEST_F(TeacherFrameViewTest, PagesAsTheTeacherSeesThem) {
     view->layoutIfNeeded();
     runUntilIdle();
     expectSnapshot("whiteboard-teacher-review", view.get());
+
+    // Student 1's board opened, then commented on with a tick.
+    WBFrameCommentView* review = view->commentPage();
+    review->stuItemClicked((*review->getStuThumbnailInfo())[0].get());
+    server->state = 9;
+    review->layoutIfNeeded();
+    review->getDetailCanvas()->layoutSubviews();
+    Render(review->getDetailCanvas());
+    for (const auto& packet : studentBoard) PutFrame(wb::kFrameStudentBoard, packet, Address(1));
+    Render(review->getDetailCanvas());
+    view->canvasHasReady(WBFrameCommentView::kCanvasId);
+    Render(review->getDetailCanvas());
+    expectSnapshot("whiteboard-teacher-detail", view.get());
+    review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kDetailAction));
+    advance(WBFrameCommentView::kStartCommentSeconds);
+    server->state = 10;
+    review->layoutIfNeeded();
+    SbCanvas* comment = review->getCommentView()->getCanvas();
+    comment->layoutSubviews();
+    comment->setColor(UIColor::redColor());
+    stroke(comment, {{320, 200}, {360, 250}, {460, 120}});
+    Render(comment);
+    expectSnapshot("whiteboard-teacher-comment", view.get());
 }
 
 }  // namespace
