@@ -2,11 +2,9 @@
 // view itself drawn offscreen: students' frames of any data type (thumbnails with any length
 // word, any PNG), resend requests of any length and own packets, in any session state. No
 // crash, no leak, no read outside the bytes given.
-#include <QApplication>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,8 +13,8 @@
 
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
-#include "Platform/Graphics/Graphics.h"
 #include "View/Whiteboard/WBTeacherFrameView.h"
+#include "tests/Whiteboard/FuzzOffscreen.h"
 
 namespace {
 
@@ -57,29 +55,16 @@ void Post(const char* name, const char* key, std::span<const uint8_t> bytes, uin
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> args;
     static char mallocLimit[] = "-malloc_limit_mb=256";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(mallocLimit);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
+    wbfuzz::AddMallocLimit(argc, argv, mallocLimit);
     return 0;
 }
 
 // Steps of [kind, state, length word (2 bytes), bytes]: kind % 6 below 4 is a frame of data
 // type kind, 4 a command, 5 an own packet.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "teacher_frames_fuzzer";
-        static char* argv[] = {name, nullptr};
-        auto* a = new QApplication(argc, argv);
-        gfx::initialize();
-        return a;
-    }();
-    (void)app;
+    static char name[] = "teacher_frames_fuzzer";
+    wbfuzz::StartOffscreenApplication(name);
     static NullServer* server = nullptr;
     static WBTeacherFrameView* view = [] {
         auto link = std::make_unique<NullServer>();
