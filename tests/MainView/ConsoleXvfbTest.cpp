@@ -428,9 +428,11 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
 }
 
 // The whiteboard's entry opens the teacher's board in the list area, whose canvas takes a
-// stroke drawn with the pointer in the pen's colour.
-TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStroke) {
-    const std::unique_ptr<Child> demo = startDemo();
+// stroke drawn with the pointer in the pen's colour. Sharing it, from the menu of the bar's
+// co-draw button (scrolled into view), has every student's whiteboard client join; the entry's
+// stop has them leave.
+TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAndIsShared) {
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
     const MenuFunction whiteboard{"console-xvfb-whiteboard", "whiteboard", true};
     const auto at = entry(whiteboard);
@@ -473,7 +475,25 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStroke) {
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, list), whiteboard.snapshot,
                           {kSteadyMenu, area});
 
+    // The bar is wider than the list area: dragged left, it brings its last buttons in.
+    const QRect bar(list.left(), newButton->y() - 40, list.width(), kHeight - newButton->y() + 40);
+    const QImage codraw = BundleImage("wb_share.png");
+    ASSERT_TRUE(
+        driver().drag({bar.right() - 100, newButton->y()}, {bar.left() + 100, newButton->y()}, 20));
+    driver().waitForStill(kPatienceMs, bar);  // the bar glides on after the release
+    const auto codrawButton = waitForItem(codraw, bar);
+    ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
+    ASSERT_TRUE(driver().click(*codrawButton));
+    const auto share =
+        waitForItem(codraw, QRect(list.left(), list.top(), list.width(), bar.top() - list.top()));
+    ASSERT_TRUE(share) << "the co-draw button's menu never showed its Share";
+    ASSERT_TRUE(driver().click(*share));
+    EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+
     ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
     demo->stop();
 }
 
