@@ -65,6 +65,7 @@ inline constexpr char kWhiteboardAddSelfPacket[] = "whiteboardaddselfpacket";
 inline constexpr char kWhiteboardFlushDraw[] = "whiteboardflushdraw";
 inline constexpr char kWhiteboardSetParams[] = "whiteboardsetparams";
 inline constexpr char kWhiteboardRecvCmd[] = "whiteboardrecvcmd";
+inline constexpr char kWhiteboardPutFrame[] = "whiteboardputframe";
 
 // The student's quiz and survey works.
 inline constexpr char kAnswersheetNone[] = "answersheetNone";

@@ -32,6 +32,7 @@ public:
     void SetDelegate(GraphManagerDelegate* delegate) { m_pCallBack = delegate; }
     void SetLocalInterFace(uint32_t address) { m_dwLocalInterface = address; }
     void SetDrawerName(const DrawerName& name) { m_szDrawerName = name; }
+    const DrawerName& GetDrawerName() const { return m_szDrawerName; }
     void SetCanvasSize(CGSize size);
 
     // One received packet; `packet` must hold it whole (its nPacketSize counts). A packet that

@@ -11,6 +11,7 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibCommChannel/RefPtr.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
+#include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
 #include "Library/LibWhiteboard/PacketNumbering.h"
 #include "Library/LibWhiteboard/WhiteboardPacket.h"
@@ -286,7 +287,8 @@ void WBServerMainWork::PutFrameNotify(uint32_t nDataType, std::span<const uint8_
     object->setDwAddress(address);
     DispatchQueue::main().async([object] {
         NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
-            "whiteboardputframe", nullptr, fnd::Dictionary{{"frameinfo", fnd::Value(object)}});
+            notification_name::kWhiteboardPutFrame, nullptr,
+            fnd::Dictionary{{"frameinfo", fnd::Value(object)}});
     });
 }
 

@@ -247,6 +247,8 @@ void MainViewController::layoutLeftMenu() {
          "menu_fileCollection_normal.png", "menu_fileCollection_selected.png"},
         {"TeacherLeftMenuRegister", "frm_function_registerstudent", false, 7,
          "menu_register_normal.png", "menu_register_selected.png"},
+        {"TeacherLeftMenuWhiteboard", "frm_function_whiteboard", false, 9,
+         "menu_whiteboard_normal.png", "menu_whiteboard_selected.png"},
     };
     const auto background = stretchable("bg_menu_selected.png");
     std::vector<fnd::Ref<MenuItem>> items;

@@ -144,6 +144,7 @@ UIView* ThumbListCtrlView::whiteboardView() {
                                    UIViewAutoresizingFlexibleHeight);
         m_whiteboardView = fnd::Ref<UIView>(board);
         if (fnd::Ref<Classroom> classroom = m_classroom.lock()) {
+            board->seedStudents(classroom->members());
             board->setLocalInterface(classroom->getLocalInterface());
             if (fnd::Ref<Account> teacher = classroom->currentAccount())
                 board->setTeacherName(teacher->name());

@@ -430,6 +430,76 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
     EXPECT_NE(demo->output.log().find("session stopped"), std::string::npos) << demo->output.log();
 }
 
+// The whiteboard's entry opens the teacher's board in the list area, whose canvas takes a
+// stroke drawn with the pointer in the pen's colour. Sharing it, from the menu of the bar's
+// co-draw button (scrolled into view), has every student's whiteboard client join; the entry's
+// stop has them leave.
+TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAndIsShared) {
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
+    ASSERT_TRUE(demo);
+    const MenuFunction whiteboard{"console-xvfb-whiteboard", "whiteboard", true};
+    const auto at = entry(whiteboard);
+    ASSERT_TRUE(at) << "the menu entry never showed";
+    const size_t started = demo->output.count("function started");
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(waitForItem(MenuIcon(whiteboard, true), rowOf(*at))) << "the entry never turned on";
+    ASSERT_TRUE(demo->output.waitFor("function started", started + 1, kPatienceMs))
+        << demo->output.log();
+    const QRect list(kMenuColumn.right() + 1, kMenuColumn.top(), kWidth - kMenuColumn.width(),
+                     kMenuColumn.height());
+    const auto newButton = waitForItem(BundleImage("wb_new.png"), list);
+    ASSERT_TRUE(newButton) << "the board's tool bar never showed\n" << demo->output.log();
+
+    // The canvas: the white down a column clear of its frame's handles, above the tool bar.
+    const QImage board = driver().waitForStill(kPatienceMs, list);
+    const int column = list.left() + list.width() * 3 / 8;
+    const QRect canvas = WindowDriver::boundsOfColour(
+        board, kWhite, QRect(column, list.top(), 2, newButton->y() - 40 - list.top()));
+    ASSERT_GT(canvas.height(), 200) << "no canvas above the tool bar";
+    const QRect white = WindowDriver::boundsOfColour(
+        board, kWhite, QRect(list.left(), canvas.center().y(), list.width(), 1));
+    const QRect area(white.left(), canvas.top(), white.width(), canvas.height());
+    const QRgb pen = qRgb(255, 0, 0);
+    EXPECT_TRUE(WindowDriver::boundsOfColour(board, pen, area, 40).isEmpty());
+
+    const QPoint from(area.left() + area.width() / 4, area.top() + area.height() / 3);
+    const QPoint to(area.right() - area.width() / 4, area.bottom() - area.height() / 3);
+    ASSERT_TRUE(driver().drag(from, to, 20));
+    QRect stroke;
+    const QImage drawn = driver().waitUntil(
+        [&](const QImage& shot) {
+            stroke = WindowDriver::boundsOfColour(shot, pen, area, 40);
+            return stroke.width() > (to.x() - from.x()) * 3 / 4;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(drawn.isNull()) << "the stroke never showed on the canvas";
+    EXPECT_LE(std::abs(stroke.left() - from.x()), 10);
+    EXPECT_LE(std::abs(stroke.bottom() - to.y()), 10);
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, list), whiteboard.snapshot,
+                          {kSteadyMenu, area});
+
+    // The bar is wider than the list area: dragged left, it brings its last buttons in.
+    const QRect bar(list.left(), newButton->y() - 40, list.width(), kHeight - newButton->y() + 40);
+    const QImage codraw = BundleImage("wb_share.png");
+    ASSERT_TRUE(
+        driver().drag({bar.right() - 100, newButton->y()}, {bar.left() + 100, newButton->y()}, 20));
+    driver().waitForStill(kPatienceMs, bar);  // the bar glides on after the release
+    const auto codrawButton = waitForItem(codraw, bar);
+    ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
+    ASSERT_TRUE(driver().click(*codrawButton));
+    const auto share =
+        waitForItem(codraw, QRect(list.left(), list.top(), list.width(), bar.top() - list.top()));
+    ASSERT_TRUE(share) << "the co-draw button's menu never showed its Share";
+    ASSERT_TRUE(driver().click(*share));
+    EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+
+    ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+    demo->stop();
+}
+
 // Rows of `height` down `area` that hold no dark pixel (no text drawn in them).
 std::vector<int> RowsWithoutText(const QImage& shot, QRect area, int rows, int height) {
     std::vector<int> blank;

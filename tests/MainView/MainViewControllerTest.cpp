@@ -77,7 +77,7 @@ TEST_F(MainViewControllerTest, HeaderMenuContentAndParkedMessagePanelStandWhereT
               UIColor::colorWithRedGreenBlueAlpha(65 / 255.0, 122 / 255.0, 175 / 255.0, 1)
                   ->description());
 
-    EXPECT_EQ(menuTypes(console), (std::vector<int64_t>{0, 1, 2, 5, 6, 7}));
+    EXPECT_EQ(menuTypes(console), (std::vector<int64_t>{0, 1, 2, 5, 6, 7, 9}));
     std::vector<int64_t> viewTypes;
     for (const auto& b : console.headViewSegment()->buttons()) viewTypes.push_back(b->tag());
     EXPECT_EQ(viewTypes, (std::vector<int64_t>{0, 2, 3}));
@@ -96,8 +96,8 @@ TEST_F(MainViewControllerTest, HeaderMenuContentAndParkedMessagePanelStandWhereT
 }
 
 TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {
-    auto& console = load(
-        {"TeacherLeftMenuDemo", "TeacherTopMenuMessage", "TeacherTopMenuPolicy", "Enable Lumora"});
+    auto& console = load({"TeacherLeftMenuDemo", "TeacherLeftMenuWhiteboard",
+                          "TeacherTopMenuMessage", "TeacherTopMenuPolicy", "Enable Lumora"});
     EXPECT_EQ(menuTypes(console), (std::vector<int64_t>{0, 2, 5, 6, 7}));
     std::vector<NSInteger> tags;
     for (auto* b : console.headerButtons()) tags.push_back(b->tag());

@@ -3,10 +3,8 @@
 // and raw packets, with redraws between. Pictures come from the input as they are, or as the
 // wire stores them, with declared lengths from the input. No crash, no leak, no page beyond
 // 1440 × 900 and no allocation beyond the memory bound.
-#include <QApplication>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "Library/LibWhiteboard/WhiteboardPageFile.h"
 #include "View/Whiteboard/PagePictures.h"
 #include "View/Whiteboard/SbCanvas.h"
+#include "tests/Whiteboard/FuzzOffscreen.h"
 
 namespace {
 
@@ -76,27 +75,14 @@ void Render(SbCanvas* canvas) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> args;
     static char mallocLimit[] = "-malloc_limit_mb=128";
-    args.assign(*argv, *argv + *argc);
-    args.push_back(mallocLimit);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
+    wbfuzz::AddMallocLimit(argc, argv, mallocLimit);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "canvas_pages_fuzzer";
-        static char* argv[] = {name, nullptr};
-        auto* a = new QApplication(argc, argv);
-        gfx::initialize();
-        return a;
-    }();
-    (void)app;
+    static char name[] = "canvas_pages_fuzzer";
+    wbfuzz::StartOffscreenApplication(name);
 
     auto canvas = fnd::make<SbCanvas>();
     canvas->initWithFrame(CGRectMake(0, 0, 320, 240));

@@ -1,0 +1,81 @@
+// The individual drawing page: opening a student, demonstrating, going back and stopping.
+#include "View/Whiteboard/WBFrameFreeDrawView.h"
+
+UIView* WBFrameFreeDrawView::initWithFrame(CGRect frame) {
+    UIView::initWithFrame(frame);
+    buildSubPages(frame, {"function_stop.png", nullptr, "frm_whiteboard_freedraw", kThumbnailMain},
+                  "whiteboard_freedraw_tip",
+                  {"function_demo.png", nullptr, "whiteboard_demo", kDetailAction},
+                  kDetailCanvasId);
+    return this;
+}
+
+void WBFrameFreeDrawView::showThumbnailView(bool thumbnails) {
+    if (thumbnails)
+        showOnly(m_pThumbnailView.get(), {m_pDetailView.get()});
+    else
+        showOnly(m_pDetailView.get(), {m_pThumbnailView.get()});
+}
+
+void WBFrameFreeDrawView::setStuThumbnailInfo(const CodrawStudents& students) {
+    for (const auto& entry : students) {
+        const fnd::Ref<MemberInfo> member = entry->stuMember();
+        if (member && member->bLoggedIn()) m_pThumbnailScrollView->addStudent(member.get());
+    }
+    m_pThumbnailScrollView->updateScrollview();
+}
+
+void WBFrameFreeDrawView::canvasHasReady() {
+    showWaitView(false);
+    buttonWithTag(kDetailBack)->setEnabled(true);
+    buttonWithTag(kDetailAction)->setEnabled(true);
+}
+
+void WBFrameFreeDrawView::addStudent(MemberInfo* member) {
+    m_pThumbnailScrollView->addStudent(member);
+    m_pThumbnailScrollView->updateScrollview();
+}
+
+void WBFrameFreeDrawView::removeStudent(MemberInfo* member) {
+    m_pThumbnailScrollView->removeStudent(member);
+    m_pThumbnailScrollView->updateScrollview();
+}
+
+void WBFrameFreeDrawView::stuItemClicked(stuCodrawInfo* student) {
+    mpDetailStu = fnd::Ref<stuCodrawInfo>(student);
+    WbFrameFreedrawDelegate* d = m_delegate.get();
+    if (!d) return;
+    d->setStuDetailDetail(detailAddress(), true);
+    showThumbnailView(false);
+    openDetail(student);
+}
+
+void WBFrameFreeDrawView::toolBarButtonClicked(NSObject* sender) {
+    auto* button = dynamic_cast<UIButton*>(sender);
+    if (!button) return;
+    WbFrameFreedrawDelegate* d = m_delegate.get();
+    switch (button->tag()) {
+        case kThumbnailMain:
+            if (d) d->stopDrawIndividually();
+            break;
+        case kDetailBack:
+            showThumbnailView(true);
+            if (d) d->setStuDetailDetail(detailAddress(), false);
+            closeDetail();
+            showWaitView(false);
+            break;
+        case kDetailAction:
+            if (!d) break;
+            mbDemo = !button->isSelected();
+            button->setSelected(mbDemo);
+            d->setStuDemoDemo(detailAddress(), mbDemo);
+            buttonWithTag(kDetailBack)->setEnabled(!mbDemo);
+            break;
+        default:
+            break;
+    }
+}
+
+void WBFrameFreeDrawView::timerProcess(NSTimer*) {
+    if (!mbDemo) buttonWithTag(kDetailBack)->setEnabled(true);
+}

@@ -1,0 +1,44 @@
+// WBFrameFreeDrawView: the individual drawing page of the teacher's whiteboard: a thumbnail of
+// every logged-in student's own board, one student's board in the detail canvas (canvas id 2)
+// and the demonstration of that board to the class. Requests go to its delegate, the teacher
+// whiteboard view. Made once, hidden, by that view and owned by it. Main thread only.
+#pragma once
+
+#include "View/Whiteboard/WBStudentBoardsPage.h"
+
+// The teacher whiteboard view; each request is optional.
+class WbFrameFreedrawDelegate {
+public:
+    virtual ~WbFrameFreedrawDelegate() = default;
+    virtual void stopDrawIndividually() {}
+    virtual void setStuDetailDetail(uint32_t /*address*/, bool /*detail*/) {}
+    virtual void setStuDemoDemo(uint32_t /*address*/, bool /*demo*/) {}
+};
+
+class WBFrameFreeDrawView : public WBStudentBoardsPage {
+public:
+    static constexpr int kDetailCanvasId = 2;
+
+    UIView* initWithFrame(CGRect frame) override;
+
+    void setMFreeDrawDelegate(fnd::WeakProtocol<WbFrameFreedrawDelegate> d) { m_delegate = d; }
+    WbFrameFreedrawDelegate* mFreeDrawDelegate() const { return m_delegate.get(); }
+    // True: the thumbnails; false: the detail.
+    void showThumbnailView(bool thumbnails);
+    // A new entry for each logged-in member of `students`; the array itself is not kept.
+    void setStuThumbnailInfo(const CodrawStudents& students);
+    void canvasHasReady();
+    void addStudent(MemberInfo* member);
+    void removeStudent(MemberInfo* member);
+    bool isDemonstrating() const { return mbDemo; }
+
+    void stuItemClicked(stuCodrawInfo* student) override;
+    void toolBarButtonClicked(NSObject* sender) override;
+
+protected:
+    void timerProcess(NSTimer* timer) override;
+
+private:
+    bool mbDemo = false;
+    fnd::WeakProtocol<WbFrameFreedrawDelegate> m_delegate;
+};

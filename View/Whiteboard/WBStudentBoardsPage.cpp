@@ -1,0 +1,212 @@
+// The shared parts of the individual drawing and review pages: the two sub-pages, their bars
+// and buttons, the waiting overlay and the opening and closing of one student's board.
+#include "View/Whiteboard/WBStudentBoardsPage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+
+namespace {
+
+constexpr CGFloat kTitleFontSize = 16;
+constexpr CGFloat kCapInset = 12;
+// The layout system's standard gap, between the detail label and the full-screen button.
+constexpr CGFloat kStandardSpacing = 8;
+
+fnd::Ref<UIImage> stretchable(const char* name) {
+    fnd::Ref<UIImage> image = UIImage::imageNamed(name);
+    if (!image) return nullptr;
+    return image->resizableImageWithCapInsetsResizingMode(
+        UIEdgeInsetsMake(kCapInset, kCapInset, kCapInset, kCapInset), UIImageResizingModeStretch);
+}
+
+}  // namespace
+
+void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, const char* tipKey,
+                                        ButtonSpec detailAction, int canvasId) {
+    const CGFloat w = frame.size.width, h = frame.size.height;
+
+    auto mainButton = makeButton(thumbnailMain);
+    mnBottomBarHeight = static_cast<int>(setCustomButton(mainButton.get()).height);
+    m_pThumbnailView = fnd::make<UIView>();
+    m_pThumbnailView->initWithFrame(frame);
+    addSubview(m_pThumbnailView.get());
+    m_pThumbnailScrollView = fnd::make<WBStudentCodrawView>();
+    m_pThumbnailScrollView->initWithFrame(CGRectMake(0, 0, w, h - mnBottomBarHeight));
+    m_pThumbnailScrollView->showThumbnailCheckButton(false);
+    m_pThumbnailScrollView->setMstuThumbnailClickDelegate(this);
+    m_pThumbnailView->addSubview(m_pThumbnailScrollView.get());
+    m_pThumbnailBotBar = makeBar(CGRectMake(0, h - mnBottomBarHeight, w, mnBottomBarHeight));
+    m_pThumbnailView->addSubview(m_pThumbnailBotBar.get());
+    auto tip = fnd::make<UILabel>();
+    tip->initWithFrame(CGRectZero);
+    tip->setText(oc::localizedText(tipKey));
+    tip->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    auto fullScreen =
+        makeButton({"wb_fullscreen.png", "mt_restore.png", nullptr, kThumbnailFullScreen});
+    layoutBar(m_pThumbnailBotBar.get(),
+              {mainButton.get(), makeSeparator().get(), tip.get(), fullScreen.get()}, tip.get(),
+              mnMargin);
+
+    auto action = makeButton(detailAction);
+    auto back = makeButton({"wb_btn_back.png", nullptr, "whiteboard_back", kDetailBack});
+    mnBottomBarHeight = static_cast<int>(back->frame().size.height);
+    m_pDetailView = fnd::make<UIView>();
+    m_pDetailView->initWithFrame(frame);
+    m_pDetailCanvasView = fnd::make<SbCanvas>();
+    m_pDetailCanvasView->initWithFrame(CGRectMake(0, 0, w, h - mnBottomBarHeight));
+    m_pDetailCanvasView->setDragCanvasState(true);
+    m_pDetailCanvasView->setCanvasId(canvasId);
+    m_pDetailView->addSubview(m_pDetailCanvasView.get());
+    m_pDetailBotBar = makeBar(CGRectMake(0, h - mnBottomBarHeight, w, mnBottomBarHeight));
+    m_pDetailView->addSubview(m_pDetailBotBar.get());
+    m_pDetailLabel = fnd::make<UILabel>();
+    m_pDetailLabel->initWithFrame(CGRectZero);
+    m_pDetailLabel->setTag(kDetailLabel);
+    m_pDetailLabel->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    auto detailFullScreen =
+        makeButton({"wb_fullscreen.png", "mt_restore.png", nullptr, kDetailFullScreen});
+    layoutBar(m_pDetailBotBar.get(),
+              {back.get(), action.get(), makeSeparator().get(), m_pDetailLabel.get(),
+               detailFullScreen.get()},
+              m_pDetailLabel.get(), kStandardSpacing);
+
+    m_pWaitView = fnd::make<WBWaitView>();
+    m_pWaitView->initWithFrame(m_pDetailCanvasView->frame());
+}
+
+fnd::Ref<UIButton> WBStudentBoardsPage::makeButton(const ButtonSpec& spec) {
+    auto button = UIButton::buttonWithType(UIButtonTypeCustom);
+    button->setTag(spec.tag);
+    if (spec.titleKey)
+        button->setTitleForState(oc::localizedText(spec.titleKey), UIControlStateNormal);
+    button->setImageForState(UIImage::imageNamed(spec.image), UIControlStateNormal);
+    if (spec.selectedImage)
+        button->setImageForState(UIImage::imageNamed(spec.selectedImage), UIControlStateSelected);
+    const CGSize size = setCustomButton(button.get());
+    button->setFrame(CGRectMake(0, 0, size.width, size.height));
+    return button;
+}
+
+CGSize WBStudentBoardsPage::setCustomButton(UIButton* button) {
+    button->setBackgroundImageForState(stretchable("button_style1_normal.png"),
+                                       UIControlStateNormal);
+    button->setBackgroundImageForState(stretchable("button_style1_pressed.png"),
+                                       UIControlStateHighlighted);
+    button->setBackgroundImageForState(stretchable("button_style1_checked.png"),
+                                       UIControlStateSelected);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    button->titleLabel()->setTextAlignment(NSTextAlignmentLeft);
+    button->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
+    button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    button->setContentVerticalAlignment(UIControlContentVerticalAlignmentTop);
+    button->setContentEdgeInsets(UIEdgeInsetsZero);
+
+    const CGFloat m = mnMargin;
+    const CGSize title = StringSize::sizeForStringWithFontFontSize(
+        button->titleForState(UIControlStateNormal), UIFont::systemFontOfSize(kTitleFontSize),
+        kTitleFontSize);
+    const UIImage* image = button->imageForState(UIControlStateNormal);
+    const CGSize picture = image ? image->size() : CGSizeZero;
+    const CGFloat h = std::floor(std::max(title.height, picture.height)) + 2 * m;
+    const CGFloat w = std::floor(title.width + picture.width + 3 * m);
+    // Our button centres picture and title on its height and sets the title right after the
+    // picture; an inset cuts into an item rather than moving it. So the items are moved
+    // (a left inset matched by a negative right one), a margin before the picture and one
+    // after it, and both stay whole.
+    button->setImageEdgeInsets(UIEdgeInsetsMake(0, m, 0, -m));
+    const CGFloat titleShift = picture.width > 0 ? 2 * m : m;
+    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, titleShift, 0, -titleShift));
+    button->addTargetActionForControlEvents(this, &WBStudentBoardsPage::toolBarButtonClicked,
+                                            UIControlEventTouchUpInside);
+    return CGSizeMake(w, h);
+}
+
+fnd::Ref<UIView> WBStudentBoardsPage::makeBar(CGRect frame) {
+    auto bar = fnd::make<UIView>();
+    bar->initWithFrame(frame);
+    bar->setBackgroundColor(bkColor);
+    return bar;
+}
+
+fnd::Ref<UIView> WBStudentBoardsPage::makeSeparator() {
+    auto line = fnd::make<UIView>();
+    line->initWithFrame(CGRectMake(0, 0, 1, 0));
+    line->setBackgroundColor(UIColor::grayColor());
+    return line;
+}
+
+void WBStudentBoardsPage::layoutBar(UIView* bar, const std::vector<UIView*>& items, UIView* fill,
+                                    CGFloat lastGap) {
+    const CGFloat height = bar->bounds().size.height;
+    const CGFloat m = mnMargin;
+    CGFloat fixed = m;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] != fill) fixed += items[i]->frame().size.width;
+        fixed += i + 1 == items.size() ? m : (i + 2 == items.size() ? lastGap : m);
+    }
+    CGFloat x = m;
+    for (size_t i = 0; i < items.size(); ++i) {
+        UIView* item = items[i];
+        const CGFloat width = item == fill ? std::max<CGFloat>(0, bar->bounds().size.width - fixed)
+                                           : item->frame().size.width;
+        const bool line =
+            dynamic_cast<UIControl*>(item) == nullptr && dynamic_cast<UILabel*>(item) == nullptr;
+        item->setFrame(line ? CGRectMake(x, m, width, height - 2 * m)
+                            : CGRectMake(x, 0, width, height));
+        bar->addSubview(item);
+        x += width + (i + 2 == items.size() ? lastGap : m);
+    }
+}
+
+UIButton* WBStudentBoardsPage::buttonWithTag(int tag) const {
+    for (UIView* bar : {m_pThumbnailBotBar.get(), m_pDetailBotBar.get()})
+        for (const auto& child : bar->subviews())
+            if (child->tag() == tag)
+                if (auto* button = dynamic_cast<UIButton*>(child.get())) return button;
+    return nullptr;
+}
+
+void WBStudentBoardsPage::reset() { m_pThumbnailScrollView->getArrayCodrawStus()->clear(); }
+
+void WBStudentBoardsPage::showWaitView(bool show) {
+    if (show) {
+        m_pDetailView->addSubview(m_pWaitView.get());
+        m_pWaitView->show();
+    } else {
+        m_pWaitView->removeFromSuperview();
+        m_pWaitView->dissmiss();
+    }
+    setNeedsLayout();
+}
+
+void WBStudentBoardsPage::showOnly(UIView* shown, const std::vector<UIView*>& others) {
+    for (UIView* other : others) other->removeFromSuperview();
+    addSubview(shown);
+    shown->setHidden(false);
+    setNeedsLayout();
+}
+
+void WBStudentBoardsPage::openDetail(stuCodrawInfo* student) {
+    showWaitView(true);
+    buttonWithTag(kDetailBack)->setEnabled(false);
+    buttonWithTag(kDetailAction)->setEnabled(false);
+    const fnd::Ref<MemberInfo> member = student->stuMember();
+    m_pDetailLabel->setText(
+        oc::localizedFormat("whiteboard_detail_info", member ? member->defaultName().c_str() : ""));
+    NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        kBackEnableSeconds, this, &WBStudentBoardsPage::timerProcess, fnd::Value(), false);
+}
+
+void WBStudentBoardsPage::closeDetail() {
+    if (mpDetailStu) mpDetailStu->setMbChecked(false);
+    mpDetailStu = nullptr;
+    m_pDetailCanvasView->reset();
+}
+
+uint32_t WBStudentBoardsPage::detailAddress() const {
+    const fnd::Ref<MemberInfo> member = mpDetailStu ? mpDetailStu->stuMember() : nullptr;
+    return member ? member->ipAddress() : 0;
+}
