@@ -1,12 +1,16 @@
 // The sandbox itself: tests may trust it only if it really isolates and really connects.
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/NetSandbox.h"
 
@@ -48,7 +52,8 @@ TEST(SandboxToolsTest, FindsTheHostScriptAtRunTimeOrWhereTold) {
 TEST_F(NetTest, HostsReachEachOtherByUnicastAndMulticast) {
     SandboxNetwork net;
     const auto& sender = net.AddHost();
-    const auto& receiver = net.AddHost();
+    net.AddHosts(2);  // made together with one more
+    const auto& receiver = net.Host(1);
 
     int in = -1;
     {
@@ -84,6 +89,37 @@ TEST_F(NetTest, HostsReachEachOtherByUnicastAndMulticast) {
     }
     close(in);
     close(out);
+}
+
+// Hosts made in one go are numbered on from the last, each with its own address and hardware
+// address inside its namespace; destroying the network removes every one of them.
+TEST_F(NetTest, HostsMadeTogetherAreNumberedOnAndRemovedTogether) {
+    std::vector<std::string> names;
+    {
+        SandboxNetwork net;
+        net.AddHost();
+        net.AddHosts(3);
+        net.AddHosts(0);
+        ASSERT_EQ(net.HostCount(), 4u);
+        for (size_t i = 0; i < net.HostCount(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& host = net.Host(i);
+            names.push_back(host.name);
+            EXPECT_EQ(host.address, "10.200.0." + std::to_string(i + 1));
+            ScopedHostNetns at(host);
+            const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ifreq request{};
+            std::strcpy(request.ifr_name, "eth0");
+            ASSERT_EQ(0, ioctl(fd, SIOCGIFHWADDR, &request));
+            EXPECT_EQ(0, std::memcmp(request.ifr_hwaddr.sa_data, host.mac.data(), 6));
+            ASSERT_EQ(0, ioctl(fd, SIOCGIFADDR, &request));
+            EXPECT_EQ(reinterpret_cast<sockaddr_in*>(&request.ifr_addr)->sin_addr.s_addr,
+                      host.addressNetOrder);
+            close(fd);
+        }
+    }
+    for (const auto& name : names)
+        EXPECT_FALSE(std::filesystem::exists("/run/netns/" + name)) << name;
 }
 
 }  // namespace

@@ -44,8 +44,11 @@ std::vector<int> allThreads() {
 
 // Qt's raster engine fills large areas on a pool of threads it makes on first need; a fill of
 // many segments makes them all before the test's namespace exists, where they serve every later
-// paint and hold no namespace that is gone after the test.
+// paint and hold no namespace that is gone after the test. Once per process: they never expire.
 void startPaintThreads() {
+    static bool started = false;
+    if (started) return;
+    started = true;
     // Pool threads left idle for 30 s would exit, and a later paint inside a class's namespace
     // would make new ones there: a suite that runs that long under load then finds them left.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
@@ -88,7 +91,7 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
                      size_t strangers) {
     m_originalNamespace = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     m_network = std::make_unique<sandbox::SandboxNetwork>();
-    for (size_t i = 0; i <= students + strangers; ++i) m_network->AddHost();
+    m_network->AddHosts(students + strangers + 1);
 
     m_classroom = Classroom::create(documents);
     fnd::Ref<Account> account(new Account());

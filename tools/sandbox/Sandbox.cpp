@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace sandbox {
 
@@ -91,36 +92,55 @@ SandboxNetwork::SandboxNetwork() {
 }
 
 SandboxNetwork::~SandboxNetwork() {
+    std::string names;
     for (const SandboxHost& host : m_hosts) {
         close(host.nsFd);
-        RunTool("netns-host del " + host.name);
+        names += " " + host.name;
     }
+    if (!names.empty()) RunTool("netns-host del" + names);
     setns(m_previous, CLONE_NEWNET);
     close(m_previous);
 }
 
 const SandboxHost& SandboxNetwork::AddHost() {
-    const size_t number = m_hosts.size() + 1;
-    Require(number < 254, "too many hosts");
-    SandboxHost host;
-    host.name = "h" + std::to_string(getpid()) + "x" + std::to_string(number);
-    host.address = "10.200.0." + std::to_string(number);
-    inet_pton(AF_INET, host.address.c_str(), &host.addressNetOrder);
-    host.mac = {0x02,
-                0x00,
-                0x00,
-                0x00,
-                static_cast<uint8_t>(number >> 8),
-                static_cast<uint8_t>(number & 0xFF)};
-    char mac[32];
-    std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", host.mac[0], host.mac[1],
-                  host.mac[2], host.mac[3], host.mac[4], host.mac[5]);
-    Require(RunTool("netns-host add sbr0 " + host.name + " " + host.address + "/24 " + mac) == 0,
-            "cannot make host " + host.name);
-    host.nsFd = open(("/run/netns/" + host.name).c_str(), O_RDONLY | O_CLOEXEC);
-    Require(host.nsFd >= 0, "cannot open host namespace " + host.name);
-    m_hosts.push_back(host);
+    AddHosts(1);
     return m_hosts.back();
+}
+
+void SandboxNetwork::AddHosts(size_t count) {
+    std::vector<SandboxHost> made;
+    std::string command = "netns-host add sbr0";
+    for (size_t k = 0; k < count; ++k) {
+        const size_t number = m_hosts.size() + k + 1;
+        Require(number < 254, "too many hosts");
+        SandboxHost host;
+        host.name = "h" + std::to_string(getpid()) + "x" + std::to_string(number);
+        host.address = "10.200.0." + std::to_string(number);
+        inet_pton(AF_INET, host.address.c_str(), &host.addressNetOrder);
+        host.mac = {0x02,
+                    0x00,
+                    0x00,
+                    0x00,
+                    static_cast<uint8_t>(number >> 8),
+                    static_cast<uint8_t>(number & 0xFF)};
+        char mac[32];
+        std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", host.mac[0], host.mac[1],
+                      host.mac[2], host.mac[3], host.mac[4], host.mac[5]);
+        command += " " + host.name + " " + host.address + "/24 " + mac;
+        made.push_back(host);
+    }
+    if (made.empty()) return;
+    if (RunTool(command) != 0) {
+        std::string names;
+        for (const SandboxHost& host : made) names += " " + host.name;
+        RunTool("netns-host del" + names);  // a host made before the failure
+        Require(false, "cannot make hosts from " + made.front().name);
+    }
+    for (SandboxHost& host : made) {
+        host.nsFd = open(("/run/netns/" + host.name).c_str(), O_RDONLY | O_CLOEXEC);
+        Require(host.nsFd >= 0, "cannot open host namespace " + host.name);
+        m_hosts.push_back(host);
+    }
 }
 
 ScopedHostNetns::ScopedHostNetns(const SandboxHost& host) {

@@ -33,6 +33,8 @@ public:
     SandboxNetwork& operator=(const SandboxNetwork&) = delete;
 
     const SandboxHost& AddHost();
+    // That many hosts at once, numbered on from the last: one run of the host tool for all.
+    void AddHosts(size_t count);
     const SandboxHost& Host(size_t index) const { return m_hosts.at(index); }
     size_t HostCount() const { return m_hosts.size(); }
     static constexpr const char* kBridgeAddress = "10.200.0.254";

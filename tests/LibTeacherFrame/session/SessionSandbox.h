@@ -33,7 +33,7 @@ protected:
     void MakeHosts(size_t students) {
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
         network = std::make_unique<sandbox::SandboxNetwork>();
-        for (size_t i = 0; i <= students; ++i) network->AddHost();
+        network->AddHosts(students + 1);
     }
     void SetUp() override { MainLoopTest::SetUp(); }
     void TearDown() override {
