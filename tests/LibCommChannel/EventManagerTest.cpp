@@ -1,8 +1,13 @@
 // The event ring: placement and wrap accounting, notification on the empty-to-non-empty edge,
-// producers waiting for room, and the interruption that lets a stopping layer unblock.
+// producers waiting for room, the bound on records held, order and completeness across
+// threads, and the interruption that lets a stopping layer unblock.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -161,6 +166,120 @@ TEST(EventRing, RecordsCrossThreadsIntactAndInOrderThroughManyWraps) {
     }
     producer.join();
     EXPECT_EQ(ring->FreeBytes(), 1000u);
+}
+
+TEST(EventRing, RecordsHeldAreBoundedEvenWhenTheyTakeNoBytes) {
+    struct Case {
+        uint32_t capacity;
+        uint32_t slots;
+    };
+    for (const Case& c : {Case{100, 64}, Case{64 * 100, 128}, Case{5u << 20, 65536}}) {
+        EXPECT_EQ(MakeRing(c.capacity)->SlotCount(), c.slots) << c.capacity;
+    }
+    auto ring = MakeRing(1024);
+    for (uint32_t i = 0; i < ring->SlotCount(); ++i) ASSERT_NE(Produce(*ring, 0), nullptr);
+    ring->InterruptProducers();
+    EXPECT_EQ(ring->GetFreeEvent(0), nullptr);  // bytes to spare, but no slot
+    EXPECT_FALSE(ring->PutPendingEvent("", 0));
+    EXPECT_EQ(ring->FreeBytes(), 1024u);
+    ring->ResumeProducers();
+    ConsumeOne(*ring);
+    EXPECT_NE(Produce(*ring, 0), nullptr);
+    while (IEventItem* item = ring->GetPendingEvent()) ring->RecycleEvent(item);
+}
+
+// Two producer threads through both forms into a ring that wraps and fills: each one's records
+// arrive in its order, intact, and none is lost.
+TEST(EventRing, TwoProducersKeepTheirOrderAndLoseNothing) {
+    auto ring = MakeRing(1000);
+    constexpr uint32_t kRecords = 20000;
+    auto produce = [&](uint32_t producer) {
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            const uint32_t length = 9 + (i * 37 + producer * 11) % 120;
+            std::vector<uint8_t> record(length, static_cast<uint8_t>(i));
+            std::memcpy(record.data(), &producer, 4);
+            std::memcpy(record.data() + 4, &i, 4);
+            if (i % 2 == producer) {
+                IEventItem* item = ring->GetFreeEvent(length);
+                std::memcpy(item->GetData(), record.data(), length);
+                ring->PutPendingEvent(item);
+            } else {
+                ring->PutPendingEvent(record.data(), length);
+            }
+        }
+    };
+    std::thread first(produce, 0u);
+    std::thread second(produce, 1u);
+    std::array<uint32_t, 2> next{0, 0};
+    while (next[0] + next[1] < 2 * kRecords) {
+        IEventItem* item = ring->GetPendingEvent();
+        if (!item) {
+            std::this_thread::yield();
+            continue;
+        }
+        const auto* bytes = static_cast<const uint8_t*>(item->GetData());
+        uint32_t producer = 0;
+        uint32_t index = 0;
+        std::memcpy(&producer, bytes, 4);
+        std::memcpy(&index, bytes + 4, 4);
+        ASSERT_LT(producer, 2u);
+        ASSERT_EQ(index, next[producer]) << "producer " << producer;
+        ASSERT_EQ(bytes[item->GetLength() - 1], static_cast<uint8_t>(index));
+        ring->RecycleEvent(item);
+        ++next[producer];
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(ring->GetPendingEvent(), nullptr);
+    EXPECT_EQ(ring->FreeBytes(), 1000u);
+}
+
+// The owner drains only when told, as the teacher core does from its main queue, and the ring
+// is small, so the producer sleeps for room too: a lost wake-up on either side leaves records
+// undelivered and the wait below runs out.
+TEST(EventRing, OwnerToldWhenAsleepAndProducerWokenWhenFull) {
+    struct DrainRequests : IEventManagerNotify {
+        void OnEventArrived(void*) override {
+            std::lock_guard<std::mutex> hold(mutex);
+            ++requests;
+            changed.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        uint64_t requests = 0;
+    };
+    auto ring = MakeRing(256);
+    DrainRequests drains;
+    ring->SetEventArrivedCallback(&drains, nullptr);
+    constexpr uint32_t kRecords = 50000;
+    std::thread producer([&] {
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            IEventItem* item = ring->GetFreeEvent(8 + i % 40);
+            WriteEventRecord(*item, i, nullptr, 0);
+            ring->PutPendingEvent(item);
+        }
+    });
+    uint32_t expected = 0;
+    uint64_t served = 0;
+    while (expected < kRecords) {
+        {
+            std::unique_lock<std::mutex> hold(drains.mutex);
+            ASSERT_TRUE(drains.changed.wait_for(hold, std::chrono::seconds(30),
+                                                [&] { return drains.requests > served; }))
+                << "no word of record " << expected;
+            served = drains.requests;
+        }
+        while (IEventItem* item = ring->GetPendingEvent()) {
+            uint32_t code = 0;
+            std::memcpy(&code, item->GetData(), 4);
+            ASSERT_EQ(code, expected);
+            ring->RecycleEvent(item);
+            ++expected;
+        }
+    }
+    producer.join();
+    ring->SetEventArrivedCallback(nullptr, nullptr);
+    EXPECT_EQ(ring->FreeBytes(), 256u);
 }
 
 }  // namespace
