@@ -144,7 +144,10 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
             1);
     }
     // A datagram is not a promise: ask again until the restarted layer hears one.
-    const int before = stuck->handled;
+    const int before = [&] {
+        std::lock_guard<std::mutex> hold(stuck->mutex);  // the restarted thread may be counting
+        return stuck->handled;
+    }();
     bool heard = false;
     for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
         teacher.SendPing(student.host.addressNetOrder);
