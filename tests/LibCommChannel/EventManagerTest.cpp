@@ -38,6 +38,38 @@ struct CountingNotify : IEventManagerNotify {
     void OnEventArrived(void*) override { ++calls; }
 };
 
+// The owner's side as the teacher core runs it: it drains only when told, and checks that the
+// records' codes count up from expected.
+struct DrainRequests : IEventManagerNotify {
+    void OnEventArrived(void*) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        ++requests;
+        changed.notify_all();
+    }
+    void DrainUntil(IEventItemManager& ring, uint32_t& expected, uint32_t end) {
+        while (expected < end) {
+            {
+                std::unique_lock<std::mutex> hold(mutex);
+                ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(30),
+                                             [&] { return requests > served; }))
+                    << "no word of record " << expected;
+                served = requests;
+            }
+            while (IEventItem* item = ring.GetPendingEvent()) {
+                uint32_t code = 0;
+                std::memcpy(&code, item->GetData(), 4);
+                ASSERT_EQ(code, expected);
+                ring.RecycleEvent(item);
+                ++expected;
+            }
+        }
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint64_t requests = 0;
+    uint64_t served = 0;
+};
+
 TEST(EventRing, ShortTailIsChargedToTheWrappingItem) {
     auto ring = MakeRing(100);
     Produce(*ring, 90);
@@ -238,16 +270,6 @@ TEST(EventRing, TwoProducersKeepTheirOrderAndLoseNothing) {
 // is small, so the producer sleeps for room too: a lost wake-up on either side leaves records
 // undelivered and the wait below runs out.
 TEST(EventRing, OwnerToldWhenAsleepAndProducerWokenWhenFull) {
-    struct DrainRequests : IEventManagerNotify {
-        void OnEventArrived(void*) override {
-            std::lock_guard<std::mutex> hold(mutex);
-            ++requests;
-            changed.notify_all();
-        }
-        std::mutex mutex;
-        std::condition_variable changed;
-        uint64_t requests = 0;
-    };
     auto ring = MakeRing(256);
     DrainRequests drains;
     ring->SetEventArrivedCallback(&drains, nullptr);
@@ -260,26 +282,56 @@ TEST(EventRing, OwnerToldWhenAsleepAndProducerWokenWhenFull) {
         }
     });
     uint32_t expected = 0;
-    uint64_t served = 0;
-    while (expected < kRecords) {
-        {
-            std::unique_lock<std::mutex> hold(drains.mutex);
-            ASSERT_TRUE(drains.changed.wait_for(hold, std::chrono::seconds(30),
-                                                [&] { return drains.requests > served; }))
-                << "no word of record " << expected;
-            served = drains.requests;
-        }
-        while (IEventItem* item = ring->GetPendingEvent()) {
-            uint32_t code = 0;
-            std::memcpy(&code, item->GetData(), 4);
-            ASSERT_EQ(code, expected);
-            ring->RecycleEvent(item);
-            ++expected;
-        }
-    }
+    drains.DrainUntil(*ring, expected, kRecords);
     producer.join();
     ring->SetEventArrivedCallback(nullptr, nullptr);
     EXPECT_EQ(ring->FreeBytes(), 256u);
+}
+
+// A stopping layer's thread gives up on a full ring and ends; after the owner drains, the next
+// layer thread queues on the same ring, waits for room and is woken, and the owner is told
+// again. Nothing the first thread left behind (the producer lock biased to it, its wait, the
+// owner's idle mark) may hold up the second.
+TEST(EventRing, ProducerThreadThatGaveUpLeavesTheRingWorkingForTheNext) {
+    constexpr uint32_t kRecordBytes = 64;
+    auto ring = MakeRing(4 * kRecordBytes);
+    DrainRequests drains;
+    ring->SetEventArrivedCallback(&drains, nullptr);
+    // Queues codes from first until end; returns the first code that got no room.
+    auto produce = [&](uint32_t first, uint32_t end) {
+        for (uint32_t code = first; code < end; ++code) {
+            IEventItem* item = ring->GetFreeEvent(kRecordBytes);
+            if (!item) return code;
+            WriteEventRecord(*item, code, nullptr, 0);
+            ring->PutPendingEvent(item);
+        }
+        return end;
+    };
+    uint32_t refusedAt = 0;
+    std::thread stopping([&] { refusedAt = produce(0, 5); });  // four fit, the fifth waits
+    {
+        std::unique_lock<std::mutex> hold(drains.mutex);
+        ASSERT_TRUE(drains.changed.wait_for(hold, std::chrono::seconds(30),
+                                            [&] { return drains.requests > 0; }));
+    }
+    ring->InterruptProducers();
+    stopping.join();
+    ring->ResumeProducers();
+    EXPECT_EQ(refusedAt, 4u);
+
+    uint32_t expected = 0;
+    drains.DrainUntil(*ring, expected, 4);
+    EXPECT_EQ(ring->GetPendingEvent(), nullptr);
+
+    constexpr uint32_t kEnd = 40;  // ten ringfuls: the next thread waits for room many times
+    uint32_t placedUntil = 0;
+    std::thread next([&] { placedUntil = produce(4, kEnd); });
+    drains.DrainUntil(*ring, expected, kEnd);
+    next.join();
+    EXPECT_EQ(placedUntil, kEnd);
+    EXPECT_EQ(ring->GetPendingEvent(), nullptr);
+    ring->SetEventArrivedCallback(nullptr, nullptr);
+    EXPECT_EQ(ring->FreeBytes(), 4 * kRecordBytes);
 }
 
 }  // namespace
