@@ -38,10 +38,10 @@ void ReportUnknownModule(unsigned module) {
 
 }  // namespace
 
-uint32_t Log::s_modeEnable[Log::kModuleCount] = {};
-uint32_t Log::s_logLevel = 0;
+std::atomic<uint32_t> Log::s_modeEnable[Log::kModuleCount] = {};
+std::atomic<uint32_t> Log::s_logLevel = 0;
 
-void Log::setLogLevel(unsigned level) { s_logLevel = level; }
+void Log::setLogLevel(unsigned level) { s_logLevel.store(level, std::memory_order_relaxed); }
 
 bool Log::setModuleEnabled(unsigned module, bool enabled) {
     if (!isKnownModule(module)) {
@@ -49,7 +49,7 @@ bool Log::setModuleEnabled(unsigned module, bool enabled) {
                      kModuleCount - 1);
         return false;
     }
-    s_modeEnable[module] = enabled ? 1 : 0;
+    s_modeEnable[module].store(enabled ? 1 : 0, std::memory_order_relaxed);
     return true;
 }
 
@@ -58,7 +58,8 @@ bool Log::ifPrint(unsigned level, unsigned module) {
         ReportUnknownModule(module);
         return false;
     }
-    return s_modeEnable[module] != 0 && s_logLevel >= level;
+    return s_modeEnable[module].load(std::memory_order_relaxed) != 0 &&
+           s_logLevel.load(std::memory_order_relaxed) >= level;
 }
 
 void Log::printLog(unsigned level, unsigned module, const char* file, const char* function,

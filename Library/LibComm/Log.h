@@ -1,10 +1,12 @@
 // Log: the process-wide logger. A message prints on standard output only when its module's
-// flag is on and the global level admits it; flags and level are set once at start-up.
+// flag is on and the global level admits it; flags and level may be switched while other
+// threads log.
 // A module number outside the table is refused, not taken for a switched-off one: switching
 // it fails, and its first message says so once on standard error.
 // Any thread may log.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class Log {
@@ -27,8 +29,9 @@ public:
     // Unfiltered: the logger's own sink, never a library's way around the filter.
     static void printStr(const char* text);
 
-    static uint32_t s_modeEnable[kModuleCount];
-    static uint32_t s_logLevel;
+    // Switched by any thread while others log: atomics, read relaxed.
+    static std::atomic<uint32_t> s_modeEnable[kModuleCount];
+    static std::atomic<uint32_t> s_logLevel;
 };
 
 // The view code's entry: the same test, a line without the file piece.

@@ -143,15 +143,23 @@ TEST_F(LayerNetTest, ShutdownReturnsWhileTheThreadWaitsOnAFullEventRing) {
             student.layer->Startup(student.host.addressNetOrder, inet_addr("224.50.50.42"), kPort),
             1);
     }
-    // A datagram is not a promise: ask again until the restarted layer hears one.
-    const int before = stuck->handled;
-    bool heard = false;
-    for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+    // A datagram is not a promise: ask again until the restarted layer hands over a record.
+    // Pings still on their way from the teacher may fill the ring again before ours comes, so
+    // the owner drains as it would, and the records it finds are what counts.
+    int handedOver = 0;
+    for (int attempt = 0; attempt < 20 && handedOver == 0; ++attempt) {
+        const int before = [&] {
+            std::lock_guard<std::mutex> hold(stuck->mutex);  // the restarted thread may be counting
+            return stuck->handled;
+        }();
         teacher.SendPing(student.host.addressNetOrder);
-        heard =
-            stuck->WaitFor([&] { return stuck->handled > before; }, std::chrono::milliseconds(500));
+        stuck->WaitFor([&] { return stuck->handled > before; }, std::chrono::milliseconds(500));
+        while (IEventItem* item = student.events->GetPendingEvent()) {
+            ++handedOver;
+            student.events->RecycleEvent(item);
+        }
     }
-    EXPECT_TRUE(heard);
+    EXPECT_GT(handedOver, 0);
     stuck->Release();
 }
 
