@@ -59,6 +59,7 @@ set(classroom_unity_skips
   ViewOptions View/Options/SetUserDefinedMessageViewController.cpp
   ViewOptions View/Options/SingleChoiceViewController.cpp
   ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
+  ViewWhiteboard View/Whiteboard/WBTeacherFrameEvents.cpp
   platform_graphics Platform/Graphics/src/ImageIO.cpp
   platform_uikit Platform/UIKit/Controllers/PopoverOverlay.cpp
   platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp
