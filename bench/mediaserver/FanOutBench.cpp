@@ -2,12 +2,14 @@
 // 25 chunks of 1400 bytes per frame at 20 frames/s to N channel clients (default 60). The
 // clients run in a child process, so the figures of this process are the server's (its
 // engine thread plus the producer thread, whose own share is measured and taken out).
-// Prints the server's CPU per client and the rate each client received.
+// Prints the server's CPU per client, the rate each client received and the send calls a frame
+// cost each client.
 // Run inside the network sandbox: tools/netns build/bench/mediaserver/mediaserver_fanout
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "Library/LibMiniMediaClient/MiniMediaServer.h"
 #include "Library/LibMiniMediaClient/UmspChannelClient.h"
+#include "bench/mediaserver/SendCallCounter.h"
 
 namespace {
 
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
     // Warm up one second, reset the client counters, then measure.
     std::atomic<bool> stop{false};
     std::atomic<double> producerCpu{0};
+    std::atomic<uint64_t> frames{0};
     std::thread producer([&] {
         std::vector<uint8_t> chunk(kChunkBytes, 0x5A);
         auto next = Clock::now();
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
                 chunk[0] = uint8_t(i);
                 server->PutChannelPacket(kChannel, chunk.data(), kChunkBytes);
             }
+            frames.fetch_add(1, std::memory_order_relaxed);
             producerCpu = ThreadCpuSeconds();
             next += std::chrono::milliseconds(1000 / kFramesPerSecond);
             std::this_thread::sleep_until(next);
@@ -128,10 +133,14 @@ int main(int argc, char** argv) {
         return 1;
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
     const double producerStart = producerCpu;
+    const uint64_t framesStart = frames;
+    const uint64_t sendCallsStart = SendCallsMade();
     const auto wallStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double serverCpu = CpuSeconds(RUSAGE_SELF) - cpuStart - (producerCpu - producerStart);
+    const uint64_t sendCalls = SendCallsMade() - sendCallsStart;
+    const uint64_t framesSent = frames - framesStart;
     if (write(toChild[1], "r", 1) != 1 ||
         read(fromChild[0], figures, sizeof figures) != sizeof figures)
         return 1;
@@ -153,6 +162,9 @@ int main(int argc, char** argv) {
                 perClient / offered * 100.0);
     std::printf("server CPU               %.2f%% of one core, %.3f%% per client\n", corePercent,
                 corePercent / clients);
+    std::printf("send calls               %.2f a frame a client (%llu calls, %llu frames)\n",
+                double(sendCalls) / double(std::max<uint64_t>(framesSent, 1)) / double(clients),
+                (unsigned long long)sendCalls, (unsigned long long)framesSent);
     std::printf("largest buffer usage     %.1f%%\n", double(usage));
     std::printf("target (60 clients)      under %.0f%% of one core: %s (ratio %.2f)\n",
                 kTargetCorePercent,
