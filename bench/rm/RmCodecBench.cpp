@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <utility>
 #include <vector>
@@ -23,13 +23,20 @@ constexpr int kRows = 4;
 constexpr int kLength = 1440;
 constexpr int kRepeats = 7;
 
-// One timed run of `iterations` calls, in GB/s over `bytes` per call.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One timed run of `iterations` calls, in GB/s over `bytes` per call. Timed by the thread's
+// CPU clock: on a busy machine the time the thread waits for its core is not the code's.
 template <class F>
 double Rate(F&& call, size_t bytes, int iterations) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     for (int i = 0; i < iterations; ++i) call(i);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return static_cast<double>(bytes) * iterations / took.count() / 1e9;
+    const double took = ThreadCpuSeconds() - start;
+    return static_cast<double>(bytes) * iterations / took / 1e9;
 }
 
 // Best of several timed runs.
