@@ -8,15 +8,18 @@
 #include "View/Classroom/Classroom.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/SandboxClaim.h"
 
 namespace classroom_test {
 
-// Teacher "teacher" of class 7A, the media server on any free port; the sockets are the
+// Teacher "teacher" of the class, the media server on any free port; the sockets are the
 // teacher host's. The caller checks that the core reports started.
-inline void StartOnHost(Classroom& classroom, const sandbox::SandboxHost& teacher) {
+inline void StartOnHost(Classroom& classroom, const sandbox::SandboxHost& teacher,
+                        const std::string& className = "7A") {
+    sandbox::ShortenChannelClaims();
     fnd::Ref<Account> account(new Account());
     account->setName("teacher");
-    account->setSelectedClassName("7A");
+    account->setSelectedClassName(className);
     classroom.setCurrentAccount(account);
     classroom.setLocalAddressForStart(teacher.addressNetOrder);
     CoreOf(classroom).SetMediaServerPort(0);

@@ -14,6 +14,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomStart.h"
 #include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/JpegMaker.h"
@@ -94,26 +95,11 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
     m_network->AddHosts(students + strangers + 1);
 
     m_classroom = Classroom::create(documents);
-    fnd::Ref<Account> account(new Account());
-    account->setName("teacher");
-    account->setSelectedClassName(className);
-    m_classroom->setCurrentAccount(account);
-    m_classroom->setLocalAddressForStart(teacherHost().addressNetOrder);
-    CoreOf(*m_classroom).SetMediaServerPort(0);
-    {
-        sandbox::ScopedHostNetns inside(teacherHost());
-        m_classroom->start();
-    }
+    classroom_test::StartOnHost(*m_classroom, teacherHost(), className);
     const uint32_t channel = CoreOf(*m_classroom).State().channel;
     for (size_t k = 0; k < students + strangers; ++k) {
         const sandbox::SandboxHost& host = studentHost(k);
-        if (k < students) {
-            tagMEMBERINFO known;
-            known.ipAddress = host.addressNetOrder;
-            std::copy(host.mac.begin(), host.mac.end(), known.macAddress.begin());
-            StoreMemberName(known.defaultName, studentName(k));
-            m_classroom->AcceptClientConnect(known);
-        }
+        if (k < students) classroom_test::AdmitStudent(*m_classroom, host, studentName(k));
         m_group.push_back(std::make_unique<SimGroupStudent>(host, channel, studentName(k)));
         m_channel.push_back(std::make_unique<SimStudent>(host, teacherHost().addressNetOrder));
     }

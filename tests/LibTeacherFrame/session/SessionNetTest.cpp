@@ -12,6 +12,7 @@
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/SandboxClaim.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 
 namespace {
@@ -91,6 +92,7 @@ TEST_F(SessionNetTest, StrangerIsAcceptedLogsInIsGreetedAndLeavesAtNetworkStop) 
     ASSERT_EQ(work.Init(tempRoot(), "teacher", "7A", 0x00010000), 1);
     EXPECT_EQ(work.Init(tempRoot(), "teacher", "7A", 0x00010000), 1);  // no second set-up
     work.SetMediaServerPort(0);
+    sandbox::ShortenChannelClaims();
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         work.StartNetWork(teacherHost.addressNetOrder, 0);
@@ -155,6 +157,7 @@ TEST_F(SessionNetTest, FiveStudentsJoinRaiseHandsFollowCommandsAndLeave) {
     CTeacherMainWork work;
     ASSERT_EQ(work.Init(tempRoot(), "teacher", "7B", 0x00010000), 1);
     work.SetMediaServerPort(0);
+    sandbox::ShortenChannelClaims();
     {
         sandbox::ScopedHostNetns inside(teacherHost);
         work.StartNetWork(teacherHost.addressNetOrder, 0);

@@ -20,6 +20,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/SandboxClaim.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
@@ -62,6 +63,7 @@ protected:
         StartNetwork();
     }
     void StartNetwork() {
+        sandbox::ShortenChannelClaims();
         {
             sandbox::ScopedHostNetns inside(TeacherHost());
             work->StartNetWork(TeacherHost().addressNetOrder, 0);
