@@ -41,7 +41,6 @@ using namespace std::chrono_literals;
 using wbtest::kBlue;
 using wbtest::kGreen;
 using wbtest::kRed;
-using wbtest::kWhite;
 
 constexpr size_t kStudents = 10;
 constexpr uint32_t kCodraw = wb::ORV_CANVAS_ID_CODRAW;
@@ -313,6 +312,12 @@ TEST_F(TeacherWhiteboardLiveTest, SharedBoardConvergesAndCoDrawersDrawWithClassN
     for (size_t k = 0; k < kStudents; ++k)
         EXPECT_EQ(classFinishes(k), (std::vector<uint32_t>{0, 1, 2, 3})) << "student " << k;
     expectEveryBoardMatches(board, kCodraw);
+
+    // The menu entry again ends the whiteboard: every student's client leaves.
+    asTeacher([&] { m_console->leftMenu()->menuPressedWithType(FD::kWhiteboard); });
+    EXPECT_EQ(classroom().function(), kFunctionNone);
+    EXPECT_TRUE(
+        pump([&] { return everyClient([&](size_t k) { return !m_clients[k]->Joined(); }); }));
 }
 
 TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndComment) {
