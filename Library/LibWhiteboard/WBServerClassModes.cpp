@@ -220,7 +220,9 @@ void WBServerMainWork::ProcessEvent(uint32_t code, std::span<const uint8_t> payl
 
 void WBServerMainWork::RouteBlock(uint32_t source, std::span<const uint8_t> block) {
     wb::WbBundleView view;
-    if (wb::ParseBundle(block, view) != wb::BundleCheck::Ok || view.packets.empty()) {
+    const wb::BundleCheck check = wb::ParseBundle(block, view);
+    for (const uint32_t left : view.dropped) m_drops.malformedPacket += left;
+    if (check != wb::BundleCheck::Ok || view.packets.empty()) {
         ++m_drops.badBundle;
         return;
     }

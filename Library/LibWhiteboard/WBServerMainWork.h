@@ -107,6 +107,7 @@ public:
     struct RouteDrops {
         uint64_t otherSession = 0;
         uint64_t badBundle = 0;
+        uint64_t malformedPacket = 0;  // left out of its bundle by the packet check
         uint64_t noHandler = 0;
         uint64_t foreignPacket = 0;  // dwIpAddress not the block's sender
         uint64_t forgedSource = 0;   // block's source word not the address it came from

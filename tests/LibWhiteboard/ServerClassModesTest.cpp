@@ -127,8 +127,11 @@ TEST_F(ServerClassModesTest, CoDrawnBundlesAreRelayedOnlyFromTheirOwnSender) {
                StudentPacket(kLoggedIn, 1, DATA_MIDDLE, kFinish)});
     // Refused: a packet naming another student, a block whose source word names another
     // student than the address it came from, a block from a student without a handler,
-    // a bundle of another session.
+    // a bundle of another session, a packet whose type word overstates its bytes.
     BlockFrom(kLoggedIn, kRouteCoDraw, {StudentPacket(kLoggedOut, 2, DATA_MIDDLE)});
+    std::vector<uint8_t> overstated = StudentPacket(kLoggedIn, 2, DATA_MIDDLE);
+    PutWord(overstated, kOffType, 0xFFFF);
+    BlockFrom(kLoggedIn, kRouteCoDraw, {overstated});
     BlockFrom(kLoggedOut, kRouteCoDraw, {StudentPacket(kLoggedIn, 2, DATA_MIDDLE)}, 0, kLoggedIn);
     BlockFrom(kLoggedOut, kRouteCoDraw, {StudentPacket(kLoggedOut, 0, DATA_BEGIN)});
     BlockFrom(kLoggedIn, kRouteCoDraw, {StudentPacket(kLoggedIn, 2, DATA_MIDDLE)},
@@ -138,6 +141,7 @@ TEST_F(ServerClassModesTest, CoDrawnBundlesAreRelayedOnlyFromTheirOwnSender) {
     EXPECT_EQ(server->Drops().forgedSource, 1u);
     EXPECT_EQ(server->Drops().noHandler, 1u);
     EXPECT_EQ(server->Drops().otherSession, 1u);
+    EXPECT_EQ(server->Drops().malformedPacket, 1u);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].dwIpAddress, kLoggedIn);
     EXPECT_EQ(frames[1].nFinishNo, 0u);

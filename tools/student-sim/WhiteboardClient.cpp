@@ -144,6 +144,8 @@ bool CWhiteboardClient::SendThumbnail(std::span<const uint8_t> png) {
     thumbnail.height = 24;
     thumbnail.png = png;
     std::vector<std::vector<uint8_t>> one{wb::MakeThumbnail(header, thumbnail)};
+    if (const uint32_t extra = m_overstateThumbnail.exchange(0))
+        wb::PutWord(one.front(), wb::kOffType, static_cast<uint32_t>(png.size()) + extra);
     return Draw(std::move(one));
 }
 

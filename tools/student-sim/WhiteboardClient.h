@@ -6,7 +6,7 @@
 // order for the tests and handed to a listener when one is set. It numbers what it draws
 // itself, keeps copies for lost-packet requests (code 9) and sends on the route its announced
 // state calls for. For fault tests it can withhold one numbered packet, forge the packets'
-// address or the block's source word.
+// address or the block's source word, or overstate a thumbnail's length word.
 //
 // Made and driven from the test's (or the program's) thread; the reliable-multicast
 // receiver's thread fills the journal; its own event thread answers the teacher's commands.
@@ -80,6 +80,8 @@ public:
     void WithholdPacketNo(uint32_t number) { m_withhold = number; }
     void ForgeIpAddress(uint32_t address) { m_forgedIp = address; }
     void ForgeBlockSource(uint32_t address) { m_forgedSource = address; }  // 0: own
+    // The next thumbnail's length word claims `extra` bytes more than the PNG it carries.
+    void OverstateNextThumbnail(uint32_t extra) { m_overstateThumbnail = extra; }
 
     // Null to stop; a call already under way may still finish after the change.
     void SetListener(Listener listener);
@@ -120,6 +122,7 @@ private:
     std::optional<uint32_t> m_withhold;
     std::optional<uint32_t> m_forgedIp;
     std::atomic<uint32_t> m_forgedSource{0};
+    std::atomic<uint32_t> m_overstateThumbnail{0};
 
     std::mutex m_mutex;  // the journal, the listener and the drain flags
     std::condition_variable m_changed;
