@@ -84,12 +84,21 @@ bool IsJpeg(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
+DispatchQueue& MemberInfo::thumbnailDecoding() {
+    static DispatchQueue* const queue = [] {
+        fnd::Ref<DispatchQueue> made = DispatchQueue::create("member thumbnails");
+        made->retain();  // lives until exit
+        return made.get();
+    }();
+    return *queue;
+}
+
 void MemberInfo::updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail,
                                        CGSize shownSize) {
     if (member == nullptr || thumbnail == nullptr || thumbnail->thumbBuffer() == nullptr) return;
     fnd::Ref<MemberInfo> keepMember(member);
     fnd::Ref<MemberThumbnail> keepThumbnail(thumbnail);
-    DispatchQueue::global().async([keepMember, keepThumbnail, shownSize] {
+    thumbnailDecoding().async([keepMember, keepThumbnail, shownSize] {
         const uint8_t* bytes = keepThumbnail->thumbBuffer();
         const size_t length = keepThumbnail->bufferSize();
         fnd::Ref<UIImage> image;

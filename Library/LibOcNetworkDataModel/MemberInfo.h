@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class DispatchQueue;
+
 // Byte offsets of tagMEMBERINFO that the views read.
 struct MemberRecordLayout {
     static constexpr size_t kSize = 458;
@@ -76,12 +78,17 @@ public:
     }
     std::string loginTimeString() const;
 
-    // Main thread: decodes the thumbnail's JPEG on a background queue and sets the member's
-    // thumbImage on the main thread; a JPEG that does not decode changes nothing. shownSize,
+    // Main thread: decodes the thumbnail's JPEG on a background queue, one picture after
+    // another in the order they were handed in, and sets the member's thumbImage on the main
+    // thread; a JPEG that does not decode changes nothing. shownSize,
     // when given, is the size the wall shows thumbnails at: a larger JPEG is decoded reduced
     // (to a half, quarter or eighth) as long as it still covers that size.
     static void updateMemberThumbnail(MemberInfo* member, MemberThumbnail* thumbnail,
                                       CGSize shownSize = {0, 0});
+    // The one thread that decodes every member's thumbnails, in the order they came: a member's
+    // older picture never lands after its newer one, and a class's burst of pictures leaves the
+    // other cores, the main thread's among them, free. Made on first use; lives until exit.
+    static DispatchQueue& thumbnailDecoding();
     // Main thread: sets the image under "UIImage" on the member under "MemberInfo".
     static void updateThumbnail(const fnd::Dictionary& memberAndImage);
 

@@ -10,7 +10,6 @@
 //   tools/netns build/bench/session/session_load_bench [students=200] [seconds=60] [apart]
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,75 +28,15 @@
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
+#include "bench/support/MainQueueProbe.h"
 #include "tests/support/NetSandbox.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kProbeSeconds = 0.01;
 constexpr double kTargetDelayMs = 50;
 constexpr int kClassNice = 10;  // the class's priority below the teacher's when apart
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// Time this thread has spent runnable but waiting for a core (the scheduler's own count).
-double ThreadRunQueueWaitMs() {
-    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-    if (file == nullptr) return 0;
-    unsigned long long running = 0, waiting = 0;
-    const int read = std::fscanf(file, "%llu %llu", &running, &waiting);
-    std::fclose(file);
-    return read == 2 ? static_cast<double>(waiting) / 1e6 : 0;
-}
-
-long ThreadPreemptions() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
-}
-
-// A main-queue block due every 10 ms: how late it runs, and what the main thread did since
-// the one before.
-struct Probe {
-    std::vector<double> lateMs;
-    double worstMs = 0, worstCpuMs = 0, worstWaitMs = 0;
-    long worstPreemptions = 0;
-    double lastCpu = ThreadCpuSeconds();
-    double lastWait = ThreadRunQueueWaitMs();
-    long lastPreemptions = ThreadPreemptions();
-    bool running = true;
-    void Arm() {
-        const auto due = Clock::now() + std::chrono::duration<double>(kProbeSeconds);
-        DispatchQueue::main().asyncAfter(kProbeSeconds, [this, due] {
-            const double late =
-                std::chrono::duration<double, std::milli>(Clock::now() - due).count();
-            const double cpu = ThreadCpuSeconds();
-            const long preemptions = ThreadPreemptions();
-            const double wait = ThreadRunQueueWaitMs();
-            lateMs.push_back(late);
-            if (late > worstMs) {
-                worstMs = late;
-                worstCpuMs = 1000 * (cpu - lastCpu);
-                worstPreemptions = preemptions - lastPreemptions;
-                worstWaitMs = wait - lastWait;
-            }
-            lastWait = wait;
-            lastCpu = cpu;
-            lastPreemptions = preemptions;
-            if (running) Arm();
-        });
-    }
-    double Percentile(double p) {
-        if (lateMs.empty()) return 0;
-        std::sort(lateMs.begin(), lateMs.end());
-        return lateMs[std::min(lateMs.size() - 1, static_cast<size_t>(p * lateMs.size()))];
-    }
-};
 
 // The simulated class: joins, logs in, then announces once a second from `start` for
 // `seconds`. Its own threads; made and ended on the calling thread.
@@ -212,9 +151,9 @@ int main(int argc, char** argv) {
                 joined ? "" : " (gave up waiting)",
                 apart ? "in its own process, nice 10" : "in the teacher's process");
 
-    Probe probe;
-    probe.Arm();
-    const double cpuStart = ThreadCpuSeconds();
+    bench::MainQueueProbe probe;
+    probe.Start();
+    const double cpuStart = bench::ThreadCpuSeconds();
     const auto start = Clock::now();
     int minLoggedIn = work.Members().loggedIn;
     // The students announce from threads of their own, so the main thread carries only the
@@ -235,7 +174,7 @@ int main(int argc, char** argv) {
     DispatchQueue::main().asyncAfter(0.5, check);
     fnd::MainLoop::run();
     if (announcer.joinable()) announcer.join();
-    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double cpu = bench::ThreadCpuSeconds() - cpuStart;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     probe.running = false;
 

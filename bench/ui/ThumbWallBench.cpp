@@ -4,8 +4,9 @@
 // on the main thread), the wall's cells follow it and the wall is laid out and painted once.
 // Printed: the process's CPU per second of that, beside an anchor measured in the same run that
 // decodes the same JPEGs with Qt and paints them into one image with plain QPainter (target at
-// most 1.5x the anchor), and the main queue's worst delay over the run, seen by a block due every
-// 10 ms (target under 50 ms).
+// most 1.0x the anchor), and the main queue's worst delay over the run, seen by a block due every
+// 10 ms (target under 50 ms), with what the main thread did meanwhile. One second of pictures
+// before the measured ones, and one picture of the anchor's, warm both up.
 //
 //   build/bench/ui/ui_thumb_wall_bench [students=60] [seconds=5]
 #include <sys/resource.h>
@@ -15,8 +16,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,13 +29,12 @@
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/ThumbListCtrlView.h"
+#include "bench/support/MainQueueProbe.h"
 #include "tools/student-sim/JpegMaker.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr CGRect kScreen{{0, 0}, {1024, 768}};
-constexpr double kTickSeconds = 0.010;
 
 double cpuSeconds() {
     rusage usage{};
@@ -57,22 +55,6 @@ fnd::Ref<MemberThumbnail> thumbnailEvent(uint32_t member, const std::vector<uint
     return event;
 }
 
-// The main queue's lateness: a block due every 10 ms notes how late it ran.
-struct MainQueueWatch {
-    double worst = 0;
-    bool running = true;
-    Clock::time_point due;
-    void start() {
-        due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(kTickSeconds));
-        DispatchQueue::main().asyncAfter(kTickSeconds, [this] { tick(); });
-    }
-    void tick() {
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - due).count());
-        if (running) start();
-    }
-};
-
 // Each second's pictures, once all have reached their members, are laid out and painted: the
 // wall's own frame. Told by the members' thumbImage changes, so nothing polls.
 struct WallPainter : NSObject {
@@ -92,7 +74,7 @@ struct WallPainter : NSObject {
 
 struct WallRun {
     double cpuPerSecond = 0;
-    double worstDelay = 0;
+    bench::MainQueueProbe probe;
     int pictures = 0;
     int frames = 0;
     CGSize shown{};
@@ -133,30 +115,40 @@ WallRun runWall(size_t students, int seconds, const std::vector<std::vector<uint
 
     // The wall shows its thumbnails at the class's size, as the members' list asks for them.
     const CGSize shown = classroom->thumbnailShownSize();
-    MainQueueWatch watch;
-    watch.start();
+    const auto deliver = [&](int round) {
+        for (size_t k = 0; k < students; ++k) {
+            auto event = thumbnailEvent(static_cast<uint32_t>(k),
+                                        jpegs[(k + static_cast<size_t>(round)) % jpegs.size()]);
+            MemberInfo::updateMemberThumbnail(members[k].get(), event.get(), shown);
+        }
+    };
+    // What the set-up queued runs first; then one second of pictures that is not measured, so
+    // the decoding threads, the artwork and the fonts are in place, as on a wall that has been
+    // showing for a while.
+    fnd::MainLoop::runUntilIdle();
+    DispatchQueue::main().async([&] { deliver(0); });
     WallRun result;
-    const double cpuStart = cpuSeconds();
-    for (int s = 0; s < seconds; ++s) {
-        DispatchQueue::main().asyncAfter(s, [&, s] {
-            for (size_t k = 0; k < students; ++k) {
-                auto event = thumbnailEvent(static_cast<uint32_t>(k),
-                                            jpegs[(k + static_cast<size_t>(s)) % jpegs.size()]);
-                MemberInfo::updateMemberThumbnail(members[k].get(), event.get(), shown);
-            }
-        });
-    }
+    double cpuStart = 0;
+    size_t warmPictures = 0;
+    int warmFrames = 0;
+    DispatchQueue::main().asyncAfter(1, [&] {
+        cpuStart = cpuSeconds();
+        warmPictures = painter->changes;
+        warmFrames = painter->frames;
+        result.probe.Start();
+        deliver(1);
+    });
+    for (int s = 2; s <= seconds; ++s) DispatchQueue::main().asyncAfter(s, [&, s] { deliver(s); });
     double cpuEnd = 0;
-    DispatchQueue::main().asyncAfter(seconds, [&] {
+    DispatchQueue::main().asyncAfter(seconds + 1, [&] {
         cpuEnd = cpuSeconds();
-        watch.running = false;
+        result.probe.running = false;
         fnd::MainLoop::stop();
     });
     fnd::MainLoop::run();
     result.cpuPerSecond = (cpuEnd - cpuStart) / seconds;
-    result.worstDelay = watch.worst;
-    result.pictures = static_cast<int>(painter->changes);
-    result.frames = painter->frames;
+    result.pictures = static_cast<int>(painter->changes - warmPictures);
+    result.frames = painter->frames - warmFrames;
     result.shown = shown;
     for (const auto& m : members) m->removeObserverForKeyPath(painter.get(), "thumbImage");
     fnd::MainLoop::initialize();  // a loop that can run again, for the teardown below
@@ -169,6 +161,8 @@ WallRun runWall(size_t students, int seconds, const std::vector<std::vector<uint
 double runAnchor(size_t students, int seconds, const std::vector<std::vector<uint8_t>>& jpegs) {
     QImage screen(static_cast<int>(kScreen.size.width), static_cast<int>(kScreen.size.height),
                   QImage::Format_ARGB32_Premultiplied);
+    // Qt's JPEG reader is loaded by its first picture, before the measured ones.
+    (void)QImage::fromData(jpegs.front().data(), static_cast<int>(jpegs.front().size()), "JPEG");
     const double cpuStart = cpuSeconds();
     for (int s = 0; s < seconds; ++s) {
         std::vector<QImage> decoded(students);
@@ -218,7 +212,13 @@ int main(int argc, char** argv) {
                 wall.cpuPerSecond * 1000);
     std::printf("  anchor (Qt decode, QPainter into one image): %.1f ms CPU per second\n",
                 anchor * 1000);
-    std::printf("  ratio: %.2fx the anchor (target at most 1.5x)\n", wall.cpuPerSecond / anchor);
-    std::printf("  main queue worst delay: %.1f ms (target under 50 ms)\n", wall.worstDelay * 1000);
+    std::printf("  ratio: %.2fx the anchor (target at most 1.0x)\n", wall.cpuPerSecond / anchor);
+    bench::MainQueueProbe probe = wall.probe;
+    std::printf("  main queue worst delay: %.1f ms (target under 50 ms), 99th percentile %.1f ms\n",
+                probe.worstMs, probe.Percentile(0.99));
+    std::printf(
+        "    during the worst delay the main thread ran %.1f ms, was preempted %ld times and "
+        "waited %.1f ms runnable for a core\n",
+        probe.worstCpuMs, probe.worstPreemptions, probe.worstWaitMs);
     return 0;
 }

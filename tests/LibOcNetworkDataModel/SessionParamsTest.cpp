@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Library/LibImageCodec/JpegCodec.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
@@ -373,6 +375,55 @@ TEST_F(ImageDecodingTest, JpegThumbnailIsDecodedDirectlyWholeOrReducedForTheWall
                   (std::array<uint8_t, 3>{decoded[3 * i + 2], decoded[3 * i + 1], decoded[3 * i]}))
             << "pixel " << i;
     }
+}
+
+// A JPEG of w × h smooth pixels.
+std::vector<uint8_t> JpegOf(unsigned w, unsigned h) {
+    std::vector<uint8_t> rgb(size_t{w} * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i / 3 % w + i / 3 / w);
+    std::vector<uint8_t> jpeg(rgb.size() + 64 * 1024);
+    unsigned length = static_cast<unsigned>(jpeg.size());
+    if (EncodeToJPEGBuffer(rgb.data(), w, h, w * 3, jpeg.data(), &length, 90, 0, 0) != 1) return {};
+    jpeg.resize(length);
+    return jpeg;
+}
+
+// Records the width of the member's picture at each change.
+struct PictureWidths : NSObject {
+    std::vector<size_t> widths;
+    void observeValueForKeyPathOfObjectChangeContext(const std::string&, NSObject* object,
+                                                     const NSKeyValueChange&, void*) override {
+        auto* member = dynamic_cast<MemberInfo*>(object);
+        widths.push_back(member && member->thumbImage() ? member->thumbImage()->CGImage()->width()
+                                                        : 0);
+    }
+};
+
+// A large picture takes far longer to decode than a small one handed in after it; the member
+// still shows them in the order they came, ending with the newest.
+TEST_F(ImageDecodingTest, MemberPicturesLandInTheOrderTheyCame) {
+    auto memberObject = BuildParam("MemberInfo", StudentRecord(1), 458);
+    auto* member = dynamic_cast<MemberInfo*>(memberObject.get());
+    std::vector<fnd::Ref<EventDataClass>> thumbnails;
+    for (const unsigned width : {640u, 16u}) {
+        const std::vector<uint8_t> jpeg = JpegOf(width, width * 3 / 4);
+        ASSERT_FALSE(jpeg.empty());
+        const auto length = static_cast<uint32_t>(jpeg.size());
+        std::vector<uint8_t> event =
+            RecordBuilder(8 + length).u32(0, 1).u32(4, length).bytes(8, jpeg);
+        thumbnails.push_back(
+            BuildParam("MemberThumbnail", event, static_cast<uint32_t>(event.size())));
+    }
+    auto watcher = fnd::make<PictureWidths>();
+    member->addObserverForKeyPathOptionsContext(watcher.get(), "thumbImage", 0, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& thumbnail : thumbnails)
+            MemberInfo::updateMemberThumbnail(member,
+                                              dynamic_cast<MemberThumbnail*>(thumbnail.get()));
+    }
+    EXPECT_TRUE(waitFor([&] { return watcher->widths.size() == 6; }));
+    member->removeObserverForKeyPath(watcher.get(), "thumbImage");
+    EXPECT_EQ(watcher->widths, (std::vector<size_t>{640, 16, 640, 16, 640, 16}));
 }
 
 TEST_F(ImageDecodingTest, IconOfSixteenBy16ThirtyTwoBitPixelsIsSetOnMain) {

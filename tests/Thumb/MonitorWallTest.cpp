@@ -4,10 +4,14 @@
 // a pinch resizes the thumbnails and tells the students the new size once, at its end.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibOcUtils/OrvPreferences.h"
+#include "Platform/Graphics/testing/GraphicsTest.h"
 #include "tests/Thumb/ThumbTestSupport.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/JpegMaker.h"
@@ -31,7 +35,8 @@ protected:
 };
 
 // A picture four times the wall's cell, smooth as a screen is, is decoded at a quarter for the
-// wall; the cell looks as it does with the whole picture scaled down (the reference).
+// wall; the cell looks, within the snapshot tolerance, as it does with the whole picture decoded
+// and scaled down by the cell, and as its committed reference.
 TEST_F(MonitorWallTest, ReducedDecodeShowsTheCellAsTheWholePictureDoes) {
     startClass(1);
     ASSERT_TRUE(logInStudents(1));
@@ -43,11 +48,19 @@ TEST_F(MonitorWallTest, ReducedDecodeShowsTheCellAsTheWholePictureDoes) {
     std::memcpy(bytes.data() + 8, jpeg.data(), jpeg.size());
     auto thumbnail = fnd::make<MemberThumbnail>();
     thumbnail->initWithBufferSize(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    MemberInfo::updateMemberThumbnail(member(0), thumbnail.get(), classroom().thumbnailShownSize());
-    ASSERT_TRUE(waitUntil([&] { return member(0)->thumbImage() != nullptr; }));
-    EXPECT_EQ(member(0)->thumbImage()->CGImage()->width(), 80u);
-    runUntilIdle();
-    expectSnapshot("thumb-cell-reduced-picture", cell(0));
+    const auto showDecoded = [&](CGSize shownSize) {
+        member(0)->setThumbImage(nullptr);
+        MemberInfo::updateMemberThumbnail(member(0), thumbnail.get(), shownSize);
+        const bool arrived = waitUntil([&] { return member(0)->thumbImage() != nullptr; });
+        runUntilIdle();
+        return arrived ? member(0)->thumbImage()->CGImage()->width() : size_t{0};
+    };
+    ASSERT_EQ(showDecoded({0, 0}), size_t{320});
+    const std::filesystem::path whole = snapshot("thumb-cell-whole-picture", cell(0));
+    ASSERT_EQ(showDecoded(classroom().thumbnailShownSize()), size_t{80});
+    const std::string reduced = snapshot("thumb-cell-reduced-picture", cell(0));
+    gfx::test::expectMatchesReferenceIn(whole.parent_path(), reduced, "thumb-cell-whole-picture");
+    gfx::test::expectMatchesReference(reduced, "thumb-cell-reduced-picture");
 }
 
 TEST_F(MonitorWallTest, StudentsShowTheirPictureFunctionIconAndBattery) {
