@@ -165,28 +165,39 @@ private:
     std::atomic<int64_t> m_now{1'700'000'000'000'000};
 };
 
+// The first `frames` frame records a capture at `fps` and `kbps` sends, taken without waits.
+std::vector<std::vector<uint8_t>> FramesAtRate(ScriptedScreen& source, int fps, int kbps,
+                                               size_t frames) {
+    SlowMachineClock clock;
+    RecordingSink sink;
+    CDesktopCapture capture(&source, &clock);
+    capture.Create();
+    capture.RegisterDataSink(&sink);
+    capture.SetFps(fps);
+    capture.SetBitrateKbps(kbps);
+    capture.Run();
+    const bool arrived = sink.WaitFor(1 + frames);
+    capture.Stop();
+    capture.Destroy();
+    EXPECT_TRUE(arrived) << fps << " frames/s";
+    auto records = sink.Snapshot();
+    if (!arrived) return {};
+    records.erase(records.begin());  // the parameters
+    records.resize(frames);
+    return records;
+}
+
 // The encoder is told the capture's own frame rate: a key frame comes once a second's worth
 // of the frames really captured, not once per a fixed rate's worth.
 TEST(DesktopCaptureTest, KeyFramesComeOnceASecondOfTheCapturesFrameRate) {
     for (const int fps : {5, 8, 10}) {
         ScriptedScreen source(64, 48);
-        SlowMachineClock clock;
-        RecordingSink sink;
-        CDesktopCapture capture(&source, &clock);
-        capture.Create();
-        capture.RegisterDataSink(&sink);
-        capture.SetFps(fps);
-        capture.Run();
-        const size_t frames = size_t(3 * fps);
-        ASSERT_TRUE(sink.WaitFor(1 + frames)) << fps;
-        capture.Stop();
-        const auto records = sink.Snapshot();
+        const auto frames = FramesAtRate(source, fps, 2048, size_t(3 * fps));
         std::vector<size_t> keys;
-        for (size_t i = 1; i <= frames; ++i) {
-            if (Parse(records[i]).frame.kind == screen::FrameKind::Key) keys.push_back(i - 1);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (Parse(frames[i]).frame.kind == screen::FrameKind::Key) keys.push_back(i);
         }
         EXPECT_EQ(keys, (std::vector<size_t>{0, size_t(fps), size_t(2 * fps)})) << fps;
-        capture.Destroy();
     }
 }
 
@@ -199,26 +210,16 @@ TEST(DesktopCaptureTest, BusyFramesKeepToTheirSendBudgetAtEveryFrameRate) {
     for (const int fps : {5, 10, 20}) {
         ScriptedScreen source(96, 64);
         source.noisyFrames = kFrames;  // every frame far above its budget
-        SlowMachineClock clock;
-        RecordingSink sink;
-        CDesktopCapture capture(&source, &clock);
-        capture.Create();
-        capture.RegisterDataSink(&sink);
-        capture.SetFps(fps);
-        capture.SetBitrateKbps(kRateKbps);
-        capture.Run();
-        ASSERT_TRUE(sink.WaitFor(1 + kFrames)) << fps;
-        capture.Stop();
-        const auto records = sink.Snapshot();
+        const auto frames = FramesAtRate(source, fps, kRateKbps, kFrames);
+        ASSERT_EQ(frames.size(), size_t(kFrames)) << fps;
         size_t total = 0;
-        for (size_t i = 1; i <= kFrames; ++i) {
-            const size_t bytes = Parse(records[i]).body.size();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const size_t bytes = Parse(frames[i]).body.size();
             total += bytes;
             EXPECT_LE(bytes, (QZAVEncoder::kRateBufferFrames + 1) * budget)
                 << fps << " frame " << i;
         }
         EXPECT_LE(total / kFrames, budget * 11 / 10) << fps;
-        capture.Destroy();
     }
 }
 
