@@ -121,10 +121,8 @@ inline void ChromaTerms(const uint8_t* u, const uint8_t* v, __m128i cb[2], __m12
 // with the offsets inside the chroma terms every sum fits 16 signed bits, except blue's top,
 // which saturates where the channel clamps to 255 anyway, so an arithmetic shift and the
 // final pack do both clamps.
-__attribute__((target("avx2"))) int32_t Rgb32BlockRowsAvx2(const uint8_t* y0, const uint8_t* y1,
-                                                           const uint8_t* u, const uint8_t* v,
-                                                           uint8_t* d0, uint8_t* d1,
-                                                           int32_t pairs) {
+__attribute__((target("avx2"))) int32_t Rgb32RowAvx2(const uint8_t* y, const uint8_t* u,
+                                                     const uint8_t* v, uint8_t* d, int32_t pairs) {
     // In-lane unpacks leave pixel quads 0, 2, 4, 6 in the low lane and 1, 3, 5, 7 in the high
     // one; taking the inputs in that order makes the four stores come out in memory order.
     const __m256i quads = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -152,31 +150,28 @@ __attribute__((target("avx2"))) int32_t Rgb32BlockRowsAvx2(const uint8_t* y0, co
                              _mm256_mullo_epi16(v16, _mm256_set1_epi16(52)));
         const __m256i tr = _mm256_sub_epi16(_mm256_mullo_epi16(v16, _mm256_set1_epi16(102)),
                                             _mm256_set1_epi16(14240));
-        for (int line = 0; line < 2; ++line) {
-            const uint8_t* y = (line == 0 ? y0 : y1) + 2 * done;
-            __m256i* out = reinterpret_cast<__m256i*>((line == 0 ? d0 : d1) + 8 * done);
-            const __m256i luma = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y)), quads);
-            const __m256i le = _mm256_maddubs_epi16(luma, evenWeight);
-            const __m256i lo = _mm256_maddubs_epi16(luma, oddWeight);
-            const __m256i be = _mm256_srai_epi16(_mm256_adds_epi16(le, tb), 6);
-            const __m256i bo = _mm256_srai_epi16(_mm256_adds_epi16(lo, tb), 6);
-            const __m256i ge = _mm256_srai_epi16(_mm256_adds_epi16(le, tg), 6);
-            const __m256i go = _mm256_srai_epi16(_mm256_adds_epi16(lo, tg), 6);
-            const __m256i re = _mm256_srai_epi16(_mm256_adds_epi16(le, tr), 6);
-            const __m256i ro = _mm256_srai_epi16(_mm256_adds_epi16(lo, tr), 6);
-            const __m256i bgEven = _mm256_packus_epi16(be, ge);  // B evens | G evens
-            const __m256i bgOdd = _mm256_packus_epi16(bo, go);
-            const __m256i b = _mm256_unpacklo_epi8(bgEven, bgOdd);
-            const __m256i g = _mm256_unpackhi_epi8(bgEven, bgOdd);
-            const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(re, ro), interleave);
-            const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
-            const __m256i raLo = _mm256_unpacklo_epi8(r, ff), raHi = _mm256_unpackhi_epi8(r, ff);
-            _mm256_storeu_si256(out + 0, _mm256_unpacklo_epi16(bgLo, raLo));
-            _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(bgLo, raLo));
-            _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(bgHi, raHi));
-            _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(bgHi, raHi));
-        }
+        __m256i* out = reinterpret_cast<__m256i*>(d + 8 * done);
+        const __m256i luma = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + 2 * done)), quads);
+        const __m256i le = _mm256_maddubs_epi16(luma, evenWeight);
+        const __m256i lo = _mm256_maddubs_epi16(luma, oddWeight);
+        const __m256i be = _mm256_srai_epi16(_mm256_adds_epi16(le, tb), 6);
+        const __m256i bo = _mm256_srai_epi16(_mm256_adds_epi16(lo, tb), 6);
+        const __m256i ge = _mm256_srai_epi16(_mm256_adds_epi16(le, tg), 6);
+        const __m256i go = _mm256_srai_epi16(_mm256_adds_epi16(lo, tg), 6);
+        const __m256i re = _mm256_srai_epi16(_mm256_adds_epi16(le, tr), 6);
+        const __m256i ro = _mm256_srai_epi16(_mm256_adds_epi16(lo, tr), 6);
+        const __m256i bgEven = _mm256_packus_epi16(be, ge);  // B evens | G evens
+        const __m256i bgOdd = _mm256_packus_epi16(bo, go);
+        const __m256i b = _mm256_unpacklo_epi8(bgEven, bgOdd);
+        const __m256i g = _mm256_unpackhi_epi8(bgEven, bgOdd);
+        const __m256i r = _mm256_shuffle_epi8(_mm256_packus_epi16(re, ro), interleave);
+        const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
+        const __m256i raLo = _mm256_unpacklo_epi8(r, ff), raHi = _mm256_unpackhi_epi8(r, ff);
+        _mm256_storeu_si256(out + 0, _mm256_unpacklo_epi16(bgLo, raLo));
+        _mm256_storeu_si256(out + 1, _mm256_unpackhi_epi16(bgLo, raLo));
+        _mm256_storeu_si256(out + 2, _mm256_unpacklo_epi16(bgHi, raHi));
+        _mm256_storeu_si256(out + 3, _mm256_unpackhi_epi16(bgHi, raHi));
     }
     return done;
 }
@@ -204,7 +199,13 @@ void PlanarToRgb(const _IMAGE_PLANE* src, uint8_t* dst, int32_t dstStride, int32
 #ifdef __SSE2__
         if constexpr (std::is_same_v<Writer, WriteRgb32<255>>) {
 #ifdef VOIP2_HAVE_AVX2_PATH
-            if (HasAvx2()) done = Rgb32BlockRowsAvx2(y0, y1, u, v, d0, d1, pairs);
+            // One row after the other, not both side by side: one output stream instead of two
+            // interleaved kept a 1920 x 1080 picture's time steady when other processes share
+            // the memory (the chroma terms, recomputed for the second row, cost less).
+            if (HasAvx2()) {
+                Rgb32RowAvx2(y0, u, v, d0, pairs);
+                done = Rgb32RowAvx2(y1, u, v, d1, pairs);
+            }
 #endif
             for (; done + 8 <= pairs; done += 8) {
                 __m128i cb[2], cg[2], cr[2];

@@ -1,9 +1,12 @@
 // YUV 4:2:0 to 32-bit RGB, the renderer's per-picture conversion: our converter (I420 to "RG32",
 // bytes B, G, R, 255) beside libswscale (YUV420P to BGRA, the same byte order, fast bilinear,
-// same size) in the same run. Prints milliseconds per picture for each (thread CPU time, best
-// of several rounds), their ratio and the largest channel difference between the two outputs.
+// same size) and libyuv (I420 to its "ARGB", the same byte order) in the same run. Prints
+// milliseconds per picture for each (thread CPU time, best of several rounds), our ratio to
+// each and the largest channel difference of each output from ours, so that every size shows
+// which of the three is fastest and what taking another's output would change.
 //
 //   build/bench/voip/voip_colorspace_bench [rounds=7]
+#include <libyuv/convert_argb.h>
 #include <time.h>
 
 #include <algorithm>
@@ -40,6 +43,14 @@ std::vector<uint8_t> TestPicture(int w, int h) {
     return pic;
 }
 
+int LargestChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (i % 4 != 3) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    }
+    return worst;
+}
+
 template <class Body>
 double BestMsPerPicture(int rounds, int iterations, Body body) {
     double best = 1e9;
@@ -53,7 +64,7 @@ double BestMsPerPicture(int rounds, int iterations, Body body) {
 
 bool Run(int w, int h, int rounds) {
     const std::vector<uint8_t> src = TestPicture(w, h);
-    std::vector<uint8_t> ours(size_t(w) * h * 4), theirs(ours.size());
+    std::vector<uint8_t> ours(size_t(w) * h * 4), theirs(ours.size()), yuv(ours.size());
 
     CColorSpaceConverter converter;
     if (!converter.SetConvertion(fourcc::kI420, fourcc::kRG32)) return false;
@@ -70,25 +81,29 @@ bool Run(int w, int h, int rounds) {
     uint8_t* outPlanes[1] = {theirs.data()};
     const int outStrides[1] = {w * 4};
     auto convertTheirs = [&] { sws_scale(sws, planes, strides, 0, h, outPlanes, outStrides); };
+    auto convertLibyuv = [&] {
+        libyuv::I420ToARGB(planes[0], w, planes[1], w / 2, planes[2], w / 2, yuv.data(), w * 4, w,
+                           h);
+    };
 
     const int iterations = std::max(10, 40 * 1024 * 768 / (w * h));
     convertOurs();
     convertTheirs();
-    int worst = 0;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        if (i % 4 != 3) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-    }
-    // Alternate so that neither side always runs on a warmer cache or clock.
-    double oursMs = 1e9, theirsMs = 1e9;
+    convertLibyuv();
+    // Alternate so that none always runs on a warmer cache or clock.
+    double oursMs = 1e9, theirsMs = 1e9, libyuvMs = 1e9;
     for (int pass = 0; pass < 2; ++pass) {
         oursMs = std::min(oursMs, BestMsPerPicture(rounds, iterations, convertOurs));
         theirsMs = std::min(theirsMs, BestMsPerPicture(rounds, iterations, convertTheirs));
+        libyuvMs = std::min(libyuvMs, BestMsPerPicture(rounds, iterations, convertLibyuv));
     }
     sws_freeContext(sws);
     std::printf(
-        "%4dx%-4d  ours %.3f ms  libswscale %.3f ms  ratio ours/libswscale %.2f (goal <= 1.00)"
-        "  largest channel difference %d\n",
-        w, h, oursMs, theirsMs, oursMs / theirsMs, worst);
+        "%4dx%-4d  ours %.3f ms  libswscale %.3f ms  libyuv %.3f ms  ratio ours/libswscale %.2f "
+        "(goal <= 1.00)  ours/libyuv %.2f  largest channel difference from ours: libswscale %d, "
+        "libyuv %d\n",
+        w, h, oursMs, theirsMs, libyuvMs, oursMs / theirsMs, oursMs / libyuvMs,
+        LargestChannelDifference(ours, theirs), LargestChannelDifference(ours, yuv));
     return true;
 }
 

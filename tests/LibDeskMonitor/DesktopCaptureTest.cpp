@@ -1,6 +1,7 @@
 // The capture thread over a scripted screen source: parameter and frame records as the
 // renderers read them, a full-screen request answered by the parameters and a key frame,
-// its one-a-second throttle, an access unit too large for a record, and stop in every state.
+// its one-a-second throttle, key frames and frame budgets at the capture's frame rate, an
+// access unit too large for a record, and stop in every state.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -151,6 +152,74 @@ TEST(DesktopCaptureTest, ParametersFramesAndAFullScreenRequest) {
         std::vector<uint8_t> source(320 * 240 * 4);
         media::SyntheticScreen::Draw(320, 240, *index, source.data(), 0, 2);
         EXPECT_GT(videotest::Psnr(p.pixels, source), 30.0) << "frame " << *index;
+    }
+}
+
+// Each reading a second later: every frame seems to outlast its period, so the worker
+// never waits, whatever the capture's frame rate.
+class SlowMachineClock final : public ICaptureClock {
+public:
+    int64_t NowUs() override { return m_now += 1'000'000; }
+
+private:
+    std::atomic<int64_t> m_now{1'700'000'000'000'000};
+};
+
+// The first `frames` frame records a capture at `fps` and `kbps` sends, taken without waits.
+std::vector<std::vector<uint8_t>> FramesAtRate(ScriptedScreen& source, int fps, int kbps,
+                                               size_t frames) {
+    SlowMachineClock clock;
+    RecordingSink sink;
+    CDesktopCapture capture(&source, &clock);
+    capture.Create();
+    capture.RegisterDataSink(&sink);
+    capture.SetFps(fps);
+    capture.SetBitrateKbps(kbps);
+    capture.Run();
+    const bool arrived = sink.WaitFor(1 + frames);
+    capture.Stop();
+    capture.Destroy();
+    EXPECT_TRUE(arrived) << fps << " frames/s";
+    auto records = sink.Snapshot();
+    if (!arrived) return {};
+    records.erase(records.begin());  // the parameters
+    records.resize(frames);
+    return records;
+}
+
+// The encoder is told the capture's own frame rate: a key frame comes once a second's worth
+// of the frames really captured, not once per a fixed rate's worth.
+TEST(DesktopCaptureTest, KeyFramesComeOnceASecondOfTheCapturesFrameRate) {
+    for (const int fps : {5, 8, 10}) {
+        ScriptedScreen source(64, 48);
+        const auto frames = FramesAtRate(source, fps, 2048, size_t(3 * fps));
+        std::vector<size_t> keys;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (Parse(frames[i]).frame.kind == screen::FrameKind::Key) keys.push_back(i);
+        }
+        EXPECT_EQ(keys, (std::vector<size_t>{0, size_t(fps), size_t(2 * fps)})) << fps;
+    }
+}
+
+// The multicast sender paces at the configured rate: however slow the capture, a busy frame
+// gets at most the bits that leave at that pace in a thirtieth of a second, not a whole
+// frame period's (which would hold every frame behind it a period long).
+TEST(DesktopCaptureTest, BusyFramesKeepToTheirSendBudgetAtEveryFrameRate) {
+    constexpr int kRateKbps = 256, kFrames = 40;
+    const size_t budget = kRateKbps * 1000 / 8 / CDesktopCapture::kFrameBudgetPerSecond;
+    for (const int fps : {5, 10, 20}) {
+        ScriptedScreen source(96, 64);
+        source.noisyFrames = kFrames;  // every frame far above its budget
+        const auto frames = FramesAtRate(source, fps, kRateKbps, kFrames);
+        ASSERT_EQ(frames.size(), size_t(kFrames)) << fps;
+        size_t total = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const size_t bytes = Parse(frames[i]).body.size();
+            total += bytes;
+            EXPECT_LE(bytes, (QZAVEncoder::kRateBufferFrames + 1) * budget)
+                << fps << " frame " << i;
+        }
+        EXPECT_LE(total / kFrames, budget * 11 / 10) << fps;
     }
 }
 
