@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "Platform/Foundation/String.h"
-#include "tests/Cloud/CloudDiskEditingFixture.h"
+#include "tests/Cloud/CloudDiskFixture.h"
 
 namespace cloud_ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-class CloudDiskDeleting : public CloudDiskEditing {
+class CloudDiskDeleting : public CloudDiskTest {
 protected:
     // Every row selected, the delete button tapped and the confirmation answered.
     void deleteAll() {
@@ -26,7 +26,7 @@ protected:
         runUntilIdle();
         auto* confirm = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
         ASSERT_TRUE(confirm);
-        EXPECT_EQ(confirm->title(), diskText("deleteHint"));
+        EXPECT_EQ(confirm->title(), localized("deleteHint"));
         ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     }
     // Waits for the failure alert; its title and message.
@@ -34,7 +34,7 @@ protected:
         return waitFor("the failure alert for " + name, [&] {
             UIAlertController* alert = currentAlertController();
             return alert && alert->title() ==
-                                fnd::stringWithFormat(diskText("class_cloud_delete_failed"), name);
+                                fnd::stringWithFormat(localized("class_cloud_delete_failed"), name);
         });
     }
     std::string failureMessage() {
@@ -42,7 +42,7 @@ protected:
         return alert ? alert->message() : std::string();
     }
     void answer(const std::string& key) {
-        tapAlertButton(diskText(key));
+        tapAlertButton(localized(key));
         runUntilIdle();
     }
     // The queue's end as the teacher sees it.
@@ -73,7 +73,7 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     ASSERT_TRUE(listed({"%2e%2e", "a", "top.txt"}));
 
     // The entry named like an escape goes as itself, with its content only.
-    check("%2e%2e");
+    check("%2e%2e", true);
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
@@ -87,7 +87,7 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     auto* confirm = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirm->title(), "");
-    EXPECT_EQ(confirm->message(), diskText("clearAllHint"));
+    EXPECT_EQ(confirm->message(), localized("clearAllHint"));
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("cancel"));
     EXPECT_EQ(shownNames().size(), 2u);
 
@@ -130,15 +130,13 @@ TEST_F(CloudDiskDeleting, ATreeThatCannotGoNamesItsDeepestFailureAndSkipGoesOn) 
 }
 
 TEST_F(CloudDiskDeleting, StopAndSkipOnTheReadOnlyShare) {
-    ASSERT_NO_FATAL_FAILURE(openTeachersDisk());
+    ASSERT_NO_FATAL_FAILURE(loginWithDisk(kTeacherAccount, kTeacherPassword));
     for (const char* file : {"r1.txt", "r2.txt", "r3.txt"}) put(disk().readOnlyFolder(), file, 1);
-    auto readOnly = fnd::make<QZSMBManager>();
-    readOnly->setServerPath(disk().shareURL("ro"));
-    readOnly->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword(
-        std::nullopt, std::string(kTeacherAccount), std::string(kTeacherPassword)));
-    browser()->setSmbMgr(readOnly);
-    CommonUtilsUI::showActivityIndicator(browser());
-    browser()->connectToServer();
+    // The box names the read-only share as its disk: the browser opens that one.
+    DataCenter::sharedInstance().setCloudDiskPath(std::string("ro"));
+    hub()->gotoStorageMgrView();
+    ASSERT_TRUE(browser());
+    EXPECT_EQ(browser()->getServerPath(), disk().shareURL("ro"));
     ASSERT_TRUE(listed({"r1.txt", "r2.txt", "r3.txt"}));
 
     ASSERT_NO_FATAL_FAILURE(deleteAll());
@@ -170,7 +168,7 @@ TEST_F(CloudDiskDeleting, ALocalItemThatCannotBeDeletedIsShownAndTheQueueGoesOnO
     ASSERT_TRUE(failureShown("y.txt"));
     EXPECT_EQ(failureMessage(),
               fnd::stringWithFormat(
-                  diskText("class_cloud_delete_failed_msg"),
+                  localized("class_cloud_delete_failed_msg"),
                   std::make_error_code(std::errc::no_such_file_or_directory).message()));
     EXPECT_FALSE(fs::exists(downloads + "/w")) << "a folder goes with its content";
     EXPECT_TRUE(fs::exists(downloads + "/z.txt"));

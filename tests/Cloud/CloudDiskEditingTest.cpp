@@ -10,7 +10,7 @@
 
 #include "Platform/UIKit/Core/UIViewAnimation.h"
 #include "View/Cloud/CloudDiskNameRules.h"
-#include "tests/Cloud/CloudDiskEditingFixture.h"
+#include "tests/Cloud/CloudDiskFixture.h"
 
 namespace cloud_ui {
 namespace {
@@ -21,6 +21,8 @@ std::string contentOf(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+class CloudDiskEditing : public CloudDiskTest {};
 
 TEST(CloudDiskNameRules, TrimsBlanksAndRefusesWhatNoItemMayBeNamed) {
     struct Case {
@@ -48,7 +50,7 @@ TEST(CloudDiskNameRules, TrimsBlanksAndRefusesWhatNoItemMayBeNamed) {
         EXPECT_EQ(name, c.name);
         const std::optional<std::string> refused = cloud_disk::nameRefusal(name);
         if (c.refusalKey)
-            EXPECT_EQ(refused, diskText(c.refusalKey));
+            EXPECT_EQ(refused, localized(c.refusalKey));
         else
             EXPECT_FALSE(refused);
     }
@@ -69,12 +71,12 @@ TEST_F(CloudDiskEditing, TheMoreMenuOffersWhatFitsTheSelectionAndTheTab) {
         ASSERT_EQ(menu->actions().size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(expected[i].key);
-            EXPECT_EQ(menu->actions()[i]->title(), diskText(expected[i].key));
+            EXPECT_EQ(menu->actions()[i]->title(), localized(expected[i].key));
             EXPECT_EQ(menu->actions()[i]->style(), expected[i].style);
             EXPECT_EQ(menu->actions()[i]->isEnabled(), expected[i].enabled);
         }
         // A disabled entry does nothing when tapped.
-        if (!expected[1].enabled) tap(menu->buttonForAction(diskText("reName")));
+        if (!expected[1].enabled) tap(menu->buttonForAction(localized("reName")));
         runUntilIdle();
         EXPECT_FALSE(browser()->popView());
         if (hub()->presentedViewController()) tapOutsidePopover();
@@ -85,11 +87,11 @@ TEST_F(CloudDiskEditing, TheMoreMenuOffersWhatFitsTheSelectionAndTheTab) {
     expectMenu({{"newFolder", kDefault, true},
                 {"reName", kDefault, false},
                 {"clearAllFiles", kDestructive, true}});
-    check("s1");
+    check("s1", true);
     expectMenu({{"newFolder", kDefault, true},
                 {"reName", kDefault, true},
                 {"clearAllFiles", kDestructive, true}});
-    check("s2");
+    check("s2", true);
     expectMenu({{"newFolder", kDefault, true},
                 {"reName", kDefault, false},
                 {"clearAllFiles", kDestructive, true}});
@@ -118,9 +120,9 @@ TEST_F(CloudDiskEditing, ANewFolderIsCheckedMadeScrolledToAndSelected) {
     ASSERT_NO_FATAL_FAILURE(chooseMore("newFolder"));
     const fnd::Ref<QZInputView> dialog(browser()->popView());
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->titleLbl()->text(), diskText("newFolder"));
-    EXPECT_EQ(dialog->hintLblArr().front()->text(), diskText("designation"));
-    EXPECT_EQ(dialog->tfArr().front()->placeholder(), diskText("plsInputName"));
+    EXPECT_EQ(dialog->titleLbl()->text(), localized("newFolder"));
+    EXPECT_EQ(dialog->hintLblArr().front()->text(), localized("designation"));
+    EXPECT_EQ(dialog->tfArr().front()->placeholder(), localized("plsInputName"));
     EXPECT_EQ(dialog->superview(), hub()->view()) << "over the whole of the owner's view";
 
     // Typing a slash is refused at that keystroke.
@@ -177,11 +179,11 @@ TEST_F(CloudDiskEditing, RenamingOnTheShareNeverReplacesAnotherItem) {
     ASSERT_TRUE(listed({"a.txt", "b.txt"}));
 
     uik::setAnimationMode(uik::AnimationMode::Timed);
-    check("a.txt");
+    check("a.txt", true);
     ASSERT_NO_FATAL_FAILURE(chooseMore("reName"));
     QZInputView* dialog = browser()->popView();
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->titleLbl()->text(), diskText("reName"));
+    EXPECT_EQ(dialog->titleLbl()->text(), localized("reName"));
     EXPECT_EQ(dialog->tfArr().front()->text(), "a.txt");
 
     // The same name closes the dialog; nothing changes.
@@ -190,7 +192,7 @@ TEST_F(CloudDiskEditing, RenamingOnTheShareNeverReplacesAnotherItem) {
     EXPECT_TRUE(browser()->selectedIndexs().empty());
 
     // Only the case differs from b.txt: the share has it, so the rename is refused.
-    check("a.txt");
+    check("a.txt", true);
     ASSERT_NO_FATAL_FAILURE(chooseMore("reName"));
     ASSERT_NO_FATAL_FAILURE(confirmName("B.TXT"));
     EXPECT_TRUE(tipShown("reNameFolderFailed"));

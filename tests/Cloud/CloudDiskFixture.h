@@ -1,7 +1,7 @@
-// Fixture of the cloud-disk editing tests: the teacher logged in on box 0 with its smbd, the
-// hub's disk browser open, and helpers that act as the teacher does: rows checked, the more
-// menu and its entries, the name dialog typed into and confirmed, alerts answered. Files are
-// put on the share through its local folder, every folder on the way writable by the share's
+// Fixture of the cloud-disk tests: the box's smbd in box 0's host, a login on that box, and
+// helpers that act as the teacher does on the hub's disk browser: rows opened and checked, the
+// more menu and its entries, the name dialog filled and confirmed, alerts answered. Files are
+// put on the share through its local folders, every folder on the way writable by the share's
 // users. Main thread only.
 #pragma once
 
@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
+#include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
@@ -24,20 +26,25 @@
 
 namespace cloud_ui {
 
-inline std::string diskText(const std::string& key) { return CommonUtils::cirraneText(key); }
+inline std::string localized(const std::string& key) { return CommonUtils::cirraneText(key); }
 
-class CloudDiskEditing : public CloudScreensTest {
+class CloudDiskTest : public CloudScreensTest {
 protected:
-    // The teacher's disk open in the hub, listing its root.
-    void openTeachersDisk() {
+    // Box 0 with its disk; the account logs in and the hub has its first answers.
+    void loginWithDisk(const char* account, const char* password) {
+        // The box announced its disk open, whatever ran before.
         DataCenter::sharedInstance().setCloudDiskAccessStatus(1);
         startBoxes(1);
         ASSERT_NO_FATAL_FAILURE(startDisk(0));
         startManager();
         ASSERT_TRUE(announce(0));
-        typeLogin(kTeacherAccount, kTeacherPassword);
+        typeLogin(account, password);
         ASSERT_TRUE(waitFor("the hub", [&] { return hub() != nullptr; }));
         ASSERT_TRUE(waitFor("the hub's first answers", [&] { return settled(); }));
+    }
+    // The teacher's disk open in the hub, listing its root.
+    void openTeachersDisk() {
+        ASSERT_NO_FATAL_FAILURE(loginWithDisk(kTeacherAccount, kTeacherPassword));
         hub()->gotoStorageMgrView();
         ASSERT_TRUE(browser());
         ASSERT_TRUE(
@@ -52,9 +59,10 @@ protected:
     }
     bool settled() {
         return QZHttpRequest::sharedInstance().requestsInFlight() == 0 &&
+               CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()) == 0 &&
                (!browser() || CommonUtilsUI::activityIndicatorCount(browser()) == 0);
     }
-    // The names of the current tab's list, sorted.
+    // The names of the current tab's list, sorted (any order: the names of the listing).
     std::vector<std::string> shownNames() {
         std::vector<std::string> names;
         if (browser()->bLocalDownload()) {
@@ -82,11 +90,14 @@ protected:
             if (items[i]->name() == name) return static_cast<int64_t>(i);
         return -1;
     }
-    void check(const std::string& name) { browser()->itemIndexDidSelected(rowOf(name), true); }
+    void check(const std::string& name, bool on) {
+        browser()->itemIndexDidSelected(rowOf(name), on);
+    }
     std::vector<std::string> selectedNames() {
         std::vector<std::string> names;
         for (int64_t row : browser()->selectedIndexs())
             names.push_back(browser()->fileItemArr()->at(static_cast<size_t>(row))->name());
+        std::sort(names.begin(), names.end());
         return names;
     }
     void openFolder(const std::string& name) {
@@ -112,16 +123,20 @@ protected:
         }
     }
 
-    // Every entry under the folder, and the folder, dated at one fixed time, so pictures
-    // never depend on the clock.
-    static void fixTimes(const std::string& folder) {
+    // Every entry under the folder, and the folder, dated at one fixed time (with an offset in
+    // seconds for one name), so pictures and time orders never depend on the clock.
+    static void fixTimes(const std::string& folder, const std::string& earlier = "",
+                         int offset = 0) {
         namespace fs = std::filesystem;
         const fs::file_time_type fixed =
             fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
                 std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10)));
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-            fs::last_write_time(entry.path(), fixed, ec);
+            fs::last_write_time(
+                entry.path(),
+                entry.path().filename() == earlier ? fixed - std::chrono::seconds(offset) : fixed,
+                ec);
         fs::last_write_time(folder, fixed, ec);
     }
 
@@ -135,7 +150,7 @@ protected:
     void tapHubAlert(const std::string& key) {
         auto* shown = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
         ASSERT_TRUE(shown) << "nothing presented on the hub";
-        UIButton* button = shown->buttonForAction(diskText(key));
+        UIButton* button = shown->buttonForAction(localized(key));
         ASSERT_TRUE(button) << key;
         tap(button);
         runUntilIdle();
@@ -155,7 +170,7 @@ protected:
         ASSERT_TRUE(waitFor("the share's answer", [&] { return settled(); }));
     }
     // Whether a tip with that text is on screen.
-    bool tipShown(const std::string& key) { return findByText(diskText(key)) != nullptr; }
+    bool tipShown(const std::string& key) { return findByText(localized(key)) != nullptr; }
     // Lets any tip fade out, so the next one is seen afresh.
     void letTipsFade() {
         advance(CommonUtilsUI::kToastShowSeconds + CommonUtilsUI::kToastFadeSeconds + 0.5);
