@@ -33,8 +33,8 @@ std::string failureReason(const NSError* error) {
     return error->localizedDescription();
 }
 
-fnd::Ref<UIAlertAction> action(const char* key, UIAlertActionStyle style,
-                               UIAlertAction::Handler handler) {
+fnd::Ref<UIAlertAction> alertAction(const char* key, UIAlertActionStyle style,
+                                    UIAlertAction::Handler handler) {
     return UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText(key), style,
                                                       std::move(handler));
 }
@@ -47,8 +47,8 @@ void CloudDiskBaseMainView::delAction(UIButton*) {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("deleteHint"), "", UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(action("cancel", UIAlertActionStyleDefault, nullptr).get());
-    alert->addAction(action("delete", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
+    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("delete", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;
                          self->m_waitingForDeleteItemArr.clear();
@@ -70,8 +70,8 @@ void CloudDiskBaseMainView::clearAllItems() {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", CommonUtils::cirraneText("clearAllHint"), UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(action("cancel", UIAlertActionStyleDefault, nullptr).get());
-    alert->addAction(action("clear", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
+    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("clear", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;
                          self->m_selectedIndexs.clear();
@@ -192,11 +192,11 @@ void CloudDiskBaseMainView::deleteFailedAlert(const std::string& name, const std
         UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
     alert->addAction(
-        action("class_cloud_delete_stop", UIAlertActionStyleCancel, [weak](UIAlertAction*) {
+        alertAction("class_cloud_delete_stop", UIAlertActionStyleCancel, [weak](UIAlertAction*) {
             if (auto self = weak.lock()) self->endDeleting();
         }).get());
     alert->addAction(
-        action("class_cloud_delete_step", UIAlertActionStyleDefault, [weak](UIAlertAction*) {
+        alertAction("class_cloud_delete_step", UIAlertActionStyleDefault, [weak](UIAlertAction*) {
             auto self = weak.lock();
             if (!self) return;
             self->dropFirstQueued(self->m_selectedIndexs);

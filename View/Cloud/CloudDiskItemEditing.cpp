@@ -17,7 +17,7 @@
 
 namespace {
 
-void tip(const char* key) { CommonUtilsUI::showTipMessage(CommonUtils::cirraneText(key)); }
+void nameTip(const char* key) { CommonUtilsUI::showTipMessage(CommonUtils::cirraneText(key)); }
 
 // The dialog covers the whole of the controller's view.
 void coverWith(UIViewController* controller, UIView* dialog) {
@@ -96,7 +96,7 @@ void CloudDiskBaseMainView::showCreateFolderView() {
             if (!self) return;
             const std::optional<std::string> name = acceptedName(texts);
             if (!name) return;
-            if (self->isExistSameNameItem(*name)) return tip("hasSameName");
+            if (self->isExistSameNameItem(*name)) return nameTip("hasSameName");
             self->createFolderNamed(*name);
         });
     dialog->setHintArrPlaceholder({CommonUtils::cirraneText("designation")},
@@ -116,7 +116,7 @@ void CloudDiskBaseMainView::createFolderNamed(const std::string& name) {
             auto self = weak.lock();
             if (!self) return;
             CommonUtilsUI::hideActivityIndicator(self.get());
-            if (!folder) return tip("newFolderFailed");
+            if (!folder) return nameTip("newFolderFailed");
             self->setLastModifiedItem(folder);
             self->removeSelectedIndexs();
             self->removePopView();
@@ -145,7 +145,7 @@ void CloudDiskBaseMainView::showRenameView() {
                 self->refreshLocalItem();
                 return;
             }
-            if (self->isExistSameNameItem(*name)) return tip("hasSameName");
+            if (self->isExistSameNameItem(*name)) return nameTip("hasSameName");
             self->renameItemWithNewName(*name);
         });
     dialog->setHintArrTexts({CommonUtils::cirraneText("designation")}, {current});
@@ -160,7 +160,7 @@ void CloudDiskBaseMainView::renameItemWithNewName(const std::string& name) {
     if (auto* local = dynamic_cast<FileBrowserItem*>(item.get())) {
         const std::string path = local->path.value_or("");
         const std::string target = (std::filesystem::path(path).parent_path() / name).string();
-        if (SMBFileMgrCenter::itemExistInPath(target)) return tip("hasSameName");
+        if (SMBFileMgrCenter::itemExistInPath(target)) return nameTip("hasSameName");
         if (!SMBFileMgrCenter::renameItemNewNameIsDirectory(path, name, local->directory)) return;
         removeSelectedIndexs();
         removePopView();
@@ -184,7 +184,7 @@ void CloudDiskBaseMainView::renameItemWithNewName(const std::string& name) {
 
 void CloudDiskBaseMainView::renamedOnShare(fnd::Ref<QZSMBItem> item) {
     CommonUtilsUI::hideActivityIndicator(this);
-    if (!item || !isFileOrFolder(*item)) return tip("reNameFolderFailed");
+    if (!item || !isFileOrFolder(*item)) return nameTip("reNameFolderFailed");
     setLastModifiedItem(item);
     removeSelectedIndexs();
     removePopView();

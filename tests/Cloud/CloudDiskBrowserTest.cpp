@@ -39,12 +39,6 @@ protected:
         }
         return names;
     }
-    void openRow(const std::string& name) {
-        const int64_t row = rowOf(name);
-        ASSERT_GE(row, 0) << name;
-        browser()->tableViewDidSelectRowAtIndexPath(browser()->fileItemTableView(),
-                                                    NSIndexPath::indexPathForRowInSection(row, 0));
-    }
     void tapCrumb(size_t index) {
         const auto crumbs = browser()->crumbButtons();
         ASSERT_LT(index, crumbs.size());

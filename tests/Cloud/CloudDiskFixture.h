@@ -100,11 +100,15 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    void openFolder(const std::string& name) {
+    void openRow(const std::string& name) {
         const int64_t row = rowOf(name);
         ASSERT_GE(row, 0) << name;
         browser()->tableViewDidSelectRowAtIndexPath(browser()->fileItemTableView(),
                                                     NSIndexPath::indexPathForRowInSection(row, 0));
+    }
+    // Opens the folder's row and waits for its listing.
+    void openFolder(const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(openRow(name));
         ASSERT_TRUE(waitFor("opening " + name, [&] {
             return settled() && !browser()->directoryArr().empty() &&
                    browser()->directoryArr().back() == name;
