@@ -171,6 +171,8 @@ fnd::Ref<UITableViewCell> CloudDiskBaseMainView::tableViewCellForRowAtIndexPath(
         cell->setDelegate(this);
     }
     const int64_t row = ip.row();
+    // A deletion shortens the list before the table's next reload.
+    if (row < 0 || row >= currentCount()) return cell;
     if (m_bLocalDownload) {
         const FileBrowserItem& item = *m_localFileItemArr.at(static_cast<size_t>(row));
         const std::string name = item.name.value_or("");
@@ -313,11 +315,6 @@ void CloudDiskBaseMainView::sortAction(UIButton* sender) {
     if (!controller || !sender) return;
     auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", "", UIAlertControllerStyleActionSheet);
-    sheet->setModalPresentationStyle(UIModalPresentationPopover);
-    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
-    popover->setSourceView(sender);
-    popover->setSourceRect(sender->bounds());
-    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
     const std::pair<const char*, int64_t> choices[] = {
         {"sortByName", kSortByName}, {"sortBySize", kSortBySize}, {"sortByTime", kSortByTime}};
@@ -330,7 +327,18 @@ void CloudDiskBaseMainView::sortAction(UIButton* sender) {
                              })
                              .get());
     }
-    controller->presentViewControllerAnimatedCompletion(sheet.get(), true);
+    presentSheetAt(sender, sheet.get());
+}
+
+void CloudDiskBaseMainView::presentSheetAt(UIButton* sender, UIAlertController* sheet) {
+    UIViewController* controller = rootVC();
+    if (!controller || !sender) return;
+    sheet->setModalPresentationStyle(UIModalPresentationPopover);
+    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
+    popover->setSourceView(sender);
+    popover->setSourceRect(sender->bounds());
+    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
+    controller->presentViewControllerAnimatedCompletion(sheet, true);
 }
 
 void CloudDiskBaseMainView::chooseSortType(int64_t type) {

@@ -15,6 +15,8 @@ CloudDiskBaseMainView::~CloudDiskBaseMainView() {
     // Transfers are only asked to stop; the session disconnects behind its queued work.
     if (m_downloader) m_downloader->intermit();
     if (m_uploader) m_uploader->intermit();
+    // An open name dialog sits on a controller's view: it goes with the browser.
+    if (m_popView) m_popView->removeFromSuperview();
     m_session.reset();
 }
 

@@ -26,13 +26,17 @@
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "View/Cloud/FileBrowserItem.h"
 #include "View/Cloud/FileItemTableViewCell.h"
+#include "View/Cloud/QZInputView.h"
 #include "View/Cloud/ToolBar.h"
+
+class UIAlertController;
 
 class CloudDiskBaseMainView : public UIView,
                               public ToolBarProtocol,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
-                              public FileItemTableViewCellProtocol {
+                              public FileItemTableViewCellProtocol,
+                              public QZInputViewProtocol {
 public:
     static constexpr CGFloat kSideInset = 40;
     static constexpr CGFloat kTopShare = 0.12;
@@ -106,10 +110,34 @@ public:
     void chooseSortType(int64_t type);
 
     void removeModelView();
-    // Filled by the transfer and dialog issues; empty until then.
+    // Filled by the transfer issue; empty until then.
     virtual void cancelOption() {}
     virtual void removeUploadView() {}
-    virtual void removePopView() {}
+
+    // The more menu and the name dialogs (new folder, rename), on the share or locally.
+    void moreAction(UIButton* sender) override;
+    void showCreateFolderView();
+    void showRenameView();
+    void renameItemWithNewName(const std::string& name);
+    bool isExistSameNameItem(const std::string& name) const;
+    virtual void removePopView();
+    std::optional<bool> isTextValidTextField(int64_t index, UITextField* field) override;
+    std::optional<bool> isTextValidTextFieldReplacementString(
+        int64_t index, UITextField* field, const std::string& replacement) override;
+    QZInputView* popView() const { return m_popView.get(); }
+
+    // Deleting the selection or the whole list: local items in one turn, share items one per
+    // main-queue turn, each on the session's worker; a failure pauses at an alert.
+    void delAction(UIButton* sender) override;
+    void clearAllItems();
+    void deleteItemAsync();
+    void deleteItems(std::vector<int64_t>& indexes);
+    void deleteLocalItems(std::vector<int64_t>& indexes);
+    void deleteSmbServerItems(std::vector<int64_t>& indexes);
+    void deleteSmbItemFailed(const QZSMBItem& item, const NSError* error);
+    const std::vector<fnd::Ref<NSObject>>& waitingForDeleteItemArr() const {
+        return m_waitingForDeleteItemArr;
+    }
 
     // Table.
     std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) override { return 1; }
@@ -166,6 +194,19 @@ private:
     // The selection as paths, and back to row numbers of the current list.
     std::vector<std::string> selectedPaths() const;
     void selectPaths(const std::vector<std::string>& paths);
+    // A popover sheet at the tool-bar button, shown from rootVC.
+    void presentSheetAt(UIButton* sender, UIAlertController* sheet);
+    // Name dialogs.
+    fnd::Ref<QZInputView> makeNameDialog(const std::string& titleKey, QZInputView::Handle handle);
+    void createFolderNamed(const std::string& name);
+    void renamedOnShare(fnd::Ref<QZSMBItem> item);
+    // Deletion.
+    void startDeleting();
+    void endDeleting();
+    void dropFirstQueued(std::vector<int64_t>& indexes);
+    void markQueuedRows();
+    void deleteFailedAlert(const std::string& name, const std::string& reason);
+    fnd::Ref<NSObject> itemOfRow(int64_t row) const;
 
     std::unique_ptr<CloudDiskSession> m_session;
     std::optional<std::vector<fnd::Ref<QZSMBItem>>> m_fileItemArr;
@@ -190,4 +231,6 @@ private:
     int64_t m_curLocalSortType = kSortByTime;
     fnd::Ref<UIView> m_listEmptyView;
     fnd::Ref<NSObject> m_lastModifiedItem;
+    fnd::Ref<QZInputView> m_popView;
+    std::vector<fnd::Ref<NSObject>> m_waitingForDeleteItemArr;
 };

@@ -79,10 +79,13 @@ bool SMBFileMgrCenter::itemExistInPath(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-bool SMBFileMgrCenter::deleteItemInPath(const std::string& path) {
-    if (!itemExistInPath(path)) return false;
+bool SMBFileMgrCenter::deleteItemInPath(const std::string& path, std::error_code* why) {
     std::error_code ec;
-    fs::remove_all(path, ec);
+    if (!itemExistInPath(path))
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    else
+        fs::remove_all(path, ec);
+    if (why) *why = ec;
     return !ec;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "View/Cloud/FileBrowserItem.h"
@@ -25,8 +26,9 @@ public:
     // is missing, unreadable or the name is refused.
     static std::vector<fnd::Ref<FileBrowserItem>> getDownloadItem(const std::string& account);
     static bool itemExistInPath(const std::string& path);
-    // False when nothing is there; else removes the file or the whole folder.
-    static bool deleteItemInPath(const std::string& path);
+    // False when nothing is there; else removes the file or the whole folder. A failure's
+    // cause goes to `why` when given.
+    static bool deleteItemInPath(const std::string& path, std::error_code* why = nullptr);
     // Documents/download/<name> with any missing folders above; false when it exists already.
     static bool createFolderInDownload(const std::string& name);
     // Renames in place, never over an existing item; files and folders alike.

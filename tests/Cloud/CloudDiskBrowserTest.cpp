@@ -5,7 +5,6 @@
 // folder; the no-disk and access-limited states follow the box; leaving during a download is
 // safe.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,53 +18,16 @@
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
-#include "tests/Cloud/CloudScreensFixture.h"
+#include "tests/Cloud/CloudDiskFixture.h"
 
 namespace cloud_ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string localized(const std::string& key) { return CommonUtils::cirraneText(key); }
-
-class CloudDiskBrowser : public CloudScreensTest {
+// The browser's own checks: the rows as the table shows them, the crumbs, the sort menu.
+class CloudDiskBrowser : public CloudDiskTest {
 protected:
-    // Box 0 with its disk; the account logs in and the hub has its first answers.
-    void loginWithDisk(const char* account, const char* password) {
-        // The box announced its disk open, whatever ran before.
-        DataCenter::sharedInstance().setCloudDiskAccessStatus(1);
-        startBoxes(1);
-        ASSERT_NO_FATAL_FAILURE(startDisk(0));
-        startManager();
-        ASSERT_TRUE(announce(0));
-        typeLogin(account, password);
-        ASSERT_TRUE(waitFor("the hub", [&] { return hub() != nullptr; }));
-        ASSERT_TRUE(waitFor("the hub's first answers", [&] { return settled(); }));
-    }
-    AccessCtrlMgrViewController* hub() {
-        return dynamic_cast<AccessCtrlMgrViewController*>(
-            manager().rootNaviController()->topViewController());
-    }
-    SMBFileBrowseMainView* browser() {
-        return hub() ? dynamic_cast<SMBFileBrowseMainView*>(hub()->smbFileBrowseView()) : nullptr;
-    }
-    bool settled() {
-        return QZHttpRequest::sharedInstance().requestsInFlight() == 0 &&
-               CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()) == 0 &&
-               (!browser() || CommonUtilsUI::activityIndicatorCount(browser()) == 0);
-    }
-    // Waits until the browser's listing names are these (any order).
-    testing::AssertionResult listed(std::vector<std::string> names) {
-        std::sort(names.begin(), names.end());
-        return waitFor("the listing", [&] { return settled() && shownNames() == names; });
-    }
-    std::vector<std::string> shownNames() {
-        std::vector<std::string> names;
-        if (browser() && browser()->fileItemArr())
-            for (const auto& item : *browser()->fileItemArr()) names.push_back(item->name());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // The rows' names as the table shows them, in order.
     std::vector<std::string> rowNames() {
         std::vector<std::string> names;
@@ -76,18 +38,6 @@ protected:
             names.push_back(cell ? cell->itemName()->text() : "?");
         }
         return names;
-    }
-    int64_t rowOf(const std::string& name) {
-        const auto& items = *browser()->fileItemArr();
-        for (size_t i = 0; i < items.size(); ++i)
-            if (items[i]->name() == name) return static_cast<int64_t>(i);
-        return -1;
-    }
-    void openRow(const std::string& name) {
-        const int64_t row = rowOf(name);
-        ASSERT_GE(row, 0) << name;
-        browser()->tableViewDidSelectRowAtIndexPath(browser()->fileItemTableView(),
-                                                    NSIndexPath::indexPathForRowInSection(row, 0));
     }
     void tapCrumb(size_t index) {
         const auto crumbs = browser()->crumbButtons();
@@ -101,45 +51,15 @@ protected:
             titles.push_back(b->titleForState(UIControlStateNormal));
         return titles;
     }
-    void check(const std::string& name, bool on) {
-        browser()->itemIndexDidSelected(rowOf(name), on);
-    }
     void chooseSort(const std::string& key) {
         tap(browser()->toolBar()->sortBtn());
         runUntilIdle();
-        auto* sheet = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
-        ASSERT_TRUE(sheet) << "no sort menu";
-        UIButton* button = sheet->buttonForAction(localized(key));
-        ASSERT_TRUE(button) << key;
-        tap(button);
-        runUntilIdle();
+        ASSERT_NO_FATAL_FAILURE(tapHubAlert(key));
     }
     void write(const std::string& path, size_t bytes) {
         fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path) << std::string(bytes, 'x');
         fs::permissions(fs::path(path).parent_path(), fs::perms::all);
-    }
-    // Every entry under the folder, and the folder, dated at one fixed time (with an offset in
-    // seconds for one name), so pictures and time orders never depend on the clock.
-    static void fixTimes(const std::string& folder, const std::string& earlier = "",
-                         int offset = 0) {
-        const fs::file_time_type fixed =
-            fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
-                std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10)));
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-            fs::last_write_time(
-                entry.path(),
-                entry.path().filename() == earlier ? fixed - std::chrono::seconds(offset) : fixed,
-                ec);
-        fs::last_write_time(folder, fixed, ec);
-    }
-    std::vector<std::string> selectedNames() {
-        std::vector<std::string> names;
-        for (int64_t row : browser()->selectedIndexs())
-            names.push_back(browser()->fileItemArr()->at(static_cast<size_t>(row))->name());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 };
 

@@ -810,11 +810,40 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(driver().waitUntil(hasFolders, kPatienceMs).isNull())
         << "the teacher's disk was never listed\n"
         << demo->output.log();
-    // The dates follow the demo's start: only the bars and the names are compared.
+    // The dates follow the demo's start: only the bars and the names are compared, below the
+    // strip where the demo's notices pass.
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk",
-                          {QRect(0, 0, kWidth, 220), QRect(0, 220, 600, kHeight - 220)});
-    ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
-        << "no way back from the disk";
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220)});
+    // The tool bar's more menu: new folder and clear all (its title in red) on, rename off
+    // while nothing is selected; a touch beside it closes it.
+    ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/button_more_nomal.png"),
+                                 QRect(kWidth / 2, 0, kWidth / 2, 220)))
+        << "no more button on the disk's tool bar";
+    const auto clearEntry = [](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0xFF, 0, 0), QRect(0, 0, kWidth, kHeight),
+                                            40);
+    };
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return !clearEntry(shot).isEmpty(); }, kPatienceMs)
+            .isNull())
+        << "the more menu never opened\n"
+        << demo->output.log();
+    const QImage menu = driver().waitForStill(kPatienceMs);
+    const QRect clear = clearEntry(menu);
+    // Below the strip where the demo's notices pass; the dates under the menu are hidden.
+    expectSnapshotRegions(menu, "console-xvfb-cloud-disk-more-menu",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220),
+                           QRect(clear.center().x() - 135, clear.top() - 100, 270, 130)});
+    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, 60)));
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return clearEntry(shot).isEmpty(); }, kPatienceMs)
+            .isNull())
+        << "the more menu never closed";
+    // The container's way back, 20 points in from its top left (the shot above shows it); a
+    // notice passing over it lets the touch through.
+    ASSERT_TRUE(driver().click(QPoint(35, 39)));
     ASSERT_FALSE(driver()
                      .waitUntil(
                          [&](const QImage& shot) {
