@@ -236,12 +236,14 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (word == kLoginRequest) {
         // A greeted student asked again was forgotten (the teacher restarted): log in at once.
         // Otherwise the request answers reports sent while the teacher was still deciding, and
-        // one login a moment is enough.
+        // one login a moment is enough. A student who never logged in is still at the login
+        // screen: its presence draws a request, which waits for the student.
         const auto now = std::chrono::steady_clock::now();
         bool due = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            due = m_greetedSinceLogin || now - m_lastLogin > kLoginRequestQuiet;
+            const bool everLoggedIn = m_lastLogin != std::chrono::steady_clock::time_point{};
+            due = everLoggedIn && (m_greetedSinceLogin || now - m_lastLogin > kLoginRequestQuiet);
         }
         if (due) LogIn();
     }
