@@ -10,10 +10,10 @@
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/Graphics/Font.h"
-#include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/ListEmptyNotice.h"
 
 namespace {
 
@@ -238,28 +238,9 @@ void SMBAccountMgrMainView::sortAccountListByType(int64_t type) {
 
 void SMBAccountMgrMainView::loadListEmptyView() {
     if (m_listEmptyView) return;
-    m_listEmptyView = fnd::make<UIView>();
-    m_listEmptyView->initWithFrame(CGRectZero);
-    m_listEmptyView->setBackgroundColor(UIColor::whiteColor());
-    auto picture = fnd::make<UIImageView>();
-    picture->setImage(CommonUtilsUI::getImgFromBundleWithName("accountListEmpty"));
-    m_listEmptyView->addSubview(picture.get());
-    auto hint = fnd::make<UILabel>();
-    hint->initWithFrame(CGRectZero);
-    hint->setTextAlignment(NSTextAlignmentCenter);
-    hint->setTextColor(UIColor::lightGrayColor());
-    hint->setFont(UIFont::systemFontOfSize(kEmptyTextSize));
-    hint->setText(CommonUtils::cirraneText("listIsEmpty"));
-    m_listEmptyView->addSubview(hint.get());
+    m_listEmptyView = cloud_ui_parts::makeListEmptyNotice(
+        CommonUtilsUI::getImgFromBundleWithName("accountListEmpty"));
     UIView* notice = m_listEmptyView.get();
-    uik::makeConstraints(picture.get(), [notice](uik::ConstraintMaker& make) {
-        make.centerX().equalTo(notice);
-        make.centerY().equalTo(notice).offset(-kEmptyImageLift);
-    });
-    uik::makeConstraints(hint.get(), [notice, &picture](uik::ConstraintMaker& make) {
-        make.top().equalTo(picture->bottomAnchor()).offset(kEmptyTextGap);
-        make.centerX().equalTo(notice);
-    });
     addSubview(notice);
     UIView* grid = m_accountCollectionView.get();
     uik::makeConstraints(notice,

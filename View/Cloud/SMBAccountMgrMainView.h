@@ -52,9 +52,6 @@ public:
     static constexpr CGFloat kTitleLeft = 10;
     static constexpr CGFloat kTitleSize = 40;
     static constexpr CGFloat kToolBarRight = 20;
-    static constexpr CGFloat kEmptyImageLift = 40;
-    static constexpr CGFloat kEmptyTextGap = 10;
-    static constexpr CGFloat kEmptyTextSize = 30;
     // What a new account uses until the next list says otherwise.
     static constexpr const char* kNewAccountSize = "4.00KB";
     static constexpr unsigned kLogModule = 9;  // the cloud-box client's
