@@ -796,6 +796,17 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
     const QImage home = driver().waitForStill(kPatienceMs);
     expectSnapshotRegions(home, "console-xvfb-cloud-hub", {QRect(0, 100, kWidth, kHeight - 100)});
+    // The hub's two white cards again, once a manager's way back was taken.
+    const auto hubCardsShown = [&] {
+        return !driver()
+                    .waitUntil(
+                        [&](const QImage& shot) {
+                            return shot.pixel(90, kHeight / 2) == kWhite &&
+                                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+                        },
+                        kPatienceMs)
+                    .isNull();
+    };
 
     // The box card's "Accounts" opens the account manager with the demo disk's student as a
     // tile (the teacher's own account is not listed); its container's way back returns.
@@ -807,15 +818,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-accounts",
                           {QRect(0, 100, kWidth, kHeight - 100)});
     ASSERT_TRUE(driver().click(QPoint(35, 39)));
-    ASSERT_FALSE(driver()
-                     .waitUntil(
-                         [&](const QImage& shot) {
-                             return shot.pixel(90, kHeight / 2) == kWhite &&
-                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                         },
-                         kPatienceMs)
-                     .isNull())
-        << "the hub never came back from the accounts";
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back from the accounts";
     driver().waitForStill(kPatienceMs);
 
     // "My disk" lists the demo box's disk from its smbd: amber folder icons in the rows.
@@ -837,15 +840,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                           {QRect(0, 0, kWidth, 220), QRect(0, 220, 600, kHeight - 220)});
     ASSERT_TRUE(driver().clickOn(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120)))
         << "no way back from the disk";
-    ASSERT_FALSE(driver()
-                     .waitUntil(
-                         [&](const QImage& shot) {
-                             return shot.pixel(90, kHeight / 2) == kWhite &&
-                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                         },
-                         kPatienceMs)
-                     .isNull())
-        << "the hub never came back";
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
     // The policy card's pair of blue buttons: the left one opens the device manager, with the
@@ -863,15 +858,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                           {QRect(0, 100, kWidth, kHeight - 100)});
     // The manager's own way back, 20 points in from the corner over the hub's backdrop.
     ASSERT_TRUE(driver().click(QPoint(40, 39)));
-    ASSERT_FALSE(driver()
-                     .waitUntil(
-                         [&](const QImage& shot) {
-                             return shot.pixel(90, kHeight / 2) == kWhite &&
-                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                         },
-                         kPatienceMs)
-                     .isNull())
-        << "the hub never came back";
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
     // The right one of the pair opens the website lists, whose selected white tab is
