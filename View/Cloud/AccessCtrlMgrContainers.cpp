@@ -9,7 +9,6 @@
 #include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/FollowDeviceAddView.h"
-#include "View/Cloud/HubPlaceholderView.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 
 namespace {
@@ -101,17 +100,6 @@ UIView* AccessCtrlMgrViewController::openPage(UIView* page, const OptText& backT
     return container;
 }
 
-UIView* AccessCtrlMgrViewController::openPlaceholder(fnd::Ref<UIView>& slot,
-                                                     const std::string& titleKey,
-                                                     const OptText& backTitleKey,
-                                                     CGFloat bottomInset) {
-    drop(slot);
-    auto page = fnd::make<HubPlaceholderView>();
-    page->initWithTitleKey(titleKey);
-    slot = page;
-    return openPage(slot.get(), backTitleKey, bottomInset);
-}
-
 void AccessCtrlMgrViewController::gotoDeviceMgr() {
     drop(m_deviceMgrView);
     m_deviceMgrView = fnd::make<DeviceManagerView>();
@@ -137,7 +125,12 @@ void AccessCtrlMgrViewController::whiteBlackListMgr() {
 }
 
 void AccessCtrlMgrViewController::gotoAccountMgrView() {
-    openPlaceholder(m_smbAccountMgrView, "accountMgr", "backToMain", 0);
+    drop(m_smbAccountMgrView);
+    m_smbAccountMgrView = fnd::make<SMBAccountMgrMainView>();
+    m_smbAccountMgrView->setDelegate(this);
+    m_smbAccountMgrView->setRootVC(this);
+    m_smbAccountMgrView->init();
+    openPage(m_smbAccountMgrView.get(), "backToMain", 0);
 }
 
 void AccessCtrlMgrViewController::gotoStorageMgrView() {

@@ -26,6 +26,7 @@
 #include "View/Cloud/DeviceManagerView.h"
 #include "View/Cloud/HubTokenRenewal.h"
 #include "View/Cloud/QZInputView.h"
+#include "View/Cloud/SMBAccountMgrMainView.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/UnlimitedDeviceAddView.h"
 #include "View/Cloud/WhiteBlackListMgrView.h"
@@ -47,6 +48,7 @@ class AccessCtrlMgrViewController : public UIViewController,
                                     public CloudBoxIndexViewProtocol,
                                     public CloudBaseReqProtocol,
                                     public QZInputViewProtocol,
+                                    public SMBAccountMgrMainViewProtocol,
                                     public UnlimitedDeviceAddViewProtocol,
                                     public WhiteBlackListMgrViewProtocol {
 public:
@@ -90,7 +92,7 @@ public:
     void gotoStorageMgrView() override;
     void gotoStudentSambaView();
     // One student's folder over the account manager, with its own way back to it.
-    void checkStudentSamba(const SMBAccountInfo& account);
+    void checkStudentSamba(const SMBAccountInfo& account) override;
     void backToAccountMgrView(NSObject* sender);
     void showDeviceForFollow();
     // The follow picker's choice.
@@ -170,9 +172,6 @@ private:
     SMBFileBrowseMainView* studentBrowser() const;
     // The page in a new container with a way back titled by the key (none without one).
     UIView* openPage(UIView* page, const OptText& backTitleKey, CGFloat bottomInset);
-    // A placeholder page in a new container, held in `slot` (its earlier page dropped).
-    UIView* openPlaceholder(fnd::Ref<UIView>& slot, const std::string& titleKey,
-                            const OptText& backTitleKey, CGFloat bottomInset);
     void send(std::shared_ptr<CloudBaseReq> request, bool withOverlay);
     // Hides the overlay of a request that showed it, once.
     void endOverlay(CloudBaseReq* request);
@@ -198,9 +197,8 @@ private:
     SharedWebsiteList m_blackList;
     fnd::Ref<AccessControlView> m_accessCtrlView;
     fnd::Ref<DeviceManagerView> m_deviceMgrView;
-    // The managers not built yet stand in as placeholders.
     fnd::Ref<WhiteBlackListMgrView> m_wbListMgrView;
-    fnd::Ref<UIView> m_smbAccountMgrView;
+    fnd::Ref<SMBAccountMgrMainView> m_smbAccountMgrView;
     fnd::Ref<UIView> m_smbFileBrowseView;
     fnd::Ref<CloudBoxIndexView> m_cloudBoxIndexView;
     bool m_bConnected = false;

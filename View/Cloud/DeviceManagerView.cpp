@@ -15,6 +15,7 @@
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/DeviceInfoCollectionCell.h"
 #include "View/Cloud/IndicationView.h"
+#include "View/Cloud/ListEmptyNotice.h"
 
 namespace {
 
@@ -33,9 +34,6 @@ constexpr CGFloat kBridgedTabWidth = 100;
 constexpr CGFloat kLegendRight = 10;
 constexpr CGFloat kFuncTitleSize = 14;
 constexpr CGFloat kFuncButtonGap = 20;
-constexpr CGFloat kEmptyPictureAboveCentre = 40;
-constexpr CGFloat kEmptyTextGap = 10;
-constexpr CGFloat kEmptyTextSize = 30;
 
 fnd::Ref<UIView> plainView() {
     auto view = fnd::make<UIView>();
@@ -402,26 +400,9 @@ void DeviceManagerView::loadListEmptyView() {
         m_listEmptyView->setHidden(false);
         return;
     }
-    m_listEmptyView = plainView();
-    auto picture = fnd::make<UIImageView>();
-    picture->setImage(CommonUtilsUI::getImgFromBundleWithName("deviceListEmpty"));
-    m_listEmptyView->addSubview(picture.get());
-    auto hint = fnd::make<UILabel>();
-    hint->initWithFrame(CGRectZero);
-    hint->setTextAlignment(NSTextAlignmentCenter);
-    hint->setTextColor(UIColor::lightGrayColor());
-    hint->setFont(UIFont::systemFontOfSize(kEmptyTextSize));
-    hint->setText(CommonUtils::cirraneText("listIsEmpty"));
-    m_listEmptyView->addSubview(hint.get());
+    m_listEmptyView = cloud_ui_parts::makeListEmptyNotice(
+        CommonUtilsUI::getImgFromBundleWithName("deviceListEmpty"));
     UIView* notice = m_listEmptyView.get();
-    uik::makeConstraints(picture.get(), [notice](uik::ConstraintMaker& make) {
-        make.centerX().equalTo(notice);
-        make.centerY().equalTo(notice).offset(-kEmptyPictureAboveCentre);
-    });
-    uik::makeConstraints(hint.get(), [notice, &picture](uik::ConstraintMaker& make) {
-        make.top().equalTo(picture->bottomAnchor()).offset(kEmptyTextGap);
-        make.centerX().equalTo(notice);
-    });
     addSubview(notice);
     UIView* grid = m_deviceListView.get();
     uik::makeConstraints(notice,

@@ -8,6 +8,7 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/UserDefaults.h"
+#include "tests/support/SmbdBoxUsers.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace cloud_ui {
@@ -68,6 +69,8 @@ void CloudScreensTest::startDisk(size_t k) {
     std::string why;
     sandbox::ScopedHostNetns inside(*box(k).host);
     ASSERT_TRUE(m_disk->start(&why)) << why;
+    // The box's samba users are the disk's accounts: what the box changes, the disk follows.
+    box(k).http->SetSambaUserHook(smbtest::followSambaUsers(*m_disk));
 }
 
 void CloudScreensTest::startManager(CloudAppConfig config) {

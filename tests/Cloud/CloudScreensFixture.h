@@ -43,7 +43,7 @@ protected:
     void startBoxes(size_t boxes, size_t students = 0);
     // The box's disk: an smbd in box k's host on port 445 with the teacher's and students'
     // accounts, the disk share (the box's disk address) with a folder per student and a share
-    // per student account.
+    // per student account. The box's samba-user requests add, change and remove its accounts.
     void startDisk(size_t k);
     smbtest::SmbdServer& disk() { return *m_disk; }
     // The manager, made inside the teacher's host; the main thread stays there.

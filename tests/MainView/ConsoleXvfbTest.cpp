@@ -52,7 +52,8 @@ const QRect kSteadyMenu(0, 70, 216, kHeight - 70);
 const QPoint kSettingsButton(964, 45);
 // The header's first button, the cloud box, five places (45 points each) left of the settings.
 const QPoint kCloudButton(kSettingsButton.x() - 5 * 45, 45);
-// The box card's "My disk" button on the hub.
+// The box card's "Accounts" and "My disk" buttons on the hub.
+const QPoint kAccountsButton(634, 600);
 const QPoint kMyDiskButton(838, 600);
 const QPoint kMessageButton(919, 45);
 const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
@@ -750,7 +751,7 @@ std::vector<std::pair<int, int>> WhiteRuns(const QImage& shot, int x, int top, i
 
 // The cloud button of the header opens the cloud part: the demo's simulated boxes appear in
 // the login's picker; a typed login reaches the hub, which opens the box's website lists and
-// comes back from them; its own back button returns to the console.
+// its samba accounts and comes back from them; its own back button returns to the console.
 TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheHub) {
     const std::unique_ptr<Child> demo = startDemo();
     ASSERT_TRUE(demo);
@@ -795,6 +796,30 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(hub.isNull()) << "the login never reached the hub\n" << demo->output.log();
     const QImage home = driver().waitForStill(kPatienceMs);
     expectSnapshotRegions(home, "console-xvfb-cloud-hub", {QRect(0, 100, kWidth, kHeight - 100)});
+    // The hub's two white cards again, once a manager's way back was taken.
+    const auto hubCardsShown = [&] {
+        return !driver()
+                    .waitUntil(
+                        [&](const QImage& shot) {
+                            return shot.pixel(90, kHeight / 2) == kWhite &&
+                                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
+                        },
+                        kPatienceMs)
+                    .isNull();
+    };
+
+    // The box card's "Accounts" opens the account manager with the demo disk's student as a
+    // tile (the teacher's own account is not listed); its container's way back returns.
+    ASSERT_TRUE(driver().click(kAccountsButton));
+    ASSERT_TRUE(waitForItem(BundleImage("Cirrane.bundle/user_portrait.png"),
+                            QRect(0, 150, kWidth, kHeight - 150)))
+        << "no account tile\n"
+        << demo->output.log();
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-accounts",
+                          {QRect(0, 100, kWidth, kHeight - 100)});
+    ASSERT_TRUE(driver().click(QPoint(35, 39)));
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back from the accounts";
+    driver().waitForStill(kPatienceMs);
 
     // "My disk" lists the demo box's disk from its smbd: amber folder icons in the rows.
     ASSERT_TRUE(driver().click(kMyDiskButton));
@@ -844,15 +869,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));
-    ASSERT_FALSE(driver()
-                     .waitUntil(
-                         [&](const QImage& shot) {
-                             return shot.pixel(90, kHeight / 2) == kWhite &&
-                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                         },
-                         kPatienceMs)
-                     .isNull())
-        << "the hub never came back";
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
     // The policy card's pair of blue buttons: the left one opens the device manager, with the
@@ -870,15 +887,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                           {QRect(0, 100, kWidth, kHeight - 100)});
     // The manager's own way back, 20 points in from the corner over the hub's backdrop.
     ASSERT_TRUE(driver().click(QPoint(40, 39)));
-    ASSERT_FALSE(driver()
-                     .waitUntil(
-                         [&](const QImage& shot) {
-                             return shot.pixel(90, kHeight / 2) == kWhite &&
-                                    shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                         },
-                         kPatienceMs)
-                     .isNull())
-        << "the hub never came back";
+    ASSERT_TRUE(hubCardsShown()) << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
     // The right one of the pair opens the website lists, whose selected white tab is

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -56,6 +58,17 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 &&
+           std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
+}
+
+bool isOneLine(const std::string& text) {
+    return text.find_first_of("\r\n", 0) == std::string::npos &&
+           text.find('\0') == std::string::npos;
+}
+
 // Servers made by this process so far: each one's unix users are its own.
 std::atomic<int> g_servers{0};
 
@@ -64,11 +77,10 @@ std::atomic<int> g_servers{0};
 SmbdServer::SmbdServer(SmbdLayout layout) : m_layout(std::move(layout)) {
     char tmpl[] = "/tmp/classroom-smbd-XXXXXX";
     if (::mkdtemp(tmpl)) m_root = tmpl;
-    const std::string prefix =
-        "smbt" + std::to_string(::getpid()) + "x" + std::to_string(g_servers.fetch_add(1));
-    if (m_layout.users.empty()) m_layout.users.push_back({prefix, "Pa ss%w?rd#1"});
+    m_prefix = "smbt" + std::to_string(::getpid()) + "x" + std::to_string(g_servers.fetch_add(1));
+    if (m_layout.users.empty()) m_layout.users.push_back({m_prefix, "Pa ss%w?rd#1"});
     for (size_t i = 0; i < m_layout.users.size(); ++i)
-        m_unixNames.push_back(prefix + "u" + std::to_string(i));
+        m_unixNames.push_back(m_prefix + "u" + std::to_string(m_unixCount++));
 }
 
 SmbdServer::~SmbdServer() {
@@ -106,11 +118,7 @@ bool SmbdServer::writeConfig(std::string* why) {
     }
     m_port = m_layout.port ? m_layout.port : freePort(m_layout.address);
     const std::string map = m_root + "/users.map";
-    {
-        std::ofstream users(map);
-        for (size_t i = 0; i < m_layout.users.size(); ++i)
-            users << m_unixNames[i] << " = " << m_layout.users[i].name << "\n";
-    }
+    if (!writeSharesAndMap(why)) return false;
     m_conf = m_root + "/smb.conf";
     std::ofstream out(m_conf);
     const std::string& r = m_root;
@@ -139,6 +147,7 @@ bool SmbdServer::writeConfig(std::string* why) {
         << "printing = bsd\n"
         << "printcap name = /dev/null\n"
         << "disable spoolss = yes\n"
+        << "include = " << m_root << "/students.conf\n"
         << "[rw]\n"
         << "path = " << m_rwFolder << "\n"
         << "read only = no\n"
@@ -147,9 +156,6 @@ bool SmbdServer::writeConfig(std::string* why) {
         << "read only = yes\n";
     if (!m_layout.diskShare.empty())
         out << "[" << m_layout.diskShare << "]\npath = " << diskFolder() << "\nread only = no\n";
-    for (const std::string& student : m_layout.students)
-        out << "[" << student << "]\npath = " << studentShareFolder(student)
-            << "\nread only = no\n";
     if (!out.good()) {
         *why = "cannot write " + m_conf;
         return false;
@@ -157,29 +163,120 @@ bool SmbdServer::writeConfig(std::string* why) {
     return true;
 }
 
+bool SmbdServer::writeSharesAndMap(std::string* why) {
+    std::ofstream shares(m_root + "/students.conf");
+    for (const std::string& student : m_layout.students)
+        shares << "[" << student << "]\npath = " << studentShareFolder(student)
+               << "\nread only = no\n";
+    std::ofstream users(m_root + "/users.map");
+    for (size_t i = 0; i < m_layout.users.size(); ++i)
+        users << m_unixNames[i] << " = " << m_layout.users[i].name << "\n";
+    if (!shares.good() || !users.good()) {
+        *why = "cannot write the shares or the name map";
+        return false;
+    }
+    return true;
+}
+
+bool SmbdServer::addUnixUser(size_t index, std::string* why) {
+    const std::string& unixName = m_unixNames[index];
+    if (run("id -u " + unixName + " >/dev/null 2>&1") == 0) return true;
+    if (run("useradd -M -s /usr/sbin/nologin " + unixName + " >/dev/null 2>&1") != 0) {
+        *why = "useradd failed";
+        return false;
+    }
+    m_madeUnixUsers.push_back(unixName);
+    return true;
+}
+
+bool SmbdServer::setPassword(size_t index, std::string* why) {
+    FILE* p = ::popen(
+        ("smbpasswd -c " + m_conf + " -a -s " + m_unixNames[index] + " >/dev/null").c_str(), "w");
+    if (!p) {
+        *why = "smbpasswd did not start";
+        return false;
+    }
+    const std::string& password = m_layout.users[index].password;
+    std::fprintf(p, "%s\n%s\n", password.c_str(), password.c_str());
+    if (::pclose(p) != 0) {
+        *why = "smbpasswd failed";
+        return false;
+    }
+    return true;
+}
+
 bool SmbdServer::addUsers(std::string* why) {
     for (size_t i = 0; i < m_layout.users.size(); ++i) {
-        const std::string& unixName = m_unixNames[i];
-        if (run("id -u " + unixName + " >/dev/null 2>&1") != 0) {
-            if (run("useradd -M -s /usr/sbin/nologin " + unixName + " >/dev/null 2>&1") != 0) {
-                *why = "useradd failed";
-                return false;
-            }
-            m_madeUnixUsers.push_back(unixName);
-        }
-        FILE* p =
-            ::popen(("smbpasswd -c " + m_conf + " -a -s " + unixName + " >/dev/null").c_str(), "w");
-        if (!p) {
-            *why = "smbpasswd did not start";
-            return false;
-        }
-        const std::string& password = m_layout.users[i].password;
-        std::fprintf(p, "%s\n%s\n", password.c_str(), password.c_str());
-        if (::pclose(p) != 0) {
-            *why = "smbpasswd failed";
-            return false;
-        }
+        if (!addUnixUser(i, why) || !setPassword(i, why)) return false;
     }
+    return true;
+}
+
+int SmbdServer::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < m_layout.users.size(); ++i)
+        if (m_layout.users[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void SmbdServer::reloadConfig() {
+    run("smbcontrol -s " + m_conf + " smbd reload-config >/dev/null 2>&1");
+}
+
+bool SmbdServer::addStudent(const SmbUser& user, std::string* why) {
+    std::lock_guard<std::mutex> guard(m_usersLock);
+    // The name goes into commands, the name map and a share's section: nothing but these.
+    if (!isPlainName(user.name) || !isOneLine(user.password)) {
+        *why = "unusable name or password";
+        return false;
+    }
+    if (!isRunning() || indexOf(user.name) >= 0) {
+        *why = isRunning() ? "the account exists" : "smbd is not running";
+        return false;
+    }
+    m_layout.users.push_back(user);
+    m_unixNames.push_back(m_prefix + "u" + std::to_string(m_unixCount++));
+    m_layout.students.push_back(user.name);
+    std::error_code ec;
+    for (const std::string& folder :
+         {diskFolder() + "/" + user.name, studentShareFolder(user.name)}) {
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::permissions(folder, std::filesystem::perms::all, ec);
+    }
+    const size_t index = m_layout.users.size() - 1;
+    if (!addUnixUser(index, why) || !setPassword(index, why) || !writeSharesAndMap(why))
+        return false;
+    reloadConfig();
+    return true;
+}
+
+bool SmbdServer::changePassword(const SmbUser& user, std::string* why) {
+    std::lock_guard<std::mutex> guard(m_usersLock);
+    const int index = indexOf(user.name);
+    if (index < 0 || !isOneLine(user.password)) {
+        *why = index < 0 ? "no such account" : "unusable password";
+        return false;
+    }
+    m_layout.users[static_cast<size_t>(index)].password = user.password;
+    return setPassword(static_cast<size_t>(index), why);
+}
+
+bool SmbdServer::removeUser(const std::string& name, std::string* why) {
+    std::lock_guard<std::mutex> guard(m_usersLock);
+    const int index = indexOf(name);
+    if (index < 0) {
+        *why = "no such account";
+        return false;
+    }
+    const std::string unixName = m_unixNames[static_cast<size_t>(index)];
+    if (run("smbpasswd -c " + m_conf + " -x " + unixName + " >/dev/null 2>&1") != 0) {
+        *why = "smbpasswd -x failed";
+        return false;
+    }
+    m_layout.users.erase(m_layout.users.begin() + index);
+    m_unixNames.erase(m_unixNames.begin() + index);
+    std::erase(m_layout.students, name);
+    if (!writeSharesAndMap(why)) return false;
+    reloadConfig();
     return true;
 }
 

@@ -4,13 +4,16 @@
 // (a box's address on port 445, started inside that box's host). A cloud-disk layout adds
 // its accounts, a disk share holding one folder per student and one share per student
 // account. Each account is a unix user made with useradd -M (removed again) and mapped from
-// its login name, so login names never clash with the machine's users. No test framework.
-// Main thread only; start it on a thread that sits in the namespace it should listen in.
+// its login name, so login names never clash with the machine's users. While it runs, students
+// can be added (a folder and a share of their own, served without a restart), given a new
+// password and removed. No test framework. Start it on a thread that sits in the namespace it
+// should listen in; start and stop on one thread, the student changes on any (one lock).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,13 @@ public:
     void stop();
     bool isRunning() const { return m_pid > 0; }
 
+    // While running. A student's name must be 1 to 64 of [0-9A-Za-z_] and a password one line;
+    // false with a reason in `why` otherwise or when a step fails.
+    bool addStudent(const SmbUser& user, std::string* why);
+    bool changePassword(const SmbUser& user, std::string* why);
+    // The account can no longer log in and its share goes; its folders stay.
+    bool removeUser(const std::string& name, std::string* why);
+
     uint16_t port() const { return m_port; }
     const std::string& address() const { return m_layout.address; }
     // The first account.
@@ -64,7 +74,15 @@ public:
 
 private:
     bool writeConfig(std::string* why);
+    // The students' shares (included by the configuration) and the login-name map.
+    bool writeSharesAndMap(std::string* why);
     bool addUsers(std::string* why);
+    bool addUnixUser(size_t index, std::string* why);
+    bool setPassword(size_t index, std::string* why);
+    // The account's index in the layout; -1 when unknown.
+    int indexOf(const std::string& name) const;
+    // Tells the running smbd to read its configuration again.
+    void reloadConfig();
     bool waitUntilListening();
 
     SmbdLayout m_layout;
@@ -76,6 +94,9 @@ private:
     pid_t m_pid = -1;
     std::vector<std::string> m_unixNames;  // per account, in order
     std::vector<std::string> m_madeUnixUsers;
+    std::string m_prefix;    // of this server's unix names
+    size_t m_unixCount = 0;  // unix names made, so a removed one is never made again
+    std::mutex m_usersLock;  // the student changes, one at a time
 };
 
 }  // namespace smbtest

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -51,6 +52,23 @@ std::vector<std::string> Split(const std::string& text) {
         start = comma + 1;
     }
     return out;
+}
+
+// A new user's home holds the box's skeleton files.
+constexpr int64_t kNewUserBytes = 4096;
+
+// Used space as the box words it: two decimals and the largest unit that keeps it >= 1.
+std::string SizeText(int64_t bytes) {
+    const char* units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes < 0 ? 0 : bytes);
+    size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%s", value, units[unit]);
+    return text;
 }
 
 std::string NewToken() {
@@ -155,6 +173,8 @@ bool CloudBoxHttp::Start(const std::string& address, int port) {
         std::string body;
         if (script.body) {
             body = *script.body;
+        } else if (!SambaUsersFollow(record)) {
+            body = Write(Error(1, "samba user change failed"));
         } else {
             std::lock_guard<std::mutex> guard(m_lock);
             body = Answer(record);
@@ -237,6 +257,42 @@ void CloudBoxHttp::ClearRecords() {
     m_records.clear();
 }
 
+void CloudBoxHttp::SetSambaUserHook(SambaUserHook hook) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sambaUserHook = std::move(hook);
+}
+
+std::vector<SambaUserChange> CloudBoxHttp::SambaUserChanges(const SimRecord& r) const {
+    const CloudBoxHttpState& s = m_state;
+    const Fields& f = r.fields();
+    std::vector<SambaUserChange> changes;
+    if (s.token.empty() || Field(f, "token") != s.token) return changes;
+    const std::string account = Field(f, "account");
+    if (r.path == "/cloud/create-samba-user" || r.path == "/cloud/edit-samba-user") {
+        const bool known = s.sambaUsers.count(account) != 0;
+        changes.push_back({known ? SambaUserChange::Changed : SambaUserChange::Added, account,
+                           Field(f, "password")});
+    } else if (r.path == "/cloud/del-samba-user") {
+        for (const std::string& name : Split(Field(f, "accounts"))) {
+            if (s.sambaUsers.count(name)) changes.push_back({SambaUserChange::Removed, name, {}});
+        }
+    }
+    return changes;
+}
+
+bool CloudBoxHttp::SambaUsersFollow(const SimRecord& r) {
+    SambaUserHook hook;
+    std::vector<SambaUserChange> changes;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_sambaUserHook) return true;
+        hook = m_sambaUserHook;
+        changes = SambaUserChanges(r);
+    }
+    std::lock_guard<std::mutex> one(m_hookLock);
+    return std::all_of(changes.begin(), changes.end(), [&](const auto& c) { return hook(c); });
+}
+
 CloudBoxHttpState CloudBoxHttp::State() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_state;
@@ -313,10 +369,10 @@ std::string CloudBoxHttp::Answer(const SimRecord& r) {
         for (const auto& [name, user] : s.sambaUsers) {
             Json::Value item;
             item["Name"] = name;
-            item["Nickname"] = user.role;
+            item["Nickname"] = user.nickname;
             item["Password"] = user.password;
-            item["Filesize"] = "0 B";
-            item["NoCovertFilesize"] = 0;
+            item["Filesize"] = SizeText(user.usedBytes);
+            item["NoCovertFilesize"] = static_cast<Json::Int64>(user.usedBytes);
             if (path == "search-samba-user" && name == Field(f, "account")) {
                 Json::Value v = Ok();
                 v["user"] = item;
@@ -329,8 +385,15 @@ std::string CloudBoxHttp::Answer(const SimRecord& r) {
         return Write(v);
     }
     if (path == "create-samba-user" || path == "edit-samba-user") {
-        s.sambaUsers[Field(f, "account")] = {Field(f, "password"), Field(f, "nickname")};
-        return Write(Ok());
+        const std::string account = Field(f, "account");
+        auto [user, added] = s.sambaUsers.try_emplace(account);
+        user->second.password = Field(f, "password");
+        user->second.nickname = Field(f, "nickname");
+        if (added) user->second.usedBytes = kNewUserBytes;
+        Json::Value v = Ok();
+        v["account"] = account;
+        v["nickname"] = user->second.nickname;
+        return Write(v);
     }
     if (path == "del-samba-user") {
         for (const std::string& name : Split(Field(f, "accounts"))) s.sambaUsers.erase(name);

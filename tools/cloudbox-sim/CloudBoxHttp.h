@@ -6,6 +6,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,24 @@ struct SimAccount {
     std::string password;
     std::string role = "teacher";  // "accountType" of the login answer
 };
+
+// One of the box's samba users; the size is what the box reports as used on its disk.
+struct SimSambaUser {
+    std::string password;
+    std::string nickname;
+    int64_t usedBytes = 0;
+};
+
+// A samba-user request about to change the box's users, handed to the hook before the box
+// answers: kind, account and (for added and changed) the password.
+struct SambaUserChange {
+    enum Kind { Added, Changed, Removed } kind = Added;
+    std::string account;
+    std::string password;
+};
+// Runs on the server's thread outside the box's lock, one change at a time; false refuses the
+// request (the box answers an error and keeps its users). It must not call back into the box.
+using SambaUserHook = std::function<bool(const SambaUserChange&)>;
 
 struct SimWebsite {
     std::string name;
@@ -39,7 +59,7 @@ struct CloudBoxHttpState {
     std::string followMac;
     std::vector<SimWebsite> whiteList;
     std::vector<SimWebsite> blackList;
-    std::map<std::string, SimAccount> sambaUsers;  // name -> password
+    std::map<std::string, SimSambaUser> sambaUsers;  // by account name
     std::string diskAddress = "disk1";
     // "cap_total" and "cap_free" of "get-disk", as the box writes them.
     std::string capTotal = "1000G";
@@ -91,6 +111,8 @@ public:
     void ClearRecords();
     CloudBoxHttpState State() const;
     void SetState(CloudBoxHttpState state);
+    // What keeps a disk server's accounts in step with the samba users; none by default.
+    void SetSambaUserHook(SambaUserHook hook);
 
 private:
     struct Server;
@@ -102,6 +124,13 @@ private:
     std::condition_variable m_released;
     std::vector<SimRecord> m_records;
     std::unique_ptr<Server> m_server;
+    SambaUserHook m_sambaUserHook;
+    std::mutex m_hookLock;  // one change at a time through the hook
 
     std::string Answer(const SimRecord& request);
+    // The changes a request would make to the samba users; none for any other request or
+    // one without the valid token. Called under m_lock.
+    std::vector<SambaUserChange> SambaUserChanges(const SimRecord& request) const;
+    // The hook's verdict on the request; true without a hook.
+    bool SambaUsersFollow(const SimRecord& request);
 };

@@ -6,9 +6,14 @@
 #include <iterator>
 #include <map>
 
+#include "tests/support/SmbdBoxUsers.h"
+
 namespace {
 const char* const kRooms[] = {"Library", "Science lab", "Room 12", "Music room"};
 constexpr size_t kDemoTablets = 12;
+// What the box reports as used on the disk by each account.
+constexpr int64_t kTeacherUsedBytes = 48 * 1024;
+constexpr int64_t kStudentUsedBytes = 21 * 1024;
 
 // The teacher's own device and the class's tablets: most online, a few unlimited or barred, so
 // the device manager shows every kind of card.
@@ -59,11 +64,19 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         state.devices = DemoDevices(i);
         state.whiteList.assign(std::begin(kAllowedSites), std::end(kAllowedSites));
         state.blackList.assign(std::begin(kBlockedSites), std::end(kBlockedSites));
+        // The disk's accounts as the box lists them, so the account manager has a tile.
+        if (i == 0) {
+            state.sambaUsers[kAccount] = {kPassword, "Teacher", kTeacherUsedBytes};
+            state.sambaUsers[kStudent] = {kPassword, "Ada Lovelace", kStudentUsedBytes};
+        }
         Box box{std::make_unique<CloudBoxAnnouncer>(state.box),
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
         if (!box.announcer->Open() || !box.http->Start(host.address, 80)) return false;
-        if (i == 0 && !StartDisk(host, state)) return false;
+        if (i == 0) {
+            if (!StartDisk(host, state)) return false;
+            box.http->SetSambaUserHook(smbtest::followSambaUsers(*m_disk));
+        }
         m_boxes.push_back(std::move(box));
     }
     return true;
