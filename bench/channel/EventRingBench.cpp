@@ -6,12 +6,22 @@
 // ours against the floor (goal at least 0.5) and against the goal of 2 million 64-byte
 // events/s.
 //
-//   build-*/bench/channel/event_ring_bench
+// Both rings run on the same two CPUs, the producer on the first and the consumer on the
+// second: where the scheduler puts two threads that hand cache lines to each other decides
+// the bare ring's rate more than anything else, so the placement is fixed. The CPUs are given
+// on the command line, or else the first two of the process's affinity mask (one only: both
+// threads share it). Each figure is the median of the runs, taken in turn.
+//
+//   taskset -c 4-5 build-*/bench/channel/event_ring_bench [producer-cpu consumer-cpu]
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -25,7 +35,39 @@ namespace {
 constexpr double kGoalPerSecond = 2e6;
 constexpr uint32_t kRingBytes = 5u << 20;
 constexpr uint32_t kEvents = 2000000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
+
+struct Placement {
+    int producerCpu;
+    int consumerCpu;
+};
+
+// The CPUs from the command line, or the first two the process may run on.
+bool ChoosePlacement(int argc, char** argv, Placement& placement) {
+    if (argc == 3) {
+        placement = {std::atoi(argv[1]), std::atoi(argv[2])};
+        return placement.producerCpu >= 0 && placement.consumerCpu >= 0;
+    }
+    if (argc != 1) return false;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return false;
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    }
+    if (cpus.empty()) return false;
+    placement = {cpus.front(), cpus.back()};
+    return true;
+}
+
+bool PinCurrentThread(int cpu) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    return pthread_setaffinity_np(pthread_self(), sizeof(only), &only) == 0;
+}
+
+Placement g_placement;
 
 // The floor: records of fixed size laid end to end in a ring of whole records, a lock-free
 // single-producer, single-consumer ring with no allocation. Plain, each side reads the other's
@@ -76,11 +118,15 @@ private:
     std::atomic<uint64_t> m_tail{0};
 };
 
-// Runs the producer on its own thread and the consumer here; events per second.
+// Runs the producer on its own thread and the consumer on this one, each on its CPU; events
+// per second.
 template <class Produce, class Consume>
 double Rate(Produce&& produce, Consume&& consume) {
     const auto start = std::chrono::steady_clock::now();
-    std::thread producer(produce);
+    std::thread producer([&] {
+        PinCurrentThread(g_placement.producerCpu);
+        produce();
+    });
     uint64_t checksum = 0;
     for (uint32_t taken = 0; taken < kEvents;) {
         uint32_t code = 0;
@@ -129,26 +175,43 @@ double FloorRate(uint32_t payloadBytes) {
         [&](uint32_t& code) { return ring.Take(code); });
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
-int main() {
-    std::printf("event ring, 1 producer + 1 consumer thread, 5 MiB ring, best of %d, in turn\n",
-                kRuns);
+int main(int argc, char** argv) {
+    if (!ChoosePlacement(argc, argv, g_placement) || !PinCurrentThread(g_placement.consumerCpu)) {
+        std::fprintf(stderr, "usage: event_ring_bench [producer-cpu consumer-cpu]\n");
+        return 2;
+    }
+    std::printf(
+        "event ring, 1 producer (CPU %d) + 1 consumer (CPU %d) thread, 5 MiB ring, median of "
+        "%d, in turn\n",
+        g_placement.producerCpu, g_placement.consumerCpu, kRuns);
     for (uint32_t payload : {64u, 1024u}) {
-        double ours = 0;
-        double floor = 0;
-        double cached = 0;
+        std::vector<double> ourRuns;
+        std::vector<double> floorRuns;
+        std::vector<double> cachedRuns;
         for (int run = 0; run < kRuns; ++run) {
-            ours = std::max(ours, OurRate(payload));
-            floor = std::max(floor, FloorRate<false>(payload));
-            cached = std::max(cached, FloorRate<true>(payload));
+            ourRuns.push_back(OurRate(payload));
+            floorRuns.push_back(FloorRate<false>(payload));
+            cachedRuns.push_back(FloorRate<true>(payload));
         }
+        const double ours = Median(ourRuns);
+        const double floor = Median(floorRuns);
+        const double cached = Median(cachedRuns);
+        const auto [ourLow, ourHigh] = std::minmax_element(ourRuns.begin(), ourRuns.end());
+        const auto [floorLow, floorHigh] = std::minmax_element(floorRuns.begin(), floorRuns.end());
         std::printf(
-            "  payload %4u B: ours %6.2f M events/s (%7.1f MB/s); bare ring %6.2f M/s, "
-            "ours/bare %.2f (goal >= 0.5); bare ring with cached counters %6.2f M/s, "
-            "ours/cached %.2f; ours/2 M goal %.2f\n",
-            payload, ours / 1e6, ours * (payload + 8) / 1e6, floor / 1e6, ours / floor,
-            cached / 1e6, ours / cached, ours / kGoalPerSecond);
+            "  payload %4u B: ours %6.2f M events/s (%7.1f MB/s; runs %.2f-%.2f); bare ring "
+            "%6.2f M/s (runs %.2f-%.2f), ours/bare %.2f (goal >= 0.5); bare ring with cached "
+            "counters %6.2f M/s, ours/cached %.2f; ours/2 M goal %.2f\n",
+            payload, ours / 1e6, ours * (payload + 8) / 1e6, *ourLow / 1e6, *ourHigh / 1e6,
+            floor / 1e6, *floorLow / 1e6, *floorHigh / 1e6, ours / floor, cached / 1e6,
+            ours / cached, ours / kGoalPerSecond);
     }
     return 0;
 }
