@@ -10,11 +10,15 @@
 // second: where the scheduler puts two threads that hand cache lines to each other decides
 // the bare ring's rate more than anything else, so the placement is fixed. The CPUs are given
 // on the command line, or else the first two of the process's affinity mask (one only: both
-// threads share it). Each figure is the median of the runs, taken in turn.
+// threads share it). Each figure is the median of the runs, taken in turn. On a busy machine
+// the other processes on those CPUs take a share of the wall time that no placement removes,
+// so the producer thread's own CPU time per record is printed as well: the per-record cost of
+// each ring without the waits for a CPU.
 //
 //   taskset -c 4-5 build-*/bench/channel/event_ring_bench [producer-cpu consumer-cpu]
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -118,14 +122,27 @@ private:
     std::atomic<uint64_t> m_tail{0};
 };
 
-// Runs the producer on its own thread and the consumer on this one, each on its CPU; events
-// per second.
+double ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e9 + now.tv_nsec;
+}
+
+struct Run {
+    double perSecond;
+    double producerNsPerRecord;  // the producer thread's CPU time
+};
+
+// Runs the producer on its own thread and the consumer on this one, each on its CPU.
 template <class Produce, class Consume>
-double Rate(Produce&& produce, Consume&& consume) {
+Run Rate(Produce&& produce, Consume&& consume) {
     const auto start = std::chrono::steady_clock::now();
+    double producerNs = 0;
     std::thread producer([&] {
         PinCurrentThread(g_placement.producerCpu);
+        const double cpuStart = ThreadCpuNanoseconds();
         produce();
+        producerNs = ThreadCpuNanoseconds() - cpuStart;
     });
     uint64_t checksum = 0;
     for (uint32_t taken = 0; taken < kEvents;) {
@@ -141,10 +158,10 @@ double Rate(Produce&& produce, Consume&& consume) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (checksum != uint64_t(kEvents) * (kEvents - 1) / 2) std::printf("records lost!\n");
-    return kEvents / seconds;
+    return {kEvents / seconds, producerNs / kEvents};
 }
 
-double OurRate(uint32_t payloadBytes) {
+Run OurRate(uint32_t payloadBytes) {
     auto ring = RefPtr<IEventItemManager>::Adopt(CreateEventManager(kRingBytes));
     std::vector<uint8_t> payload(payloadBytes, 0x5A);
     return Rate(
@@ -165,7 +182,7 @@ double OurRate(uint32_t payloadBytes) {
 }
 
 template <bool kCached>
-double FloorRate(uint32_t payloadBytes) {
+Run FloorRate(uint32_t payloadBytes) {
     BareRing<kCached> ring(8 + payloadBytes);
     std::vector<uint8_t> payload(payloadBytes, 0x5A);
     return Rate(
@@ -195,10 +212,16 @@ int main(int argc, char** argv) {
         std::vector<double> ourRuns;
         std::vector<double> floorRuns;
         std::vector<double> cachedRuns;
+        std::vector<double> ourCpu;
+        std::vector<double> floorCpu;
         for (int run = 0; run < kRuns; ++run) {
-            ourRuns.push_back(OurRate(payload));
-            floorRuns.push_back(FloorRate<false>(payload));
-            cachedRuns.push_back(FloorRate<true>(payload));
+            const Run our = OurRate(payload);
+            const Run bare = FloorRate<false>(payload);
+            ourRuns.push_back(our.perSecond);
+            ourCpu.push_back(our.producerNsPerRecord);
+            floorRuns.push_back(bare.perSecond);
+            floorCpu.push_back(bare.producerNsPerRecord);
+            cachedRuns.push_back(FloorRate<true>(payload).perSecond);
         }
         const double ours = Median(ourRuns);
         const double floor = Median(floorRuns);
@@ -212,6 +235,12 @@ int main(int argc, char** argv) {
             payload, ours / 1e6, ours * (payload + 8) / 1e6, *ourLow / 1e6, *ourHigh / 1e6,
             floor / 1e6, *floorLow / 1e6, *floorHigh / 1e6, ours / floor, cached / 1e6,
             ours / cached, ours / kGoalPerSecond);
+        const double ourNs = Median(ourCpu);
+        const double floorNs = Median(floorCpu);
+        std::printf(
+            "                  producer CPU a record: ours %.1f ns, bare ring %.1f ns, "
+            "bare/ours %.2f\n",
+            ourNs, floorNs, floorNs / ourNs);
     }
     return 0;
 }
