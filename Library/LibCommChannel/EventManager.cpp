@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Library/LibCommChannel/EventManagerImpl.h"
+#include "Library/LibCommChannel/ProcessBarrier.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ IEventItemManager* CreateEventManager(uint32_t size) { return new CEventManager(
 
 bool WriteEventRecord(IEventItem& item, uint32_t code, const void* payload, uint32_t length) {
     constexpr uint32_t kRecordHeader = 8;
-    if (item.GetLength() < kRecordHeader || length > item.GetLength() - kRecordHeader) {
-        return false;
-    }
+    // Each accessor once: they are virtual calls, paid per record.
+    const uint32_t room = item.GetLength();
+    if (room < kRecordHeader || length > room - kRecordHeader) return false;
     auto* out = static_cast<uint8_t*>(item.GetData());
-    std::memcpy(out, &code, 4);
-    std::memcpy(out + 4, &length, 4);
+    const uint32_t header[2] = {code, length};
+    std::memcpy(out, header, kRecordHeader);
     if (length != 0) std::memcpy(out + kRecordHeader, payload, length);
     return true;
 }
@@ -39,7 +40,8 @@ CEventManager::CEventManager(uint32_t capacity)
     : m_capacity(capacity),
       m_slotMask(SlotCountFor(capacity) - 1),
       m_ring(new uint8_t[capacity == 0 ? 1 : capacity]),
-      m_slots(new CEventItem[m_slotMask + 1]) {}
+      m_slots(new CEventItem[m_slotMask + 1]),
+      m_lightFences(ProcessBarrier::Available()) {}
 
 CEventManager::~CEventManager() = default;
 
@@ -86,7 +88,23 @@ bool CEventManager::HasRoom(uint32_t length, uint64_t handedBack) const {
     return m_capacity - bytesInUse >= length && itemsInUse <= m_slotMask;
 }
 
+// The common case inline: room by the last reading of what the owner handed back, and no wrap.
 CEventItem* CEventManager::ReserveItem(uint32_t length) {
+    if (length <= m_capacity - m_writeOffset && HasRoom(length, m_seenHandedBack)) [[likely]] {
+        return Place(length, length);
+    }
+    return ReserveItemSlowly(length);
+}
+
+CEventItem* CEventManager::Place(uint32_t charge, uint32_t length) {
+    CEventItem& item = m_slots[m_placed & m_slotMask];
+    item.Place(charge, m_ring.get() + m_writeOffset, length);
+    m_writeOffset += length;
+    m_chargedBytes += length;
+    return &item;
+}
+
+CEventItem* CEventManager::ReserveItemSlowly(uint32_t length) {
     if (length > m_capacity) return nullptr;  // could never be placed: refuse rather than hang
     uint32_t charge = length;
     for (;;) {
@@ -112,11 +130,7 @@ CEventItem* CEventManager::ReserveItem(uint32_t length) {
             m_writeOffset = 0;
             continue;
         }
-        CEventItem& item = m_slots[m_placed & m_slotMask];
-        item.Place(charge, m_ring.get() + m_writeOffset, length);
-        m_writeOffset += length;
-        m_chargedBytes += length;
-        return &item;
+        return Place(charge, length);
     }
 }
 
@@ -132,6 +146,9 @@ bool CEventManager::WaitForRoom(uint32_t length) {
     }
     const uint32_t signal = m_roomSignal.load(std::memory_order_acquire);
     m_roomWaiters.fetch_add(1, std::memory_order_seq_cst);
+    // Pairs with the owner's light fence at rest: either it sees this waiter or this thread
+    // sees all it handed back.
+    ProcessBarrier::HeavyFence();
     m_seenHandedBack = m_handedBack.load(std::memory_order_seq_cst);
     bool lookAgain = HasRoom(length, m_seenHandedBack);
     if (!lookAgain && m_interrupts.load(std::memory_order_seq_cst) == 0) {
@@ -142,9 +159,7 @@ bool CEventManager::WaitForRoom(uint32_t length) {
     return lookAgain;
 }
 
-void CEventManager::Publish() {
-    m_published.store(++m_placed, std::memory_order_release);
-    if (!m_hasTarget.load(std::memory_order_relaxed)) return;
+void CEventManager::TellOwnerIfIdle() {
     // Pairs with the fence in MarkOwnerIdle: either the owner sees this record or this
     // producer sees the owner idle.
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -199,11 +214,12 @@ void CEventManager::RecycleEvent(IEventItem* item) {
 }
 
 // The owner holds nothing and the queue is empty: the last chance to see a producer that
-// waits for room, so the check is ordered after everything handed back.
+// waits for room, so the check is ordered after everything handed back. An owner that keeps
+// up with its producer comes to rest at every record, hence the light side of the fence pair.
 void CEventManager::WakeProducerAtRest() {
-    // Pairs with the waiter count in WaitForRoom: either the producer sees all bytes returned
+    // Pairs with the heavy fence in WaitForRoom: either the producer sees all bytes returned
     // or this thread sees the producer waiting.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    ProcessBarrier::LightFence(m_lightFences);
     if (m_roomWaiters.load(std::memory_order_relaxed) != 0) WakeProducer();
 }
 

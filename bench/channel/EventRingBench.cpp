@@ -6,12 +6,26 @@
 // ours against the floor (goal at least 0.5) and against the goal of 2 million 64-byte
 // events/s.
 //
-//   build-*/bench/channel/event_ring_bench
+// Both rings run on the same two CPUs, the producer on the first and the consumer on the
+// second: where the scheduler puts two threads that hand cache lines to each other decides
+// the bare ring's rate more than anything else, so the placement is fixed. The CPUs are given
+// on the command line, or else the first two of the process's affinity mask (one only: both
+// threads share it). Each figure is the median of the runs, taken in turn. On a busy machine
+// the other processes on those CPUs take a share of the wall time that no placement removes,
+// so the producer thread's own CPU time per record is printed as well: the per-record cost of
+// each ring without the waits for a CPU.
+//
+//   taskset -c 4-5 build-*/bench/channel/event_ring_bench [producer-cpu consumer-cpu]
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -25,7 +39,39 @@ namespace {
 constexpr double kGoalPerSecond = 2e6;
 constexpr uint32_t kRingBytes = 5u << 20;
 constexpr uint32_t kEvents = 2000000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
+
+struct Placement {
+    int producerCpu;
+    int consumerCpu;
+};
+
+// The CPUs from the command line, or the first two the process may run on.
+bool ChoosePlacement(int argc, char** argv, Placement& placement) {
+    if (argc == 3) {
+        placement = {std::atoi(argv[1]), std::atoi(argv[2])};
+        return placement.producerCpu >= 0 && placement.consumerCpu >= 0;
+    }
+    if (argc != 1) return false;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return false;
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    }
+    if (cpus.empty()) return false;
+    placement = {cpus.front(), cpus.back()};
+    return true;
+}
+
+bool PinCurrentThread(int cpu) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    return pthread_setaffinity_np(pthread_self(), sizeof(only), &only) == 0;
+}
+
+Placement g_placement;
 
 // The floor: records of fixed size laid end to end in a ring of whole records, a lock-free
 // single-producer, single-consumer ring with no allocation. Plain, each side reads the other's
@@ -76,11 +122,28 @@ private:
     std::atomic<uint64_t> m_tail{0};
 };
 
-// Runs the producer on its own thread and the consumer here; events per second.
+double ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e9 + now.tv_nsec;
+}
+
+struct Run {
+    double perSecond;
+    double producerNsPerRecord;  // the producer thread's CPU time
+};
+
+// Runs the producer on its own thread and the consumer on this one, each on its CPU.
 template <class Produce, class Consume>
-double Rate(Produce&& produce, Consume&& consume) {
+Run Rate(Produce&& produce, Consume&& consume) {
     const auto start = std::chrono::steady_clock::now();
-    std::thread producer(produce);
+    double producerNs = 0;
+    std::thread producer([&] {
+        PinCurrentThread(g_placement.producerCpu);
+        const double cpuStart = ThreadCpuNanoseconds();
+        produce();
+        producerNs = ThreadCpuNanoseconds() - cpuStart;
+    });
     uint64_t checksum = 0;
     for (uint32_t taken = 0; taken < kEvents;) {
         uint32_t code = 0;
@@ -95,10 +158,10 @@ double Rate(Produce&& produce, Consume&& consume) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (checksum != uint64_t(kEvents) * (kEvents - 1) / 2) std::printf("records lost!\n");
-    return kEvents / seconds;
+    return {kEvents / seconds, producerNs / kEvents};
 }
 
-double OurRate(uint32_t payloadBytes) {
+Run OurRate(uint32_t payloadBytes) {
     auto ring = RefPtr<IEventItemManager>::Adopt(CreateEventManager(kRingBytes));
     std::vector<uint8_t> payload(payloadBytes, 0x5A);
     return Rate(
@@ -119,7 +182,7 @@ double OurRate(uint32_t payloadBytes) {
 }
 
 template <bool kCached>
-double FloorRate(uint32_t payloadBytes) {
+Run FloorRate(uint32_t payloadBytes) {
     BareRing<kCached> ring(8 + payloadBytes);
     std::vector<uint8_t> payload(payloadBytes, 0x5A);
     return Rate(
@@ -129,26 +192,55 @@ double FloorRate(uint32_t payloadBytes) {
         [&](uint32_t& code) { return ring.Take(code); });
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
-int main() {
-    std::printf("event ring, 1 producer + 1 consumer thread, 5 MiB ring, best of %d, in turn\n",
-                kRuns);
+int main(int argc, char** argv) {
+    if (!ChoosePlacement(argc, argv, g_placement) || !PinCurrentThread(g_placement.consumerCpu)) {
+        std::fprintf(stderr, "usage: event_ring_bench [producer-cpu consumer-cpu]\n");
+        return 2;
+    }
+    std::printf(
+        "event ring, 1 producer (CPU %d) + 1 consumer (CPU %d) thread, 5 MiB ring, median of "
+        "%d, in turn\n",
+        g_placement.producerCpu, g_placement.consumerCpu, kRuns);
     for (uint32_t payload : {64u, 1024u}) {
-        double ours = 0;
-        double floor = 0;
-        double cached = 0;
+        std::vector<double> ourRuns;
+        std::vector<double> floorRuns;
+        std::vector<double> cachedRuns;
+        std::vector<double> ourCpu;
+        std::vector<double> floorCpu;
         for (int run = 0; run < kRuns; ++run) {
-            ours = std::max(ours, OurRate(payload));
-            floor = std::max(floor, FloorRate<false>(payload));
-            cached = std::max(cached, FloorRate<true>(payload));
+            const Run our = OurRate(payload);
+            const Run bare = FloorRate<false>(payload);
+            ourRuns.push_back(our.perSecond);
+            ourCpu.push_back(our.producerNsPerRecord);
+            floorRuns.push_back(bare.perSecond);
+            floorCpu.push_back(bare.producerNsPerRecord);
+            cachedRuns.push_back(FloorRate<true>(payload).perSecond);
         }
+        const double ours = Median(ourRuns);
+        const double floor = Median(floorRuns);
+        const double cached = Median(cachedRuns);
+        const auto [ourLow, ourHigh] = std::minmax_element(ourRuns.begin(), ourRuns.end());
+        const auto [floorLow, floorHigh] = std::minmax_element(floorRuns.begin(), floorRuns.end());
         std::printf(
-            "  payload %4u B: ours %6.2f M events/s (%7.1f MB/s); bare ring %6.2f M/s, "
-            "ours/bare %.2f (goal >= 0.5); bare ring with cached counters %6.2f M/s, "
-            "ours/cached %.2f; ours/2 M goal %.2f\n",
-            payload, ours / 1e6, ours * (payload + 8) / 1e6, floor / 1e6, ours / floor,
-            cached / 1e6, ours / cached, ours / kGoalPerSecond);
+            "  payload %4u B: ours %6.2f M events/s (%7.1f MB/s; runs %.2f-%.2f); bare ring "
+            "%6.2f M/s (runs %.2f-%.2f), ours/bare %.2f (goal >= 0.5); bare ring with cached "
+            "counters %6.2f M/s, ours/cached %.2f; ours/2 M goal %.2f\n",
+            payload, ours / 1e6, ours * (payload + 8) / 1e6, *ourLow / 1e6, *ourHigh / 1e6,
+            floor / 1e6, *floorLow / 1e6, *floorHigh / 1e6, ours / floor, cached / 1e6,
+            ours / cached, ours / kGoalPerSecond);
+        const double ourNs = Median(ourCpu);
+        const double floorNs = Median(floorCpu);
+        std::printf(
+            "                  producer CPU a record: ours %.1f ns, bare ring %.1f ns, "
+            "bare/ours %.2f\n",
+            ourNs, floorNs, floorNs / ourNs);
     }
     return 0;
 }
