@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kPickedRGB = 0x2689E4;
+constexpr uint32_t kThumbFrameRGB = 0x2689E4;
 
 }  // namespace
 
@@ -29,5 +29,5 @@ UIView* PHAssetPreviewCell::initWithFrame(CGRect frame) {
 void PHAssetPreviewCell::setSelected(bool selected) {
     PHAssetCell::setSelected(selected);
     m_selectionFrame->layer()->setBorderColor(
-        selected ? CommonUtilsUI::colorWithRGB(kPickedRGB).get() : UIColor::clearColor().get());
+        selected ? CommonUtilsUI::colorWithRGB(kThumbFrameRGB).get() : UIColor::clearColor().get());
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr uint32_t kTabPickedRGB = 0x2689E4;
-constexpr uint32_t kActionTitleRGB = 0x3288E8;
-constexpr uint32_t kActionDisabledRGB = 0xDDDDDD;
-constexpr uint32_t kDirectoryRGB = 0xEAEAEA;
+constexpr uint32_t kUploadTabRGB = 0x2689E4;
+constexpr uint32_t kUploadActionRGB = 0x3288E8;
+constexpr uint32_t kUploadActionOffRGB = 0xDDDDDD;
+constexpr uint32_t kUploadDirectoryRGB = 0xEAEAEA;
 
-fnd::Ref<UIView> plainView() {
+fnd::Ref<UIView> uploadPart() {
     auto view = fnd::make<UIView>();
     view->initWithFrame(CGRectZero);
     return view;
@@ -74,7 +74,7 @@ void UploadView::addBackBtnToView(UIView* view) {
 }
 
 void UploadView::addSubViewsToView(UIView* view) {
-    m_panel = plainView();
+    m_panel = uploadPart();
     UIView* panel = m_panel.get();
     panel->setBackgroundColor(UIColor::whiteColor());
     panel->layer()->setCornerRadius(kCorner);
@@ -95,7 +95,7 @@ fnd::Ref<UnderLineButton> UploadView::tab(const std::string& key) {
     button->titleLabel()->setFont(UIFont::boldSystemFontOfSize(kTabFontSize));
     button->setTitleForState(CommonUtils::cirraneText(key), UIControlStateNormal);
     button->setTitleColorForState(UIColor::darkGrayColor(), UIControlStateNormal);
-    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kTabPickedRGB),
+    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kUploadTabRGB),
                                   UIControlStateSelected);
     return button;
 }
@@ -106,9 +106,9 @@ fnd::Ref<QZButton> UploadView::actionButton(const std::string& key, const std::s
     button->setAxis(QZButton::kAxisVertical);
     button->titleLabel()->setTextAlignment(NSTextAlignmentCenter);
     button->setTitleForState(CommonUtils::cirraneText(key), UIControlStateNormal);
-    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kActionTitleRGB),
+    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kUploadActionRGB),
                                   UIControlStateNormal);
-    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kActionDisabledRGB),
+    button->setTitleColorForState(CommonUtilsUI::colorWithRGB(kUploadActionOffRGB),
                                   UIControlStateDisabled);
     button->setImageForState(CommonUtilsUI::getImgFromBundleWithName(image + "_nomal"),
                              UIControlStateNormal);
@@ -120,7 +120,7 @@ fnd::Ref<QZButton> UploadView::actionButton(const std::string& key, const std::s
 }
 
 void UploadView::topView(UIView* panel) {
-    m_topBar = plainView();
+    m_topBar = uploadPart();
     UIView* bar = m_topBar.get();
     panel->addSubview(bar);
     uik::makeConstraints(bar, [panel](uik::ConstraintMaker& make) {
@@ -217,9 +217,9 @@ void UploadView::loadToolBarAsLocalDownload() {
 }
 
 void UploadView::directoryView(UIView* panel) {
-    m_directoryBar = plainView();
+    m_directoryBar = uploadPart();
     UIView* directory = m_directoryBar.get();
-    directory->setBackgroundColor(CommonUtilsUI::colorWithRGB(kDirectoryRGB));
+    directory->setBackgroundColor(CommonUtilsUI::colorWithRGB(kUploadDirectoryRGB));
     directory->layer()->setCornerRadius(kDirectoryCorner);
     panel->addSubview(directory);
     UIView* bar = m_topBar.get();

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kCountRGB = 0xFAA53A;
-constexpr uint32_t kNoCountRGB = 0xDDDDDD;
+constexpr uint32_t kUploadCountRGB = 0xFAA53A;
+constexpr uint32_t kUploadNoCountRGB = 0xDDDDDD;
 
 }  // namespace
 
@@ -72,10 +72,11 @@ void UploadView::accessLocalDownload(NSObject*) {
 
 void UploadView::setSelectedStatusWithCount(int64_t count) {
     const bool some = count > 0;
-    m_selectedCountLbl->setBackgroundColor(some ? CommonUtilsUI::colorWithRGB(kCountRGB)
+    m_selectedCountLbl->setBackgroundColor(some ? CommonUtilsUI::colorWithRGB(kUploadCountRGB)
                                                 : UIColor::lightGrayColor());
     m_selectedCountLbl->setText(some ? std::to_string(count) : "0");
-    m_hasSelectedHint->setTextColor(CommonUtilsUI::colorWithRGB(some ? kCountRGB : kNoCountRGB));
+    m_hasSelectedHint->setTextColor(
+        CommonUtilsUI::colorWithRGB(some ? kUploadCountRGB : kUploadNoCountRGB));
     m_previewBtn->setEnabled(some);
     m_confirmBtn->setEnabled(some);
 }
