@@ -243,6 +243,18 @@ void UploadView::directoryView(UIView* panel) {
     });
 }
 
+void UploadView::placeList(UIView* list) {
+    m_panel->addSubview(list);
+    UIView* panel = m_panel.get();
+    UIView* directory = m_directoryBar.get();
+    uik::makeConstraints(list, [panel, directory](uik::ConstraintMaker& make) {
+        make.top().equalTo(directory->bottomAnchor());
+        make.left().equalTo(panel).offset(kInset);
+        make.right().equalTo(panel).offset(-kInset);
+        make.bottom().equalTo(panel);
+    });
+}
+
 UICollectionView* UploadView::albumCollectionView() {
     if (m_albumCollectionView) return m_albumCollectionView.get();
     m_layout = fnd::make<UICollectionViewFlowLayout>();
@@ -262,15 +274,7 @@ UICollectionView* UploadView::albumCollectionView() {
     grid->registerClassForCellWithReuseIdentifier<PHAssetCell>(kTileIdentifier);
     grid->setDelegate(this);
     grid->setDataSource(this);
-    m_panel->addSubview(grid);
-    UIView* panel = m_panel.get();
-    UIView* directory = m_directoryBar.get();
-    uik::makeConstraints(grid, [panel, directory](uik::ConstraintMaker& make) {
-        make.top().equalTo(directory->bottomAnchor());
-        make.left().equalTo(panel).offset(kInset);
-        make.right().equalTo(panel).offset(-kInset);
-        make.bottom().equalTo(panel);
-    });
+    placeList(grid);
     return grid;
 }
 
@@ -281,15 +285,7 @@ UITableView* UploadView::localDownloadTableView() {
     table->initWithFrameStyle(CGRectZero, UITableViewStylePlain);
     table->setRowHeight(kRowHeight);
     table->setDataSource(this);
-    m_panel->addSubview(table);
-    UIView* panel = m_panel.get();
-    UIView* directory = m_directoryBar.get();
-    uik::makeConstraints(table, [panel, directory](uik::ConstraintMaker& make) {
-        make.top().equalTo(directory->bottomAnchor());
-        make.left().equalTo(panel).offset(kInset);
-        make.right().equalTo(panel).offset(-kInset);
-        make.bottom().equalTo(panel);
-    });
+    placeList(table);
     return table;
 }
 

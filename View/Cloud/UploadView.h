@@ -131,6 +131,8 @@ private:
     void loadToolBarAsAlbum();
     void loadToolBarAsLocalDownload();
     void placeHint(UIView* rightNeighbour);
+    // Under the directory bar to the panel's bottom, inset like the bar.
+    void placeList(UIView* list);
     void startSelectionAfresh();
     // The read-once album list; empty while the library may not be read.
     const QZPHAssetCollection::Albums& phCollections();
