@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Object.h"
 
 inline constexpr const char* AVMediaTypeVideo = "vide";
@@ -31,7 +32,19 @@ public:
     const std::vector<fnd::Ref<AVAssetTrack>>& tracks() const { return m_tracks; }
     std::vector<fnd::Ref<AVAssetTrack>> tracksWithMediaType(const std::string& mediaType) const;
 
-private:
+protected:
     void probe(const std::string& path);
+
+private:
     std::vector<fnd::Ref<AVAssetTrack>> m_tracks;
+};
+
+// An asset that keeps the URL it was made from (the photo library's videos).
+class AVURLAsset : public AVAsset {
+public:
+    static fnd::Ref<AVURLAsset> URLAssetWithURL(NSURL* url);
+    NSURL* URL() const { return m_url.get(); }
+
+private:
+    fnd::Ref<NSURL> m_url;
 };

@@ -7,14 +7,16 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "Platform/UIKit/Services/VideoStill.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,26 @@ namespace {
 std::mutex g_rootMutex;
 std::string g_root;  // guarded by g_rootMutex
 std::atomic<PHAuthorizationStatus> g_status{PHAuthorizationStatusAuthorized};
+std::mutex g_observersMutex;
+std::vector<fnd::WeakProtocol<PHPhotoLibraryChangeObserver>> g_observers;  // g_observersMutex
+
+void notifyObservers() {
+    std::vector<fnd::WeakProtocol<PHPhotoLibraryChangeObserver>> observers;
+    {
+        std::lock_guard lock(g_observersMutex);
+        observers = g_observers;
+    }
+    auto change = fnd::make<PHChange>();
+    for (const auto& observer : observers) {
+        DispatchQueue::global().async([observer, change] {
+            fnd::Ref<NSObject> alive = observer.lockObject();
+            if (!alive) return;
+            observer.get()->photoLibraryDidChange(change.get());
+            // A view must not end its life on a worker: the last release goes to main.
+            DispatchQueue::main().async([alive] {});
+        });
+    }
+}
 
 PHAssetMediaType typeOf(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -58,6 +80,20 @@ void PHPhotoLibrary::requestAuthorization(std::function<void(PHAuthorizationStat
 
 void PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatus s) { g_status = s; }
 
+void PHPhotoLibrary::addChangeObserver(fnd::WeakProtocol<PHPhotoLibraryChangeObserver> observer) {
+    std::lock_guard lock(g_observersMutex);
+    g_observers.push_back(std::move(observer));
+}
+
+void PHPhotoLibrary::removeChangeObserver(const NSObject* observer) {
+    std::lock_guard lock(g_observersMutex);
+    // Dead entries go too; an observer being destroyed no longer answers to its address.
+    std::erase_if(g_observers,
+                  [observer](const auto& entry) { return entry.object() == observer || !entry; });
+}
+
+void PHPhotoLibrary::notifyChangeForTesting() { notifyObservers(); }
+
 void PHPhotoLibrary::setRootFolder(std::string path) {
     std::lock_guard lock(g_rootMutex);
     g_root = std::move(path);
@@ -66,9 +102,7 @@ void PHPhotoLibrary::setRootFolder(std::string path) {
 std::string PHPhotoLibrary::rootFolder() {
     std::lock_guard lock(g_rootMutex);
     if (!g_root.empty()) return g_root;
-    if (const char* pics = std::getenv("XDG_PICTURES_DIR")) return std::string(pics) + "/Classroom";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/Pictures/Classroom";
+    return fnd::AppPaths::photos();
 }
 
 std::vector<fnd::Ref<PHAssetCollection>>
@@ -94,7 +128,10 @@ std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(
         if (!entry.is_regular_file(ec)) continue;
         const PHAssetMediaType type = typeOf(entry.path());
         if (type == PHAssetMediaTypeUnknown) continue;
+        const bool hidden = entry.path().filename().string().front() == '.';
+        if (hidden && !options.includeHiddenAssets) continue;
         auto a = fnd::make<PHAsset>();
+        a->m_hidden = hidden;
         a->m_path = entry.path().string();
         a->m_type = type;
         a->m_created = NSDate::dateWithTimeIntervalSince1970(mtimeSeconds(entry.path()));
@@ -134,9 +171,11 @@ PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOption
         const bool wanted = it == m_pending.end() || it->second;
         m_pending.erase(id);
         if (!wanted || !handler) return;
-        fnd::Ref<UIImage> image = keep && keep->mediaType() == PHAssetMediaTypeImage
-                                      ? UIImage::imageWithContentsOfFile(keep->path())
-                                      : nullptr;
+        fnd::Ref<UIImage> image;
+        if (keep && keep->mediaType() == PHAssetMediaTypeImage)
+            image = UIImage::imageWithContentsOfFile(keep->path());
+        else if (keep && keep->mediaType() == PHAssetMediaTypeVideo)
+            image = uik::videoFirstFrame(keep->path());
         if (image && targetSize.width > 0 && targetSize.height > 0) {
             image =
                 gfx::scaledImage(image.get(), targetSize,
@@ -157,6 +196,32 @@ PHImageRequestID PHImageManager::requestImageForAssetTargetSizeContentModeOption
 void PHImageManager::cancelImageRequest(PHImageRequestID id) {
     auto it = m_pending.find(id);
     if (it != m_pending.end()) it->second = false;
+}
+
+PHImageRequestID PHImageManager::requestAVAssetForVideoOptionsResultHandler(
+    PHAsset* asset, const PHVideoRequestOptions&, AVAssetHandler handler) {
+    FND_ASSERT_MAIN();
+    fnd::Ref<PHAsset> keep(asset);
+    DispatchQueue::global().async([keep, handler = std::move(handler)] {
+        if (!handler) return;
+        fnd::Ref<AVURLAsset> movie;
+        if (keep && keep->mediaType() == PHAssetMediaTypeVideo)
+            movie = AVURLAsset::URLAssetWithURL(NSURL::fileURLWithPath(keep->path()).get());
+        handler(movie.get(), {});
+    });
+    return m_next++;
+}
+
+PHContentEditingInputRequestID PHAsset::requestContentEditingInputWithOptionsCompletionHandler(
+    const PHContentEditingInputRequestOptions&, ContentEditingInputHandler handler) {
+    static std::atomic<PHContentEditingInputRequestID> next{1};
+    auto input = fnd::make<PHContentEditingInput>();
+    input->m_type = m_type;
+    if (m_type == PHAssetMediaTypeImage) input->m_fullSizeImageURL = NSURL::fileURLWithPath(m_path);
+    DispatchQueue::global().async([input, handler = std::move(handler)] {
+        if (handler) handler(input.get(), {});
+    });
+    return next++;
 }
 
 namespace {
@@ -205,6 +270,8 @@ void UIImageWriteToSavedPhotosAlbum(UIImage* image,
         const fs::path file = folder / ("IMG_" + std::to_string(nextPhotoNumber(folder)) + ".png");
         if (!png.writeToFileAtomically(file.string()))
             error = saveError(errno, "The photo folder " + folder.string() + " cannot be written.");
+        else
+            notifyObservers();
     }
     DispatchQueue::main().async([kept, error, completion = std::move(completion)] {
         if (completion) completion(kept.get(), error.get());

@@ -1,13 +1,17 @@
 // The photo library over a folder of pictures (PhotoKit's shape): one album, "All Photos",
 // holding the folder's .png/.jpg/.jpeg images and .mp4/.mov/.m4v videos. The creation date is
-// the file's modification time; an image's pixel size comes from its header. Image requests
-// deliver once on the main queue, or inline when synchronous. Main thread only, except the
-// folder setting.
+// the file's modification time; an image's pixel size comes from its header. A file whose name
+// starts with "." is a hidden asset. Image requests deliver once on the main queue, or inline
+// when synchronous; a video delivers its first frame. The folder keeps no edits, so an asset's
+// content is always its file as it stands. Main thread only, except the folder setting, the
+// change observers and where a method says otherwise.
 #pragma once
 
 #include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/UIKit/Services/AVAsset.h"
 
 #include <functional>
 #include <map>
@@ -38,16 +42,44 @@ enum PHImageContentMode : int { PHImageContentModeAspectFit = 0, PHImageContentM
 using PHImageRequestID = int32_t;
 inline constexpr CGSize PHImageManagerMaximumSize{-1, -1};
 
+// What changed; the folder does not say, so a change means "read the library again".
+class PHChange : public NSObject {};
+
+class PHPhotoLibraryChangeObserver {
+public:
+    // On a worker queue. The last release of an observer still happens on the main queue.
+    virtual void photoLibraryDidChange(PHChange* changeInstance) = 0;
+
+protected:
+    ~PHPhotoLibraryChangeObserver() = default;
+};
+
 class PHPhotoLibrary : public NSObject {
 public:
     static PHPhotoLibrary* sharedPhotoLibrary();
+    // Any thread. Observers are held weakly; one that is gone is skipped.
+    template <class T>
+    void registerChangeObserver(T* observer) {
+        addChangeObserver(fnd::WeakProtocol<PHPhotoLibraryChangeObserver>(observer));
+    }
+    // Any thread; safe from the observer's destructor.
+    template <class T>
+    void unregisterChangeObserver(T* observer) {
+        removeChangeObserver(static_cast<const NSObject*>(observer));
+    }
+    // Tells every observer that the library changed, as our own writes do; watching the
+    // folder is left to the tests that change it.
+    static void notifyChangeForTesting();
     static PHAuthorizationStatus authorizationStatus();
     static void requestAuthorization(std::function<void(PHAuthorizationStatus)> handler);
     static void setAuthorizationStatusForTesting(PHAuthorizationStatus s);
-    // The folder behind the library: --photos-dir, else $XDG_PICTURES_DIR/Classroom (or
-    // ~/Pictures/Classroom).
+    // The folder behind the library: the one set here, else fnd::AppPaths::photos().
     static void setRootFolder(std::string path);
     static std::string rootFolder();
+
+private:
+    void addChangeObserver(fnd::WeakProtocol<PHPhotoLibraryChangeObserver> observer);
+    void removeChangeObserver(const NSObject* observer);
 };
 
 class PHAssetCollection : public NSObject {
@@ -66,6 +98,25 @@ struct PHFetchOptions {
     bool includeHiddenAssets = false;
 };
 
+// The content of an image asset for editing: its file.
+class PHContentEditingInput : public NSObject {
+public:
+    PHAssetMediaType mediaType() const { return m_type; }
+    // The image file; nullptr for any other kind of asset.
+    NSURL* fullSizeImageURL() const { return m_fullSizeImageURL.get(); }
+
+private:
+    friend class PHAsset;
+    PHAssetMediaType m_type = PHAssetMediaTypeUnknown;
+    fnd::Ref<NSURL> m_fullSizeImageURL;
+};
+
+// The folder holds no adjustment data, so there is no adjustment test to set.
+struct PHContentEditingInputRequestOptions {
+    bool networkAccessAllowed = false;  // nothing is remote; kept for the callers' settings
+};
+using PHContentEditingInputRequestID = uint64_t;
+
 class PHAsset : public NSObject {
 public:
     const std::string& localIdentifier() const { return m_path; }
@@ -73,23 +124,41 @@ public:
     NSDate creationDate() const { return m_created; }
     int64_t pixelWidth() const { return m_width; }
     int64_t pixelHeight() const { return m_height; }
-    bool isHidden() const { return false; }
+    bool isHidden() const { return m_hidden; }
     std::string filename() const;
     const std::string& path() const { return m_path; }
 
-    // The folder's assets, oldest first unless the options say otherwise.
+    // The folder's assets, oldest first unless the options say otherwise; hidden ones only
+    // when the options include them.
     static std::vector<fnd::Ref<PHAsset>> fetchAssetsInAssetCollectionOptions(
         PHAssetCollection* collection, const PHFetchOptions& options = {});
+
+    using ContentEditingInputHandler =
+        std::function<void(PHContentEditingInput*, const fnd::Dictionary& info)>;
+    // The handler runs on a worker queue, as on the platform.
+    PHContentEditingInputRequestID requestContentEditingInputWithOptionsCompletionHandler(
+        const PHContentEditingInputRequestOptions& options, ContentEditingInputHandler handler);
 
 private:
     std::string m_path;
     PHAssetMediaType m_type = PHAssetMediaTypeUnknown;
+    bool m_hidden = false;
     NSDate m_created;
     int64_t m_width = 0, m_height = 0;
 };
 
 struct PHImageRequestOptions {
     bool synchronous = false;
+};
+
+enum PHVideoRequestOptionsVersion : int {
+    PHVideoRequestOptionsVersionCurrent = 0,
+    PHVideoRequestOptionsVersionOriginal = 1,
+};
+// Without edits the current and the original recording are the same file.
+struct PHVideoRequestOptions {
+    PHVideoRequestOptionsVersion version = PHVideoRequestOptionsVersionCurrent;
+    bool networkAccessAllowed = false;
 };
 
 class PHImageManager : public NSObject {
@@ -101,6 +170,11 @@ public:
         PHAsset* asset, CGSize targetSize, PHImageContentMode mode,
         const PHImageRequestOptions& options, ResultHandler handler);
     void cancelImageRequest(PHImageRequestID id);
+    // A video's file as an AVURLAsset, handed to `handler` on a worker queue; nullptr for an
+    // asset that is not a video.
+    using AVAssetHandler = std::function<void(AVAsset*, const fnd::Dictionary& info)>;
+    PHImageRequestID requestAVAssetForVideoOptionsResultHandler(
+        PHAsset* asset, const PHVideoRequestOptions& options, AVAssetHandler handler);
 
 private:
     PHImageRequestID m_next = 1;
