@@ -228,6 +228,8 @@ private:
     void showTransferIndicator();
     void hideTransferIndicator();
     CGRect rowRect(int64_t row) const;
+    // The card shows whole percentages: it is redrawn only when the shown one changes.
+    void showProgress(int32_t percent);
     // A download that could not go on: told, and the queue goes on.
     void downloadFailedGoOn();
     // The stop report of a transfer the user did not cancel.

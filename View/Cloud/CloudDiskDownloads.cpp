@@ -135,7 +135,7 @@ void CloudDiskBaseMainView::previewItem(QZSMBItem* item, CGRect anchor) {
 void CloudDiskBaseMainView::downloaderDidDownloadWithProgressDataFinished(
     QZSMBDownloader* downloader, int32_t progress, std::span<const uint8_t>, bool finished) {
     if (downloader != m_downloader.get()) return;  // one replaced meanwhile
-    if (m_progressView) m_progressView->setProgress(progress);
+    showProgress(progress);
     if (!finished) return;
     const fnd::Ref<QZSMBDownloader> done = std::move(m_downloader);
     removeProgressView();

@@ -1,5 +1,7 @@
 // The browser's transfer frame: the progress card over the root controller's view, the
 // activity indicator a transfer holds, cancelling, and the row rectangle previews anchor at.
+#include <cmath>
+
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
@@ -33,6 +35,13 @@ void CloudDiskBaseMainView::removeProgressView() {
 
 void CloudDiskBaseMainView::totalSize(uint64_t bytes) {
     if (m_progressView) m_progressView->setTotalSize(bytes);
+}
+
+void CloudDiskBaseMainView::showProgress(int32_t percent) {
+    if (!m_progressView) return;
+    const auto shown =
+        static_cast<int32_t>(std::lround(m_progressView->progressView()->progress() * 100.0f));
+    if (percent != shown) m_progressView->setProgress(percent);
 }
 
 void CloudDiskBaseMainView::showTransferIndicator() {

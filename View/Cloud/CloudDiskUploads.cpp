@@ -147,7 +147,7 @@ void CloudDiskBaseMainView::uploaderDidUploadWithProgressDataFinished(QZSMBUploa
                                                                       std::span<const uint8_t>,
                                                                       bool finished) {
     if (uploader != m_uploader.get()) return;  // one replaced meanwhile
-    if (m_progressView) m_progressView->setProgress(progress);
+    showProgress(progress);
     if (!finished) return;
     m_uploader = nullptr;
     hideTransferIndicator();
