@@ -463,4 +463,27 @@ TEST_F(CloudDiskTransfers, AServerStoppedMidDownloadIsToldAndTheQueueGoesOn) {
     EXPECT_TRUE(namesIn(downloads()).empty()) << "the partial file is removed";
 }
 
+TEST_F(CloudDiskTransfers, AServerStoppedMidUploadIsToldAndTheQueueGoesOn) {
+    smbtest::SmbdServer own(
+        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
+    std::string why;
+    ASSERT_TRUE(own.start(&why)) << why;
+    fs::permissions(own.diskFolder(), fs::perms::all);
+    ASSERT_NO_FATAL_FAILURE(openBrowser(own));
+    const auto first = localFile("first.bin", pattern(8 << 20, '1'));
+    const auto second = localFile("second.bin", pattern(1000, '2'));
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        if (name == "first.bin") own.stop();
+    };
+    m_browser->uploadItem({first, second});
+    ASSERT_TRUE(settle("the queue's end", [&] {
+        return m_browser->uploadList().empty() && !m_browser->progressView() && tips().size() == 2;
+    }));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"first.bin " + text("uploadFailed"),
+                                                "second.bin " + text("uploadFailed")}));
+    // A server that died keeps the part it got, under the upload's temporary name only.
+    for (const std::string& name : namesIn(own.diskFolder()))
+        EXPECT_EQ(name.rfind(".first.bin.upload-", 0), 0u) << name;
+}
+
 }  // namespace
