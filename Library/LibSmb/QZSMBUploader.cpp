@@ -165,9 +165,11 @@ bool QZSMBUploader::stop() {
     m_manager->closeFile(m_smbFile);
     m_smbFile = nullptr;
     fnd::Ref<NSError> error;
+    const auto place = m_overwrite ? &QZSMBManager::renameNewPathError
+                                   : &QZSMBManager::renameNoReplaceNewPathError;
     if (!m_bStopImmediately.load() &&
-        !m_manager->renameNewPathError(m_tempURL, m_filePathInServer, &error)) {
-        ORV_LOG(1, kLogModule, "cannot replace %s: %s", m_filePathInServer.c_str(),
+        !(m_manager.get()->*place)(m_tempURL, m_filePathInServer, &error)) {
+        ORV_LOG(1, kLogModule, "cannot place %s: %s", m_filePathInServer.c_str(),
                 error ? error->localizedDescription().c_str() : "");
         m_bStopImmediately.store(true);
     }

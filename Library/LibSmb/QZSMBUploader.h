@@ -6,9 +6,10 @@
 // start/intermit/setters: main queue. The upload and stop: the upload queue or the asset
 // source's thread. Delegate calls: main queue; the main queue must never wait for an upload.
 //
-// The data goes to a temporary file in the target's folder, renamed over the target only on
+// The data goes to a temporary file in the target's folder, renamed to the target only on
 // success, so an interrupted replace keeps the original; on failure only the temporary file is
-// deleted.
+// deleted. Without `overwrite` an existing target (found when the upload ends) is kept and the
+// upload ends as interrupted.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"
@@ -54,6 +55,8 @@ public:
     void setTotalSize(int64_t bytes) { m_totalSize = bytes; }
     int64_t totalSize() const { return m_totalSize; }
     void setBAsset(bool isAsset) { m_bAsset = isAsset; }
+    void setOverwrite(bool overwrite) { m_overwrite = overwrite; }
+    bool overwrite() const { return m_overwrite; }
     void setAsset(std::string identifier, std::shared_ptr<SmbAssetSource> source) {
         m_asset = std::move(identifier);
         m_assetSource = std::move(source);
@@ -85,6 +88,7 @@ private:
     std::string m_localItemPath;
     int64_t m_totalSize = 0;
     bool m_bAsset = false;
+    bool m_overwrite = false;
     std::string m_asset;
     std::shared_ptr<SmbAssetSource> m_assetSource;
     std::atomic<bool> m_active{false};  // from start until the upload's stop

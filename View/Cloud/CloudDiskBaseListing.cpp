@@ -200,9 +200,17 @@ void CloudDiskBaseMainView::tableViewDidSelectRowAtIndexPath(UITableView*, NSInd
     removeSelectedAllStatus();
     removeSelectedIndexs();
     const auto row = static_cast<size_t>(ip.row());
-    if (m_bLocalDownload || !m_fileItemArr || row >= m_fileItemArr->size()) return;
+    if (m_bLocalDownload) {
+        if (row >= m_localFileItemArr.size()) return;
+        const FileBrowserItem& local = *m_localFileItemArr[row];
+        if (!local.directory && local.path)
+            openFileWithPathPopuprect(*local.path, rowRect(ip.row()));
+        return;
+    }
+    if (!m_fileItemArr || row >= m_fileItemArr->size()) return;
     const fnd::Ref<QZSMBItem> item = m_fileItemArr->at(row);
-    if (item->type() != QZSMBItem::kDir) return;  // previews come with the transfers
+    if (item->type() == QZSMBItem::kFile) previewItem(item.get(), rowRect(ip.row()));
+    if (item->type() != QZSMBItem::kDir) return;
     m_directoryArr.push_back(item->name());
     layoutDirectoryView();
     openPath(item->path());

@@ -7,6 +7,10 @@
 // with smb::childURL; listed entries whose names hold "/" or NUL are dropped. The selection is
 // kept as row numbers of the current list and mapped again by path when the list is sorted.
 // Leaving the browser asks running transfers to stop and closes the session without waiting.
+// Transfers run one at a time: a download queue of selected rows into the account's download
+// folder under free local names, a preview of a tapped file, an upload queue into the current
+// directory that replaces only names the user confirmed; each failure is told and the queue
+// goes on.
 // Made with fnd::make, then init. Main thread only.
 #pragma once
 
@@ -24,9 +28,12 @@
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
+#include "Platform/UIKit/Services/AVPlayerViewController.h"
+#include "Platform/UIKit/Services/UIDocumentInteractionController.h"
 #include "View/Cloud/FileBrowserItem.h"
 #include "View/Cloud/FileItemTableViewCell.h"
 #include "View/Cloud/QZInputView.h"
+#include "View/Cloud/QZProgressView.h"
 #include "View/Cloud/ToolBar.h"
 
 class UIAlertController;
@@ -36,7 +43,11 @@ class CloudDiskBaseMainView : public UIView,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
                               public FileItemTableViewCellProtocol,
-                              public QZInputViewProtocol {
+                              public QZInputViewProtocol,
+                              public QZSMBDownloaderDelegate,
+                              public QZSMBUploaderDelegate,
+                              public QZProgressViewProtocol,
+                              public UIDocumentInteractionControllerDelegate {
 public:
     static constexpr CGFloat kSideInset = 40;
     static constexpr CGFloat kTopShare = 0.12;
@@ -58,6 +69,9 @@ public:
     static constexpr int64_t kSortBySize = 1;
     static constexpr int64_t kSortByTime = 2;
     static constexpr const char* kCellIdentifier = "FileItemTableViewCell";
+    static constexpr NSInteger kUploadViewTag = 101;
+    static constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
+    static constexpr int kMaxNameVariant = 100;
 
     ~CloudDiskBaseMainView() override;
     CloudDiskBaseMainView* init();
@@ -110,10 +124,6 @@ public:
     void chooseSortType(int64_t type);
 
     void removeModelView();
-    // Filled by the transfer issue; empty until then.
-    virtual void cancelOption() {}
-    virtual void removeUploadView() {}
-
     // The more menu and the name dialogs (new folder, rename), on the share or locally.
     void moreAction(UIButton* sender) override;
     void showCreateFolderView();
@@ -138,6 +148,52 @@ public:
     const std::vector<fnd::Ref<NSObject>>& waitingForDeleteItemArr() const {
         return m_waitingForDeleteItemArr;
     }
+
+    // Transfers (CloudDiskTransfers.cpp, CloudDiskDownloads.cpp, CloudDiskPreview.cpp,
+    // CloudDiskUploads.cpp).
+    void downloadAction(UIButton* sender) override;
+    void downloadItem(QZSMBItem* item);
+    // The name, or "(i)" put before its last "." (at the end without one) for the first free i
+    // up to kMaxNameVariant; nullopt when every one is taken.
+    static std::optional<std::string> getDownloadNameWithOriginNameLocalItemArr(
+        const std::string& name, const std::vector<fnd::Ref<FileBrowserItem>>& items);
+    static bool isExistNameInLocalLocalItemArr(const std::string& name,
+                                               const std::vector<fnd::Ref<FileBrowserItem>>& items);
+    void previewItem(QZSMBItem* item, CGRect anchor);
+    void openFileWithPathPopuprect(const std::string& path, CGRect anchor);
+    void tapGesture(UIGestureRecognizer* recogniser);
+    // Clears the upload chooser (tag 101) anywhere under the root controller's view, or only
+    // among its direct subviews.
+    virtual void removeUploadView();
+    void removeUploaderView();
+    // The chooser's answer: local files to put into the current directory.
+    void uploadItem(const std::vector<fnd::Ref<FileBrowserItem>>& items);
+    void loadSameNamePromptView(const std::vector<std::string>& names);
+    void uploadWithReplace(NSObject* sender);
+    void uploadCancel(NSObject* sender);
+    void uploadLocalUrl();
+    void uploadFailed(QZSMBUploader* uploader) override;
+    void showProgressView(const std::string& title, const std::string& fileName, uint64_t size);
+    void removeProgressView();
+    void cancelOption() override;
+    void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader* downloader,
+                                                       int32_t progress,
+                                                       std::span<const uint8_t> data,
+                                                       bool finished) override;
+    void downloaderDidStopIntermit(QZSMBDownloader* downloader) override;
+    void uploaderDidUploadWithProgressDataFinished(QZSMBUploader* uploader, int32_t progress,
+                                                   std::span<const uint8_t> data,
+                                                   bool finished) override;
+    void uploaderStopIntermit(QZSMBUploader* uploader) override;
+    void totalSize(uint64_t bytes) override;
+    QZSMBUploader* uploader() const { return m_uploader.get(); }
+    QZProgressView* progressView() const { return m_progressView.get(); }
+    bool bPreview() const { return m_bPreview; }
+    const std::vector<fnd::Ref<NSObject>>& uploadList() const { return m_uploadList; }
+    UIDocumentInteractionController* interactionController() const {
+        return m_interactionController.get();
+    }
+    AVPlayerViewController* avPlayerController() const { return m_avPlayerController.get(); }
 
     // Table.
     std::optional<NSInteger> numberOfSectionsInTableView(UITableView*) override { return 1; }
@@ -207,6 +263,17 @@ private:
     void markQueuedRows();
     void deleteFailedAlert(const std::string& name, const std::string& reason);
     fnd::Ref<NSObject> itemOfRow(int64_t row) const;
+    // The transfers' own activity indicator: one show, hidden once.
+    void showTransferIndicator();
+    void hideTransferIndicator();
+    CGRect rowRect(int64_t row) const;
+    // The card shows whole percentages: it is redrawn only when the shown one changes.
+    void showProgress(int32_t percent);
+    // A download that could not go on: told, and the queue goes on.
+    void downloadFailedGoOn();
+    // The stop report of a transfer the user did not cancel.
+    void transferFailed(bool upload);
+    void startUpload(FileBrowserItem* item);
 
     std::unique_ptr<CloudDiskSession> m_session;
     std::optional<std::vector<fnd::Ref<QZSMBItem>>> m_fileItemArr;
@@ -233,4 +300,14 @@ private:
     fnd::Ref<NSObject> m_lastModifiedItem;
     fnd::Ref<QZInputView> m_popView;
     std::vector<fnd::Ref<NSObject>> m_waitingForDeleteItemArr;
+    fnd::Ref<QZProgressView> m_progressView;
+    bool m_bPreview = false;
+    CGRect m_previewAnchor = CGRectZero;
+    bool m_transferIndicator = false;
+    bool m_bCancelled = false;  // from cancelOption until the next transfer starts
+    int m_savedInBatch = 0;     // files of the running download queue saved
+    std::vector<fnd::Ref<NSObject>> m_uploadList;
+    std::vector<std::string> m_replaceNames;  // remote names the user chose to replace
+    fnd::Ref<UIDocumentInteractionController> m_interactionController;
+    fnd::Ref<AVPlayerViewController> m_avPlayerController;
 };

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         u->setLocalItemPath(work + "/up.bin");
         u->setTotalSize(static_cast<int64_t>(bytes));
         u->setFilePathInServer(share + "/ours-up.bin");
+        u->setOverwrite(true);  // each run replaces the last one's file
         t0 = Clock::now();
         if (!u->start() || !waitEnd(*up)) return 1;
         oursPut.push_back(secondsSince(t0));

@@ -277,10 +277,51 @@ TEST_F(SmbTransferTest, InterruptedUploadKeepsTheExistingRemoteFile) {
 
     auto done = fnd::make<Recorder>();
     auto ok = uploader("target.bin", done.get(), local, 5 * 8192);
+    ok->setOverwrite(true);
     ASSERT_TRUE(ok->start());
     ASSERT_TRUE(waitForEnd(*done));
     EXPECT_EQ(done->finished, 1);
     EXPECT_EQ(readFile(testFolderLocal() + "/target.bin"), patternBytes(5 * 8192));
+}
+
+// Without overwrite the name is checked when the upload ends: a file that appeared meanwhile
+// (another client, or a name the same-name check did not see) is kept, the upload is reported
+// interrupted and leaves nothing behind; a case-only twin counts as the same name.
+TEST_F(SmbTransferTest, NoReplaceUploadKeepsATargetThatExistsAtTheEnd) {
+    const auto original = patternBytes(700, 4);
+    const std::string local = localRoot() + "/new.bin";
+    writeFile(local, patternBytes(3 * 8192, 5));
+    struct Row {
+        const char* existing;  // made on the server once the upload runs; "" for none
+        const char* target;
+        bool finished;
+    };
+    const Row rows[] = {
+        {"", "fresh.bin", true},
+        {"taken.bin", "taken.bin", false},
+        {"Twin.bin", "twin.bin", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        auto r = fnd::make<Recorder>();
+        auto u = uploader(row.target, r.get(), local, 3 * 8192);
+        EXPECT_FALSE(u->overwrite()) << "keeping is the default";
+        const std::string existing = testFolderLocal() + "/" + row.existing;
+        r->onFirstProgress = [&] {
+            if (*row.existing) writeFile(existing, original);
+        };
+        ASSERT_TRUE(u->start());
+        ASSERT_TRUE(waitForEnd(*r));
+        EXPECT_EQ(r->finished, row.finished ? 1 : 0);
+        EXPECT_EQ(r->interrupted, row.finished ? 0 : 1);
+        if (row.finished)
+            EXPECT_EQ(readFile(testFolderLocal() + "/" + row.target), patternBytes(3 * 8192, 5));
+        else
+            EXPECT_EQ(readFile(existing), original);
+    }
+    EXPECT_EQ(folderNames(testFolderLocal()),
+              (std::vector<std::string>{"Twin.bin", "fresh.bin", "taken.bin"}))
+        << "no temporary file stays";
 }
 
 // Delivers each request's pieces from a thread of its own; a cancel ends it with an error.

@@ -1,0 +1,185 @@
+// The disk browser's transfer path (offscreen): a download of the selected row and an upload
+// of a local file, each with its progress card and every report handed to the main queue,
+// beside smbclient get and put against the same throwaway smbd in the same run. Goal for the
+// download: at least 0.9x smbclient's throughput; the upload's ratio is printed only (local
+// files go in 8,192-byte pieces, each waiting for its report on the main queue).
+// Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5]
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Library/LibCloud/DataCenter.h"
+#include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Core/UIScreen.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/SMBFileBrowseMainView.h"
+#include "View/Cloud/SMBFileMgrCenter.h"
+#include "tests/support/SmbdEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kAccount = "t1";
+constexpr const char* kPassword = "bench-pw";
+constexpr double kPatience = 1200;  // real seconds one transfer may take
+
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+int smbclient(const smbtest::SmbdServer& s, const std::string& authFile, const std::string& cmd) {
+    const std::string line = "smbclient //" + s.address() + "/disk1 -p " +
+                             std::to_string(s.port()) + " -A " + authFile + " -m SMB3 -c '" + cmd +
+                             "' >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (!gfx::initialize()) return 1;
+    fnd::MainLoop::initialize();
+    NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
+    const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (mb == 0 || runs <= 0) return 1;
+
+    smbtest::useClientConfigHome();
+    smbtest::SmbdServer server(
+        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
+    std::string why;
+    if (!server.start(&why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    fs::permissions(server.diskFolder(), fs::perms::all);
+    fnd::AppPaths::useTestRoot(server.root() + "/documents");
+    const std::string authFile = server.root() + "/auth";
+    std::ofstream(authFile) << "username = " << kAccount << "\npassword = " << kPassword << "\n";
+
+    const size_t bytes = mb * 1024 * 1024;
+    const std::string remoteBig = server.diskFolder() + "/big.bin";
+    {
+        std::ofstream big(remoteBig, std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+        for (size_t i = 0; i < mb; ++i)
+            big.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const std::string work = server.root() + "/bench-local";
+    fs::create_directories(work);
+    fs::copy_file(remoteBig, work + "/up.bin");
+
+    DataCenter& session = DataCenter::sharedInstance();
+    session.setRole(std::string("teacher"));
+    session.setAccountNamePassword(std::string(kAccount), std::string(kPassword));
+    session.setSambaServerIP(server.address() + ":" + std::to_string(server.port()));
+    session.setCloudDiskPath(std::string("disk1"));
+    session.setCloudDiskAccessStatus(1);
+    auto window = fnd::make<UIWindow>();
+    window->initWithFrame(UIScreen::mainScreen()->bounds());
+    auto root = fnd::make<UIViewController>();
+    root->init();
+    uik::setRootViewController(window.get(), root.get());
+    window->makeKeyAndVisible();
+    auto browser = fnd::make<SMBFileBrowseMainView>();
+    browser->init();
+    browser->setRootVC(root.get());
+    browser->setFrame(root->view()->bounds());
+    root->view()->addSubview(browser.get());
+    if (!fnd::MainLoop::runUntil([&] { return browser->fileItemArr().has_value(); }, 60)) return 1;
+
+    const std::string downloads = SMBFileMgrCenter::downloadFolder() + "/" + kAccount;
+    std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove_all(downloads);
+        const auto& items = *browser->fileItemArr();
+        const auto big = std::find_if(items.begin(), items.end(),
+                                      [](const auto& item) { return item->name() == "big.bin"; });
+        if (big == items.end()) return 1;
+        browser->itemIndexDidSelected(big - items.begin(), true);
+        auto t0 = Clock::now();
+        browser->downloadAction(browser->toolBar()->downloadBtn());
+        if (!fnd::MainLoop::runUntil(
+                [&] {
+                    return !browser->downloader() && !browser->progressView() &&
+                           sizeOf(downloads + "/big.bin") == bytes;
+                },
+                kPatience))
+            return 1;
+        oursGet.push_back(secondsSince(t0));
+
+        t0 = Clock::now();
+        if (smbclient(server, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
+        theirsGet.push_back(secondsSince(t0));
+
+        // A fresh name each run, so no same-name prompt stands in the way.
+        const std::string name = "up-" + std::to_string(run) + ".bin";
+        fs::create_hard_link(work + "/up.bin", work + "/" + name);
+        auto local = fnd::make<FileBrowserItem>();
+        local->name = name;
+        local->path = work + "/" + name;
+        local->size = static_cast<int64_t>(bytes);
+        t0 = Clock::now();
+        browser->uploadItem({local});
+        if (!fnd::MainLoop::runUntil(
+                [&] {
+                    return !browser->uploader() && !browser->progressView() &&
+                           sizeOf(server.diskFolder() + "/" + name) == bytes;
+                },
+                kPatience))
+            return 1;
+        oursPut.push_back(secondsSince(t0));
+
+        t0 = Clock::now();
+        if (smbclient(server, authFile, "put " + work + "/up.bin theirs-" + name) != 0) return 1;
+        theirsPut.push_back(secondsSince(t0));
+        // The listing after the upload, before the next run picks its row.
+        if (!fnd::MainLoop::runUntil(
+                [&] { return CommonUtilsUI::activityIndicatorCount(browser.get()) == 0; }, 60))
+            return 1;
+    }
+    const double mbF = static_cast<double>(mb);
+    const double getOurs = mbF / median(oursGet), getTheirs = mbF / median(theirsGet);
+    const double putOurs = mbF / median(oursPut), putTheirs = mbF / median(theirsPut);
+    std::printf(
+        "browser download %zu MB, median of %d alternating runs: ours %.1f MB/s, smbclient "
+        "%.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n",
+        mb, runs, getOurs, getTheirs, getOurs / getTheirs,
+        getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
+    std::printf(
+        "browser upload %zu MB in 8192-byte pieces: ours %.1f MB/s, smbclient %.1f MB/s, "
+        "ratio %.2f\n",
+        mb, putOurs, putTheirs, putOurs / putTheirs);
+    root->view()->removeFromSuperview();
+    browser = nullptr;
+    fnd::MainLoop::runUntilIdle();
+    server.stop();
+    return 0;
+}

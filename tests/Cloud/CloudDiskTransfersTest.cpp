@@ -1,0 +1,489 @@
+// The disk browser's transfers against a real smbd on loopback: download queues under free
+// local names that never touch an existing file, failures told while the queue goes on,
+// previews by kind, uploads with the same-name prompt, replace only when confirmed, cancel
+// keeping the remote original, and a server that dies mid-transfer.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Library/LibCloud/CommonUtils.h"
+#include "Library/LibCloud/DataCenter.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/UIKit/App/ExternalOpener.h"
+#include "Platform/UIKit/Controls/UIImageView.h"
+#include "Platform/UIKit/Layout/ConstraintMaker.h"
+#include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/SMBFileBrowseMainView.h"
+#include "View/Cloud/SMBFileMgrCenter.h"
+#include "View/Cloud/SameNamePromptView.h"
+#include "tests/support/NetSandbox.h"
+#include "tests/support/SmbdEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAccount = "t1";
+constexpr const char* kPassword = "teacher-pw";
+constexpr double kPatience = 60;  // real seconds a transfer may take on a loaded machine
+const std::string kMovie =
+    std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/uikit/seeds/asset/movie.mp4";
+const std::string kPicture =
+    std::string(CLASSROOM_SOURCE_DIR) + "/docs/demo-class/wall-live-thumbnails.png";
+
+std::string text(const std::string& key) { return CommonUtils::cirraneText(key); }
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string pattern(size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i % 251);
+    return bytes;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The browser with a hook on its first progress report of each transfer: what the user does
+// while a transfer runs happens there, before the transfer reads on.
+class ObservedBrowser : public SMBFileBrowseMainView {
+public:
+    std::function<void(const std::string& name)> onFirstProgress;
+
+    void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader* downloader,
+                                                       int32_t progress,
+                                                       std::span<const uint8_t> data,
+                                                       bool finished) override {
+        const fnd::Ref<QZSMBDownloader> keep(downloader);
+        SMBFileBrowseMainView::downloaderDidDownloadWithProgressDataFinished(downloader, progress,
+                                                                             data, finished);
+        if (!finished) firstProgress(downloader->downloadItem()->name());
+    }
+    void uploaderDidUploadWithProgressDataFinished(QZSMBUploader* uploader, int32_t progress,
+                                                   std::span<const uint8_t> data,
+                                                   bool finished) override {
+        const fnd::Ref<QZSMBUploader> keep(uploader);
+        SMBFileBrowseMainView::uploaderDidUploadWithProgressDataFinished(uploader, progress, data,
+                                                                         finished);
+        if (!finished) firstProgress(fs::path(uploader->localItemPath()).filename().string());
+    }
+
+private:
+    void firstProgress(const std::string& name) {
+        if (name == m_last) return;
+        m_last = name;
+        if (onFirstProgress) onFirstProgress(name);
+    }
+    std::string m_last;
+};
+
+class CloudDiskTransfers : public uik::test::UITestCase {
+protected:
+    void SetUp() override {
+        UITestCase::SetUp();
+        uik::setAnimationMode(uik::AnimationMode::Timed);  // tips stay until time passes
+        ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "use tools/netns";
+        static const std::string clientHome = smbtest::useClientConfigHome();
+        m_server = std::make_unique<smbtest::SmbdServer>(
+            smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
+        std::string why;
+        ASSERT_TRUE(m_server->start(&why)) << why;
+        fs::permissions(m_server->diskFolder(), fs::perms::all);
+        m_root = fnd::make<UIViewController>();
+        m_root->init();
+        setRoot(m_root.get());
+    }
+    void TearDown() override {
+        advance(CommonUtilsUI::kToastShowSeconds + CommonUtilsUI::kToastFadeSeconds);
+        if (m_browser) m_browser->removeFromSuperview();
+        m_browser = nullptr;
+        runUntilIdle();
+        m_root = nullptr;
+        if (m_server) m_server->stop();
+        UITestCase::TearDown();
+    }
+
+    // The teacher's own disk on the server, shown full size on the root controller's view.
+    void openBrowser(const smbtest::SmbdServer& server) {
+        // One fixed date on every file, so pictures never depend on the clock.
+        const fs::file_time_type fixed =
+            fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
+                std::chrono::sys_days{std::chrono::year{2024} / 3 / 1} + std::chrono::hours(10)));
+        for (const auto& entry : fs::directory_iterator(server.diskFolder()))
+            fs::last_write_time(entry.path(), fixed);
+        DataCenter& session = DataCenter::sharedInstance();
+        session.setAppStoreMode(false);
+        session.setRole(std::string("teacher"));
+        session.setAccountNamePassword(std::string(kAccount), std::string(kPassword));
+        session.setSambaServerIP(server.address() + ":" + std::to_string(server.port()));
+        session.setCloudDiskPath(std::string("disk1"));
+        session.setCloudDiskAccessStatus(1);
+        m_browser = fnd::make<ObservedBrowser>();
+        m_browser->init();
+        m_browser->setRootVC(m_root.get());
+        UIView* host = m_root->view();
+        host->addSubview(m_browser.get());
+        uik::makeConstraints(m_browser.get(),
+                             [host](uik::ConstraintMaker& make) { make.edges().equalTo(host); });
+        ASSERT_TRUE(
+            settle("the first listing", [&] { return m_browser->fileItemArr().has_value(); }));
+    }
+    // Serves the main loop until the condition holds and no indicator of the browser is left.
+    testing::AssertionResult settle(const std::string& what, const std::function<bool()>& done) {
+        if (fnd::MainLoop::runUntil(
+                [&] {
+                    return CommonUtilsUI::activityIndicatorCount(m_browser.get()) == 0 && done();
+                },
+                kPatience)) {
+            runUntilIdle();
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "timed out waiting for " << what;
+    }
+    testing::AssertionResult relisted(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return settle("the listing", [&] { return listedNames() == names; });
+    }
+    std::vector<std::string> listedNames() {
+        std::vector<std::string> names;
+        if (m_browser->fileItemArr())
+            for (const auto& item : *m_browser->fileItemArr()) names.push_back(item->name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int64_t rowOf(const std::string& name) {
+        const auto& items = *m_browser->fileItemArr();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->name() == name) return static_cast<int64_t>(i);
+        ADD_FAILURE() << "no row " << name;
+        return 0;
+    }
+    void select(const std::vector<std::string>& names) {
+        for (const std::string& name : names) m_browser->itemIndexDidSelected(rowOf(name), true);
+    }
+    void tapRow(const std::string& name) {
+        m_browser->tableViewDidSelectRowAtIndexPath(
+            m_browser->fileItemTableView(), NSIndexPath::indexPathForRowInSection(rowOf(name), 0));
+    }
+    // The tips shown on the root controller's view, oldest first.
+    std::vector<std::string> tips() {
+        std::vector<std::string> shown;
+        for (const fnd::Ref<UIView>& one : m_root->view()->subviews()) {
+            const UIView& view = *one;
+            if (typeid(view) != typeid(UIView) || view.subviews().size() != 1) continue;
+            if (auto* label = dynamic_cast<UILabel*>(view.subviews().front().get()))
+                shown.push_back(label->text());
+        }
+        return shown;
+    }
+    std::vector<SameNamePromptView*> prompts() { return findAll<SameNamePromptView>(); }
+    std::string downloads() const { return SMBFileMgrCenter::downloadFolder() + "/" + kAccount; }
+    fnd::Ref<FileBrowserItem> localFile(const std::string& name, const std::string& bytes) {
+        const std::string path = downloads() + "/" + name;
+        writeFile(path, bytes);
+        auto item = fnd::make<FileBrowserItem>();
+        item->name = name;
+        item->path = path;
+        item->size = static_cast<int64_t>(bytes.size());
+        return item;
+    }
+    std::string disk(const std::string& name) const { return m_server->diskFolder() + "/" + name; }
+
+    std::unique_ptr<smbtest::SmbdServer> m_server;
+    fnd::Ref<UIViewController> m_root;
+    fnd::Ref<ObservedBrowser> m_browser;
+};
+
+TEST(CloudDiskDownloadNames, FreeLocalNamesPutTheNumberBeforeTheLastDot) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> present;
+        std::optional<std::string> chosen;
+    };
+    std::vector<std::string> everyReadme = {"README"};
+    for (int i = 1; i <= CloudDiskBaseMainView::kMaxNameVariant; ++i)
+        everyReadme.push_back("README(" + std::to_string(i) + ")");
+    const Row rows[] = {
+        {"report.pdf", {}, "report.pdf"},
+        {"report.pdf", {"report.pdf"}, "report(1).pdf"},
+        {"report.pdf", {"report.pdf", "report(1).pdf"}, "report(2).pdf"},
+        {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar(1).gz"},
+        {"README", {"README"}, "README(1)"},
+        {".profile", {".profile"}, "(1).profile"},
+        {"report.pdf", {"old/report.pdf"}, "report(1).pdf"},  // the last path component counts
+        {"a.txt", {"xa.txt"}, "a.txt"},
+        {"README", everyReadme, std::nullopt},  // nothing free: no name at all
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<fnd::Ref<FileBrowserItem>> items;
+        for (const std::string& present : row.present) {
+            auto item = fnd::make<FileBrowserItem>();
+            item->path = "/docs/download/t1/" + present;
+            items.push_back(item);
+        }
+        EXPECT_EQ(CloudDiskBaseMainView::getDownloadNameWithOriginNameLocalItemArr(row.name, items),
+                  row.chosen);
+    }
+}
+
+TEST_F(CloudDiskTransfers, ADownloadQueueSkipsWhatCannotStartAndNeverTouchesLocalFiles) {
+    writeFile(disk("report.pdf"), pattern(300000, 'r'));
+    writeFile(disk("README"), "remote readme");
+    writeFile(disk("archive.tar.gz"), pattern(1000, 'a'));
+    writeFile(disk(".profile"), "remote profile");
+    writeFile(disk("empty.txt"), "");
+    // Every local name README could take is taken; the others have one free variant.
+    for (const std::string& name : {"report.pdf", "archive.tar.gz", ".profile", "README"})
+        writeFile(downloads() + "/" + name, "mine " + name);
+    for (int i = 1; i <= CloudDiskBaseMainView::kMaxNameVariant; ++i)
+        writeFile(downloads() + "/README(" + std::to_string(i) + ")", "mine");
+    const std::vector<std::string> before = namesIn(downloads());
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+
+    select({"report.pdf", "README", "archive.tar.gz", ".profile", "empty.txt"});
+    m_browser->downloadAction(m_browser->toolBar()->downloadBtn());
+    ASSERT_TRUE(settle("the queue's end", [&] { return m_browser->selectedIndexs().empty(); }));
+    EXPECT_EQ(tips(),
+              (std::vector<std::string>{text("downloadFailed"), text("hasSavedToDownload")}));
+    EXPECT_FALSE(m_browser->progressView());
+    EXPECT_FALSE(m_browser->toolBar()->downloadBtn()->isEnabled());
+    EXPECT_TRUE(readFile(downloads() + "/report(1).pdf") == pattern(300000, 'r'));
+    EXPECT_TRUE(readFile(downloads() + "/archive.tar(1).gz") == pattern(1000, 'a'));
+    EXPECT_EQ(readFile(downloads() + "/(1).profile"), "remote profile");
+    EXPECT_TRUE(fs::exists(downloads() + "/empty.txt"));
+    EXPECT_EQ(fs::file_size(downloads() + "/empty.txt"), 0u);
+    for (const std::string& name : before) {
+        const std::string bytes = readFile(downloads() + "/" + name);
+        EXPECT_TRUE(bytes == "mine " + name || bytes == "mine") << name << " was touched";
+    }
+    EXPECT_EQ(namesIn(downloads()).size(), before.size() + 4) << "nothing else was made";
+}
+
+TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQueue) {
+    writeFile(disk("lecture.bin"), pattern(32 << 20, 'l'));
+    writeFile(disk("notes.bin"), pattern(1000, 'n'));
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+
+    // The card at a fixed point, as a download's reports set it.
+    m_browser->showProgressView(text("downloading"), "lecture.bin", 32 << 20);
+    m_browser->progressView()->setProgress(25);
+    expectSnapshot("cloud-disk-download-progress", m_root->view());
+    m_browser->removeProgressView();
+    EXPECT_FALSE(m_browser->progressView());
+
+    select({"lecture.bin", "notes.bin"});
+    fnd::Ref<QZProgressView> card;
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        card = fnd::Ref<QZProgressView>(m_browser->progressView());
+        ASSERT_EQ(name, "lecture.bin");
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->superview(), m_root->view());
+        EXPECT_EQ(card->frame(), m_root->view()->bounds());
+        EXPECT_EQ(card->titleLbl()->text(), text("downloading"));
+        EXPECT_EQ(card->fileNameLbl()->text(), "lecture.bin");
+        EXPECT_EQ(card->totalSize(), 32) << "in MB";
+        tap(card->cancelBtn());
+        EXPECT_FALSE(card->superview());
+        EXPECT_FALSE(m_browser->progressView());
+        EXPECT_TRUE(m_browser->selectedIndexs().empty());
+    };
+    m_browser->downloadAction(m_browser->toolBar()->downloadBtn());
+    ASSERT_TRUE(settle("the cancel", [&] { return static_cast<bool>(card); }));
+    ASSERT_TRUE(settle("the part made removed", [&] { return namesIn(downloads()).empty(); }));
+    ASSERT_TRUE(relisted({"lecture.bin", "notes.bin"}));
+    EXPECT_EQ(namesIn(downloads()), std::vector<std::string>{}) << "nothing else starts";
+    EXPECT_TRUE(tips().empty());
+}
+
+TEST_F(CloudDiskTransfers, PreviewsShowImagesFullScreenPlayMoviesAndOfferTheRest) {
+    writeFile(disk("wall.PNG"), readFile(kPicture));
+    writeFile(disk("clip.mp4"), readFile(kMovie));
+    writeFile(disk("handout.pdf"), "%PDF-1.4 handout");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+
+    tapRow("wall.PNG");
+    ASSERT_TRUE(settle("the picture", [&] { return !m_browser->bPreview(); }));
+    const fnd::Ref<UIImageView> shown = fnd::cast<UIImageView>(m_root->view()->subviews().back());
+    ASSERT_TRUE(shown) << "a full-screen image";
+    EXPECT_EQ(shown->frame(), m_root->view()->bounds());
+    EXPECT_EQ(shown->contentMode(), UIViewContentModeScaleAspectFit);
+    expectSnapshot("cloud-disk-image-preview", m_root->view());
+    tap(shown.get());
+    EXPECT_FALSE(shown->superview()) << "a tap dismisses it";
+
+    tapRow("clip.mp4");
+    ASSERT_TRUE(settle("the player", [&] { return m_root->presentedViewController(); }));
+    advance(1);  // the presentation's animation
+    auto* player = dynamic_cast<AVPlayerViewController*>(m_root->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player, m_browser->avPlayerController());
+    EXPECT_EQ(player->modalPresentationStyle(), UIModalPresentationCustom);
+    ASSERT_TRUE(player->player());
+    EXPECT_TRUE(player->player()->isPlaying()) << "playing once presented";
+    EXPECT_EQ(player->player()->playCount(), 1);
+    m_root->dismissViewControllerAnimatedCompletion(false);
+    runUntilIdle();
+
+    const CGRect row = frameInWindow(m_browser->fileItemTableView()->cellForRowAtIndexPath(
+        NSIndexPath::indexPathForRowInSection(rowOf("handout.pdf"), 0)));
+    tapRow("handout.pdf");
+    ASSERT_TRUE(settle("the open-in menu", [&] { return currentPopover(); }));
+    ASSERT_TRUE(m_browser->interactionController());
+    EXPECT_TRUE(m_browser->interactionController()->isMenuVisible());
+    const CGRect menu = frameInWindow(currentPopover());
+    EXPECT_TRUE(CGRectGetMinY(menu) >= CGRectGetMaxY(row) - 1 ||
+                CGRectGetMaxY(menu) <= CGRectGetMinY(row) + 1)
+        << "the menu sits beside the tapped row";
+    EXPECT_TRUE(openedURLs().empty()) << "nothing opened before a choice";
+    EXPECT_EQ(namesIn(SMBFileMgrCenter::tempFolder()), std::vector<std::string>{"handout.pdf"})
+        << "each preview empties the temporary folder first";
+    EXPECT_TRUE(tips().empty());
+}
+
+TEST_F(CloudDiskTransfers, UploadsAskBeforeReplacingAndReplaceOnlyWhatWasConfirmed) {
+    writeFile(disk("same.txt"), "remote original");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    const auto same = localFile("same.txt", "new same");
+    const auto fresh = localFile("fresh.txt", pattern(20000, 'f'));
+    auto folder = fnd::make<FileBrowserItem>();
+    folder->directory = true;
+    folder->path = downloads() + "/folder";
+
+    m_browser->uploadItem({same, fresh, folder});
+    runUntilIdle();
+    ASSERT_EQ(prompts().size(), 1u);
+    EXPECT_EQ(prompts()[0]->names(), std::vector<std::string>{"same.txt"});
+    EXPECT_EQ(prompts()[0]->namesLabel()->text(), "same.txt\r\n");
+
+    tap(prompts()[0]->cancelButton());
+    runUntilIdle();
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_TRUE(m_browser->uploadList().empty());
+    EXPECT_EQ(readFile(disk("same.txt")), "remote original");
+    EXPECT_FALSE(fs::exists(disk("fresh.txt")));
+
+    m_browser->uploadItem({same, fresh, folder});
+    runUntilIdle();
+    ASSERT_EQ(prompts().size(), 1u);
+    expectSnapshot("cloud-disk-same-name-prompt", m_root->view());
+    tap(prompts()[0]->replaceButton());
+    ASSERT_TRUE(relisted({"fresh.txt", "same.txt"}));
+    EXPECT_EQ(readFile(disk("same.txt")), "new same");
+    EXPECT_TRUE(readFile(disk("fresh.txt")) == pattern(20000, 'f'));
+    EXPECT_FALSE(fs::exists(disk("folder"))) << "folders are never sent";
+    EXPECT_FALSE(m_browser->progressView());
+    EXPECT_TRUE(tips().empty());
+
+    // A name that appeared after the listing is kept; the queue goes on; an empty file goes.
+    writeFile(disk("late.txt"), "someone else's");
+    const auto late = localFile("late.txt", "mine");
+    const auto empty = localFile("empty.txt", "");
+    m_browser->uploadItem({late, empty});
+    EXPECT_TRUE(prompts().empty()) << "the listing did not show late.txt";
+    ASSERT_TRUE(relisted({"empty.txt", "fresh.txt", "late.txt", "same.txt"}));
+    EXPECT_EQ(readFile(disk("late.txt")), "someone else's");
+    EXPECT_TRUE(fs::exists(disk("empty.txt")));
+    EXPECT_EQ(fs::file_size(disk("empty.txt")), 0u);
+    EXPECT_EQ(tips(), std::vector<std::string>{"late.txt " + text("uploadFailed")});
+    EXPECT_EQ(namesIn(m_server->diskFolder()),
+              (std::vector<std::string>{"empty.txt", "fresh.txt", "late.txt", "same.txt"}))
+        << "no temporary file is left";
+}
+
+TEST_F(CloudDiskTransfers, CancellingAConfirmedReplaceKeepsTheRemoteOriginal) {
+    writeFile(disk("video.bin"), "remote original");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    const auto big = localFile("video.bin", pattern(2 << 20, 'v'));
+    const auto next = localFile("next.txt", "queued");
+    m_browser->uploadItem({big, next});
+    runUntilIdle();
+    ASSERT_EQ(prompts().size(), 1u);
+    bool cancelled = false;
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        ASSERT_EQ(name, "video.bin");
+        EXPECT_EQ(m_browser->progressView()->titleLbl()->text(), text("uploading"));
+        EXPECT_EQ(m_browser->progressView()->totalSize(), 2) << "in MB";
+        tap(m_browser->progressView()->cancelBtn());
+        cancelled = true;
+    };
+    tap(prompts()[0]->replaceButton());
+    ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
+    EXPECT_FALSE(m_browser->progressView());
+    EXPECT_TRUE(m_browser->uploadList().empty());
+    ASSERT_TRUE(settle("the temporary file removed",
+                       [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
+    ASSERT_TRUE(relisted({"video.bin"}));
+    EXPECT_TRUE(readFile(disk("video.bin")) == "remote original");
+    EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{"video.bin"});
+    EXPECT_TRUE(tips().empty());
+}
+
+TEST_F(CloudDiskTransfers, AServerStoppedMidDownloadIsToldAndTheQueueGoesOn) {
+    smbtest::SmbdServer own(
+        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
+    std::string why;
+    ASSERT_TRUE(own.start(&why)) << why;
+    fs::permissions(own.diskFolder(), fs::perms::all);
+    writeFile(own.diskFolder() + "/first.bin", pattern(8 << 20, '1'));
+    writeFile(own.diskFolder() + "/second.bin", pattern(1000, '2'));
+    ASSERT_NO_FATAL_FAILURE(openBrowser(own));
+    select({"first.bin", "second.bin"});
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        if (name == "first.bin") own.stop();
+    };
+    m_browser->downloadAction(m_browser->toolBar()->downloadBtn());
+    ASSERT_TRUE(settle("the queue's end", [&] {
+        return m_browser->selectedIndexs().empty() && !m_browser->progressView() &&
+               tips().size() == 2;
+    }));
+    EXPECT_EQ(tips(), (std::vector<std::string>{text("downloadFailed"), text("downloadFailed")}))
+        << "each file told; nothing saved, so no saved tip";
+    EXPECT_TRUE(namesIn(downloads()).empty()) << "the partial file is removed";
+}
+
+TEST_F(CloudDiskTransfers, AServerStoppedMidUploadIsToldAndTheQueueGoesOn) {
+    smbtest::SmbdServer own(
+        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
+    std::string why;
+    ASSERT_TRUE(own.start(&why)) << why;
+    fs::permissions(own.diskFolder(), fs::perms::all);
+    ASSERT_NO_FATAL_FAILURE(openBrowser(own));
+    const auto first = localFile("first.bin", pattern(8 << 20, '1'));
+    const auto second = localFile("second.bin", pattern(1000, '2'));
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        if (name == "first.bin") own.stop();
+    };
+    m_browser->uploadItem({first, second});
+    ASSERT_TRUE(settle("the queue's end", [&] {
+        return m_browser->uploadList().empty() && !m_browser->progressView() && tips().size() == 2;
+    }));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"first.bin " + text("uploadFailed"),
+                                                "second.bin " + text("uploadFailed")}));
+    // A server that died keeps the part it got, under the upload's temporary name only.
+    for (const std::string& name : namesIn(own.diskFolder()))
+        EXPECT_EQ(name.rfind(".first.bin.upload-", 0), 0u) << name;
+}
+
+}  // namespace
