@@ -43,6 +43,7 @@ void UIPopoverPresentationController::show(UIWindow* window, bool,
         fnd::diag(fnd::DiagLevel::Warning, "uikit", "popover %s has no source view: centred",
                   presented->className().c_str());
     }
+    UIView* content = presented->view();  // a controller settles its size as its view loads
     CGSize size = presented->preferredContentSize();
     if (size.width <= 0 || size.height <= 0) size = kDefaultContentSize;
     presented->beginAppearanceTransition(true, false);
@@ -52,7 +53,7 @@ void UIPopoverPresentationController::show(UIWindow* window, bool,
     m_overlay->setOutsideTouchHandler([weak = fnd::Weak<UIPopoverPresentationController>(this)] {
         if (auto me = weak.lock()) me->touchedOutside();
     });
-    m_overlay->showIn(window, presented->view(), anchor, size, m_permitted);
+    m_overlay->showIn(window, content, anchor, size, m_permitted);
     UIView::animateWithDurationAnimationsCompletion(
         0, {},
         [weak = fnd::Weak<UIViewController>(presented.get()),
