@@ -42,44 +42,44 @@ QZSMBManager::QZSMBManager() = default;
 
 QZSMBManager::~QZSMBManager() {
     // Only reached once disconnected (a connected manager holds itself).
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) smbc_free_context(m_ctx, 1);
 }
 
 void QZSMBManager::setServerPath(std::string url) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     m_serverPath = std::move(url);
 }
 std::string QZSMBManager::serverPath() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return m_serverPath;
 }
 void QZSMBManager::setAuth(std::optional<QZSMBAuth> auth) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     m_auth = std::move(auth);
 }
 std::optional<QZSMBAuth> QZSMBManager::auth() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return m_auth;
 }
 void QZSMBManager::setConfig(std::optional<QZSMBConfig> config) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     m_config = std::move(config);
 }
 std::optional<QZSMBConfig> QZSMBManager::config() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return m_config;
 }
 bool QZSMBManager::isConnected() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return m_ctx != nullptr && !m_disconnectPending;
 }
 SMBCCTX* QZSMBManager::smbClientContext() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return m_disconnectPending ? nullptr : m_ctx;
 }
 
-// Called by the library inside a call made under m_mutex, so the credentials are stable.
+// Called by the library inside a call made under s_clientLock, so the credentials are stable.
 void QZSMBManager::authCallback(SMBCCTX* ctx, const char*, const char*, char* wg, int wglen,
                                 char* un, int unlen, char* pw, int pwlen) {
     auto* self = static_cast<QZSMBManager*>(smbc_getOptionUserData(ctx));
@@ -116,7 +116,7 @@ void QZSMBManager::applyConfigLocked(SMBCCTX* ctx) {
 }
 
 bool QZSMBManager::connect() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) {
         // A disconnect waiting for a transfer is called off by a new connect.
         m_disconnectPending = false;
@@ -152,7 +152,7 @@ void QZSMBManager::closeContextLocked(fnd::Ref<QZSMBManager>& selfHold) {
 void QZSMBManager::disconnect() {
     fnd::Ref<QZSMBManager> selfHold;  // released after the lock, possibly the last reference
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(s_clientLock);
         if (!m_ctx) return;
         if (m_leases > 0) {
             m_disconnectPending = true;
@@ -163,7 +163,7 @@ void QZSMBManager::disconnect() {
 }
 
 bool QZSMBManager::beginTransfer() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx || m_disconnectPending) return false;
     ++m_leases;
     return true;
@@ -172,7 +172,7 @@ bool QZSMBManager::beginTransfer() {
 void QZSMBManager::endTransfer() {
     fnd::Ref<QZSMBManager> selfHold;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(s_clientLock);
         if (m_leases > 0) --m_leases;
         if (m_leases == 0 && m_disconnectPending && m_ctx) closeContextLocked(selfHold);
     }
@@ -184,7 +184,7 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContents() {
 
 std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPathError(
     const std::string& url, fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     SMBCFILE* dir = m_ctx ? smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str()) : nullptr;
     if (!dir) {
         int err = m_ctx ? errno : ENOTCONN;
@@ -225,7 +225,7 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPat
 }
 
 std::optional<QZSMBItemStat> QZSMBManager::statAtPath(const std::string& url) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return statLocked(url);
 }
 
@@ -244,7 +244,7 @@ std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFolderAtPathError(const std::string& url,
                                                           fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     const char* kReason = "Unable mkdir:%@ (errno:%d)";
     if (!m_ctx || smbc_getFunctionMkdir(m_ctx)(m_ctx, url.c_str(), 0) < 0) {
         int err = m_ctx ? errno : ENOTCONN;
@@ -261,7 +261,7 @@ fnd::Ref<QZSMBItem> QZSMBManager::createFolderAtPathError(const std::string& url
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFileOverwriteError(const std::string& url, bool overwrite,
                                                            fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     const char* kReason = "Unable create:%@ (errno:%d)";
     const int flags = overwrite ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_EXCL);
     SMBCFILE* file = openLocked(url, flags);
@@ -282,14 +282,14 @@ fnd::Ref<QZSMBItem> QZSMBManager::createFileOverwriteError(const std::string& ur
 fnd::Ref<QZSMBItem> QZSMBManager::renameNewPathError(const std::string& oldURL,
                                                      const std::string& newURL,
                                                      fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return renameLocked(oldURL, newURL, error);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameNoReplaceNewPathError(const std::string& oldURL,
                                                               const std::string& newURL,
                                                               fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) {
         struct stat target {};
         if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
@@ -329,7 +329,7 @@ fnd::Ref<QZSMBItem> QZSMBManager::renameLocked(const std::string& oldURL, const 
 }
 
 bool QZSMBManager::deleteItemError(const QZSMBItem* item, fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     const std::string path = item ? item->path() : std::string();
     if (!m_ctx || !item) {
         fnd::setError(error, smb::makeError(QZSMBErrorInvalidArg,
@@ -365,23 +365,23 @@ SMBCFILE* QZSMBManager::openLocked(const std::string& url, int flags) {
 }
 
 SMBCFILE* QZSMBManager::openFile(const std::string& url) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return openLocked(url, O_RDONLY);
 }
 
 SMBCFILE* QZSMBManager::openFileForWrite(const std::string& url) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return openLocked(url, O_WRONLY);
 }
 
 SMBCFILE* QZSMBManager::createFileExclusive(const std::string& url) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     return openLocked(url, O_WRONLY | O_CREAT | O_EXCL);
 }
 
 int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx) return -1;
     ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
     return n < 0 ? -1 : static_cast<int32_t>(n);
@@ -390,7 +390,7 @@ int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffe
 int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t* buffer,
                                                    int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx) return -1;
     ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
     if (n < 0) {
@@ -404,6 +404,6 @@ int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t
 
 void QZSMBManager::closeFile(SMBCFILE* file) {
     if (!file) return;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) smbc_getFunctionClose(m_ctx)(m_ctx, file);
 }

@@ -84,7 +84,10 @@ private:
                                      fnd::Ref<NSError>* error);
     void closeContextLocked(fnd::Ref<QZSMBManager>& selfHold);
 
-    mutable std::mutex m_mutex;  // guards every member below and every use of m_ctx
+    // Guards every member below and every use of m_ctx. One for the process: the client
+    // library keeps its per-call stack frames process-wide unless given thread hooks, which
+    // its build here does not export, so two sessions must never be inside it at once.
+    static inline std::mutex s_clientLock;
     std::string m_serverPath;
     std::optional<QZSMBAuth> m_auth;
     std::optional<QZSMBConfig> m_config;

@@ -1,9 +1,11 @@
 // The manager against the real smbd: listings, create/rename/delete with their error codes,
 // credentials, and names that need escaping in a URL.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/LibSmb/SmbError.h"
@@ -213,4 +215,24 @@ TEST_F(SmbManagerTest, WrongPasswordIsRefusedAndConnectIsIdempotent) {
 }
 
 }  // namespace
+// Each browser holds a session of its own, and two of them can be at work on two threads at
+// once (one closing while the next lists): the client library's per-thread state must stay
+// per thread.
+TEST_F(SmbManagerTest, SessionsOnTwoThreadsListSideBySide) {
+    writeFile(testFolderLocal() + "/a.txt", patternBytes(5));
+    constexpr int kRounds = 15;
+    std::atomic<int> listed{0};
+    const auto work = [&] {
+        for (int round = 0; round < kRounds; ++round) {
+            auto session = connectedManager(server().user().password);
+            if (session && session->fetchContentsAtPathError(testFolderURL(), nullptr)) ++listed;
+            if (session) session->disconnect();
+        }
+    };
+    std::thread other(work);
+    work();
+    other.join();
+    EXPECT_EQ(listed.load(), 2 * kRounds);
+}
+
 }  // namespace smbtest
