@@ -422,7 +422,7 @@ TEST_F(CloudDiskTransfers, CancellingAConfirmedReplaceKeepsTheRemoteOriginal) {
     ASSERT_EQ(prompts().size(), 1u);
     bool cancelled = false;
     m_browser->onFirstProgress = [&](const std::string& name) {
-        ASSERT_EQ(name, "video.bin");
+        ASSERT_EQ(name, "video.bin") << testing::PrintToString(tips());
         EXPECT_EQ(m_browser->progressView()->titleLbl()->text(), text("uploading"));
         EXPECT_EQ(m_browser->progressView()->totalSize(), 2) << "in MB";
         tap(m_browser->progressView()->cancelBtn());

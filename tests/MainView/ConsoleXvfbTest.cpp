@@ -469,13 +469,15 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     QRect stroke;
     const QImage drawn = driver().waitUntil(
         [&](const QImage& shot) {
+            // The stroke is painted as its points come: done once it reaches the drag's end.
             stroke = WindowDriver::boundsOfColour(shot, pen, area, 40);
-            return stroke.width() > (to.x() - from.x()) * 3 / 4;
+            return !stroke.isEmpty() && std::abs(stroke.right() - to.x()) <= 10 &&
+                   std::abs(stroke.bottom() - to.y()) <= 10;
         },
         kPatienceMs);
-    ASSERT_FALSE(drawn.isNull()) << "the stroke never showed on the canvas";
+    ASSERT_FALSE(drawn.isNull()) << "the stroke never reached the drag's end on the canvas";
     EXPECT_LE(std::abs(stroke.left() - from.x()), 10);
-    EXPECT_LE(std::abs(stroke.bottom() - to.y()), 10);
+    EXPECT_LE(std::abs(stroke.top() - from.y()), 10);
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, list), whiteboard.snapshot,
                           {kSteadyMenu, area});
 
