@@ -415,6 +415,7 @@ TEST_F(CloudDiskTransfers, PreviewsShowImagesFullScreenPlayMoviesAndOfferTheRest
     ASSERT_TRUE(player);
     EXPECT_EQ(player, m_browser->avPlayerController());
     EXPECT_EQ(player->modalPresentationStyle(), UIModalPresentationCustom);
+    EXPECT_TRUE(player->stillView()) << "the movie's first picture on the stage";
     ASSERT_TRUE(player->player());
     EXPECT_TRUE(player->player()->isPlaying()) << "playing once presented";
     EXPECT_EQ(player->player()->playCount(), 1);
