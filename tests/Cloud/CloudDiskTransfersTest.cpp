@@ -239,6 +239,18 @@ protected:
                 if (found != note->userInfo().end()) m_barPosts.push_back(found->second.toBool());
             });
     }
+    // A replace of `name` cancelled: the card gone, the queue emptied, the temporary file
+    // removed, the directory listed again, the original kept and nothing else started.
+    void expectOriginalKeptAfterCancel(const std::string& name, const bool& cancelled) {
+        ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
+        EXPECT_FALSE(m_browser->progressView());
+        EXPECT_TRUE(m_browser->uploadList().empty());
+        ASSERT_TRUE(settle("the temporary file removed",
+                           [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
+        ASSERT_TRUE(relisted({name}));
+        EXPECT_EQ(readFile(disk(name)), "remote original");
+        EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{name});
+    }
     testing::AssertionResult uploadsEnded() {
         return settle("the uploads' end", [&] {
             return m_browser->uploadList().empty() && !m_browser->uploader() &&
@@ -505,14 +517,7 @@ TEST_F(CloudDiskTransfers, CancellingAConfirmedReplaceKeepsTheRemoteOriginal) {
         cancelled = true;
     };
     tap(prompts()[0]->replaceButton());
-    ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
-    EXPECT_FALSE(m_browser->progressView());
-    EXPECT_TRUE(m_browser->uploadList().empty());
-    ASSERT_TRUE(settle("the temporary file removed",
-                       [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
-    ASSERT_TRUE(relisted({"video.bin"}));
-    EXPECT_TRUE(readFile(disk("video.bin")) == "remote original");
-    EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{"video.bin"});
+    ASSERT_NO_FATAL_FAILURE(expectOriginalKeptAfterCancel("video.bin", cancelled));
     EXPECT_TRUE(tips().empty());
 }
 
@@ -654,15 +659,7 @@ TEST_F(CloudDiskPhotoTransfers, CancellingAConfirmedPhotoReplaceKeepsTheRemoteOr
     ASSERT_NO_FATAL_FAILURE(choosePhotos({0, 1}));
     ASSERT_EQ(prompts().size(), 1u);
     tap(prompts()[0]->replaceButton());
-    ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
-    EXPECT_FALSE(m_browser->progressView());
-    EXPECT_TRUE(m_browser->uploadList().empty());
-    ASSERT_TRUE(settle("the temporary file removed",
-                       [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
-    ASSERT_TRUE(relisted({"big.png"}));
-    EXPECT_EQ(readFile(disk("big.png")), "remote original");
-    EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{"big.png"})
-        << "the partial upload is removed and nothing else starts";
+    ASSERT_NO_FATAL_FAILURE(expectOriginalKeptAfterCancel("big.png", cancelled));
     EXPECT_TRUE(tips().empty());
 }
 
