@@ -881,8 +881,9 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                      .isNull())
         << "the upload chooser never opened\n"
         << demo->output.log();
+    // Below the strip where the demo's notices pass, as for the disk.
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-upload-chooser",
-                          {QRect(0, 64, kWidth, kHeight - 64)});
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220)});
     ASSERT_TRUE(driver().click(QPoint(35, 39)));
     ASSERT_FALSE(driver().waitUntil(uploadShown, kPatienceMs).isNull())
         << "the upload chooser never closed";
