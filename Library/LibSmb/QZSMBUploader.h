@@ -55,6 +55,7 @@ public:
     void setTotalSize(int64_t bytes) { m_totalSize = bytes; }
     int64_t totalSize() const { return m_totalSize; }
     void setBAsset(bool isAsset) { m_bAsset = isAsset; }
+    bool bAsset() const { return m_bAsset; }
     void setOverwrite(bool overwrite) { m_overwrite = overwrite; }
     bool overwrite() const { return m_overwrite; }
     void setAsset(std::string identifier, std::shared_ptr<SmbAssetSource> source) {

@@ -35,6 +35,7 @@
 #include "View/Cloud/QZInputView.h"
 #include "View/Cloud/QZProgressView.h"
 #include "View/Cloud/ToolBar.h"
+#include "View/Cloud/UploadView.h"
 
 class UIAlertController;
 
@@ -47,7 +48,8 @@ class CloudDiskBaseMainView : public UIView,
                               public QZSMBDownloaderDelegate,
                               public QZSMBUploaderDelegate,
                               public QZProgressViewProtocol,
-                              public UIDocumentInteractionControllerDelegate {
+                              public UIDocumentInteractionControllerDelegate,
+                              public UploadViewProtocol {
 public:
     static constexpr CGFloat kSideInset = 40;
     static constexpr CGFloat kTopShare = 0.12;
@@ -162,16 +164,23 @@ public:
     void previewItem(QZSMBItem* item, CGRect anchor);
     void openFileWithPathPopuprect(const std::string& path, CGRect anchor);
     void tapGesture(UIGestureRecognizer* recogniser);
+    // Opens the upload chooser (tag 101) over the root controller's view.
+    void uploadAction(UIButton* sender) override;
     // Clears the upload chooser (tag 101) anywhere under the root controller's view, or only
     // among its direct subviews.
     virtual void removeUploadView();
     void removeUploaderView();
-    // The chooser's answer: local files to put into the current directory.
-    void uploadItem(const std::vector<fnd::Ref<FileBrowserItem>>& items);
+    // The chooser's answers: local files or photo-library assets to put into the current
+    // directory, in the order chosen.
+    void uploadItem(const std::vector<fnd::Ref<FileBrowserItem>>& items) override;
+    void uploadPhassets(const std::vector<fnd::Ref<QZPHAsset>>& assets) override;
     void loadSameNamePromptView(const std::vector<std::string>& names);
     void uploadWithReplace(NSObject* sender);
     void uploadCancel(NSObject* sender);
     void uploadLocalUrl();
+    // Photos (CloudDiskPhotoUploads.cpp): each asset's file is found first, then sent.
+    void uploadAssets();
+    static constexpr double kAssetRelistDelay = 0.2;
     void uploadFailed(QZSMBUploader* uploader) override;
     void showProgressView(const std::string& title, const std::string& fileName, uint64_t size);
     void removeProgressView();
@@ -274,6 +283,15 @@ private:
     // The stop report of a transfer the user did not cancel.
     void transferFailed(bool upload);
     void startUpload(FileBrowserItem* item);
+    // The chooser's elements queued, checked against the listing, then prompted or started.
+    void queueUploads(std::vector<fnd::Ref<NSObject>> elements);
+    // The queue's first element, by its kind; the next one, by the kind of the one before.
+    void startUploadQueue();
+    void goOnUploading(bool asset);
+    // An uploader for `name` in the current directory that replaces only a confirmed name.
+    fnd::Ref<QZSMBUploader> makeUploader(const std::string& name, int64_t size,
+                                         const std::string& localPath);
+    void startAssetUpload(const NSObject* expected, NSURL* url, uint64_t size);
 
     std::unique_ptr<CloudDiskSession> m_session;
     std::optional<std::vector<fnd::Ref<QZSMBItem>>> m_fileItemArr;

@@ -2,28 +2,54 @@
 // the same-name prompt, then one element at a time into the current directory. A name is
 // replaced only when the user confirmed it in the prompt; any other upload keeps a file that
 // has appeared under its name meanwhile and counts as failed. The queue holds the chooser's
-// elements as they came, so other kinds of source can join the local files.
+// elements as they came: local files, or photos (CloudDiskPhotoUploads.cpp).
 #include <algorithm>
 #include <filesystem>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/SmbUrl.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
+#include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SameNamePromptView.h"
 
 namespace {
 
-// The name an element is written under in the current directory.
+// The name an element is written under in the current directory: a file's own name, a photo's
+// file name.
 std::optional<std::string> uploadNameOf(const NSObject* element) {
+    if (const auto* photo = dynamic_cast<const QZPHAsset*>(element))
+        return photo->asset() ? std::optional<std::string>(photo->asset()->filename())
+                              : std::nullopt;
     const auto* item = dynamic_cast<const FileBrowserItem*>(element);
     if (!item || !item->path) return std::nullopt;
     return std::filesystem::path(*item->path).filename().string();
 }
 
 }  // namespace
+
+// A student's hub hides its navigation bar while the chooser covers the disk; the chooser
+// shows it again when it closes.
+void CloudDiskBaseMainView::uploadAction(UIButton*) {
+    UIViewController* controller = rootVC();
+    if (!controller) return;
+    fnd::Dictionary info;
+    info[kNavigationBarHiddenKey] = fnd::Value(true);
+    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+        kNavigationBarHiddenNoti, nullptr, std::move(info));
+    auto chooser = fnd::make<UploadView>();
+    chooser->init();
+    chooser->setTitle(getUptoStr());
+    chooser->setTag(kUploadViewTag);
+    chooser->setDelegate(this);
+    UIView* host = controller->view();
+    host->addSubview(chooser.get());
+    uik::makeConstraints(chooser.get(),
+                         [host](uik::ConstraintMaker& make) { make.edges().equalTo(host); });
+}
 
 void CloudDiskBaseMainView::removeUploadView() {
     UIViewController* controller = rootVC();
@@ -44,11 +70,25 @@ void CloudDiskBaseMainView::removeUploaderView() {
 
 // Folders are never sent: reading one would give nothing.
 void CloudDiskBaseMainView::uploadItem(const std::vector<fnd::Ref<FileBrowserItem>>& items) {
-    removeUploaderView();
-    m_uploadList.clear();
-    m_replaceNames.clear();
+    std::vector<fnd::Ref<NSObject>> elements;
     for (const fnd::Ref<FileBrowserItem>& item : items)
-        if (!item->directory && item->path) m_uploadList.push_back(item);
+        if (!item->directory && item->path) elements.push_back(item);
+    queueUploads(std::move(elements));
+}
+
+void CloudDiskBaseMainView::uploadPhassets(const std::vector<fnd::Ref<QZPHAsset>>& assets) {
+    std::vector<fnd::Ref<NSObject>> elements;
+    for (const fnd::Ref<QZPHAsset>& asset : assets)
+        if (asset->asset()) elements.push_back(asset);
+    queueUploads(std::move(elements));
+}
+
+// The check uses the name each element is written under, so a confirmed replace is exactly
+// the name the prompt showed.
+void CloudDiskBaseMainView::queueUploads(std::vector<fnd::Ref<NSObject>> elements) {
+    removeUploaderView();
+    m_uploadList = std::move(elements);
+    m_replaceNames.clear();
     std::vector<std::string> conflicts;
     for (const fnd::Ref<NSObject>& element : m_uploadList) {
         const std::string name = uploadNameOf(element.get()).value_or("");
@@ -62,7 +102,18 @@ void CloudDiskBaseMainView::uploadItem(const std::vector<fnd::Ref<FileBrowserIte
         loadSameNamePromptView(conflicts);
         return;
     }
-    uploadLocalUrl();
+    startUploadQueue();
+}
+
+void CloudDiskBaseMainView::startUploadQueue() {
+    goOnUploading(!m_uploadList.empty() && dynamic_cast<QZPHAsset*>(m_uploadList.front().get()));
+}
+
+void CloudDiskBaseMainView::goOnUploading(bool asset) {
+    if (asset)
+        uploadAssets();
+    else
+        uploadLocalUrl();
 }
 
 void CloudDiskBaseMainView::loadSameNamePromptView(const std::vector<std::string>& names) {
@@ -102,7 +153,7 @@ void CloudDiskBaseMainView::uploadWithReplace(NSObject* sender) {
     if (!prompt) return;
     prompt->removeFromSuperview();
     m_replaceNames = prompt->names();
-    uploadLocalUrl();
+    startUploadQueue();
 }
 
 void CloudDiskBaseMainView::uploadLocalUrl() {
@@ -121,16 +172,23 @@ void CloudDiskBaseMainView::startUpload(FileBrowserItem* item) {
     showProgressView(CommonUtils::cirraneText("uploading"), name, 0);
     showTransferIndicator();
     m_bCancelled = false;
-    m_uploader = fnd::make<QZSMBUploader>();
-    m_uploader->setSmbManager(fnd::Ref<QZSMBManager>(smbMgr()));
-    m_uploader->setDelegate(this);
+    m_uploader =
+        makeUploader(name, item ? item->size : 0, item && item->path ? *item->path : std::string());
     m_uploader->setBAsset(false);
-    m_uploader->setTotalSize(item ? item->size : 0);
-    m_uploader->setLocalItemPath(item && item->path ? *item->path : std::string());
-    m_uploader->setFilePathInServer(smb::childURL(curDirectory(), name));
-    m_uploader->setOverwrite(std::find(m_replaceNames.begin(), m_replaceNames.end(), name) !=
-                             m_replaceNames.end());
     if (name.empty() || !m_uploader->start()) uploadFailed(m_uploader.get());
+}
+
+fnd::Ref<QZSMBUploader> CloudDiskBaseMainView::makeUploader(const std::string& name, int64_t size,
+                                                            const std::string& localPath) {
+    auto uploader = fnd::make<QZSMBUploader>();
+    uploader->setSmbManager(fnd::Ref<QZSMBManager>(smbMgr()));
+    uploader->setDelegate(this);
+    uploader->setTotalSize(size);
+    uploader->setLocalItemPath(localPath);
+    uploader->setFilePathInServer(smb::childURL(curDirectory(), name));
+    uploader->setOverwrite(std::find(m_replaceNames.begin(), m_replaceNames.end(), name) !=
+                           m_replaceNames.end());
+    return uploader;
 }
 
 void CloudDiskBaseMainView::uploadFailed(QZSMBUploader* uploader) {
@@ -139,7 +197,7 @@ void CloudDiskBaseMainView::uploadFailed(QZSMBUploader* uploader) {
                  : std::string();
     CommonUtilsUI::showTipMessage(name + " " + CommonUtils::cirraneText("uploadFailed"));
     hideTransferIndicator();
-    uploadLocalUrl();
+    goOnUploading(uploader && uploader->bAsset());
 }
 
 void CloudDiskBaseMainView::uploaderDidUploadWithProgressDataFinished(QZSMBUploader* uploader,
@@ -149,9 +207,10 @@ void CloudDiskBaseMainView::uploaderDidUploadWithProgressDataFinished(QZSMBUploa
     if (uploader != m_uploader.get()) return;  // one replaced meanwhile
     showProgress(progress);
     if (!finished) return;
+    const bool asset = uploader->bAsset();
     m_uploader = nullptr;
     hideTransferIndicator();
-    uploadLocalUrl();
+    goOnUploading(asset);
 }
 
 void CloudDiskBaseMainView::uploaderStopIntermit(QZSMBUploader* uploader) {

@@ -1,12 +1,14 @@
 // The disk browser's transfers against a real smbd on loopback: download queues under free
 // local names that never touch an existing file, failures told while the queue goes on,
 // previews by kind, uploads with the same-name prompt, replace only when confirmed, cancel
-// keeping the remote original, and a server that dies mid-transfer.
+// keeping the remote original, a server that dies mid-transfer, and the upload chooser opened
+// from the tool bar with local files and photos.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -15,14 +17,19 @@
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/String.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/Cloud/AccessCtrlMgrViewController.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
 #include "View/Cloud/SameNamePromptView.h"
+#include "View/Cloud/UploadView.h"
+#include "tests/Cloud/PhotoFolderFixture.h"
 #include "tests/support/NetSandbox.h"
 #include "tests/support/SmbdEnvironment.h"
 
@@ -70,6 +77,8 @@ std::vector<std::string> namesIn(const std::string& folder) {
 class ObservedBrowser : public SMBFileBrowseMainView {
 public:
     std::function<void(const std::string& name)> onFirstProgress;
+    std::vector<std::string> uploadsStarted;   // by local name, in order
+    std::map<std::string, int> uploadReports;  // progress reports before the end
 
     void downloaderDidDownloadWithProgressDataFinished(QZSMBDownloader* downloader,
                                                        int32_t progress,
@@ -86,7 +95,10 @@ public:
         const fnd::Ref<QZSMBUploader> keep(uploader);
         SMBFileBrowseMainView::uploaderDidUploadWithProgressDataFinished(uploader, progress, data,
                                                                          finished);
-        if (!finished) firstProgress(fs::path(uploader->localItemPath()).filename().string());
+        const std::string name = fs::path(uploader->localItemPath()).filename().string();
+        if (finished) return;
+        if (uploadReports[name]++ == 0) uploadsStarted.push_back(name);
+        firstProgress(name);
     }
 
 private:
@@ -209,10 +221,85 @@ protected:
         return item;
     }
     std::string disk(const std::string& name) const { return m_server->diskFolder() + "/" + name; }
+    // The chooser opened from the tool bar's upload button.
+    fnd::Ref<UploadView> openChooser() {
+        tap(m_browser->toolBar()->uploadBtn());
+        runUntilIdle();
+        return fnd::Ref<UploadView>(dynamic_cast<UploadView*>(
+            m_root->view()->viewWithTag(CloudDiskBaseMainView::kUploadViewTag)));
+    }
+    bool chooserShown() {
+        return m_root->view()->viewWithTag(CloudDiskBaseMainView::kUploadViewTag) != nullptr;
+    }
+    // The values posted to show or hide a student's navigation bar, in order.
+    void watchNavigationBar() {
+        m_barWatch = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            kNavigationBarHiddenNoti, nullptr, nullptr, [this](NSNotification* note) {
+                const auto found = note->userInfo().find(kNavigationBarHiddenKey);
+                if (found != note->userInfo().end()) m_barPosts.push_back(found->second.toBool());
+            });
+    }
+    // A replace of `name` cancelled: the card gone, the queue emptied, the temporary file
+    // removed, the directory listed again, the original kept and nothing else started.
+    void expectOriginalKeptAfterCancel(const std::string& name, const bool& cancelled) {
+        ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
+        EXPECT_FALSE(m_browser->progressView());
+        EXPECT_TRUE(m_browser->uploadList().empty());
+        ASSERT_TRUE(settle("the temporary file removed",
+                           [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
+        ASSERT_TRUE(relisted({name}));
+        EXPECT_EQ(readFile(disk(name)), "remote original");
+        EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{name});
+    }
+    testing::AssertionResult uploadsEnded() {
+        return settle("the uploads' end", [&] {
+            return m_browser->uploadList().empty() && !m_browser->uploader() &&
+                   !m_browser->progressView();
+        });
+    }
 
     std::unique_ptr<smbtest::SmbdServer> m_server;
     fnd::Ref<UIViewController> m_root;
     fnd::Ref<ObservedBrowser> m_browser;
+    fnd::ObserverToken m_barWatch;
+    std::vector<bool> m_barPosts;
+};
+
+// With a photo folder of the test's own behind the photo library.
+class CloudDiskPhotoTransfers : public CloudDiskTransfers {
+protected:
+    void SetUp() override {
+        CloudDiskTransfers::SetUp();
+        m_album = fs::temp_directory_path() / ("cloud-photos-" + std::to_string(::getpid()));
+        fs::remove_all(m_album);
+        fs::create_directories(m_album);
+        PHPhotoLibrary::setRootFolder(m_album.string());
+        PHPhotoLibrary::setAuthorizationStatusForTesting(PHAuthorizationStatusAuthorized);
+    }
+    void TearDown() override {
+        CloudDiskTransfers::TearDown();
+        PHPhotoLibrary::setRootFolder("");
+        fs::remove_all(m_album);
+    }
+    std::string inAlbum(const std::string& name) const { return (m_album / name).string(); }
+    // Grid rows are newest first.
+    void tapTile(UploadView* chooser, NSInteger row) {
+        UICollectionViewCell* cell = chooser->albumCollectionView()->cellForItemAtIndexPath(
+            NSIndexPath::indexPathForItemInSection(row, 0));
+        ASSERT_TRUE(cell) << row;
+        tap(cell);
+        runUntilIdle();
+    }
+    // The chooser opened, the rows tapped in that order, and confirmed.
+    void choosePhotos(const std::vector<NSInteger>& rows) {
+        const fnd::Ref<UploadView> chooser = openChooser();
+        ASSERT_TRUE(chooser);
+        for (NSInteger row : rows) ASSERT_NO_FATAL_FAILURE(tapTile(chooser.get(), row));
+        tap(chooser->confirmBtn());
+        runUntilIdle();
+        EXPECT_FALSE(chooserShown()) << "the chooser closes on confirm";
+    }
+    fs::path m_album;
 };
 
 TEST(CloudDiskDownloadNames, FreeLocalNamesPutTheNumberBeforeTheLastDot) {
@@ -340,6 +427,7 @@ TEST_F(CloudDiskTransfers, PreviewsShowImagesFullScreenPlayMoviesAndOfferTheRest
     ASSERT_TRUE(player);
     EXPECT_EQ(player, m_browser->avPlayerController());
     EXPECT_EQ(player->modalPresentationStyle(), UIModalPresentationCustom);
+    EXPECT_TRUE(player->stillView()) << "the movie's first picture on the stage";
     ASSERT_TRUE(player->player());
     EXPECT_TRUE(player->player()->isPlaying()) << "playing once presented";
     EXPECT_EQ(player->player()->playCount(), 1);
@@ -429,14 +517,7 @@ TEST_F(CloudDiskTransfers, CancellingAConfirmedReplaceKeepsTheRemoteOriginal) {
         cancelled = true;
     };
     tap(prompts()[0]->replaceButton());
-    ASSERT_TRUE(settle("the cancel", [&] { return cancelled; }));
-    EXPECT_FALSE(m_browser->progressView());
-    EXPECT_TRUE(m_browser->uploadList().empty());
-    ASSERT_TRUE(settle("the temporary file removed",
-                       [&] { return namesIn(m_server->diskFolder()).size() == 1; }));
-    ASSERT_TRUE(relisted({"video.bin"}));
-    EXPECT_TRUE(readFile(disk("video.bin")) == "remote original");
-    EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{"video.bin"});
+    ASSERT_NO_FATAL_FAILURE(expectOriginalKeptAfterCancel("video.bin", cancelled));
     EXPECT_TRUE(tips().empty());
 }
 
@@ -484,6 +565,102 @@ TEST_F(CloudDiskTransfers, AServerStoppedMidUploadIsToldAndTheQueueGoesOn) {
     // A server that died keeps the part it got, under the upload's temporary name only.
     for (const std::string& name : namesIn(own.diskFolder()))
         EXPECT_EQ(name.rfind(".first.bin.upload-", 0), 0u) << name;
+}
+
+TEST_F(CloudDiskTransfers, TheUploadButtonOpensTheChooserThatClosesOnBackAndOnConfirm) {
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    localFile("notes.txt", "class notes");
+    watchNavigationBar();
+
+    fnd::Ref<UploadView> chooser = openChooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->superview(), m_root->view());
+    EXPECT_EQ(chooser->frame(), m_root->view()->bounds());
+    EXPECT_EQ(chooser->uploadDirLbl()->text(),
+              fnd::stringWithFormat(text("uploadTo"), m_browser->getUptoStr()));
+    EXPECT_EQ(m_barPosts, std::vector<bool>{true}) << "a student's bar is hidden";
+    tap(chooser->backBtn());
+    runUntilIdle();
+    EXPECT_FALSE(chooserShown());
+    EXPECT_EQ(m_barPosts, (std::vector<bool>{true, false}));
+
+    chooser = openChooser();
+    ASSERT_TRUE(chooser);
+    tap(chooser->localDownloadBtn());
+    runUntilIdle();
+    ASSERT_EQ(chooser->localDownloadItemArr().size(), 1u);
+    chooser->itemIndexDidSelected(0, true);
+    tap(chooser->confirmBtn());
+    runUntilIdle();
+    EXPECT_FALSE(chooserShown()) << "the chooser closes on confirm";
+    ASSERT_TRUE(relisted({"notes.txt"}));
+    EXPECT_EQ(readFile(disk("notes.txt")), "class notes");
+    EXPECT_EQ(m_barPosts, (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(tips().empty());
+}
+
+TEST_F(CloudDiskPhotoTransfers, PhotosGoUpInTheOrderChosenInPiecesReplacingOnlyWhatWasConfirmed) {
+    writeFile(disk("same.png"), "remote original");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    ASSERT_TRUE(photofixture::writeNoise(inAlbum("big.png"), 256, 256));
+    ASSERT_TRUE(photofixture::writePicture(inAlbum("same.png"), 64, 48, 0x3366CC));
+    ASSERT_TRUE(photofixture::writePicture(inAlbum("late.png"), 64, 48, 0xCC6633));
+    photofixture::age(inAlbum("big.png"), 10);
+    photofixture::age(inAlbum("same.png"), 20);
+    photofixture::age(inAlbum("late.png"), 30);
+    ASSERT_GT(fs::file_size(inAlbum("big.png")), 3 * PHAssetResourceManager::kPieceSize);
+
+    ASSERT_NO_FATAL_FAILURE(choosePhotos({2, 1, 0}));  // late, same, big
+    ASSERT_EQ(prompts().size(), 1u);
+    EXPECT_EQ(prompts()[0]->names(), std::vector<std::string>{"same.png"});
+    tap(prompts()[0]->cancelButton());
+    runUntilIdle();
+    EXPECT_TRUE(m_browser->uploadList().empty());
+    EXPECT_EQ(namesIn(m_server->diskFolder()), std::vector<std::string>{"same.png"})
+        << "cancel uploads nothing";
+
+    // A name that appears after the listing is kept: only the prompt's names are replaced.
+    writeFile(disk("late.png"), "someone else's");
+    ASSERT_NO_FATAL_FAILURE(choosePhotos({2, 1, 0}));
+    ASSERT_EQ(prompts().size(), 1u);
+    tap(prompts()[0]->replaceButton());
+    ASSERT_TRUE(uploadsEnded());
+    EXPECT_EQ(m_browser->uploadsStarted,
+              (std::vector<std::string>{"late.png", "same.png", "big.png"}));
+    EXPECT_GE(m_browser->uploadReports["big.png"], 4) << "sent in pieces";
+    EXPECT_TRUE(readFile(disk("big.png")) == readFile(inAlbum("big.png")));
+    EXPECT_TRUE(readFile(disk("same.png")) == readFile(inAlbum("same.png")));
+    EXPECT_EQ(readFile(disk("late.png")), "someone else's");
+    EXPECT_EQ(tips(), std::vector<std::string>{"late.png " + text("uploadFailed")});
+    EXPECT_EQ(namesIn(m_server->diskFolder()),
+              (std::vector<std::string>{"big.png", "late.png", "same.png"}))
+        << "no temporary file is left";
+    EXPECT_NE(listedNames(), (std::vector<std::string>{"big.png", "late.png", "same.png"}))
+        << "listed again only a moment after the last photo";
+    advance(CloudDiskBaseMainView::kAssetRelistDelay);
+    ASSERT_TRUE(relisted({"big.png", "late.png", "same.png"}));
+}
+
+TEST_F(CloudDiskPhotoTransfers, CancellingAConfirmedPhotoReplaceKeepsTheRemoteOriginal) {
+    writeFile(disk("big.png"), "remote original");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    ASSERT_TRUE(photofixture::writeNoise(inAlbum("big.png"), 256, 256));
+    ASSERT_TRUE(photofixture::writePicture(inAlbum("next.png"), 64, 48, 0x3366CC));
+    photofixture::age(inAlbum("big.png"), 10);
+    photofixture::age(inAlbum("next.png"), 20);
+    bool cancelled = false;
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        ASSERT_EQ(name, "big.png");
+        EXPECT_EQ(m_browser->progressView()->titleLbl()->text(), text("uploading"));
+        EXPECT_EQ(m_browser->progressView()->fileNameLbl()->text(), "big.png");
+        tap(m_browser->progressView()->cancelBtn());
+        cancelled = true;
+    };
+    ASSERT_NO_FATAL_FAILURE(choosePhotos({0, 1}));
+    ASSERT_EQ(prompts().size(), 1u);
+    tap(prompts()[0]->replaceButton());
+    ASSERT_NO_FATAL_FAILURE(expectOriginalKeptAfterCancel("big.png", cancelled));
+    EXPECT_TRUE(tips().empty());
 }
 
 }  // namespace

@@ -106,6 +106,22 @@ bool writePicture(const std::string& path, int w, int h, uint32_t rgb, Codec cod
     return !data.empty() && data.writeToFileAtomically(path);
 }
 
+bool writeNoise(const std::string& path, int w, int h) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    uint32_t state = 0x2545F491;
+    for (uint8_t& byte : pixels) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<uint8_t>(state);
+    }
+    auto image = UIImage::imageWithCGImage(
+        CGImage::createWithBytes(pixels.data(), static_cast<size_t>(w), static_cast<size_t>(h),
+                                 static_cast<size_t>(w) * 4, PixelFormat::RGBA8888));
+    const fnd::Data data = UIImagePNGRepresentation(image.get());
+    return !data.empty() && data.writeToFileAtomically(path);
+}
+
 bool writeMovie(const std::string& path) {
     const std::vector<uint8_t> h264 = encodeH264();
     if (h264.empty()) return false;

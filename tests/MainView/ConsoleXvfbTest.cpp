@@ -868,6 +868,28 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
             .waitUntil([&](const QImage& shot) { return clearEntry(shot).isEmpty(); }, kPatienceMs)
             .isNull())
         << "the more menu never closed";
+    // The tool bar's upload button covers the disk with the upload chooser; its own way back
+    // (where the container's is) closes it and leaves the disk as it was.
+    const QImage uploadIcon = BundleImage("Cirrane.bundle/button_upload_nomal.png");
+    ASSERT_FALSE(uploadIcon.isNull());
+    const QRect toolBar(kWidth / 2, 0, kWidth / 2, 220);
+    const auto uploadShown = [&](const QImage& shot) {
+        return WindowDriver::locate(uploadIcon, shot, toolBar).has_value();
+    };
+    driver().waitForStill(kPatienceMs);
+    ASSERT_TRUE(driver().clickOn(uploadIcon, toolBar)) << "no upload button on the tool bar";
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return !uploadShown(shot); }, kPatienceMs)
+                     .isNull())
+        << "the upload chooser never opened\n"
+        << demo->output.log();
+    // Below the strip where the demo's notices pass, as for the disk.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-upload-chooser",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220)});
+    ASSERT_TRUE(driver().click(QPoint(35, 39)));
+    ASSERT_FALSE(driver().waitUntil(uploadShown, kPatienceMs).isNull())
+        << "the upload chooser never closed";
+    driver().waitForStill(kPatienceMs);
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));

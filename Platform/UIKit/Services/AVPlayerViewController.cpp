@@ -1,11 +1,16 @@
 #include "Platform/UIKit/Services/AVPlayerViewController.h"
 
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "Platform/UIKit/Controls/UIButton.h"
+#include "Platform/UIKit/Core/CALayer.h"
+#include "Platform/UIKit/Services/VideoStill.h"
 
 namespace {
 constexpr CGSize kPlayButton{120, 44};
-}
+constexpr CGFloat kPlayButtonShade = 0.6;
+constexpr CGFloat kPlayButtonCorner = 8;
+}  // namespace
 
 fnd::Ref<AVPlayer> AVPlayer::playerWithURL(const std::string& url) {
     auto p = fnd::make<AVPlayer>();
@@ -20,6 +25,7 @@ void AVPlayer::play() {
 
 void AVPlayerViewController::viewDidLoad() {
     view()->setBackgroundColor(UIColor::blackColor());
+    showFirstFrame();
     if (!m_showsControls) return;
     auto play = UIButton::buttonWithType(UIButtonTypeSystem);
     const CGRect b = view()->bounds();
@@ -30,6 +36,10 @@ void AVPlayerViewController::viewDidLoad() {
         UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
         UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     play->setTitleForState("▶ Play", UIControlStateNormal);
+    // Readable over any picture.
+    play->setTitleColorForState(UIColor::whiteColor(), UIControlStateNormal);
+    play->setBackgroundColor(UIColor::colorWithWhiteAlpha(0, kPlayButtonShade));
+    play->layer()->setCornerRadius(kPlayButtonCorner);
     play->addActionForControlEvents(
         [weak = fnd::Weak<AVPlayerViewController>(this)](UIControl*) {
             auto me = weak.lock();
@@ -39,4 +49,24 @@ void AVPlayerViewController::viewDidLoad() {
         },
         UIControlEventTouchUpInside);
     view()->addSubview(play.get());
+}
+
+// The player's URL is a file URL or a plain path; anything else has no local picture.
+void AVPlayerViewController::showFirstFrame() {
+    if (!m_player || m_player->url().empty()) return;
+    const fnd::Ref<NSURL> url = NSURL::URLWithString(m_player->url());
+    std::string path = m_player->url();
+    if (url && url->isFileURL())
+        path = url->path();
+    else if (path.front() != '/')
+        return;
+    fnd::Ref<UIImage> still = uik::videoFirstFrame(path);
+    if (!still) return;
+    m_stillView = fnd::make<UIImageView>();
+    m_stillView->initWithImage(std::move(still));
+    m_stillView->setFrame(view()->bounds());
+    m_stillView->setContentMode(UIViewContentModeScaleAspectFit);
+    m_stillView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                     UIViewAutoresizingFlexibleHeight);
+    view()->addSubview(m_stillView.get());
 }

@@ -1,8 +1,10 @@
 // The video player stand-in: AVPlayer records play and pause; AVPlayerViewController shows a
-// dark stage with a play button that hands the movie to the external opener. Main thread only.
+// dark stage with the movie's first picture (aspect fit; none when it cannot be decoded) and a
+// play button over it that hands the movie to the external opener. Main thread only.
 #pragma once
 
 #include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UIImageView.h"
 
 class AVPlayer : public NSObject {
 public:
@@ -27,8 +29,13 @@ public:
     bool showsPlaybackControls() const { return m_showsControls; }
     void setShowsPlaybackControls(bool s) { m_showsControls = s; }
     void viewDidLoad() override;
+    // The first picture on the stage, once the view is loaded; nullptr without one.
+    UIImageView* stillView() const { return m_stillView.get(); }
 
 private:
+    void showFirstFrame();
+
     fnd::Ref<AVPlayer> m_player;
+    fnd::Ref<UIImageView> m_stillView;
     bool m_showsControls = true;
 };

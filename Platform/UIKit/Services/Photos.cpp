@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -276,4 +277,81 @@ void UIImageWriteToSavedPhotosAlbum(UIImage* image,
     DispatchQueue::main().async([kept, error, completion = std::move(completion)] {
         if (completion) completion(kept.get(), error.get());
     });
+}
+
+std::vector<fnd::Ref<PHAssetResource>> PHAssetResource::assetResourcesForAsset(PHAsset* asset) {
+    if (!asset || asset->m_path.empty()) return {};
+    auto resource = fnd::make<PHAssetResource>();
+    resource->m_path = asset->m_path;
+    return {resource};
+}
+
+std::string PHAssetResource::originalFilename() const {
+    return fs::path(m_path).filename().string();
+}
+
+PHAssetResourceManager::PHAssetResourceManager()
+    : m_queue(DispatchQueue::create("Photo resource queue")) {}
+
+PHAssetResourceManager* PHAssetResourceManager::defaultManager() {
+    static PHAssetResourceManager* m = [] {  // retained once, never released
+        auto* p = new PHAssetResourceManager;
+        p->retain();
+        return p;
+    }();
+    return m;
+}
+
+PHAssetResourceDataRequestID
+PHAssetResourceManager::requestDataForAssetResourceOptionsDataReceivedHandlerCompletionHandler(
+    PHAssetResource* resource, const PHAssetResourceRequestOptions&, DataReceivedHandler onData,
+    CompletionHandler onCompletion) {
+    PHAssetResourceDataRequestID id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_next++;
+        m_open.insert(id);
+    }
+    const std::string path = resource ? resource->m_path : std::string();
+    m_queue->async(
+        [this, id, path, onData = std::move(onData), onCompletion = std::move(onCompletion)] {
+            deliver(id, path, onData, onCompletion);
+        });
+    return id;
+}
+
+void PHAssetResourceManager::cancelDataRequest(PHAssetResourceDataRequestID id) {
+    std::lock_guard lock(m_mutex);
+    if (m_open.count(id)) m_cancelled.insert(id);
+}
+
+bool PHAssetResourceManager::isCancelled(PHAssetResourceDataRequestID id) {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled.count(id) > 0;
+}
+
+void PHAssetResourceManager::deliver(PHAssetResourceDataRequestID id, const std::string& path,
+                                     const DataReceivedHandler& onData,
+                                     const CompletionHandler& onCompletion) {
+    fnd::Ref<NSError> error;
+    std::ifstream in;
+    if (!path.empty()) in.open(path, std::ios::binary);
+    if (!in.is_open()) error = NSError::posixError(path.empty() || !errno ? ENOENT : errno);
+    std::vector<uint8_t> piece(kPieceSize);
+    while (!error && !isCancelled(id)) {
+        in.read(reinterpret_cast<char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got > 0 && onData) onData(std::span<const uint8_t>(piece.data(), got));
+        if (in.bad()) error = NSError::posixError(EIO);
+        if (got < piece.size()) break;
+    }
+    {
+        // A cancel that came before this point wins, even after the last piece.
+        std::lock_guard lock(m_mutex);
+        if (!error && m_cancelled.count(id))
+            error = NSError::errorWithDomainCodeUserInfo(NSCocoaErrorDomain, kUserCancelledError);
+        m_open.erase(id);
+        m_cancelled.erase(id);
+    }
+    if (onCompletion) onCompletion(error.get());
 }

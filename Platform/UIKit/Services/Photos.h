@@ -8,14 +8,19 @@
 #pragma once
 
 #include "Platform/Foundation/Date.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Image.h"
 #include "Platform/UIKit/Services/AVAsset.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +122,8 @@ struct PHContentEditingInputRequestOptions {
 };
 using PHContentEditingInputRequestID = uint64_t;
 
+class PHAssetResource;
+
 class PHAsset : public NSObject {
 public:
     const std::string& localIdentifier() const { return m_path; }
@@ -140,6 +147,7 @@ public:
         const PHContentEditingInputRequestOptions& options, ContentEditingInputHandler handler);
 
 private:
+    friend class PHAssetResource;
     std::string m_path;
     PHAssetMediaType m_type = PHAssetMediaTypeUnknown;
     bool m_hidden = false;
@@ -196,3 +204,53 @@ void UIImageWriteToSavedPhotosAlbum(UIImage* image, T* target,
         if (fnd::Ref<T> t = weak.lock()) (t.get()->*action)(saved, error, context);
     });
 }
+
+// The stored data of an asset: the folder keeps one resource per asset, its file.
+class PHAssetResource : public NSObject {
+public:
+    static std::vector<fnd::Ref<PHAssetResource>> assetResourcesForAsset(PHAsset* asset);
+    const std::string& assetLocalIdentifier() const { return m_path; }
+    std::string originalFilename() const;
+
+private:
+    friend class PHAssetResourceManager;
+    std::string m_path;
+};
+
+using PHAssetResourceDataRequestID = int32_t;
+struct PHAssetResourceRequestOptions {
+    bool networkAccessAllowed = false;  // nothing is remote; kept for the callers' settings
+};
+
+// Reads a resource's bytes in pieces on the manager's own serial worker queue ("Photo resource
+// queue"); requests run one after another. Each request gets its pieces in order, then exactly
+// one completion: no error at the end of the data, an error when the file cannot be read or
+// the request was cancelled (NSCocoaErrorDomain, NSUserCancelledError). Any thread.
+class PHAssetResourceManager : public NSObject {
+public:
+    static constexpr size_t kPieceSize = 64 * 1024;
+    static constexpr int64_t kUserCancelledError = 3072;
+    using DataReceivedHandler = std::function<void(std::span<const uint8_t> piece)>;
+    using CompletionHandler = std::function<void(NSError* error)>;
+
+    static PHAssetResourceManager* defaultManager();
+    // Returns the request's id (>= 1) at once; a missing resource completes with an error.
+    PHAssetResourceDataRequestID
+    requestDataForAssetResourceOptionsDataReceivedHandlerCompletionHandler(
+        PHAssetResource* resource, const PHAssetResourceRequestOptions& options,
+        DataReceivedHandler onData, CompletionHandler onCompletion);
+    // Ends a request that has not completed yet; its completion then carries the cancel error.
+    void cancelDataRequest(PHAssetResourceDataRequestID id);
+
+private:
+    PHAssetResourceManager();
+    void deliver(PHAssetResourceDataRequestID id, const std::string& path,
+                 const DataReceivedHandler& onData, const CompletionHandler& onCompletion);
+    bool isCancelled(PHAssetResourceDataRequestID id);
+
+    fnd::Ref<DispatchQueue> m_queue;
+    std::mutex m_mutex;
+    PHAssetResourceDataRequestID m_next = 1;             // m_mutex
+    std::set<PHAssetResourceDataRequestID> m_open;       // m_mutex: requested, not completed
+    std::set<PHAssetResourceDataRequestID> m_cancelled;  // m_mutex
+};

@@ -1,13 +1,16 @@
 // The photo folder's PhotoKit additions: hidden assets by their leading dot, change observers
 // told on a worker queue (and skipped once gone), a video's first picture as its image, the
-// content file of an image and of a video, and the default folder.
+// content file of an image and of a video, the stored data of an asset read in pieces, and the
+// default folder.
 #include <QImage>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
@@ -190,6 +193,99 @@ TEST_F(PhotoLibraryTest, ContentFilesOfAnImageAndOfAVideoArriveOnAWorker) {
     EXPECT_EQ(videoMovie.url, (m_dir / "clip.mp4").string());
     EXPECT_EQ(videoMovie.videoTracks, 1u);
     EXPECT_EQ(imageMovie.url, "");
+}
+
+// What one data request of the resource manager delivered.
+struct DataAnswer {
+    std::mutex mutex;
+    std::vector<size_t> pieces;
+    std::string bytes;
+    bool offMain = true;
+    int completions = 0;
+    fnd::Ref<NSError> error;
+    bool done() {
+        std::lock_guard lock(mutex);
+        return completions > 0;
+    }
+};
+
+PHAssetResourceDataRequestID requestData(PHAssetResource* resource, DataAnswer& answer,
+                                         std::function<void()> onPiece = {}) {
+    return PHAssetResourceManager::defaultManager()
+        ->requestDataForAssetResourceOptionsDataReceivedHandlerCompletionHandler(
+            resource, {},
+            [&answer, onPiece](std::span<const uint8_t> piece) {
+                {
+                    std::lock_guard lock(answer.mutex);
+                    answer.pieces.push_back(piece.size());
+                    answer.bytes.append(piece.begin(), piece.end());
+                    answer.offMain = answer.offMain && !fnd::isMainThread();
+                }
+                if (onPiece) onPiece();
+            },
+            [&answer](NSError* error) {
+                std::lock_guard lock(answer.mutex);
+                answer.completions++;
+                answer.error = fnd::Ref<NSError>(error);
+            });
+}
+
+TEST_F(PhotoLibraryTest, AnAssetsDataArrivesInPiecesOnAWorkerAndACancelEndsItWithAnError) {
+    std::string bytes(3 * PHAssetResourceManager::kPieceSize + 100, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 253);
+    std::ofstream(m_dir / "long.png", std::ios::binary) << bytes;
+    writePicture("gone.png", 0);
+    const auto assets = fetch(false);
+    ASSERT_EQ(assets.size(), 2u);
+    fnd::Ref<PHAsset> gone = assets[0]->filename() == "gone.png" ? assets[0] : assets[1];
+    fnd::Ref<PHAsset> whole = assets[0]->filename() == "long.png" ? assets[0] : assets[1];
+    const auto resources = PHAssetResource::assetResourcesForAsset(whole.get());
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources[0]->originalFilename(), "long.png");
+    EXPECT_EQ(resources[0]->assetLocalIdentifier(), whole->localIdentifier());
+    const auto goneResource = PHAssetResource::assetResourcesForAsset(gone.get());
+    fs::remove(m_dir / "gone.png");
+
+    // A request cancelled on its first piece, one cancelled while it waits behind it, one
+    // whole, one of a file deleted meanwhile, and one of no resource.
+    std::promise<PHAssetResourceDataRequestID> firstID;
+    std::shared_future<PHAssetResourceDataRequestID> firstIDKnown = firstID.get_future().share();
+    DataAnswer cut, waiting, full, missing, none;
+    std::promise<void> waitingAsked;
+    std::shared_future<void> waitingKnown = waitingAsked.get_future().share();
+    firstID.set_value(requestData(resources[0].get(), cut, [firstIDKnown, waitingKnown] {
+        waitingKnown.wait();
+        PHAssetResourceManager::defaultManager()->cancelDataRequest(firstIDKnown.get());
+    }));
+    const PHAssetResourceDataRequestID waitingID = requestData(resources[0].get(), waiting);
+    PHAssetResourceManager::defaultManager()->cancelDataRequest(waitingID);
+    waitingAsked.set_value();
+    requestData(resources[0].get(), full);
+    requestData(goneResource.at(0).get(), missing);
+    requestData(nullptr, none);
+    for (DataAnswer* answer : {&cut, &waiting, &full, &missing, &none})
+        ASSERT_TRUE(waitFor([answer] { return answer->done(); }));
+
+    EXPECT_EQ(full.pieces, (std::vector<size_t>{PHAssetResourceManager::kPieceSize,
+                                                PHAssetResourceManager::kPieceSize,
+                                                PHAssetResourceManager::kPieceSize, 100}));
+    EXPECT_TRUE(full.bytes == bytes);
+    EXPECT_TRUE(full.offMain);
+    EXPECT_FALSE(full.error);
+    EXPECT_EQ(cut.pieces.size(), 1u) << "nothing after the cancel";
+    EXPECT_EQ(waiting.pieces.size(), 0u);
+    for (DataAnswer* cancelled : {&cut, &waiting}) {
+        ASSERT_TRUE(cancelled->error);
+        EXPECT_EQ(cancelled->error->domain(), NSCocoaErrorDomain);
+        EXPECT_EQ(cancelled->error->code(), PHAssetResourceManager::kUserCancelledError);
+    }
+    for (DataAnswer* failed : {&missing, &none}) {
+        EXPECT_TRUE(failed->pieces.empty());
+        ASSERT_TRUE(failed->error);
+        EXPECT_EQ(failed->error->domain(), NSPOSIXErrorDomain);
+    }
+    for (DataAnswer* answer : {&cut, &waiting, &full, &missing, &none})
+        EXPECT_EQ(answer->completions, 1);
 }
 
 TEST_F(PhotoLibraryTest, WithoutAFolderSetTheLibraryIsTheApplicationsPhotosFolder) {
