@@ -8,7 +8,6 @@
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "Platform/UIKit/Controllers/UIBarButtonItem.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
-#include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
@@ -161,11 +160,6 @@ void AccessCtrlMgrViewController::logoutWhenAPChangedForStudent() {
 void AccessCtrlMgrViewController::quitClass(NSObject*) {
     auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", "", UIAlertControllerStyleActionSheet);
-    sheet->setModalPresentationStyle(UIModalPresentationPopover);
-    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
-    popover->setSourceView(m_userBtn.get());
-    popover->setSourceRect(m_userBtn->bounds());
-    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
     const fnd::Weak<AccessCtrlMgrViewController> weak(this);
     sheet->addAction(UIAlertAction::actionWithTitleStyleHandler(
                          CommonUtils::cirraneText("changePassword"), UIAlertActionStyleDefault,
@@ -180,7 +174,7 @@ void AccessCtrlMgrViewController::quitClass(NSObject*) {
                                                                         hub->showLogoutAlert();
                                                                 })
                          .get());
-    presentViewControllerAnimatedCompletion(sheet.get(), true);
+    CommonUtilsUI::presentSheetFromView(this, m_userBtn.get(), sheet.get());
 }
 
 void AccessCtrlMgrViewController::showLogoutAlert() {

@@ -7,7 +7,6 @@
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
-#include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
 #include "View/Cloud/CommonUtilsUI.h"
 
@@ -339,14 +338,7 @@ void CloudDiskBaseMainView::sortAction(UIButton* sender) {
 }
 
 void CloudDiskBaseMainView::presentSheetAt(UIButton* sender, UIAlertController* sheet) {
-    UIViewController* controller = rootVC();
-    if (!controller || !sender) return;
-    sheet->setModalPresentationStyle(UIModalPresentationPopover);
-    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
-    popover->setSourceView(sender);
-    popover->setSourceRect(sender->bounds());
-    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
-    controller->presentViewControllerAnimatedCompletion(sheet, true);
+    CommonUtilsUI::presentSheetFromView(rootVC(), sender, sheet);
 }
 
 void CloudDiskBaseMainView::chooseSortType(int64_t type) {

@@ -10,6 +10,7 @@
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
+#include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Extras/ProgressHUD.h"
@@ -129,4 +130,15 @@ bool CommonUtilsUI::isMovie(const std::string& path) {
     return !AVAsset::assetWithURL(std::string("file://") + path)
                 ->tracksWithMediaType(AVMediaTypeVideo)
                 .empty();
+}
+
+void CommonUtilsUI::presentSheetFromView(UIViewController* controller, UIView* anchor,
+                                         UIAlertController* sheet) {
+    if (!controller || !anchor || !sheet) return;
+    sheet->setModalPresentationStyle(UIModalPresentationPopover);
+    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
+    popover->setSourceView(anchor);
+    popover->setSourceRect(anchor->bounds());
+    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
+    controller->presentViewControllerAnimatedCompletion(sheet, true);
 }

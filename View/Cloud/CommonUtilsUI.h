@@ -1,7 +1,7 @@
 // The view half of the cloud utilities (the headless half is CommonUtils in LibCloud): the
 // box part's images and file icons, the alert with one button, the tip and two-line toasts on
 // the top-most controller, the progress overlay around box requests, text sizes, and whether
-// a file is a movie. Class operations only; main thread.
+// a file is a movie, action sheets as popovers. Class operations only; main thread.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Geometry.h"
 #include "Platform/Foundation/Image.h"
 
+class UIAlertController;
 class UIButton;
 class UIColor;
 class UIFont;
@@ -58,4 +59,8 @@ public:
 
     // Yes when the file, opened as a media asset, has a video track.
     static bool isMovie(const std::string& path);
+
+    // The sheet as a popover pointing at anchor, presented by controller.
+    static void presentSheetFromView(UIViewController* controller, UIView* anchor,
+                                     UIAlertController* sheet);
 };

@@ -9,7 +9,6 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Library/LibComm/Log.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
-#include "Platform/UIKit/Controllers/UIPopoverPresentationController.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
@@ -131,11 +130,6 @@ void SMBAccountMgrMainView::sortAction(UIButton* sender) {
     if (!controller || !sender) return;
     auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", "", UIAlertControllerStyleActionSheet);
-    sheet->setModalPresentationStyle(UIModalPresentationPopover);
-    UIPopoverPresentationController* popover = sheet->popoverPresentationController();
-    popover->setSourceView(sender);
-    popover->setSourceRect(sender->bounds());
-    popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
     const fnd::Weak<SMBAccountMgrMainView> weak(this);
     for (const auto& [key, type] :
          {std::pair{"sortByName", kSortByName}, std::pair{"sortBySize", kSortBySize}}) {
@@ -147,7 +141,7 @@ void SMBAccountMgrMainView::sortAction(UIButton* sender) {
                              })
                              .get());
     }
-    controller->presentViewControllerAnimatedCompletion(sheet.get(), true);
+    CommonUtilsUI::presentSheetFromView(controller, sender, sheet.get());
 }
 
 void SMBAccountMgrMainView::accessAccountCloudDisk(AccountInfoCollectionViewCell* cell) {
