@@ -1,10 +1,5 @@
 #include "tests/Cloud/PhotoFolderFixture.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
-}
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +8,7 @@ extern "C" {
 #include "Library/LibScreenVideo/Mp4Recorder.h"
 #include "Platform/Foundation/Image.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "tests/support/H264TestStream.h"
 
 namespace photofixture {
 
@@ -35,52 +31,18 @@ std::vector<uint8_t> fourByteStartCodes(const std::vector<uint8_t>& in) {
 }
 
 std::vector<uint8_t> encodeH264() {
-    std::vector<uint8_t> stream;
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) return stream;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->width = kMovieWidth;
-    context->height = kMovieHeight;
-    context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->time_base = {1, kMovieFps};
-    context->gop_size = kMovieFrames / 2;
-    context->max_b_frames = 0;
-    av_opt_set(context->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(context->priv_data, "x264-params", "keyint-min=5:scenecut=0", 0);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    if (avcodec_open2(context, codec, nullptr) == 0) {
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = kMovieWidth;
-        frame->height = kMovieHeight;
-        av_frame_get_buffer(frame, 0);
-        auto drain = [&] {
-            while (avcodec_receive_packet(context, packet) == 0) {
-                stream.insert(stream.end(), packet->data, packet->data + packet->size);
-                av_packet_unref(packet);
-            }
-        };
-        for (int i = 0; i < kMovieFrames; ++i) {
-            av_frame_make_writable(frame);
-            for (int y = 0; y < kMovieHeight; ++y)
-                for (int x = 0; x < kMovieWidth; ++x)
-                    frame->data[0][y * frame->linesize[0] + x] =
-                        static_cast<uint8_t>(60 + 2 * x + y + 4 * i);
-            for (int y = 0; y < kMovieHeight / 2; ++y) {
-                std::memset(frame->data[1] + y * frame->linesize[1], 170, kMovieWidth / 2);
-                std::memset(frame->data[2] + y * frame->linesize[2], 100, kMovieWidth / 2);
-            }
-            frame->pts = i;
-            avcodec_send_frame(context, frame);
-            drain();
+    const testmedia::H264Shape shape{kMovieWidth, kMovieHeight, kMovieFps, kMovieFrames,
+                                     kMovieFrames / 2};
+    return fourByteStartCodes(testmedia::EncodeH264(shape, [](AVFrame* frame, int i) {
+        for (int y = 0; y < kMovieHeight; ++y)
+            for (int x = 0; x < kMovieWidth; ++x)
+                frame->data[0][y * frame->linesize[0] + x] =
+                    static_cast<uint8_t>(60 + 2 * x + y + 4 * i);
+        for (int y = 0; y < kMovieHeight / 2; ++y) {
+            std::memset(frame->data[1] + y * frame->linesize[1], 170, kMovieWidth / 2);
+            std::memset(frame->data[2] + y * frame->linesize[2], 100, kMovieWidth / 2);
         }
-        avcodec_send_frame(context, nullptr);
-        drain();
-    }
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
-    return fourByteStartCodes(stream);
+    }));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 }
 
 #include <cstdio>
@@ -18,6 +17,7 @@ extern "C" {
 #include <vector>
 
 #include "Library/LibScreenVideo/Mp4Recorder.h"
+#include "tests/support/H264TestStream.h"
 
 namespace {
 
@@ -25,33 +25,7 @@ constexpr int kWidth = 64, kHeight = 48, kFps = 10, kFrames = 10, kGop = 5;
 
 // An Annex B H.264 stream from libx264: in-band SPS/PPS, an IDR picture every kGop frames.
 std::vector<uint8_t> EncodeH264() {
-    std::vector<uint8_t> stream;
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (codec == nullptr) return stream;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->width = kWidth;
-    context->height = kHeight;
-    context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->time_base = {1, kFps};
-    context->gop_size = kGop;
-    context->max_b_frames = 0;
-    av_opt_set(context->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(context->priv_data, "x264-params", "keyint-min=5:scenecut=0", 0);
-    if (avcodec_open2(context, codec, nullptr) < 0) return stream;
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = kWidth;
-    frame->height = kHeight;
-    av_frame_get_buffer(frame, 0);
-    AVPacket* packet = av_packet_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_packet(context, packet) == 0) {
-            stream.insert(stream.end(), packet->data, packet->data + packet->size);
-            av_packet_unref(packet);
-        }
-    };
-    for (int i = 0; i < kFrames; ++i) {
-        av_frame_make_writable(frame);
+    return testmedia::EncodeH264({kWidth, kHeight, kFps, kFrames, kGop}, [](AVFrame* frame, int i) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x)
                 frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x + y + 3 * i);
@@ -60,16 +34,7 @@ std::vector<uint8_t> EncodeH264() {
             for (int y = 0; y < kHeight / 2; ++y)
                 std::memset(frame->data[p] + y * frame->linesize[p], 128, kWidth / 2);
         }
-        frame->pts = i;
-        avcodec_send_frame(context, frame);
-        drain();
-    }
-    avcodec_send_frame(context, nullptr);
-    drain();
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
-    return stream;
+    });
 }
 
 // 7-byte ADTS header (LC, 44100 Hz, stereo) and a payload; the muxer does not decode it.
