@@ -69,7 +69,13 @@ TEST_F(CloudLoginScreen, DiscoveryEventsAndNetworkChangesSwitchTheViews) {
     ASSERT_TRUE(announce(1));
     EXPECT_EQ(login().shown(), Shown::Login);
     for (int second = 0; second < 7; ++second) {
+        // Heard before the second passes: a late one would leave box 2 looking silent.
+        CloudProcess* process = CloudMulticast::getProcessObject();
+        ASSERT_NE(process, nullptr);
+        const uint64_t heard = process->AnnouncementsSeen();
         ASSERT_TRUE(box(1).announcer->AnnounceNow());
+        ASSERT_TRUE(waitFor("box 2's announcement heard",
+                            [&] { return process->AnnouncementsSeen() > heard; }));
         ASSERT_TRUE(ageingPass());
     }
     ASSERT_TRUE(
