@@ -878,9 +878,13 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     };
     driver().waitForStill(kPatienceMs);
     ASSERT_TRUE(driver().clickOn(uploadIcon, toolBar)) << "no upload button on the tool bar";
-    ASSERT_FALSE(driver()
-                     .waitUntil([&](const QImage& shot) { return !uploadShown(shot); }, kPatienceMs)
-                     .isNull())
+    // The pressed button changes its look at once: the chooser is up when the disk's folders
+    // are covered too.
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return !uploadShown(shot) && !hasFolders(shot); },
+                       kPatienceMs)
+            .isNull())
         << "the upload chooser never opened\n"
         << demo->output.log();
     // Below the strip where the demo's notices pass, as for the disk.
