@@ -19,10 +19,6 @@ namespace {
 
 std::string downloadAccount() { return DataCenter::sharedInstance().getAccountName().value_or(""); }
 
-std::string fileNameOf(const QZSMBItem& item) {
-    return std::filesystem::path(item.path()).filename().string();
-}
-
 }  // namespace
 
 bool CloudDiskBaseMainView::isExistNameInLocalLocalItemArr(
@@ -76,7 +72,7 @@ void CloudDiskBaseMainView::downloadFailedGoOn() {
 
 void CloudDiskBaseMainView::downloadItem(QZSMBItem* item) {
     const std::string account = downloadAccount();
-    const std::optional<std::string> safe = smb::sanitizeLocalName(fileNameOf(*item));
+    const std::optional<std::string> safe = smb::sanitizeLocalName(item->name());
     const std::optional<std::string> name =
         safe ? getDownloadNameWithOriginNameLocalItemArr(*safe,
                                                          SMBFileMgrCenter::getDownloadItem(account))
@@ -117,7 +113,7 @@ void CloudDiskBaseMainView::previewItem(QZSMBItem* item, CGRect anchor) {
         auto self = weak.lock();
         if (!self) return;
         const std::optional<std::string> path =
-            smb::localPathInside(SMBFileMgrCenter::tempFolder(), fileNameOf(*chosen));
+            smb::localPathInside(SMBFileMgrCenter::tempFolder(), chosen->name());
         self->m_bCancelled = false;
         self->m_downloader = fnd::make<QZSMBDownloader>();
         self->m_downloader->setSmbManager(fnd::Ref<QZSMBManager>(self->smbMgr()));

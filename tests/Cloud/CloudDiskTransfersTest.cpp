@@ -341,6 +341,7 @@ TEST_F(CloudDiskTransfers, ADownloadQueueSkipsWhatCannotStartAndNeverTouchesLoca
     writeFile(disk("archive.tar.gz"), pattern(1000, 'a'));
     writeFile(disk(".profile"), "remote profile");
     writeFile(disk("empty.txt"), "");
+    writeFile(disk("unit 3 notes.txt"), "notes");  // saved under its own name, not its escapes
     // Every local name README could take is taken; the others have one free variant.
     for (const std::string& name : {"report.pdf", "archive.tar.gz", ".profile", "README"})
         writeFile(downloads() + "/" + name, "mine " + name);
@@ -349,7 +350,7 @@ TEST_F(CloudDiskTransfers, ADownloadQueueSkipsWhatCannotStartAndNeverTouchesLoca
     const std::vector<std::string> before = namesIn(downloads());
     ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
 
-    select({"report.pdf", "README", "archive.tar.gz", ".profile", "empty.txt"});
+    select({"report.pdf", "README", "archive.tar.gz", ".profile", "empty.txt", "unit 3 notes.txt"});
     m_browser->downloadAction(m_browser->toolBar()->downloadBtn());
     ASSERT_TRUE(settle("the queue's end", [&] { return m_browser->selectedIndexs().empty(); }));
     EXPECT_EQ(tips(),
@@ -361,11 +362,12 @@ TEST_F(CloudDiskTransfers, ADownloadQueueSkipsWhatCannotStartAndNeverTouchesLoca
     EXPECT_EQ(readFile(downloads() + "/(1).profile"), "remote profile");
     EXPECT_TRUE(fs::exists(downloads() + "/empty.txt"));
     EXPECT_EQ(fs::file_size(downloads() + "/empty.txt"), 0u);
+    EXPECT_EQ(readFile(downloads() + "/unit 3 notes.txt"), "notes");
     for (const std::string& name : before) {
         const std::string bytes = readFile(downloads() + "/" + name);
         EXPECT_TRUE(bytes == "mine " + name || bytes == "mine") << name << " was touched";
     }
-    EXPECT_EQ(namesIn(downloads()).size(), before.size() + 4) << "nothing else was made";
+    EXPECT_EQ(namesIn(downloads()).size(), before.size() + 5) << "nothing else was made";
 }
 
 TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQueue) {
