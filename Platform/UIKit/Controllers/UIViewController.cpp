@@ -350,12 +350,6 @@ UIViewController* rootViewController(UIWindow* window) {
     return detail::WindowLayers::rootController(window);
 }
 
-UIViewController* topViewController(UIWindow* window) {
-    UIViewController* vc = rootViewController(window);
-    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
-    return vc;
-}
-
 namespace {
 // The last controller presented from `vc` or from any controller it contains: the screen on top.
 UIViewController* topPresented(UIViewController* vc) {
@@ -371,10 +365,14 @@ UIViewController* topPresented(UIViewController* vc) {
 }
 }  // namespace
 
-bool performEscape(UIWindow* window) {
+UIViewController* topViewController(UIWindow* window) {
     UIViewController* root = rootViewController(window);
     UIViewController* top = topPresented(root);
-    for (UIResponder* r = top ? top : root; r; r = r->nextResponder())
+    return top ? top : root;
+}
+
+bool performEscape(UIWindow* window) {
+    for (UIResponder* r = topViewController(window); r; r = r->nextResponder())
         if (r->accessibilityPerformEscape()) return true;
     return false;
 }

@@ -163,7 +163,8 @@ namespace uik {
 // window's new root gets will-appear and did-appear, the old one the disappearing pair.
 void setRootViewController(UIWindow* window, UIViewController* vc);
 UIViewController* rootViewController(UIWindow* window);
-// The root, then the chain of presented controllers: the top-most one.
+// The screen on top: the last controller presented from the root or a controller it contains
+// (a screen a navigation's child presents covers the whole window), else the root.
 UIViewController* topViewController(UIWindow* window);
 // The Escape key: offered to the screen on top (the last controller presented from the root or
 // a controller it contains, else the root), then along its responder chain, until one takes

@@ -132,6 +132,35 @@ TEST_F(ControllerLifecycleTest, FormSheetKeepsThePresenterFullScreenHidesIt) {
     EXPECT_FALSE(root->view()->isHidden());
 }
 
+// A screen that a navigation's child presents covers the window: it is the top screen, where
+// tips and dialogs go, not the navigation under it.
+TEST_F(ControllerLifecycleTest, TheTopScreenIsWhatANavigationsChildPresented) {
+    auto a = make("A");
+    auto nav = fnd::make<UINavigationController>();
+    nav->initWithRootViewController(a.get());
+    uik::setRootViewController(window(), nav.get());
+    runUntilIdle();
+    EXPECT_EQ(uik::topViewController(window()), nav.get());
+
+    auto full = make("F");
+    full->setModalPresentationStyle(UIModalPresentationFullScreen);
+    a->presentViewControllerAnimatedCompletion(full.get(), false);
+    runUntilIdle();
+    EXPECT_EQ(uik::topViewController(window()), full.get());
+    auto sheet = make("S");
+    sheet->setModalPresentationStyle(UIModalPresentationFormSheet);
+    full->presentViewControllerAnimatedCompletion(sheet.get(), false);
+    runUntilIdle();
+    EXPECT_EQ(uik::topViewController(window()), sheet.get());
+
+    sheet->dismissViewControllerAnimatedCompletion(false);
+    runUntilIdle();
+    EXPECT_EQ(uik::topViewController(window()), full.get());
+    full->dismissViewControllerAnimatedCompletion(false);
+    runUntilIdle();
+    EXPECT_EQ(uik::topViewController(window()), nav.get());
+}
+
 TEST_F(ControllerLifecycleTest, SplitViewPlacesColumnsAndSwapsTheDetail) {
     auto master = make("M");
     auto detail = make("D");
