@@ -223,6 +223,41 @@ QRect CornerToast(const QImage& shot) {
     return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), kToastCorner, 4);
 }
 
+// The disk browser's first row's select box; the progress card's title and file name, and its
+// Cancel, both steady while a transfer runs; the card's bar between them.
+const QPoint kFirstRowBox(934, 238);
+const QRect kProgressCardTop(256, 192, 512, 130);
+const QRect kProgressCardFoot(256, 505, 512, 71);
+const QRect kProgressBar(256, 400, 512, 80);
+const QRgb kLightGray = qRgb(170, 170, 170);  // the bar's track
+
+// The progress card's bar, its track and its blue fill side by side across the card.
+bool ProgressCardShown(const QImage& shot) {
+    const QRect track = WindowDriver::boundsOfColour(shot, kLightGray, kProgressBar, 3);
+    const QRect fill = WindowDriver::boundsOfColour(shot, qRgb(0x26, 0x89, 0xE4), kProgressBar, 8);
+    return (track | fill).width() > 300;
+}
+
+// The disk no longer dimmed by a card.
+bool DiskUncovered(const QImage& shot) { return shot.pixel(300, 650) == qRgb(255, 255, 255); }
+
+// A WAV file whose header's length is the file's: nothing was cut off.
+void ExpectWholeWave(const std::filesystem::path& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    ASSERT_FALSE(error) << path << " was not saved";
+    unsigned char head[8] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    ASSERT_EQ(got, sizeof head);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(head), 4), "RIFF");
+    const uintmax_t riff = head[4] | head[5] << 8 | head[6] << 16 | uintmax_t(head[7]) << 24;
+    EXPECT_EQ(riff + 8, size);
+    EXPECT_GT(size, 10u * 1024 * 1024);
+}
+
 // The start of a run: the display, its driver, a documents folder of the run's own.
 class ConsoleXvfb : public ::testing::Test {
 protected:
@@ -894,6 +929,28 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(driver().waitUntil(uploadShown, kPatienceMs).isNull())
         << "the upload chooser never closed";
     driver().waitForStill(kPatienceMs);
+
+    // The class song's box (the first row, by name) chosen and fetched: the progress card
+    // covers the disk while the song comes down, then goes, and the whole file is in the
+    // teacher's downloads.
+    const std::filesystem::path song = m_data / "download" / "teacher" / "Class song.wav";
+    ASSERT_FALSE(std::filesystem::exists(song));
+    ASSERT_TRUE(driver().click(kFirstRowBox));
+    const QImage fetchIcon = BundleImage("Cirrane.bundle/button_download_nomal.png");
+    ASSERT_FALSE(fetchIcon.isNull());
+    ASSERT_TRUE(waitForItem(fetchIcon, toolBar)) << "the chosen row left Fetch off";
+    ASSERT_TRUE(driver().clickOn(fetchIcon, toolBar)) << "Fetch took no press";
+    const QImage downloading = driver().waitUntil(ProgressCardShown, kPatienceMs);
+    ASSERT_FALSE(downloading.isNull()) << "no progress card while the song came down\n"
+                                       << demo->output.log();
+    // The bar and the bytes so far move on: the card's title, name and Cancel are compared,
+    // with the dimmed tool bar and names around it.
+    expectSnapshotRegions(downloading, "console-xvfb-cloud-disk-download",
+                          {QRect(0, 64, kWidth, 128), QRect(0, 220, 256, kHeight - 220),
+                           kProgressCardTop, kProgressCardFoot});
+    ASSERT_FALSE(driver().waitUntil(DiskUncovered, kPatienceMs).isNull()) << "the card never went\n"
+                                                                          << demo->output.log();
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeWave(song));
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));

@@ -1,10 +1,14 @@
 #include "tools/demo-class/DemoBoxes.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numbers>
+#include <vector>
 
 #include "tests/support/SmbdBoxUsers.h"
 
@@ -46,6 +50,52 @@ const SimWebsite kAllowedSites[] = {{"School library", "library.school.edu"},
                                     {"Dictionary", "www.dictionary.example.com"}};
 const SimWebsite kBlockedSites[] = {{"Games", "games.example.com"},
                                     {"Video clips", "clips.example.net"}};
+// The class song as recorded in the music room: a few minutes of a simple tune as 16-bit stereo
+// PCM in a WAV file, made at start rather than kept in the sources. Its tens of MB keep the
+// disk browser's progress card on screen for a while when it is fetched.
+void WriteClassSong(const std::filesystem::path& path) {
+    constexpr uint32_t kRate = 44100;
+    constexpr uint32_t kChannels = 2;
+    constexpr uint32_t kSampleBytes = 2;
+    constexpr uint32_t kSeconds = 150;
+    constexpr uint32_t kDataBytes = kRate * kChannels * kSampleBytes * kSeconds;
+    constexpr double kNotesHz[] = {261.63, 293.66, 329.63, 349.23, 392.00, 349.23, 329.63, 293.66};
+    constexpr uint32_t kNoteSamples = kRate / 2;
+    std::ofstream out(path, std::ios::binary);
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    out << "RIFF";
+    put(36 + kDataBytes, 4);
+    out << "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // plain PCM
+    put(kChannels, 2);
+    put(kRate, 4);
+    put(kRate * kChannels * kSampleBytes, 4);
+    put(kChannels * kSampleBytes, 2);
+    put(8 * kSampleBytes, 2);
+    out << "data";
+    put(kDataBytes, 4);
+    std::vector<char> second(kRate * kChannels * kSampleBytes);
+    for (uint32_t s = 0; s < kSeconds; ++s) {
+        for (uint32_t i = 0; i < kRate; ++i) {
+            const uint32_t sample = s * kRate + i;
+            const uint32_t inNote = sample % kNoteSamples;
+            const double hz = kNotesHz[(sample / kNoteSamples) % std::size(kNotesHz)];
+            // Each note fades out, so the notes are heard apart.
+            const double fade = 1.0 - static_cast<double>(inNote) / kNoteSamples;
+            const double wave = std::sin(2 * std::numbers::pi * hz * sample / kRate);
+            const auto value = static_cast<uint16_t>(static_cast<int16_t>(8000 * fade * wave));
+            for (uint32_t c = 0; c < kChannels; ++c) {
+                char* at = &second[(i * kChannels + c) * kSampleBytes];
+                at[0] = static_cast<char>(value & 0xFF);
+                at[1] = static_cast<char>(value >> 8);
+            }
+        }
+        out.write(second.data(), static_cast<std::streamsize>(second.size()));
+    }
+}
 }  // namespace
 
 bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
@@ -98,6 +148,7 @@ bool DemoBoxes::StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpSt
     fs::create_directories(disk / "Lesson plans", ec);
     fs::permissions(disk / "Lesson plans", fs::perms::all, ec);
     std::ofstream(disk / "Welcome.txt") << "The class's shared disk.\n";
+    WriteClassSong(disk / "Class song.wav");
     std::ofstream(disk / "Lesson plans" / "Week 1.txt") << "Fractions and decimals.\n";
     std::ofstream(disk / kStudent / "Homework.txt") << "Exercise 3, page 12.\n";
     return true;

@@ -1,9 +1,10 @@
 // DemoBoxes: simulated cloud boxes beside the demo class, each on a sandbox host of its own,
 // announcing itself once a second and serving the box's HTTP interface on port 80, so the
 // console's cloud button finds boxes to log in to (account "teacher", password "demo"). The
-// first box's disk is a throwaway smbd in its host on port 445, with a few files and a folder
-// for the student account "s01" (password "demo"). The box's samba users are the disk's
-// accounts: what the account manager changes on the box, the disk follows.
+// first box's disk is a throwaway smbd in its host on port 445, with a few files (a recorded
+// class song of some MB among them) and a folder for the student account "s01" (password
+// "demo"). The box's samba users are the disk's accounts: what the account manager changes on
+// the box, the disk follows.
 // Made and stepped on the demo's main thread; the HTTP servers answer on their own threads.
 #pragma once
 
