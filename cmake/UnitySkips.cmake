@@ -3,16 +3,21 @@
 # neighbour in its library defines too. Listed as <target> <file relative to the source root>.
 set(classroom_unity_skips
   LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/AtomicFileWriter.cpp
+  LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/HelpFunction.cpp
   LibAnswerSheetDataStruct Library/LibAnswerSheetDataStruct/ModelAssert.cpp
   LibBaseTrans Library/LibBaseTrans/BlockSender.cpp
   LibCloud Library/LibCloud/AccountStore.cpp
+  LibCloud Library/LibCloud/CommonUtilsNet.cpp
   LibCloud Library/LibCloud/CommonUtilsText.cpp
   LibCloud Library/LibCloud/QZHttpRequest.cpp
   LibDeskMonitor Library/LibDeskMonitor/MonitorControl.cpp
   LibDeskMonitor Library/LibDeskMonitor/ScreenReceiverTCP.cpp
+  LibFileCollect Library/LibFileCollect/FileSender.cpp
   LibFileCollect Library/LibFileCollect/FileSenderEngine.cpp
   LibNET Library/LibNET/RmSender.cpp
+  LibOcCustom Library/LibOcCustom/CustomPopViewController.cpp
   LibOcCustom Library/LibOcCustom/MessageCell.cpp
+  LibOcCustom Library/LibOcCustom/UtilitiesImage.cpp
   LibOcUtils Library/LibOcUtils/QZKeyChainManager.cpp
   LibOcUtils Library/LibOcUtils/QZPListManager.cpp
   LibOcUtils Library/LibOcUtils/Utilities.cpp
@@ -21,6 +26,7 @@ set(classroom_unity_skips
   LibScreenVideo Library/LibScreenVideo/OpenALPlayer.cpp
   LibScreenVideo Library/LibScreenVideo/PCMDataPlayer.cpp
   LibShGraphics Library/LibShGraphics/GraphManagerDraw.cpp
+  LibShGraphics Library/LibShGraphics/ShLine.cpp
   LibShGraphics Library/LibShGraphics/ShPenGraph.cpp
   LibShGraphics Library/LibShGraphics/ShPolygon.cpp
   LibShGraphics Library/LibShGraphics/ShRectangle.cpp
@@ -29,6 +35,7 @@ set(classroom_unity_skips
   LibShGraphics Library/LibShGraphics/ShText.cpp
   LibSmb Library/LibSmb/QZSMBManager.cpp
   LibSmb Library/LibSmb/QZSMBUploader.cpp
+  LibTeacherFrame Library/LibTeacherFrame/LoginAccount.cpp
   LibWhiteboard Library/LibWhiteboard/ListFinishPackets.cpp
   LibWhiteboard Library/LibWhiteboard/TeacherGraphIds.cpp
   LibWhiteboard Library/LibWhiteboard/WBServerClassModes.cpp
@@ -49,17 +56,21 @@ set(classroom_unity_skips
   ViewFileSend View/FileSend/FileSendViewEntries.cpp
   ViewLoginView View/LoginView/LoginViewControllerNew.cpp
   ViewMainView View/MainView/MainMenuView.cpp
+  ViewMainView View/MainView/MainViewController.cpp
   ViewMainView View/MainView/MainViewFunctions.cpp
   ViewMainView View/MainView/MainViewHeaderActions.cpp
   ViewMainView View/MainView/WaitingConnectionView.cpp
   ViewMessage View/Message/MessageView.cpp
   ViewMessage View/Message/MessageViewCannedMessages.cpp
+  ViewOptions View/Options/OptionScreenbroadcastPageViewController.cpp
   ViewOptions View/Options/OptionsMasterViewController.cpp
   ViewOptions View/Options/SetBetteryThresholdViewController.cpp
   ViewOptions View/Options/SetUserDefinedMessageViewController.cpp
   ViewOptions View/Options/SingleChoiceViewController.cpp
+  ViewThumb View/Thumb/PolicyView/PolicyManageView.cpp
   ViewThumb View/Thumb/PolicyView/PolicyRunningAppsView.cpp
   ViewWhiteboard View/Whiteboard/WBTeacherFrameEvents.cpp
+  ViewWhiteboard View/Whiteboard/WbDrawToolBar.cpp
   platform_graphics Platform/Graphics/src/ImageIO.cpp
   platform_uikit Platform/UIKit/Controllers/PopoverOverlay.cpp
   platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp

@@ -161,7 +161,7 @@ TEST_F(AlertsAndPopoversTest, ActionSheetRunsCancelOnATouchOutside) {
     EXPECT_EQ(ran, (Log{"Cancel", "Delete"}));
 }
 
-struct PlacementCase {
+struct PopoverPlacementCase {
     const char* name;
     CGRect anchor;
     CGSize content;
@@ -172,7 +172,7 @@ struct PlacementCase {
 
 TEST(PopoverPlacementTest, ArrowRulesPickFitClampAndShorten) {
     const CGRect window = CGRectMake(0, 0, 1024, 768);
-    const PlacementCase cases[] = {
+    const PopoverPlacementCase cases[] = {
         {"up first when it fits",
          {{500, 100}, {40, 40}},
          {320, 300},

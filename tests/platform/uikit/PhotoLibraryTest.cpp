@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using uik::test::UITestCase;
 
-const fs::path kSeeds = fs::path(CLASSROOM_SOURCE_DIR) / "tests/platform/uikit/seeds/asset";
+const fs::path kAssetFolder = fs::path(CLASSROOM_SOURCE_DIR) / "tests/platform/uikit/seeds/asset";
 
 class ChangeRecorder : public NSObject, public PHPhotoLibraryChangeObserver {
 public:
@@ -111,8 +111,8 @@ TEST_F(PhotoLibraryTest, ObserversAreToldOnAWorkerUntilUnregisteredOrGone) {
 }
 
 TEST_F(PhotoLibraryTest, AVideoDeliversItsFirstPictureAndABrokenOneNothing) {
-    fs::copy_file(kSeeds / "movie.mp4", m_dir / "clip.mp4");
-    fs::copy_file(kSeeds / "truncated.mp4", m_dir / "broken.mp4");
+    fs::copy_file(kAssetFolder / "movie.mp4", m_dir / "clip.mp4");
+    fs::copy_file(kAssetFolder / "truncated.mp4", m_dir / "broken.mp4");
     std::ofstream(m_dir / "text.mov") << "not a movie at all";
     struct Case {
         const char* name;
@@ -140,7 +140,7 @@ TEST_F(PhotoLibraryTest, AVideoDeliversItsFirstPictureAndABrokenOneNothing) {
 
 TEST_F(PhotoLibraryTest, ContentFilesOfAnImageAndOfAVideoArriveOnAWorker) {
     writePicture("still.png", 0);
-    fs::copy_file(kSeeds / "movie.mp4", m_dir / "clip.mp4");
+    fs::copy_file(kAssetFolder / "movie.mp4", m_dir / "clip.mp4");
     fnd::Ref<PHAsset> image = assetNamed("still.png");
     fnd::Ref<PHAsset> video = assetNamed("clip.mp4");
     ASSERT_TRUE(image && video);

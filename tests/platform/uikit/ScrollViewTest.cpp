@@ -9,7 +9,7 @@ namespace {
 
 using uik::test::UITestCase;
 
-class Log : public NSObject, public UIScrollViewDelegate {
+class ScrollDelegateLog : public NSObject, public UIScrollViewDelegate {
 public:
     std::vector<std::string> calls;
     void scrollViewWillBeginDragging(UIScrollView*) override {
@@ -39,7 +39,7 @@ protected:
         window()->addSubview(scroll.get());
     }
     fnd::Ref<UIScrollView> scroll;
-    fnd::Ref<Log> log = fnd::make<Log>();
+    fnd::Ref<ScrollDelegateLog> log = fnd::make<ScrollDelegateLog>();
 };
 
 TEST_F(ScrollViewTest, DragsMoveTheContentAndStopAtItsEdges) {

@@ -13,7 +13,7 @@ namespace {
 
 using uik::test::UITestCase;
 
-const std::string kSeeds = std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/uikit/seeds/asset/";
+const std::string kMovieFolder = std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/uikit/seeds/asset/";
 
 class VideoPlayerTest : public UITestCase {
 protected:
@@ -33,11 +33,11 @@ TEST_F(VideoPlayerTest, TheStageShowsTheMoviesFirstPictureUnderThePlayButton) {
         std::string url;
         bool still;
     } rows[] = {
-        {"a file URL", NSURL::fileURLWithPath(kSeeds + "movie.mp4")->absoluteString(), true},
-        {"a plain path", kSeeds + "movie.mp4", true},
-        {"a truncated movie", NSURL::fileURLWithPath(kSeeds + "truncated.mp4")->absoluteString(),
+        {"a file URL", NSURL::fileURLWithPath(kMovieFolder + "movie.mp4")->absoluteString(), true},
+        {"a plain path", kMovieFolder + "movie.mp4", true},
+        {"a truncated movie", NSURL::fileURLWithPath(kMovieFolder + "truncated.mp4")->absoluteString(),
          false},
-        {"a sound", NSURL::fileURLWithPath(kSeeds + "sound.m4a")->absoluteString(), false},
+        {"a sound", NSURL::fileURLWithPath(kMovieFolder + "sound.m4a")->absoluteString(), false},
         {"a remote URL", "https://example.invalid/clip.mp4", false},
         {"no URL", "", false},
     };
@@ -62,7 +62,7 @@ TEST_F(VideoPlayerTest, TheStageShowsTheMoviesFirstPictureUnderThePlayButton) {
 }
 
 TEST_F(VideoPlayerTest, TheFirstPictureLooksRightOnTheDarkStage) {
-    show(NSURL::fileURLWithPath(kSeeds + "movie.mp4")->absoluteString());
+    show(NSURL::fileURLWithPath(kMovieFolder + "movie.mp4")->absoluteString());
     expectSnapshot("video-player-first-frame");
 }
 
