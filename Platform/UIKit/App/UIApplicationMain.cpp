@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Graphics.h"
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
+#include "Platform/UIKit/Core/UIViewAnimation.h"
 
 namespace {
 UIApplicationState fromQt(Qt::ApplicationState s) {
@@ -22,6 +23,9 @@ UIApplicationState fromQt(Qt::ApplicationState s) {
 
 int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory delegateFactory) {
     QApplication qtApp(argc, argv);
+    // An application animates on the clock: tips, sheets and fades stay on screen for their
+    // time. Suites choose instant animations on their own.
+    uik::setAnimationMode(uik::AnimationMode::Timed);
     fnd::MainLoop::initialize();
     gfx::initialize();
     uik::detail::installQtMainLoop();

@@ -13,7 +13,8 @@ namespace {
 
 using uik::test::UITestCase;
 
-const std::string kMovieFolder = std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/uikit/seeds/asset/";
+const std::string kMovieFolder =
+    std::string(CLASSROOM_SOURCE_DIR) + "/tests/platform/uikit/seeds/asset/";
 
 class VideoPlayerTest : public UITestCase {
 protected:
@@ -35,8 +36,8 @@ TEST_F(VideoPlayerTest, TheStageShowsTheMoviesFirstPictureUnderThePlayButton) {
     } rows[] = {
         {"a file URL", NSURL::fileURLWithPath(kMovieFolder + "movie.mp4")->absoluteString(), true},
         {"a plain path", kMovieFolder + "movie.mp4", true},
-        {"a truncated movie", NSURL::fileURLWithPath(kMovieFolder + "truncated.mp4")->absoluteString(),
-         false},
+        {"a truncated movie",
+         NSURL::fileURLWithPath(kMovieFolder + "truncated.mp4")->absoluteString(), false},
         {"a sound", NSURL::fileURLWithPath(kMovieFolder + "sound.m4a")->absoluteString(), false},
         {"a remote URL", "https://example.invalid/clip.mp4", false},
         {"no URL", "", false},
