@@ -238,6 +238,9 @@ bool ProgressCardShown(const QImage& shot) {
     return (track | fill).width() > 300;
 }
 
+// The box of a tip, light gray at nearly full opacity.
+const QRgb kTipGray = qRgb(0xAA, 0xAA, 0xAA);
+
 // The disk no longer dimmed by a card.
 bool DiskUncovered(const QImage& shot) { return shot.pixel(300, 650) == qRgb(255, 255, 255); }
 
@@ -950,6 +953,18 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                            kProgressCardTop, kProgressCardFoot});
     ASSERT_FALSE(driver().waitUntil(DiskUncovered, kPatienceMs).isNull()) << "the card never went\n"
                                                                           << demo->output.log();
+    // The tip that it was saved, over the middle of the disk for its while, then gone.
+    const auto savedTip = [](const QImage& shot) {
+        const QRect middle(kWidth / 2 - 200, kHeight / 2 - 60, 400, 120);
+        return WindowDriver::boundsOfColour(shot, kTipGray, middle, 4).width() > 200;
+    };
+    ASSERT_FALSE(driver().waitUntil(savedTip, kPatienceMs).isNull())
+        << "no tip that the song was saved\n"
+        << demo->output.log();
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return !savedTip(shot); }, kPatienceMs)
+                     .isNull())
+        << "the tip stayed";
     ASSERT_NO_FATAL_FAILURE(ExpectWholeWave(song));
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
