@@ -150,8 +150,17 @@ TEST_F(CloudLoginScreen, StudentLoginSetsNoTokenAndTheSwitchKeepsThePassword) {
     typeLogin(kStudentAccount, kStudentPassword);
     ASSERT_TRUE(waitFor("the hub after the login", [&] { return hubShown(); }));
     EXPECT_FALSE(DataCenter::sharedInstance().isTeacher());
-    EXPECT_EQ(QZHttpRequest::sharedInstance().getToken(), "");
-    EXPECT_FALSE(QZHttpRequest::sharedInstance().isHeartBeatRunning());
+    // The login installs no token. The student's hub then asks for the account's disk use with
+    // the empty token; the box refuses it and the hub logs in again, whose answer alone may
+    // already have installed the box's new token and started the heart beat.
+    const std::string token = QZHttpRequest::sharedInstance().getToken();
+    const bool renewing = !requestsTo(0, "/cloud/auto-login").empty();
+    EXPECT_TRUE(token.empty() || (renewing && token == box(0).http->State().token)) << token;
+    EXPECT_EQ(QZHttpRequest::sharedInstance().isHeartBeatRunning(), !token.empty());
+    ASSERT_TRUE(waitFor("the hub's renewed login",
+                        [] { return !QZHttpRequest::sharedInstance().getToken().empty(); }));
+    EXPECT_EQ(QZHttpRequest::sharedInstance().getToken(), box(0).http->State().token);
+    EXPECT_TRUE(QZHttpRequest::sharedInstance().isHeartBeatRunning());
     const std::vector<cloud::Account> kept = AccountStore(accountFolder()).Accounts();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].m_strPassword, kStudentPassword);
