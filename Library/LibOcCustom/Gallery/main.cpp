@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
     fnd::MainLoop::initialize();
     uik::detail::installQtMainLoop();
     if (!std::getenv("CLASSROOM_BUNDLE")) NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
-    // Snapshots show where things come to rest.
-    if (!snapshotDir.empty()) uik::setAnimationMode(uik::AnimationMode::Immediate);
+    // Snapshots show where things come to rest; a person watching sees things move.
+    uik::setAnimationMode(snapshotDir.empty() ? uik::AnimationMode::Timed
+                                              : uik::AnimationMode::Immediate);
 
     const ScratchRoot scratch{makeScratchDocuments()};
     if (scratch.path.empty()) return 1;
