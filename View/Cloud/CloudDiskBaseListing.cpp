@@ -318,23 +318,13 @@ void CloudDiskBaseMainView::sortLocalItemListSortType(std::vector<fnd::Ref<FileB
 }
 
 void CloudDiskBaseMainView::sortAction(UIButton* sender) {
-    UIViewController* controller = rootVC();
-    if (!controller || !sender) return;
-    auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        "", "", UIAlertControllerStyleActionSheet);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    const std::pair<const char*, int64_t> choices[] = {
-        {"sortByName", kSortByName}, {"sortBySize", kSortBySize}, {"sortByTime", kSortByTime}};
-    for (const auto& [key, type] : choices) {
-        const int64_t chosen = type;
-        sheet->addAction(UIAlertAction::actionWithTitleStyleHandler(
-                             CommonUtils::cirraneText(key), UIAlertActionStyleDefault,
-                             [weak, chosen](UIAlertAction*) {
-                                 if (auto self = weak.lock()) self->chooseSortType(chosen);
-                             })
-                             .get());
-    }
-    presentSheetAt(sender, sheet.get());
+    CommonUtilsUI::presentSortSheet(
+        rootVC(), sender,
+        {{"sortByName", kSortByName}, {"sortBySize", kSortBySize}, {"sortByTime", kSortByTime}},
+        [weak](int64_t type) {
+            if (auto self = weak.lock()) self->chooseSortType(type);
+        });
 }
 
 void CloudDiskBaseMainView::presentSheetAt(UIButton* sender, UIAlertController* sheet) {

@@ -142,3 +142,18 @@ void CommonUtilsUI::presentSheetFromView(UIViewController* controller, UIView* a
     popover->setPermittedArrowDirections(UIPopoverArrowDirectionAny);
     controller->presentViewControllerAnimatedCompletion(sheet, true);
 }
+
+void CommonUtilsUI::presentSortSheet(UIViewController* controller, UIView* anchor,
+                                     std::initializer_list<std::pair<const char*, int64_t>> choices,
+                                     const std::function<void(int64_t)>& choose) {
+    if (!controller || !anchor) return;
+    auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
+        "", "", UIAlertControllerStyleActionSheet);
+    for (const auto& [key, type] : choices) {
+        sheet->addAction(UIAlertAction::actionWithTitleStyleHandler(
+                             CommonUtils::cirraneText(key), UIAlertActionStyleDefault,
+                             [choose, chosen = type](UIAlertAction*) { choose(chosen); })
+                             .get());
+    }
+    presentSheetFromView(controller, anchor, sheet.get());
+}

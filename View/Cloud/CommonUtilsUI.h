@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "Library/LibCloud/CloudModels.h"
 #include "Platform/Foundation/Geometry.h"
@@ -63,4 +66,10 @@ public:
     // The sheet as a popover pointing at anchor, presented by controller.
     static void presentSheetFromView(UIViewController* controller, UIView* anchor,
                                      UIAlertController* sheet);
+
+    // A sort menu pointing at anchor: one entry a (text key, sort type) pair, in order; the
+    // chosen entry's type goes to choose.
+    static void presentSortSheet(UIViewController* controller, UIView* anchor,
+                                 std::initializer_list<std::pair<const char*, int64_t>> choices,
+                                 const std::function<void(int64_t)>& choose);
 };

@@ -126,22 +126,12 @@ void SMBAccountMgrMainView::delAction(UIButton*) {
 }
 
 void SMBAccountMgrMainView::sortAction(UIButton* sender) {
-    UIViewController* controller = rootVC();
-    if (!controller || !sender) return;
-    auto sheet = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        "", "", UIAlertControllerStyleActionSheet);
     const fnd::Weak<SMBAccountMgrMainView> weak(this);
-    for (const auto& [key, type] :
-         {std::pair{"sortByName", kSortByName}, std::pair{"sortBySize", kSortBySize}}) {
-        const int64_t chosen = type;
-        sheet->addAction(UIAlertAction::actionWithTitleStyleHandler(
-                             CommonUtils::cirraneText(key), UIAlertActionStyleDefault,
-                             [weak, chosen](UIAlertAction*) {
-                                 if (auto self = weak.lock()) self->chooseSortType(chosen);
-                             })
-                             .get());
-    }
-    CommonUtilsUI::presentSheetFromView(controller, sender, sheet.get());
+    CommonUtilsUI::presentSortSheet(rootVC(), sender,
+                                    {{"sortByName", kSortByName}, {"sortBySize", kSortBySize}},
+                                    [weak](int64_t type) {
+                                        if (auto self = weak.lock()) self->chooseSortType(type);
+                                    });
 }
 
 void SMBAccountMgrMainView::accessAccountCloudDisk(AccountInfoCollectionViewCell* cell) {
