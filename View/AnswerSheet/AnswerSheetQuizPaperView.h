@@ -59,6 +59,9 @@ public:
                                const std::vector<AQuestion*>& questions);
     void show() { answersheet::addToKeyRoot(this); }
     void dismiss();
+    // Closes the essay and completion popups without sending what they hold: their question
+    // belongs to a paper that is being replaced.
+    void discardPopups();
     void changeButtonViewWith(int32_t position);
     void closeAlertWindows();
     UIButton* getButtonWithTag(int32_t position) const;
@@ -105,6 +108,8 @@ public:
     bool isResult() const { return bIsResult; }
     int32_t currentPosition() const { return mCurrentPosition; }
     CGFloat pageReduction() const { return m_reduction; }
+    // The marker's question button, or null while the marker has not been made.
+    UIButton* markerAt(int32_t position) const;
 
 private:
     void initData();
@@ -112,6 +117,11 @@ private:
     void setPages();
     void setContentFrame();
     void initQuestionView();
+    // Markers are made when their place comes within a screen of the visible part: a paper of
+    // many questions shows at once.
+    void makeMarkersNearView();
+    void makeMarker(int32_t position);
+    void requestPage(size_t page);
     void reloadPagesAt(int32_t page);
     void zoomToFitView();
     void reCalculateSizeData();
@@ -149,7 +159,11 @@ private:
     std::vector<AQuestion*> m_Questions;
     StudentResultAnswers m_Answers;
     std::vector<fnd::Ref<UIImageView>> mPages;
-    std::vector<fnd::Ref<UIButton>> mQuesButtons;
+    std::vector<fnd::Ref<UIButton>> mQuesButtons;  // in the order they were made
+    std::vector<CGRect> m_markerFrames;            // question button of every position
+    std::vector<UIButton*> m_markerAt;             // by position; null until made
+    std::vector<bool> m_pageWanted;                // pages whose decoded image may be shown
+    uint64_t m_pageGeneration = 0;                 // a decode of an older set is dropped
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;
     double mPageWidth_save = 0, mPageHeight_save = 0;
     CGFloat m_reduction = 1;  // of the first page; marker positions are scaled by it
