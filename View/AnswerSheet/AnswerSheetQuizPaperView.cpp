@@ -5,6 +5,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
@@ -156,12 +157,26 @@ void AnswerSheetQuizPaperView::makeMarkersNearView() {
     const CGFloat zoom = m_ScrollView->zoomScale() > 0 ? m_ScrollView->zoomScale() : 1;
     const CGRect seen = m_ScrollView->bounds();
     const CGFloat w = seen.size.width / zoom, h = seen.size.height / zoom;
-    const CGRect near{{seen.origin.x / zoom - w, seen.origin.y / zoom - h}, {3 * w, 3 * h}};
+    const CGRect near{{seen.origin.x / zoom - w / 2, seen.origin.y / zoom - h / 2}, {2 * w, 2 * h}};
+    size_t made = 0;
     for (size_t i = 0; i < m_markerFrames.size(); ++i) {
         const CGRect f = m_markerFrames[i];
         const CGRect whole{f.origin, {f.size.width + QuizPaperMarker::kScoreSide, f.size.height}};
-        if (!m_markerAt[i] && CGRectIntersectsRect(whole, near))
-            makeMarker(static_cast<int32_t>(i));
+        if (m_markerAt[i] || !CGRectIntersectsRect(whole, near)) continue;
+        if (made == kMarkersPerTurn) {
+            if (m_markersQueued) return;
+            m_markersQueued = true;
+            fnd::Weak<AnswerSheetQuizPaperView> weak(this);
+            DispatchQueue::main().async([weak] {
+                if (auto self = weak.lock()) {
+                    self->m_markersQueued = false;
+                    self->makeMarkersNearView();
+                }
+            });
+            return;
+        }
+        makeMarker(static_cast<int32_t>(i));
+        ++made;
     }
 }
 

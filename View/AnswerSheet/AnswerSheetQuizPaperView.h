@@ -39,6 +39,7 @@ class AnswerSheetQuizPaperView : public BaseView,
 public:
     static constexpr CGFloat kPageGap = 30, kMinZoom = 0.6, kMaxZoom = 2.0;
     static constexpr double kAlertSeconds = 10;
+    static constexpr size_t kMarkersPerTurn = 8;
 
     ~AnswerSheetQuizPaperView() override;
     UIView* initWithFrame(CGRect frame) override;
@@ -117,8 +118,9 @@ private:
     void setPages();
     void setContentFrame();
     void initQuestionView();
-    // Markers are made when their place comes within a screen of the visible part: a paper of
-    // many questions shows at once.
+    // Markers are made when their place comes within half a screen of the visible part, a few
+    // on each turn of the main loop: a paper of many questions shows at once and the screen
+    // answers while the rest are made.
     void makeMarkersNearView();
     void makeMarker(int32_t position);
     void requestPage(size_t page);
@@ -164,6 +166,7 @@ private:
     std::vector<UIButton*> m_markerAt;             // by position; null until made
     std::vector<bool> m_pageWanted;                // pages whose decoded image may be shown
     uint64_t m_pageGeneration = 0;                 // a decode of an older set is dropped
+    bool m_markersQueued = false;                  // a later turn makes more markers
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;
     double mPageWidth_save = 0, mPageHeight_save = 0;
     CGFloat m_reduction = 1;  // of the first page; marker positions are scaled by it

@@ -297,8 +297,8 @@ TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecoded) {
     EXPECT_EQ(paper->pages()[0]->image(), nullptr);
 }
 
-// A paper of a thousand questions down its pages: markers are made near what is seen, and
-// the rest as the student scrolls to them.
+// A paper of a thousand questions down its pages: markers are made near what is seen, a few
+// on each turn of the main loop, and the rest as the student scrolls to them.
 TEST_F(QuizPaperView, MarkersAreMadeNearTheVisiblePart) {
     std::vector<std::string> papers;
     for (int i = 0; i < 6; ++i) papers.push_back(WritePage(dir, i, {1000, 2000}));
@@ -314,15 +314,19 @@ TEST_F(QuizPaperView, MarkersAreMadeNearTheVisiblePart) {
     paper->initWithFrame({{0, 0}, {1024, 700}});
     root->view()->addSubview(paper.get());
     paper->setAnswerSheet(&sheet);
+    EXPECT_LE(paper->questionButtons().size(), AnswerSheetQuizPaperView::kMarkersPerTurn)
+        << "a few on each turn, so the screen answers meanwhile";
     window()->layoutIfNeeded();
+    runUntilIdle();
     const size_t made = paper->questionButtons().size();
-    EXPECT_GT(made, 0u);
+    EXPECT_GT(made, AnswerSheetQuizPaperView::kMarkersPerTurn);
     EXPECT_LT(made, 400u);
     EXPECT_TRUE(paper->markerAt(0));
     EXPECT_FALSE(paper->markerAt(999));
 
     UIScrollView* scroll = paper->scrollView();
     scroll->setContentOffset({0, 30 * 333 * scroll->zoomScale()});  // the last row
+    runUntilIdle();
     ASSERT_TRUE(paper->markerAt(999));
     EXPECT_EQ(paper->markerAt(999)->tag(), 999);
     paper->markerAt(999)->sendActionsForControlEvents(UIControlEventTouchUpInside);
