@@ -173,9 +173,9 @@ TEST_F(MainViewControllerTest, CornerToastsCoverNoControl) {
             if (isVisible(control))
                 EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(control), shown))
                     << control->description();
+        if (size.width == 1366) snapshot("console-corner-toast", window());
         toast->dismissWithAnimation(false);
     }
-    snapshot("console-corner-toast", window());
 }
 
 TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {
