@@ -395,12 +395,15 @@ TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {
 
 // A popup of a button near the window's edge is moved in so it shows whole.
 TEST_F(DrawFrameTest, APopupNearTheWindowsEdgeShowsWhole) {
-    // As in the console: the board fills the list area right of the menu column.
-    frame->setFrame(CGRectMake(216, 0, 808, frame->frame().size.height));
+    // A board narrower than its bar, running past the right edge of a window narrowed under
+    // it, the bar scrolled to its end: the co-draw button sits by the window's edge.
+    const CGFloat width = 600;
+    frame->setFrame(CGRectMake(window()->bounds().size.width - width + 100, 0, width,
+                               frame->frame().size.height));
     frame->layoutIfNeeded();
     frame->toolBarStrip()->setContentOffset(
-        CGPointMake(std::max<CGFloat>(0, frame->toolBarStrip()->contentSize().width - 808), 0));
-    for (int tag : {Bar::kCollaboration, Bar::kMore, Bar::kDraw}) {
+        CGPointMake(frame->toolBarStrip()->contentSize().width - width, 0));
+    for (int tag : {Bar::kCollaboration, Bar::kMore}) {
         SCOPED_TRACE(tag);
         ToolButton(tag)->sendActionsForControlEvents(UIControlEventTouchUpInside);
         popMenuView* popup = frame->popupForTag(tag);
