@@ -469,10 +469,27 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
     EXPECT_NE(demo->output.log().find("session stopped"), std::string::npos) << demo->output.log();
 }
 
+// A grab kept beside the snapshots for review, compared with no reference (the demo's
+// students and notices change it from run to run).
+void KeepGrab(const QImage& shot, const std::string& name) {
+    EXPECT_TRUE(shot.save(QString::fromStdString(SnapshotPath(name)))) << name;
+}
+
+// The colour a demo student draws its own board with (0x00BBGGRR, by its place in the class).
+QRgb DemoStudentInk(size_t index) {
+    const uint32_t words[] = {0xC06000, 0x00A000, 0x8000A0};
+    const uint32_t w = words[index % 3];
+    return qRgb(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
+}
+
 // The whiteboard's entry opens the teacher's board in the list area, whose canvas takes a
-// stroke drawn with the pointer in the pen's colour. Sharing it, from the menu of the bar's
-// co-draw button (scrolled into view), has every student's whiteboard client join; the entry's
-// stop has them leave.
+// stroke drawn with the pointer in the pen's colour; its bar shows whole. Sharing it, from the
+// menu of the bar's co-draw button, has every student's whiteboard client join and shows the
+// board's sign; stopping, closing and opening it again brings an unshared board that, shared
+// again, has the students join and receive the next stroke. One student chosen to co-draw
+// draws on the board; in individual drawing a student's board, opened, shows its drawing, and
+// after the end the review opens a board and the comment board over it. The entry's stop has
+// the students leave.
 TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAndIsShared) {
     const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
@@ -519,24 +536,157 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, list), whiteboard.snapshot,
                           {kSteadyMenu, area});
 
-    // The bar is wider than the list area: dragged left, it brings its last buttons in.
+    // The bar shows whole in the list area: its first and last buttons both in view.
     const QRect bar(list.left(), newButton->y() - 40, list.width(), kHeight - newButton->y() + 40);
+    const QRect above(list.left(), list.top(), list.width(), bar.top() - list.top());
+    KeepGrab(driver().waitForStill(kPatienceMs, bar), "console-xvfb-whiteboard-bar");
+    EXPECT_TRUE(waitForItem(BundleImage("wb_btn_gallery.png"), bar)) << "the bar's first button";
+    EXPECT_TRUE(waitForItem(BundleImage("wb_fullscreen.png"), bar)) << "the bar's last button";
     const QImage codraw = BundleImage("wb_share.png");
-    ASSERT_TRUE(
-        driver().drag({bar.right() - 100, newButton->y()}, {bar.left() + 100, newButton->y()}, 20));
-    driver().waitForStill(kPatienceMs, bar);  // the bar glides on after the release
     const auto codrawButton = waitForItem(codraw, bar);
     ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
-    ASSERT_TRUE(driver().click(*codrawButton));
-    const auto share =
-        waitForItem(codraw, QRect(list.left(), list.top(), list.width(), bar.top() - list.top()));
-    ASSERT_TRUE(share) << "the co-draw button's menu never showed its Share";
-    ASSERT_TRUE(driver().click(*share));
+    // Opens the co-draw button's menu and presses its item showing `icon`; the menu shows
+    // whole inside the window.
+    const auto chooseShareItem = [&](const char* icon, const std::string& grab) {
+        ASSERT_TRUE(driver().click(*codrawButton));
+        const auto item = waitForItem(BundleImage(icon), above);
+        ASSERT_TRUE(item) << "the co-draw button's menu never showed " << icon;
+        if (!grab.empty()) KeepGrab(driver().waitForStill(kPatienceMs, above), grab);
+        ASSERT_TRUE(driver().click(*item));
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_share.png", "console-xvfb-whiteboard-menu"));
     EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", kStudents, kPatienceMs))
         << demo->output.log();
+    // The shared board says so in the canvas's corner.
+    const QRgb shareSign = qRgb(0x2E, 0x7D, 0x32);
+    const QImage shared = driver().waitUntil(
+        [&](const QImage& shot) {
+            return !WindowDriver::boundsOfColour(shot, shareSign, list, 6).isEmpty();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shared.isNull()) << "the shared board shows no sign of it";
+    KeepGrab(shared, "console-xvfb-whiteboard-shared");
+
+    // Stopped, closed and opened again: not shared; shared again, the students join and the
+    // next stroke reaches them.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("function_stop.png", ""));
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+    ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(waitForItem(MenuIcon(whiteboard, true), rowOf(*at))) << "not opened again";
+    ASSERT_TRUE(waitForItem(BundleImage("wb_new.png"), list)) << "no board after reopening";
+    const QImage reopened = driver().waitForStill(kPatienceMs, list);
+    EXPECT_TRUE(WindowDriver::boundsOfColour(reopened, shareSign, list, 6).isEmpty())
+        << "the reopened board still says it is shared";
+    KeepGrab(reopened, "console-xvfb-whiteboard-reopened");
+    const QPoint below(from.x(), from.y() + area.height() / 4);
+    ASSERT_TRUE(driver().drag(below, {to.x(), below.y()}, 20));
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_share.png", ""));
+    EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", 2 * kStudents, kPatienceMs))
+        << demo->output.log();
+    const size_t strokes = demo->output.count("received a whiteboard stroke");
+    const QPoint lower(from.x(), from.y() + area.height() / 3);
+    ASSERT_TRUE(driver().drag(lower, {to.x(), lower.y() + 20}, 20));
+    EXPECT_TRUE(
+        demo->output.waitFor("received a whiteboard stroke", strokes + kStudents, kPatienceMs))
+        << "the stroke after reopening did not reach every student\n"
+        << demo->output.log();
+
+    // Co-drawing with one student: ticked in the picker, OK; its stroke shows on the board.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_btn_codraw.png", ""));
+    const QImage unticked = BundleImage("btn_multiselect_checkbox_off.png");
+    const auto firstCell = waitForItem(unticked, {});
+    ASSERT_TRUE(firstCell) << "the co-draw picker never showed its students";
+    ASSERT_TRUE(driver().click(*firstCell));
+    ASSERT_TRUE(waitForItem(BundleImage("btn_multiselect_checkbox_on.png"), {}))
+        << "the first tap did not tick the student";
+    const QImage picker = driver().waitForStill(kPatienceMs, kMenuColumn);
+    KeepGrab(picker, "console-xvfb-whiteboard-codraw-picker");
+    const QRect box = PopupBox(picker, kMenuColumn.top());
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(driver().click({box.right() - box.width() / 6, box.bottom() - 24}));
+    EXPECT_TRUE(demo->output.waitFor("drew on the shared whiteboard", 1, kPatienceMs))
+        << demo->output.log();
+    const QImage codrawn = driver().waitUntil(
+        [&](const QImage& shot) {
+            for (size_t k = 0; k < kStudents; ++k)
+                if (!WindowDriver::boundsOfColour(shot, DemoStudentInk(k), area, 30).isEmpty())
+                    return true;
+            return false;
+        },
+        kPatienceMs);
+    EXPECT_FALSE(codrawn.isNull()) << "the co-drawing student's stroke never showed";
+    KeepGrab(codrawn.isNull() ? driver().grab() : codrawn, "console-xvfb-whiteboard-codrawn");
+
+    // Individual drawing: every student's thumbnail; the first student's board, opened, shows
+    // its drawing in its colour.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_draw_individually.png", ""));
+    const QImage thumbnails = driver().waitUntil(
+        [&](const QImage& shot) {
+            for (size_t k = 0; k < kStudents; ++k)
+                if (WindowDriver::boundsOfColour(shot, DemoStudentInk(k), list, 30).isEmpty())
+                    return false;
+            return true;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(thumbnails.isNull()) << "the students' thumbnails never all showed\n"
+                                      << demo->output.log();
+    KeepGrab(thumbnails, "console-xvfb-whiteboard-individual");
+    const QRect firstThumbnail(list.left(), list.top(), 110, 110);
+    const auto openFirst = [&](const std::string& grab) {
+        const QRect ink =
+            WindowDriver::boundsOfColour(driver().grab(), DemoStudentInk(0), firstThumbnail, 30);
+        ASSERT_FALSE(ink.isEmpty()) << "no first student's thumbnail";
+        const size_t sent = demo->output.count("sent its whiteboard to the teacher");
+        ASSERT_TRUE(driver().click(ink.center()));
+        ASSERT_TRUE(
+            demo->output.waitFor("sent its whiteboard to the teacher", sent + 1, kPatienceMs))
+            << demo->output.log();
+        // The board, not a thumbnail: its drawing spans much of the list area.
+        const QImage detail = driver().waitUntil(
+            [&](const QImage& shot) {
+                return WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() >
+                       300;
+            },
+            kPatienceMs);
+        ASSERT_FALSE(detail.isNull()) << "the student's board never showed";
+        KeepGrab(detail, grab);
+    };
+    ASSERT_NO_FATAL_FAILURE(openFirst("console-xvfb-whiteboard-detail"));
+    // Back: the first button of the page's bar, along the window's foot (its picture is
+    // stretched to the title, so it is pressed where the bar puts it).
+    const QPoint firstOfBar(list.left() + 40, kHeight - 20);
+    const auto thumbnailsShown = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() < 120;
+    };
+    ASSERT_TRUE(pressUntil(firstOfBar, 3, thumbnailsShown)) << "back never led to the thumbnails";
+    const auto stop = waitForItem(BundleImage("function_stop.png"), bar);
+    ASSERT_TRUE(stop) << "the thumbnails' stop button";
+    ASSERT_TRUE(driver().click(*stop));
+
+    // The review: the board opened again, then the comment board over it.
+    const QImage review = driver().waitUntil(
+        [&](const QImage& shot) {
+            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar);
+        },
+        kPatienceMs);
+    ASSERT_FALSE(review.isNull()) << "no review page";
+    ASSERT_NO_FATAL_FAILURE(openFirst("console-xvfb-whiteboard-review"));
+    const auto comment = waitForItem(BundleImage("wb_btn_comment.png"), bar);
+    ASSERT_TRUE(comment);
+    ASSERT_TRUE(driver().click(*comment));
+    const QImage commenting = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::locate(BundleImage("wb_btn_draw.png"), shot, bar).has_value() &&
+                   WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(commenting.isNull()) << "the comment board never showed the student's board";
+    KeepGrab(commenting, "console-xvfb-whiteboard-comment");
 
     ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
-    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", 2 * kStudents, kPatienceMs))
         << demo->output.log();
     demo->stop();
 }
