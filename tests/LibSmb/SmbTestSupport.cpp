@@ -29,6 +29,7 @@ void Recorder::note(int32_t p, size_t size, bool done) {
     progress.push_back(p);
     chunkSizes.push_back(size);
     if (progress.size() == 1 && onFirstProgress) onFirstProgress();
+    if (onEveryProgress) onEveryProgress();
 }
 
 void Recorder::noteInterrupted() {
