@@ -5,6 +5,7 @@
 // from the tool bar with local files and photos.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,8 @@ private:
 class CloudDiskTransfers : public uik::test::UITestCase {
 protected:
     void SetUp() override {
+        // As in the console: a write to a server that went away fails instead of ending us.
+        std::signal(SIGPIPE, SIG_IGN);
         UITestCase::SetUp();
         uik::setAnimationMode(uik::AnimationMode::Timed);  // tips stay until time passes
         ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "use tools/netns";

@@ -1,6 +1,7 @@
 #include "tests/LibSmb/SmbTestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,8 @@ void Recorder::uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t
 }
 
 void SmbNetTest::SetUp() {
+    // As in the console: a write to a server that went away fails instead of ending us.
+    std::signal(SIGPIPE, SIG_IGN);
     sandbox::NetTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(SmbdEnvironment::startError().empty()) << SmbdEnvironment::startError();
