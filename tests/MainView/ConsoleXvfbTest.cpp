@@ -226,6 +226,9 @@ QRect CornerToast(const QImage& shot) {
 // The disk browser's first row's select box; the progress card's title and file name, and its
 // Cancel, both steady while a transfer runs; the card's bar between them.
 const QPoint kFirstRowBox(934, 238);
+constexpr int kRowHeight = 80;
+// The upload chooser's OK, at the right end of its tool bar.
+const QPoint kChooserConfirm(944, 100);
 const QRect kProgressCardTop(256, 192, 512, 130);
 const QRect kProgressCardFoot(256, 505, 512, 71);
 const QRect kProgressBar(256, 400, 512, 80);
@@ -271,10 +274,15 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_data);
         std::filesystem::create_directories(m_data);
+        // The console's pictures folder is the run's own, never the user's.
+        m_pictures = m_data / "Pictures";
+        std::filesystem::create_directories(m_pictures);
+        ::setenv("XDG_PICTURES_DIR", m_pictures.c_str(), 1);
         m_driver.emplace(m_display.Name());
         ASSERT_TRUE(m_driver->connected()) << "no XTest or grabber on " << m_display.Name();
     }
     void TearDown() override {
+        ::unsetenv("XDG_PICTURES_DIR");
         if (!m_data.empty()) std::filesystem::remove_all(m_data);
     }
     // The driver's pauses keep the child's pipe drained.
@@ -325,6 +333,7 @@ protected:
     mediatest::XvfbDisplay m_display{kWidth, kHeight};
     std::optional<WindowDriver> m_driver;
     std::filesystem::path m_data;
+    std::filesystem::path m_pictures;
 };
 
 TEST_F(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay) {
@@ -1116,6 +1125,93 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                      .isNull())
         << "the tip stayed";
     ASSERT_NO_FATAL_FAILURE(ExpectWholeWave(song));
+
+    // The tick follows its file through the listing an upload brings: Welcome.txt (the last
+    // row) ticked; a picture from a subfolder of the pictures folder, "Apple.png", uploaded and
+    // listed first; the tick one row lower, still on Welcome.txt; delete takes exactly it, and
+    // the folder s01 stays the last row.
+    const QImage tickedBox = BundleImage("Cirrane.bundle/fileItem_sel.png");
+    ASSERT_FALSE(tickedBox.isNull());
+    const QRect boxes(kFirstRowBox.x() - 40, 200, 80, kHeight - 200);
+    const auto tickedAt = [&](const QImage& shot, int row) {
+        const auto at = WindowDriver::locate(tickedBox, shot, boxes);
+        return at && std::abs(at->y() - (kFirstRowBox.y() + row * kRowHeight)) < kRowHeight / 4;
+    };
+    driver().waitForStill(kPatienceMs);
+    ASSERT_TRUE(driver().click(kFirstRowBox + QPoint(0, 3 * kRowHeight)));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return tickedAt(shot, 3); }, kPatienceMs)
+                     .isNull())
+        << "Welcome.txt was never ticked";
+    const QRgb pictureColour = qRgb(0xE0, 0x40, 0xA0);
+    {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(pictureColour);
+        std::filesystem::create_directories(m_pictures / "Holidays");
+        ASSERT_TRUE(picture.save(
+            QString::fromStdString((m_pictures / "Holidays" / "Apple.png").string()), "PNG"));
+    }
+    ASSERT_TRUE(driver().clickOn(uploadIcon, toolBar)) << "no upload button on the tool bar";
+    const QRect grid(0, 200, kWidth, kHeight - 200);
+    const QImage photos = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, pictureColour, grid, 8).width() > 40;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(photos.isNull()) << "the pictures folder's picture never showed\n"
+                                  << demo->output.log();
+    ASSERT_TRUE(
+        driver().click(WindowDriver::boundsOfColour(photos, pictureColour, grid, 8).center()));
+    // Chosen: the count and OK on the chooser's tool bar change.
+    ASSERT_FALSE(driver().waitForChange(photos, QRect(730, 70, 260, 70), kPatienceMs).isNull())
+        << "the tile took no press";
+    const QImage chosen = driver().waitForStill(kPatienceMs);
+    expectSnapshotRegions(chosen, "console-xvfb-cloud-upload-picture",
+                          {QRect(0, 64, kWidth, kHeight - 64)});
+    ASSERT_TRUE(driver().click(kChooserConfirm));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return tickedAt(shot, 4); }, kPatienceMs)
+                     .isNull())
+        << "the tick did not follow Welcome.txt into the new listing\n"
+        << demo->output.log();
+    // The dates follow the demo's start and the upload's time: names, icons and boxes only.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-tick-kept",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
+    const QImage deleteIcon = BundleImage("Cirrane.bundle/button_delete_nomal.png");
+    ASSERT_FALSE(deleteIcon.isNull());
+    ASSERT_TRUE(driver().clickOn(deleteIcon, toolBar)) << "Delete was off with a row ticked";
+    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+    const auto destructive = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0xFF, 0, 0), middle, 40);
+    };
+    const QImage confirm = driver().waitUntil(
+        [&](const QImage& shot) { return !destructive(shot).isEmpty(); }, kPatienceMs);
+    ASSERT_FALSE(confirm.isNull()) << "no confirmation of the delete";
+    ASSERT_TRUE(driver().click(destructive(confirm).center()));
+    // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
+    const auto amberAt = [](const QImage& shot, int row) {
+        const int y = kFirstRowBox.y() + row * kRowHeight;
+        for (int x = 70; x < 120; x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 230 && qGreen(p) > 150 && qGreen(p) < 200 && qBlue(p) < 60) return true;
+        }
+        return false;
+    };
+    const QImage deleted = driver().waitUntil(
+        [&](const QImage& shot) {
+            return DiskUncovered(shot) && amberAt(shot, 3) &&
+                   !WindowDriver::locate(tickedBox, shot, boxes).has_value() &&
+                   !WindowDriver::locate(
+                        BundleImage("Cirrane.bundle/fileItem_nomal.png"), shot,
+                        QRect(boxes.x(), kFirstRowBox.y() + 4 * kRowHeight - 40, boxes.width(), 80))
+                        .has_value();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(deleted.isNull()) << "delete did not take exactly Welcome.txt\n"
+                                   << demo->output.log();
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-deleted",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
+
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));
