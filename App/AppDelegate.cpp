@@ -7,6 +7,7 @@
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
+#include "Platform/UIKit/Core/WindowSize.h"
 #include "View/MainView/MainViewController.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication* app,
@@ -27,6 +28,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication* app,
     m_window = fnd::make<UIWindow>();
     m_window->initWithFrame(UIScreen::mainScreen()->bounds());
     m_window->setBackgroundColor(MainViewController::applicationColour());
+    // The console lays out again at any size from here up: the header's buttons, the menu
+    // column and the list pages' bars all fit.
+    uik::setWindowMinimumSize(m_window.get(), kMinimumWindowSize);
     auto root = fnd::make<RootViewController>(m_classroom);
     auto navigation = fnd::make<AppNavigationController>();
     navigation->initWithRootViewController(root.get());

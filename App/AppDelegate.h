@@ -14,6 +14,9 @@ class Classroom;
 
 class AppDelegate : public NSObject, public UIApplicationDelegate {
 public:
+    // The smallest window the desktop may make of the console.
+    static constexpr CGSize kMinimumWindowSize{1024, 640};
+
     explicit AppDelegate(Classroom* classroom = nullptr) : m_classroom(classroom) {}
 
     bool applicationDidFinishLaunchingWithOptions(UIApplication* app,

@@ -1,6 +1,7 @@
 #include "Library/LibOcCustom/CPopupView.h"
 
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Image.h"
 #include "Platform/Foundation/String.h"
@@ -189,6 +190,18 @@ void CPopupView::moveView(CGPoint offset) {
 
 void CPopupView::clickedItem(NSInteger index) {
     if (auto* d = m_delegate.get()) d->cPopupViewClickedItemAtIndex(this, index);
+}
+
+bool CPopupView::accessibilityPerformEscape() {
+    const std::string cancel = oc::localizedText("btn_cancel");
+    for (size_t i = 0; i < m_arrItem.size(); ++i) {
+        BaseButton* item = m_arrItem[i].get();
+        if (item->titleForState(UIControlStateNormal) != cancel || !item->isEnabled()) continue;
+        fnd::Ref<CPopupView> keep(this);
+        clickedItem(item->tag());
+        return true;
+    }
+    return false;
 }
 
 void CPopupView::itemClicked(NSObject* sender) {

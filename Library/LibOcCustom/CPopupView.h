@@ -51,6 +51,8 @@ public:
 
     // Every button press; the base tells the delegate.
     virtual void clickedItem(NSInteger index);
+    // Escape presses the Cancel button when the popup has one; else its layer decides.
+    bool accessibilityPerformEscape() override;
 
     // Read by tests and subclasses.
     UILabel* titleLabel() const { return m_titleLabel.get(); }

@@ -1,5 +1,6 @@
 #include "Library/LibOcCustom/EventMessageView.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Library/LibOcCustom/StringSize.h"
@@ -52,9 +53,10 @@ UIView* EventMessageView::host() {
     return root ? root->view() : nullptr;
 }
 
-void EventMessageView::sizeToText(const std::string& text, NSTextAlignment alignment) {
+void EventMessageView::sizeToText(const std::string& text, NSTextAlignment alignment,
+                                  CGFloat maxWidth) {
     const CGSize size = StringSize::sizeForStringWithFontFontSizeSize(
-        text, UIFont::systemFontOfSize(kFontSize), kFontSize, CGSizeMake(kUnlimited, kUnlimited));
+        text, UIFont::systemFontOfSize(kFontSize), kFontSize, CGSizeMake(maxWidth, kUnlimited));
     m_messageView->setText(text);
     m_messageView->setTextAlignment(alignment);
     m_messageView->setFrame(
@@ -63,12 +65,33 @@ void EventMessageView::sizeToText(const std::string& text, NSTextAlignment align
     setFrame(CGRectMake(0, 0, label.size.width + 2 * kBorder, label.size.height + 2 * kBorder));
 }
 
+// Wrapped to the corner area's width when a screen named one.
 void EventMessageView::setMessage(const std::string& message) {
-    sizeToText(fnd::stringWithFormat("%@\n%@", m_appName, message), NSTextAlignmentLeft);
+    CGFloat maxWidth = kUnlimited;
+    if (const auto area = cornerAreaIn(host()))
+        maxWidth = std::max<CGFloat>(area->size.width - 4 * kBorder - kExtraWidth, kFontSize);
+    sizeToText(fnd::stringWithFormat("%@\n%@", m_appName, message), NSTextAlignmentLeft, maxWidth);
 }
 
 void EventMessageView::setMidViewMessage(const std::string& message) {
-    sizeToText(message, NSTextAlignmentCenter);
+    sizeToText(message, NSTextAlignmentCenter, kUnlimited);
+}
+
+std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
+    if (!host || !m_cornerArea) return std::nullopt;
+    const auto area = m_cornerArea();
+    if (!area || CGRectIsEmpty(*area)) return std::nullopt;
+    return host->convertRectFromView(*area, nullptr);
+}
+
+// At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
+// it slides in from the host's bottom edge.
+EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
+    const CGSize hostSize = host->bounds().size;
+    const CGSize size = frame().size;
+    const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
+    const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
+    return {x, CGRectGetMaxY(area) - size.height - kBorder, hostSize.height};
 }
 
 void EventMessageView::showWithType(int32_t type) {
@@ -97,16 +120,15 @@ void EventMessageView::showWithType(int32_t type) {
             },
             startTimer);
     } else {
-        const CGFloat x = hostSize.width - size.width - kBorder;
-        setFrame(CGRectMake(x, hostSize.height, size.width, size.height));
+        const CornerPlace place = cornerPlace(h);
+        setFrame(CGRectMake(place.x, place.outY, size.width, size.height));
         h->addSubview(this);
         setHidden(false);
         UIView::animateWithDurationAnimationsCompletion(
             kSlideSeconds,
-            [weak, x, hostSize, size] {
+            [weak, place, size] {
                 if (auto self = weak.lock())
-                    self->setFrame(CGRectMake(x, hostSize.height - size.height - kBorder,
-                                              size.width, size.height));
+                    self->setFrame(CGRectMake(place.x, place.y, size.width, size.height));
             },
             startTimer);
     }
@@ -169,9 +191,9 @@ void EventMessageView::dismissToast(bool animated) {
     if (m_toastType == EventMessageCornerToast) {
         UIView* h = host();
         const CGSize size = frame().size;
-        const CGRect out = h ? CGRectMake(h->bounds().size.width - size.width - kBorder,
-                                          h->bounds().size.height, size.width, size.height)
-                             : frame();
+        const CGRect out =
+            h ? CGRectMake(frame().origin.x, cornerPlace(h).outY, size.width, size.height)
+              : frame();
         if (animated) {
             fnd::Weak<EventMessageView> weak(this);
             UIView::animateWithDurationAnimations(kSlideSeconds, [weak, out] {

@@ -3,10 +3,13 @@
 // (kind 2), or an alert with an OK button (kind 3). A new message replaces the one shown;
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
-// them to the controls under them. The toasts live in the view of the key window's root
-// controller, looked up at each show. Main thread only.
+// them to the controls under them; a screen may name an area where corner toasts cover no
+// control. The toasts live in the view of the key window's root controller, looked up at each
+// show. Main thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "Library/LibOcCustom/UIVerticallyAlignedLabel.h"
@@ -37,6 +40,12 @@ public:
     void setMessage(const std::string& message);
     void setMidViewMessage(const std::string& message);
     void showWithType(int32_t type);
+    // Where corner toasts cover no control, in window coordinates, asked at each toast: they
+    // sit at its foot, wrapped to its width. None (or no area): the window's bottom-right
+    // corner.
+    void setCornerArea(std::function<std::optional<CGRect>()> area) {
+        m_cornerArea = std::move(area);
+    }
 
     void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
 
@@ -46,7 +55,13 @@ public:
     int32_t type() const { return m_eType; }
 
 private:
-    void sizeToText(const std::string& text, NSTextAlignment alignment);
+    void sizeToText(const std::string& text, NSTextAlignment alignment, CGFloat maxWidth);
+    // The corner toast's place in the host: x, the resting y and the y it slides in from.
+    struct CornerPlace {
+        CGFloat x, y, outY;
+    };
+    CornerPlace cornerPlace(UIView* host) const;
+    std::optional<CGRect> cornerAreaIn(UIView* host) const;
     void showAlert(const std::string& title, const std::string& message);
     void startTimer(fnd::Ref<NSTimer>& timer, void (EventMessageView::*fire)(NSTimer*));
     static void stopTimer(fnd::Ref<NSTimer>& timer);
@@ -67,4 +82,5 @@ private:
     fnd::Ref<UIAlertView> m_alertView;
     int32_t m_eType = 0;
     int32_t m_toastType = 0;  // the kind of the last toast, which an alert leaves alone
+    std::function<std::optional<CGRect>()> m_cornerArea;
 };

@@ -1,13 +1,8 @@
 #include "Library/LibOcCustom/TopView.h"
 
-#include "Platform/Foundation/Device.h"
-#include "Platform/UIKit/Core/UIScreen.h"
-
 namespace {
 
 constexpr CGFloat kStatusBarHeight = 20;
-constexpr CGFloat kTabletWidth = 1024;  // landscape, whatever the orientation
-constexpr CGFloat kTabletHeight = 748;
 // Flexible width, height, right and bottom margins.
 constexpr unsigned kTouchButtonResizing =
     UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight |
@@ -54,18 +49,20 @@ void TopView::setDismissByTouch(bool on) {
 void TopView::show() {
     UIView* host = getSuperView();
     if (!host) return;
-    if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) {
-        setFrame(CGRectMake(0, kStatusBarHeight, kTabletWidth, kTabletHeight));
-    } else {
-        const CGRect screen = UIScreen::mainScreen()->bounds();
-        setFrame(CGRectMake(0, kStatusBarHeight, screen.size.width,
-                            screen.size.height - kStatusBarHeight));
-    }
+    // Over the whole host below the status bar, whatever size the window has now or later.
+    const CGSize area = host->bounds().size;
+    setFrame(CGRectMake(0, kStatusBarHeight, area.width, area.height - kStatusBarHeight));
+    setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    setAutoresizesSubviews(true);
     if (m_touchButton) m_touchButton->setFrame(bounds());
     host->addSubview(this);
     if (!m_subView) return;
     addSubview(m_subView.get());
     m_subView->setCenter({bounds().size.width / 2, bounds().size.height / 2});
+    if (m_subView->autoresizingMask() == 0)  // stays centred as the window resizes
+        m_subView->setAutoresizingMask(
+            UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+            UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     m_subView->setHidden(false);
 }
 
@@ -86,6 +83,11 @@ void TopView::moveView(CGPoint offset) {
 void TopView::removeView() {
     if (m_subView) m_subView->removeFromSuperview();
     m_subView = nullptr;
+}
+
+bool TopView::accessibilityPerformEscape() {
+    if (m_bIsDismissByTouch) touchButtonPressed();
+    return true;
 }
 
 void TopView::touchButtonPressed() {

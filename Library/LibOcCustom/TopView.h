@@ -32,6 +32,9 @@ public:
     // Centres the hosted view `offset` away from the layer's middle.
     void moveView(CGPoint offset);
     void removeView();
+    // Escape, once what it hosts passed on it: closes the layer as a touch outside does, or,
+    // when touches do not close it, keeps Escape from what it covers.
+    bool accessibilityPerformEscape() override;
 
 private:
     void touchButtonPressed();

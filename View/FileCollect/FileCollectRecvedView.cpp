@@ -124,7 +124,10 @@ UIButton* FileCollectRecvedView::button(ButtonTag tag) const {
 }
 
 void FileCollectRecvedView::buttonClicked(NSObject* sender) {
-    auto* host = dynamic_cast<FileCollectPanelHost*>(superview());
+    // The list page that shows the panel, above the holder with its Back.
+    FileCollectPanelHost* host = nullptr;
+    for (UIView* v = superview(); v && !host; v = v->superview())
+        host = dynamic_cast<FileCollectPanelHost*>(v);
     if (sender == m_sortButton.get()) {
         showSortChoice();
     } else if (sender == m_enableButton.get() || sender == m_disableButton.get()) {

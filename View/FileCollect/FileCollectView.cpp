@@ -113,8 +113,8 @@ void FileCollectView::layoutSubviews() {
     const CGFloat statusX = disableX + disableWidth + kGap;
     m_statusLabel->setFrame({{statusX, 4}, {std::max<CGFloat>(0, requestX - kGap - statusX), h}});
     // Panels that are out of sight stay just beyond the right edge as the list resizes.
-    for (UIView* panel :
-         {static_cast<UIView*>(m_requestView.get()), static_cast<UIView*>(m_recvFilesView.get())}) {
+    for (UIView* panel : {static_cast<UIView*>(m_requestView.get()),
+                          static_cast<UIView*>(m_recvFilesHolder.get())}) {
         if (panel && panel->isHidden()) panel->setFrame(panelFrame());
     }
 }
@@ -297,22 +297,29 @@ void FileCollectView::showRequestView(bool show) {
 void FileCollectView::showRecvFilesView(bool show) {
     if (show) {
         if (m_recvFilesView) return;
+        const CGRect frame = panelFrame();
         m_recvFilesView = fnd::make<FileCollectRecvedView>();
-        m_recvFilesView->initWithFrameClassroom(panelFrame(), classroom());
-        m_recvFilesView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-        addSubview(m_recvFilesView.get());
-        bringSubviewToFront(m_recvFilesView.get());
-        thumb::slidePanelTo(m_recvFilesView.get(), 10, kSlideSeconds);
+        m_recvFilesView->initWithFrameClassroom(SidePanelHolder::panelFrame(frame), classroom());
+        fnd::Weak<FileCollectView> weak(this);
+        m_recvFilesHolder = thumb::holdPanel(frame, m_recvFilesView.get(), [weak] {
+            if (auto self = weak.lock()) self->showRecvFilesView(false);
+        });
+        m_recvFilesHolder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        addSubview(m_recvFilesHolder.get());
+        bringSubviewToFront(m_recvFilesHolder.get());
+        thumb::slidePanelTo(m_recvFilesHolder.get(), 10, kSlideSeconds);
         return;
     }
-    if (!m_recvFilesView) return;
-    fnd::Ref<FileCollectRecvedView> panel = m_recvFilesView;
+    if (!m_recvFilesHolder) return;
+    fnd::Ref<SidePanelHolder> panel = m_recvFilesHolder;
     fnd::Weak<FileCollectView> weak(this);
     thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
         panel->setHidden(true);
         panel->removeFromSuperview();
-        if (auto self = weak.lock(); self && self->m_recvFilesView == panel)
+        if (auto self = weak.lock(); self && self->m_recvFilesHolder == panel) {
+            self->m_recvFilesHolder = nullptr;
             self->m_recvFilesView = nullptr;
+        }
     });
 }
 

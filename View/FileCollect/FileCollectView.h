@@ -20,6 +20,7 @@
 #include "View/FileCollect/FileCollectRequestView.h"
 #include "View/FileCollect/FileCollectStatusItem.h"
 #include "View/FileCollect/FileCollectThumbView.h"
+#include "View/Thumb/SidePanelHolder.h"
 #include "View/Thumb/ThumbListView/FileCollectListView.h"
 
 class NSNotification;
@@ -76,6 +77,7 @@ public:
     FileCollectStatusItem* itemOf(const std::string& macKey) const;
     FileCollectRequestView* requestView() const { return m_requestView.get(); }
     FileCollectRecvedView* recvFilesView() const { return m_recvFilesView.get(); }
+    SidePanelHolder* recvFilesHolder() const { return m_recvFilesHolder.get(); }
     UILabel* statusLabel() const { return m_statusLabel.get(); }
     UIButton* button(BarButton tag) const;
     UIImageView* badgeView() const { return m_badgeView.get(); }
@@ -109,5 +111,6 @@ private:
     fnd::Ref<BaseImageView> m_badgeView;
     fnd::Ref<FileCollectRequestView> m_requestView;
     fnd::Ref<FileCollectRecvedView> m_recvFilesView;
+    fnd::Ref<SidePanelHolder> m_recvFilesHolder;  // the panel under its Back bar
     std::string m_documents, m_receivedFolder;
 };

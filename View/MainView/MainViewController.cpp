@@ -22,7 +22,6 @@
 namespace {
 
 constexpr unsigned kLogLevel = 3, kLogModule = 10;
-constexpr CGFloat kTabletWidth = 1024;
 
 bool isTablet() {
     return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
@@ -98,6 +97,8 @@ void MainViewController::viewDidLoad() {
     createWaitingConnectionView();
     addObserver();
     addMemberObserver();
+    placeCornerToasts();
+    m_laidOutSize = view()->bounds().size;
 }
 
 void MainViewController::viewDidAppear(bool animated) {
@@ -110,7 +111,7 @@ void MainViewController::viewDidAppear(bool animated) {
 
 void MainViewController::layoutHead() {
     const bool tablet = isTablet();
-    const CGFloat width = tablet ? kTabletWidth : view()->bounds().size.width;
+    const CGFloat width = view()->bounds().size.width;
     m_headMenu = fnd::make<BaseImageView>();
     m_headMenu->initWithFrame({{0, kHeaderY}, {width, kHeaderHeight}});
     m_headMenu->setBackgroundColor(applicationColour());

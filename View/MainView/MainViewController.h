@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "Library/LibOcCustom/BaseButton.h"
@@ -76,6 +77,8 @@ public:
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The window's size is the console's: it lays out again when its view's size changed.
+    void viewWillLayoutSubviews() override;
 
     void layoutHead();
     void layoutLeftMenu();
@@ -211,6 +214,11 @@ private:
     bool cloudScreensShown() const;
     // A local notification of the system, a second from now.
     static void scheduleNotice(const std::string& text);
+    // The header, the menu column and the content area follow the view's size.
+    void followViewSize();
+    // Corner toasts go where they cover no control: the menu column's empty foot.
+    void placeCornerToasts();
+    std::optional<CGRect> cornerToastArea();
 
     fnd::Weak<Classroom> m_classroom;
     fnd::Ref<BaseImageView> m_headMenu;
@@ -238,4 +246,5 @@ private:
     bool m_observingAutoConnect = false;
     ClassroomClassFunctions m_functions;
     FunctionDispatcher m_dispatcher;
+    CGSize m_laidOutSize{0, 0};
 };

@@ -264,6 +264,12 @@ void MessageView::dismiss(UIGestureRecognizer* recognizer) {
     if (auto* d = m_panelDelegate.get()) d->dismissMessageView(this);
 }
 
+bool MessageView::accessibilityPerformEscape() {
+    auto* d = m_panelDelegate.get();
+    if (d) d->dismissMessageView(this);
+    return d != nullptr;
+}
+
 void MessageView::addObserver() {
     if (m_observing) return;
     m_observing = true;

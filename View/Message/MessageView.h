@@ -82,6 +82,8 @@ public:
     // Opens the canned messages from the pressed button.
     void defaultMessage(NSObject* sender);
     void dismiss(UIGestureRecognizer* recognizer);
+    // Escape closes the panel as the swipe does.
+    bool accessibilityPerformEscape() override;
 
     template <class T>
     void setDelegate(T* d) {

@@ -50,8 +50,12 @@ public:
     void initialize();
     // Pages to model, through the model's setters.
     void savePreferences();
-    // The list's back button.
+    // The list's back button; Escape does the same.
     void hideSetting(NSObject* sender = nullptr);
+    bool accessibilityPerformEscape() override {
+        hideSetting();
+        return true;
+    }
 
     const std::vector<std::vector<std::string>>& titles() const { return m_arrayTitles; }
     const std::vector<std::vector<std::string>>& viewIdentifiers() const {

@@ -116,7 +116,7 @@ protected:
 TEST_F(FileCollectRecvedTest, PagesOfTwentyFiveNewestFirstWithPullsUpAndDown) {
     withRecords(60);
     openPanel();
-    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_EQ(view->recvFilesHolder()->frame().origin.x, 10);
     EXPECT_EQ(panel->member(), member(0));
     EXPECT_EQ(names(), files(35, 60));
     EXPECT_EQ(panel->tableCount(), 60u);
@@ -169,6 +169,34 @@ TEST_F(FileCollectRecvedTest, PagesOfTwentyFiveNewestFirstWithPullsUpAndDown) {
     EXPECT_EQ(view->recvFilesView(), nullptr);
 }
 
+// A mouse user sees the way back: the Back on the panel's bar, Escape, or a drag to the right
+// at a hand's pace each slide the panel out.
+TEST_F(FileCollectRecvedTest, ThePanelClosesByItsBackEscapeOrAMouseDrag) {
+    withRecords(2);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"back", [&] { tap(view->recvFilesHolder()->backButton()); }},
+        {"escape", [&] { pressEscape(); }},
+        {"mouse drag",
+         [&] {
+             const CGRect bar = frameInWindow(view->recvFilesHolder()->backButton());
+             mouseDrag({CGRectGetMaxX(bar) + 100, CGRectGetMidY(bar)},
+                       {CGRectGetMaxX(bar) + 200, CGRectGetMidY(bar)});
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        openPanel();
+        ASSERT_NE(view->recvFilesHolder(), nullptr);
+        EXPECT_TRUE(isVisible(view->recvFilesHolder()->backButton()));
+        EXPECT_EQ(buttonTitled("\u2039 " + oc::localizedText("btn_back")),
+                  view->recvFilesHolder()->backButton());
+        close();
+        advance(FileCollectView::kSlideSeconds);
+        runUntilIdle();
+        EXPECT_EQ(view->recvFilesView(), nullptr);
+    }
+}
+
 // Anna has records, Ben none; tapping Ben's row while Anna's panel shows rebinds that panel.
 TEST_F(FileCollectRecvedTest, AnotherRowRebindsTheShownPanelAndNoDatabaseShowsTheEmptyLabel) {
     withRecords(2, 2);
@@ -178,7 +206,7 @@ TEST_F(FileCollectRecvedTest, AnotherRowRebindsTheShownPanelAndNoDatabaseShowsTh
     view->extScrollViewDidSelectAtRowColumn(view->scrollView(), 1, 0);
     ASSERT_TRUE(loaded());
     EXPECT_EQ(view->recvFilesView(), panel);
-    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_EQ(view->recvFilesHolder()->frame().origin.x, 10);
     EXPECT_EQ(panel->member(), member(1));
     EXPECT_TRUE(panel->items().empty());
     EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));

@@ -43,10 +43,11 @@ constexpr size_t kStudents = 3;
 // The console's regions on a 1024 × 768 tablet window.
 const QRect kHeader(0, 20, kWidth, 50);
 const QRect kMenuColumn(0, 70, 216, kHeight - 70);
-// What stays the same from run to run in every state: the menu column. The header and the
-// list area follow the demo's random hands, messages and batteries (and their toasts over the
-// header and in the corner) and are checked by other means.
-const QRect kSteadyMenu(0, 70, 216, kHeight - 70);
+// What stays the same from run to run in every state: the menu column's seven entries. The
+// header, the column's foot and the list area follow the demo's random hands, messages and
+// batteries (and their banners over the header and toasts in the column's foot) and are
+// checked by other means.
+const QRect kSteadyMenu(0, 70, 216, 7 * 70);
 // The header's last button, the settings, and the message button before it; the first
 // student's cell on the wall.
 const QPoint kSettingsButton(964, 45);
@@ -205,8 +206,10 @@ int FieldFrameLines(const QImage& shot, QRect popup) {
     return lines;
 }
 
-// The corner where the class's toasts show.
-const QRect kToastCorner(kWidth - 320, kHeight - 100, 320, 100);
+// The menu column's foot below its entries, where the class's toasts show.
+const QRect kToastCorner(0, 70 + 7 * 70, 216, kHeight - 70 - 7 * 70);
+// The bars' right end, where the toasts showed before they moved clear of the bars.
+const QRect kBarCorner(kWidth - 320, kHeight - 100, 320, 100);
 
 // A banner darkens the header's top row from edge to edge.
 bool BannerShown(const QImage& shot) {
@@ -267,6 +270,9 @@ void ExpectWholeWave(const std::filesystem::path& path) {
 // The start of a run: the display, its driver, a documents folder of the run's own.
 class ConsoleXvfb : public ::testing::Test {
 protected:
+    // The display; the console's window opens at its top left, 1024 × 768.
+    explicit ConsoleXvfb(QSize display = {kWidth, kHeight})
+        : m_display{display.width(), display.height()} {}
     void SetUp() override {
         if (!m_display.Available()) GTEST_SKIP() << "Xvfb is not available";
         m_data = std::filesystem::temp_directory_path() /
@@ -330,7 +336,7 @@ protected:
         return false;
     }
 
-    mediatest::XvfbDisplay m_display{kWidth, kHeight};
+    mediatest::XvfbDisplay m_display;
     std::optional<WindowDriver> m_driver;
     std::filesystem::path m_data;
     std::filesystem::path m_pictures;
@@ -386,6 +392,7 @@ QImage MenuIcon(const MenuFunction& f, bool on) {
 
 class ConsoleXvfbMenu : public ConsoleXvfb {
 protected:
+    using ConsoleXvfb::ConsoleXvfb;
     // The entry's row once it shows `f` off.
     std::optional<QPoint> entry(const MenuFunction& f) {
         return waitForItem(MenuIcon(f, false), kMenuColumn);
@@ -749,12 +756,12 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
     const std::unique_ptr<Child> demo = startDemo();
     ASSERT_TRUE(demo);
 
-    // The roll call's page: its bar's settings button sits in the toasts' corner.
+    // The roll call's page: its bar's settings button at the bar's right end.
     const MenuFunction& rollCall = kMenuFunctions[4];
     const auto at = entry(rollCall);
     ASSERT_TRUE(at);
     ASSERT_TRUE(driver().click(*at));
-    const auto settings = waitForItem(BundleImage("setting.png"), kToastCorner);
+    const auto settings = waitForItem(BundleImage("setting.png"), kBarCorner);
     ASSERT_TRUE(settings) << "no roll-call settings button in the corner";
 
     // The first hand: the demo's students raise theirs within a minute of joining.
@@ -778,9 +785,10 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
                      .isNull())
         << "the settings menu never closed";
 
-    // While the toast is up, the button under it opens the roll call's settings.
+    // While the toast is up, clear of the bar, the bar's settings open the roll call's settings.
     const QImage before = driver().waitUntil(toastShown, 3 * kPatienceMs);
-    ASSERT_FALSE(before.isNull()) << "no toast in the corner";
+    ASSERT_FALSE(before.isNull()) << "no toast in the menu column's foot";
+    EXPECT_FALSE(CornerToast(before).intersects(QRect(*settings - QPoint(20, 20), QSize(40, 40))));
     ASSERT_TRUE(driver().click(*settings));
     const QRect list(kMenuColumn.right() + 1, 80, kWidth - kMenuColumn.width(), 400);
     const QImage panel = driver().waitForChange(before, list, kPatienceMs);
@@ -809,10 +817,11 @@ TEST_F(ConsoleXvfbMenu, TheWallsEditBarWorksUnderTheNotices) {
     ASSERT_TRUE(done) << "no Done on the edit bar";
 
     const auto noticesOverDone = [&](const QImage& shot) {
-        return BannerShown(shot) && CornerToast(shot).contains(*done);
+        return BannerShown(shot) && CornerToast(shot).width() > 100;
     };
     const QImage covered = driver().waitUntil(noticesOverDone, 3 * kPatienceMs);
-    ASSERT_FALSE(covered.isNull()) << "no banner and toast over the edit bar's Done";
+    ASSERT_FALSE(covered.isNull()) << "no banner and toast while the edit bar shows";
+    EXPECT_FALSE(CornerToast(covered).contains(*done)) << "the toast covers the bar's Done";
     expectSnapshotRegions(covered, "console-xvfb-notices-wall", {kSteadyMenu});
     ASSERT_TRUE(driver().click(*done));
     ASSERT_FALSE(driver()
@@ -1272,6 +1281,122 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                          kPatienceMs)
                      .isNull())
         << "the console never came back";
+    demo->stop();
+}
+
+// A display larger than the window, so that the desktop can make the window larger.
+class ConsoleXvfbWindow : public ConsoleXvfbMenu {
+protected:
+    ConsoleXvfbWindow() : ConsoleXvfbMenu(QSize(1920, 1080)) {}
+};
+
+// The console's window resized as a desktop resizes it: at a laptop's 1366 x 705 and a large
+// 1920 x 1017 the header spans the width, the menu column reaches the window's foot, and the
+// header's buttons and the roll call's bar answer where the layout puts them; Escape closes
+// the settings menu, the message panel and the roll call's settings.
+TEST_F(ConsoleXvfbWindow, TheConsoleFollowsItsWindowAndEveryControlAnswersThere) {
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
+    ASSERT_TRUE(demo);
+    const MenuFunction& rollCall = kMenuFunctions[4];
+    const auto at = entry(rollCall);
+    ASSERT_TRUE(at);
+    const QImage options = BundleImage("menu_options.png");
+    const QRgb tint = qRgb(0, 122, 255);
+    for (const QSize size : {QSize(1366, 705), QSize(1920, 1017)}) {
+        const int w = size.width(), h = size.height();
+        const std::string name = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(driver().resizeTopWindow(size));
+        const QImage laidOut = driver().waitUntil(
+            [&](const QImage& shot) {
+                const QRgb menu = shot.pixel(200, h - 10);
+                return qRed(menu) == 241 && qBlue(menu) == 246 &&
+                       shot.pixel(w - 20, 68) == qRgb(65, 122, 175);
+            },
+            kPatienceMs);
+        ASSERT_FALSE(laidOut.isNull()) << "the console never followed its window";
+        const QRect column = kSteadyMenu;
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column),
+                              "console-xvfb-window-" + name, {column});
+
+        // The header's buttons from its right end, 45 points apart.
+        const QPoint settings(w - 60, 45), message(w - 105, 45), autoConnect(w - 150, 45),
+            unsilence(w - 195, 45), silence(w - 240, 45);
+        for (const auto& [button, heard] :
+             {std::pair{silence, "silence started"}, std::pair{unsilence, "silence stopped"}}) {
+            const size_t before = demo->output.count(heard);
+            ASSERT_TRUE(driver().click(button));
+            ASSERT_TRUE(demo->output.waitFor(heard, before + kStudents, kPatienceMs)) << heard;
+        }
+        // Auto connect changes its look at each press, and back.
+        const QRect autoArea(autoConnect.x() - 20, 25, 40, 40);
+        for (int press = 0; press < 2; ++press) {
+            const QImage before = driver().waitForStill(kPatienceMs, autoArea);
+            ASSERT_TRUE(driver().click(autoConnect));
+            ASSERT_FALSE(driver().waitForChange(before, autoArea, kPatienceMs).isNull())
+                << "auto connect took no press";
+        }
+        ASSERT_TRUE(driver().click(settings));
+        ASSERT_TRUE(waitForItem(options, {})) << "the settings menu never opened";
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        ASSERT_FALSE(
+            driver()
+                .waitUntil([&](const QImage& shot) { return !WindowDriver::locate(options, shot); },
+                           kPatienceMs)
+                .isNull())
+            << "Escape left the settings menu open";
+
+        // The message panel: its input along the window's foot sends on Return; Escape closes.
+        const QRect talkHead(216, 80, 300, 60);
+        const auto panelShown = [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(1, 123, 254), talkHead, 30).width() > 50;
+        };
+        ASSERT_TRUE(pressUntil(message, 3, panelShown)) << "the message panel never opened";
+        const QPoint input(500, h - 40);
+        const QRect inputArea(input.x() - 250, input.y() - 30, 500, 60);
+        ASSERT_TRUE(pressUntil(input, 5, [&](const QImage& shot) {
+            return !WindowDriver::boundsOfColour(shot, kFocusBorder, inputArea, 8).isEmpty();
+        })) << "the input never took the keys";
+        ASSERT_TRUE(driver().typeText("Page 12"));
+        const size_t sent = demo->output.count("message from the teacher");
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kReturn));
+        ASSERT_TRUE(
+            demo->output.waitFor("message from the teacher", sent + kStudents, kPatienceMs));
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        ASSERT_FALSE(
+            driver()
+                .waitUntil([&](const QImage& shot) { return !panelShown(shot); }, kPatienceMs)
+                .isNull())
+            << "Escape left the message panel open";
+
+        // The roll call's bar along the window's foot: its settings slide in with their Back
+        // and go on Escape; its Start asks every student.
+        ASSERT_TRUE(driver().click(*at));
+        const QRect bar(216, h - 60, w - 216, 60);
+        const auto gear = waitForItem(BundleImage("setting.png"), bar);
+        ASSERT_TRUE(gear) << "no settings on the roll call's bar";
+        ASSERT_TRUE(driver().click(*gear));
+        const QRect backArea(216, 70, 300, 60);
+        const auto backShown = [&](const QImage& shot) {
+            return !WindowDriver::boundsOfColour(shot, tint, backArea, 16).isEmpty();
+        };
+        const QImage panel = driver().waitUntil(backShown, kPatienceMs);
+        ASSERT_FALSE(panel.isNull()) << "the settings never showed their Back";
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column),
+                              "console-xvfb-roll-call-settings-" + name, {column});
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        ASSERT_FALSE(
+            driver()
+                .waitUntil([&](const QImage& shot) { return !backShown(shot); }, kPatienceMs)
+                .isNull())
+            << "Escape left the roll call's settings open";
+        const auto start = waitForItem(BundleImage("register_start.png"), bar);
+        ASSERT_TRUE(start) << "no Start on the roll call's bar";
+        const size_t asked = demo->output.count("roll call asked");
+        ASSERT_TRUE(driver().click(*start));
+        ASSERT_TRUE(demo->output.waitFor("roll call asked", asked + kStudents, kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, rollCall, *at));
+    }
     demo->stop();
 }
 

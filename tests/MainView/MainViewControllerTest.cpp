@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "App/AppDelegate.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Core/WindowSize.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
@@ -94,6 +97,86 @@ TEST_F(MainViewControllerTest, HeaderMenuContentAndParkedMessagePanelStandWhereT
     ASSERT_NE(console.messageButton(), nullptr);
     EXPECT_NE(console.messageButton()->viewWithTag(MainViewController::kBadgeTag), nullptr);
     expectSnapshot("console-idle", console.view());
+}
+
+// Controls that show and cannot be scrolled to: every one must lie inside the window.
+std::vector<std::string> controlsOutside(UIView* root, CGSize window,
+                                         const std::function<bool(const UIView*)>& shown) {
+    std::vector<std::string> out;
+    std::function<void(UIView*)> walk = [&](UIView* v) {
+        if (!shown(v) || dynamic_cast<UIScrollView*>(v)) return;
+        if (dynamic_cast<UIControl*>(v)) {
+            const CGRect f = v->convertRectToView(v->bounds(), nullptr);
+            if (f.origin.x < 0 || f.origin.y < 0 || CGRectGetMaxX(f) > window.width + 0.5 ||
+                CGRectGetMaxY(f) > window.height + 0.5)
+                out.push_back(v->description());
+        }
+        for (const auto& sub : v->subviews()) walk(sub.get());
+    };
+    walk(root);
+    return out;
+}
+
+// The window is the console's screen: at a laptop's 1366 × 705, a large 1920 × 1017 and the
+// smallest window the console allows, the header spans the width with its buttons at the
+// right end, the menu column and the list area reach the window's foot, and every control of
+// the list pages (their bars' Start, Stop, Full screen...) stands inside the window.
+TEST_F(MainViewControllerTest, TheConsoleLaysOutAgainAtTheWindowsSize) {
+    auto& console = load();
+    uik::setWindowMinimumSize(window(), AppDelegate::kMinimumWindowSize);
+    const auto shown = [this](const UIView* v) { return isVisible(v); };
+    for (const CGSize size : {CGSize{1366, 705}, CGSize{1920, 1017}, CGSize{800, 500}}) {
+        resizeWindow(size);
+        const CGSize got = window()->bounds().size;
+        SCOPED_TRACE(std::to_string(got.width) + " x " + std::to_string(got.height));
+        EXPECT_GE(got.width, AppDelegate::kMinimumWindowSize.width);
+        EXPECT_EQ(frameInWindow(console.headMenu()), (CGRect{{0, 20}, {got.width, 50}}));
+        EXPECT_EQ(frameInWindow(console.headerButtons().back()),
+                  (CGRect{{got.width - 80, 25}, {40, 40}}));
+        EXPECT_EQ(frameInWindow(console.leftMenu()), (CGRect{{0, 70}, {216, got.height - 70}}));
+        EXPECT_EQ(frameInWindow(console.contentView()),
+                  (CGRect{{216, 70}, {got.width - 216, got.height - 70}}));
+        for (const int64_t page : {ThumbListCtrlView::kMonitor, ThumbListCtrlView::kPolicy,
+                                   ThumbListCtrlView::kFileCollect, ThumbListCtrlView::kRollCall}) {
+            console.thumbListCtrlView()->setViewType(page);
+            runUntilIdle();
+            EXPECT_EQ(controlsOutside(console.view(), got, shown), std::vector<std::string>{})
+                << "page " << page;
+        }
+        console.thumbListCtrlView()->setViewType(ThumbListCtrlView::kMonitor);
+    }
+    expectSnapshot("console-small-window", console.view());
+}
+
+// Corner toasts cover no control: at any window size they sit in the menu column's empty
+// foot, wrapped to its width, clear of every bar's buttons.
+TEST_F(MainViewControllerTest, CornerToastsCoverNoControl) {
+    auto host = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), host.get());
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    host->view()->addSubview(console.view());
+    console.thumbListCtrlView()->setViewType(ThumbListCtrlView::kRollCall);
+    EventMessageView* toast = EventMessageView::shareInstance();
+    for (const CGSize size : {CGSize{1024, 768}, CGSize{1366, 705}}) {
+        resizeWindow(size);
+        SCOPED_TRACE(std::to_string(size.width));
+        toast->showMessageWithType("Anna raised a hand and asks about the homework.",
+                                   EventMessageCornerToast);
+        advance(EventMessageView::kSlideSeconds);
+        runUntilIdle();
+        const CGRect shown = frameInWindow(toast);
+        const CGRect column = frameInWindow(console.leftMenu());
+        EXPECT_TRUE(CGRectContainsRect(column, shown)) << shown.origin.x << "," << shown.origin.y;
+        EXPECT_GE(shown.origin.y,
+                  CGRectGetMaxY(frameInWindow(console.leftMenu()->buttons().back().get())));
+        for (UIControl* control : findAll<UIControl>(console.view()))
+            if (isVisible(control))
+                EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(control), shown))
+                    << control->description();
+        if (size.width == 1366) snapshot("console-corner-toast", window());
+        toast->dismissWithAnimation(false);
+    }
 }
 
 TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {

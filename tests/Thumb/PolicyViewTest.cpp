@@ -161,12 +161,12 @@ TEST_F(PolicyViewTest, ThePolicyBarChangesOnlyMembersWhoseTypeDiffers) {
     openPanel(PolicyView::kAdvanced);
     fnd::Ref<PolicyAdvancedView> editor(policy().advancedView());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->frame().origin.x, PolicyView::kPanelMargin);
+    EXPECT_EQ(editor->superview()->frame().origin.x, PolicyView::kPanelMargin);
     openPanel(PolicyView::kAdvanced);
     EXPECT_EQ(policy().advancedView(), editor.get());
     closePanel(editor->whiteListScrollView());
     EXPECT_EQ(policy().advancedView(), nullptr);
-    EXPECT_EQ(editor->superview(), nullptr);
+    EXPECT_EQ(editor->window(), nullptr);
 
     // A tap on the option while its panel slides out builds no second one.
     uik::setAnimationMode(uik::AnimationMode::Timed);
@@ -176,16 +176,46 @@ TEST_F(PolicyViewTest, ThePolicyBarChangesOnlyMembersWhoseTypeDiffers) {
     advance(PolicyView::kSlideSeconds / 2);
     tap(policy().optionButton(PolicyView::kAdvanced));
     EXPECT_EQ(policy().advancedView(), editor.get());
-    EXPECT_NE(editor->superview(), nullptr);
+    EXPECT_NE(editor->window(), nullptr);
     advance(PolicyView::kSlideSeconds);
     EXPECT_EQ(policy().advancedView(), nullptr);
     size_t editors = 0;
     for (const auto& child : policy().subviews())
-        editors += dynamic_cast<PolicyAdvancedView*>(child.get()) != nullptr;
+        if (auto* holder = dynamic_cast<SidePanelHolder*>(child.get()))
+            editors += dynamic_cast<PolicyAdvancedView*>(holder->panel()) != nullptr;
     EXPECT_EQ(editors, 0u);
     openPanel(PolicyView::kAdvanced);
     EXPECT_NE(policy().advancedView(), nullptr);
     EXPECT_NE(policy().advancedView(), editor.get());
+}
+
+// The rules and the running applications show their way back: the Back on the panel's bar or
+// Escape slides the panel out.
+TEST_F(PolicyViewTest, EachPanelClosesByItsBackOrEscape) {
+    startClass(1);
+    listArea(ThumbListCtrlView::kPolicy);
+    for (const PolicyView::Option option : {PolicyView::kAdvanced, PolicyView::kRunningApps}) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::to_string(option) + (escape ? " escape" : " back"));
+            openPanel(option);
+            UIView* panel = option == PolicyView::kAdvanced
+                                ? static_cast<UIView*>(policy().advancedView())
+                                : static_cast<UIView*>(policy().runningAppsView());
+            ASSERT_NE(panel, nullptr);
+            auto* holder = dynamic_cast<SidePanelHolder*>(panel->superview());
+            ASSERT_NE(holder, nullptr);
+            EXPECT_TRUE(isVisible(holder->backButton()));
+            if (escape)
+                pressEscape();
+            else
+                tap(holder->backButton());
+            advance(PolicyView::kSlideSeconds);
+            runUntilIdle();
+            EXPECT_EQ(policy().advancedView(), nullptr);
+            EXPECT_EQ(policy().runningAppsView(), nullptr);
+        }
+    }
+    EXPECT_FALSE(uik::performEscape(window())) << "nothing left to close";
 }
 
 TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneApplication) {

@@ -102,7 +102,7 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
     openSettings();
     RegisterSettingView* panel = rollCall()->settingView();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->frame().origin.x, 10);
+    EXPECT_EQ(rollCall()->settingHolder()->frame().origin.x, 10);
     toggleSwitch(3);  // forced
     EXPECT_EQ(classroom().registerParam()->mask(), 15u);
     typeInto(panel->commentsInputField(), "Algebra");
@@ -248,6 +248,33 @@ TEST_F(RollCallTest, TheRollCallStopsWhenTheLastUnansweredStudentLogsOut) {
     ASSERT_TRUE(waitUntil([&] { return !member(1)->bLoggedIn(); }));
     EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart);
     EXPECT_EQ(classroom().function(), 28);
+}
+
+// The settings show their way back: the Back on the panel's bar, Escape or a mouse drag to the
+// right each slide the panel out.
+TEST_F(RollCallTest, TheSettingsPanelClosesByItsBackEscapeOrAMouseDrag) {
+    startClass(1);
+    listArea(5);
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"back", [&] { tap(rollCall()->settingHolder()->backButton()); }},
+        {"escape", [&] { pressEscape(); }},
+        {"mouse drag",
+         [&] {
+             const CGRect label = frameInWindow(rollCall()->settingView()->teacherNameLabel());
+             const CGPoint from{CGRectGetMidX(label), CGRectGetMidY(label)};
+             mouseDrag(from, {from.x + 100, from.y});
+         }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        openSettings();
+        ASSERT_NE(rollCall()->settingHolder(), nullptr);
+        EXPECT_TRUE(isVisible(rollCall()->settingHolder()->backButton()));
+        close();
+        advance(RegisterView::kSlideSeconds);
+        runUntilIdle();
+        EXPECT_EQ(rollCall()->settingView(), nullptr);
+    }
 }
 
 TEST_F(RollCallTest, TheSettingsPanelEditsTheSharedSettings) {

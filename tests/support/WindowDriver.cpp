@@ -143,6 +143,43 @@ bool WindowDriver::sync() {
     return ok && !xcb_connection_has_error(m_connection);
 }
 
+// No window manager runs on the test's server: the programs' windows are the root's children,
+// and a configure request takes effect as sent.
+bool WindowDriver::resizeTopWindow(QSize size) {
+    if (!connected()) return false;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    xcb_window_t largest = XCB_NONE;
+    int largestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                           !attributes->override_redirect;
+        std::free(attributes);
+        if (!shown) continue;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
+        if (geometry && geometry->width * geometry->height > largestArea) {
+            largest = children[i];
+            largestArea = geometry->width * geometry->height;
+        }
+        std::free(geometry);
+    }
+    std::free(tree);
+    if (largest == XCB_NONE) return false;
+    const uint32_t values[] = {0, 0, static_cast<uint32_t>(size.width()),
+                               static_cast<uint32_t>(size.height())};
+    xcb_configure_window(m_connection, largest,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    return sync();
+}
+
 bool WindowDriver::moveTo(QPoint at) {
     if (!connected()) return false;
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ public:
     // A long press: presses at `at` and keeps the button down until a grab shows `done` (at
     // most `timeoutMs`), then releases; whether `done` was seen.
     bool holdUntil(QPoint at, const std::function<bool(const QImage&)>& done, int timeoutMs);
+
+    // Resizes the largest shown top-level window (the program's) to `size` at the display's
+    // top left, as a window manager would; whether the server took the request.
+    bool resizeTopWindow(QSize size);
 
     // Keyboard: printable ASCII and '\n' (Return), with Shift where the key map needs it. False
     // (nothing typed) when a character has no key.

@@ -58,6 +58,9 @@ void AlertPanelView::build(const std::string& title, const std::string& message,
             order.push_back(b);
     }
     m_sideBySide = buttons.size() == 2;
+    m_onTap = onTap;
+    m_cancelIndex.reset();
+    if (cancel) m_cancelIndex = cancel->index;
     if (cancel) {
         if (m_sideBySide)
             order.insert(order.begin(), *cancel);
@@ -86,6 +89,12 @@ UIButton* AlertPanelView::buttonForIndex(NSInteger index) const {
         if (i == index) return b.get();
     }
     return nullptr;
+}
+
+bool AlertPanelView::accessibilityPerformEscape() {
+    fnd::Ref<AlertPanelView> keep(this);  // the tap dismisses the panel
+    if (m_cancelIndex && m_onTap) m_onTap(*m_cancelIndex);
+    return true;
 }
 
 void AlertPanelView::layoutSubviews() {

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Text/UITextField.h"
 
 #include <functional>
+#include <optional>
 
 namespace uik::detail {
 
@@ -29,6 +30,8 @@ public:
     UIView* panel() const { return m_panel.get(); }
     UIButton* buttonForIndex(NSInteger index) const;
     void layoutSubviews() override;
+    // Escape presses the cancel button; an alert without one keeps Escape from what it covers.
+    bool accessibilityPerformEscape() override;
 
 private:
     fnd::Ref<UIView> m_panel;
@@ -36,6 +39,8 @@ private:
     std::vector<fnd::Ref<UITextField>> m_fields;
     std::vector<std::pair<NSInteger, fnd::Ref<UIButton>>> m_buttons;  // in display order
     bool m_sideBySide = false;
+    std::function<void(NSInteger)> m_onTap;
+    std::optional<NSInteger> m_cancelIndex;
 };
 
 }  // namespace uik::detail

@@ -66,6 +66,13 @@ void PopoverOverlay::touchesBeganWithEvent(const UITouchList&, UIEvent*) {
     if (handler) handler();
 }
 
+bool PopoverOverlay::accessibilityPerformEscape() {
+    fnd::Ref<PopoverOverlay> keep(this);
+    auto handler = m_outside;
+    if (handler) handler();
+    return true;
+}
+
 namespace {
 
 void addRoundedRect(CGContext* c, CGRect r, CGFloat radius) {

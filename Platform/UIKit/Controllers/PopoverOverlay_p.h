@@ -31,6 +31,8 @@ public:
     void touchesMovedWithEvent(const UITouchList&, UIEvent*) override {}
     void touchesCancelledWithEvent(const UITouchList&, UIEvent*) override {}
     void drawRect(CGRect dirty) override;
+    // Escape does what a touch outside the panel does.
+    bool accessibilityPerformEscape() override;
 
 private:
     fnd::Ref<UIView> m_panel;

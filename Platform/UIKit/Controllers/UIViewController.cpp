@@ -1,6 +1,7 @@
 #include "Platform/UIKit/Controllers/UIViewController.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
@@ -371,7 +372,35 @@ UIViewController* topViewController(UIWindow* window) {
     return top ? top : root;
 }
 
+namespace {
+using ControllerOfView = std::map<const UIView*, fnd::Ref<UIViewController>>;
+
+// The loaded views of `vc`, the controllers it contains and those it presents.
+void collectControllers(UIViewController* vc, ControllerOfView& out) {
+    if (!vc) return;
+    if (vc->isViewLoaded()) out[vc->view()] = vc;
+    for (const auto& child : vc->childViewControllers()) collectControllers(child.get(), out);
+    collectControllers(vc->presentedViewController(), out);
+}
+
+// Front to back through what shows: a view's subviews from the top one down, then the view,
+// then the controller whose view it is.
+bool offerEscape(UIView* v, const ControllerOfView& controllers) {
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+    const std::vector<fnd::Ref<UIView>> subviews = v->subviews();  // a taker may change them
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (offerEscape(it->get(), controllers)) return true;
+    if (v->accessibilityPerformEscape()) return true;
+    const auto owner = controllers.find(v);
+    return owner != controllers.end() && owner->second->accessibilityPerformEscape();
+}
+}  // namespace
+
 bool performEscape(UIWindow* window) {
+    fnd::Ref<UIWindow> keep(window);
+    ControllerOfView controllers;
+    collectControllers(rootViewController(window), controllers);
+    if (offerEscape(window, controllers)) return true;
     for (UIResponder* r = topViewController(window); r; r = r->nextResponder())
         if (r->accessibilityPerformEscape()) return true;
     return false;

@@ -113,7 +113,7 @@ void UIView::applyGeometry() {
                  y1 = std::round(CGRectGetMaxY(f) - offset.y);
     uik::detail::ViewAccess::updateMask(this);
     if (dynamic_cast<const UIWindow*>(this)) {
-        m_widget->setFixedSize(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+        m_widget->resize(static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     } else {
         m_widget->setGeometry(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                               static_cast<int>(y1 - y0));

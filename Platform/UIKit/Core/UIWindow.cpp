@@ -1,7 +1,9 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 
 #include "Platform/UIKit/Core/DisplayCycle_p.h"
+#include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "Platform/UIKit/Core/WindowSize.h"
 
 namespace {
 UIWindow* g_keyWindow = nullptr;  // main thread only; cleared when it dies
@@ -33,3 +35,17 @@ void UIWindow::makeKeyAndVisible() {
 bool UIWindow::isKeyWindow() const { return g_keyWindow == this; }
 
 UIWindow* UIWindow::keyWindow() { return g_keyWindow; }
+
+void uik::setWindowMinimumSize(UIWindow* window, CGSize size) {
+    uik::detail::ViewAccess::widget(window)->setMinimumSize(static_cast<int>(size.width),
+                                                            static_cast<int>(size.height));
+}
+
+// The window is the screen: the screen takes the window's new size, and the window's subviews
+// autoresize and lay out as on a size change.
+void uik::detail::windowWidgetResized(UIWindow* window, CGSize size) {
+    const CGRect f = window->frame();
+    if (f.size == size) return;  // our own resize coming back
+    UIScreen::mainScreen()->setSize(size);
+    window->UIView::setFrame({f.origin, size});
+}

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -26,8 +27,7 @@ ViewWidget::ViewWidget(UIView* view) : m_view(view) {
 void ViewWidget::acceptMouse() { setAttribute(Qt::WA_TransparentForMouseEvents, false); }
 
 namespace {
-// The mouse is touch 0 of the dispatcher.
-constexpr int kMouseTouch = 0;
+constexpr int kMouseTouch = kPointerTouchId;
 CGPoint pointOf(const QMouseEvent* e) { return {e->position().x(), e->position().y()}; }
 }  // namespace
 
@@ -71,6 +71,13 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// A window's widget resized by the desktop: the window follows.
+void ViewWidget::resizeEvent(QResizeEvent* event) {
+    if (auto* window = dynamic_cast<UIWindow*>(m_view))
+        windowWidgetResized(window, {static_cast<CGFloat>(event->size().width()),
+                                     static_cast<CGFloat>(event->size().height())});
 }
 
 void ViewWidget::paintEvent(QPaintEvent* event) {

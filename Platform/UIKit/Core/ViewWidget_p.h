@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include "Platform/Foundation/Geometry.h"
+
 class UIView;
+class UIWindow;
 
 namespace uik::detail {
 
@@ -26,10 +29,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     UIView* m_view;
 };
+
+// The desktop gave a window's widget this size: the window follows (UIWindow.cpp).
+void windowWidgetResized(UIWindow* window, CGSize size);
 
 // Friend access from the widget and the display cycle into UIView's privates.
 struct ViewAccess {

@@ -16,6 +16,9 @@ class UIWindow;
 
 namespace uik::detail {
 
+// The window's mouse pointer is this touch.
+constexpr int kPointerTouchId = 0;
+
 class TouchDispatcher {
 public:
     static TouchDispatcher& shared();

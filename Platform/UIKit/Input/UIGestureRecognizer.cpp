@@ -16,6 +16,8 @@ constexpr double kVelocityWindow = 0.1;
 constexpr CGFloat kPinchThreshold = 0.03;
 constexpr CGFloat kSwipeDistance = 50;
 constexpr double kSwipeTime = 0.5;
+// A hand moves a mouse more slowly than a finger flicks.
+constexpr double kPointerSwipeTime = 1.5;
 
 CGFloat distanceBetween(CGPoint a, CGPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -396,7 +398,9 @@ void UISwipeGestureRecognizer::touchesBegan(const UITouchList& touches) {
 
 void UISwipeGestureRecognizer::touchesMoved(const UITouchList&) {
     if (state() != UIGestureRecognizerStatePossible) return;
-    if (now() - m_downTime > kSwipeTime) {
+    const bool pointer =
+        !touches().empty() && touches().front()->touchId() == uik::detail::kPointerTouchId;
+    if (now() - m_downTime > (pointer ? kPointerSwipeTime : kSwipeTime)) {
         setState(UIGestureRecognizerStateFailed);
         return;
     }

@@ -76,6 +76,7 @@ void UITestCase::SetUp() {
     keyboard.setEnable(true);
     keyboard.setShouldResignOnTouchOutside(false);
     UITextInputMode::setPrimaryLanguageForTesting("en-US");
+    m_screenSize = UIScreen::mainScreen()->bounds().size;
     m_window = fnd::make<UIWindow>();
     m_window->initWithFrame(UIScreen::mainScreen()->bounds());
     m_window->setBackgroundColor(UIColor::whiteColor());
@@ -87,6 +88,7 @@ void UITestCase::TearDown() {
     detail::TouchDispatcher::shared().cancelAll();
     m_window = nullptr;
     runUntilIdle();
+    UIScreen::mainScreen()->setSize(m_screenSize);  // a resized window resized the screen
     UIApplication::sharedApplication()->resetForTesting();
     GraphicsTest::TearDown();
 }
@@ -172,6 +174,19 @@ void UITestCase::pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistanc
     }
     d.up(1, at(endDistance, 0));
     d.up(2, at(endDistance, 1));
+    runUntilIdle();
+}
+
+void UITestCase::mouseDrag(CGPoint from, CGPoint to, double seconds, int steps) {
+    auto& d = detail::TouchDispatcher::shared();
+    d.down(window(), detail::kPointerTouchId, from);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        fnd::MainLoop::advance(seconds / steps);
+        d.move(detail::kPointerTouchId,
+               {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    d.up(detail::kPointerTouchId, to);
     runUntilIdle();
 }
 
@@ -322,6 +337,12 @@ void UITestCase::pressBackspace(int n) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         sendToEditor(&key);
     }
+}
+
+void UITestCase::resizeWindow(CGSize size) {
+    detail::ViewAccess::widget(window())->resize(static_cast<int>(size.width),
+                                                 static_cast<int>(size.height));
+    runUntilIdle();
 }
 
 void UITestCase::pressEscape() {

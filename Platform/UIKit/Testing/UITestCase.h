@@ -27,6 +27,9 @@ protected:
     UIWindow* window() const { return m_window.get(); }
     void runUntilIdle();
     void advance(double seconds);
+    // The desktop resizes the window, as a window manager does (never below the window's
+    // minimum size); the screen follows. The next test starts at the screen size again.
+    void resizeWindow(CGSize size);
 
     // Points in window coordinates unless a view is given (then its centre, or `inView`).
     void tap(UIView* v, std::optional<CGPoint> inView = {});
@@ -37,6 +40,9 @@ protected:
     // The virtual clock moves on by seconds / steps between the moves.
     void drag(CGPoint from, CGPoint to, double seconds = 0.3, int steps = 10);
     void swipe(UIView* v, UISwipeGestureRecognizerDirection d);
+    // The mouse pointer's drag with the left button held (the window's touch 0), at a hand's
+    // pace: the virtual clock moves on by seconds / steps between the moves.
+    void mouseDrag(CGPoint from, CGPoint to, double seconds = 1.0, int steps = 10);
     // Two fingers on a horizontal line through `centre`, from one distance to the other.
     void pinch(CGPoint centre, CGFloat startDistance, CGFloat endDistance, int steps = 10);
 
@@ -122,6 +128,7 @@ private:
     static std::string textOf(const UIView* v);
     void sendToEditor(QEvent* event);
     fnd::Ref<UIWindow> m_window;
+    CGSize m_screenSize{};
 };
 
 }  // namespace uik::test

@@ -171,20 +171,28 @@ void PolicyView::openPanel(NSInteger tag) {
     const CGSize size = bounds().size;
     const CGRect frame{{size.width, kPanelMargin},
                        {size.width - 2 * kPanelMargin, size.height - 2 * kPanelMargin}};
+    const CGRect inside = SidePanelHolder::panelFrame(frame);
     UIImageView* panel = nullptr;
     if (tag == kAdvanced) {
         m_advancedView = fnd::make<PolicyAdvancedView>();
-        m_advancedView->initWithFrameClassroom(frame, classroom());
+        m_advancedView->initWithFrameClassroom(inside, classroom());
         panel = m_advancedView.get();
     } else {
         m_runningAppsView = fnd::make<PolicyRunningAppsView>();
-        m_runningAppsView->initWithFrameClassroom(frame, classroom());
+        m_runningAppsView->initWithFrameClassroom(inside, classroom());
         panel = m_runningAppsView.get();
     }
     panel->setImage(thumb::stretchable("message_bg.png", 10));
     setAutoresizesSubviews(true);
-    panel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-    slideIn(panel);
+    fnd::Weak<PolicyView> weak(this);
+    fnd::Ref<SidePanelHolder>& holder = tag == kAdvanced ? m_advancedHolder : m_runningAppsHolder;
+    holder = thumb::holdPanel(frame, panel, [weak, tag] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->closePanel(tag == kAdvanced ? self->m_advancedHolder : self->m_runningAppsHolder);
+    });
+    holder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    slideIn(holder.get());
     if (tag == kRunningApps) m_runningAppsView->setMembers(m_members);
 }
 
@@ -211,19 +219,23 @@ void PolicyView::swipView(UIGestureRecognizer* recogniser) {
     if (!swipe || swipe->state() != UIGestureRecognizerStateEnded ||
         !(swipe->direction() & UISwipeGestureRecognizerDirectionRight))
         return;
-    fnd::Ref<UIView> panel;
-    if (m_advancedView)
-        panel = m_advancedView;
-    else if (m_runningAppsView)
-        panel = m_runningAppsView;
-    else
-        return;
+    closePanel(m_advancedHolder ? m_advancedHolder : m_runningAppsHolder);
+}
+
+void PolicyView::closePanel(fnd::Ref<SidePanelHolder> holder) {
+    if (!holder) return;
     fnd::Weak<PolicyView> weak(this);
-    thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
-        panel->removeFromSuperview();
+    thumb::slidePanelTo(holder.get(), bounds().size.width, kSlideSeconds, [holder, weak] {
+        holder->removeFromSuperview();
         auto self = weak.lock();
         if (!self) return;
-        if (self->m_advancedView.get() == panel.get()) self->m_advancedView = nullptr;
-        if (self->m_runningAppsView.get() == panel.get()) self->m_runningAppsView = nullptr;
+        if (self->m_advancedHolder == holder) {
+            self->m_advancedHolder = nullptr;
+            self->m_advancedView = nullptr;
+        }
+        if (self->m_runningAppsHolder == holder) {
+            self->m_runningAppsHolder = nullptr;
+            self->m_runningAppsView = nullptr;
+        }
     });
 }

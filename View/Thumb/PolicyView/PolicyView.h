@@ -13,6 +13,7 @@
 #include "View/Thumb/PolicyView/PolicyManageView.h"
 #include "View/Thumb/PolicyView/PolicyRunningAppsView.h"
 #include "View/Thumb/PolicyView/PolicyThumbView.h"
+#include "View/Thumb/SidePanelHolder.h"
 #include "View/Thumb/ThumbListView/ThumbListView.h"
 
 class PolicyView : public ThumbListView {
@@ -54,6 +55,8 @@ private:
     void setOptions();
     void openPanel(NSInteger tag);
     void slideIn(UIView* panel);
+    // Slides the panel out and lets go of it.
+    void closePanel(fnd::Ref<SidePanelHolder> holder);
 
     int64_t m_nPolicyViewType = 0;  // one segment, so always 0
     fnd::Ref<BaseImageView> m_bottomView;
@@ -61,5 +64,8 @@ private:
     std::vector<fnd::Ref<NSLayoutConstraint>> m_arrOptionConstraints;
     fnd::Ref<PolicyAdvancedView> m_advancedView;
     fnd::Ref<PolicyRunningAppsView> m_runningAppsView;
+    // Each open panel under its Back bar.
+    fnd::Ref<SidePanelHolder> m_advancedHolder;
+    fnd::Ref<SidePanelHolder> m_runningAppsHolder;
     fnd::Weak<PolicyManageView> m_manageView;  // while shown (its layer holds it)
 };

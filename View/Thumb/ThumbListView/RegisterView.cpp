@@ -85,8 +85,8 @@ void RegisterView::layoutSubviews() {
     const CGFloat statusGap = thumb::isTablet() ? 10 : gap;
     m_membersStatusLabel->setFrame(
         {{x + statusGap, 4}, {std::max<CGFloat>(0, settingX - statusGap - x - statusGap), h}});
-    if (m_settingView && m_settingView->frame().origin.x >= size.width)
-        m_settingView->setFrame(
+    if (m_settingHolder && m_settingHolder->frame().origin.x >= size.width)
+        m_settingHolder->setFrame(
             {{size.width, kListTop}, {size.width - 2 * kListTop, size.height - 2 * kListTop}});
 }
 
@@ -192,12 +192,16 @@ void RegisterView::manageButtonClicked(NSObject* sender) {
         case kSetting: {
             if (m_settingView) break;
             const CGSize size = bounds().size;
+            const CGRect frame{{size.width, 10}, {size.width - 20, size.height - 20}};
             m_settingView = fnd::make<RegisterSettingView>();
-            m_settingView->initWithFrameClassroom(
-                {{size.width, 10}, {size.width - 20, size.height - 20}}, c);
-            m_settingView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-            addSubview(m_settingView.get());
-            fnd::Ref<RegisterSettingView> panel = m_settingView;
+            m_settingView->initWithFrameClassroom(SidePanelHolder::panelFrame(frame), c);
+            fnd::Weak<RegisterView> weak(this);
+            m_settingHolder = thumb::holdPanel(frame, m_settingView.get(), [weak] {
+                if (auto self = weak.lock()) self->closeSettingView();
+            });
+            m_settingHolder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+            addSubview(m_settingHolder.get());
+            fnd::Ref<SidePanelHolder> panel = m_settingHolder;
             UIView::animateWithDurationAnimations(kSlideSeconds, [panel] {
                 CGRect f = panel->frame();
                 f.origin.x = 10;
@@ -217,13 +221,15 @@ void RegisterView::swipView(UIGestureRecognizer* recogniser) {
 }
 
 void RegisterView::closeSettingView() {
-    if (!m_settingView) return;
-    fnd::Ref<RegisterSettingView> panel = m_settingView;
+    if (!m_settingHolder) return;
+    fnd::Ref<SidePanelHolder> panel = m_settingHolder;
     fnd::Weak<RegisterView> weak(this);
     thumb::slidePanelTo(panel.get(), bounds().size.width, kSlideSeconds, [panel, weak] {
         panel->removeFromSuperview();
-        if (auto self = weak.lock(); self && self->m_settingView == panel)
+        if (auto self = weak.lock(); self && self->m_settingHolder == panel) {
+            self->m_settingHolder = nullptr;
             self->m_settingView = nullptr;
+        }
     });
 }
 

@@ -11,6 +11,7 @@
 #include "Library/LibOcCustom/RegisterExportView.h"
 #include "View/Thumb/OtherView/RegisterDetailView.h"
 #include "View/Thumb/OtherView/RegisterSettingView.h"
+#include "View/Thumb/SidePanelHolder.h"
 #include "View/Thumb/ThumbListView/ThumbListView.h"
 #include "View/Thumb/ThumbListViewCell/RegisterThumbView.h"
 
@@ -49,6 +50,7 @@ public:
     BaseButton* settingButton() const { return m_settingButton.get(); }
     BaseButton* exportButton() const { return m_exportButton.get(); }
     RegisterSettingView* settingView() const { return m_settingView.get(); }
+    SidePanelHolder* settingHolder() const { return m_settingHolder.get(); }
     RegisterDetailView* detailView() const { return m_detailView.get(); }
     RegisterExportView* exportView() const { return m_exportView.get(); }
 
@@ -68,6 +70,7 @@ private:
     fnd::Ref<BaseButton> m_exportButton;
     fnd::Ref<BaseView> m_barLine;
     fnd::Ref<RegisterSettingView> m_settingView;
+    fnd::Ref<SidePanelHolder> m_settingHolder;  // the panel under its Back bar
     fnd::Ref<RegisterDetailView> m_detailView;
     fnd::Ref<RegisterExportView> m_exportView;
 };

@@ -312,3 +312,41 @@ TEST_F(AlertsAndPopoversTest, APopoverIsFramedWithItsArrowOnALightScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape answers the top of what shows: the newest alert as its cancel button would (an alert
+// without one keeps Escape from what it covers), then a popover as a touch outside it would;
+// with nothing left, nobody takes it.
+TEST_F(AlertsAndPopoversTest, EscapeCancelsTheTopAlertThenClosesThePopover) {
+    TablePopover made(window());
+    auto popovers = fnd::make<PopoverRecorder>();
+    made.popover->setDelegate(popovers.get());
+    made.popover->presentPopoverFromRectInViewPermittedArrowDirectionsAnimated(
+        made.anchor->bounds(), made.anchor.get(), UIPopoverArrowDirectionAny, true);
+    auto alerts = fnd::make<AlertRecorder>();
+    auto choice = fnd::make<UIAlertView>();
+    choice->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("Choose", "",
+                                                                           alerts.get(), "", {"A"});
+    auto sure = fnd::make<UIAlertView>();
+    sure->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("Sure?", "", alerts.get(),
+                                                                         "Cancel", {"OK"});
+    choice->show();
+    sure->show();
+    runUntilIdle();
+
+    pressEscape();
+    EXPECT_EQ(alerts->calls, (Log{"clicked 0", "will 0", "did 0"}));
+    EXPECT_FALSE(sure->isVisible());
+    pressEscape();
+    EXPECT_EQ(alerts->calls.size(), 3u) << "the alert without a cancel button answers itself";
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_TRUE(made.popover->isPopoverVisible());
+    tap(buttonTitled("A"));
+    pressEscape();
+    EXPECT_FALSE(made.popover->isPopoverVisible());
+    EXPECT_EQ(popovers->dismissed, 1);
+    EXPECT_FALSE(uik::performEscape(window()));
+}
+
+}  // namespace

@@ -1,5 +1,9 @@
 // Injected taps, drags, pinches, swipes and long presses reach their recognisers through the
 // real touch dispatcher, on the virtual clock.
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -97,6 +101,34 @@ TEST_F(GestureTest, SwipesRecogniseOnlyTheirDirections) {
     EXPECT_TRUE(seen.empty());
     swipe(pad.get(), UISwipeGestureRecognizerDirectionUp);
     EXPECT_EQ(seen, States{UIGestureRecognizerStateEnded});
+}
+
+// The mouse reaches the recognisers as the pointer's touch. A hand drags a mouse more slowly
+// than a finger flicks: a drag of a second still swipes, which a finger's does not.
+TEST_F(GestureTest, AMouseDragSwipesAtAHandsPace) {
+    States seen;
+    attach<UISwipeGestureRecognizer>(&seen);  // to the right
+    QWidget* widget = uik::detail::ViewAccess::widget(window());
+    const auto mouse = [&](QEvent::Type type, CGPoint p) {
+        const QPointF at(p.x, p.y);
+        QMouseEvent e(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &e);
+    };
+    const CGPoint from{300, 350};
+    mouse(QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 10; ++step) {
+        advance(0.1);
+        mouse(QEvent::MouseMove, {from.x + 8.0 * step, from.y});
+    }
+    mouse(QEvent::MouseButtonRelease, {from.x + 80, from.y});
+    runUntilIdle();
+    EXPECT_EQ(seen, States{UIGestureRecognizerStateEnded});
+
+    seen.clear();
+    drag(from, {from.x + 80, from.y}, 1.0, 10);
+    EXPECT_TRUE(seen.empty()) << "a finger that slow does not swipe";
 }
 
 TEST_F(GestureTest, RecognisedGestureCancelsTheViewsTouches) {

@@ -1,0 +1,70 @@
+// The console on a window of any size (no smaller than the window's minimum): the header spans
+// the width with its buttons at the right end, the menu column and the content area reach the
+// bottom, and the screens in the content area lay out from their new bounds. Corner toasts
+// sit in the menu column's empty foot, clear of every bar's buttons.
+#include <algorithm>
+
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Platform/Foundation/Device.h"
+#include "View/MainView/MainViewController.h"
+
+void MainViewController::viewWillLayoutSubviews() {
+    BaseViewController::viewWillLayoutSubviews();
+    followViewSize();
+}
+
+void MainViewController::followViewSize() {
+    if (!m_headMenu || !m_leftMenu || !m_contentView || !m_buttonArea) return;
+    const CGSize size = view()->bounds().size;
+    if (m_laidOutSize == size) return;  // viewDidLoad laid out for its size
+    m_laidOutSize = size;
+
+    CGRect head = m_headMenu->frame();
+    head.size.width = size.width;
+    m_headMenu->setFrame(head);
+    CGRect buttons = m_buttonArea->frame();
+    const bool tablet = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
+    buttons.origin.x = size.width - (tablet ? 40 : 5) - buttons.size.width;
+    m_buttonArea->setFrame(buttons);
+
+    const CGFloat top = CGRectGetMaxY(head);
+    CGRect menu = m_leftMenu->frame();
+    menu.size.height = std::max<CGFloat>(0, size.height - menu.origin.y);
+    m_leftMenu->setFrame(menu);
+    CGRect content = m_contentView->frame();
+    content.size.height = std::max<CGFloat>(0, size.height - top);
+    m_contentView->setFrame(content);
+    menuViewResize(menu);  // the content's width and the screens in it
+    if (m_broadcastView && m_broadcastView->isFullScreenMode() &&
+        m_broadcastView->superview() == view())
+        m_broadcastView->setFrame({{0, head.origin.y}, {size.width, size.height - head.origin.y}});
+}
+
+void MainViewController::placeCornerToasts() {
+    fnd::Weak<MainViewController> weak(this);
+    EventMessageView::shareInstance()->setCornerArea([weak]() -> std::optional<CGRect> {
+        auto self = weak.lock();
+        return self ? self->cornerToastArea() : std::nullopt;
+    });
+}
+
+// In window coordinates; none while the console is not on screen.
+std::optional<CGRect> MainViewController::cornerToastArea() {
+    if (!isViewLoaded() || !view()->window() || !m_leftMenu) return std::nullopt;
+    if (m_broadcastView && m_broadcastView->isFullScreenMode()) {
+        // The full screen covers the column: above its tool bar.
+        const CGRect screen =
+            m_broadcastView->convertRectToView(m_broadcastView->bounds(), nullptr);
+        return CGRect{screen.origin,
+                      {screen.size.width,
+                       std::max<CGFloat>(0, screen.size.height - BroadcastView::kToolbarHeight)}};
+    }
+    const CGRect column = m_leftMenu->convertRectToView(m_leftMenu->bounds(), nullptr);
+    CGFloat top = column.origin.y;
+    for (const auto& button : m_leftMenu->buttons())
+        if (!button->isHidden())
+            top =
+                std::max(top, CGRectGetMaxY(button->convertRectToView(button->bounds(), nullptr)));
+    return CGRect{{column.origin.x, top},
+                  {column.size.width, std::max<CGFloat>(0, CGRectGetMaxY(column) - top)}};
+}
