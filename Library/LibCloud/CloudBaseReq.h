@@ -28,6 +28,9 @@ public:
     virtual void tokenHasInvalided() {}
     // The client's call, naming the refused request; by default the plain one.
     virtual void tokenHasInvalidedForRequest(CloudBaseReq*) { tokenHasInvalided(); }
+    // A request refused for its token, told to a delegate that leaves the renewal to the
+    // notification: whatever it showed for that request (a spinner) ends here.
+    virtual void tokenRefusedRequest(CloudBaseReq*) {}
 };
 
 using FormFields = std::map<std::string, std::string>;

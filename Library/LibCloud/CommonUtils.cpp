@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kIpAddrKey = "IpAddr";
+constexpr const char* kDemoServerKey = "DemoServer";
 constexpr const char* kWhiteListKey = "whiteList";
 constexpr const char* kBlackListKey = "blackList";
 constexpr const char* kListArchiveKey = "list";
@@ -76,6 +77,11 @@ void CommonUtils::saveIpAddr(const OptText& address) {
 
 OptText CommonUtils::getIpAddr() {
     return NSUserDefaults::standardUserDefaults().stringForKey(kIpAddrKey);
+}
+
+std::string CommonUtils::getDemoServer() {
+    const OptText set = NSUserDefaults::standardUserDefaults().stringForKey(kDemoServerKey);
+    return set && !set->empty() ? *set : std::string(kDefaultDemoServer);
 }
 
 bool CommonUtils::saveBoxInfoPassword(const OptText& hwid, const OptText& password) {

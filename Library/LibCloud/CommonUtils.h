@@ -16,6 +16,9 @@ public:
     // "IpAddr": absent or empty writes nothing; nor does the text already stored.
     static void saveIpAddr(const OptText& address);
     static OptText getIpAddr();
+    // The demo server ("host:port") of demo mode: the setting "DemoServer", else the default.
+    static constexpr const char* kDefaultDemoServer = "demo.cloudbox.invalid:8080";
+    static std::string getDemoServer();
 
     // "boxInfo": a box's password, keyed by its hardware identifier. Kept sealed in the
     // account store of the running box list (CloudProcess), never in the settings; with an

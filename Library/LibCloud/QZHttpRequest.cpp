@@ -169,6 +169,7 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
         if (delegate && delegate->implementsTokenHasInvalided()) {
             delegate->tokenHasInvalidedForRequest(request.get());
         } else if (request != m_logoutRequest.lock()) {  // logged out: nothing to log in again
+            if (delegate) delegate->tokenRefusedRequest(request.get());
             NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
                 kTokenInvalidNoti, nullptr,
                 {{kTokenInvalidRequestKey, fnd::Value(std::string(request->className()))},

@@ -50,11 +50,6 @@ void AccessCtrlMgrViewController::logoutThroughClient() {
     m_overlayRequests.clear();
 }
 
-void AccessCtrlMgrViewController::endOthersOverlays() {
-    for (; m_othersRefused > 0; --m_othersRefused)
-        CommonUtilsUI::hideActivityIndicator(UIWindow::keyWindow());
-}
-
 void AccessCtrlMgrViewController::reqCloudDiskInfo() { send(make<DiskCapReq>(this), false); }
 
 void AccessCtrlMgrViewController::getCloudDiskAccessStatus() {
@@ -205,6 +200,29 @@ void AccessCtrlMgrViewController::revertNetworkSwitch() {
     resetViewWithNetWorkStatus(m_bConnected);
 }
 
+void AccessCtrlMgrViewController::revertRefusedSwitches() {
+    bool reverted = false;
+    if (m_networkRefusedForToken) {
+        m_networkRefusedForToken = false;
+        revertNetworkSwitch();
+        reverted = true;
+    }
+    if (m_cloudBoxIndexView && m_cloudBoxIndexView->revertIfRefusedForToken()) reverted = true;
+    if (reverted)
+        CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("switchRefusedLoginRenewed"));
+}
+
+void AccessCtrlMgrViewController::revertRefusedSwitchesUnlessRenewing() {
+    if (!m_renewal->inFlight()) revertRefusedSwitches();
+}
+
+void AccessCtrlMgrViewController::websiteListFailed(CloudBaseReq* request) {
+    const bool white = dynamic_cast<WhiteListReq*>(request) != nullptr;
+    if (!white && !dynamic_cast<BlackListReq*>(request)) return;
+    if (m_wbListMgrView && m_wbListMgrView->isWhiteList() == white)
+        m_wbListMgrView->loadNoNetworkView();
+}
+
 void AccessCtrlMgrViewController::httpRespWithReqObjResponseObj(CloudBaseReq* request,
                                                                 const Json::Value& answer) {
     endOverlay(request);
@@ -225,6 +243,8 @@ void AccessCtrlMgrViewController::httpRespWithReqObjResponseObj(CloudBaseReq* re
                 session.setLatestFollowMacName(std::nullopt, cloudjson::text(answer, "name"));
             }
         }
+        // What the box runs: a closed network or an open one under this strategy.
+        m_bConnected = mode != "network_closed";
         if (m_accessCtrlView) m_accessCtrlView->setStrategyType(getStrategyTypeWithModeStr(mode));
     } else if (auto* strategy = dynamic_cast<StrategyModeSettingReq*>(request)) {
         if (m_accessCtrlView)
@@ -268,15 +288,14 @@ void AccessCtrlMgrViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq
     endOverlay(request);
     if (dynamic_cast<DeviceStatusFlagReq*>(request)) return;
     if (dynamic_cast<NetworkStatusSettingReq*>(request)) revertNetworkSwitch();
+    websiteListFailed(request);
     CommonUtilsUI::showTipMessage(message);
 }
 
 void AccessCtrlMgrViewController::httpNetworkError(CloudBaseReq* request) {
     endOverlay(request);
     if (dynamic_cast<DeviceStatusFlagReq*>(request)) return;
-    const bool listRequest =
-        dynamic_cast<WhiteListReq*>(request) || dynamic_cast<BlackListReq*>(request);
-    if (listRequest && m_wbListMgrView) m_wbListMgrView->loadNoNetworkView();
+    websiteListFailed(request);
     if (dynamic_cast<NetworkStatusSettingReq*>(request)) revertNetworkSwitch();
     CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("plsCheckNetwork"));
 }
@@ -285,33 +304,38 @@ void AccessCtrlMgrViewController::tokenHasInvalided() { m_renewal->start(); }
 
 void AccessCtrlMgrViewController::tokenHasInvalidedForRequest(CloudBaseReq* request) {
     endOverlay(request);
+    if (dynamic_cast<NetworkStatusSettingReq*>(request)) m_networkRefusedForToken = true;
+    // The list did not load; the manager's tab says so and asks again when tapped.
+    websiteListFailed(request);
     // Refused for a token that a renewal has replaced since: the session stands.
-    if (request && !QZHttpRequest::sharedInstance().carriesCurrentToken(*request)) return;
+    if (request && !QZHttpRequest::sharedInstance().carriesCurrentToken(*request)) {
+        revertRefusedSwitchesUnlessRenewing();
+        return;
+    }
     m_renewal->start();
 }
 
 void AccessCtrlMgrViewController::tokenInvalidNoti(NSNotification* note) {
+    // Whoever showed a spinner for the refused request has ended it (tokenRefusedRequest).
     const fnd::Dictionary& info = note ? note->userInfo() : fnd::Dictionary();
-    const auto name = info.find(kTokenInvalidRequestKey);
     const auto stale = info.find(kTokenInvalidStaleKey);
-    // The box card shows the overlay for its request; the heart beat shows none.
-    const bool overlay = name == info.end() || name->second.toString() != "HeartBitReq";
     if (stale != info.end() && stale->second.toBool()) {
-        if (overlay) CommonUtilsUI::hideActivityIndicator(UIWindow::keyWindow());
+        revertRefusedSwitchesUnlessRenewing();
         return;
     }
-    if (overlay) ++m_othersRefused;
     m_renewal->start();
 }
 
 void AccessCtrlMgrViewController::renewed(const OptText& token) {
-    endOthersOverlays();
     QZHttpRequest::sharedInstance().setToken(token);
     QZHttpRequest::sharedInstance().startHeartBit();
+    revertRefusedSwitches();
 }
 
 void AccessCtrlMgrViewController::renewalFailed() {
-    endOthersOverlays();
+    // Back to the login: nothing to put right on this screen.
+    m_networkRefusedForToken = false;
+    if (m_cloudBoxIndexView) m_cloudBoxIndexView->revertIfRefusedForToken();
     stopTimer();
     // The session is over on the box: nothing more may leave with its token.
     logoutThroughClient();

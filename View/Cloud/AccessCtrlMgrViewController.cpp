@@ -223,10 +223,13 @@ void AccessCtrlMgrViewController::loadChangePasswordView() {
         2, {"0", "1"}, {"0", "1"}, {"0", "1"}, [weak](const std::vector<std::string>& texts) {
             auto hub = weak.lock();
             if (!hub || texts.size() != 2) return;
-            for (const std::string& text : texts) {
+            for (size_t i = 0; i < texts.size(); ++i) {
                 std::string message;
-                if (!CommonUtils::isPasswordValidErrorMsg(text, &message)) {
-                    CommonUtilsUI::showTipMessage(message);
+                if (!CommonUtils::isPasswordValidErrorMsg(texts[i], &message)) {
+                    UIView* field = hub->m_popView && i < hub->m_popView->tfArr().size()
+                                        ? hub->m_popView->tfArr()[i].get()
+                                        : nullptr;
+                    CommonUtilsUI::showTipMessageBesideField(message, field);
                     return;
                 }
             }
@@ -254,14 +257,14 @@ std::optional<bool> AccessCtrlMgrViewController::isTextValidTextFieldReplacement
     int64_t, UITextField* field, const std::string& text) {
     std::string message;
     if (CommonUtils::isPasswordValidErrorMsg(field->text() + text, &message)) return true;
-    CommonUtilsUI::showTipMessage(message);
+    CommonUtilsUI::showTipMessageBesideField(message, field);
     return false;
 }
 
 std::optional<bool> AccessCtrlMgrViewController::isTextValidTextField(int64_t, UITextField* field) {
     std::string message;
     if (CommonUtils::isPasswordValidErrorMsg(field->text(), &message)) return true;
-    CommonUtilsUI::showTipMessage(message);
+    CommonUtilsUI::showTipMessageBesideField(message, field);
     return false;
 }
 

@@ -175,11 +175,16 @@ private:
     void send(std::shared_ptr<CloudBaseReq> request, bool withOverlay);
     // Hides the overlay of a request that showed it, once.
     void endOverlay(CloudBaseReq* request);
-    void endOthersOverlays();
     void renewed(const OptText& token);
     void renewalFailed();
     void resetViewWithNetWorkStatus(bool connected);
     void revertNetworkSwitch();
+    // The switches a token refusal left moved go back to what the box confirmed, with a tip;
+    // once the renewal has answered (or none is needed: the refused token was an old one).
+    void revertRefusedSwitches();
+    void revertRefusedSwitchesUnlessRenewing();
+    // A failed list load: the manager shows that its tab has no list, when it is that tab.
+    void websiteListFailed(CloudBaseReq* request);
     void getDeviceListSuccess(const Json::Value& answer);
     void getDiskInfoSuccess(const Json::Value& answer);
     void getCloudDiskAccessStatusSuccess(const Json::Value& answer);
@@ -208,6 +213,6 @@ private:
     std::unique_ptr<HubTokenRenewal> m_renewal;
     // Requests that showed the overlay and have not hidden it yet; only compared, never used.
     std::vector<const CloudBaseReq*> m_overlayRequests;
-    // Requests of others refused for the token: their overlays end with the renewal.
-    int m_othersRefused = 0;
+    // The network switch's request was refused for its token: it reverts after the renewal.
+    bool m_networkRefusedForToken = false;
 };

@@ -44,10 +44,8 @@ CloudAppManager::CloudAppManager(CloudAppConfig config) : m_config(std::move(con
     requestLumora();
     m_launchedFromClassroom = false;
     uik::KeyboardManager::sharedManager().setShouldResignOnTouchOutside(true);
-    if (m_config.demoServer) {
-        m_appStoreTimer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-            m_config.demoDelaySeconds, this, &CloudAppManager::loginAsAppStoreMode, {}, false);
-    }
+    m_appStoreTimer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        m_config.demoDelaySeconds, this, &CloudAppManager::loginAsAppStoreMode, {}, false);
     m_bReceiveAPByNormal = false;
     NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
     center.addObserverSelectorNameObject(this, &CloudAppManager::appEnterBackground,
@@ -186,23 +184,20 @@ void CloudAppManager::removeAppStoreTimer() {
 
 void CloudAppManager::loginAsAppStoreMode(NSTimer*) {
     removeAppStoreTimer();
-    if (m_bReceiveAPByNormal || !m_config.demoServer) return;
+    if (m_bReceiveAPByNormal) return;
+    const std::string demoServer = CommonUtils::getDemoServer();
+    ORV_LOG(2, kClientLogModule, "no box announced: demo mode at %s", demoServer.c_str());
     DataCenter& session = DataCenter::sharedInstance();
-    session.setDemoServerHost(hostOf(*m_config.demoServer));
-    session.setAppStoreMode(true);
-    QZHttpRequest::sharedInstance().resetRequestIP(*m_config.demoServer);
-    requestLumoraWithIp(*m_config.demoServer);  // lists the demo box
+    session.setDemoServerHost(hostOf(demoServer));
+    session.setAppStoreMode(true);  // for the rest of the process
+    QZHttpRequest::sharedInstance().resetRequestIP(demoServer);
+    requestLumoraWithIp(demoServer);  // lists the demo box
 }
 
 void CloudAppManager::onReceiveAPWithTypeDevice(int64_t type, ApInfo* device) {
     m_bReceiveAPByNormal = true;
     removeAppStoreTimer();
     if (!device || device->m_strHWID().empty()) return;
-    DataCenter& session = DataCenter::sharedInstance();
-    if (session.isAppStoreMode() && m_config.demoServer &&
-        device->m_strIp() != hostOf(*m_config.demoServer)) {
-        session.setAppStoreMode(false);  // a real box is here: the demo is over
-    }
     ORV_LOG(2, kClientLogModule, "type:%d,AP.hostName:%s, workMode:%s", static_cast<int>(type),
             device->m_strHostName().c_str(), device->m_strMode().c_str());
     loginViewController()->loadViewWithAPType(device, type);

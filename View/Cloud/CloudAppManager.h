@@ -3,8 +3,8 @@
 // box information, forwards discovery events and Wi-Fi changes to the box login screen,
 // probes boxes that fell silent, records logins in the account store and opens the hub, and
 // forwards the console's class model to the logged-in box. "QuitLumoraNoti" tells the console
-// to close the screens. Demo mode (a configured demo server listed when no box answers within
-// ten seconds) exists only when configured, and ends as soon as a real box is listed.
+// to close the screens. Demo mode: when no box is announced within ten seconds, the client turns
+// to the demo server (the "DemoServer" setting) and lists it, for the rest of the process.
 // Main thread only; the destructor stops discovery, the watch and the timer.
 #pragma once
 
@@ -23,8 +23,6 @@
 inline constexpr const char* kQuitLumoraNoti = "QuitLumoraNoti";
 
 struct CloudAppConfig {
-    // The demo server ("host:port"); none, as in the product: demo mode never comes on.
-    std::optional<std::string> demoServer;
     double demoDelaySeconds = 10.0;
     // Where the box accounts are kept; empty: the documents folder.
     std::string accountFolder;

@@ -1,11 +1,12 @@
 #include "View/Cloud/CloudBoxIndexView.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <system_error>
 
 #include "Library/LibCloud/BoxAccountRequests.h"
 #include "Library/LibCloud/CommonUtils.h"
@@ -37,10 +38,17 @@ constexpr CGFloat kBoxInfoLineShare = 0.6;
 // Hundredths of a gigabyte above this are no disk's: a total beyond it reads as none.
 constexpr double kBoxMostHundredths = 1e15;
 
-// The part before the first "G", read as a decimal number, in whole hundredths; 0 for no number.
+// The part before the first "G", read as a decimal number with a point whatever the locale,
+// in whole hundredths; 0 for no number.
 int64_t hundredthsOfGigabytes(const std::string& text) {
     const std::string number = text.substr(0, text.find('G'));
-    const double value = std::strtod(number.c_str(), nullptr) * 100;
+    const char* first = number.data();
+    const char* last = first + number.size();
+    while (first != last && (*first == ' ' || *first == '\t')) ++first;
+    if (first != last && *first == '+') ++first;
+    double parsed = 0;
+    if (std::from_chars(first, last, parsed).ec != std::errc()) return 0;
+    const double value = parsed * 100;
     if (!std::isfinite(value) || std::fabs(value) > kBoxMostHundredths) return 0;
     return static_cast<int64_t>(value);
 }
@@ -383,4 +391,16 @@ void CloudBoxIndexView::httpNetworkError(CloudBaseReq*) {
     CommonUtilsUI::hideActivityIndicator(keyWindowView());
     revertAccess();
     CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("plsCheckNetwork"));
+}
+
+void CloudBoxIndexView::tokenRefusedRequest(CloudBaseReq* request) {
+    CommonUtilsUI::hideActivityIndicator(keyWindowView());
+    if (dynamic_cast<SetCloudDiskStatusReq*>(request)) m_refusedForToken = true;
+}
+
+bool CloudBoxIndexView::revertIfRefusedForToken() {
+    if (!m_refusedForToken) return false;
+    m_refusedForToken = false;
+    revertAccess();
+    return true;
 }

@@ -56,6 +56,11 @@ public:
     void httpReqErrorErrorCodeErrorMessage(CloudBaseReq*, int64_t,
                                            const std::string& message) override;
     void httpNetworkError(CloudBaseReq*) override;
+    // The permission request refused for an expired token: its spinner ends; the switch stays
+    // until the owner has renewed the login and calls revertIfRefusedForToken.
+    void tokenRefusedRequest(CloudBaseReq* request) override;
+    // Back to what the box last confirmed if a refused token left the switch moved; true then.
+    bool revertIfRefusedForToken();
 
     UISwitch* cloudBoxAccessSwitch() const { return m_cloudBoxAccessSwitch.get(); }
     UILabel* usedCapacityLbl() const { return m_usedCapacityLbl.get(); }
@@ -96,5 +101,6 @@ private:
     fnd::Ref<UILabel> m_cloudDiskEnableHint;
     std::optional<double> m_usedShare;
     bool m_confirmedAccess = true;  // the switch starts on
+    bool m_refusedForToken = false;
     fnd::WeakProtocol<CloudBoxIndexViewProtocol> m_delegate;
 };

@@ -1,5 +1,8 @@
-// The two toasts of the cloud screens: each a box added to the top-most controller's view,
-// centred on it, held for two seconds, faded out over one and then removed.
+// The toasts of the cloud screens: each a box added to the top-most controller's view, centred
+// on it, held for two seconds, faded out over one and then removed; a tip about a field sits
+// beside that field instead and is held long enough to read.
+#include <algorithm>
+
 #include "Library/LibCloud/CommonUtils.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Text.h"
@@ -41,18 +44,48 @@ fnd::Ref<UILabel> makeLabel(const std::string& text, CGRect frame) {
     return label;
 }
 
-// Centres the box on the host, then: to shownAlpha over two seconds, to 0 over one, removed.
-void presentToast(UIView* host, const fnd::Ref<UIView>& box, CGFloat shownAlpha) {
-    const CGRect bounds = host->bounds();
-    box->setCenter(CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)));
+// Adds the box to the host, then: to shownAlpha over `show` seconds, to 0 over one, removed.
+void animateToast(UIView* host, const fnd::Ref<UIView>& box, CGFloat shownAlpha, double show) {
     host->addSubview(box.get());
     UIView::animateWithDurationAnimationsCompletion(
-        CommonUtilsUI::kToastShowSeconds, [box, shownAlpha] { box->setAlpha(shownAlpha); },
+        show, [box, shownAlpha] { box->setAlpha(shownAlpha); },
         [box](bool) {
             UIView::animateWithDurationAnimationsCompletion(
                 CommonUtilsUI::kToastFadeSeconds, [box] { box->setAlpha(0); },
                 [box](bool) { box->removeFromSuperview(); });
         });
+}
+
+// Centred on the host, for the usual two seconds.
+void presentToast(UIView* host, const fnd::Ref<UIView>& box, CGFloat shownAlpha) {
+    const CGRect bounds = host->bounds();
+    box->setCenter(CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)));
+    animateToast(host, box, shownAlpha, CommonUtilsUI::kToastShowSeconds);
+}
+
+// The box of a tip: grey, rounded, the text in white, sized from its text.
+fnd::Ref<UIView> tipBox(const std::string& text) {
+    auto font = UIFont::systemFontOfSize(kTipFontSize);
+    const CGSize line = gfx::sizeWithFont(text, font.get());
+    const CGSize boxSize{line.width + kTipExtraWidth, line.height + kTipExtraHeight};
+    auto box = fnd::make<UIView>();
+    box->initWithFrame({{0, 0}, boxSize});
+    box->setBackgroundColor(UIColor::lightGrayColor());
+    box->layer()->setCornerRadius(kTipCornerRadius);
+    auto label = makeLabel(
+        text, {{(boxSize.width - line.width) / 2, (boxSize.height - line.height) / 2}, line});
+    label->setNumberOfLines(0);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setFont(font);
+    label->setTextColor(UIColor::whiteColor());
+    box->addSubview(label.get());
+    return box;
+}
+
+// The field tip on screen, so that the next one about a field takes its place.
+fnd::Weak<UIView>& shownFieldTip() {
+    static fnd::Weak<UIView> tip;
+    return tip;
 }
 
 }  // namespace
@@ -61,21 +94,30 @@ void CommonUtilsUI::showTipMessage(const OptText& text) {
     if (!text) return;
     UIView* host = topView();
     if (!host) return;
-    auto font = UIFont::systemFontOfSize(kTipFontSize);
-    const CGSize line = gfx::sizeWithFont(*text, font.get());
-    const CGSize boxSize{line.width + kTipExtraWidth, line.height + kTipExtraHeight};
-    auto box = fnd::make<UIView>();
-    box->initWithFrame({{0, 0}, boxSize});
-    box->setBackgroundColor(UIColor::lightGrayColor());
-    box->layer()->setCornerRadius(kTipCornerRadius);
-    auto label = makeLabel(
-        *text, {{(boxSize.width - line.width) / 2, (boxSize.height - line.height) / 2}, line});
-    label->setNumberOfLines(0);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setFont(font);
-    label->setTextColor(UIColor::whiteColor());
-    box->addSubview(label.get());
-    presentToast(host, box, kTipShownAlpha);
+    presentToast(host, tipBox(*text), kTipShownAlpha);
+}
+
+void CommonUtilsUI::showTipMessageBesideField(const OptText& text, UIView* field) {
+    if (!text) return;
+    UIView* host = topView();
+    if (!host || !field || !field->window() || field->window() != host->window()) {
+        showTipMessage(text);
+        return;
+    }
+    if (auto shown = shownFieldTip().lock()) shown->removeFromSuperview();
+    auto box = tipBox(*text);
+    const CGRect bounds = host->bounds();
+    const CGRect around = host->convertRectFromView(field->bounds(), field);
+    CGRect frame = box->frame();
+    frame.size.width = std::min(frame.size.width, bounds.size.width);
+    frame.origin.x = std::clamp(CGRectGetMidX(around) - frame.size.width / 2, CGFloat(0),
+                                bounds.size.width - frame.size.width);
+    frame.origin.y = CGRectGetMaxY(around) + kFieldTipGap;
+    if (CGRectGetMaxY(frame) > bounds.size.height)
+        frame.origin.y = CGRectGetMinY(around) - kFieldTipGap - frame.size.height;
+    box->setFrame(frame);
+    shownFieldTip() = fnd::Weak<UIView>(box.get());
+    animateToast(host, box, kTipShownAlpha, kFieldTipShowSeconds);
 }
 
 void CommonUtilsUI::showToastAlertMessage(const OptText& title, const OptText& message) {

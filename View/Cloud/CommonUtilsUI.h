@@ -26,6 +26,9 @@ public:
     // Toast timing: shown, then faded out, then removed.
     static constexpr double kToastShowSeconds = 2.0;
     static constexpr double kToastFadeSeconds = 1.0;
+    // A tip about a field stays this long at full strength before it fades: time to read it.
+    static constexpr double kFieldTipShowSeconds = 4.0;
+    static constexpr CGFloat kFieldTipGap = 6;
 
     // The image of that name in the resource bundle "Cirrane", or nothing.
     static fnd::Ref<UIImage> getImgFromBundleWithName(const std::string& name);
@@ -39,6 +42,10 @@ public:
                                                 const std::string& message);
     // One line of white text on a grey rounded box, centred on the top-most controller.
     static void showTipMessage(const OptText& text);
+    // The tip about a field, placed just below it (above when there is no room), covering no
+    // part of it; a newer tip about the same field replaces the one shown. Without a field on
+    // screen, the plain tip.
+    static void showTipMessageBesideField(const OptText& text, UIView* field);
     // A bold title over a message on a dark 420 × 130 box; nothing when both are absent.
     static void showToastAlertMessage(const OptText& title, const OptText& message);
 

@@ -380,6 +380,7 @@ UICollectionView* DeviceManagerView::deviceListView() {
     m_collectionViewLayout->setScrollDirection(UICollectionViewScrollDirectionVertical);
     m_collectionViewLayout->setMinimumLineSpacing(kGridSpacing);
     m_collectionViewLayout->setMinimumInteritemSpacing(kGridSpacing);
+    m_collectionViewLayout->setPacksLastLine(true);  // a short last row keeps the columns
     m_collectionViewLayout->setSectionInset(kGridInsets);
     m_collectionViewLayout->setItemSize(kCardSize);
     m_deviceListView = fnd::make<UICollectionView>();

@@ -103,6 +103,7 @@ public:
     void httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t code,
                                            const std::string& message) override;
     void httpNetworkError(CloudBaseReq* request) override;
+    void tokenRefusedRequest(CloudBaseReq* request) override { endOverlay(request); }
 
     const std::optional<std::vector<DeviceData>>& deviceList() const { return m_deviceList; }
     const std::vector<DeviceData>& selectedItems() const { return m_selectedItems; }

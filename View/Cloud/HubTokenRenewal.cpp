@@ -5,6 +5,13 @@
 #include "Library/LibCloud/CloudModels.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
+#include "Library/LibComm/Log.h"
+
+namespace {
+
+constexpr unsigned kRenewalLogModule = 10;  // the cloud-box screens
+
+}  // namespace
 
 HubTokenRenewal::HubTokenRenewal(Renewed renewed, Failed failed)
     : m_renewed(std::move(renewed)), m_failed(std::move(failed)) {}
@@ -26,8 +33,15 @@ void HubTokenRenewal::start() {
 }
 
 void HubTokenRenewal::httpRespWithReqObjResponseObj(CloudBaseReq*, const Json::Value& answer) {
+    const OptText token = cloudjson::text(answer, "token");
+    // Without a token the next request is refused again: no session was renewed.
+    if (!token || token->empty()) {
+        ORV_LOG(2, kRenewalLogModule, "renewal answered without a token");
+        fail();
+        return;
+    }
     m_inFlight = false;
-    m_renewed(cloudjson::text(answer, "token"));
+    m_renewed(token);
 }
 
 void HubTokenRenewal::httpReqErrorErrorCodeErrorMessage(CloudBaseReq*, int64_t,

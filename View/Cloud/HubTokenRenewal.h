@@ -1,7 +1,8 @@
 // HubTokenRenewal: logs the hub in again when the box says its token is no longer valid. Only
 // one renewal is in flight however many requests were refused; the renewal's own "token
-// invalid" or error answer and a lost connection all count as a failed renewal, so a refused
-// renewal never starts another. The owner hears the new token or the failure once. Main thread.
+// invalid" or error answer, an answer without a token and a lost connection all count as a
+// failed renewal, so a refused renewal never starts another. The owner hears the new token or
+// the failure once. Main thread.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,14 @@
 #include "View/Cloud/ListCell.h"
 
+#include <algorithm>
+
 #include "View/Cloud/CommonUtilsUI.h"
 
 namespace {
 
 constexpr CGFloat kCellNameWidthShare = 0.25;
+constexpr CGFloat kCellNameMostShare = 0.6;
+constexpr CGFloat kCellTextGap = 12;
 
 fnd::Ref<UILabel> cellLabel(CGRect frame) {
     auto label = fnd::make<UILabel>();
@@ -42,8 +46,15 @@ void ListCell::setWebsiteNameWebsiteUrl(const std::string& name, const std::stri
     if (name.empty()) {
         m_websiteUrlLbl->setFrame(CGRectMake(kLabelInset, 0, w - kLabelInset, h));
     } else {
-        m_websiteNameLbl->setFrame(CGRectMake(kLabelInset, 0, w * kCellNameWidthShare, h));
-        const CGFloat nameWidth = m_websiteNameLbl->frame().size.width;
+        // A quarter of the cell as a column, wider for a longer name while the URL keeps what
+        // it needs: no name is cut while the URL leaves room.
+        const UIFont* font = m_websiteNameLbl->font();
+        const CGFloat nameText = CommonUtilsUI::sizeForStrWithFont(name, font).width + kCellTextGap;
+        const CGFloat urlText = CommonUtilsUI::sizeForStrWithFont(url, font).width;
+        const CGFloat room = w - 2 * kLabelInset - urlText;
+        const CGFloat nameWidth =
+            std::max(w * kCellNameWidthShare, std::min({nameText, room, w * kCellNameMostShare}));
+        m_websiteNameLbl->setFrame(CGRectMake(kLabelInset, 0, nameWidth, h));
         m_websiteUrlLbl->setFrame(
             CGRectMake(nameWidth + kLabelInset, 0, w - nameWidth - kLabelInset, h));
     }

@@ -124,6 +124,15 @@ void LoginViewController::viewWillAppear(bool animated) {
         navigation->navigationBar()->setBackgroundImageForBarMetrics(nullptr, UIBarMetricsDefault);
         navigation->navigationBar()->setShadowImage(nullptr);
     }
+    // Back from a session: a typed password not to be remembered does not wait in the field.
+    if (m_hasLogin && m_loginView) m_loginView->passwordTextField()->setText(rememberedPassword());
+}
+
+std::string LoginViewController::rememberedPassword() const {
+    const auto passwords = CommonUtils::getBoxInfo();
+    if (!passwords) return {};
+    const auto found = passwords->find(m_lastLoginHwid);
+    return found == passwords->end() ? std::string() : found->second;
 }
 
 void LoginViewController::installBackItem() {
@@ -322,6 +331,7 @@ void LoginViewController::httpRespWithReqObjResponseObj(CloudBaseReq* req,
     session.setRole(role.isString() ? OptText(role.asString()) : std::nullopt);
     session.setAccountNamePassword(login->account, login->password);
     const std::string hwid = login->hwid.value_or("");
+    m_lastLoginHwid = hwid;
     saveServerIPWithHwid(hwid);
     if (session.isTeacher()) {
         const Json::Value& token = resp["token"];

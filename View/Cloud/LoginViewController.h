@@ -3,7 +3,8 @@
 // discovery has found. Logs in to the picked box over HTTP; logs in by itself only when the
 // only box comes back at the address where its remembered password was last used (anything
 // else merely pre-fills the account). Driven by the cloud application manager, its delegate,
-// which forwards Wi-Fi changes and discovery events. Main thread only.
+// which forwards Wi-Fi changes and discovery events. Back from a session (logout, an expired
+// login) the password field holds only the password remembered for that box. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +91,8 @@ private:
     void reqCloudDeviceInfo();
     void stopAlertObservers();
     void installBackItem();
+    // The password this device remembers for the box of the last login; empty when none.
+    std::string rememberedPassword() const;
 
     fnd::Ref<UIView> m_noNetworkView;
     fnd::Ref<UIView> m_noApView;
@@ -101,6 +104,7 @@ private:
     fnd::Ref<UIAlertController> m_alert;
     LoginView::ApList m_apList;
     bool m_hasLogin = false;
+    std::string m_lastLoginHwid;
     Shown m_shown = Shown::NoBox;
     fnd::WeakProtocol<LoginViewCtrlProtocol> m_delegate;
 };

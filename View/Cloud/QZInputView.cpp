@@ -1,6 +1,7 @@
 #include "View/Cloud/QZInputView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Library/LibCloud/CommonUtils.h"
@@ -130,11 +131,6 @@ fnd::Ref<UIView> QZInputView::buildFieldBlock() {
             if (last) make.bottom().equalTo(b);
         });
         UIView* r = row.get();
-        uik::makeConstraints(hint, [r](uik::ConstraintMaker& make) {
-            make.left().top().bottom().equalTo(r);
-            make.width().equalTo(r->widthAnchor()).multipliedBy(kHintWidthShare);
-            make.height().equalTo(kRowHeight);
-        });
         uik::makeConstraints(field, [r, hint](uik::ConstraintMaker& make) {
             make.left().equalTo(hint->rightAnchor()).offset(kFieldGap);
             make.right().equalTo(r).offset(-kFieldRightInset);
@@ -143,7 +139,26 @@ fnd::Ref<UIView> QZInputView::buildFieldBlock() {
         });
         above = r;
     }
+    placeHints();
     return block;
+}
+
+void QZInputView::placeHints() {
+    CGFloat widest = 0;
+    for (const auto& hint : m_hintLblArr)
+        widest =
+            std::max(widest, CommonUtilsUI::sizeForStrWithFont(hint->text(), hint->font()).width);
+    for (const auto& hint : m_hintLblArr) {
+        UIView* r = hint->superview();
+        if (!r) continue;
+        uik::remakeConstraints(hint.get(), [r, widest](uik::ConstraintMaker& make) {
+            make.left().top().bottom().equalTo(r);
+            make.height().equalTo(kRowHeight);
+            make.width().greaterThanOrEqualTo(r->widthAnchor()).multipliedBy(kHintWidthShare);
+            make.width().greaterThanOrEqualTo(std::ceil(widest));
+            make.width().equalTo(r->widthAnchor()).multipliedBy(kHintWidthShare).priority(250);
+        });
+    }
 }
 
 void QZInputView::buildButtonBar() {
@@ -168,6 +183,7 @@ void QZInputView::setHintArrPlaceholder(const std::vector<std::string>& hints,
         m_hintLblArr[i]->setText(hints[i]);
         m_tfArr[i]->setPlaceholder(placeholders[i]);
     }
+    placeHints();
 }
 
 void QZInputView::setHintArrTexts(const std::vector<std::string>& hints,
@@ -178,6 +194,7 @@ void QZInputView::setHintArrTexts(const std::vector<std::string>& hints,
         m_hintLblArr[i]->setText(hints[i]);
         m_tfArr[i]->setText(texts[i]);
     }
+    placeHints();
 }
 
 void QZInputView::setTextFieldDisableWithIndex(const std::vector<int64_t>& indexes) {

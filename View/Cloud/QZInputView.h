@@ -96,6 +96,8 @@ private:
     fnd::Ref<UITextField> makeField(int64_t index, const IndexList& secureIndexs);
     void buildCard();
     fnd::Ref<UIView> buildFieldBlock();
+    // The hints' column: 0.3 of a row, wider when a hint needs it, so no hint is cut.
+    void placeHints();
     void buildButtonBar();
     int64_t indexOfField(const UITextField* field) const;
 

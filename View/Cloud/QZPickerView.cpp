@@ -1,5 +1,6 @@
 #include "View/Cloud/QZPickerView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -26,21 +27,27 @@ UIView* PickerCell::initWithFrame(CGRect frame) {
     m_nameLbl->setFont(UIFont::boldSystemFontOfSize(kNameFontSize));
     m_nameLbl->setTextAlignment(NSTextAlignmentCenter);
     addSubview(m_nameLbl.get());
-    // Anchors, not the view itself: the cell is still being made.
-    uik::makeConstraints(m_portraitView.get(), [this](uik::ConstraintMaker& make) {
-        make.left().greaterThanOrEqualTo(leftAnchor());
-        make.right().lessThanOrEqualTo(rightAnchor());
-        make.top().greaterThanOrEqualTo(topAnchor());
-        make.centerX().equalTo(centerXAnchor());
-    });
-    uik::makeConstraints(m_nameLbl.get(), [this](uik::ConstraintMaker& make) {
-        make.left().equalTo(leftAnchor());
-        make.right().equalTo(rightAnchor());
-        make.top().equalTo(m_portraitView->bottomAnchor()).offset(kNameGap);
-        make.bottom().equalTo(bottomAnchor());
-        make.height().lessThanOrEqualTo(kNameFontSize);
-    });
     return this;
+}
+
+void PickerCell::layoutSubviews() {
+    UIView::layoutSubviews();
+    // Everything at the tile's scale: the name line at the foot, the picture above it at its
+    // own size (smaller when it would not fit), centred.
+    const CGSize tile = bounds().size;
+    const CGFloat scale = tile.width / QZPickerView::kSlotWidth;
+    const CGFloat nameHeight = m_nameLbl->text().empty() ? 0 : kNameFontSize * scale;
+    const CGFloat room = std::max<CGFloat>(0, tile.height - nameHeight - kNameGap * scale);
+    UIImage* image = m_portraitView->image();
+    CGSize picture = image ? image->size() : CGSizeZero;
+    picture = {picture.width * scale, picture.height * scale};
+    const CGFloat fit = std::min({CGFloat(1), picture.width > 0 ? tile.width / picture.width : 1,
+                                  picture.height > 0 ? room / picture.height : 1});
+    picture = {picture.width * fit, picture.height * fit};
+    m_portraitView->setFrame(CGRectMake((tile.width - picture.width) / 2, room - picture.height,
+                                        picture.width, picture.height));
+    m_nameLbl->setFrame(CGRectMake(0, tile.height - nameHeight, tile.width, nameHeight));
+    m_nameLbl->setFont(UIFont::boldSystemFontOfSize(kNameFontSize * scale));
 }
 
 UIView* QZPickerView::initWithFrame(CGRect frame) {
@@ -112,11 +119,9 @@ void QZPickerView::reloadView(double) {
                                           (1 - kSmallestScale) * std::fabs(adx - half) / half)
                      : 1.0f;
         cell->setAlpha(scale);
-        if (scaleContents && picker) {
-            const CGAffineTransform t = CGAffineTransformMakeScale(scale, scale);
-            picker->nameLbl()->setTransform(t);
-            picker->portraitView()->setTransform(t);
-        }
+        // A tile lays its picture and name out at its own scale (PickerCell::layoutSubviews):
+        // a transform here would shrink the views but not what they draw, and cut it.
+        if (scaleContents && picker) picker->setNeedsLayout();
         const CGFloat width = kSlotWidth * scale;
         const CGFloat height = kCellHeight * scale;
         cell->setFrame(CGRectMake(

@@ -21,9 +21,12 @@ protected:
 };
 
 // Views of this file are made with fnd::make, then initWithFrame (which builds them).
+// A box's tile: its picture over its name line. Both follow the tile's size, so a tile shrunk
+// away from the centre shows its whole picture, smaller, never a cut-out of it.
 class PickerCell : public UIView {
 public:
     UIView* initWithFrame(CGRect frame) override;
+    void layoutSubviews() override;
     UIImageView* portraitView() const { return m_portraitView.get(); }
     UILabel* nameLbl() const { return m_nameLbl.get(); }
 

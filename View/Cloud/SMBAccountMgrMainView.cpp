@@ -88,6 +88,7 @@ UICollectionView* SMBAccountMgrMainView::accountCollectionView() {
     m_collectionViewLayout->setScrollDirection(UICollectionViewScrollDirectionVertical);
     m_collectionViewLayout->setMinimumLineSpacing(kGridSpacing);
     m_collectionViewLayout->setMinimumInteritemSpacing(kGridSpacing);
+    m_collectionViewLayout->setPacksLastLine(true);  // a short last row keeps the columns
     m_collectionViewLayout->setSectionInset(kGridInsets);
     m_collectionViewLayout->setItemSize(kTileSize);
     m_accountCollectionView = fnd::make<UICollectionView>();

@@ -88,6 +88,7 @@ public:
     void httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t code,
                                            const std::string& message) override;
     void httpNetworkError(CloudBaseReq* request) override;
+    void tokenRefusedRequest(CloudBaseReq* request) override { endIndicator(request); }
 
     // Selection, matched by account name.
     void addSelectedAccount(const SMBAccountInfo& account);

@@ -18,16 +18,29 @@ namespace {
 
 using Validator = bool (*)(const std::string&, std::string*);
 
+// One check of a dialog's text; its tip shows beside the field the text is from.
+struct Check {
+    Validator check;
+    const std::string* text;
+    UIView* field;
+};
+
 // The first failing check shows its message; true when all pass.
-bool allValid(std::initializer_list<std::pair<Validator, const std::string*>> checks) {
-    for (const auto& [check, text] : checks) {
+bool allValid(std::initializer_list<Check> checks) {
+    for (const Check& c : checks) {
         std::string message;
-        if (!check(*text, &message)) {
-            CommonUtilsUI::showTipMessage(message);
+        if (!c.check(*c.text, &message)) {
+            CommonUtilsUI::showTipMessageBesideField(message, c.field);
             return false;
         }
     }
     return true;
+}
+
+// Field i of the open dialog, if there is one.
+UIView* dialogField(const SMBAccountMgrMainView& view, size_t i) {
+    QZInputView* dialog = view.popView();
+    return dialog && i < dialog->tfArr().size() ? dialog->tfArr()[i].get() : nullptr;
 }
 
 // The answer's text of the key; an answer without it keeps what was sent.
@@ -58,9 +71,10 @@ void SMBAccountMgrMainView::addAction(UIButton*) {
         3, {"1"}, {"0", "1"}, {"1"}, [weak](const std::vector<std::string>& texts) {
             auto self = weak.lock();
             if (!self || texts.size() != 3) return;
-            if (!allValid({{CommonUtils::isAccountValidErrorMsg, &texts[0]},
-                           {CommonUtils::isPasswordValidErrorMsg, &texts[1]},
-                           {CommonUtils::isNicknameValidErrorMsg, &texts[2]}}))
+            if (!allValid(
+                    {{CommonUtils::isAccountValidErrorMsg, &texts[0], dialogField(*self, 0)},
+                     {CommonUtils::isPasswordValidErrorMsg, &texts[1], dialogField(*self, 1)},
+                     {CommonUtils::isNicknameValidErrorMsg, &texts[2], dialogField(*self, 2)}}))
                 return;
             self->createAccountWithNamePasswordNickName(texts[0], texts[1], texts[2]);
         });
@@ -94,8 +108,9 @@ void SMBAccountMgrMainView::editAccount(const SMBAccountInfo& account) {
         3, {"0", "1"}, {"0", "1"}, {"1"}, [weak, name](const std::vector<std::string>& texts) {
             auto self = weak.lock();
             if (!self || texts.size() != 3) return;
-            if (!allValid({{CommonUtils::isPasswordValidErrorMsg, &texts[1]},
-                           {CommonUtils::isNicknameValidErrorMsg, &texts.back()}}))
+            if (!allValid({{CommonUtils::isPasswordValidErrorMsg, &texts[1], dialogField(*self, 1)},
+                           {CommonUtils::isNicknameValidErrorMsg, &texts.back(),
+                            dialogField(*self, texts.size() - 1)}}))
                 return;
             self->editAccountWithNamePasswordNickName(name, texts[1], texts.back());
             self->clearSelectedAccount();
@@ -156,7 +171,7 @@ std::optional<bool> SMBAccountMgrMainView::isTextValidTextFieldReplacementString
     if (index == 2) check = CommonUtils::isNicknameInputtingValidErrorMsg;
     if (!check || !field) return true;
     const std::string whole = field->text() + text;
-    return allValid({{check, &whole}});
+    return allValid({{check, &whole, field}});
 }
 
 std::optional<bool> SMBAccountMgrMainView::isTextValidTextField(int64_t index, UITextField* field) {
@@ -166,7 +181,7 @@ std::optional<bool> SMBAccountMgrMainView::isTextValidTextField(int64_t index, U
     if (index == 2) check = CommonUtils::isNicknameValidErrorMsg;
     if (!check || !field) return true;
     const std::string whole = field->text();
-    return allValid({{check, &whole}});
+    return allValid({{check, &whole, field}});
 }
 
 void SMBAccountMgrMainView::send(std::shared_ptr<CloudBaseReq> request, bool withIndicator) {

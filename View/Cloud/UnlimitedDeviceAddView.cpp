@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Library/LibCloud/BoxPolicyRequests.h"
 #include "Library/LibCloud/CommonUtils.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
@@ -68,4 +69,31 @@ void UnlimitedDeviceAddView::initTopBar() {
 
 void UnlimitedDeviceAddView::showFuncBtnWithTypeSelectedCount(int64_t, int64_t count) {
     if (m_countLbl) m_countLbl->setText(std::to_string(count));
+}
+
+void UnlimitedDeviceAddView::httpRespWithReqObjResponseObj(CloudBaseReq* request,
+                                                           const Json::Value&) {
+    const fnd::Ref<UIView> keep(this);
+    endOverlay(request);
+    if (!dynamic_cast<DeviceUnlimitReq*>(request) &&
+        !dynamic_cast<DeviceForbidConnectReq*>(request))
+        return;
+    removeFromSuperview();
+    const fnd::Ref<NSObject> keepDelegate = m_delegate.lockObject();
+    if (UnlimitedDeviceAddViewProtocol* delegate = m_delegate.get()) delegate->optionSuccess();
+}
+
+void UnlimitedDeviceAddView::httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t,
+                                                               const std::string& message) {
+    const fnd::Ref<UIView> keep(this);
+    endOverlay(request);
+    CommonUtilsUI::showTipMessage(message);
+    removeFromSuperview();
+}
+
+void UnlimitedDeviceAddView::httpNetworkError(CloudBaseReq* request) {
+    const fnd::Ref<UIView> keep(this);
+    endOverlay(request);
+    CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("plsCheckNetwork"));
+    removeFromSuperview();
 }

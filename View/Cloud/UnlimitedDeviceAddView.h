@@ -1,7 +1,9 @@
 // UnlimitedDeviceAddView: the base of the device pickers. It is the device manager's grid,
 // groups, cards and selection under a top bar of its own that counts the selected devices, with
 // none of the manager's function buttons; a subclass adds its own and hands the choice to the
-// delegate. No picker sends a request. Made with fnd::make, then init. Main thread only.
+// delegate. A list change a subclass sends with the picker as its delegate closes the picker
+// when it ends: taken (the delegate hears it), refused or lost (a tip says why). Made with
+// fnd::make, then init. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@
 // Optional: the default hears nothing.
 class UnlimitedDeviceAddViewProtocol {
 public:
+    // A list change the picker sent was taken by the box; the picker has closed.
+    virtual void optionSuccess() {}
     // The device chosen in the picker.
     virtual void selectedItemNameMac(const OptText&, const OptText&) {}
 
@@ -33,6 +37,12 @@ public:
         m_delegate = fnd::WeakProtocol<UnlimitedDeviceAddViewProtocol>(delegate);
     }
     UnlimitedDeviceAddViewProtocol* delegate() const { return m_delegate.get(); }
+
+    // Answers to a request sent with the picker as its delegate.
+    void httpRespWithReqObjResponseObj(CloudBaseReq* request, const Json::Value& answer) override;
+    void httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t code,
+                                           const std::string& message) override;
+    void httpNetworkError(CloudBaseReq* request) override;
 
     UILabel* hasSelected() const { return m_hasSelected.get(); }
     UILabel* countLbl() const { return m_countLbl.get(); }

@@ -148,12 +148,14 @@ void WebsiteAddView::setTitle(const std::string& title) { m_titleLbl->setText(ti
 void WebsiteAddView::confirmAction(NSObject*) {
     const std::string url = m_websiteUrlTF->text();
     if (url.empty()) {
-        CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("urlIsEmpty"));
+        CommonUtilsUI::showTipMessageBesideField(CommonUtils::cirraneText("urlIsEmpty"),
+                                                 m_websiteUrlTF.get());
         return;
     }
     if (m_bVerify && !website_input::isWebsiteUrl(url)) {
         ORV_LOG(3, kDialogLogModule, "url is invalid");
-        CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("urlInvalid"));
+        CommonUtilsUI::showTipMessageBesideField(CommonUtils::cirraneText("urlInvalid"),
+                                                 m_websiteUrlTF.get());
         return;
     }
     const fnd::Ref<NSObject> keep = m_delegate.lockObject();

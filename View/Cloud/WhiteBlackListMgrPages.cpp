@@ -43,7 +43,28 @@ void WhiteBlackListMgrView::setWhiteList(SharedWebsiteList list) {
         removeListEmptyView();
     }
     m_listArr = list;
+    m_listLoaded = true;
     loadViewWithList(m_listArr);
+    refreshToolBarStatus();
+}
+
+void WhiteBlackListMgrView::dropList() {
+    m_listArr = nullptr;
+    m_listLoaded = false;
+    m_oprationList.clear();
+    removeSelectedAllStatus();
+    loadViewWithList(m_listArr);
+    refreshToolBarStatus();
+}
+
+void WhiteBlackListMgrView::requestSelectedList() {
+    const fnd::Ref<NSObject> keep = m_delegate.lockObject();
+    WhiteBlackListMgrViewProtocol* delegate = m_delegate.get();
+    if (!delegate) return;
+    if (isWhiteList())
+        delegate->requestWhiteList(false);
+    else
+        delegate->requestBlackList(false);
 }
 
 void WhiteBlackListMgrView::setBlackList(SharedWebsiteList list) { setWhiteList(std::move(list)); }
@@ -107,9 +128,10 @@ void WhiteBlackListMgrView::removeSelectedAllStatus() { m_selectAllBtn->setSelec
 void WhiteBlackListMgrView::removeSelectedItem() { m_oprationList.clear(); }
 
 void WhiteBlackListMgrView::refreshToolBarStatus() {
-    const size_t selected = m_listView->getSelectedIndexArr().size();
+    const size_t selected = m_listLoaded ? m_listView->getSelectedIndexArr().size() : 0;
     m_editBtn->setEnabled(selected == 1);
     m_delBtn->setEnabled(selected >= 1);
+    m_addBtn->setEnabled(m_listLoaded);
 }
 
 void WhiteBlackListMgrView::cellSelectedTotalCount(int64_t, int64_t) {
@@ -131,28 +153,33 @@ void WhiteBlackListMgrView::selectAllAction(NSObject*) {
 }
 
 void WhiteBlackListMgrView::showWhiteList(NSObject*) {
-    if (m_whiteListBtn->isSelected()) return;
+    if (m_whiteListBtn->isSelected()) {
+        if (!m_listLoaded) requestSelectedList();  // the tab's list did not load: ask again
+        return;
+    }
     removeListEmptyView();
     m_blackListBtn->setSelected(false);
     m_whiteListBtn->setSelected(true);
     if (m_selectAllBtn->isSelected()) selectAllAction(nullptr);
-    const fnd::Ref<NSObject> keep = m_delegate.lockObject();
-    if (WhiteBlackListMgrViewProtocol* delegate = m_delegate.get())
-        delegate->requestWhiteList(false);
+    dropList();
+    requestSelectedList();
 }
 
 void WhiteBlackListMgrView::showBlackList(NSObject*) {
-    if (m_blackListBtn->isSelected()) return;
+    if (m_blackListBtn->isSelected()) {
+        if (!m_listLoaded) requestSelectedList();
+        return;
+    }
     removeListEmptyView();
     m_whiteListBtn->setSelected(false);
     m_blackListBtn->setSelected(true);
     if (m_selectAllBtn->isSelected()) selectAllAction(nullptr);
-    const fnd::Ref<NSObject> keep = m_delegate.lockObject();
-    if (WhiteBlackListMgrViewProtocol* delegate = m_delegate.get())
-        delegate->requestBlackList(false);
+    dropList();
+    requestSelectedList();
 }
 
 WebsiteAddView* WhiteBlackListMgrView::openDialog() {
+    if (!m_listLoaded) return nullptr;
     UIViewController* host = topMostController();
     if (!host) return nullptr;
     if (m_popView) m_popView->removeFromSuperview();
@@ -196,6 +223,7 @@ void WhiteBlackListMgrView::removePopView() {
 }
 
 void WhiteBlackListMgrView::delAction(NSObject*) {
+    if (!m_listLoaded) return;
     UIViewController* host = topMostController();
     if (!host) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(

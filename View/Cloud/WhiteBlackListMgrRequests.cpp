@@ -27,6 +27,11 @@ bool isEither(CloudBaseReq* request) {
     return dynamic_cast<White*>(request) || dynamic_cast<Black*>(request);
 }
 
+bool aboutWhiteList(CloudBaseReq* request) {
+    return dynamic_cast<WhiteListAddReq*>(request) || dynamic_cast<WhiteListEditReq*>(request) ||
+           dynamic_cast<WhiteListDelReq*>(request);
+}
+
 std::string originOf(CloudBaseReq* request) {
     if (auto* white = dynamic_cast<WhiteListEditReq*>(request)) return white->origin_website_url;
     if (auto* black = dynamic_cast<BlackListEditReq*>(request)) return black->origin_website_url;
@@ -77,6 +82,7 @@ void WhiteBlackListMgrView::hideIndicatorFor(CloudBaseReq* request) {
 }
 
 void WhiteBlackListMgrView::addWebsiteNameUrl(const std::string& name, const std::string& url) {
+    if (!m_listLoaded) return;
     if (isWhiteList()) {
         auto request = websiteRequest<WhiteListAddReq>(this);
         fillWebsite(*request, name, url);
@@ -91,6 +97,7 @@ void WhiteBlackListMgrView::addWebsiteNameUrl(const std::string& name, const std
 void WhiteBlackListMgrView::editWebsiteNameOriginUrlUrl(const std::string& name,
                                                         const OptText& originUrl,
                                                         const std::string& url) {
+    if (!m_listLoaded) return;
     if (isWhiteList()) {
         auto request = websiteRequest<WhiteListEditReq>(this);
         request->origin_website_url = originUrl.value_or("");
@@ -106,6 +113,7 @@ void WhiteBlackListMgrView::editWebsiteNameOriginUrlUrl(const std::string& name,
 
 void WhiteBlackListMgrView::delSelectedList() {
     m_oprationList.clear();
+    if (!m_listLoaded) return;
     std::vector<std::string> urls;
     for (int64_t position : m_listView->getSelectedIndexArr()) {
         const auto at = static_cast<size_t>(kPageSize * m_curPageIndex + position);
@@ -114,6 +122,7 @@ void WhiteBlackListMgrView::delSelectedList() {
         m_oprationList.push_back(entry);
         urls.push_back(entry->url.value_or(""));
     }
+    if (urls.empty()) return;  // the box is never sent an empty deletion
     if (isWhiteList()) {
         auto request = websiteRequest<WhiteListDelReq>(this);
         request->delUrlArr = urls;
@@ -135,6 +144,12 @@ void WhiteBlackListMgrView::httpRespWithReqObjResponseObj(CloudBaseReq* request,
                                                           const Json::Value& answer) {
     clearSelection();
     hideIndicatorFor(request);
+    // The other tab's list, or none, is shown now: this answer has nothing to change here.
+    if (!m_listLoaded || aboutWhiteList(request) != isWhiteList()) {
+        ORV_LOG(2, kListsLogModule, "(%s) answer for a list not shown", request->className());
+        removePopView();
+        return;
+    }
     if (isEither<WhiteListAddReq, BlackListAddReq>(request) ||
         isEither<WhiteListEditReq, BlackListEditReq>(request)) {
         OptText url = cloudjson::text(answer, "url");

@@ -47,6 +47,7 @@ WhiteBlackListMgrView* WhiteBlackListMgrView::init() {
     buildPageBar();
     buildGrid();
     refreshPreNextBtnStatus();
+    refreshToolBarStatus();  // nothing to add to before the host hands a list over
     return this;
 }
 
@@ -271,6 +272,9 @@ void WhiteBlackListMgrView::removeListEmptyView() {
 }
 
 void WhiteBlackListMgrView::loadNoNetworkView() {
+    // The selected tab has no list now: whatever was shown is not its list.
+    dropList();
+    removeListEmptyView();
     if (m_networkErrorView) m_networkErrorView->removeFromSuperview();
     m_networkErrorView = fnd::make<NoNetworkView>();
     m_networkErrorView->initWithFrame(CGRectZero);

@@ -4,8 +4,10 @@
 // page buttons on the page bar, a long press on an entry as a second way to edit it. The
 // shown list is the very array the host caches: changes made here reach the host's cache.
 // The host (the access-control hub) makes a new panel each time it opens it, is its delegate
-// and hands the lists over; the panel sends its own add, edit and delete requests. Made with
-// fnd::make, then init. Main thread only.
+// and hands the lists over; the panel sends its own add, edit and delete requests. A tab edits
+// only the list the host handed over for it: until then (after a switch, or when the list did
+// not load) the grid is empty and add, edit and delete do nothing. Made with fnd::make, then
+// init. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +84,8 @@ public:
     }
 
     bool isWhiteList() const;
+    // The selected tab's list has been handed over (and is the one shown and edited).
+    bool listLoaded() const { return m_listLoaded; }
     void removeNoNetworkView();
     // n / 16 rounded up, and 1 for an empty list.
     static int64_t calculateTotalPageWithCount(int64_t count);
@@ -124,6 +128,7 @@ public:
     void httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t code,
                                            const std::string& message) override;
     void httpNetworkError(CloudBaseReq* request) override;
+    void tokenRefusedRequest(CloudBaseReq* request) override { hideIndicatorFor(request); }
 
     UIView* topBar() const { return m_topBar.get(); }
     UIView* bottomView() const { return m_bottomView.get(); }
@@ -162,6 +167,10 @@ private:
     // After every answer and error: no mark, no selection, the tool bar refreshed.
     void clearSelection();
     void hideIndicatorFor(CloudBaseReq* request);
+    // No list for the selected tab: nothing shown, nothing to edit until the host hands one.
+    void dropList();
+    // Asks the host for the selected tab's list.
+    void requestSelectedList();
 
     fnd::Ref<UIView> m_topBar;
     fnd::Ref<UIView> m_bottomView;
@@ -176,6 +185,7 @@ private:
     fnd::Ref<QZButton> m_delBtn;
     fnd::Ref<QZButton> m_addBtn;
     SharedWebsiteList m_listArr;
+    bool m_listLoaded = false;
     int64_t m_totalPages = 1;
     int64_t m_curPageIndex = 0;
     fnd::WeakProtocol<WhiteBlackListMgrViewProtocol> m_delegate;
@@ -183,7 +193,6 @@ private:
     fnd::Ref<NoNetworkView> m_networkErrorView;
     fnd::Ref<UIView> m_listEmptyView;
     std::vector<fnd::Ref<ListData>> m_oprationList;
-    // The requests that showed the activity indicator and have not had an answer here; one
-    // that the client no longer holds got its end elsewhere (a refused token).
+    // The requests that showed the activity indicator and have not had their end here.
     std::vector<std::weak_ptr<CloudBaseReq>> m_pending;
 };

@@ -7,6 +7,7 @@
 #include "Library/LibCloud/AccountStore.h"
 #include "Library/LibCloud/CloudMulticast.h"
 #include "Library/LibCloud/CloudProcess.h"
+#include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "tests/Cloud/CloudScreensFixture.h"
@@ -209,19 +210,25 @@ TEST_F(CloudLoginScreen, RememberedLoginIsUsedByItselfOnlyAtItsOwnAddress) {
     }
 }
 
-TEST_F(CloudLoginScreen, DemoTimerDoesNothingUnlessConfigured) {
+TEST_F(CloudLoginScreen, DemoModeTurnsToTheDefaultDemoServerWhenNoBoxIsSet) {
     startBoxes(1);
     startManager();
-    EXPECT_FALSE(manager().demoTimerArmed());
-    advance(11.0);
-    EXPECT_FALSE(DataCenter::sharedInstance().isAppStoreMode());
+    EXPECT_TRUE(manager().demoTimerArmed()) << "armed in every console";
+    EXPECT_EQ(CommonUtils::getDemoServer(), CommonUtils::kDefaultDemoServer);
+    advance(10.1);
+    EXPECT_TRUE(DataCenter::sharedInstance().isAppStoreMode());
+    DataCenter& session = DataCenter::sharedInstance();
+    session.setSambaServerIP(std::string("10.0.0.9"));
+    session.setCloudDiskPath(std::string("disk1"));
+    EXPECT_EQ(session.getCloudDiskPath(), "smb://demo.cloudbox.invalid/disk1")
+        << "the demo server's host stands for every box";
 }
 
-TEST_F(CloudLoginScreen, ConfiguredDemoComesOnAfterTenQuietSecondsAndEndsWithARealBox) {
+TEST_F(CloudLoginScreen, DemoComesOnAfterTenQuietSecondsAndLastsWhenARealBoxComes) {
     startBoxes(2);
-    CloudAppConfig config;
-    config.demoServer = box(0).host->address;  // box 1 plays the demo server
-    startManager(config);
+    // Box 1 plays the demo server, named by the setting.
+    NSUserDefaults::standardUserDefaults().setObjectForKey(box(0).host->address, "DemoServer");
+    startManager();
     ASSERT_TRUE(manager().demoTimerArmed());
     advance(9.9);
     EXPECT_FALSE(DataCenter::sharedInstance().isAppStoreMode());
@@ -231,14 +238,13 @@ TEST_F(CloudLoginScreen, ConfiguredDemoComesOnAfterTenQuietSecondsAndEndsWithARe
     EXPECT_EQ(login().apList().at(0)->m_strIp(), box(0).host->address);
 
     ASSERT_TRUE(announce(1));
-    EXPECT_FALSE(DataCenter::sharedInstance().isAppStoreMode()) << "a real box ends the demo";
+    EXPECT_TRUE(DataCenter::sharedInstance().isAppStoreMode()) << "on until the process ends";
 }
 
 TEST_F(CloudLoginScreen, AnAnnouncementBeforeTenSecondsCancelsTheDemo) {
     startBoxes(2);
-    CloudAppConfig config;
-    config.demoServer = box(0).host->address;
-    startManager(config);
+    NSUserDefaults::standardUserDefaults().setObjectForKey(box(0).host->address, "DemoServer");
+    startManager();
     advance(9.0);
     ASSERT_TRUE(announce(1));
     EXPECT_FALSE(manager().demoTimerArmed());

@@ -1,6 +1,8 @@
 // The cloud screens' view helpers on the virtual clock: both toasts on the top-most
 // controller with their boxes, labels and fade, the one-button alert, the counted progress
 // overlay, the file icons from the box part's bundle, text sizes and the movie test.
+#include <vector>
+
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
@@ -60,6 +62,41 @@ TEST_F(CloudViewUtils, TipToastIsSizedFromItsTextCentredThenFadesAndGoes) {
     EXPECT_LT(uik::presentationAlpha(box), 0.9) << "fading";
     advance(0.6);
     EXPECT_TRUE(toastsOn(m_root->view()).empty());
+}
+
+TEST_F(CloudViewUtils, AFieldsTipSitsBesideItLongEnoughToReadAndTheNextReplacesIt) {
+    struct Case {
+        const char* name;
+        CGRect field;
+        bool below;
+    } cases[] = {{"room below", CGRectMake(300, 200, 400, 40), true},
+                 {"at the bottom", CGRectMake(300, 720, 400, 40), false}};
+    for (const Case& c : cases) {
+        auto field = fnd::make<UITextField>();
+        field->initWithFrame(c.field);
+        m_root->view()->addSubview(field.get());
+        CommonUtilsUI::showTipMessageBesideField(std::string("First tip"), field.get());
+        CommonUtilsUI::showTipMessageBesideField(std::string("A password has 1 to 64 characters"),
+                                                 field.get());
+        auto tipsBeside = [&] {
+            auto toasts = toastsOn(m_root->view());
+            std::erase(toasts, static_cast<UIView*>(field.get()));
+            return toasts;
+        };
+        auto toasts = tipsBeside();
+        ASSERT_EQ(toasts.size(), 1u) << c.name << ": the newer tip replaces the older";
+        const CGRect tip = frameInWindow(toasts[0]);
+        EXPECT_FALSE(CGRectIntersectsRect(tip, c.field)) << c.name << ": the field stays readable";
+        const CGFloat gap = c.below ? CGRectGetMinY(tip) - CGRectGetMaxY(c.field)
+                                    : CGRectGetMinY(c.field) - CGRectGetMaxY(tip);
+        EXPECT_EQ(gap, CommonUtilsUI::kFieldTipGap) << c.name;
+        EXPECT_EQ(CGRectGetMidX(tip), CGRectGetMidX(c.field)) << c.name;
+        advance(CommonUtilsUI::kFieldTipShowSeconds - 0.5);
+        EXPECT_GT(uik::presentationAlpha(toasts[0]), 0.95) << c.name << ": still there to read";
+        advance(0.5 + CommonUtilsUI::kToastFadeSeconds + 0.1);
+        EXPECT_TRUE(tipsBeside().empty()) << c.name;
+        field->removeFromSuperview();
+    }
 }
 
 TEST_F(CloudViewUtils, TwoLineToastPlacesTitleAndMessageOnTheTopMostController) {

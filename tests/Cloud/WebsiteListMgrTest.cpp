@@ -85,6 +85,8 @@ TEST_F(WebsiteListMgr, StartsOnTheWhiteTabWithOneEmptyPage) {
     EXPECT_FALSE(panel->nextBtn()->isEnabled());
     EXPECT_FALSE(panel->editBtn()->isEnabled());
     EXPECT_FALSE(panel->delBtn()->isEnabled());
+    EXPECT_FALSE(panel->addBtn()->isEnabled()) << "no list handed over yet";
+    panel->setWhiteList(panelSites(0));
     EXPECT_TRUE(panel->addBtn()->isEnabled());
     EXPECT_EQ(frameInWindow(panel->topBar()).size.height, 688 * 0.15);
     EXPECT_EQ(frameInWindow(panel->bottomView()).size.height,

@@ -254,6 +254,51 @@ TEST_F(WebsiteListsOnTheBox, ALostListShowsTheNoNetworkNotice) {
     box(0).http->ClearScripts();
 }
 
+TEST_F(WebsiteListsOnTheBox, ATabWhoseListDidNotLoadEditsNothingUntilItDoes) {
+    ASSERT_NO_FATAL_FAILURE(openLists(2, 1));
+    const SharedWebsiteList white = hub()->whiteList();
+    struct Failure {
+        const char* name;
+        SimScript answer;
+    } failures[] = {{"lost", {.closeConnection = true}},
+                    {"refused", {.body = R"({"errorcode": 4, "message": "busy"})"}}};
+    for (const Failure& f : failures) {
+        box(0).http->Script("/cloud/get-blacklist", f.answer);
+        tap(panel()->blackListBtn());  // again on the unloaded tab: asks again
+        ASSERT_TRUE(settle(std::string("the ") + f.name + " black list"));
+        box(0).http->ClearScripts();
+        EXPECT_TRUE(panel()->blackListBtn()->isSelected()) << f.name;
+        EXPECT_TRUE(panel()->networkErrorView()) << f.name << ": shows it did not load";
+        EXPECT_TRUE(shownUrls().empty()) << f.name << ": none of the white list's entries";
+        EXPECT_NE(panel()->listArr(), white) << f.name;
+        EXPECT_FALSE(panel()->addBtn()->isEnabled()) << f.name;
+        tap(panel()->selectAllBtn());
+        EXPECT_FALSE(panel()->delBtn()->isEnabled()) << f.name;
+        // Whatever reaches the panel now edits nothing.
+        panel()->addWebsiteNameUrl("Stray", "www.stray.com");
+        panel()->delSelectedList();
+        ASSERT_TRUE(settle(std::string("nothing after the ") + f.name + " list"));
+        EXPECT_TRUE(requestsTo(0, "/cloud/add-blacklist").empty()) << f.name;
+        EXPECT_TRUE(requestsTo(0, "/cloud/del-blacklist").empty()) << f.name;
+        EXPECT_EQ(urlsOf(*white), boxUrls(true)) << f.name;
+    }
+
+    // Loaded at last: the black list, and edits go to it alone.
+    tap(panel()->blackListBtn());
+    ASSERT_TRUE(settle("the black list"));
+    EXPECT_FALSE(panel()->networkErrorView());
+    EXPECT_EQ(panel()->listArr(), hub()->blackList());
+    EXPECT_EQ(shownUrls(), boxUrls(false));
+    ASSERT_TRUE(panel()->addBtn()->isEnabled());
+    tap(panel()->addBtn());
+    runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(confirmDialog("www.blocked.org", "Blocked"));
+    EXPECT_EQ(boxUrls(false).size(), 2u);
+    EXPECT_EQ(hub()->blackList()->size(), 2u);
+    EXPECT_EQ(urlsOf(*white), boxUrls(true));
+    EXPECT_EQ(urlsOf(CommonUtils::websitesForKey("whiteList")), boxUrls(true));
+}
+
 TEST_F(WebsiteListsOnTheBox, DroppedWithARequestOutTheManagerEndsItsIndicator) {
     ASSERT_NO_FATAL_FAILURE(openLists(2));
     SimScript held;

@@ -1256,6 +1256,14 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(driver().waitUntil(tabShown, kPatienceMs).isNull())
         << "the website lists never opened\n"
         << demo->output.log();
+    // The list in, its spinner gone from the middle.
+    ASSERT_FALSE(
+        driver()
+            .waitUntil(
+                [&](const QImage& shot) { return shot.pixel(kWidth / 2, kHeight / 2) == kWhite; },
+                kPatienceMs)
+            .isNull())
+        << "the white list never came in";
     // Below the strip where the demo's notices pass.
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-website-lists",
                           {QRect(0, 100, kWidth, kHeight - 100)});
@@ -1267,10 +1275,56 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
-    // The hub's way back where its first shot had it: the demo's notices may pass over it now.
-    const std::optional<QPoint> back =
-        WindowDriver::locate(BundleImage("Cirrane.bundle/return.png"), home, QRect(0, 0, 300, 120));
-    ASSERT_TRUE(back) << "no way back from the hub";
+    // The user menu's logout, confirmed, leads to the login, whose password field holds no
+    // password again (it was typed, not remembered): the field's half of the plate looks as it
+    // did before anything was typed.
+    const QImage userIcon = BundleImage("Cirrane.bundle/user.png");
+    ASSERT_FALSE(userIcon.isNull());
+    driver().waitForStill(kPatienceMs);
+    // The demo's notices pass over the bar: the icon once it shows.
+    const std::optional<QPoint> icon = waitForItem(userIcon, QRect(kWidth - 200, 0, 200, 100));
+    ASSERT_TRUE(icon) << "no user icon on the hub";
+    ASSERT_TRUE(driver().click(*icon));
+    // The menu hangs below the icon: its two entries in the system blue, "Log out" below.
+    const QRgb systemBlue = qRgb(0, 122, 255);
+    const QRect under(icon->x() - 260, icon->y() + 25, 275, 110);
+    const QImage sheet = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, systemBlue, under, 40).height() > 30;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(sheet.isNull()) << "no user menu";
+    const QRect entries = WindowDriver::boundsOfColour(sheet, systemBlue, under, 40);
+    ASSERT_TRUE(driver().click(QPoint(entries.center().x(), entries.bottom() - 6)));
+    // The alert's "OK", in the system blue right of the middle, once the alert has come up.
+    const QRect rightOfMiddle(kWidth / 2, kHeight / 3, kWidth / 3, kHeight * 2 / 3);
+    const auto okOf = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, systemBlue, rightOfMiddle, 12);
+    };
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return !okOf(shot).isEmpty(); }, kPatienceMs)
+            .isNull())
+        << "no logout alert";
+    const QImage confirm = driver().waitForStill(kPatienceMs);
+    const QRect ok = okOf(confirm);
+    ASSERT_FALSE(ok.isEmpty()) << "no OK on the logout alert";
+    ASSERT_TRUE(driver().click(ok.center()));
+    ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight)))
+        << "the logout never reached the login\n"
+        << demo->output.log();
+    const QImage again = driver().waitForStill(kPatienceMs);
+    const QRect passwordHalf(kWidth / 2 - 150, plateMiddle + 5, 300,
+                             runs[0].second - plateMiddle - 10);
+    EXPECT_EQ(WindowDriver::differingPixels(login, again, passwordHalf, 16), 0u)
+        << "the password field is not empty after the logout";
+    expectSnapshotRegions(again, "console-xvfb-cloud-after-logout",
+                          {QRect(0, kHeight - 100, kWidth, 100), passwordHalf});
+
+    // The login's way back returns to the console.
+    const std::optional<QPoint> back = WindowDriver::locate(
+        BundleImage("Cirrane.bundle/return.png"), again, QRect(0, 0, 300, 120));
+    ASSERT_TRUE(back) << "no way back from the login";
     ASSERT_TRUE(driver().click(*back));
     ASSERT_FALSE(driver()
                      .waitUntil(

@@ -29,6 +29,7 @@ UICollectionViewFlowLayout::Result UICollectionViewFlowLayout::layout(
         std::vector<CGRect> frames(sec.items.size());
         size_t i = 0;
         bool firstLine = true;
+        CGFloat fullLineGap = sec.interitemSpacing;  // the spacing of the last full line
         while (i < sec.items.size()) {
             // As many items as fit at the minimum spacing; always at least one.
             size_t end = i + 1;
@@ -46,8 +47,14 @@ UICollectionViewFlowLayout::Result UICollectionViewFlowLayout::layout(
                 itemsMain += mainOf(sec.items[k]);
                 lineCross = std::max(lineCross, crossOf(sec.items[k]));
             }
-            const CGFloat gap =
-                count > 1 ? (available - itemsMain) / static_cast<CGFloat>(count - 1) : 0;
+            CGFloat gap = count > 1 ? (available - itemsMain) / static_cast<CGFloat>(count - 1) : 0;
+            const bool roomLeft =
+                end == sec.items.size() &&
+                used + sec.interitemSpacing + mainOf(sec.items[end - 1]) <= available;
+            if (m_packsLastLine && roomLeft)
+                gap = fullLineGap;
+            else
+                fullLineGap = gap;
             CGFloat main = leadMain;
             for (size_t k = i; k < end; ++k) {
                 const CGSize s = sec.items[k];

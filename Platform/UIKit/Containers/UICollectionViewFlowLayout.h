@@ -1,7 +1,9 @@
 // UICollectionViewFlowLayout: places items in lines (rows when vertical). A line takes as many
 // items as fit at the minimum spacing; a line of two or more spreads the leftover space evenly
-// between them; a lone item starts at the leading inset. Optional section headers. Pure
-// geometry over sizes given by the collection view; main thread only.
+// between them; a lone item starts at the leading inset. With packsLastLine, a section's last
+// line that is not full keeps the columns of the lines above (the minimum spacing when it is
+// the only line) instead of spreading out. Optional section headers. Pure geometry over sizes
+// given by the collection view; main thread only.
 #pragma once
 
 #include "Platform/Foundation/Geometry.h"
@@ -30,6 +32,8 @@ public:
     void setSectionInset(UIEdgeInsets i) { m_sectionInset = i; }
     CGSize headerReferenceSize() const { return m_headerSize; }
     void setHeaderReferenceSize(CGSize s) { m_headerSize = s; }
+    bool packsLastLine() const { return m_packsLastLine; }
+    void setPacksLastLine(bool p) { m_packsLastLine = p; }
     bool sectionHeadersPinToVisibleBounds() const { return m_pinHeaders; }
     void setSectionHeadersPinToVisibleBounds(bool p) { m_pinHeaders = p; }
 
@@ -54,4 +58,5 @@ private:
     UIEdgeInsets m_sectionInset{0, 0, 0, 0};
     CGSize m_headerSize{0, 0};
     bool m_pinHeaders = false;
+    bool m_packsLastLine = false;
 };
