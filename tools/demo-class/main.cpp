@@ -58,7 +58,7 @@ Options ParseOptions(int argc, char** argv) {
             options.journal = true;
         } else if ((arg == "--screen" || arg == "--idiom") && i + 1 < argc) {
             options.consoleExtras.insert(options.consoleExtras.end(), {arg, argv[++i]});
-        } else if (arg == "--offscreen") {
+        } else if (arg == "--offscreen" || arg == "--verbose") {
             options.consoleExtras.push_back(arg);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -110,6 +110,32 @@ void SeedDocuments(const std::string& dataDir) {
     }
 }
 
+// A folder made for this run under the environment's temp folder ($TMPDIR, else /tmp), removed
+// with everything in it when the run ends, however main returns.
+class TempFolder {
+public:
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    // The new folder's path, or "" when it cannot be made.
+    std::string Make(const std::string& prefix) {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return {};
+        std::string pattern = (base / (prefix + ".XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) return {};
+        m_path = pattern;
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+};
+
 std::string ConsolePath() {
     const char* given = std::getenv("CLASSROOM_CONSOLE");
     return given && *given ? given : CLASSROOM_CONSOLE_PATH;
@@ -124,34 +150,46 @@ int main(int argc, char** argv) {
             "usage: classroom-demo [--students N] [--boxes N] [--data-dir DIR] [--seconds S]\n"
             "                      [--teacher NAME]\n"
             "                      [--class NAME] [--accept-requests] [--journal]\n"
-            "                      [--screen S] [--idiom I] [--offscreen]\n"
+            "                      [--screen S] [--idiom I] [--offscreen] [--verbose]\n"
             "  runs only inside tools/netns; CLASSROOM_CONSOLE names the console to "
             "start;\n"
-            "  --journal prints what the students received (\"journal: NAME: ...\")\n");
+            "  --journal prints what the students received (\"journal: NAME: ...\")\n"
+            "  without --data-dir the documents folder is made in $TMPDIR (else /tmp) and\n"
+            "  removed when the demo ends\n");
         return options.bad ? 2 : 0;
     }
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "classroom-demo: the demo class runs only inside tools/netns\n");
         return 1;
     }
+    // Without --data-dir the documents folder is the demo's own, in the temp folder the
+    // environment names, and goes with the demo.
+    TempFolder madeDocuments;
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
-        char pattern[] = "/tmp/classroom-demo.XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        dataDir = madeDocuments.Make("classroom-demo");
+        if (dataDir.empty()) {
             std::fprintf(stderr, "classroom-demo: cannot make a documents folder\n");
             return 1;
         }
-        dataDir = pattern;
     }
     SeedDocuments(dataDir);  // before the console makes its own files there
 
     // Files distributed to the students land here, one folder each; gone with the demo.
-    char filesPattern[] = "/tmp/classroom-demo-students.XXXXXX";
-    if (mkdtemp(filesPattern) == nullptr) {
+    TempFolder studentFiles;
+    const std::string filesFolder = studentFiles.Make("classroom-demo-students");
+    if (filesFolder.empty()) {
         std::fprintf(stderr, "classroom-demo: cannot make the students' folder\n");
         return 1;
     }
-    const std::string filesFolder = filesPattern;
+
+    // Without a runtime folder Qt warns and makes one in the temp folder that outlives the
+    // demo; the console gets one of the demo's instead (before any thread starts).
+    TempFolder runtime;
+    if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given == nullptr || *given == '\0') {
+        const std::string made = runtime.Make("classroom-demo-runtime");
+        if (!made.empty()) setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    }
 
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
@@ -173,7 +211,6 @@ int main(int argc, char** argv) {
     ConsoleProcess console;
     if (!console.Start(ConsolePath(), args, teacher)) {
         std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
-        std::filesystem::remove_all(filesFolder);
         return 1;
     }
     const auto print = [&](const std::vector<std::string>& lines) {
@@ -222,6 +259,5 @@ int main(int argc, char** argv) {
     const int status = console.Wait();
     boxes.Stop();
     print(demo.Summary());
-    std::filesystem::remove_all(filesFolder);
     return status;
 }
