@@ -1,5 +1,6 @@
 #include "App/ConsoleLog.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
