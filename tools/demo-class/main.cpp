@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Error.h"
 #include "tools/demo-class/ConsoleProcess.h"
 #include "tools/demo-class/DemoBoxes.h"
 #include "tools/demo-class/DemoClass.h"
@@ -32,6 +33,7 @@ struct Options {
     std::string className = "Demo class";
     std::vector<std::string> consoleExtras;  // passed to the console as they are
     bool journal = false;
+    bool verbose = false;
     bool help = false;
     bool bad = false;
 };
@@ -58,7 +60,10 @@ Options ParseOptions(int argc, char** argv) {
             options.journal = true;
         } else if ((arg == "--screen" || arg == "--idiom") && i + 1 < argc) {
             options.consoleExtras.insert(options.consoleExtras.end(), {arg, argv[++i]});
-        } else if (arg == "--offscreen" || arg == "--verbose") {
+        } else if (arg == "--offscreen") {
+            options.consoleExtras.push_back(arg);
+        } else if (arg == "--verbose") {
+            options.verbose = true;
             options.consoleExtras.push_back(arg);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -136,6 +141,36 @@ private:
     std::string m_path;
 };
 
+// The simulated students' diagnostics (this process's) go to classroom-demo.log in the documents
+// folder, beside the console's log; errors, and with --verbose everything, to the terminal too.
+class StudentsLog {
+public:
+    StudentsLog(const std::string& dataDir, bool verbose)
+        : m_file(
+              std::fopen((std::filesystem::path(dataDir) / "classroom-demo.log").c_str(), "ae")) {
+        fnd::Diag::setSink([file = m_file, verbose](const fnd::DiagEntry& entry) {
+            const char* level = fnd::diagLevelName(entry.level);
+            if (file != nullptr) {
+                std::fprintf(file, "platform %s %s: %s\n", level, entry.category.c_str(),
+                             entry.text.c_str());
+                std::fflush(file);
+            }
+            if (verbose || file == nullptr || entry.level == fnd::DiagLevel::Error)
+                std::fprintf(stderr, "platform %s %s: %s\n", level, entry.category.c_str(),
+                             entry.text.c_str());
+        });
+    }
+    ~StudentsLog() {
+        fnd::Diag::setSink({});
+        if (m_file != nullptr) std::fclose(m_file);
+    }
+    StudentsLog(const StudentsLog&) = delete;
+    StudentsLog& operator=(const StudentsLog&) = delete;
+
+private:
+    FILE* m_file;
+};
+
 std::string ConsolePath() {
     const char* given = std::getenv("CLASSROOM_CONSOLE");
     return given && *given ? given : CLASSROOM_CONSOLE_PATH;
@@ -174,6 +209,7 @@ int main(int argc, char** argv) {
         }
     }
     SeedDocuments(dataDir);  // before the console makes its own files there
+    const StudentsLog studentsLog(dataDir, options.verbose);
 
     // Files distributed to the students land here, one folder each; gone with the demo.
     TempFolder studentFiles;
