@@ -37,6 +37,8 @@ ConsoleOptions ConsoleOptions::parse(int argc, char** argv) {
             options.acceptRequests = true;
         } else if (arg == "--offscreen") {
             options.offscreen = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else {
@@ -52,6 +54,7 @@ void ConsoleOptions::printUsage() {
         "usage: classroom-teacher [--data-dir DIR] [--interface NAME] [--teacher NAME]\n"
         "                         [--class NAME] [--seconds S] [--screen synthetic|DISPLAY]\n"
         "                         [--idiom tablet|phone] [--offscreen] [--accept-requests]\n"
+        "                         [--verbose]\n"
         "  --data-dir DIR    documents folder (default $CLASSROOM_DATA_DIR, else\n"
         "                    $XDG_DATA_HOME/classroom-teacher or "
         "~/.local/share/classroom-teacher)\n"
@@ -67,7 +70,9 @@ void ConsoleOptions::printUsage() {
         "  --idiom phone     lay the console out for a phone (default: tablet)\n"
         "  --offscreen       no window on a display; broadcasts the synthetic picture\n"
         "  --accept-requests accept every student's request to join (the demo class's "
-        "teacher)\n");
+        "teacher)\n"
+        "  --verbose         diagnostics on the terminal too (they always go to\n"
+        "                    classroom-teacher.log in the documents folder)\n");
 }
 
 std::string ConsoleOptions::screenDisplay(const char* windowDisplay) const {

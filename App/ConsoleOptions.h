@@ -14,6 +14,7 @@ struct ConsoleOptions {
     bool acceptRequests = false;
     bool phone = false;
     bool offscreen = false;
+    bool verbose = false;  // diagnostics on the terminal too, not only in the log file
     bool help = false;
     bool bad = false;
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "App/AppDelegate.h"
+#include "App/ConsoleLog.h"
 #include "App/ConsoleOptions.h"
 #include "App/SessionReport.h"
 #include "Library/LibNET/NetworkInterface.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (options.offscreen || ((!display || !*display) && !std::getenv("QT_QPA_PLATFORM")))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.phone) UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+    ConsoleLog::quietLibraries(options.verbose);
 
     // One documents folder for the core, the answer sheets and the views.
     const std::string documents =
@@ -72,10 +74,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     fnd::AppPaths::configure({documents, ""});
+    const bool logged = ConsoleLog::open(documents, options.verbose);
     FindBundle();
     CNetworkInterface::SetPreferredName(options.interfaceName);
 
     std::printf("classroom-teacher\n  documents folder: %s\n", documents.c_str());
+    if (logged) std::printf("  diagnostics: %s/%s\n", documents.c_str(), ConsoleLog::kFileName);
     const auto iface = CNetworkInterface::Current();
     if (!iface || iface->ipv4 == 0) {
         std::fprintf(stderr, "classroom-teacher: no classroom interface with an IPv4 address\n");
@@ -148,5 +152,6 @@ int main(int argc, char** argv) {
     Classroom::shareInstance()->stop();
     report.reset();
     std::printf("session stopped\n");
+    ConsoleLog::close();
     return status;
 }

@@ -154,23 +154,40 @@ function(classroom_test name)
   classroom_add_suites(${name} LABEL ${ARG_LABEL})
 endfunction()
 
-# classroom_add_suites(<target> LABEL <label> [PROCESSORS n] [ENVIRONMENT VAR=value...])
-# One ctest entry a GoogleTest suite of the program, its cases run in one process: a sanitized
-# program spends about half a second starting and checking for leaks, which with one entry a
-# case was a third of the CI test stage. ctest lists the suites when it runs
-# (cmake/SuiteTests.cmake). PROCESSORS: the cores a suite keeps busy (a console with its demo
-# class is several sanitized programs), so ctest runs no more beside it than the cores allow.
+# Suites a ctest entry runs in one process. A sanitized program with the UI kit spends about a
+# processor-second loading, starting Qt and checking for leaks before and after its cases, so
+# the CI build runs a few suites of a program in each process.
+set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest entry")
+
+# Entries that run the console with its demo class: each keeps about two cores busy, so they
+# run one at a time (a shared lock) and first, beside the short suites, rather than one by one
+# at the end of the stage with the other cores idle.
+set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 RESOURCE_LOCK console_and_demo COST 1000)
+
+# classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [ENVIRONMENT VAR=value...])
+# One ctest entry a GoogleTest suite of the program (or CLASSROOM_SUITES_PER_TEST of them), its
+# cases run in one process: a sanitized program spends about half a second starting and
+# checking for leaks, which with one entry a case was a third of the CI test stage. ctest lists
+# the suites when it runs (cmake/SuiteTests.cmake). CONSOLE_RUNS: the suites start the console
+# with its demo class (see above); they keep an entry each, so none waits behind another.
 function(classroom_add_suites target)
-  cmake_parse_arguments(ARG "" "LABEL;PROCESSORS" "ENVIRONMENT" ${ARGN})
-  if(NOT ARG_PROCESSORS)
-    set(ARG_PROCESSORS 1)
+  cmake_parse_arguments(ARG "CONSOLE_RUNS" "LABEL" "ENVIRONMENT" ${ARGN})
+  set(suites_per_test ${CLASSROOM_SUITES_PER_TEST})
+  set(properties PROCESSORS 1)
+  if(ARG_CONSOLE_RUNS)
+    set(properties ${CLASSROOM_CONSOLE_RUN_PROPERTIES})
+    set(suites_per_test 1)
+  endif()
+  if(NOT suites_per_test GREATER 0)
+    set(suites_per_test 1)
   endif()
   set(environment "TZ=UTC" "LANG=C.UTF-8" ${ARG_ENVIRONMENT})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(program [==[$<TARGET_FILE:${target}>]==])
 set(label [==[${ARG_LABEL}]==])
-set(processors [==[${ARG_PROCESSORS}]==])
+set(properties [==[${properties}]==])
+set(suites_per_test [==[${suites_per_test}]==])
 set(working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(environment [==[${environment}]==])
 set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])

@@ -1,7 +1,9 @@
 # Run by ctest before it runs the tests (see classroom_add_suites): lists a test program's
 # GoogleTest suites, again only when the program (or these rules) is newer than the list, and
-# adds one entry a suite, named <program>:<suite> since programs share suite names.
-# In: program, label, processors, working_dir, environment, list_file.
+# adds one entry a suite, named <program>:<suite> since programs share suite names, or one entry
+# a few suites, named <program>:<suite>,<suite>,..., where a build groups them.
+# In: program, label, properties (more of each entry's), suites_per_test, working_dir,
+# environment, list_file.
 get_filename_component(name "${program}" NAME)
 if(NOT EXISTS "${program}")
   add_test("${name}:NOT_BUILT" sh -c "echo '${program} was not built' >&2; exit 1")
@@ -22,17 +24,36 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR
   endif()
   string(REPLACE ";" "," listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
-  set(entries "")
+  # Suites in the order the program lists them, grouped `suites_per_test` to an entry.
+  set(groups "")
+  set(group "")
+  set(count 0)
   foreach(line IN LISTS lines)
     # A suite line is "Suite." or "Suite.  # TypeParam = ..."; its cases follow, indented.
     if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( .*)?$")
-      set(suite "${CMAKE_MATCH_1}")
-      string(APPEND entries
-        "add_test([==[${name}:${suite}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
-        "set_tests_properties([==[${name}:${suite}]==] PROPERTIES LABELS [==[${label}]==]"
-        " PROCESSORS ${processors}"
-        " WORKING_DIRECTORY [==[${working_dir}]==] ENVIRONMENT [==[${environment}]==])\n")
+      list(APPEND group "${CMAKE_MATCH_1}")
+      math(EXPR count "${count} + 1")
+      if(count EQUAL suites_per_test)
+        string(REPLACE ";" "," joined "${group}")
+        list(APPEND groups "${joined}")
+        set(group "")
+        set(count 0)
+      endif()
     endif()
+  endforeach()
+  if(group)
+    string(REPLACE ";" "," joined "${group}")
+    list(APPEND groups "${joined}")
+  endif()
+  string(REPLACE ";" " " properties "${properties}")
+  set(entries "")
+  foreach(suites IN LISTS groups)
+    string(REPLACE "," ".*:" filter "${suites}")
+    string(APPEND entries
+      "add_test([==[${name}:${suites}]==] [==[${program}]==] [==[--gtest_filter=${filter}.*]==])\n"
+      "set_tests_properties([==[${name}:${suites}]==] PROPERTIES LABELS [==[${label}]==]"
+      " ${properties}"
+      " WORKING_DIRECTORY [==[${working_dir}]==] ENVIRONMENT [==[${environment}]==])\n")
   endforeach()
   file(WRITE "${list_file}" "${entries}")
 endif()

@@ -76,6 +76,8 @@ set(classroom_unity_skips
   platform_uikit Platform/UIKit/Controllers/UIPopoverPresentationController.cpp
   platform_uikit Platform/UIKit/Layout/UIViewLayout.cpp
   platform_uikit Platform/UIKit/Text/UITextView.cpp
+  student_sim tools/student-sim/ScreenShareModule.cpp
+  student_sim tools/student-sim/WhiteboardClient.cpp
 )
 
 list(LENGTH classroom_unity_skips count)

@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Media/SoundDevice.h"
 
 namespace {
 
@@ -34,8 +35,12 @@ void OpenALPlayer::initOpenAL(ALenum format, int32_t sampleRate) {
     if (mDevice != nullptr) cleanUpOpenAL();
     m_audioFormat = format;
     m_sampleRate = sampleRate;
+    media::RouteSoundLibraryMessages();
     mDevice = alcOpenDevice(nullptr);
-    if (mDevice == nullptr) return;
+    if (mDevice == nullptr) {
+        media::ReportNoSoundDevice();
+        return;
+    }
     mContext = alcCreateContext(mDevice, nullptr);
     if (mContext == nullptr || alcMakeContextCurrent(mContext) == ALC_FALSE) return;
     alGenSources(1, &m_outSourceID);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Media/AudioSink.h"
+#include "Platform/Media/SoundDevice.h"
 
 namespace media {
 
@@ -25,8 +26,12 @@ public:
     bool Start(const AudioFormat& format, IAudioPull* pull) override {
         Stop();
         if (pull == nullptr || format.FrameBytes() <= 0 || format.channels > 2) return false;
+        RouteSoundLibraryMessages();
         m_device = alcOpenDevice(nullptr);
-        if (m_device == nullptr) return false;
+        if (m_device == nullptr) {
+            ReportNoSoundDevice();
+            return false;
+        }
         m_context = alcCreateContext(m_device, nullptr);
         if (m_context == nullptr || alcMakeContextCurrent(m_context) == ALC_FALSE) {
             Stop();

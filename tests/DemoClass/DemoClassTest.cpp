@@ -3,8 +3,8 @@
 // students join, their thumbnails reach the console and the run ends cleanly with every
 // student's totals. In a window under a private X server, a roll call started from the function
 // menu reaches every student, each answers and the console ends it once all answers are in;
-// the window is kept as a picture. Waits are
-// bounded by poll() on the demo's output.
+// the window is kept as a picture. Without a named documents folder the demo leaves nothing in
+// the temp folder. Waits are bounded by poll() on the demo's output.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,9 +41,12 @@ std::filesystem::path TempFolder(const std::string& name) {
     return path;
 }
 
+// With an empty `data`, the demo makes its own documents folder.
 std::vector<std::string> DemoArgs(const std::filesystem::path& data) {
-    return {CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
-            "--journal",         "--data-dir", data.string()};
+    std::vector<std::string> args = {CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+                                     "--journal"};
+    if (!data.empty()) args.insert(args.end(), {"--data-dir", data.string()});
+    return args;
 }
 
 // Every student's totals at the end: "journal: NAME: N thumbnails delivered, ...".
@@ -83,21 +86,27 @@ protected:
     void SetUp() override { ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns"; }
 };
 
-TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotals) {
-    const auto data = TempFolder("demo-class-offscreen");
-    DemoRun demo(DemoArgs(data), {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
-                                  std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+// Without --data-dir the demo keeps its documents in the temp folder the environment names
+// and leaves nothing there once it ended.
+TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeavingNothing) {
+    const auto temp = TempFolder("demo-class-offscreen");
+    DemoRun demo(DemoArgs({}),
+                 {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + temp.string(),
+                  std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
     ASSERT_TRUE(demo.waitFor("joined:", kStudents, kPatienceMs)) << demo.log();
     ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
     EXPECT_EQ(demo.count("journal: Anna: thumbnails flowing"), 1u) << demo.log();
+    EXPECT_EQ(demo.count("documents folder: " + (temp / "classroom-demo.").string()), 1u)
+        << demo.log();
 
     EXPECT_EQ(demo.stop(), 0) << demo.log();
     EXPECT_EQ(demo.count("session stopped"), 1u) << demo.log();
     const auto totals = ThumbnailTotals(demo.log());
     ASSERT_EQ(totals.size(), kStudents) << demo.log();
     for (int total : totals) EXPECT_GE(total, 1) << demo.log();
-    std::filesystem::remove_all(data);
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the demo left files in " << temp;
+    std::filesystem::remove_all(temp);
 }
 
 TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswered) {
@@ -127,6 +136,8 @@ TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswere
     EXPECT_TRUE(SaveScreen(driver, "demo-class-roll-call"));
 
     EXPECT_EQ(demo.stop(), 0) << demo.log();
+    // A documents folder the teacher named stays, with what the console wrote there.
+    EXPECT_FALSE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(data);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Foundation/Error.h"
 #include "tools/demo-class/ConsoleProcess.h"
 #include "tools/demo-class/DemoBoxes.h"
 #include "tools/demo-class/DemoClass.h"
@@ -32,6 +33,7 @@ struct Options {
     std::string className = "Demo class";
     std::vector<std::string> consoleExtras;  // passed to the console as they are
     bool journal = false;
+    bool verbose = false;
     bool help = false;
     bool bad = false;
 };
@@ -59,6 +61,9 @@ Options ParseOptions(int argc, char** argv) {
         } else if ((arg == "--screen" || arg == "--idiom") && i + 1 < argc) {
             options.consoleExtras.insert(options.consoleExtras.end(), {arg, argv[++i]});
         } else if (arg == "--offscreen") {
+            options.consoleExtras.push_back(arg);
+        } else if (arg == "--verbose") {
+            options.verbose = true;
             options.consoleExtras.push_back(arg);
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
@@ -110,6 +115,62 @@ void SeedDocuments(const std::string& dataDir) {
     }
 }
 
+// A folder made for this run under the environment's temp folder ($TMPDIR, else /tmp), removed
+// with everything in it when the run ends, however main returns.
+class TempFolder {
+public:
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code error;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, error);
+    }
+    // The new folder's path, or "" when it cannot be made.
+    std::string Make(const std::string& prefix) {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return {};
+        std::string pattern = (base / (prefix + ".XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) return {};
+        m_path = pattern;
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+};
+
+// The simulated students' diagnostics (this process's) go to classroom-demo.log in the documents
+// folder, beside the console's log; errors, and with --verbose everything, to the terminal too.
+class StudentsLog {
+public:
+    StudentsLog(const std::string& dataDir, bool verbose)
+        : m_file(
+              std::fopen((std::filesystem::path(dataDir) / "classroom-demo.log").c_str(), "ae")) {
+        fnd::Diag::setSink([file = m_file, verbose](const fnd::DiagEntry& entry) {
+            const char* level = fnd::diagLevelName(entry.level);
+            if (file != nullptr) {
+                std::fprintf(file, "platform %s %s: %s\n", level, entry.category.c_str(),
+                             entry.text.c_str());
+                std::fflush(file);
+            }
+            if (verbose || file == nullptr || entry.level == fnd::DiagLevel::Error)
+                std::fprintf(stderr, "platform %s %s: %s\n", level, entry.category.c_str(),
+                             entry.text.c_str());
+        });
+    }
+    ~StudentsLog() {
+        fnd::Diag::setSink({});
+        if (m_file != nullptr) std::fclose(m_file);
+    }
+    StudentsLog(const StudentsLog&) = delete;
+    StudentsLog& operator=(const StudentsLog&) = delete;
+
+private:
+    FILE* m_file;
+};
+
 std::string ConsolePath() {
     const char* given = std::getenv("CLASSROOM_CONSOLE");
     return given && *given ? given : CLASSROOM_CONSOLE_PATH;
@@ -124,34 +185,47 @@ int main(int argc, char** argv) {
             "usage: classroom-demo [--students N] [--boxes N] [--data-dir DIR] [--seconds S]\n"
             "                      [--teacher NAME]\n"
             "                      [--class NAME] [--accept-requests] [--journal]\n"
-            "                      [--screen S] [--idiom I] [--offscreen]\n"
+            "                      [--screen S] [--idiom I] [--offscreen] [--verbose]\n"
             "  runs only inside tools/netns; CLASSROOM_CONSOLE names the console to "
             "start;\n"
-            "  --journal prints what the students received (\"journal: NAME: ...\")\n");
+            "  --journal prints what the students received (\"journal: NAME: ...\")\n"
+            "  without --data-dir the documents folder is made in $TMPDIR (else /tmp) and\n"
+            "  removed when the demo ends\n");
         return options.bad ? 2 : 0;
     }
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "classroom-demo: the demo class runs only inside tools/netns\n");
         return 1;
     }
+    // Without --data-dir the documents folder is the demo's own, in the temp folder the
+    // environment names, and goes with the demo.
+    TempFolder madeDocuments;
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) {
-        char pattern[] = "/tmp/classroom-demo.XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        dataDir = madeDocuments.Make("classroom-demo");
+        if (dataDir.empty()) {
             std::fprintf(stderr, "classroom-demo: cannot make a documents folder\n");
             return 1;
         }
-        dataDir = pattern;
     }
     SeedDocuments(dataDir);  // before the console makes its own files there
+    const StudentsLog studentsLog(dataDir, options.verbose);
 
     // Files distributed to the students land here, one folder each; gone with the demo.
-    char filesPattern[] = "/tmp/classroom-demo-students.XXXXXX";
-    if (mkdtemp(filesPattern) == nullptr) {
+    TempFolder studentFiles;
+    const std::string filesFolder = studentFiles.Make("classroom-demo-students");
+    if (filesFolder.empty()) {
         std::fprintf(stderr, "classroom-demo: cannot make the students' folder\n");
         return 1;
     }
-    const std::string filesFolder = filesPattern;
+
+    // Without a runtime folder Qt warns and makes one in the temp folder that outlives the
+    // demo; the console gets one of the demo's instead (before any thread starts).
+    TempFolder runtime;
+    if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given == nullptr || *given == '\0') {
+        const std::string made = runtime.Make("classroom-demo-runtime");
+        if (!made.empty()) setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+    }
 
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
@@ -173,7 +247,6 @@ int main(int argc, char** argv) {
     ConsoleProcess console;
     if (!console.Start(ConsolePath(), args, teacher)) {
         std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
-        std::filesystem::remove_all(filesFolder);
         return 1;
     }
     const auto print = [&](const std::vector<std::string>& lines) {
@@ -222,6 +295,5 @@ int main(int argc, char** argv) {
     const int status = console.Wait();
     boxes.Stop();
     print(demo.Summary());
-    std::filesystem::remove_all(filesFolder);
     return status;
 }
