@@ -55,6 +55,9 @@ const QPoint kCloudButton(kSettingsButton.x() - 5 * 45, 45);
 // The box card's "Accounts" and "My disk" buttons on the hub.
 const QPoint kAccountsButton(634, 600);
 const QPoint kMyDiskButton(838, 600);
+// The hub's way back: the navigation bar under the 20-point status bar is 44 points high and
+// puts its left item, a 100 × 30 button led by its arrow, 8 points in and centred.
+const QPoint kHubBackButton(8 + 20, 20 + 44 / 2);
 const QPoint kMessageButton(919, 45);
 const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
 const QPoint kFirstStudent(268, 110);
@@ -1012,11 +1015,9 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << "the hub never came back";
     driver().waitForStill(kPatienceMs);
 
-    // The hub's way back where its first shot had it: the demo's notices may pass over it now.
-    const std::optional<QPoint> back =
-        WindowDriver::locate(BundleImage("Cirrane.bundle/return.png"), home, QRect(0, 0, 300, 120));
-    ASSERT_TRUE(back) << "no way back from the hub";
-    ASSERT_TRUE(driver().click(*back));
+    // The hub's way back where its navigation bar lays it out, not where a grab shows it: the
+    // demo's banner passes over it (and lets the press through).
+    ASSERT_TRUE(driver().click(kHubBackButton));
     ASSERT_FALSE(driver()
                      .waitUntil(
                          [&](const QImage& shot) {
