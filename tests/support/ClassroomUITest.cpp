@@ -212,6 +212,8 @@ bool ClassroomUITest::sendThumbnail(size_t k) {
 
 bool ClassroomUITest::answerRollCall(size_t k, const std::string& name,
                                      const std::string& studentId, const std::string& className) {
+    // A student that has heard no teacher yet would drop its answer.
+    if (!waitUntil([&] { return m_live->group(k).TeacherAddress() != 0; })) return false;
     m_live->group(k).AnswerRollCall(name, studentId, className);
     return waitUntil([&] {
         MemberInfo* m = member(k);
