@@ -678,9 +678,12 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     ASSERT_TRUE(driver().click(*stop));
 
     // The review: the board opened again, then the comment board over it.
+    // Gone only where no corner toast covers its place.
+    const QRect stopPlace(stop->x() - 20, stop->y() - 20, 40, 40);
     const QImage review = driver().waitUntil(
         [&](const QImage& shot) {
-            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar);
+            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar) &&
+                   !CornerToast(shot).intersects(stopPlace);
         },
         kPatienceMs);
     ASSERT_FALSE(review.isNull()) << "no review page";
