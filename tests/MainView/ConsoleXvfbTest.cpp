@@ -43,10 +43,11 @@ constexpr size_t kStudents = 3;
 // The console's regions on a 1024 × 768 tablet window.
 const QRect kHeader(0, 20, kWidth, 50);
 const QRect kMenuColumn(0, 70, 216, kHeight - 70);
-// What stays the same from run to run in every state: the menu column. The header and the
-// list area follow the demo's random hands, messages and batteries (and their toasts over the
-// header and in the corner) and are checked by other means.
-const QRect kSteadyMenu(0, 70, 216, kHeight - 70);
+// What stays the same from run to run in every state: the menu column above the strip where a
+// long toast spans the window's foot. The header and the list area follow the demo's random
+// hands, messages and batteries (and their toasts over the header and in the corner) and are
+// checked by other means.
+const QRect kSteadyMenu(0, 70, 216, kHeight - 70 - 100);
 // The header's last button, the settings, and the message button before it; the first
 // student's cell on the wall.
 const QPoint kSettingsButton(964, 45);
