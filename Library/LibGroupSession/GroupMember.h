@@ -8,7 +8,8 @@
 // Threads: JoinSession, LeaveSession, Present, Announce, SendMessage, SendUnicastMessage and
 // Logout on the owner's thread (the teacher core's main queue). ProcessPacket and
 // ProcessTimeout on the transport's receive thread; they take the packet lock. The saved
-// announcement is shared under its own lock; GetItem takes the queue lock.
+// announcement is stored and sent under its own lock, so announcements leave in the order they
+// were stored; GetItem takes the queue lock.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
@@ -76,7 +77,13 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
         TeacherAnnounced(item.address, item.timeMs);
         return;
     }
-    if (item.kind == kActionLogout || item.kind == kActionTimeout) PeerGone(item.address);
+    if (item.kind == kActionLogout || item.kind == kActionTimeout) {
+        PeerGone(item.address);
+        if (!m_state.activeTeacher) {
+            LeftWhileYielding(item.address);
+            return;
+        }
+    }
     if (item.kind < kActionLogout || item.kind > kActionAnnounce) return;
     if (!m_state.WarmUpOver() || !m_state.activeTeacher) return;
     switch (item.kind) {
@@ -132,6 +139,14 @@ void MemberActions::PeerGone(uint32_t source) {
     if (m_rival != 0 && source == m_rival) SetRival(0);
 }
 
+void MemberActions::LeftWhileYielding(uint32_t source) {
+    const tagMEMBERINFO* member = m_members.FindMemberByIp(source);
+    if (member == nullptr || !member->bLoggedIn) return;
+    if (std::find(m_leftWhileYielding.begin(), m_leftWhileYielding.end(), source) ==
+        m_leftWhileYielding.end())
+        m_leftWhileYielding.push_back(source);
+}
+
 void MemberActions::SetRival(uint32_t address) {
     m_rival = address;
     m_state.activeTeacher = address == 0;
@@ -139,6 +154,10 @@ void MemberActions::SetRival(uint32_t address) {
     CByteWriter(present).WriteU32(address != 0 ? 1 : 0);
     m_services.RaiseEvent(kEvOtherTeacher, present);
     m_services.OtherTeacherOnChannel(address);
+    if (address != 0) return;
+    // The session has forgotten them already, so no later time-out would log them out. One
+    // who came back meanwhile is asked to log in again at its next announcement.
+    for (uint32_t gone : std::exchange(m_leftWhileYielding, {})) Logout(gone);
 }
 
 void MemberActions::SendGreeting(uint32_t address) {

@@ -6,7 +6,8 @@
 // claims another address is dropped and counted.
 // The session yields its channel only to a teacher that keeps announcing it from one address,
 // and takes the channel back once that teacher logs out or falls silent; a stray or forged
-// announcement leaves the class working.
+// announcement leaves the class working. Members who leave meanwhile are logged out on the
+// resume.
 // Owned by the teacher core; main queue only.
 #pragma once
 
@@ -135,6 +136,8 @@ private:
     // A peer logged out or timed out: a candidate or the rival is gone.
     void PeerGone(uint32_t source);
     void SetRival(uint32_t address);
+    // A logged-in member left while the channel was yielded: it is logged out on the resume.
+    void LeftWhileYielding(uint32_t source);
 
     void Login(uint32_t source, std::span<const uint8_t> data);
     void Logout(uint32_t source);
@@ -166,6 +169,7 @@ private:
     DropCounts m_drops;
     std::map<uint32_t, RivalCandidate> m_rivalCandidates;  // by address, bounded
     uint32_t m_rival = 0;
+    std::vector<uint32_t> m_leftWhileYielding;  // addresses of logged-in members, one each
     uint64_t m_teacherAnnouncements = 0;
 };
 

@@ -682,9 +682,12 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     ASSERT_TRUE(driver().click(*stop));
 
     // The review: the board opened again, then the comment board over it.
+    // Gone only where no corner toast covers its place.
+    const QRect stopPlace(stop->x() - 20, stop->y() - 20, 40, 40);
     const QImage review = driver().waitUntil(
         [&](const QImage& shot) {
-            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar);
+            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar) &&
+                   !CornerToast(shot).intersects(stopPlace);
         },
         kPatienceMs);
     ASSERT_FALSE(review.isNull()) << "no review page";
@@ -1322,8 +1325,9 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                           {QRect(0, kHeight - 100, kWidth, 100), passwordHalf});
 
     // The login's way back returns to the console.
-    const std::optional<QPoint> back = WindowDriver::locate(
-        BundleImage("Cirrane.bundle/return.png"), again, QRect(0, 0, 300, 120));
+    // A notice may pass over it: the button once a grab shows it.
+    const std::optional<QPoint> back =
+        waitForItem(BundleImage("Cirrane.bundle/return.png"), QRect(0, 0, 300, 120));
     ASSERT_TRUE(back) << "no way back from the login";
     ASSERT_TRUE(driver().click(*back));
     ASSERT_FALSE(driver()

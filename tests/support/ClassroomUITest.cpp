@@ -11,6 +11,7 @@
 #include <set>
 
 #include "Library/LibGroupSession/MemberRecord.h"
+#include "Library/LibTeacherFrame/CommandSender.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "tests/support/ClassroomCore.h"
@@ -181,11 +182,18 @@ bool ClassroomUITest::waitForMembers(size_t count) {
 }
 
 bool ClassroomUITest::logInStudents(size_t count) {
+    std::vector<size_t> greetings;
+    for (size_t k = 0; k < count; ++k)
+        greetings.push_back(m_live->group(k).Received(cmdword::kGreeting));
     for (size_t k = 0; k < count; ++k) m_live->group(k).LogIn();
+    // The facade shows a login as it greets the student; the student's receive thread may take
+    // the greeting a while later, and until then it knows no teacher to write to.
     return waitUntil([&] {
         for (size_t k = 0; k < count; ++k) {
             MemberInfo* m = member(k);
-            if (!m || !m->bLoggedIn()) return false;
+            if (!m || !m->bLoggedIn() ||
+                m_live->group(k).Received(cmdword::kGreeting) <= greetings[k])
+                return false;
         }
         return true;
     });
@@ -204,6 +212,8 @@ bool ClassroomUITest::sendThumbnail(size_t k) {
 
 bool ClassroomUITest::answerRollCall(size_t k, const std::string& name,
                                      const std::string& studentId, const std::string& className) {
+    // A student that has heard no teacher yet would drop its answer.
+    if (!waitUntil([&] { return m_live->group(k).TeacherAddress() != 0; })) return false;
     m_live->group(k).AnswerRollCall(name, studentId, className);
     return waitUntil([&] {
         MemberInfo* m = member(k);

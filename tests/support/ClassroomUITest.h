@@ -85,7 +85,8 @@ protected:
     // the class did not get there in time.
     bool waitUntil(const std::function<bool()>& done);
     bool waitForMembers(size_t count);
-    // Every student logs in (the first `count`); waits until the facade shows them logged in.
+    // Every student logs in (the first `count`); waits until the facade shows them logged in
+    // and each student has the teacher's greeting (it can write to the teacher from then on).
     bool logInStudents(size_t count);
     // Student k sends a thumbnail of the size the teacher asked for; waits for its picture.
     bool sendThumbnail(size_t k);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibGroupSession/GroupMember.h"
@@ -87,6 +89,37 @@ TEST_F(GroupMemberTest, TimeoutPassResendsTheSavedAnnouncement) {
     big.resize(916);
     EXPECT_TRUE(member.Announce(big, false));
     EXPECT_EQ(sent.back().bytes.size(), 924u);
+}
+
+// Runs the receive thread's periodic pass once, right after the next datagram went out.
+class PassAfterSendTransport : public RecordingGroupTransport {
+public:
+    using RecordingGroupTransport::RecordingGroupTransport;
+    bool SendToGroup(std::span<const uint8_t> d) override {
+        const bool ok = RecordingGroupTransport::SendToGroup(d);
+        if (auto pass = std::exchange(afterSend, nullptr)) pass();
+        return ok;
+    }
+    std::function<void()> afterSend;
+};
+
+// Unblocking messages must not be followed by the blocking announcement it replaced.
+TEST(GroupMemberAnnounce, APeriodicPassDuringANewAnnouncementNeverResendsTheOldOne) {
+    std::vector<SentDatagram> sent;
+    auto owned = std::make_unique<PassAfterSendTransport>(sent);
+    PassAfterSendTransport& transport = *owned;
+    CQueuedGroupMember member(std::move(owned));
+    member.SetSessionId(1);
+    ASSERT_TRUE(member.JoinSession("10.200.0.254", "225.2.1.1", 5000));
+    ASSERT_TRUE(member.Present());
+    const std::vector<uint8_t> blocked{1, 0, 0, 0, 1}, unblocked{1, 0, 0, 0, 0};
+    ASSERT_TRUE(member.Announce(blocked, true));
+    transport.afterSend = [&] { member.ProcessTimeout(1000); };
+    ASSERT_TRUE(member.Announce(unblocked, true));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].bytes, Datagram(kGroupTagAnnounce, 1, unblocked));
+    EXPECT_EQ(sent[2].bytes, Datagram(kGroupTagAnnounce, 1, unblocked))
+        << "the replaced announcement went out after the new one";
 }
 
 TEST_F(GroupMemberTest, MessagesAreFilteredByAddressAndMalformedOnesCounted) {

@@ -246,7 +246,6 @@ TEST_F(OtherTeacherTest, StrayOrForgedAnnouncementsLeaveTheClassWorking) {
 }
 
 TEST_F(OtherTeacherTest, TheClassWaitsForATeacherThatKeepsAnnouncingAndReturnsWhenItLeaves) {
-    LogIn(2, "Student 2");
     struct Case {
         const char* name;
         int32_t departure;  // the rival's last action: a log-out or the session's time-out
@@ -255,6 +254,7 @@ TEST_F(OtherTeacherTest, TheClassWaitsForATeacherThatKeepsAnnouncingAndReturnsWh
     uint32_t now = 5000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        LogIn(2, "Student 2");
         services.Clear();
         Announce(Ip(9), now, TeacherRecord());
         Announce(Ip(9), now + 1000, TeacherRecord());
@@ -286,9 +286,57 @@ TEST_F(OtherTeacherTest, TheClassWaitsForATeacherThatKeepsAnnouncingAndReturnsWh
         EXPECT_TRUE(state.activeTeacher);
         EXPECT_EQ(actions.RivalTeacher(), 0u);
         EXPECT_THAT(ChannelEvents(), ElementsAre(0));
+        EXPECT_EQ(members.FindMember(Mac(2).data())->bLoggedIn, 0u) << "left while it waited";
         ExpectClassWorks(1);
         now += 10 * CGroupMember::kMemberTimeoutMs;
     }
+}
+
+// Through the session itself: it forgets a student the moment it logs out or times out, so
+// the class that waited must not keep showing them once it resumes.
+TEST_F(OtherTeacherTest, StudentsWhoLeftWhileTheClassWaitedAreGoneWhenItResumes) {
+    const auto hear = [&](int host, uint32_t tag, std::span<const uint8_t> payload, uint32_t at) {
+        group.ProcessPacket(Ip(host), BuildGroupDatagram(tag, 1, payload), at);
+        while (auto item = group.GetItem()) actions.ProcessMemberAction(*item);
+    };
+    const auto login = [&](int host, uint32_t at) {
+        hear(host, kGroupTagLogin,
+             WriteMemberInfo(StudentRecord(host, "Student " + std::to_string(host))), at);
+    };
+    const auto loggedIn = [&](int host) { return members.FindMember(Mac(host).data())->bLoggedIn; };
+    for (int host = 1; host <= 3; ++host) login(host, 1000);
+    for (uint32_t at = 2000; at <= 4000; at += 1000)
+        hear(9, kGroupTagAnnounce, TeacherRecord(), at);
+    ASSERT_FALSE(state.activeTeacher);
+
+    // Student 1 logs out and comes back, student 2 falls silent, student 3 stays.
+    hear(1, kGroupTagLogout, {}, 5000);
+    login(1, 6000);
+    for (int host : {1, 3, 9})
+        hear(host, kGroupTagAnnounce, host == 9 ? TeacherRecord() : Report(0), 60000);
+    group.ProcessTimeout(61000);
+    while (auto item = group.GetItem()) actions.ProcessMemberAction(*item);
+    EXPECT_EQ(members.loggedIn, 3) << "the waiting class changes nothing";
+
+    services.Clear();
+    sent.clear();
+    hear(9, kGroupTagLogout, {}, 62000);
+    ASSERT_TRUE(state.activeTeacher);
+    EXPECT_EQ(loggedIn(1), 0u);
+    EXPECT_EQ(loggedIn(2), 0u);
+    EXPECT_EQ(loggedIn(3), 1u);
+    EXPECT_EQ(members.loggedIn, 1);
+    const auto events = services.EventIds();
+    EXPECT_EQ(std::count(events.begin(), events.end(), kEvMemberLogout), 2);
+
+    // The one who came back is asked to log in at its next announcement, and is in again.
+    hear(1, kGroupTagAnnounce, Report(0), 63000);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().to, Ip(1));
+    EXPECT_EQ(WordOf(MessCommand(sent.back())), cmdword::kLoginRequest);
+    login(1, 63100);
+    EXPECT_EQ(loggedIn(1), 1u);
+    EXPECT_EQ(members.loggedIn, 2);
 }
 
 TEST_F(OtherTeacherTest, ShortReportsReadTheirMissingKindBytesAsZero) {

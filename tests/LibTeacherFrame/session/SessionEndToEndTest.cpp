@@ -223,6 +223,8 @@ TEST_F(SessionSandboxTest, ForgedAnnouncementsLeaveTheClassWorkingAndARealTeache
     auto& ben = AddGroupStudent(2, "Ben");
     ben.LogIn();
     ASSERT_TRUE(Await("MemberLogin", 2));
+    // His hand goes to the teacher he knows: the one that greeted him.
+    ASSERT_TRUE(waitFor([&] { return ben.Received(cmdword::kGreeting) >= 1; }, kPatienceSeconds));
     ben.HandUp(true);
     ASSERT_TRUE(Await("handUp", 1));
     EXPECT_EQ(Count(kOtherTeacher), 0u);
