@@ -9,9 +9,9 @@
 // or a choice count outside 1-8 or a blank count outside 1-kMaxBlankCount rejects the stream;
 // choice positions outside the question or out of order are dropped; a true/false value
 // outside {0, 1, 2} reads as unanswered; completion answers are fitted to the blank count.
-// Paper images past kMaxPaperImages or kMaxPaperImageBytes reject the stream before any file
-// is written. A received drawing is stored under a name made from its bytes, so reading the
-// same answers again reuses its file.
+// Paper images past kMaxPaperImages or kMaxPaperImageBytes, or more than kMaxQuestions
+// questions, reject the stream before any file is written. A received drawing is stored under a
+// name made from its bytes, so reading the same answers again reuses its file.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,10 @@ public:
     // leave room for long ones while a crafted stream cannot fill the disk.
     static constexpr size_t kMaxPaperImages = 64;
     static constexpr uint64_t kMaxPaperImageBytes = 128ull << 20;
+    // Marker positions are 16-bit, so a paper is at most 32768 pixels tall, and a marker is 30
+    // high: a column of markers down the whole paper holds 32768 / 30 = 1092 questions. A
+    // paper is answered marker by marker; a stream with more questions than that is damage.
+    static constexpr size_t kMaxQuestions = 32768 / 30;
 
     // Writers. On false the output is left as it was.
     static bool ToStream_QuizPaper(CByteBuffer& out, const CAnswerSheet& sheet);

@@ -189,6 +189,11 @@ bool CAnswerSheetStream::FromStream_Quiz(CAnswerSheet& sheet, const CReadElement
         CElementCursor cursor(questionList);
         CReadElement element;
         while (cursor.Next(kQuestion, element)) {
+            if (questions.size() == kMaxQuestions) {
+                ORV_LOG(2, 9, "answer sheet: paper refused, it has more than %zu questions",
+                        kMaxQuestions);
+                return false;
+            }
             std::unique_ptr<AQuestion> question = ReadQuestion(element);
             if (!question) return false;
             questions.push_back(std::move(question));

@@ -138,7 +138,7 @@ void AnswerSheetFrameView::showPrompt(const std::string& key) {
 }
 
 void AnswerSheetFrameView::showAnswering() {
-    showAppNotification("quiz_started_notification");
+    showAppNotification(oc::localizedText("quiz_started_notification"));
     if (!m_answerListView) {
         m_answerListView = fnd::make<AnswersheetListView>();
         m_answerListView->initWithFrame(contentRect());
@@ -260,7 +260,9 @@ void AnswerSheetFrameView::answersheetRefreshAnswer(NSNotification*) {}
 
 void AnswerSheetFrameView::answersheetSubmitCMDArrived(NSNotification*) {
     if (m_quizPaperView) m_quizPaperView->dismiss();
-    if (drawView) onHandWrittingDone();
+    // Only a drawing still on screen is the student's; a cancelled one stays on the hidden
+    // canvas and must not be sent.
+    if (drawView && drawView->superview()) onHandWrittingDone();
     if (m_answerListView) m_answerListView->submitAllAnswer();
     setState(kSubmitting);
     AnswerSheet_Submit();

@@ -114,6 +114,8 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
                                                     CAnswerSheetFileHelper::kCacheVersion)) {
         return;
     }
+    // The old paper's open popup belongs to the old questions: closed, never sent or stored.
+    if (m_quizPaperView) m_quizPaperView->discardPopups();
     tagSTUDENT_QUIZ_PAPER_CACHE_BASE header;
     header.guidTest = AnswerSheet_GetTestGuidByte();
     header.dwSaveTime = frameNowMilliseconds();

@@ -5,6 +5,7 @@
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
@@ -79,31 +80,46 @@ void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::stri
     if (!bIsResult) zoomToFitView();
 }
 
+// The pages' size comes from the first file's header, so the paper and its markers are laid
+// out at once; the pixels are decoded off the main thread and put in place when they come.
 void AnswerSheetQuizPaperView::setPages() {
+    ++m_pageGeneration;
     for (auto& page : mPages) page->setImage(nullptr);
     mPages.clear();
+    m_pageWanted.clear();
     if (m_Images.empty()) return;
+    m_reduction = 1;
+    const CGSize size = quizpaper::initPageSize(quizpaper::headerSize(m_Images[0]), m_reduction);
+    mPageWidth = mPageWidth_save = size.width;
+    mPageHeight = mPageHeight_save = size.height;
+    mPageOrignX = mPageOrignY = 0;
+    setContentFrame();
+    m_pageWanted.assign(m_Images.size(), false);
     for (size_t i = 0; i < m_Images.size(); ++i) {
-        fnd::Ref<UIImage> image;
-        if (i == 0) {
-            image = quizpaper::loadInitBitmap(m_Images[0], m_reduction);
-            const CGSize size = image ? image->size() : CGSizeZero;
-            mPageWidth = mPageWidth_save = size.width;
-            mPageHeight = mPageHeight_save = size.height;
-            mPageOrignX = mPageOrignY = 0;
-            setContentFrame();
-        } else if (i <= 4) {
-            image = quizpaper::loadCurrentBitmap(m_Images[i], static_cast<int>(mPageWidth),
-                                                 static_cast<int>(mPageHeight));
-        }
         auto page = fnd::make<UIImageView>();
         page->initWithFrame({{mPageOrignX, static_cast<CGFloat>(i) * (mPageHeight + kPageGap)},
                              {mPageWidth, mPageHeight}});
         page->setTag(static_cast<NSInteger>(i));
-        page->setImage(image);
         m_Content->addSubview(page.get());
         mPages.push_back(page);
+        if (i <= 4) requestPage(i);
     }
+}
+
+void AnswerSheetQuizPaperView::requestPage(size_t page) {
+    if (page >= mPages.size() || mPageWidth_save < 1 || mPageHeight_save < 1) return;
+    m_pageWanted[page] = true;
+    fnd::Weak<AnswerSheetQuizPaperView> weak(this);
+    const uint64_t generation = m_pageGeneration;
+    quizpaper::decodePageAsync(m_Images[page], {mPageWidth_save, mPageHeight_save},
+                               [weak, generation, page](fnd::Ref<UIImage> image) {
+                                   auto self = weak.lock();
+                                   if (!self || self->m_pageGeneration != generation ||
+                                       page >= self->mPages.size() || !self->m_pageWanted[page]) {
+                                       return;
+                                   }
+                                   self->mPages[page]->setImage(image);
+                               });
 }
 
 void AnswerSheetQuizPaperView::setContentFrame() {
@@ -119,32 +135,69 @@ void AnswerSheetQuizPaperView::setContentFrame() {
 
 // Positions are in pixels of the original pages: scaled by the first page's reduction.
 void AnswerSheetQuizPaperView::initQuestionView() {
+    mQuesButtons.clear();
+    m_markerFrames.clear();
+    m_markerAt.assign(m_Questions.size(), nullptr);
     if (m_Questions.empty() || !m_Content) return;
     int page = 0;
     const int height = static_cast<int>(mPageHeight);
-    for (size_t i = 0; i < m_Questions.size(); ++i) {
-        const AQuestion& q = *m_Questions[i];
-        const double x = q.m_ptPosition.x * m_reduction;
-        const double y = q.m_ptPosition.y * m_reduction;
+    for (const AQuestion* q : m_Questions) {
+        const double x = q->m_ptPosition.x * m_reduction;
+        const double y = q->m_ptPosition.y * m_reduction;
         page = height > 0 ? static_cast<int>(mPageOrignY + y + kPageGap * page) / height : 0;
         const CGPoint origin{mPageOrignX + x, mPageOrignY + y + kPageGap * page};
-        auto questionButton = UIButton::buttonWithType(UIButtonTypeSystem);
-        questionButton->setFrame(
+        m_markerFrames.push_back(
             {origin, {QuizPaperMarker::kQuestionWidth, QuizPaperMarker::kHeight}});
-        auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
-        scoreButton->setFrame({{origin.x + QuizPaperMarker::kQuestionWidth, origin.y},
-                               {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
-        const auto position = static_cast<int32_t>(i);
-        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, position, bIsResult,
-                               bIsResult ? getAnswerAtIndex(q.GetIndex()) : nullptr);
-        for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
-            b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
-                                               UIControlEventTouchUpInside);
-            m_Content->addSubview(b);
-        }
-        mQuesButtons.push_back(questionButton);
-        if (bIsResult) changeButtonViewWith(position);
     }
+    makeMarkersNearView();
+}
+
+void AnswerSheetQuizPaperView::makeMarkersNearView() {
+    if (m_markerFrames.empty() || !m_ScrollView) return;
+    const CGFloat zoom = m_ScrollView->zoomScale() > 0 ? m_ScrollView->zoomScale() : 1;
+    const CGRect seen = m_ScrollView->bounds();
+    const CGFloat w = seen.size.width / zoom, h = seen.size.height / zoom;
+    const CGRect near{{seen.origin.x / zoom - w / 2, seen.origin.y / zoom - h / 2}, {2 * w, 2 * h}};
+    size_t made = 0;
+    for (size_t i = 0; i < m_markerFrames.size(); ++i) {
+        const CGRect f = m_markerFrames[i];
+        const CGRect whole{f.origin, {f.size.width + QuizPaperMarker::kScoreSide, f.size.height}};
+        if (m_markerAt[i] || !CGRectIntersectsRect(whole, near)) continue;
+        if (made == kMarkersPerTurn) {
+            if (m_markersQueued) return;
+            m_markersQueued = true;
+            fnd::Weak<AnswerSheetQuizPaperView> weak(this);
+            DispatchQueue::main().async([weak] {
+                if (auto self = weak.lock()) {
+                    self->m_markersQueued = false;
+                    self->makeMarkersNearView();
+                }
+            });
+            return;
+        }
+        makeMarker(static_cast<int32_t>(i));
+        ++made;
+    }
+}
+
+void AnswerSheetQuizPaperView::makeMarker(int32_t position) {
+    const AQuestion& q = *m_Questions[static_cast<size_t>(position)];
+    const CGRect frame = m_markerFrames[static_cast<size_t>(position)];
+    auto questionButton = UIButton::buttonWithType(UIButtonTypeSystem);
+    questionButton->setFrame(frame);
+    auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
+    scoreButton->setFrame({{frame.origin.x + QuizPaperMarker::kQuestionWidth, frame.origin.y},
+                           {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
+    QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, position, bIsResult,
+                           bIsResult ? getAnswerAtIndex(q.GetIndex()) : nullptr);
+    for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
+        b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
+                                           UIControlEventTouchUpInside);
+        m_Content->addSubview(b);
+    }
+    m_markerAt[static_cast<size_t>(position)] = questionButton.get();
+    mQuesButtons.push_back(questionButton);
+    changeButtonViewWith(position);
 }
 
 void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
@@ -154,9 +207,13 @@ void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
 }
 
 UIButton* AnswerSheetQuizPaperView::getButtonWithTag(int32_t position) const {
-    for (const auto& b : mQuesButtons)
-        if (b->tag() == position) return b.get();
-    return nullptr;
+    return markerAt(position);
+}
+
+UIButton* AnswerSheetQuizPaperView::markerAt(int32_t position) const {
+    return position >= 0 && static_cast<size_t>(position) < m_markerAt.size()
+               ? m_markerAt[static_cast<size_t>(position)]
+               : nullptr;
 }
 
 AQuestion* AnswerSheetQuizPaperView::questionAt(int32_t position) const {
@@ -169,6 +226,7 @@ AQuestion* AnswerSheetQuizPaperView::questionAt(int32_t position) const {
 
 void AnswerSheetQuizPaperView::scrollViewDidScroll(UIScrollView* scroll) {
     closeAlertWindows();
+    makeMarkersNearView();
     if (scroll->isZooming() || mPageHeight_save <= 0) return;
     const double pitch = (mPageHeight_save + kPageGap) * scroll->zoomScale();
     reloadPagesAt(static_cast<int32_t>(scroll->contentOffset().y / pitch));
@@ -190,12 +248,9 @@ void AnswerSheetQuizPaperView::reloadPagesAt(int32_t p) {
         hide = p + 3;
     }
     ORV_LOG(5, 0, "quiz paper: show page %d, drop page %d\n", show, hide);
-    for (const auto& v : m_Content->subviews())
-        if (auto* image = dynamic_cast<UIImageView*>(v.get()); image && v->tag() == hide)
-            image->setImage(nullptr);
-    mPages[static_cast<size_t>(show)]->setImage(quizpaper::loadCurrentBitmap(
-        m_Images[static_cast<size_t>(show)], static_cast<int>(mPageWidth_save),
-        static_cast<int>(mPageHeight_save)));
+    mPages[static_cast<size_t>(hide)]->setImage(nullptr);
+    m_pageWanted[static_cast<size_t>(hide)] = false;
+    requestPage(static_cast<size_t>(show));
 }
 
 void AnswerSheetQuizPaperView::zoomToFitView() {
@@ -221,6 +276,7 @@ void AnswerSheetQuizPaperView::scrollViewDidZoom(UIScrollView* scroll) {
 void AnswerSheetQuizPaperView::layoutSubviews() {
     BaseView::layoutSubviews();
     if (m_ScrollView) scrollViewDidZoom(m_ScrollView.get());
+    makeMarkersNearView();
 }
 
 void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
@@ -229,6 +285,7 @@ void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
     else
         zoomToFitView();
     reCalculateSizeData();
+    makeMarkersNearView();
 }
 
 void AnswerSheetQuizPaperView::fingerTap(UIGestureRecognizer*) { closeAlertWindows(); }

@@ -39,6 +39,7 @@ class AnswerSheetQuizPaperView : public BaseView,
 public:
     static constexpr CGFloat kPageGap = 30, kMinZoom = 0.6, kMaxZoom = 2.0;
     static constexpr double kAlertSeconds = 10;
+    static constexpr size_t kMarkersPerTurn = 8;
 
     ~AnswerSheetQuizPaperView() override;
     UIView* initWithFrame(CGRect frame) override;
@@ -59,6 +60,9 @@ public:
                                const std::vector<AQuestion*>& questions);
     void show() { answersheet::addToKeyRoot(this); }
     void dismiss();
+    // Closes the essay and completion popups without sending what they hold: their question
+    // belongs to a paper that is being replaced.
+    void discardPopups();
     void changeButtonViewWith(int32_t position);
     void closeAlertWindows();
     UIButton* getButtonWithTag(int32_t position) const;
@@ -105,6 +109,8 @@ public:
     bool isResult() const { return bIsResult; }
     int32_t currentPosition() const { return mCurrentPosition; }
     CGFloat pageReduction() const { return m_reduction; }
+    // The marker's question button, or null while the marker has not been made.
+    UIButton* markerAt(int32_t position) const;
 
 private:
     void initData();
@@ -112,6 +118,12 @@ private:
     void setPages();
     void setContentFrame();
     void initQuestionView();
+    // Markers are made when their place comes within half a screen of the visible part, a few
+    // on each turn of the main loop: a paper of many questions shows at once and the screen
+    // answers while the rest are made.
+    void makeMarkersNearView();
+    void makeMarker(int32_t position);
+    void requestPage(size_t page);
     void reloadPagesAt(int32_t page);
     void zoomToFitView();
     void reCalculateSizeData();
@@ -149,7 +161,12 @@ private:
     std::vector<AQuestion*> m_Questions;
     StudentResultAnswers m_Answers;
     std::vector<fnd::Ref<UIImageView>> mPages;
-    std::vector<fnd::Ref<UIButton>> mQuesButtons;
+    std::vector<fnd::Ref<UIButton>> mQuesButtons;  // in the order they were made
+    std::vector<CGRect> m_markerFrames;            // question button of every position
+    std::vector<UIButton*> m_markerAt;             // by position; null until made
+    std::vector<bool> m_pageWanted;                // pages whose decoded image may be shown
+    uint64_t m_pageGeneration = 0;                 // a decode of an older set is dropped
+    bool m_markersQueued = false;                  // a later turn makes more markers
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;
     double mPageWidth_save = 0, mPageHeight_save = 0;
     CGFloat m_reduction = 1;  // of the first page; marker positions are scaled by it

@@ -152,6 +152,15 @@ void AnswerSheetQuizPaperView::closeAlertWindows() {
     alertEssayResult = nullptr;
 }
 
+void AnswerSheetQuizPaperView::discardPopups() {
+    const fnd::Ref<QuizPaperPopupEssay> essay = m_PopupEssay;
+    const fnd::Ref<QuizPaperPopupCompletion> completion = m_PopupCompletion;
+    m_PopupEssay = nullptr;
+    m_PopupCompletion = nullptr;
+    if (essay) essay->dismiss();
+    if (completion) completion->dismiss();
+}
+
 // A popup still open is committed as if OK were pressed; a cancelled one is already forgotten.
 void AnswerSheetQuizPaperView::dismiss() {
     endEditing(true);
@@ -162,6 +171,7 @@ void AnswerSheetQuizPaperView::dismiss() {
     bIsResult = false;
     releaseTimer();
     closeAlertWindows();
+    ++m_pageGeneration;  // a decode still running is dropped when it comes
     const auto children = m_ScrollView->subviews();
     for (const auto& child : children) child->removeFromSuperview();
     removeFromSuperview();
@@ -196,9 +206,10 @@ void AnswerSheetQuizPaperView::QuizListAnswerChanged(NSNotification* n) {
 }
 
 void AnswerSheetQuizPaperView::QuizListQuesFocusChanged(NSNotification* n) {
-    if (UIButton* button = getButtonWithTag(indexOf(n))) {
+    const int32_t position = indexOf(n);
+    if (position >= 0 && static_cast<size_t>(position) < m_markerFrames.size()) {
         const CGFloat zoom = m_ScrollView->zoomScale();
-        const CGRect f = button->frame();
+        const CGRect f = m_markerFrames[static_cast<size_t>(position)];
         const CGFloat y = f.origin.y * zoom - m_ScrollView->contentOffset().y;
         if (y < 0 || y > 665)
             m_ScrollView->scrollRectToVisibleAnimated(

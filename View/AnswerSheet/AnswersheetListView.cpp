@@ -39,8 +39,10 @@ UIView* AnswersheetListView::initWithFrame(CGRect frame) {
     return this;
 }
 
+// Idempotent: a list reused for a new paper after a submit listens again.
 void AnswersheetListView::observeNotifications() {
     auto& centre = NSNotificationCenter::defaultCenter();
+    centre.removeObserver(this);
     centre.addObserverSelectorNameObject(this, &AnswersheetListView::quesViewClicked,
                                          "quesViewClicked");
     centre.addObserverSelectorNameObject(this, &AnswersheetListView::alertChoiceClicked,
@@ -121,6 +123,7 @@ void AnswersheetListView::layoutSubviews() {
 void AnswersheetListView::setAnswerSheetAndAnswerPath(const CAnswerSheet* sheet,
                                                       const std::string& answersPath) {
     if (!sheet) return;
+    observeNotifications();  // a submit's dismiss stopped them
     m_currentRow = -1;
     mAnswerSheet = *sheet;  // the same question objects as the owner's sheet
     gQuizAnswersFile = answersPath;

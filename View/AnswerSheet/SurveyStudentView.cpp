@@ -38,7 +38,7 @@ constexpr CGFloat kItemLeft = 12;
 constexpr CGFloat kItemRight = 60;
 constexpr CGFloat kItemMinHeight = 60;
 constexpr CGFloat kItemGap = 10;
-constexpr CGFloat kResultSide = 200;
+constexpr CGFloat kResultSide = kToolbarHeight - 2 * kSubmitInset;
 constexpr CGFloat kUnboundedHeight = 1e6;
 
 // The picture drawn `width` points wide, its aspect kept.
@@ -242,9 +242,12 @@ void SurveyStudentView::setContentView(fnd::Ref<UIImage> picture, uint32_t count
     m_resultIcon = fnd::make<BaseImageView>();
     m_resultIcon->initWithImage(UIImage::imageNamed("survey_correct.png"));
     addSubview(m_resultIcon.get());
+    // In the top bar, where the submit button was: over the content it would hide the
+    // choices' texts the student is reading the result from.
     uik::makeConstraints(m_resultIcon.get(), [&](uik::ConstraintMaker& make) {
         make.size().equalTo(CGSize{kResultSide, kResultSide});
-        make.center().equalTo(this);
+        make.right().equalTo(rightAnchor()).offset(-kBarEdge);
+        make.centerY().equalTo(topAnchor()).offset(kToolbarHeight / 2);
     });
     m_resultIcon->setHidden(true);
     setNeedsLayout();

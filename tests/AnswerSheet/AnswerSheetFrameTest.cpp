@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
+#include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
+#include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
@@ -23,6 +25,8 @@ namespace answersheet_frame_test {
 namespace fs = std::filesystem;
 
 using namespace quizframe_test;
+
+const _GUID kSecondSheet{{0xC8, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
 
 // A sheet named "ab" with one choice question (index 0) on one page drawn into the folder.
 CAnswerSheet PaperWithImage(const std::string& folder) {
@@ -81,6 +85,32 @@ protected:
         return tempRoot() + "/Documents/Quiz/AnswerSheet/AnswerSheetTemp/QuizPaperImageTemp";
     }
 
+    // A paper of the five kinds on one page, named `name`.
+    void ArrivePaperWithPage(const std::string& name) {
+        ArrivePaper(QuizFile(answerlist_test::FiveKinds(), name,
+                             {quizpaper_test::WritePage(tempRoot(), 0, {600, 800})}));
+        ASSERT_TRUE(frame->quizPaperView());
+    }
+    // A tap on the question's marker, then on the choice alert's letter.
+    void ChooseOnThePaper(int32_t row, int32_t letter) {
+        advance(1);
+        frame->quizPaperView()->markerAt(row)->sendActionsForControlEvents(
+            UIControlEventTouchUpInside);
+        ASSERT_TRUE(frame->quizPaperView()->choiceAlert());
+        frame->quizPaperView()->choiceAlert()->button(letter)->sendActionsForControlEvents(
+            UIControlEventTouchUpInside);
+        runUntilIdle();
+    }
+    std::vector<uint32_t> SentQuestions() {
+        net.RunFor(0);
+        std::vector<uint32_t> out;
+        for (const AnswerPiece& piece : AnswerPieces()) out.push_back(piece.question);
+        return out;
+    }
+    const AAnswer* AnswerAt(int32_t row) const {
+        return frame->answerSheet().GetQuestion(row)->GetAnswer();
+    }
+
     fnd::Ref<UIViewController> host;
     fnd::Ref<AnswerSheetFrameView> frame;
 };
@@ -118,7 +148,7 @@ TEST_F(AnswerSheetFrame, WholeQuizFromStartToResultAndAgain) {
     EXPECT_TRUE(fs::exists(frame->paperCacheFile()));
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0]->alertBody(), "quiz_started_notification");
+    EXPECT_EQ(notices[0]->alertBody(), "The quiz has started");
     EXPECT_EQ(notices[0]->applicationIconBadgeNumber(), 1);
 
     frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
@@ -187,6 +217,8 @@ TEST_F(AnswerSheetFrame, GarbledPaperKeepsTheRunningQuiz) {
         {"not a quiz file", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
         {"quiz header, cut stream",
          std::vector<uint8_t>(golden::kQuizFile.begin(), golden::kQuizFile.begin() + 20)},
+        {"more questions than a paper holds",
+         QuizFile(answerlist_test::FiveKinds(CAnswerSheetStream::kMaxQuestions), "Huge")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +342,154 @@ TEST_F(AnswerSheetFrame, ResultSnapshot) {
     ASSERT_TRUE(Shows(frame->resultListView()));
     runUntilIdle();
     expectSnapshot("answersheet_frame_result", frame->shell());
+}
+
+// The teacher's commands that need no payload: "arrived" opens answering, "refresh answer"
+// changes nothing, the forced submit hands in and tells the teacher, "stop result" closes.
+TEST_F(AnswerSheetFrame, TheTeachersPlainCommandsDriveTheStates) {
+    Send(kStart);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Fractions"));
+    Send(kStart);
+    Send(kArrived);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+    EXPECT_TRUE(Shows(frame->listView()));
+    EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
+
+    frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
+    const auto answers = Bytes(frame->quizAnswersFile());
+    Send(kRefreshAnswer);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+    EXPECT_TRUE(Shows(frame->listView()));
+    EXPECT_EQ(Bytes(frame->quizAnswersFile()), answers);
+
+    Send(kSubmitCommand);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitting);
+    EXPECT_EQ(Prompt(), oc::localizedText("IDS_ANSWERSHEET_VIEW_STUDENT_STATE_SUMBITING"));
+    EXPECT_FALSE(Shows(frame->listView()));
+    net.RunFor(0);
+    ASSERT_FALSE(Announcements().empty());
+    EXPECT_NE(Announcements().back().state, CAnswerSheetClientTransaction::kAnswering);
+
+    Send(kStopResult);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kClosed);
+    EXPECT_EQ(frame->shell(), nullptr);
+}
+
+// After a submit the teacher sends a new paper without stopping: taps on the new paper are
+// stored, written and sent like the first paper's.
+TEST_F(AnswerSheetFrame, ASecondPaperAfterASubmitIsAnsweredOnThePaper) {
+    Send(kStart);
+    ArrivePaperWithPage("First");
+    ChooseOnThePaper(answerlist_test::kChoiceRow, 2);
+    ASSERT_EQ(AnswerAt(answerlist_test::kChoiceRow)->ToChoiceAnswer()->GetChoiceIndex(),
+              (std::vector<int32_t>{2}));
+    frame->onSubmitClick();
+    Send(kSubmited);
+    const auto first = SentQuestions();
+    ASSERT_EQ(first.size(), 1u);
+
+    StartAnswerSheet(kSecondSheet);  // the teacher's next quiz
+    ArrivePaperWithPage("Second");
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+    EXPECT_FALSE(fs::exists(frame->quizAnswersFile()));
+    ChooseOnThePaper(answerlist_test::kChoiceRow, 1);
+    EXPECT_EQ(AnswerAt(answerlist_test::kChoiceRow)->ToChoiceAnswer()->GetChoiceIndex(),
+              (std::vector<int32_t>{1}));
+    EXPECT_FALSE(Bytes(frame->quizAnswersFile()).empty());
+    EXPECT_EQ(frame->quizPaperView()
+                  ->markerAt(answerlist_test::kChoiceRow)
+                  ->titleForState(UIControlStateNormal),
+              "B");
+
+    advance(1);
+    frame->quizPaperView()
+        ->markerAt(answerlist_test::kEssayRow)
+        ->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(frame->quizPaperView()->essayPopup());
+    frame->quizPaperView()->essayPopup()->contentText()->setText("second essay");
+    frame->quizPaperView()->clickedEssayPopupButtonWith(1);
+    EXPECT_EQ(AnswerAt(answerlist_test::kEssayRow)->ToEssayAnswer()->GetAnswer(), "second essay");
+
+    CAnswerSheet stored;
+    ASSERT_TRUE(CAnswerSheetFileHelper::ReadAnswerSheet(stored, frame->paperCacheFile(),
+                                                        frame->quizAnswersFile(),
+                                                        CAnswerSheetFileHelper::kCacheVersion));
+    EXPECT_EQ(stored.GetQuestion(answerlist_test::kChoiceRow)
+                  ->GetAnswer()
+                  ->ToChoiceAnswer()
+                  ->GetChoiceIndex(),
+              (std::vector<int32_t>{1}));
+    EXPECT_EQ(
+        stored.GetQuestion(answerlist_test::kEssayRow)->GetAnswer()->ToEssayAnswer()->GetAnswer(),
+        "second essay");
+    const uint32_t base = answerlist_test::kIndexBase;
+    EXPECT_EQ(SentQuestions(), (std::vector<uint32_t>{base + answerlist_test::kChoiceRow,
+                                                      base + answerlist_test::kChoiceRow,
+                                                      base + answerlist_test::kEssayRow}));
+}
+
+// An essay or completion popup of the old paper open when a new paper arrives: closed, its
+// text neither stored in the new sheet, nor written, nor sent.
+TEST_F(AnswerSheetFrame, ANewPaperClosesTheOldPapersPopupWithoutCommittingIt) {
+    TopView::setSuperView(host->view());
+    for (const int32_t row : {answerlist_test::kEssayRow, answerlist_test::kCompletionRow}) {
+        SCOPED_TRACE(row);
+        Send(kStart);
+        ArrivePaperWithPage("Old");
+        const size_t sentBefore = SentQuestions().size();
+        advance(1);
+        AnswerSheetQuizPaperView* old = frame->quizPaperView();
+        old->markerAt(row)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        fnd::Ref<CPopupView> popup;
+        if (row == answerlist_test::kEssayRow) {
+            ASSERT_TRUE(old->essayPopup());
+            old->essayPopup()->contentText()->setText("typed for the old paper");
+            popup = fnd::Ref<CPopupView>(old->essayPopup());
+        } else {
+            ASSERT_TRUE(old->completionPopup());
+            old->completionPopup()->setAnswer({"old", "blank"});
+            popup = fnd::Ref<CPopupView>(old->completionPopup());
+        }
+        ASSERT_TRUE(popup->superview());
+
+        ArrivePaperWithPage("New");
+        EXPECT_FALSE(popup->superview()) << "the old popup is closed";
+        EXPECT_FALSE(AnswerAt(row)->IsValid()) << "the new paper starts unanswered";
+        EXPECT_FALSE(fs::exists(frame->quizAnswersFile()));
+        EXPECT_EQ(SentQuestions().size(), sentBefore) << "nothing sent for the old popup";
+        Send(kStop);
+    }
+    TopView::setSuperView(nullptr);
+}
+
+// The teacher's submit saves a drawing only while the handwriting view is open: one the
+// student cancelled stays unsent.
+TEST_F(AnswerSheetFrame, AForcedSubmitSendsOnlyADrawingStillOnScreen) {
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "open");
+        if (!cancelled) StartAnswerSheet(kSecondSheet);  // the teacher's next quiz
+        Send(kStart);
+        ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Drawing"));
+        const size_t sentBefore = SentQuestions().size();
+        frame->listView()->onHandWrittingImageClickedAtWithAns(answerlist_test::kHandwritingRow,
+                                                               "");
+        ASSERT_TRUE(Shows(frame->handwritingView()));
+        UIView* canvas = frame->handwritingView()->canvas();
+        window()->layoutIfNeeded();
+        advance(1);
+        drag(canvas->convertPointToView({100, 100}, nullptr),
+             canvas->convertPointToView({400, 300}, nullptr));
+        runUntilIdle();
+        if (cancelled) frame->onHandWrittingCancel();
+
+        Send(kSubmitCommand);
+        EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitting);
+        const std::string drawn =
+            AnswerAt(answerlist_test::kHandwritingRow)->ToHandWritingAnswer()->GetAnswer();
+        EXPECT_EQ(drawn.empty(), cancelled);
+        EXPECT_EQ(SentQuestions().size(), sentBefore + (cancelled ? 0 : 1));
+        Send(kStop);
+    }
 }
 
 }  // namespace answersheet_frame_test

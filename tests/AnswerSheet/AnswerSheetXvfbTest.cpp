@@ -247,7 +247,9 @@ TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
 
 // The frame through a whole quiz, the harness playing the teacher on the host's commands: the
 // paper arrives, a letter is chosen in the real window, the quiz is submitted and graded, and
-// the result list shows. The frame's shell stands below a 20-point status bar.
+// the result list shows. Then a second quiz is answered and submitted, and a third paper comes
+// on a page without a stop: its answer, chosen on the paper, reaches the teacher with both
+// earlier ones. The frame's shell stands below a 20-point status bar.
 TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
     mediatest::XvfbDisplay display(kWidth, kHeight);
     if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
@@ -312,6 +314,42 @@ TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
     ASSERT_FALSE(again.isNull()) << "the second quiz's list never showed";
     EXPECT_EQ(WindowDriver::differingPixels(again, answering, letterArea, 30), 0u)
         << "the second quiz starts with no answer chosen";
+
+    // The second quiz answered and submitted; the teacher's next paper comes without a stop,
+    // on a page, and a letter chosen on the paper reaches the teacher like the others.
+    ASSERT_TRUE(driver.click(letterB));
+    ASSERT_FALSE(driver.waitForChange(again, letterArea, kPatienceMs).isNull())
+        << "the second quiz's letter did not change when chosen";
+    ASSERT_TRUE(step("submit", 2, 2)) << host.output.log();
+    ASSERT_TRUE(step("next paper", 1, 3)) << host.output.log();
+    const QRect marker = Place(host.output.log(), "marker");
+    ASSERT_GT(marker.width(), 0) << host.output.log();
+    const QImage paper = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240),
+                                                QRect(0, marker.y(), marker.right() + 200, 400), 2)
+                       .height() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(paper.isNull()) << "the next paper's page never showed";
+    ASSERT_TRUE(paper.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-next"))));
+    // The choice alert opens under the marker, its letters 4 in and 68 apart.
+    const QRect alert(marker.x(), marker.bottom() + 1, 4 * 68 + 4, 72);
+    ASSERT_TRUE(driver.click(marker.center()));
+    const QImage opened = driver.waitForChange(paper, alert, kPatienceMs);
+    ASSERT_FALSE(opened.isNull()) << "no choice alert opened under the marker";
+    ASSERT_TRUE(driver.click(alert.topLeft() + QPoint(4 + 2 * 68 + 32, 4 + 32)));
+    const QImage marked = driver.waitForChange(opened, marker, kPatienceMs);
+    ASSERT_FALSE(marked.isNull()) << "the marker never showed the letter";
+    ASSERT_TRUE(
+        marked.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-next-answered"))));
+
+    ASSERT_TRUE(host.tell("sent") && host.output.waitFor("sent ", 1, kPatienceMs))
+        << host.output.log();
+    const std::string log = host.output.log();
+    const std::string sent =
+        log.substr(log.find("sent "), log.find('\n', log.find("sent ")) - log.find("sent "));
+    EXPECT_EQ(sent, "sent 0=B 0=B 0=C") << "every quiz's answer reaches the teacher";
     std::filesystem::remove_all(folder);
 }
 

@@ -7,10 +7,12 @@
 
 namespace quizframe_test {
 
-std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name) {
+std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name,
+                              const std::vector<std::string>& papers) {
     CAnswerSheet sheet;
     sheet.SetName(name);
     sheet.SetQuestions(questions);
+    sheet.SetPapers(papers);
     CByteBuffer paper;
     if (!CAnswerSheetStream::ToStream_QuizPaper(paper, sheet)) return {};
     std::vector<uint8_t> bytes(std::begin(golden::kQuizFileHeader),

@@ -14,9 +14,13 @@ namespace quizframe_test {
 enum Event : int {
     kStart = 1,
     kStop = 2,
+    kArrived = 3,
+    kStopResult = 4,
     kResultArrived = 5,
+    kSubmitCommand = 6,
     kSubmited = 7,
     kPaperArrived = 9,
+    kRefreshAnswer = 10,
     kPaperExist = 11,
     kSetId = 12,
     kResultStart = 13,
@@ -27,7 +31,8 @@ inline const std::vector<uint8_t> kSuccess{1};
 inline const std::vector<uint8_t> kStudentId{0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
 
 // A received quiz file of the questions; empty when the sheet cannot be written.
-std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name);
+std::vector<uint8_t> QuizFile(const std::vector<QuestionPtr>& questions, const std::string& name,
+                              const std::vector<std::string>& papers = {});
 
 // A result file of the sheet: the test information, the sheet, the answers, and one graded
 // answer of the student (2.5 points to question 0); empty when the sheet cannot be written.

@@ -1,11 +1,16 @@
 #include "tests/AnswerSheet/QuizHostDelegate.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
+#include "Library/LibAnswerSheetDataStruct/ElementTags.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/Context.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "tests/AnswerSheet/QuizFrameSupport.h"
@@ -55,14 +60,70 @@ void QuizHostDelegate::raise(int event, const std::vector<uint8_t>& bytes) {
                                        bytes.empty() ? nullptr : bytes.data());
 }
 
+// A page as wide as the frame's paper pane, so it shows unzoomed.
+void QuizHostDelegate::nextPaper() {
+    using namespace quizframe_test;
+    _GUID id = kSheetId;
+    id.bytes[15] = static_cast<uint8_t>(0x20 + ++m_quizzes);
+    m_teacher.StartAnswerSheet(id);
+    const std::string folder = fnd::AppPaths::documents();
+    const CGSize page{650, 900};
+    UIGraphicsBeginImageContextWithOptions(page, true, 1);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setRGBFillColor(1, 1, 0.94, 1);
+    c->fillRect({{0, 0}, page});
+    c->setRGBFillColor(0.55, 0.55, 0.55, 1);
+    for (CGFloat y = 50; y < page.height; y += 40) c->fillRect({{150, y}, {page.width - 200, 3}});
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const std::string path = folder + "/next-page.png";
+    const fnd::Data png = UIImagePNGRepresentation(image.get());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    m_teacher.PlaceQuizPaper(QuizFile(m_questions, m_sheet.GetName() + " 2", {path}));
+    raise(kPaperArrived, kSuccess);
+    DispatchQueue::main().async([this] {
+        m_window->layoutIfNeeded();
+        AnswerSheetQuizPaperView* paper = m_frame->quizPaperView();
+        UIButton* marker = paper ? paper->markerAt(0) : nullptr;
+        if (!marker) return;
+        const CGRect at = marker->convertRectToView(marker->bounds(), nullptr);
+        std::printf("marker %d %d %d %d\n", static_cast<int>(at.origin.x),
+                    static_cast<int>(at.origin.y), static_cast<int>(at.size.width),
+                    static_cast<int>(at.size.height));
+        std::fflush(stdout);
+    });
+}
+
+void QuizHostDelegate::printSent() {
+    m_teacher.net.RunFor(0);
+    std::string line = "sent";
+    for (const AnswerPiece& piece : m_teacher.AnswerPieces()) {
+        CReadElement root;
+        if (CReadElement::Parse(piece.piece, root) != ElementError::kNone) continue;
+        const auto answer = CAnswerSheetStream::FromStream_AnswerData(
+            QUESTION_TYPE_CHOICE, root.FindChild(ElementTag::kAnswerData));
+        line += " " + std::to_string(piece.question) + "=";
+        for (const int32_t c : answer->ToChoiceAnswer()->GetChoiceIndex())
+            line += static_cast<char>('A' + c);
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 void QuizHostDelegate::perform(const std::string& command) {
     using namespace quizframe_test;
     if (command == "paper") {
+        if (m_quizzes++ > 0) m_teacher.StartAnswerSheet(kSheetId);  // a quiz of its own
         raise(kStart);
         raise(kSetId, kStudentId);
         raise(kQuizTime, kTimeLimit);
         m_teacher.PlaceQuizPaper(QuizFile(m_questions, m_sheet.GetName()));
         raise(kPaperArrived, kSuccess);
+    } else if (command == "next paper") {
+        nextPaper();
+    } else if (command == "sent") {
+        printSent();
     } else if (command == "submit") {
         m_frame->onSubmitClick();
     } else if (command == "submitted") {

@@ -95,6 +95,7 @@ protected:
         root->view()->addSubview(paper.get());
         paper->setTestResultAndClientID(&result, kResultStudent);
         window()->layoutIfNeeded();
+        quizpaper_test::WaitForPages();
         runUntilIdle();
     }
     void TapMarker(ResultRow row) {

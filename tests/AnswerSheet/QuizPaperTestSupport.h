@@ -13,6 +13,7 @@
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
+#include "View/AnswerSheet/QuizPaperPages.h"
 
 namespace quizpaper_test {
 
@@ -28,6 +29,12 @@ public:
 private:
     fnd::ObserverToken m_token;
 };
+
+// Until every page decode asked for so far has been put in place.
+inline void WaitForPages() {
+    ASSERT_TRUE(fnd::MainLoop::runUntil([] { return quizpaper::decodesInFlight() == 0; }, 60));
+    fnd::MainLoop::runUntilIdle();
+}
 
 inline void WritePng(const std::string& path, UIImage* image) {
     const fnd::Data png = UIImagePNGRepresentation(image);

@@ -66,6 +66,7 @@ protected:
         root->view()->addSubview(paper.get());
         paper->setAnswerSheet(&sheet);
         window()->layoutIfNeeded();
+        quizpaper_test::WaitForPages();
         runUntilIdle();
     }
     void TapMarker(Row row) {
@@ -225,6 +226,7 @@ TEST_F(QuizPaperView, ZoomStaysBetweenTheLimits) {
 TEST_F(QuizPaperView, OnlyFivePagesAroundTheVisibleOneHoldImages) {
     Show(8);
     auto loaded = [&] {
+        quizpaper_test::WaitForPages();
         std::vector<int> out;
         for (size_t i = 0; i < paper->pages().size(); ++i)
             if (paper->pages()[i]->image()) out.push_back(static_cast<int>(i));
@@ -248,6 +250,88 @@ TEST_F(QuizPaperView, Snapshots) {
     TapMarker(kCompletion);
     window()->layoutIfNeeded();
     expectSnapshot("quiz_paper_completion_popup");
+}
+
+// The page size comes from the file's header: the paper and its markers are in place at once,
+// and the pixels arrive from another thread.
+TEST_F(QuizPaperView, PagesAreLaidOutAtOnceAndDecodedOffTheMainThread) {
+    sheet.SetPapers({WritePage(dir, 0, {4096, 1000}), WritePage(dir, 1, {800, 200})});
+    auto q = std::make_shared<CChoiceQuestion>(std::make_unique<CChoiceAnswer>(), 10, 3);
+    q->m_ptPosition = {200, 400};  // y, x
+    sheet.SetQuestions({q});
+    paper = fnd::make<AnswerSheetQuizPaperView>();
+    paper->initWithFrame({{0, 0}, {1024, 700}});
+    root->view()->addSubview(paper.get());
+    paper->setAnswerSheet(&sheet);
+    ASSERT_EQ(paper->pages().size(), 2u);
+    EXPECT_EQ(paper->pages()[0]->image(), nullptr) << "not decoded on the main thread";
+    EXPECT_EQ(paper->pages()[1]->frame(), (CGRect{{0, 530}, {2048, 500}}));
+    ASSERT_TRUE(paper->markerAt(0));
+    EXPECT_EQ(paper->markerAt(0)->frame(), (CGRect{{200, 100}, {60, 30}}));
+    quizpaper_test::WaitForPages();
+    ASSERT_TRUE(paper->pages()[0]->image());
+    EXPECT_EQ(paper->pages()[1]->image()->size(), (CGSize{2048, 500}));
+
+    // Ended while pages are still being decoded: what comes later is dropped.
+    sheet.SetPapers({WritePage(dir, 2, {1000, 800})});
+    paper->setAnswerSheet(&sheet);
+    paper->dismiss();
+    paper = nullptr;
+    quizpaper_test::WaitForPages();
+}
+
+// A page longer than any paper's is refused from its header: no pixels, no page size.
+TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecoded) {
+    const std::string huge = WritePage(dir, 0, {12000, 100});
+    CGFloat factor = 0;
+    EXPECT_EQ(quizpaper::loadInitBitmap(huge, factor), nullptr);
+    EXPECT_EQ(factor, 1);
+    sheet.SetPapers({huge});
+    paper = fnd::make<AnswerSheetQuizPaperView>();
+    paper->initWithFrame({{0, 0}, {1024, 700}});
+    root->view()->addSubview(paper.get());
+    paper->setAnswerSheet(&sheet);
+    quizpaper_test::WaitForPages();
+    ASSERT_EQ(paper->pages().size(), 1u);
+    EXPECT_EQ(paper->pages()[0]->frame().size, CGSizeZero);
+    EXPECT_EQ(paper->pages()[0]->image(), nullptr);
+}
+
+// A paper of a thousand questions down its pages: markers are made near what is seen, a few
+// on each turn of the main loop, and the rest as the student scrolls to them.
+TEST_F(QuizPaperView, MarkersAreMadeNearTheVisiblePart) {
+    std::vector<std::string> papers;
+    for (int i = 0; i < 6; ++i) papers.push_back(WritePage(dir, i, {1000, 2000}));
+    for (int i = 0; i < 1000; ++i) {
+        auto q = std::make_shared<CChoiceQuestion>(std::make_unique<CChoiceAnswer>(), i, 4);
+        q->m_ptPosition.x = static_cast<int16_t>(100 + 300 * (i % 3));
+        q->m_ptPosition.y = static_cast<int16_t>(30 * (i / 3) + 10);
+        questions.push_back(q);
+    }
+    sheet.SetPapers(papers);
+    sheet.SetQuestions(questions);
+    paper = fnd::make<AnswerSheetQuizPaperView>();
+    paper->initWithFrame({{0, 0}, {1024, 700}});
+    root->view()->addSubview(paper.get());
+    paper->setAnswerSheet(&sheet);
+    EXPECT_LE(paper->questionButtons().size(), AnswerSheetQuizPaperView::kMarkersPerTurn)
+        << "a few on each turn, so the screen answers meanwhile";
+    window()->layoutIfNeeded();
+    runUntilIdle();
+    const size_t made = paper->questionButtons().size();
+    EXPECT_GT(made, AnswerSheetQuizPaperView::kMarkersPerTurn);
+    EXPECT_LT(made, 400u);
+    EXPECT_TRUE(paper->markerAt(0));
+    EXPECT_FALSE(paper->markerAt(999));
+
+    UIScrollView* scroll = paper->scrollView();
+    scroll->setContentOffset({0, 30 * 333 * scroll->zoomScale()});  // the last row
+    runUntilIdle();
+    ASSERT_TRUE(paper->markerAt(999));
+    EXPECT_EQ(paper->markerAt(999)->tag(), 999);
+    paper->markerAt(999)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    EXPECT_TRUE(paper->choiceAlert());
+    quizpaper_test::WaitForPages();
 }
 
 }  // namespace

@@ -29,3 +29,21 @@ TEST_F(SurveyViewTest, ResultSnapshot) {
     RaiseStop();
     expectSnapshot("survey-result");
 }
+
+// The result icon leaves every text of the survey readable: it covers no choice and not the
+// question.
+TEST_F(SurveyViewTest, TheResultIconCoversNoText) {
+    Show(kPlanets, 90);
+    TapItem(2);
+    RaiseStop();
+    window()->layoutIfNeeded();
+    ASSERT_FALSE(view->resultIcon()->isHidden());
+    const auto onScreen = [](UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const CGRect icon = onScreen(view->resultIcon());
+    EXPECT_GT(icon.size.width, 0);
+    for (const auto& item : view->choiceItems()) {
+        SCOPED_TRACE(item->title());
+        EXPECT_FALSE(CGRectIntersectsRect(icon, onScreen(item.get())));
+    }
+    EXPECT_FALSE(CGRectIntersectsRect(icon, onScreen(view->titleLabel())));
+}

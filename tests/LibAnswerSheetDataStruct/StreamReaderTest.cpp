@@ -389,8 +389,8 @@ TEST_F(StreamReader, PaperImagesPastTheCapsRejectThePaperBeforeAnyIsWritten) {
 
 TEST_F(StreamReader, EveryAnswerFindsItsQuestionAmongMany) {
     // Answers in the reverse order of their questions, and a second question of index 0
-    // that must not take the first one's answer.
-    constexpr int kCount = 2000;
+    // that must not take the first one's answer: as many questions as a paper may hold.
+    constexpr int kCount = static_cast<int>(CAnswerSheetStream::kMaxQuestions) - 1;
     CExpandedBufferElement questions(kQuestions);
     CExpandedBufferElement answers(kAnswers);
     for (int i = 0; i <= kCount; ++i) {
@@ -423,6 +423,28 @@ TEST_F(StreamReader, EveryAnswerFindsItsQuestionAmongMany) {
                   i % 2 == 0 ? CTrueFalseAnswer::AV_CORRECT : CTrueFalseAnswer::AV_WRONG);
     }
     EXPECT_FALSE(sheet.GetQuestion(kCount)->GetAnswer()->IsValid());
+}
+
+TEST_F(StreamReader, MoreQuestionsThanAPaperHoldsRejectThePaper) {
+    const auto read = [](size_t count) {
+        CExpandedBufferElement questions(kQuestions);
+        for (size_t i = 0; i < count; ++i) {
+            CExpandedBufferElement question(kQuestion);
+            question.AddElement(CDwordElement(kQuestionIndex, static_cast<uint32_t>(i)));
+            question.AddElement(CDwordElement(kQuestionKind, QUESTION_TYPE_ESSAY));
+            questions.AddElement(question);
+        }
+        CExpandedBufferElement content(kContent);
+        content.AddElement(questions);
+        const CByteBuffer stream = content.ToByteBuffer();
+        CAnswerSheet sheet;
+        const bool read = CAnswerSheetStream::FromStream_Quiz(sheet, {}, Open(stream), {}, 3);
+        return std::make_pair(read, sheet.GetQuestionCount());
+    };
+    const size_t cap = CAnswerSheetStream::kMaxQuestions;
+    EXPECT_EQ(read(cap), std::make_pair(true, cap));
+    EXPECT_EQ(read(cap + 1), std::make_pair(false, size_t{0}));
+    EXPECT_EQ(read(8000), std::make_pair(false, size_t{0}));
 }
 
 TEST_F(StreamReader, ReadingTheSameDrawingAgainReusesItsFile) {
