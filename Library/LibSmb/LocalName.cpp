@@ -11,6 +11,10 @@ namespace smb {
 
 namespace {
 
+constexpr const char* kPartialMark = ".part-";
+constexpr size_t kPartialMarkSize = 6;
+constexpr size_t kPartialSuffixSize = kPartialMarkSize + 6;  // the mark and mkostemp's Xs
+
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 // Links followed before a path counts as unresolvable (the kernel's own limit).
@@ -74,6 +78,16 @@ bool renameInPlace(const std::string& path, const std::string& newName) {
         return false;
     }
     return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
+}
+
+std::string partialDownloadTemplate(const std::string& name) {
+    const size_t room = kLocalNameCap - 1 - kPartialSuffixSize;
+    return "." + name.substr(0, room) + kPartialMark + "XXXXXX";
+}
+
+bool isPartialDownloadName(const std::string& name) {
+    return name.size() > 1 + kPartialSuffixSize && name.front() == '.' &&
+           name.compare(name.size() - kPartialSuffixSize, kPartialMarkSize, kPartialMark) == 0;
 }
 
 }  // namespace smb

@@ -25,4 +25,10 @@ std::optional<std::string> localPathInside(const std::string& folder, const std:
 // false (errno set) when the name is refused or the call fails. Nothing is copied.
 bool renameInPlace(const std::string& path, const std::string& newName);
 
+// The hidden name a download is written under until it is complete: "." + the name (cut to
+// fit one component) + ".part-XXXXXX", the Xs left for mkostemp. Whatever a crash leaves under
+// such a name is no download: the download folder's listings skip it.
+std::string partialDownloadTemplate(const std::string& name);
+bool isPartialDownloadName(const std::string& name);
+
 }  // namespace smb

@@ -1,6 +1,8 @@
 #include "Library/LibSmb/QZSMBDownloader.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,25 +43,37 @@ const std::string& QZSMBDownloader::savePath() {
     return m_savePath;
 }
 
+// The data always goes to a hidden partial file beside the target, which takes the target's
+// name only once complete: a download cut short, even by a crash, never shows as a file.
 bool QZSMBDownloader::openLocalFile() {
     const std::filesystem::path target(savePath());
     if (target.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    if (m_overwrite) {
-        std::string tmpl =
-            (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
-        m_localFd = mkostemp(tmpl.data(), O_CLOEXEC);
-        if (m_localFd >= 0) m_writePath = tmpl;
-    } else {
-        m_localFd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (m_localFd >= 0) m_writePath = target.string();
+    if (!m_overwrite && std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+        ORV_LOG(1, kLogModule, "the local file %s exists", target.c_str());
+        return false;
     }
+    std::string tmpl =
+        (target.parent_path() / smb::partialDownloadTemplate(target.filename().string())).string();
+    m_localFd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (m_localFd < 0) {
         ORV_LOG(1, kLogModule, "cannot make the local file %s (errno:%d)", target.c_str(), errno);
         return false;
     }
+    ::fchmod(m_localFd, 0644);  // mkostemp's 0600 is no download's mode
+    m_writePath = tmpl;
     return true;
+}
+
+// The complete file takes its name; without `overwrite` a file that appeared there meanwhile
+// is kept and the download ends as interrupted.
+bool QZSMBDownloader::placeLocalFile() {
+    const int flags = m_overwrite ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, m_writePath.c_str(), AT_FDCWD, m_savePath.c_str(), flags) == 0)
+        return true;
+    ORV_LOG(1, kLogModule, "cannot place %s (errno:%d)", m_savePath.c_str(), errno);
+    return false;
 }
 
 bool QZSMBDownloader::start() {
@@ -137,11 +151,7 @@ bool QZSMBDownloader::stop() {
         m_localFd = -1;
     }
     if (!m_writePath.empty()) {
-        if (!m_stopImmediately.load() && m_writePath != m_savePath &&
-            std::rename(m_writePath.c_str(), m_savePath.c_str()) != 0) {
-            ORV_LOG(1, kLogModule, "cannot replace %s (errno:%d)", m_savePath.c_str(), errno);
-            intermit();
-        }
+        if (!m_stopImmediately.load() && !placeLocalFile()) intermit();
         if (m_stopImmediately.load()) {
             bool removed = ::unlink(m_writePath.c_str()) == 0;
             ORV_LOG(3, kLogModule, removed ? "临时文件已删除 %s" : "临时文件删除失败 %s",

@@ -6,10 +6,11 @@
 // download queue. Delegate calls: main queue. The main queue must never wait for the
 // download queue (every report blocks the transfer on main).
 //
-// The local side never touches a file it did not make: without `overwrite` the save path is
-// created exclusively (an existing file makes start fail); with `overwrite` the data goes to
-// a temporary file beside it that replaces the target only on success. On interruption only
-// the file this transfer made is removed.
+// The local side never touches a file it did not make: the data goes to a hidden partial file
+// beside the save path (smb::partialDownloadTemplate), which takes the save path's name only
+// when the transfer is complete. Without `overwrite` an existing file makes start fail, and
+// one that appears meanwhile is kept (the transfer ends as interrupted); with `overwrite` the
+// complete file replaces it. On interruption only the partial file is removed.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"
@@ -73,6 +74,7 @@ public:
 
 private:
     bool openLocalFile();
+    bool placeLocalFile();
     void transfer();
     bool writeLocal(const uint8_t* data, size_t length);
     void report(int32_t progress, std::span<const uint8_t> data, bool finished);
@@ -88,5 +90,5 @@ private:
     SMBCFILE* m_smbFile = nullptr;      // main until queued, then the download queue
     fnd::Ref<DispatchQueue> m_queue;
     int m_localFd = -1;
-    std::string m_writePath;  // the file this transfer made: the save path or a temporary
+    std::string m_writePath;  // the partial file this transfer made
 };

@@ -51,7 +51,7 @@ void QZSMBUploader::intermit() {
 
 bool QZSMBUploader::writeAll(const uint8_t* data, size_t length) {
     while (length > 0) {
-        const int32_t piece = static_cast<int32_t>(std::min<size_t>(length, kPieceSize * 64));
+        const int32_t piece = static_cast<int32_t>(std::min<size_t>(length, kWriteSize));
         // A short write is a failure: the library writes all it was given or fails.
         if (m_manager->writeSmbFileWithBufferLength(m_smbFile, data, piece) != piece) return false;
         data += piece;
@@ -87,33 +87,67 @@ void QZSMBUploader::reportEnd() {
     }
 }
 
+// Reads until the buffer is full or the file ends; -1 on a read error.
+ssize_t QZSMBUploader::readLocal(int fd, uint8_t* buffer, size_t length) {
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(fd, buffer + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// The bytes go to the server in large writes; the screen still hears of every 8,192-byte
+// piece, in order, once it is there, and the upload waits for those reports before reading
+// on. A stop asked for from a report ends the reports of the write in hand.
+void QZSMBUploader::reportPieces(int64_t before, size_t length) {
+    DispatchQueue::main().sync([&] {
+        auto hold = m_delegate.lockObject();
+        for (size_t sent = 0; sent < length && !m_bStopImmediately.load();) {
+            sent = std::min(length, sent + static_cast<size_t>(kPieceSize));
+            const int32_t progress =
+                smb::progressPercent(before + static_cast<int64_t>(sent), m_totalSize);
+            if (auto* d = m_delegate.get())
+                d->uploaderDidUploadWithProgressDataFinished(this, progress, {}, false);
+        }
+    });
+}
+
 void QZSMBUploader::uploadFile() {
-    std::vector<uint8_t> buffer(kPieceSize);
+    std::vector<uint8_t> buffer(kWriteSize);
     reportTotal();
     const std::string path = std::filesystem::path(m_localItemPath).lexically_normal().string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) intermit();
     int64_t count = 0;
     while (fd >= 0 && !m_bStopImmediately.load()) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = readLocal(fd, buffer.data(), buffer.size());
         if (n < 0) {
             intermit();
             break;
         }
-        if (n == 0) break;  // the end of the file, whatever totalSize said
+        if (n == 0) break;
         const bool written = writeAll(buffer.data(), static_cast<size_t>(n));
-        count += n;
-        const int32_t progress = smb::progressPercent(count, m_totalSize);
         ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(n) : -1,
-                progress);
+                smb::progressPercent(count + n, m_totalSize));
         if (!written) {
             intermit();
             break;
         }
-        reportProgress(progress, false);
+        reportPieces(count, static_cast<size_t>(n));
+        count += n;
     }
     if (fd >= 0) ::close(fd);
+    // A file that ended before its announced size changed after it was chosen: what reached
+    // the server is not what the teacher picked, so it never takes the target's name.
+    if (fd >= 0 && !m_bStopImmediately.load() && count < m_totalSize) {
+        ORV_LOG(1, kLogModule, "local file ended at %lld of %lld bytes",
+                static_cast<long long>(count), static_cast<long long>(m_totalSize));
+        intermit();
+    }
     stop();
     reportEnd();
 }

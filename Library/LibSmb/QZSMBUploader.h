@@ -1,7 +1,7 @@
-// QZSMBUploader: writes one local file (8,192-byte pieces, on its own serial queue "Samba
-// upload queue") or one photo-library item (the source's pieces, on the source's callback
-// thread) to a path on the share, reporting the total, progress, the end and interruption to
-// its delegate synchronously on the main queue.
+// QZSMBUploader: writes one local file (read and written 1 MiB at a time, reported as its
+// 8,192-byte pieces, on its own serial queue "Samba upload queue") or one photo-library item
+// (the source's pieces, on the source's callback thread) to a path on the share, reporting the
+// total, progress, the end and interruption to its delegate synchronously on the main queue.
 // Owned by the screen that starts it; the running upload keeps it and its manager alive.
 // start/intermit/setters: main queue. The upload and stop: the upload queue or the asset
 // source's thread. Delegate calls: main queue; the main queue must never wait for an upload.
@@ -9,13 +9,15 @@
 // The data goes to a temporary file in the target's folder, renamed to the target only on
 // success, so an interrupted replace keeps the original; on failure only the temporary file is
 // deleted. Without `overwrite` an existing target (found when the upload ends) is kept and the
-// upload ends as interrupted.
+// upload ends as interrupted. A local file that ends before `totalSize` ends as interrupted
+// too; one that goes on past it is sent whole.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"
 #include "Library/LibSmb/SmbAssetSource.h"
 #include "Platform/Foundation/Dispatch.h"
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -38,7 +40,8 @@ public:
 
 class QZSMBUploader : public NSObject {
 public:
-    static constexpr int32_t kPieceSize = 8192;  // bytes per local read and remote write
+    static constexpr int32_t kPieceSize = 8192;        // bytes per progress report
+    static constexpr size_t kWriteSize = 1024 * 1024;  // bytes per local read and remote write
 
     QZSMBUploader();
     QZSMBUploader* init() { return this; }
@@ -79,6 +82,8 @@ private:
     void onAssetPiece(std::span<const uint8_t> piece);
     void onAssetCompletion(const fnd::Ref<NSError>& error);
     bool writeAll(const uint8_t* data, size_t length);
+    static ssize_t readLocal(int fd, uint8_t* buffer, size_t length);
+    void reportPieces(int64_t before, size_t length);
     void reportTotal();
     void reportProgress(int32_t progress, bool finished);
     void reportEnd();

@@ -106,9 +106,17 @@ void CloudDiskBaseMainView::openPath(const std::string& url) {
         });
 }
 
+// No row number outlives its list: a selection on the cloud tab follows its items by path
+// into the new listing, and what is gone is unticked.
 void CloudDiskBaseMainView::listed(std::optional<Items> items, bool highlight) {
+    const bool remap = !m_bLocalDownload;
+    const std::vector<std::string> paths = remap ? selectedPaths() : std::vector<std::string>();
     m_fileItemArr = shownEntries(*items);
     sortSambaItemListSortType(*m_fileItemArr, m_curSambaSortType);
+    if (remap) {
+        selectPaths(paths);
+        refreshToolbarStatusWithSelectedIndex(m_selectedIndexs);
+    }
     m_fileItemTableView->reloadData();
     refreshSortStatus();
     if (highlight) lastModifiedItemVisibleIfNeed();

@@ -286,8 +286,14 @@ void CloudDiskBaseMainView::loadLocalDownload() {
 }
 
 void CloudDiskBaseMainView::refreshLocalItem() {
+    const std::vector<std::string> paths =
+        m_bLocalDownload ? selectedPaths() : std::vector<std::string>();
     m_localFileItemArr = SMBFileMgrCenter::getDownloadItem(
         DataCenter::sharedInstance().getAccountName().value_or(""));
+    if (m_bLocalDownload) {
+        selectPaths(paths);
+        refreshToolbarStatusWithSelectedIndex(m_selectedIndexs);
+    }
     m_fileItemTableView->reloadData();
 }
 

@@ -5,7 +5,8 @@
 // tabs. The SMB work runs on the session's worker queue behind the activity indicator; the
 // results come back on the main queue in the order asked. Every URL is built from raw names
 // with smb::childURL; listed entries whose names hold "/" or NUL are dropped. The selection is
-// kept as row numbers of the current list and mapped again by path when the list is sorted.
+// kept as row numbers of the current list and mapped again by path whenever the list is sorted
+// or read again; what is gone is unticked.
 // Leaving the browser asks running transfers to stop and closes the session without waiting.
 // Transfers run one at a time: a download queue of selected rows into the account's download
 // folder under free local names, a preview of a tapped file, an upload queue into the current
@@ -322,8 +323,9 @@ private:
     bool m_bPreview = false;
     CGRect m_previewAnchor = CGRectZero;
     bool m_transferIndicator = false;
-    bool m_bCancelled = false;  // from cancelOption until the next transfer starts
-    int m_savedInBatch = 0;     // files of the running download queue saved
+    bool m_bCancelled = false;   // from cancelOption until the next transfer starts
+    int m_cancelGeneration = 0;  // counts cancelOption: a start queued before one is dropped
+    int m_savedInBatch = 0;      // files of the running download queue saved
     std::vector<fnd::Ref<NSObject>> m_uploadList;
     std::vector<std::string> m_replaceNames;  // remote names the user chose to replace
     fnd::Ref<UIDocumentInteractionController> m_interactionController;

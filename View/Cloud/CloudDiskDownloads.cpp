@@ -79,9 +79,10 @@ void CloudDiskBaseMainView::downloadItem(QZSMBItem* item) {
              : std::nullopt;
     showTransferIndicator();
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    DispatchQueue::main().async([weak, chosen = fnd::Ref<QZSMBItem>(item), name, account] {
+    DispatchQueue::main().async([weak, chosen = fnd::Ref<QZSMBItem>(item), name, account,
+                                 generation = m_cancelGeneration] {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || generation != self->m_cancelGeneration) return;
         if (!name) {
             self->downloadFailedGoOn();
             return;
@@ -109,23 +110,28 @@ void CloudDiskBaseMainView::previewItem(QZSMBItem* item, CGRect anchor) {
     showTransferIndicator();
     m_downloader = nullptr;
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    DispatchQueue::main().async([weak, chosen = fnd::Ref<QZSMBItem>(item)] {
-        auto self = weak.lock();
-        if (!self) return;
-        const std::optional<std::string> path =
-            smb::localPathInside(SMBFileMgrCenter::tempFolder(), chosen->name());
-        self->m_bCancelled = false;
-        self->m_downloader = fnd::make<QZSMBDownloader>();
-        self->m_downloader->setSmbManager(fnd::Ref<QZSMBManager>(self->smbMgr()));
-        self->m_downloader->setDelegate(self.get());
-        self->m_downloader->setDownloadItem(chosen);
-        if (path) self->m_downloader->setSavePath(*path);
-        if (!path || !self->m_downloader->start()) {
-            CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("fileOpenFailed"));
-            self->hideTransferIndicator();
-            self->m_bPreview = false;
-        }
-    });
+    DispatchQueue::main().async(
+        [weak, chosen = fnd::Ref<QZSMBItem>(item), generation = m_cancelGeneration] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (generation != self->m_cancelGeneration) {
+                self->m_bPreview = false;
+                return;
+            }
+            const std::optional<std::string> path =
+                smb::localPathInside(SMBFileMgrCenter::tempFolder(), chosen->name());
+            self->m_bCancelled = false;
+            self->m_downloader = fnd::make<QZSMBDownloader>();
+            self->m_downloader->setSmbManager(fnd::Ref<QZSMBManager>(self->smbMgr()));
+            self->m_downloader->setDelegate(self.get());
+            self->m_downloader->setDownloadItem(chosen);
+            if (path) self->m_downloader->setSavePath(*path);
+            if (!path || !self->m_downloader->start()) {
+                CommonUtilsUI::showTipMessage(CommonUtils::cirraneText("fileOpenFailed"));
+                self->hideTransferIndicator();
+                self->m_bPreview = false;
+            }
+        });
 }
 
 void CloudDiskBaseMainView::downloaderDidDownloadWithProgressDataFinished(
@@ -139,7 +145,8 @@ void CloudDiskBaseMainView::downloaderDidDownloadWithProgressDataFinished(
     ORV_LOG(3, kLogModule, "saved at %s", done->savePath().c_str());
     if (m_bPreview) {
         m_bPreview = false;
-        openFileWithPathPopuprect(done->savePath(), m_previewAnchor);
+        // A preview that ended just as the disk closed or the user cancelled is not shown.
+        if (!m_bCancelled) openFileWithPathPopuprect(done->savePath(), m_previewAnchor);
         return;
     }
     ++m_savedInBatch;

@@ -56,17 +56,19 @@ void CloudDiskBaseMainView::hideTransferIndicator() {
     CommonUtilsUI::hideActivityIndicator(this);
 }
 
-// The queues are emptied and the running transfer asked to stop at once: the main queue
-// serves a running transfer's reports before later blocks, so a stop left for a later turn
-// would only come after the transfer's end.
+// The queues are emptied and every running transfer, a preview too, asked to stop at once:
+// the main queue serves a running transfer's reports before later blocks, so a stop left for
+// a later turn would only come after the transfer's end. A transfer about to start on the next
+// turn does not start.
 void CloudDiskBaseMainView::cancelOption() {
     hideTransferIndicator();
     removeProgressView();
     m_bCancelled = true;
+    ++m_cancelGeneration;
     m_uploadList.clear();
     if (m_downloader && !m_bPreview) m_selectedIndexs.clear();
     if (m_uploader) m_uploader->intermit();
-    if (m_downloader && !m_bPreview) m_downloader->intermit();
+    if (m_downloader) m_downloader->intermit();
 }
 
 // A stop the user asked for lists the directory again; any other is told, and the queue goes

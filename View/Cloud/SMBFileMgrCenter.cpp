@@ -69,8 +69,10 @@ std::vector<fnd::Ref<FileBrowserItem>> SMBFileMgrCenter::getDownloadItem(
     const std::optional<std::string> folder = accountFolder(account);
     if (!folder) return items;
     std::error_code ec;
+    // A download's partial file is no download, whether it runs or a crash left it.
     for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec))
-        if (fnd::Ref<FileBrowserItem> item = itemAt(it->path())) items.push_back(item);
+        if (!smb::isPartialDownloadName(it->path().filename().string()))
+            if (fnd::Ref<FileBrowserItem> item = itemAt(it->path())) items.push_back(item);
     return items;
 }
 

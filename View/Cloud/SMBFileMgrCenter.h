@@ -22,8 +22,8 @@ public:
     // Documents/download/<account>; nullopt when the account is no valid folder name.
     static std::optional<std::string> accountFolder(const std::string& account);
 
-    // The entries of the account's folder in the file system's order; empty when the folder
-    // is missing, unreadable or the name is refused.
+    // The entries of the account's folder in the file system's order, without downloads'
+    // partial files; empty when the folder is missing, unreadable or the name is refused.
     static std::vector<fnd::Ref<FileBrowserItem>> getDownloadItem(const std::string& account);
     static bool itemExistInPath(const std::string& path);
     // False when nothing is there; else removes the file or the whole folder. A failure's

@@ -96,14 +96,16 @@ void MainViewController::addViewTypeItem(int64_t viewType) {
     item->nViewType = viewType;
     // The file-distribution item's pictures are crossed on purpose: its "selected" picture is
     // the one drawn for the normal state.
-    const char* normal = viewType == FunctionDispatcher::kRollCallView ? "view_register_normal.png"
-                         : viewType == FunctionDispatcher::kFileSendView
-                             ? "file_distribution_selected.png"
-                             : "view_control_normal.png";
+    const char* normal =
+        viewType == FunctionDispatcher::kRollCallView     ? "view_register_normal.png"
+        : viewType == FunctionDispatcher::kFileSendView   ? "file_distribution_selected.png"
+        : viewType == FunctionDispatcher::kWhiteboardView ? "view_whiteboard_normal.png"
+                                                          : "view_control_normal.png";
     const char* selected =
-        viewType == FunctionDispatcher::kRollCallView   ? "view_register_selected.png"
-        : viewType == FunctionDispatcher::kFileSendView ? "file_distribution_normal.png"
-                                                        : "view_control_selected.png";
+        viewType == FunctionDispatcher::kRollCallView     ? "view_register_selected.png"
+        : viewType == FunctionDispatcher::kFileSendView   ? "file_distribution_normal.png"
+        : viewType == FunctionDispatcher::kWhiteboardView ? "view_whiteboard_selected.png"
+                                                          : "view_control_selected.png";
     item->normalImage = UIImage::imageNamed(normal);
     item->selectedImage = UIImage::imageNamed(selected);
     item->selectedBackground = stretchable("bg_view_selected.png");

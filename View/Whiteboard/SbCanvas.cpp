@@ -47,6 +47,15 @@ void SbCanvas::dropCurrentShape() {
     mgraph.reset();
 }
 
+void SbCanvas::finishShapeForReset() {
+    undo();
+    // A shape undo leaves (one still being dragged) is dropped; the next starts empty.
+    if (mgraph && mgraph->getPointCount() > 0) {
+        dropCurrentShape();
+        startNextGraph();
+    }
+}
+
 void SbCanvas::clearCanvas() {
     mGraphManager.ResetAllGraphItems();
     mnGraphNo = 0;
@@ -59,8 +68,9 @@ void SbCanvas::clearCanvas() {
 }
 
 void SbCanvas::resetCanvasPacketInfo() {
-    // The shape being drawn goes with the page's numbering; its packets are not re-sent.
-    dropCurrentShape();
+    // The shape being drawn is deleted where it was seen and the tool starts afresh: the
+    // page's numbering restarts under it.
+    finishShapeForReset();
     mGraphManager.ResetAllGraphItems();
     mGraphManager.ResetListFinsh();
     mnGraphNo = 0;

@@ -216,6 +216,8 @@ private:
     void showFixedLayer();
     void uniteUpdate(CGRect canvasRect);
     void dropCurrentShape();
+    // Deletes the shape being drawn (as undo does) and starts the tool's next one.
+    void finishShapeForReset();
     void drawStretchRect(CGContext* c) const;
     void drawStretchFrame(CGContext* c) const;
     void drawStretchTouch(CGContext* c) const;

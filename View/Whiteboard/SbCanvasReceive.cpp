@@ -121,12 +121,12 @@ void SbCanvas::setCanvasFileByPacket(std::span<const uint8_t> packet) {
     if (!wb::ReadCanvasFile(packet, file)) return;
     if (file.commandNo <= mnCommandNo) return;
     mnCommandNo = file.commandNo;
-    {
-        std::lock_guard<std::recursive_mutex> guard(mLock);
-        if (mgraph) {
-            mgraph->setFinish(true);
-            mGraphManager.InsertSelfGraph2GraphList(std::move(mgraph), mnType, mnGraphNo++, true);
-        }
+    // A shape with points goes as deleted (the new page replaces it) and the tool starts its
+    // next one; an untouched shape stays ready for the next stroke.
+    if (mgraph && mgraph->getPointCount() > 0) {
+        mgraph->setFinish(true);
+        doWidthFinishGraph(true);
+        startNextGraph();
     }
     mGraphManager.SetFinishNo(file.finishNo);
     fnd::Ref<UIImage> back, fore;

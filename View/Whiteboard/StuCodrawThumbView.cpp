@@ -143,6 +143,8 @@ void stuCodrawThumbView::observeValueForKeyPathOfObjectChangeContext(const std::
     } else if (object == m_observedEntry.get()) {
         if (keyPath == stuCodrawInfo::kCheckedKey) {
             const bool checked = m_observedEntry->mbChecked();
+            // The cell's own toggle follows the entry, which others change too (Cancel).
+            m_bSelected = checked;
             setBackgroundColorForSelected(checked);
             m_multipleButton->setSelected(checked);
         } else if (keyPath == stuCodrawInfo::kThumbnailKey) {
@@ -176,8 +178,8 @@ void stuCodrawThumbView::setBackgroundColorForSelected(bool selected) {
 void stuCodrawThumbView::tapped(UIGestureRecognizer*) { viewTap(); }
 
 void stuCodrawThumbView::viewTap() {
-    m_bSelected = !m_bSelected;
     fnd::Ref<stuCodrawInfo> entry = mStudentInfo_;
+    m_bSelected = !(entry ? entry->mbChecked() : m_bSelected);
     if (!entry) return;
     entry->setMbChecked(m_bSelected);
     if (stuCodrawClickDelegate* d = delegate_.get()) d->stuItemClicked(entry.get());

@@ -5,6 +5,9 @@ UIView* WBFrameCodrawView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     mDrawFrame = fnd::make<wbDrawFrame>();
     mDrawFrame->initWithFrameType(frame, wbDrawToolBar::kSharedBoard);
+    // The board follows the whiteboard screen's size, its strip along the bottom.
+    mDrawFrame->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                    UIViewAutoresizingFlexibleHeight);
     addSubview(mDrawFrame.get());
     return this;
 }

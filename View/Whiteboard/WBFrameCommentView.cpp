@@ -12,6 +12,8 @@ constexpr CGRect kExitTipLabelFrame{{20, 0}, {600, 60}};
 
 }  // namespace
 
+WBFrameCommentView::~WBFrameCommentView() { cancelCommentStart(); }
+
 UIView* WBFrameCommentView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     buildSubPages(frame, {"wb_btn_back.png", nullptr, "whiteboard_back", kThumbnailMain},
@@ -87,7 +89,11 @@ void WBFrameCommentView::toolBarButtonClicked(NSObject* sender) {
     if (!button) return;
     switch (button->tag()) {
         case kThumbnailMain:
-            m_pExitTipView->show();
+            // With no session left to end there is nothing to ask.
+            if (WbFrameCommentDelegate* d = m_delegate.get(); d && !d->sessionRunning())
+                d->exitComment();
+            else
+                m_pExitTipView->show();
             break;
         case kDetailBack:
             showThumbnailView();
@@ -98,9 +104,11 @@ void WBFrameCommentView::toolBarButtonClicked(NSObject* sender) {
             break;
         case kDetailAction:
             showCommentView();
-            NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-                kStartCommentSeconds, this, &WBFrameCommentView::timeStartComment, fnd::Value(),
-                false);
+            cancelCommentStart();
+            m_timerStartComment =
+                NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+                    kStartCommentSeconds, this, &WBFrameCommentView::timeStartComment, fnd::Value(),
+                    false);
             break;
         default:
             break;
@@ -113,9 +121,21 @@ void WBFrameCommentView::cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteg
     if (WbFrameCommentDelegate* d = m_delegate.get()) d->exitComment();
 }
 
-void WBFrameCommentView::timerProcess(NSTimer*) { buttonWithTag(kDetailBack)->setEnabled(true); }
+void WBFrameCommentView::timerProcess(NSTimer*) {
+    buttonWithTag(kDetailBack)->setEnabled(true);
+    showBoardOverdue();
+}
+
+bool WBFrameCommentView::cancelCommentStart() {
+    const bool pending = m_timerStartComment && m_timerStartComment->isValid();
+    if (m_timerStartComment) m_timerStartComment->invalidate();
+    m_timerStartComment = nullptr;
+    return pending;
+}
 
 void WBFrameCommentView::timeStartComment(NSTimer*) {
+    m_timerStartComment = nullptr;
+    if (!mpDetailStu) return;
     if (WbFrameCommentDelegate* d = m_delegate.get())
         d->setStuCommentComment(detailAddress(), true);
     SbCanvas* comment = m_pCommentView->getCanvas();
@@ -124,13 +144,26 @@ void WBFrameCommentView::timeStartComment(NSTimer*) {
     comment->startShare(true);
 }
 
+void WBFrameCommentView::closeAll() {
+    cancelCommentStart();
+    m_pCommentView->getCanvas()->reset();
+    m_pCommentView->restoreInitState();
+    showThumbnailView();
+    showWaitView(false);
+    closeDetail();
+}
+
 void WBFrameCommentView::stopComment() {
+    // Stopped before the comment began: nothing was started, so nothing is stopped.
+    const bool started = !cancelCommentStart();
     showThumbnailView();
     m_pCommentView->getCanvas()->reset();
     m_pCommentView->restoreInitState();
     m_pDetailCanvasView->reset();
-    if (WbFrameCommentDelegate* d = m_delegate.get())
-        d->setStuCommentComment(detailAddress(), false);
+    WbFrameCommentDelegate* d = m_delegate.get();
+    if (d && started) d->setStuCommentComment(detailAddress(), false);
+    // The server still shows the student in detail.
+    if (d && !started) d->setStuDetailDetail(detailAddress(), false);
     if (mpDetailStu) mpDetailStu->setMbChecked(false);
     mpDetailStu = nullptr;
 }

@@ -17,6 +17,8 @@ public:
     virtual void setStuDetailDetail(uint32_t /*address*/, bool /*detail*/) {}
     virtual void setStuCommentComment(uint32_t /*address*/, bool /*comment*/) {}
     virtual void fullScreen(bool /*on*/) {}
+    // Whether a whiteboard session runs that leaving the page would end.
+    virtual bool sessionRunning() { return true; }
 };
 
 class WBFrameCommentView : public WBStudentBoardsPage,
@@ -27,6 +29,7 @@ public:
     static constexpr double kStartCommentSeconds = 0.5;
     enum ExitAnswer : int { kExitCancel = 0, kExitOk = 1 };
 
+    ~WBFrameCommentView() override;
     UIView* initWithFrame(CGRect frame) override;
 
     void setMpCommentDelegate(fnd::WeakProtocol<WbFrameCommentDelegate> d) { m_delegate = d; }
@@ -44,6 +47,11 @@ public:
     void cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteger index) override;
     void stopComment() override;
 
+    // Back to the thumbnails with no board open and no comment, without asking the server.
+    void closeAll();
+    // Cancels a comment asked for but not yet begun; true when one was pending.
+    bool cancelCommentStart();
+
     CPopupView* exitTipView() const { return m_pExitTipView.get(); }
 
 protected:
@@ -57,4 +65,5 @@ private:
     fnd::Ref<wbDrawFrame> m_pCommentView;
     fnd::Ref<CPopupView> m_pExitTipView;
     fnd::WeakProtocol<WbFrameCommentDelegate> m_delegate;
+    fnd::Ref<NSTimer> m_timerStartComment;
 };

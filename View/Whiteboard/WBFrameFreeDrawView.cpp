@@ -76,6 +76,16 @@ void WBFrameFreeDrawView::toolBarButtonClicked(NSObject* sender) {
     }
 }
 
+void WBFrameFreeDrawView::closeAll() {
+    mbDemo = false;
+    buttonWithTag(kDetailAction)->setSelected(false);
+    buttonWithTag(kDetailBack)->setEnabled(true);
+    showThumbnailView(true);
+    showWaitView(false);
+    closeDetail();
+}
+
 void WBFrameFreeDrawView::timerProcess(NSTimer*) {
     if (!mbDemo) buttonWithTag(kDetailBack)->setEnabled(true);
+    showBoardOverdue();
 }

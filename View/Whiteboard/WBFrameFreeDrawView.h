@@ -31,6 +31,8 @@ public:
     void addStudent(MemberInfo* member);
     void removeStudent(MemberInfo* member);
     bool isDemonstrating() const { return mbDemo; }
+    // Back to the thumbnails with no board open, without asking the server.
+    void closeAll();
 
     void stuItemClicked(stuCodrawInfo* student) override;
     void toolBarButtonClicked(NSObject* sender) override;

@@ -51,7 +51,10 @@ fnd::Ref<UIImage> RenderPage(const CANVAS_INFO& canvas, int width) {
 
 WBHistoryHelper::~WBHistoryHelper() {
     if (m_startTimer) m_startTimer->invalidate();
-    if (mThreadLoadHistory.joinable()) fnd::joinServicingMain(mThreadLoadHistory);
+    // The loading thread never waits for the main thread: told to stop, it ends after the
+    // page in hand, and what it already posted finds the store gone.
+    m_load->cancelled = true;
+    if (mThreadLoadHistory.joinable()) mThreadLoadHistory.join();
 }
 
 WBHistoryHelper* WBHistoryHelper::initWithFolder(std::string folder, Clock clock) {
@@ -73,20 +76,32 @@ void WBHistoryHelper::startThread(NSTimer*) {
     mThreadLoadHistory = std::thread([this] { startLoadHistory(); });
 }
 
+void WBHistoryHelper::postToMain(std::function<void(WBHistoryHelper&)> step) {
+    // The flag is read on the main thread, where the store is destroyed: a step that runs
+    // after the destructor sees it set and leaves the store alone.
+    DispatchQueue::main().async([load = m_load, this, step = std::move(step)] {
+        if (!load->cancelled) step(*this);
+    });
+}
+
 void WBHistoryHelper::startLoadHistory() {
-    std::error_code ec;
-    std::filesystem::create_directories(m_strCanvasPath, ec);
-    m_arrayHistoryFiles = findFiles();
+    if (!m_strCanvasPath.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_strCanvasPath, ec);
+        m_arrayHistoryFiles = findFiles();
+    }
     for (const std::string& name : m_arrayHistoryFiles) {
+        if (m_load->cancelled) return;
         HistoryInfoParams params;
         params.filePath = m_strCanvasPath + "/" + name;
         params.groupName = getGroupName(params.filePath);
         params.thumbnail = getCanvasThumbnail(params.filePath);
         if (!params.thumbnail) continue;
-        // Refused when the main loop stops: the store is going away.
-        if (!DispatchQueue::main().sync([this, &params] { addCanvasHistoryWith(params); })) return;
+        postToMain([params = std::move(params)](WBHistoryHelper& store) {
+            store.addCanvasHistoryWith(params);
+        });
     }
-    DispatchQueue::main().sync([this] { m_loadFinished = true; });
+    postToMain([](WBHistoryHelper& store) { store.m_loadFinished = true; });
 }
 
 std::vector<std::string> WBHistoryHelper::findFiles() const {
@@ -137,6 +152,11 @@ int WBHistoryHelper::todayGroup() {
 }
 
 int WBHistoryHelper::addCanvas(const CANVAS_INFO& canvas, std::string* error) {
+    // Without a folder a page would land wherever an empty path leads: it is not kept.
+    if (m_strCanvasPath.empty()) {
+        if (error) *error = "no folder for the whiteboard's pages";
+        return -1;
+    }
     const std::string path = getFileNameByTime();
     if (!saveWbfFileWithNameCanvas(path, canvas, error)) return -1;
     const int group = todayGroup();

@@ -9,10 +9,12 @@
 // store joins the loading thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -95,6 +97,8 @@ public:
 private:
     void startThread(NSTimer*);
     void startLoadHistory();
+    // Runs `step` on the main thread unless the store has gone by then.
+    void postToMain(std::function<void(WBHistoryHelper&)> step);
     std::vector<std::string> findFiles() const;
     void addCanvasHistoryWith(const HistoryInfoParams& params);
     int todayGroup();
@@ -104,6 +108,11 @@ private:
     std::string m_strTodayGroupName;
     std::string m_strCanvasPath;
     int m_nTodayGroupNo = -1;
+    // Shared with the blocks the loading thread posts; set by the destructor.
+    struct LoadState {
+        std::atomic<bool> cancelled{false};
+    };
+    std::shared_ptr<LoadState> m_load = std::make_shared<LoadState>();
     std::thread mThreadLoadHistory;
     fnd::Ref<NSTimer> m_startTimer;
     bool m_loadFinished = false;  // main thread

@@ -14,6 +14,8 @@ constexpr CGFloat kTitleFontSize = 16;
 constexpr CGFloat kCapInset = 12;
 // The layout system's standard gap, between the detail label and the full-screen button.
 constexpr CGFloat kStandardSpacing = 8;
+constexpr CGFloat kNoticeInset = 40;
+constexpr CGFloat kTipFontSize = 14;
 
 fnd::Ref<UIImage> stretchable(const char* name) {
     fnd::Ref<UIImage> image = UIImage::imageNamed(name);
@@ -40,15 +42,18 @@ void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, 
     m_pThumbnailView->addSubview(m_pThumbnailScrollView.get());
     m_pThumbnailBotBar = makeBar(CGRectMake(0, h - mnBottomBarHeight, w, mnBottomBarHeight));
     m_pThumbnailView->addSubview(m_pThumbnailBotBar.get());
-    auto tip = fnd::make<UILabel>();
+    m_pTipLabel = fnd::make<UILabel>();
+    UILabel* tip = m_pTipLabel.get();
     tip->initWithFrame(CGRectZero);
     tip->setText(oc::localizedText(tipKey));
-    tip->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    // Two lines in a narrow list area rather than a cut sentence.
+    tip->setFont(UIFont::systemFontOfSize(kTipFontSize));
+    tip->setNumberOfLines(2);
+    tip->setLineBreakMode(NSLineBreakByWordWrapping);
     auto fullScreen =
         makeButton({"wb_fullscreen.png", "mt_restore.png", nullptr, kThumbnailFullScreen});
     layoutBar(m_pThumbnailBotBar.get(),
-              {mainButton.get(), makeSeparator().get(), tip.get(), fullScreen.get()}, tip.get(),
-              mnMargin);
+              {mainButton.get(), makeSeparator().get(), tip, fullScreen.get()}, tip, mnMargin);
 
     auto action = makeButton(detailAction);
     auto back = makeButton({"wb_btn_back.png", nullptr, "whiteboard_back", kDetailBack});
@@ -75,6 +80,17 @@ void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, 
 
     m_pWaitView = fnd::make<WBWaitView>();
     m_pWaitView->initWithFrame(m_pDetailCanvasView->frame());
+    m_pNoBoardLabel = fnd::make<UILabel>();
+    m_pNoBoardLabel->initWithFrame(CGRectInset(m_pDetailCanvasView->frame(), kNoticeInset, 0));
+    m_pNoBoardLabel->setFont(UIFont::systemFontOfSize(kTitleFontSize));
+    m_pNoBoardLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_pNoBoardLabel->setNumberOfLines(0);
+    m_pNoBoardLabel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                         UIViewAutoresizingFlexibleHeight);
+}
+
+WBStudentBoardsPage::~WBStudentBoardsPage() {
+    if (m_timerBackEnable) m_timerBackEnable->invalidate();
 }
 
 fnd::Ref<UIButton> WBStudentBoardsPage::makeButton(const ButtonSpec& spec) {
@@ -172,6 +188,7 @@ UIButton* WBStudentBoardsPage::buttonWithTag(int tag) const {
 void WBStudentBoardsPage::reset() { m_pThumbnailScrollView->getArrayCodrawStus()->clear(); }
 
 void WBStudentBoardsPage::showWaitView(bool show) {
+    m_pNoBoardLabel->removeFromSuperview();
     if (show) {
         m_pDetailView->addSubview(m_pWaitView.get());
         m_pWaitView->show();
@@ -196,11 +213,26 @@ void WBStudentBoardsPage::openDetail(stuCodrawInfo* student) {
     const fnd::Ref<MemberInfo> member = student->stuMember();
     m_pDetailLabel->setText(
         oc::localizedFormat("whiteboard_detail_info", member ? member->defaultName().c_str() : ""));
-    NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+    // A board still awaited from an earlier student must not time this one out.
+    if (m_timerBackEnable) m_timerBackEnable->invalidate();
+    m_timerBackEnable = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
         kBackEnableSeconds, this, &WBStudentBoardsPage::timerProcess, fnd::Value(), false);
 }
 
+void WBStudentBoardsPage::showBoardOverdue() {
+    if (!mpDetailStu || m_pWaitView->superview() != m_pDetailView.get()) return;
+    showWaitView(false);
+    const fnd::Ref<MemberInfo> member = mpDetailStu->stuMember();
+    m_pNoBoardLabel->setText(
+        oc::localizedFormat("whiteboard_no_board", member ? member->defaultName().c_str() : ""));
+    m_pNoBoardLabel->setFrame(CGRectInset(m_pDetailCanvasView->frame(), kNoticeInset, 0));
+    m_pDetailView->addSubview(m_pNoBoardLabel.get());
+}
+
 void WBStudentBoardsPage::closeDetail() {
+    if (m_timerBackEnable) m_timerBackEnable->invalidate();
+    m_timerBackEnable = nullptr;
+    m_pNoBoardLabel->removeFromSuperview();
     if (mpDetailStu) mpDetailStu->setMbChecked(false);
     mpDetailStu = nullptr;
     m_pDetailCanvasView->reset();

@@ -36,6 +36,8 @@ public:
         int tag;
     };
 
+    ~WBStudentBoardsPage() override;
+
     SbCanvas* getDetailCanvas() const { return m_pDetailCanvasView.get(); }
     // The grid's entry array itself.
     const SharedCodrawStudents& getStuThumbnailInfo() const {
@@ -58,6 +60,8 @@ public:
     UIView* thumbnailView() const { return m_pThumbnailView.get(); }
     UIView* detailView() const { return m_pDetailView.get(); }
     WBWaitView* waitView() const { return m_pWaitView.get(); }
+    UILabel* noBoardLabel() const { return m_pNoBoardLabel.get(); }
+    UILabel* tipLabel() const { return m_pTipLabel.get(); }
     stuCodrawInfo* detailStudent() const { return mpDetailStu.get(); }
 
 protected:
@@ -71,6 +75,8 @@ protected:
     void openDetail(stuCodrawInfo* student);
     // The opened student's mark cleared, the student forgotten and the detail canvas emptied.
     void closeDetail();
+    // The opened student's board did not come in time: the spinner gives way to a notice.
+    void showBoardOverdue();
     uint32_t detailAddress() const;
     virtual void timerProcess(NSTimer* timer) = 0;
 
@@ -87,6 +93,9 @@ protected:
         UIColor::colorWithRedGreenBlueAlpha(247 / 255.0, 247 / 255.0, 247 / 255.0, 1);
     fnd::Ref<WBWaitView> m_pWaitView;
     fnd::Ref<UILabel> m_pDetailLabel;
+    fnd::Ref<UILabel> m_pTipLabel;      // the thumbnails' hint
+    fnd::Ref<UILabel> m_pNoBoardLabel;  // over the detail canvas when no board came
+    fnd::Ref<NSTimer> m_timerBackEnable;
 
 private:
     fnd::Ref<UIButton> makeButton(const ButtonSpec& spec);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibWhiteboard/TeacherFrameReading.h"
 #include "Platform/Foundation/Date.h"
 #include "View/Classroom/NotificationPayload.h"
@@ -218,9 +220,15 @@ int WBTeacherFrameView::saveCanvasWithRcordForeImageBkImage(int record, UIImage*
                                                             UIImage* back) {
     WBHistoryHelper* history = mpFrameCodrawView->getDrawFrame()->getHistoryHelper();
     const CANVAS_INFO canvas{fnd::Ref<UIImage>(back), fnd::Ref<UIImage>(fore)};
-    if (record == -1) return history->addCanvas(canvas);
-    history->modifyCanvasWithRecordCanvasInfo(record, canvas);
-    return record;
+    std::string error;
+    const int kept = record == -1 ? history->addCanvas(canvas, &error)
+                     : history->modifyCanvasWithRecordCanvasInfo(record, canvas, &error) ? record
+                                                                                         : -1;
+    // The teacher learns that the page is not in the history rather than finding it missing.
+    if (kept == -1)
+        EventMessageView::shareInstance()->showMessageWithType(
+            oc::localizedText("whiteboard_page_not_kept"), EventMessageAlert);
+    return record == -1 ? kept : record;
 }
 
 void WBTeacherFrameView::resetGlobalPacketNo() { m_server->ResetPacketNo(); }

@@ -28,6 +28,8 @@ UIView* WBTeacherFrameView::initWithFrame(CGRect frame) {
     mpFrameCodrawView->initWithFrame(page);
     mpFrameCodrawView->setCanvasDelegate(this);
     mpFrameCodrawView->getDrawFrame()->setCodrawStuDelegate(this);
+    mpFrameCodrawView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                           UIViewAutoresizingFlexibleHeight);
     addSubview(mpFrameCodrawView.get());
 
     mpFrameFreeDrawView = fnd::make<WBFrameFreeDrawView>();
@@ -217,10 +219,29 @@ void WBTeacherFrameView::startDrawIndividually() {
                 false));
 }
 
-void WBTeacherFrameView::timerStartFreeDraw(NSTimer*) { m_server->StartFreeDraw(); }
+bool WBTeacherFrameView::freeDrawStartPending() const {
+    return m_timerStartFreeDraw && m_timerStartFreeDraw->isValid();
+}
+
+void WBTeacherFrameView::timerStartFreeDraw(NSTimer*) {
+    m_server->StartFreeDraw();
+    // A student opened meanwhile is opened now, in the drawing that has begun.
+    if (const auto detail = std::exchange(m_pendingDetail, std::nullopt))
+        m_server->SetStuDetail(detail->first, detail->second);
+}
 
 void WBTeacherFrameView::setStuDetailDetail(uint32_t address, bool detail) {
     if (isShown(mpFrameFreeDrawView.get())) mpFrameFreeDrawView->getDetailCanvas()->reset();
+    // Before individual drawing has begun the server has no boards to open: the request
+    // waits for the start.
+    if (freeDrawStartPending()) {
+        // Closing the board that waits to open leaves nothing to do.
+        if (!detail && m_pendingDetail && m_pendingDetail->first == address)
+            m_pendingDetail.reset();
+        else
+            m_pendingDetail = std::make_pair(address, detail);
+        return;
+    }
     m_server->SetStuDetail(address, detail);
 }
 
@@ -234,13 +255,20 @@ void WBTeacherFrameView::setStuDemoDemo(uint32_t address, bool demo) {
 }
 
 void WBTeacherFrameView::stopDrawIndividually() {
-    if (m_timerStartFreeDraw) m_timerStartFreeDraw->invalidate();
+    // Stopped before it began: the start is cancelled and there is nothing to stop.
+    const bool started = !freeDrawStartPending();
+    cancelFreeDrawStart();
     mpFrameFreeDrawView->removeFromSuperview();
     mpFrameFreeDrawView->setHidden(true);
     addSubview(mpFrameCommentView.get());
     mpFrameCommentView->setHidden(false);
     mpFrameCommentView->setStuThumbnailInfo(mpFrameFreeDrawView->getStuThumbnailInfo());
-    m_server->StopFreeDraw();
+    if (started) m_server->StopFreeDraw();
+}
+
+void WBTeacherFrameView::cancelFreeDrawStart() {
+    if (m_timerStartFreeDraw) m_timerStartFreeDraw->invalidate();
+    m_pendingDetail.reset();
 }
 
 // Review and comment.
@@ -254,6 +282,12 @@ void WBTeacherFrameView::setStuCommentComment(uint32_t address, bool comment) {
 
 void WBTeacherFrameView::exitComment() {
     stopShare();
+    returnToBoard();
+}
+
+void WBTeacherFrameView::returnToBoard() {
+    cancelFreeDrawStart();
+    mpFrameCommentView->cancelCommentStart();
     mpFrameCodrawView->reset();
     mpFrameFreeDrawView->reset();
     mpFrameCommentView->reset();
@@ -262,4 +296,26 @@ void WBTeacherFrameView::exitComment() {
     mpFrameCodrawView->setHidden(false);
     mpFrameCommentView->setHidden(true);
     mbStartShare = false;
+}
+
+// The server's session ends with the whiteboard function, while this view stays for the next
+// opening: shown again without a session, it starts from the unshared board.
+void WBTeacherFrameView::didMoveToSuperview() {
+    if (!superview() || m_server->sessionState()) return;
+    const bool onBoard = mpFrameCodrawView->superview() == this && !mpFrameCodrawView->isHidden();
+    if (!mbStartShare && onBoard) return;
+    for (const auto& entry : students()) {
+        entry->setMbShare(false);
+        entry->setMbChecked(false);
+    }
+    wbDrawFrame* frame = mpFrameCodrawView->getDrawFrame();
+    frame->updateCollaborationState(false);
+    boardCanvas()->setShareState(false);
+    mbStartShare = false;
+    frame->setShareState(false);
+    mpFrameFreeDrawView->closeAll();
+    mpFrameFreeDrawView->removeFromSuperview();
+    mpFrameFreeDrawView->setHidden(true);
+    mpFrameCommentView->closeAll();
+    returnToBoard();
 }

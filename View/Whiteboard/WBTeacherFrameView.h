@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Library/LibOcCustom/CPopupView.h"
@@ -52,6 +54,7 @@ public:
     ~WBTeacherFrameView() override;
 
     UIView* initWithFrame(CGRect frame) override;
+    void didMoveToSuperview() override;
     // The members the class knew before the view was made, as "MemberAdd" would add them.
     void seedStudents(const std::vector<fnd::Ref<MemberInfo>>& members);
     void setLocalInterface(uint32_t address);
@@ -70,6 +73,7 @@ public:
     void exitComment() override;
     void setStuCommentComment(uint32_t address, bool comment) override;
     void fullScreen(bool) override {}
+    bool sessionRunning() override { return m_server->sessionState().has_value(); }
     // CPopupViewDelegate: the co-draw dialog's buttons.
     void cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteger index) override;
     // CanvasDelegate
@@ -116,6 +120,10 @@ private:
     void thumbnailArrived(std::span<const uint8_t> png, uint32_t address);
     void timerStartSendCanvas(NSTimer* timer);
     void timerStartFreeDraw(NSTimer* timer);
+    bool freeDrawStartPending() const;
+    void cancelFreeDrawStart();
+    // The board page shown again, unshared, the other pages emptied.
+    void returnToBoard();
     void timerProcess(NSTimer* timer);
     void feedbackByState(uint32_t state);
     void feedbackOnRequests(uint32_t state);
@@ -132,6 +140,8 @@ private:
     fnd::Ref<NSTimer> m_timerFeedback;
     fnd::Ref<NSTimer> m_timerRepeatStudentRequest;
     fnd::Ref<NSTimer> m_timerStartFreeDraw;
+    // A student opened or closed while individual drawing waits to start.
+    std::optional<std::pair<uint32_t, bool>> m_pendingDetail;
     fnd::Ref<WBFrameFreeDrawView> mpFrameFreeDrawView;
     fnd::Ref<WBFrameCommentView> mpFrameCommentView;
     uint32_t m_localInterface = 0;

@@ -2,6 +2,7 @@
 // dialog, history browser and share state.
 #include "View/Whiteboard/WbDrawFrame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Library/LibOcCustom/TopView.h"
@@ -18,6 +19,10 @@ constexpr CGFloat kPopupGap = 10;
 // The history browser leaves this margin inside the frame.
 constexpr CGFloat kHistoryInset = 10;
 constexpr CGRect kClearTipRect{{20, 0}, {600, 50}};
+// The sign of a shared board: its corner of the canvas, its padding and height.
+constexpr CGFloat kShareSignInset = 8;
+constexpr CGFloat kShareSignPadding = 10;
+constexpr CGFloat kShareSignHeight = 26;
 
 }  // namespace
 
@@ -33,6 +38,18 @@ wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
     mScrollToolBar = fnd::make<UIScrollView>();
     mScrollToolBar->initWithFrame(CGRectZero);
     addSubview(mCanvasView.get());
+    mShareSign = fnd::make<UILabel>();
+    mShareSign->initWithFrame(CGRectZero);
+    mShareSign->setText(NSLocalizedString("whiteboard_shared_sign"));
+    mShareSign->setFont(UIFont::boldSystemFontOfSize(14));
+    mShareSign->setTextColor(UIColor::whiteColor());
+    mShareSign->setTextAlignment(NSTextAlignmentCenter);
+    mShareSign->setBackgroundColor(
+        UIColor::colorWithRedGreenBlueAlpha(0x2E / 255.0, 0x7D / 255.0, 0x32 / 255.0, 1));
+    mShareSign->layer()->setCornerRadius(kShareSignHeight / 2);
+    mShareSign->setClipsToBounds(true);
+    mShareSign->setHidden(true);
+    addSubview(mShareSign.get());
     relayoutSubViews();
     mCanvasView->setDrawType(kPencil);
 
@@ -50,8 +67,15 @@ wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
     return this;
 }
 
+void wbDrawFrame::layoutSubviews() {
+    UIView::layoutSubviews();
+    relayoutSubViews();
+}
+
 void wbDrawFrame::relayoutSubViews() {
     const CGSize size = bounds().size;
+    const CGFloat signWidth = mShareSign->sizeThatFits(CGSizeZero).width + 2 * kShareSignPadding;
+    mShareSign->setFrame(CGRectMake(kShareSignInset, kShareSignInset, signWidth, kShareSignHeight));
     if (!mbCanDraw) {
         mScrollToolBar->removeFromSuperview();
         mScrollToolBar->setHidden(true);
@@ -64,10 +88,12 @@ void wbDrawFrame::relayoutSubViews() {
     mScrollToolBar->setFrame(CGRectMake(0, size.height - h, size.width, h));
     mScrollToolBar->setContentSize(CGSizeMake(w, h));
     mScrollToolBar->setShowsHorizontalScrollIndicator(true);
-    mScrollToolBar->addSubview(mDrawToolBar.get());
+    // Laid out again at every size change: the strip keeps its place among the subviews.
+    if (mDrawToolBar->superview() != mScrollToolBar.get())
+        mScrollToolBar->addSubview(mDrawToolBar.get());
     mDrawToolBar->setFrame(CGRectMake(0, 0, w, h));
     mDrawToolBar->setToolBarDelegate(this);
-    addSubview(mScrollToolBar.get());
+    if (mScrollToolBar->superview() != this) addSubview(mScrollToolBar.get());
     mCanvasView->setFrame(CGRectMake(0, 0, size.width, size.height - h));
 }
 
@@ -97,6 +123,13 @@ void wbDrawFrame::toolbarButtonSelected(UIButton* button) {
             break;
         case wbDrawToolBar::kStopComment:
             if (wbCommentDelegate* d = commentDelegate.get()) d->stopComment();
+            break;
+        case wbDrawToolBar::kDraw:
+        case wbDrawToolBar::kShape:
+        case wbDrawToolBar::kErase:
+            takeUpFamily(tag);
+            mDrawToolBar->setButtonPopMenuShowWidthTag(true, tag);
+            openPopup(popupForTag(tag), popupForTag(tag)->contentView(), button);
             break;
         default:
             if (popMenuView* popup = popupForTag(tag))
@@ -134,8 +167,15 @@ void wbDrawFrame::openPopup(popMenuView* popup, UIView* list, UIButton* button) 
     const CGPoint inFrame =
         CGPointMake(corner.x - (size.width / 2 - button->frame().size.width / 2),
                     corner.y - (size.height + kPopupGap));
-    // Centred on the button, not kept inside the screen.
-    const CGPoint origin = convertPointToView(inFrame, popMenuView::getSuperView());
+    // Centred on the button, but kept inside the window: a menu of a button near the edge
+    // shows whole.
+    UIView* parent = popMenuView::getSuperView();
+    CGPoint origin = convertPointToView(inFrame, parent);
+    if (parent) {
+        const CGSize room = parent->bounds().size;
+        origin.x = std::max<CGFloat>(0, std::min(origin.x, room.width - size.width));
+        origin.y = std::max<CGFloat>(0, std::min(origin.y, room.height - size.height));
+    }
     popup->setFrame(CGRectMake(origin.x, origin.y, size.width, size.height));
     popup->show();
     if (list) list->setHidden(false);
@@ -189,6 +229,8 @@ void wbDrawFrame::applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& can
 void wbDrawFrame::setShareState(bool share) {
     mbShare = share;
     mCanvasView->setShareState(share);
+    mShareSign->setHidden(!share);
+    bringSubviewToFront(mShareSign.get());
     mShareContentView->setItemIconByTag(
         UIImage::imageNamed(share ? "function_stop.png" : "wb_share.png"), 0);
     mShareContentView->setItemSelectedByTag(share, 0);

@@ -51,6 +51,7 @@ public:
     wbDrawFrame* initWithFrameType(CGRect frame, int type);
 
     SbCanvas* getCanvas() const { return mCanvasView.get(); }
+    void layoutSubviews() override;
     WBHistoryHelper* getHistoryHelper() const { return mpHistoryView->getHistoryHelper(); }
     void setShareState(bool share);
     void updateCollaborationState(bool on);
@@ -97,6 +98,8 @@ public:
     CPopupView* clearDialog() const { return mPopupClearTip.get(); }
     bool isSharing() const { return mbShare; }
     bool canDraw() const { return mbCanDraw; }
+    // Shown over the canvas's corner while the board is shared.
+    UILabel* shareSign() const { return mShareSign.get(); }
 
 private:
     void relayoutSubViews();
@@ -106,6 +109,9 @@ private:
     void openPopup(popMenuView* popup, UIView* list, UIButton* button);
     // Turns colour picking and canvas dragging off before a tool is chosen.
     void leaveCanvasModes();
+    // A tool family's button: its last item becomes the tool, so the next drag draws with it
+    // even when it only closes the family's popup.
+    void takeUpFamily(int buttonTag);
     void showWidths(const std::array<int, 4>& widths, int selected);
     // Marks item `tag` of `list` alone and names `list` as the one showing the tool in use.
     void checkItemNamingList(menuContentView* list, int tag);
@@ -114,6 +120,7 @@ private:
     fnd::Ref<SbCanvas> mCanvasView;
     fnd::Ref<wbDrawToolBar> mDrawToolBar;
     fnd::Ref<UIScrollView> mScrollToolBar;
+    fnd::Ref<UILabel> mShareSign;
     fnd::Ref<popMenuView> mPopupBrushView;
     fnd::Ref<menuContentView> mBrushContentView;
     fnd::Ref<popMenuView> mPopupShapeView;
@@ -135,6 +142,10 @@ private:
     fnd::Ref<CPopupView> mPopupClearTip;
     bool mbShare = false;
     bool mbCanDraw = true;
+    // The item each tool family last drew with; its toolbar button takes it up again at once.
+    int mLastPenTag = 0;
+    int mLastShapeTag = 15;  // the rectangle
+    int mLastEraseTag = 8;
     CGRect rcHistoryFrame{};
     int mnType = wbDrawToolBar::kSharedBoard;
     fnd::WeakProtocol<WbCodrawDelegate> codrawStuDelegate;

@@ -135,8 +135,18 @@ void wbDrawFrame::showWidths(const std::array<int, 4>& widths, int selected) {
     mDrawToolBar->mWidthButton()->setSelectRowWithCountSelectWidth(widths.data(), count, selected);
 }
 
+void wbDrawFrame::takeUpFamily(int buttonTag) {
+    if (buttonTag == wbDrawToolBar::kDraw)
+        menuContentViewItemSelectedWidthTag(mBrushContentView.get(), mLastPenTag);
+    else if (buttonTag == wbDrawToolBar::kShape)
+        menuContentViewItemSelectedWidthTag(mShapeContentView.get(), mLastShapeTag);
+    else if (buttonTag == wbDrawToolBar::kErase)
+        menuContentViewItemSelectedWidthTag(mEraseContentView.get(), mLastEraseTag);
+}
+
 void wbDrawFrame::brushViewItemSelected(int tag) {
     if (!HasTag(kPenItems, tag)) return;
+    mLastPenTag = tag;
     const PenTool tool = kPenTools[tag];
     leaveCanvasModes();
     mCanvasView->setDrawType(tool.type);
@@ -150,6 +160,7 @@ void wbDrawFrame::brushViewItemSelected(int tag) {
 
 void wbDrawFrame::shapeItemSelected(int tag) {
     if (!HasTag(kShapeItems, tag)) return;
+    mLastShapeTag = tag;
     leaveCanvasModes();
     mCanvasView->setDrawType(tag);
     showWidths(kShapeWidths, mCanvasView->shapeWidth());
@@ -159,6 +170,7 @@ void wbDrawFrame::shapeItemSelected(int tag) {
 
 void wbDrawFrame::eraseItemSelected(int tag) {
     if (!HasTag(kEraseItems, tag)) return;
+    mLastEraseTag = tag;
     leaveCanvasModes();
     mCanvasView->setDrawType(kEraserTool);
     mCanvasView->setEraseWidth(tag);

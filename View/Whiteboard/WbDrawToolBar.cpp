@@ -30,7 +30,8 @@ UIView* wbDrawToolBar::initWithFrameToolbarType(CGRect frame, int type) {
     mToolBarType = type;
     const bool pad = wbstyle::isPad();
     mnMargin = pad ? 2 : 0;
-    mnButtonInset = pad ? 8 : 1;
+    // Horizontal bars keep their buttons close, so the whole bar fits the console's list area.
+    mnButtonInset = !pad ? 1 : type == kVertical ? 8 : 4;
     initToolBarButtons();
     setBackgroundColor(UIColor::colorWithWhiteAlpha(kBarGrey, 1));
     return this;

@@ -1,9 +1,10 @@
 // The disk browser's transfer path (offscreen): a download of the selected row and an upload
 // of a local file, each with its progress card and every report handed to the main queue,
-// beside smbclient get and put against the same throwaway smbd in the same run. Goal for the
-// download: at least 0.9x smbclient's throughput; the upload's ratio is printed only (local
-// files go in 8,192-byte pieces, each waiting for its report on the main queue).
-// Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5]
+// beside smbclient get and put against the same throwaway smbd in the same run. Goals: the
+// download at least 0.9x smbclient's throughput, the upload at least 0.8x (1 MiB writes, each
+// reported as its 8,192-byte pieces on the main queue). With a round trip given, both clients
+// reach the server through a relay that delays each direction by half of it.
+// Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0]
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
+#include "bench/smb/DelayRelay.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace {
@@ -51,10 +53,10 @@ uintmax_t sizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
-int smbclient(const smbtest::SmbdServer& s, const std::string& authFile, const std::string& cmd) {
-    const std::string line = "smbclient //" + s.address() + "/disk1 -p " +
-                             std::to_string(s.port()) + " -A " + authFile + " -m SMB3 -c '" + cmd +
-                             "' >/dev/null 2>&1";
+int smbclient(const std::string& host, uint16_t port, const std::string& authFile,
+              const std::string& cmd) {
+    const std::string line = "smbclient //" + host + "/disk1 -p " + std::to_string(port) + " -A " +
+                             authFile + " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
     return std::system(line.c_str());
 }
 
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (mb == 0 || runs <= 0) return 1;
+    const double roundTripMs = argc > 3 ? std::atof(argv[3]) : 0;
+    if (mb == 0 || runs <= 0 || roundTripMs < 0) return 1;
 
     smbtest::useClientConfigHome();
     smbtest::SmbdServer server(
@@ -79,6 +82,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     fs::permissions(server.diskFolder(), fs::perms::all);
+    // Both clients go to host:port: the server itself, or the relay in front of it.
+    std::string host = server.address();
+    uint16_t port = server.port();
+    smbbench::DelayRelay relay(server.address(), server.port(),
+                               std::chrono::microseconds(static_cast<int64_t>(roundTripMs * 500)));
+    if (roundTripMs > 0) {
+        if (!relay.start(&why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        host = "127.0.0.1";
+        port = relay.port();
+    }
+    std::printf("round trip added: %.2f ms\n", roundTripMs);
     fnd::AppPaths::useTestRoot(server.root() + "/documents");
     const std::string authFile = server.root() + "/auth";
     std::ofstream(authFile) << "username = " << kAccount << "\npassword = " << kPassword << "\n";
@@ -99,7 +116,7 @@ int main(int argc, char** argv) {
     DataCenter& session = DataCenter::sharedInstance();
     session.setRole(std::string("teacher"));
     session.setAccountNamePassword(std::string(kAccount), std::string(kPassword));
-    session.setSambaServerIP(server.address() + ":" + std::to_string(server.port()));
+    session.setSambaServerIP(host + ":" + std::to_string(port));
     session.setCloudDiskPath(std::string("disk1"));
     session.setCloudDiskAccessStatus(1);
     auto window = fnd::make<UIWindow>();
@@ -136,7 +153,7 @@ int main(int argc, char** argv) {
         oursGet.push_back(secondsSince(t0));
 
         t0 = Clock::now();
-        if (smbclient(server, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
+        if (smbclient(host, port, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
         theirsGet.push_back(secondsSince(t0));
 
         // A fresh name each run, so no same-name prompt stands in the way.
@@ -158,7 +175,8 @@ int main(int argc, char** argv) {
         oursPut.push_back(secondsSince(t0));
 
         t0 = Clock::now();
-        if (smbclient(server, authFile, "put " + work + "/up.bin theirs-" + name) != 0) return 1;
+        if (smbclient(host, port, authFile, "put " + work + "/up.bin theirs-" + name) != 0)
+            return 1;
         theirsPut.push_back(secondsSince(t0));
         // The listing after the upload, before the next run picks its row.
         if (!fnd::MainLoop::runUntil(
@@ -174,12 +192,14 @@ int main(int argc, char** argv) {
         mb, runs, getOurs, getTheirs, getOurs / getTheirs,
         getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
     std::printf(
-        "browser upload %zu MB in 8192-byte pieces: ours %.1f MB/s, smbclient %.1f MB/s, "
-        "ratio %.2f\n",
-        mb, putOurs, putTheirs, putOurs / putTheirs);
+        "browser upload %zu MB (1 MiB writes, 8192-byte reports): ours %.1f MB/s, smbclient "
+        "%.1f MB/s, ratio %.2f (goal >= 0.80: %s)\n",
+        mb, putOurs, putTheirs, putOurs / putTheirs,
+        putOurs / putTheirs >= 0.8 ? "met" : "NOT met");
     root->view()->removeFromSuperview();
     browser = nullptr;
     fnd::MainLoop::runUntilIdle();
+    relay.stop();
     server.stop();
     return 0;
 }

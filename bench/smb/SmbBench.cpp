@@ -1,13 +1,16 @@
 // Our SMB layer beside Debian's smbclient against one throwaway smbd in the same run:
-// download (goal: at least 0.9x smbclient's throughput), upload in 8,192-byte pieces (ratio
-// only) and a 10,000-entry listing that stats every entry (ratio only).
-// Run inside tools/netns: smb_bench [MB=200] [runs=5] [entries=10000]
+// download (goal: at least 0.9x smbclient's throughput), upload (1 MiB writes reported as
+// their 8,192-byte pieces; goal: at least 0.8x) and a 10,000-entry listing that stats every
+// entry (ratio only). With a round trip given, both clients reach the server through a relay
+// that delays each direction by half of it.
+// Run inside tools/netns: smb_bench [MB=200] [runs=5] [entries=10000] [round-trip-ms=0]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "Library/LibSmb/QZSMBUploader.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "bench/smb/DelayRelay.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace {
@@ -51,8 +55,8 @@ bool waitEnd(const EndFlag& f) {
     return fnd::MainLoop::runUntil([&] { return f.done; }, 600) && f.ok;
 }
 
-int smbclient(const smbtest::SmbdServer& s, const std::string& authFile, const std::string& cmd) {
-    const std::string line = "smbclient //127.0.0.1/rw -p " + std::to_string(s.port()) + " -A " +
+int smbclient(uint16_t port, const std::string& authFile, const std::string& cmd) {
+    const std::string line = "smbclient //127.0.0.1/rw -p " + std::to_string(port) + " -A " +
                              authFile + " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
     return std::system(line.c_str());
 }
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const int entries = argc > 3 ? std::atoi(argv[3]) : 10000;
+    const double roundTripMs = argc > 4 ? std::atof(argv[4]) : 0;
     fnd::MainLoop::initialize();
     smbtest::SmbdEnvironment env;
     env.SetUp();
@@ -87,11 +92,27 @@ int main(int argc, char** argv) {
     }
     std::filesystem::copy_file(server.writableFolder() + "/big.bin", work + "/up.bin");
 
+    // Both clients go to `port`: the server's own, or the relay's in front of it.
+    std::unique_ptr<smbbench::DelayRelay> relay;
+    uint16_t port = server.port();
+    if (roundTripMs > 0) {
+        relay = std::make_unique<smbbench::DelayRelay>(
+            server.address(), server.port(),
+            std::chrono::microseconds(static_cast<int64_t>(roundTripMs * 500)));
+        std::string why;
+        if (!relay->start(&why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        port = relay->port();
+    }
+    std::printf("round trip added: %.2f ms\n", roundTripMs);
+
     auto manager = fnd::make<QZSMBManager>();
     manager->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", server.user().name,
                                                                   server.user().password));
     if (!manager->connect()) return 1;
-    const std::string share = server.shareURL("rw");
+    const std::string share = "smb://127.0.0.1:" + std::to_string(port) + "/rw";
 
     std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
     for (int run = 0; run < runs; ++run) {
@@ -108,7 +129,7 @@ int main(int argc, char** argv) {
         oursGet.push_back(secondsSince(t0));
 
         t0 = Clock::now();
-        if (smbclient(server, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
+        if (smbclient(port, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
         theirsGet.push_back(secondsSince(t0));
 
         auto up = fnd::make<EndFlag>();
@@ -124,7 +145,7 @@ int main(int argc, char** argv) {
         oursPut.push_back(secondsSince(t0));
 
         t0 = Clock::now();
-        if (smbclient(server, authFile, "put " + work + "/up.bin theirs-up.bin") != 0) return 1;
+        if (smbclient(port, authFile, "put " + work + "/up.bin theirs-up.bin") != 0) return 1;
         theirsPut.push_back(secondsSince(t0));
     }
     const double mbF = static_cast<double>(mb);
@@ -135,8 +156,11 @@ int main(int argc, char** argv) {
         "%.2f (goal >= 0.90: %s)\n",
         mb, runs, getOurs, getTheirs, getOurs / getTheirs,
         getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
-    std::printf("put %zu MB in 8192-byte pieces: ours %.1f MB/s, smbclient %.1f MB/s, ratio %.2f\n",
-                mb, putOurs, putTheirs, putOurs / putTheirs);
+    std::printf(
+        "put %zu MB (1 MiB writes, 8192-byte reports): ours %.1f MB/s, smbclient %.1f MB/s, "
+        "ratio %.2f (goal >= 0.80: %s)\n",
+        mb, putOurs, putTheirs, putOurs / putTheirs,
+        putOurs / putTheirs >= 0.8 ? "met" : "NOT met");
 
     const std::string many = server.writableFolder() + "/many";
     std::filesystem::create_directories(many);
@@ -150,13 +174,13 @@ int main(int argc, char** argv) {
         oursLs.push_back(secondsSince(t0));
         listed = items ? items->size() : 0;
         t0 = Clock::now();
-        if (smbclient(server, authFile, "cd many; ls") != 0) return 1;
+        if (smbclient(port, authFile, "cd many; ls") != 0) return 1;
         theirsLs.push_back(secondsSince(t0));
     }
     std::vector<double> startup;
     for (int run = 0; run < runs; ++run) {
         auto t0 = Clock::now();
-        if (smbclient(server, authFile, "exit") != 0) return 1;
+        if (smbclient(port, authFile, "exit") != 0) return 1;
         startup.push_back(secondsSince(t0));
     }
     std::printf(
@@ -167,6 +191,7 @@ int main(int argc, char** argv) {
         "ratio %.2f\n",
         entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs));
     manager->disconnect();
+    if (relay) relay->stop();
     env.TearDown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Deleting in the cloud disk against the box's smbd: clearing a folder removes whole trees,
 // an entry named like an escape as itself and nothing above the folder; a tree that cannot
 // go names its deepest failure in the alert; stop and skip on the read-only share; a local
-// item that cannot be deleted is shown and the queue goes on or ends as answered.
+// item that cannot be deleted is shown and the queue goes on or ends as answered; the ticks
+// follow their files through a new listing.
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -99,6 +100,48 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     EXPECT_TRUE(fs::is_empty(root + "/work"));
     for (const char* kept : {"keep.txt", "s1/homework.txt", "s2", "work"})
         EXPECT_TRUE(fs::exists(root + "/" + kept)) << kept;
+}
+
+// A listing after an upload reorders the rows: the tick follows its file by path, delete takes
+// exactly that file, and a ticked file that is gone from the share is unticked.
+TEST_F(CloudDiskDeleting, TheTickFollowsItsFileThroughAnUploadAndDeleteTakesExactlyIt) {
+    ASSERT_NO_FATAL_FAILURE(openTeachersDisk());
+    const std::string root = disk().diskFolder() + "/class";
+    for (const char* file : {"b.txt", "c.txt", "d.txt"}) put(root, file, 4);
+    tap(browser()->rootDirBtn());
+    runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(openFolder("class"));
+    ASSERT_TRUE(listed({"b.txt", "c.txt", "d.txt"}));
+    const auto upload = [&](const std::string& name) {
+        const std::string folder = SMBFileMgrCenter::downloadFolder() + "/" + kTeacherAccount;
+        put(folder, name, 3);
+        auto item = fnd::make<FileBrowserItem>();
+        item->name = name;
+        item->path = folder + "/" + name;
+        item->size = 3;
+        browser()->uploadItem({item});
+    };
+
+    check("c.txt", true);
+    upload("a.txt");
+    ASSERT_TRUE(listed({"a.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{"c.txt"});
+    tap(browser()->toolBar()->delBtn());
+    runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
+    ASSERT_NO_FATAL_FAILURE(expectEnded(true));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a.txt", "b.txt", "d.txt"}));
+    EXPECT_FALSE(fs::exists(root + "/c.txt"));
+    EXPECT_TRUE(fs::exists(root + "/b.txt"));
+
+    check("a.txt", true);
+    check("d.txt", true);
+    fs::remove(root + "/a.txt");  // someone else deletes it meanwhile
+    upload("0.txt");
+    ASSERT_TRUE(listed({"0.txt", "b.txt", "d.txt"}));
+    EXPECT_EQ(selectedNames(), std::vector<std::string>{"d.txt"});
+    EXPECT_TRUE(browser()->toolBar()->delBtn()->isEnabled());
+    EXPECT_FALSE(browser()->selectAllBtn()->isSelected());
 }
 
 TEST_F(CloudDiskDeleting, ATreeThatCannotGoNamesItsDeepestFailureAndSkipGoesOn) {

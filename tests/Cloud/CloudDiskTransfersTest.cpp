@@ -5,6 +5,7 @@
 // from the tool bar with local files and photos.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -113,6 +114,8 @@ private:
 class CloudDiskTransfers : public uik::test::UITestCase {
 protected:
     void SetUp() override {
+        // As in the console: a write to a server that went away fails instead of ending us.
+        std::signal(SIGPIPE, SIG_IGN);
         UITestCase::SetUp();
         uik::setAnimationMode(uik::AnimationMode::Timed);  // tips stay until time passes
         ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "use tools/netns";
@@ -393,6 +396,10 @@ TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQue
         EXPECT_EQ(card->titleLbl()->text(), text("downloading"));
         EXPECT_EQ(card->fileNameLbl()->text(), "lecture.bin");
         EXPECT_EQ(card->totalSize(), 32) << "in MB";
+        // What a crash would leave now is no download: a hidden partial file, listed nowhere.
+        ASSERT_EQ(namesIn(downloads()).size(), 1u);
+        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin.part-", 0), 0u);
+        EXPECT_TRUE(SMBFileMgrCenter::getDownloadItem(kAccount).empty());
         tap(card->cancelBtn());
         EXPECT_FALSE(card->superview());
         EXPECT_FALSE(m_browser->progressView());
@@ -449,6 +456,25 @@ TEST_F(CloudDiskTransfers, PreviewsShowImagesFullScreenPlayMoviesAndOfferTheRest
     EXPECT_TRUE(openedURLs().empty()) << "nothing opened before a choice";
     EXPECT_EQ(namesIn(SMBFileMgrCenter::tempFolder()), std::vector<std::string>{"handout.pdf"})
         << "each preview empties the temporary folder first";
+    EXPECT_TRUE(tips().empty());
+}
+
+// The box closing the disk to students stops a preview too: nothing is opened over the notice
+// and the part fetched is removed.
+TEST_F(CloudDiskTransfers, ClosingTheDiskStopsARunningPreview) {
+    writeFile(disk("handout.pdf"), pattern(8 << 20, 'h'));
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    bool closed = false;
+    m_browser->onFirstProgress = [&](const std::string& name) {
+        ASSERT_EQ(name, "handout.pdf");
+        m_browser->setDiskAccessEnable(false);  // as the hub does on the box's answer
+        closed = true;
+    };
+    tapRow("handout.pdf");
+    ASSERT_TRUE(settle("the preview's end", [&] { return closed && !m_browser->bPreview(); }));
+    EXPECT_FALSE(m_browser->interactionController());
+    EXPECT_FALSE(currentPopover());
+    EXPECT_TRUE(namesIn(SMBFileMgrCenter::tempFolder()).empty());
     EXPECT_TRUE(tips().empty());
 }
 
@@ -641,6 +667,26 @@ TEST_F(CloudDiskPhotoTransfers, PhotosGoUpInTheOrderChosenInPiecesReplacingOnlyW
         << "listed again only a moment after the last photo";
     advance(CloudDiskBaseMainView::kAssetRelistDelay);
     ASSERT_TRUE(relisted({"big.png", "late.png", "same.png"}));
+}
+
+// The pictures folder's subfolders are part of the library; hidden ones are not.
+TEST_F(CloudDiskPhotoTransfers, APictureFromASubfolderOfThePicturesFolderGoesUp) {
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+    fs::create_directories(m_album / "Holidays/2026");
+    fs::create_directories(m_album / ".thumbnails");
+    ASSERT_TRUE(photofixture::writePicture(inAlbum("Holidays/2026/beach.png"), 64, 48, 0x3366CC));
+    ASSERT_TRUE(photofixture::writePicture(inAlbum(".thumbnails/cache.png"), 8, 8, 0x000000));
+    const fnd::Ref<UploadView> chooser = openChooser();
+    ASSERT_TRUE(chooser);
+    ASSERT_EQ(chooser->albumArr().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(tapTile(chooser.get(), 0));
+    tap(chooser->confirmBtn());
+    runUntilIdle();
+    ASSERT_TRUE(uploadsEnded());
+    advance(CloudDiskBaseMainView::kAssetRelistDelay);
+    ASSERT_TRUE(relisted({"beach.png"}));
+    EXPECT_TRUE(readFile(disk("beach.png")) == readFile(inAlbum("Holidays/2026/beach.png")));
+    EXPECT_TRUE(tips().empty());
 }
 
 TEST_F(CloudDiskPhotoTransfers, CancellingAConfirmedPhotoReplaceKeepsTheRemoteOriginal) {

@@ -1,6 +1,7 @@
 #include "tests/LibSmb/SmbTestSupport.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@ void Recorder::note(int32_t p, size_t size, bool done) {
     progress.push_back(p);
     chunkSizes.push_back(size);
     if (progress.size() == 1 && onFirstProgress) onFirstProgress();
+    if (onEveryProgress) onEveryProgress();
 }
 
 void Recorder::noteInterrupted() {
@@ -48,6 +50,8 @@ void Recorder::uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t
 }
 
 void SmbNetTest::SetUp() {
+    // As in the console: a write to a server that went away fails instead of ending us.
+    std::signal(SIGPIPE, SIG_IGN);
     sandbox::NetTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(SmbdEnvironment::startError().empty()) << SmbdEnvironment::startError();

@@ -26,6 +26,7 @@ public:
     std::vector<uint64_t> totals;
     bool mainThreadOnly = true;
     std::function<void()> onFirstProgress;
+    std::function<void()> onEveryProgress;  // before the next report, on main
 
     int ends() const { return finished + interrupted; }
 

@@ -1,11 +1,13 @@
 // Downloads and uploads against the real smbd: sizes around the chunk and piece sizes,
 // ordered progress and one final report on main, cancels from inside a report, existing
 // files left alone until success, smbd killed mid-transfer, and the asset source.
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "Library/LibSmb/LocalName.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "tests/LibSmb/SmbTestSupport.h"
@@ -125,6 +127,37 @@ TEST_F(SmbTransferTest, DownloadCancelledFromTheFirstReportRemovesOnlyItsOwnFile
     EXPECT_EQ(r->finished, 0);
     EXPECT_FALSE(exists(save));
     EXPECT_TRUE(folderNames(localRoot() + "/out").empty());
+}
+
+// A download only takes its name when complete: until then (a crash would leave exactly this)
+// the folder holds one hidden partial file that no listing counts as a download. A file that
+// appears under the name meanwhile is kept and the download ends interrupted.
+TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
+    writeFile(testFolderLocal() + "/lecture.mp4", patternBytes(3 * kChunk, 6));
+    const std::string folder = localRoot() + "/downloads";
+    struct Row {
+        bool appears;  // another file takes the name while the download runs
+    };
+    for (const Row row : {Row{false}, Row{true}}) {
+        SCOPED_TRACE(row.appears);
+        std::filesystem::remove_all(folder);
+        const std::string save = folder + "/lecture.mp4";
+        auto r = fnd::make<Recorder>();
+        auto d = downloader("lecture.mp4", r.get(), save);
+        std::vector<std::string> atFirstReport;
+        r->onFirstProgress = [&] {
+            atFirstReport = folderNames(folder);
+            if (row.appears) writeFile(save, patternBytes(10, 2));
+        };
+        ASSERT_TRUE(d->start());
+        ASSERT_TRUE(waitForEnd(*r));
+        ASSERT_EQ(atFirstReport.size(), 1u);
+        EXPECT_TRUE(smb::isPartialDownloadName(atFirstReport[0])) << atFirstReport[0];
+        EXPECT_EQ(atFirstReport[0].rfind(".lecture.mp4.part-", 0), 0u) << atFirstReport[0];
+        EXPECT_EQ(folderNames(folder), std::vector<std::string>{"lecture.mp4"});
+        EXPECT_EQ(r->finished, row.appears ? 0 : 1);
+        EXPECT_EQ(readFile(save), row.appears ? patternBytes(10, 2) : patternBytes(3 * kChunk, 6));
+    }
 }
 
 TEST_F(SmbTransferTest, ExistingLocalFileIsKeptUnlessOverwriteAndThenReplacedOnlyOnSuccess) {
@@ -247,6 +280,64 @@ TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
         EXPECT_EQ(readFile(testFolderLocal() + "/" + name), bytes);
     }
     EXPECT_EQ(folderNames(testFolderLocal()).size(), std::size(rows)) << "no temporary file stays";
+}
+
+// The bytes go up in large writes while the screen still hears of every 8,192-byte piece, in
+// order, each once it is on the server: during report i the server holds exactly the writes
+// up to the one that carried piece i.
+TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere) {
+    constexpr size_t kWrite = QZSMBUploader::kWriteSize;
+    constexpr size_t kPiece = QZSMBUploader::kPieceSize;
+    const size_t size = 2 * kWrite + 5;
+    const std::string local = localRoot() + "/big.bin";
+    writeFile(local, patternBytes(size, 8));
+    auto r = fnd::make<Recorder>();
+    auto u = uploader("big.bin", r.get(), local, static_cast<int64_t>(size));
+    std::vector<uintmax_t> held;  // the partial remote file's size at each report
+    r->onEveryProgress = [&] {
+        uintmax_t bytes = 0;
+        for (const std::string& name : folderNames(testFolderLocal()))
+            if (name.rfind(".big.bin.upload-", 0) == 0)
+                bytes = std::filesystem::file_size(testFolderLocal() + "/" + name);
+        held.push_back(bytes);
+    };
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->finished, 1);
+    const size_t pieces = (size + kPiece - 1) / kPiece;
+    ASSERT_EQ(held.size(), pieces);
+    ASSERT_EQ(r->progress.size(), pieces + 1);
+    for (size_t i = 0; i < pieces; ++i) {
+        const size_t sent = std::min(size, (i + 1) * kPiece);
+        EXPECT_EQ(r->progress[i], static_cast<int32_t>(sent * 100 / size)) << i;
+        EXPECT_EQ(held[i], std::min(size, (i * kPiece / kWrite + 1) * kWrite)) << i;
+    }
+    EXPECT_EQ(readFile(testFolderLocal() + "/big.bin"), patternBytes(size, 8));
+}
+
+// A local file that ends before the size it was chosen with is not what the teacher picked:
+// the upload ends interrupted and the remote name keeps what it held.
+TEST_F(SmbTransferTest, ALocalFileShorterThanAnnouncedEndsInterrupted) {
+    const auto original = patternBytes(600, 3);
+    struct Row {
+        size_t size;
+        int64_t total;
+    };
+    for (const Row row : {Row{5000, 8192}, Row{3 * 8192, 3 * 8192 + 1}, Row{0, 10}}) {
+        SCOPED_TRACE(row.size);
+        writeFile(testFolderLocal() + "/kept.bin", original);
+        const std::string local = localRoot() + "/short.bin";
+        writeFile(local, patternBytes(row.size, 2));
+        auto r = fnd::make<Recorder>();
+        auto u = uploader("kept.bin", r.get(), local, row.total);
+        u->setOverwrite(true);
+        ASSERT_TRUE(u->start());
+        ASSERT_TRUE(waitForEnd(*r));
+        EXPECT_EQ(r->finished, 0);
+        EXPECT_EQ(r->interrupted, 1);
+        EXPECT_EQ(readFile(testFolderLocal() + "/kept.bin"), original);
+        EXPECT_EQ(folderNames(testFolderLocal()), std::vector<std::string>{"kept.bin"});
+    }
 }
 
 TEST_F(SmbTransferTest, InterruptedUploadKeepsTheExistingRemoteFile) {

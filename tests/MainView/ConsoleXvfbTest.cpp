@@ -230,6 +230,9 @@ QRect CornerToast(const QImage& shot) {
 // The disk browser's first row's select box; the progress card's title and file name, and its
 // Cancel, both steady while a transfer runs; the card's bar between them.
 const QPoint kFirstRowBox(934, 238);
+constexpr int kRowHeight = 80;
+// The upload chooser's OK, at the right end of its tool bar.
+const QPoint kChooserConfirm(944, 100);
 const QRect kProgressCardTop(256, 192, 512, 130);
 const QRect kProgressCardFoot(256, 505, 512, 71);
 const QRect kProgressBar(256, 400, 512, 80);
@@ -275,10 +278,15 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_data);
         std::filesystem::create_directories(m_data);
+        // The console's pictures folder is the run's own, never the user's.
+        m_pictures = m_data / "Pictures";
+        std::filesystem::create_directories(m_pictures);
+        ::setenv("XDG_PICTURES_DIR", m_pictures.c_str(), 1);
         m_driver.emplace(m_display.Name());
         ASSERT_TRUE(m_driver->connected()) << "no XTest or grabber on " << m_display.Name();
     }
     void TearDown() override {
+        ::unsetenv("XDG_PICTURES_DIR");
         if (!m_data.empty()) std::filesystem::remove_all(m_data);
     }
     // The driver's pauses keep the child's pipe drained.
@@ -329,6 +337,7 @@ protected:
     mediatest::XvfbDisplay m_display{kWidth, kHeight};
     std::optional<WindowDriver> m_driver;
     std::filesystem::path m_data;
+    std::filesystem::path m_pictures;
 };
 
 TEST_F(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDisplay) {
@@ -548,10 +557,27 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
     EXPECT_NE(demo->output.log().find("session stopped"), std::string::npos) << demo->output.log();
 }
 
+// A grab kept beside the snapshots for review, compared with no reference (the demo's
+// students and notices change it from run to run).
+void KeepGrab(const QImage& shot, const std::string& name) {
+    EXPECT_TRUE(shot.save(QString::fromStdString(SnapshotPath(name)))) << name;
+}
+
+// The colour a demo student draws its own board with (0x00BBGGRR, by its place in the class).
+QRgb DemoStudentInk(size_t index) {
+    const uint32_t words[] = {0xC06000, 0x00A000, 0x8000A0};
+    const uint32_t w = words[index % 3];
+    return qRgb(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
+}
+
 // The whiteboard's entry opens the teacher's board in the list area, whose canvas takes a
-// stroke drawn with the pointer in the pen's colour. Sharing it, from the menu of the bar's
-// co-draw button (scrolled into view), has every student's whiteboard client join; the entry's
-// stop has them leave.
+// stroke drawn with the pointer in the pen's colour; its bar shows whole. Sharing it, from the
+// menu of the bar's co-draw button, has every student's whiteboard client join and shows the
+// board's sign; stopping, closing and opening it again brings an unshared board that, shared
+// again, has the students join and receive the next stroke. One student chosen to co-draw
+// draws on the board; in individual drawing a student's board, opened, shows its drawing, and
+// after the end the review opens a board and the comment board over it. The entry's stop has
+// the students leave.
 TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAndIsShared) {
     const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
@@ -598,24 +624,157 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, list), whiteboard.snapshot,
                           {kSteadyMenu, area});
 
-    // The bar is wider than the list area: dragged left, it brings its last buttons in.
+    // The bar shows whole in the list area: its first and last buttons both in view.
     const QRect bar(list.left(), newButton->y() - 40, list.width(), kHeight - newButton->y() + 40);
+    const QRect above(list.left(), list.top(), list.width(), bar.top() - list.top());
+    KeepGrab(driver().waitForStill(kPatienceMs, bar), "console-xvfb-whiteboard-bar");
+    EXPECT_TRUE(waitForItem(BundleImage("wb_btn_gallery.png"), bar)) << "the bar's first button";
+    EXPECT_TRUE(waitForItem(BundleImage("wb_fullscreen.png"), bar)) << "the bar's last button";
     const QImage codraw = BundleImage("wb_share.png");
-    ASSERT_TRUE(
-        driver().drag({bar.right() - 100, newButton->y()}, {bar.left() + 100, newButton->y()}, 20));
-    driver().waitForStill(kPatienceMs, bar);  // the bar glides on after the release
     const auto codrawButton = waitForItem(codraw, bar);
     ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
-    ASSERT_TRUE(driver().click(*codrawButton));
-    const auto share =
-        waitForItem(codraw, QRect(list.left(), list.top(), list.width(), bar.top() - list.top()));
-    ASSERT_TRUE(share) << "the co-draw button's menu never showed its Share";
-    ASSERT_TRUE(driver().click(*share));
+    // Opens the co-draw button's menu and presses its item showing `icon`; the menu shows
+    // whole inside the window.
+    const auto chooseShareItem = [&](const char* icon, const std::string& grab) {
+        ASSERT_TRUE(driver().click(*codrawButton));
+        const auto item = waitForItem(BundleImage(icon), above);
+        ASSERT_TRUE(item) << "the co-draw button's menu never showed " << icon;
+        if (!grab.empty()) KeepGrab(driver().waitForStill(kPatienceMs, above), grab);
+        ASSERT_TRUE(driver().click(*item));
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_share.png", "console-xvfb-whiteboard-menu"));
     EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", kStudents, kPatienceMs))
         << demo->output.log();
+    // The shared board says so in the canvas's corner.
+    const QRgb shareSign = qRgb(0x2E, 0x7D, 0x32);
+    const QImage shared = driver().waitUntil(
+        [&](const QImage& shot) {
+            return !WindowDriver::boundsOfColour(shot, shareSign, list, 6).isEmpty();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(shared.isNull()) << "the shared board shows no sign of it";
+    KeepGrab(shared, "console-xvfb-whiteboard-shared");
+
+    // Stopped, closed and opened again: not shared; shared again, the students join and the
+    // next stroke reaches them.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("function_stop.png", ""));
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+    ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(waitForItem(MenuIcon(whiteboard, true), rowOf(*at))) << "not opened again";
+    ASSERT_TRUE(waitForItem(BundleImage("wb_new.png"), list)) << "no board after reopening";
+    const QImage reopened = driver().waitForStill(kPatienceMs, list);
+    EXPECT_TRUE(WindowDriver::boundsOfColour(reopened, shareSign, list, 6).isEmpty())
+        << "the reopened board still says it is shared";
+    KeepGrab(reopened, "console-xvfb-whiteboard-reopened");
+    const QPoint below(from.x(), from.y() + area.height() / 4);
+    ASSERT_TRUE(driver().drag(below, {to.x(), below.y()}, 20));
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_share.png", ""));
+    EXPECT_TRUE(demo->output.waitFor("joined the whiteboard", 2 * kStudents, kPatienceMs))
+        << demo->output.log();
+    const size_t strokes = demo->output.count("received a whiteboard stroke");
+    const QPoint lower(from.x(), from.y() + area.height() / 3);
+    ASSERT_TRUE(driver().drag(lower, {to.x(), lower.y() + 20}, 20));
+    EXPECT_TRUE(
+        demo->output.waitFor("received a whiteboard stroke", strokes + kStudents, kPatienceMs))
+        << "the stroke after reopening did not reach every student\n"
+        << demo->output.log();
+
+    // Co-drawing with one student: ticked in the picker, OK; its stroke shows on the board.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_btn_codraw.png", ""));
+    const QImage unticked = BundleImage("btn_multiselect_checkbox_off.png");
+    const auto firstCell = waitForItem(unticked, {});
+    ASSERT_TRUE(firstCell) << "the co-draw picker never showed its students";
+    ASSERT_TRUE(driver().click(*firstCell));
+    ASSERT_TRUE(waitForItem(BundleImage("btn_multiselect_checkbox_on.png"), {}))
+        << "the first tap did not tick the student";
+    const QImage picker = driver().waitForStill(kPatienceMs, kMenuColumn);
+    KeepGrab(picker, "console-xvfb-whiteboard-codraw-picker");
+    const QRect box = PopupBox(picker, kMenuColumn.top());
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(driver().click({box.right() - box.width() / 6, box.bottom() - 24}));
+    EXPECT_TRUE(demo->output.waitFor("drew on the shared whiteboard", 1, kPatienceMs))
+        << demo->output.log();
+    const QImage codrawn = driver().waitUntil(
+        [&](const QImage& shot) {
+            for (size_t k = 0; k < kStudents; ++k)
+                if (!WindowDriver::boundsOfColour(shot, DemoStudentInk(k), area, 30).isEmpty())
+                    return true;
+            return false;
+        },
+        kPatienceMs);
+    EXPECT_FALSE(codrawn.isNull()) << "the co-drawing student's stroke never showed";
+    KeepGrab(codrawn.isNull() ? driver().grab() : codrawn, "console-xvfb-whiteboard-codrawn");
+
+    // Individual drawing: every student's thumbnail; the first student's board, opened, shows
+    // its drawing in its colour.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_draw_individually.png", ""));
+    const QImage thumbnails = driver().waitUntil(
+        [&](const QImage& shot) {
+            for (size_t k = 0; k < kStudents; ++k)
+                if (WindowDriver::boundsOfColour(shot, DemoStudentInk(k), list, 30).isEmpty())
+                    return false;
+            return true;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(thumbnails.isNull()) << "the students' thumbnails never all showed\n"
+                                      << demo->output.log();
+    KeepGrab(thumbnails, "console-xvfb-whiteboard-individual");
+    const QRect firstThumbnail(list.left(), list.top(), 110, 110);
+    const auto openFirst = [&](const std::string& grab) {
+        const QRect ink =
+            WindowDriver::boundsOfColour(driver().grab(), DemoStudentInk(0), firstThumbnail, 30);
+        ASSERT_FALSE(ink.isEmpty()) << "no first student's thumbnail";
+        const size_t sent = demo->output.count("sent its whiteboard to the teacher");
+        ASSERT_TRUE(driver().click(ink.center()));
+        ASSERT_TRUE(
+            demo->output.waitFor("sent its whiteboard to the teacher", sent + 1, kPatienceMs))
+            << demo->output.log();
+        // The board, not a thumbnail: its drawing spans much of the list area.
+        const QImage detail = driver().waitUntil(
+            [&](const QImage& shot) {
+                return WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() >
+                       300;
+            },
+            kPatienceMs);
+        ASSERT_FALSE(detail.isNull()) << "the student's board never showed";
+        KeepGrab(detail, grab);
+    };
+    ASSERT_NO_FATAL_FAILURE(openFirst("console-xvfb-whiteboard-detail"));
+    // Back: the first button of the page's bar, along the window's foot (its picture is
+    // stretched to the title, so it is pressed where the bar puts it).
+    const QPoint firstOfBar(list.left() + 40, kHeight - 20);
+    const auto thumbnailsShown = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() < 120;
+    };
+    ASSERT_TRUE(pressUntil(firstOfBar, 3, thumbnailsShown)) << "back never led to the thumbnails";
+    const auto stop = waitForItem(BundleImage("function_stop.png"), bar);
+    ASSERT_TRUE(stop) << "the thumbnails' stop button";
+    ASSERT_TRUE(driver().click(*stop));
+
+    // The review: the board opened again, then the comment board over it.
+    const QImage review = driver().waitUntil(
+        [&](const QImage& shot) {
+            return !WindowDriver::locate(BundleImage("function_stop.png"), shot, bar);
+        },
+        kPatienceMs);
+    ASSERT_FALSE(review.isNull()) << "no review page";
+    ASSERT_NO_FATAL_FAILURE(openFirst("console-xvfb-whiteboard-review"));
+    const auto comment = waitForItem(BundleImage("wb_btn_comment.png"), bar);
+    ASSERT_TRUE(comment);
+    ASSERT_TRUE(driver().click(*comment));
+    const QImage commenting = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::locate(BundleImage("wb_btn_draw.png"), shot, bar).has_value() &&
+                   WindowDriver::boundsOfColour(shot, DemoStudentInk(0), list, 30).width() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(commenting.isNull()) << "the comment board never showed the student's board";
+    KeepGrab(commenting, "console-xvfb-whiteboard-comment");
 
     ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, whiteboard, *at));
-    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", kStudents, kPatienceMs))
+    EXPECT_TRUE(demo->output.waitFor("left the whiteboard", 2 * kStudents, kPatienceMs))
         << demo->output.log();
     demo->stop();
 }
@@ -1045,6 +1204,93 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                      .isNull())
         << "the tip stayed";
     ASSERT_NO_FATAL_FAILURE(ExpectWholeWave(song));
+
+    // The tick follows its file through the listing an upload brings: Welcome.txt (the last
+    // row) ticked; a picture from a subfolder of the pictures folder, "Apple.png", uploaded and
+    // listed first; the tick one row lower, still on Welcome.txt; delete takes exactly it, and
+    // the folder s01 stays the last row.
+    const QImage tickedBox = BundleImage("Cirrane.bundle/fileItem_sel.png");
+    ASSERT_FALSE(tickedBox.isNull());
+    const QRect boxes(kFirstRowBox.x() - 40, 200, 80, kHeight - 200);
+    const auto tickedAt = [&](const QImage& shot, int row) {
+        const auto at = WindowDriver::locate(tickedBox, shot, boxes);
+        return at && std::abs(at->y() - (kFirstRowBox.y() + row * kRowHeight)) < kRowHeight / 4;
+    };
+    driver().waitForStill(kPatienceMs);
+    ASSERT_TRUE(driver().click(kFirstRowBox + QPoint(0, 3 * kRowHeight)));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return tickedAt(shot, 3); }, kPatienceMs)
+                     .isNull())
+        << "Welcome.txt was never ticked";
+    const QRgb pictureColour = qRgb(0xE0, 0x40, 0xA0);
+    {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(pictureColour);
+        std::filesystem::create_directories(m_pictures / "Holidays");
+        ASSERT_TRUE(picture.save(
+            QString::fromStdString((m_pictures / "Holidays" / "Apple.png").string()), "PNG"));
+    }
+    ASSERT_TRUE(driver().clickOn(uploadIcon, toolBar)) << "no upload button on the tool bar";
+    const QRect grid(0, 200, kWidth, kHeight - 200);
+    const QImage photos = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, pictureColour, grid, 8).width() > 40;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(photos.isNull()) << "the pictures folder's picture never showed\n"
+                                  << demo->output.log();
+    ASSERT_TRUE(
+        driver().click(WindowDriver::boundsOfColour(photos, pictureColour, grid, 8).center()));
+    // Chosen: the count and OK on the chooser's tool bar change.
+    ASSERT_FALSE(driver().waitForChange(photos, QRect(730, 70, 260, 70), kPatienceMs).isNull())
+        << "the tile took no press";
+    const QImage chosen = driver().waitForStill(kPatienceMs);
+    expectSnapshotRegions(chosen, "console-xvfb-cloud-upload-picture",
+                          {QRect(0, 64, kWidth, kHeight - 64)});
+    ASSERT_TRUE(driver().click(kChooserConfirm));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return tickedAt(shot, 4); }, kPatienceMs)
+                     .isNull())
+        << "the tick did not follow Welcome.txt into the new listing\n"
+        << demo->output.log();
+    // The dates follow the demo's start and the upload's time: names, icons and boxes only.
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-tick-kept",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
+    const QImage deleteIcon = BundleImage("Cirrane.bundle/button_delete_nomal.png");
+    ASSERT_FALSE(deleteIcon.isNull());
+    ASSERT_TRUE(driver().clickOn(deleteIcon, toolBar)) << "Delete was off with a row ticked";
+    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+    const auto destructive = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0xFF, 0, 0), middle, 40);
+    };
+    const QImage confirm = driver().waitUntil(
+        [&](const QImage& shot) { return !destructive(shot).isEmpty(); }, kPatienceMs);
+    ASSERT_FALSE(confirm.isNull()) << "no confirmation of the delete";
+    ASSERT_TRUE(driver().click(destructive(confirm).center()));
+    // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
+    const auto amberAt = [](const QImage& shot, int row) {
+        const int y = kFirstRowBox.y() + row * kRowHeight;
+        for (int x = 70; x < 120; x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 230 && qGreen(p) > 150 && qGreen(p) < 200 && qBlue(p) < 60) return true;
+        }
+        return false;
+    };
+    const QImage deleted = driver().waitUntil(
+        [&](const QImage& shot) {
+            return DiskUncovered(shot) && amberAt(shot, 3) &&
+                   !WindowDriver::locate(tickedBox, shot, boxes).has_value() &&
+                   !WindowDriver::locate(
+                        BundleImage("Cirrane.bundle/fileItem_nomal.png"), shot,
+                        QRect(boxes.x(), kFirstRowBox.y() + 4 * kRowHeight - 40, boxes.width(), 80))
+                        .has_value();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(deleted.isNull()) << "delete did not take exactly Welcome.txt\n"
+                                   << demo->output.log();
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-deleted",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
+
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));

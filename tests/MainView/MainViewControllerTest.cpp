@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Graphics/Bitmap.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
@@ -143,6 +144,27 @@ TEST_F(MainViewControllerTest, ViewTypesSwitchTheContentAndTheStudentScreenComes
     // Back to the item selected before the student screen's was (taps are not remembered).
     EXPECT_EQ(console.headViewSegment()->selectedType(), 0);
     EXPECT_EQ(console.thumbListCtrlView()->viewType(), 0);
+}
+
+// The whiteboard's view type shows a board, in both states, not the control view's mouse.
+TEST_F(MainViewControllerTest, TheWhiteboardsViewTypeShowsItsOwnPicture) {
+    auto& console = load();
+    console.addViewTypeItem(FunctionDispatcher::kWhiteboardView);
+    UIButton* item = nullptr;
+    for (const auto& b : console.headViewSegment()->buttons())
+        if (b->tag() == FunctionDispatcher::kWhiteboardView) item = b.get();
+    ASSERT_NE(item, nullptr);
+    const auto pixels = [](const UIImage* image) {
+        return image ? gfx::imageData(image, PixelFormat::RGBA8888) : fnd::Data();
+    };
+    const std::pair<unsigned, const char*> looks[] = {
+        {UIControlStateNormal, "view_whiteboard_normal.png"},
+        {UIControlStateSelected | UIControlStateDisabled, "view_whiteboard_selected.png"}};
+    for (const auto& [state, name] : looks) {
+        const fnd::Ref<UIImage> own = UIImage::imageNamed(name);
+        ASSERT_NE(own, nullptr) << name;
+        EXPECT_TRUE(pixels(item->imageForState(state)) == pixels(own.get())) << name;
+    }
 }
 
 TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {

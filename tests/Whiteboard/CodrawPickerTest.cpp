@@ -129,6 +129,14 @@ TEST_F(CodrawPickerTest, CellsFollowNameLoginTickAndThumbnail) {
     // A cell shows no share mark: the grant changes nothing on it.
     entry->setMbShare(true);
     EXPECT_EQ(cell->backgroundColor()->alpha(), 0);
+
+    // Ticked, then unticked from outside (the dialog's Cancel): the next tap ticks again.
+    tap(cell);
+    entry->setMbChecked(false);
+    EXPECT_FALSE(cell->tickBox()->isSelected());
+    tap(cell);
+    EXPECT_TRUE(entry->mbChecked());
+    EXPECT_TRUE(cell->tickBox()->isSelected());
 }
 
 TEST_F(CodrawPickerTest, ThumbnailsGoByAddressAndRemovalByIdentity) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
+#include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
 #include "View/Whiteboard/WbDrawFrame.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 #include "tests/Whiteboard/ToolBarProbes.h"
@@ -235,6 +236,35 @@ TEST_F(DrawFrameTest, WidthsAndColoursComeFromTheirPopups) {
     EXPECT_EQ(Shown(120, 301), drawn);
 }
 
+TEST_F(DrawFrameTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
+    struct Case {
+        const char* name;
+        int button;
+        int type;
+    };
+    Choose(Bar::kShape, frame->shapeList(), 26);
+    Choose(Bar::kMore, frame->moreList(), 1);  // select: neither family
+    for (const Case& c : {Case{"pen", Bar::kDraw, 17}, Case{"eraser", Bar::kErase, 52},
+                          Case{"shape", Bar::kShape, 26}}) {
+        SCOPED_TRACE(c.name);
+        ToolButton(c.button)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        ASSERT_TRUE(frame->popupForTag(c.button)->superview());
+        EXPECT_EQ(canvas()->getType(), c.type);
+        EXPECT_TRUE(Marked(c.button));
+        // The drag only closes the popup; the bar still shows the tool that draws next.
+        delegate->sentData.clear();
+        Stroke({{40, 40}, {120, 60}, {200, 80}});  // clear of every popup
+        EXPECT_FALSE(frame->popupForTag(c.button)->superview());
+        EXPECT_TRUE(Marked(c.button));
+        EXPECT_TRUE(delegate->sentData.empty());
+        Stroke({{40, 120}, {120, 140}, {200, 160}});
+        ASSERT_FALSE(delegate->sentData.empty());
+        wb::WbBegin begin;
+        ASSERT_TRUE(wb::ReadBegin(delegate->sentData.front(), begin));
+        EXPECT_EQ(begin.graphType, uint32_t(c.type));
+    }
+}
+
 TEST_F(DrawFrameTest, ChoicesMoveTheMarksBetweenLists) {
     // A shape: its widths, its button, the item alone selected in the list now named.
     Choose(Bar::kDraw, frame->brushList(), 1);
@@ -337,8 +367,15 @@ TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {
     Choose(Bar::kCollaboration, frame->shareList(), 0);
     frame->setCodrawStuDelegate(codraw.get());
     Choose(Bar::kCollaboration, frame->shareList(), 0);
+    EXPECT_TRUE(frame->shareSign()->isHidden());
     frame->setShareState(true);
     frame->updateCollaborationState(true);
+    // The board shows that it is shared, over the canvas's corner, its text whole.
+    UILabel* sign = frame->shareSign();
+    EXPECT_FALSE(sign->isHidden());
+    EXPECT_EQ(sign->superview(), frame.get());
+    EXPECT_TRUE(CGRectContainsRect(canvas()->frame(), sign->frame()));
+    EXPECT_GE(sign->frame().size.width, sign->sizeThatFits({0, 0}).width);
     EXPECT_TRUE(Selected(frame->shareList(), 0));
     EXPECT_TRUE(Selected(frame->shareList(), 1));
     Choose(Bar::kCollaboration, frame->shareList(), 0);
@@ -353,6 +390,29 @@ TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {
     frame->setShareState(false);
     EXPECT_FALSE(Selected(frame->shareList(), 0));
     EXPECT_FALSE(Selected(frame->shareList(), 1));
+    EXPECT_TRUE(frame->shareSign()->isHidden());
+}
+
+// A popup of a button near the window's edge is moved in so it shows whole.
+TEST_F(DrawFrameTest, APopupNearTheWindowsEdgeShowsWhole) {
+    // A board narrower than its bar, running past the right edge of a window narrowed under
+    // it, the bar scrolled to its end: the co-draw button sits by the window's edge.
+    const CGFloat width = 600;
+    frame->setFrame(CGRectMake(window()->bounds().size.width - width + 100, 0, width,
+                               frame->frame().size.height));
+    frame->layoutIfNeeded();
+    frame->toolBarStrip()->setContentOffset(
+        CGPointMake(frame->toolBarStrip()->contentSize().width - width, 0));
+    for (int tag : {Bar::kCollaboration, Bar::kMore}) {
+        SCOPED_TRACE(tag);
+        ToolButton(tag)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        popMenuView* popup = frame->popupForTag(tag);
+        ASSERT_TRUE(popup->superview());
+        const CGRect shown = popup->convertRectToView(popup->bounds(), nullptr);
+        EXPECT_TRUE(CGRectContainsRect(window()->bounds(), shown))
+            << shown.origin.x << "," << shown.origin.y << " " << shown.size.width;
+        popup->dismiss();
+    }
 }
 
 TEST_F(DrawFrameTest, WithoutDrawingTheCanvasTakesTheWholeFrame) {

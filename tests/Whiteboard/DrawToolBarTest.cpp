@@ -126,7 +126,7 @@ TEST_F(DrawToolBarTest, IconButtonSizeFollowsIconTitleAndInset) {
         CGFloat inset, fontSize;
     };
     const Case cases[] = {{UIUserInterfaceIdiomPhone, Bar::kSharedBoard, 1, 12},
-                          {UIUserInterfaceIdiomPad, Bar::kSharedBoard, 8, 16},
+                          {UIUserInterfaceIdiomPad, Bar::kSharedBoard, 4, 16},
                           {UIUserInterfaceIdiomPad, Bar::kVertical, 8, 16}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.inset << " type " << k.type);
@@ -145,6 +145,28 @@ TEST_F(DrawToolBarTest, IconButtonSizeFollowsIconTitleAndInset) {
             const CGFloat height =
                 std::trunc(title.height + icon.height + 2 * k.inset + std::floor(k.inset / 2));
             EXPECT_EQ(b->frame().size, CGSizeMake(width, height)) << tag;
+        }
+    }
+}
+
+// The console's list area beside the menu column of a 1024-point window is 808 points wide:
+// the shared board's bar shows there whole, every title uncut.
+TEST_F(DrawToolBarTest, TheBoardsBarFitsTheListAreaOfTheConsoleWhole) {
+    wbtest::ScopedIdiom pad(UIUserInterfaceIdiomPad);
+    for (int type : {Bar::kSharedBoard, Bar::kCommentBoard}) {
+        SCOPED_TRACE(type);
+        auto bar = MakeBar(type);
+        EXPECT_LE(bar->getToolBarWidth(), 808);
+        for (const auto& s : bar->states()) {
+            auto* b = dynamic_cast<UIButton*>(s->toolBarButton.get());
+            if (!b || b->titleForState(UIControlStateNormal).empty()) continue;
+            b->layoutIfNeeded();
+            const CGRect title = b->titleLabel()->frame();
+            // Measured to the fraction, fitted to the whole point.
+            EXPECT_GE(title.size.width + 1, b->titleLabel()->sizeThatFits({0, 0}).width)
+                << b->titleForState(UIControlStateNormal);
+            EXPECT_TRUE(CGRectContainsRect(b->bounds(), title))
+                << b->titleForState(UIControlStateNormal);
         }
     }
 }

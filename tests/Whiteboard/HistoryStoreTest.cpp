@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "Library/LibWhiteboard/WhiteboardPageFile.h"
 #include "Platform/Foundation/Bundle.h"
@@ -285,6 +287,60 @@ TEST_F(HistoryStoreTest, TheLoadingThreadFillsTheBrowserNewestFirst) {
               NSLocalizedString(wbhistory::GroupKey(now - 3 * 86400, now)));
     // Pages added later take the next record ids.
     EXPECT_EQ(store->addCanvas(Page(64, 48, nullptr)), 2);
+}
+
+TEST_F(HistoryStoreTest, WithoutAFolderNothingIsSavedAndTheReasonIsGiven) {
+    // The store reads its folder when the teacher is known; before that it has none.
+    auto store = MakeStore("");
+    std::string error;
+    EXPECT_EQ(store->addCanvas(Page(64, 48, UIColor::redColor().get()), &error), -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(store->modifyCanvasWithRecordCanvasInfo(5, Page(64, 48, nullptr), &error));
+    EXPECT_TRUE(store->records().empty());
+    EXPECT_TRUE(delegate->items.empty());
+    advance(WBHistoryHelper::kLoadDelay);
+    ASSERT_TRUE(waitFor([&] { return store->isLoadFinished(); }));
+    EXPECT_TRUE(delegate->items.empty());
+}
+
+// Whatever the loading thread is doing, the store's end waits for nothing on the main thread,
+// from the main thread or from another one.
+TEST_F(HistoryStoreTest, AStoreDestroyedAtAnyMomentOfItsLoadEndsAtOnce) {
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(WBHistoryHelper::saveWbfFileWithNameCanvas(
+            folder + "/page_" + std::to_string(i) + ".wbf", Page(320, 240, nullptr)));
+    for (const size_t shown : {size_t(0), size_t(1), size_t(4)}) {
+        for (const bool fromMain : {true, false}) {
+            SCOPED_TRACE(testing::Message() << shown << " pages shown, from main " << fromMain);
+            delegate->items.clear();
+            auto store = MakeStore(folder);
+            advance(WBHistoryHelper::kLoadDelay);  // the loading thread starts
+            if (shown > 0) ASSERT_TRUE(waitFor([&] { return delegate->items.size() >= shown; }));
+            if (fromMain) {
+                store = nullptr;
+            } else {
+                // Joined without serving the main thread meanwhile.
+                std::promise<void> endedPromise;
+                std::future<void> ended = endedPromise.get_future();
+                std::thread end([&] {
+                    store = nullptr;
+                    endedPromise.set_value();
+                });
+                EXPECT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+                    << "the store's end waited for the main thread";
+                // A stuck end is freed by serving the main thread, so the test can finish.
+                ASSERT_TRUE(waitFor(
+                    [&] {
+                        return ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                    },
+                    60));
+                end.join();
+            }
+            const size_t seen = delegate->items.size();
+            runUntilIdle();
+            EXPECT_EQ(delegate->items.size(), seen) << "nothing reaches the browser afterwards";
+        }
+    }
 }
 
 TEST_F(HistoryStoreTest, PagesExportAsNumberedPictures) {

@@ -330,13 +330,27 @@ TEST_F(TeacherFrameViewTest, ThumbnailsReachTheirStudentAndMalformedOnesAreDropp
 
 TEST_F(TeacherFrameViewTest, IndividualDrawingStartsTwoSecondsAfterTheSessionUnlessStopped) {
     Join(2);
+    WBFrameFreeDrawView* free = view->freeDrawPage();
     view->startDrawIndividually();
     EXPECT_EQ(TakeCalls(), Calls{"StartWhiteBoard 1,2"});
+    // A student tapped before the start is opened once drawing has begun.
+    free->stuItemClicked((*free->getStuThumbnailInfo())[1].get());
     advance(1.9);
     EXPECT_TRUE(TakeCalls().empty());
+    advance(0.1);
+    EXPECT_EQ(TakeCalls(), (Calls{"StartFreeDraw", "SetStuDetail 2 on"}));
     view->stopDrawIndividually();
+    view->exitComment();
+    TakeCalls();
+
+    // Stopped before the start: nothing started, nothing stopped, nothing opened.
+    view->startDrawIndividually();
+    EXPECT_EQ(TakeCalls(), Calls{"StartWhiteBoard 1,2"});
+    free->stuItemClicked((*free->getStuThumbnailInfo())[0].get());
     advance(1);
-    EXPECT_EQ(TakeCalls(), Calls{"StopFreeDraw"});
+    view->stopDrawIndividually();
+    advance(2);
+    EXPECT_TRUE(TakeCalls().empty());
 
     // From a running session it starts at once.
     view->exitComment();
@@ -399,6 +413,132 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     EXPECT_EQ(review->superview(), nullptr);
     EXPECT_FALSE(view->isSharing());
     EXPECT_TRUE(free->getStuThumbnailInfo()->empty());
+}
+
+TEST_F(TeacherFrameViewTest, StoppingOrLeavingWithinHalfASecondOfCommentStartsNoComment) {
+    Join(2);
+    view->startShare();
+    view->startDrawIndividually();
+    view->stopDrawIndividually();
+    WBFrameCommentView* review = view->commentPage();
+    auto askComment = [&] {
+        review->stuItemClicked((*review->getStuThumbnailInfo())[0].get());
+        view->canvasHasReady(3);
+        review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kDetailAction));
+        advance(0.2);
+        TakeCalls();
+    };
+    askComment();
+    review->stopComment();
+    advance(1);
+    // The student's board is closed; no comment ever begins.
+    EXPECT_EQ(TakeCalls(), Calls{"SetStuDetail 1 off"});
+    EXPECT_EQ(review->thumbnailView()->superview(), review);
+
+    askComment();
+    view->exitComment();
+    advance(1);
+    EXPECT_EQ(TakeCalls(), Calls{"StopWhiteBoard"});
+}
+
+TEST_F(TeacherFrameViewTest, ReopenedWithoutASessionTheBoardIsUnsharedAndLeavingAsksNothing) {
+    Join(2);
+    ASSERT_TRUE(view->startShare());
+    Tick({1});
+    Answer(WBTeacherFrameView::kCodrawOk);
+    EXPECT_TRUE(view->boardPage()->getDrawFrame()->isSharing());
+
+    // Closed while shared: the server and its session go, the view stays.
+    view->removeFromSuperview();
+    server->state.reset();
+    window()->addSubview(view.get());
+    EXPECT_FALSE(view->isSharing());
+    EXPECT_FALSE(view->boardPage()->getDrawFrame()->isSharing());
+    EXPECT_FALSE(Granted(1));
+    EXPECT_FALSE(Ticked(1));
+    TakeCalls();
+    ASSERT_TRUE(view->startShare());
+    EXPECT_EQ(TakeCalls(), Calls{"StartWhiteBoard 1,2"});
+
+    // Closed during the review: reopened on the board page.
+    view->startDrawIndividually();
+    view->stopDrawIndividually();
+    WBFrameCommentView* review = view->commentPage();
+    review->stuItemClicked((*review->getStuThumbnailInfo())[1].get());
+    view->removeFromSuperview();
+    server->state.reset();
+    window()->addSubview(view.get());
+    EXPECT_EQ(view->boardPage()->superview(), view.get());
+    EXPECT_FALSE(view->boardPage()->isHidden());
+    EXPECT_EQ(review->superview(), nullptr);
+    EXPECT_EQ(view->freeDrawPage()->superview(), nullptr);
+    EXPECT_TRUE(review->getStuThumbnailInfo()->empty());
+    EXPECT_EQ(review->thumbnailView()->superview(), review);
+    EXPECT_FALSE(view->isSharing());
+
+    // A review whose session ended otherwise is left without the question.
+    view->startShare();
+    view->startDrawIndividually();
+    view->stopDrawIndividually();
+    server->state.reset();
+    TakeCalls();
+    review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kThumbnailMain));
+    EXPECT_EQ(review->exitTipView()->superview(), nullptr);
+    EXPECT_EQ(view->boardPage()->superview(), view.get());
+    EXPECT_EQ(TakeCalls(), Calls{"StopWhiteBoard"});
+}
+
+TEST_F(TeacherFrameViewTest, ABoardThatNeverComesIsToldAndBackIsOpen) {
+    Join(2);
+    view->startShare();
+    view->startDrawIndividually();
+    WBFrameFreeDrawView* free = view->freeDrawPage();
+    free->stuItemClicked((*free->getStuThumbnailInfo())[0].get());
+    EXPECT_EQ(free->waitView()->superview(), free->detailView());
+    advance(WBStudentBoardsPage::kBackEnableSeconds);
+    EXPECT_EQ(free->waitView()->superview(), nullptr);
+    ASSERT_EQ(free->noBoardLabel()->superview(), free->detailView());
+    EXPECT_NE(free->noBoardLabel()->text().find("Student 1"), std::string::npos);
+    EXPECT_TRUE(free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->isEnabled());
+    free->toolBarButtonClicked(free->buttonWithTag(WBStudentBoardsPage::kDetailBack));
+    EXPECT_EQ(free->noBoardLabel()->superview(), nullptr);
+
+    // An earlier student's timer does not time out the next one early.
+    free->stuItemClicked((*free->getStuThumbnailInfo())[1].get());
+    advance(3);
+    free->toolBarButtonClicked(free->buttonWithTag(WBStudentBoardsPage::kDetailBack));
+    free->stuItemClicked((*free->getStuThumbnailInfo())[0].get());
+    advance(3);
+    EXPECT_EQ(free->noBoardLabel()->superview(), nullptr);
+    view->canvasHasReady(2);
+    advance(3);
+    EXPECT_EQ(free->noBoardLabel()->superview(), nullptr);
+    EXPECT_EQ(free->waitView()->superview(), nullptr);
+}
+
+// In the console's list area (808 points beside the menu of a 1024-point window) the pages'
+// hints show whole.
+TEST_F(TeacherFrameViewTest, TheHintsShowWholeInTheConsolesListArea) {
+    auto free = fnd::make<WBFrameFreeDrawView>();
+    free->initWithFrame(CGRectMake(0, 0, 808, 600));
+    auto review = fnd::make<WBFrameCommentView>();
+    review->initWithFrame(CGRectMake(0, 0, 808, 600));
+    for (WBStudentBoardsPage* page : {static_cast<WBStudentBoardsPage*>(free.get()),
+                                      static_cast<WBStudentBoardsPage*>(review.get())}) {
+        UILabel* tip = page->tipLabel();
+        const CGSize room = tip->frame().size;
+        // Measured with as many lines as the text needs, and in one line.
+        auto probe = fnd::make<UILabel>();
+        probe->initWithFrame(CGRectZero);
+        probe->setFont(fnd::Ref<UIFont>(tip->font()));
+        probe->setText(tip->text());
+        const CGFloat line = probe->sizeThatFits(CGSizeZero).height;
+        probe->setNumberOfLines(0);
+        const CGSize need = probe->sizeThatFits(CGSizeMake(room.width, 10000));
+        EXPECT_LE(need.height, room.height) << tip->text();
+        EXPECT_LE(std::lround(need.height / line), tip->numberOfLines()) << tip->text();
+        EXPECT_GT(room.width, 300);
+    }
 }
 
 TEST_F(TeacherFrameViewTest, PagesAsTheTeacherSeesThem) {

@@ -30,6 +30,7 @@
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 #include "tools/student-sim/WhiteboardClient.h"
+#include "tools/student-sim/WhiteboardStudent.h"
 
 namespace {
 
@@ -318,6 +319,26 @@ TEST_F(TeacherWhiteboardLiveTest, SharedBoardConvergesAndCoDrawersDrawWithClassN
     EXPECT_EQ(classroom().function(), kFunctionNone);
     EXPECT_TRUE(
         pump([&] { return everyClient([&](size_t k) { return !m_clients[k]->Joined(); }); }));
+
+    // Opened again, the board is not shared; shared again, a stroke reaches everyone.
+    asTeacher([&] { m_console->leftMenu()->menuPressedWithType(FD::kWhiteboard); });
+    ASSERT_EQ(classroom().function(), kFunctionWhiteboard);
+    EXPECT_FALSE(m_board->isSharing());
+    EXPECT_FALSE(m_board->boardPage()->getDrawFrame()->isSharing());
+    for (auto& client : m_clients) client->SetAnnouncedState(1, 0, false);
+    asTeacher([&] { ASSERT_TRUE(m_board->startShare()); });
+    ASSERT_TRUE(pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }))
+        << "every student's client joined again";
+    board->setDrawType(kPen);
+    const auto before = [&] {
+        std::vector<size_t> n;
+        for (size_t k = 0; k < kStudents; ++k) n.push_back(finishedAt(k, kCodraw, teacher));
+        return n;
+    }();
+    stroke(board, {{60, 420}, {200, 440}, {340, 420}});
+    EXPECT_TRUE(pump([&] {
+        return everyClient([&](size_t k) { return finishedAt(k, kCodraw, teacher) > before[k]; });
+    })) << "the stroke after reopening at every student";
 }
 
 TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndComment) {
@@ -359,17 +380,24 @@ TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndC
     ASSERT_TRUE(pump(
         [&] { return entryOf(entries, faulty)->thumbnailImage()->size() == CGSizeMake(64, 48); }));
 
-    // Student 3's board opened in detail: it sends its board, which the detail canvas shows.
+    // Student 3's board opened in detail: its whiteboard answers with its board (as the demo's
+    // students do), which the detail canvas shows with the student's drawing.
     const size_t shown = 3;
     asTeacher([&] { free->stuItemClicked(entryOf(entries, shown)); });
     ASSERT_NO_FATAL_FAILURE(followState(3, address(shown)));
-    ASSERT_TRUE(sendOwnBoard(shown, wbsession::kBlueWord));
+    CWhiteboardStudent student(*m_clients[shown], address(shown), shown);
+    std::vector<std::string> said;
+    student.Follow(3, address(shown), false, 0, said);
+    EXPECT_EQ(student.BoardsSent(), 1u);
     SbCanvas* detail = free->getDetailCanvas();
+    const uint32_t ink = student.ColourWord();
+    const uint32_t inkPixel = gfx::test::rgba(ink & 0xFF, (ink >> 8) & 0xFF, (ink >> 16) & 0xFF);
     ASSERT_TRUE(pump([&] {
         render(detail);
         return free->buttonWithTag(WBStudentBoardsPage::kDetailAction)->isEnabled() &&
-               fixedAt(detail, 200, 150) == kBlue;
-    })) << "the student's board on the detail canvas";
+               fixedAt(detail, 100, 240) == inkPixel && fixedAt(detail, 100, 100) == wbtest::kWhite;
+    })) << "the student's board with its drawing on the detail canvas";
+    EXPECT_EQ(free->noBoardLabel()->superview(), nullptr);
     EXPECT_EQ(free->detailLabel()->text(),
               "Board of " + classroom_ui::LiveClass::studentName(shown));
 

@@ -8,7 +8,9 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibBaseTrans/PacketHeader.h"
+#include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 #include "tools/student-sim/RunningApplication.h"
 #include "tools/student-sim/SubmitUploader.h"
 #include "tools/student-sim/SyntheticDesk.h"
@@ -56,6 +58,16 @@ DemoStudent::DemoStudent(const sandbox::SandboxHost& host, DemoStudentSetup setu
                                                    m_setup.teacherMediaPort);
     m_peer = std::make_unique<CMonitorPeerModule>(host);
     m_whiteboard = std::make_unique<CWhiteboardClient>(host, m_setup.teacherAddress);
+    m_board =
+        std::make_unique<CWhiteboardStudent>(*m_whiteboard, host.addressNetOrder, m_setup.index);
+    // The teacher's finished strokes on the class board, told in the journal.
+    m_whiteboard->SetListener(
+        [this](CWhiteboardClient::Origin origin, std::span<const uint8_t> packet) {
+            wb::ORVSB_PACKET h;
+            if (origin == CWhiteboardClient::Origin::Multicast && wb::ReadHeader(packet, h) &&
+                h.dwKind == wb::PT_GRAPH && h.bFinish && h.dwIpAddress == m_setup.teacherAddress)
+                ++m_strokesReceived;
+        });
     m_channel = std::make_unique<SimStudent>(host, m_setup.teacherAddress);
     m_group = std::make_unique<SimGroupStudent>(host, m_setup.channel, m_setup.name);
     m_group->ServeMonitoring(m_share.get(), m_peer->Start(deskPort) ? m_peer.get() : nullptr);
@@ -69,6 +81,8 @@ DemoStudent::~DemoStudent() {
     // The group session goes first: it stops handing commands to the rest.
     m_group.reset();
     m_channel.reset();
+    m_whiteboard->SetListener(nullptr);
+    m_board.reset();
     m_whiteboard.reset();
     m_peer.reset();
     m_share.reset();
@@ -94,6 +108,7 @@ void DemoStudent::Tick(std::vector<std::string>& journal) {
     FollowRollCall(journal);
     FollowCollection(journal);
     ReadFiles(journal);
+    FollowWhiteboard(journal);
     if (m_ticks++ % kTicksPerSecond == 0) {
         Live(journal);
         ++m_seconds;
@@ -183,6 +198,29 @@ void DemoStudent::ReadBlocking(std::vector<std::string>& journal) {
         journal.push_back("thumbnails flowing at " + std::to_string(m_policyWidth) + "x" +
                           std::to_string(m_policyHeight));
     }
+}
+
+void DemoStudent::FollowWhiteboard(std::vector<std::string>& journal) {
+    if (!m_whiteboard->Joined()) {
+        m_whiteboardState = m_whiteboardNamed = 0;
+        m_announcementsSeen = m_channel->Packets().CountOf(packet_type::WBAN);
+        return;
+    }
+    const size_t count = m_channel->Packets().CountOf(packet_type::WBAN);
+    if (count != m_announcementsSeen) {
+        m_announcementsSeen = count;
+        const auto all = m_channel->Packets().OfKind(packet_type::WBAN);
+        WhiteboardAnnouncement last;
+        if (!all.empty() && ReadWhiteboardAnnouncement(all.back().bytes, last)) {
+            m_whiteboardState = last.state;
+            m_whiteboardNamed = last.value;
+        }
+    }
+    for (const size_t received = m_strokesReceived; m_strokesTold < received; ++m_strokesTold)
+        journal.push_back("received a whiteboard stroke");
+    m_board->Follow(m_whiteboardState, m_whiteboardNamed,
+                    m_channel->Whiteboard().AppliedCodraw() != 0, double(m_ticks) / kTicksPerSecond,
+                    journal);
 }
 
 void DemoStudent::ReadFunctions(std::vector<std::string>& journal) {

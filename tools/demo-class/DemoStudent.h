@@ -10,6 +10,7 @@
 // Made, ticked and destroyed on the demo's main thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "tools/student-sim/ScreenShareModule.h"
 #include "tools/student-sim/SimStudent.h"
 #include "tools/student-sim/WhiteboardClient.h"
+#include "tools/student-sim/WhiteboardStudent.h"
 
 struct DemoStudentSetup {
     size_t index = 0;  // its place in the class: picks its name, colour and schedule
@@ -64,6 +66,8 @@ private:
     void ReadFunctions(std::vector<std::string>& journal);
     void ReadFiles(std::vector<std::string>& journal);
     void ReadBlocking(std::vector<std::string>& journal);
+    // Its whiteboard follows the teacher's announcements (individual drawing, review, grants).
+    void FollowWhiteboard(std::vector<std::string>& journal);
     bool Upload(std::vector<std::string>& journal);  // its homework, to the teacher's media server
 
     const sandbox::SandboxHost& m_host;
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<CScreenShareModule> m_share;
     std::unique_ptr<CMonitorPeerModule> m_peer;
     std::unique_ptr<CWhiteboardClient> m_whiteboard;
+    std::unique_ptr<CWhiteboardStudent> m_board;
     std::unique_ptr<SimStudent> m_channel;
     std::unique_ptr<SimGroupStudent> m_group;
 
@@ -85,6 +90,11 @@ private:
     size_t m_filesSeen = 0;
     uint64_t m_functionsSeen = 0;
     bool m_whiteboardSeen = false;
+    size_t m_announcementsSeen = 0;
+    uint32_t m_whiteboardState = 0;
+    uint32_t m_whiteboardNamed = 0;
+    std::atomic<size_t> m_strokesReceived{0};  // the teacher's, counted on the receiving thread
+    size_t m_strokesTold = 0;
     bool m_thumbnailsSeen = false;
     bool m_messagesBlocked = false;
     bool m_handsBlocked = false;

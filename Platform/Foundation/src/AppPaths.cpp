@@ -1,10 +1,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PicturesFolder.h"
 
 namespace fnd {
 
@@ -47,7 +50,32 @@ const std::string& ensure(const std::string& path, mode_t mode) {
     return path;
 }
 
-enum class Folder { Documents, Library, Caches, Tmp, Photos };
+enum class Folder { Documents, Library, Caches, Tmp, Pictures, Photos };
+
+// The value of `key` in a user-dirs.dirs text: a line KEY="value", "$HOME/" expanded; ""
+// when absent or not absolute once expanded.
+std::string userDirsValue(std::string_view text, std::string_view key, const std::string& homeDir) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.substr(0, key.size()) != key) continue;
+        line.remove_prefix(key.size());
+        if (line.size() < 3 || line.front() != '=' || line[1] != '"') continue;
+        line.remove_prefix(2);
+        const size_t quote = line.find('"');
+        if (quote == std::string_view::npos) continue;
+        std::string value(line.substr(0, quote));
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+            if (homeDir.empty()) continue;
+            value = homeDir + value.substr(5);
+        }
+        if (!value.empty() && value.front() == '/') return value;
+    }
+    return {};
+}
 
 std::string folderPath(Folder f) {
     PathState& s = state();
@@ -60,8 +88,8 @@ std::string folderPath(Folder f) {
         photosDir = s.options.photosDir;
         requireRoot = s.requireTestRoot;
     }
-    const bool configured =
-        (f == Folder::Documents && !dataDir.empty()) || (f == Folder::Photos && !photosDir.empty());
+    const bool configured = (f == Folder::Documents && !dataDir.empty()) ||
+                            ((f == Folder::Photos || f == Folder::Pictures) && !photosDir.empty());
     if (root.empty() && requireRoot && !configured) {
         assertionFailed("a user folder was asked for without a test root", __FILE__, __LINE__);
         return {};
@@ -76,6 +104,7 @@ std::string folderPath(Folder f) {
                 return stringByAppendingPathComponent(root, "Library/Caches");
             case Folder::Tmp:
                 return stringByAppendingPathComponent(root, "tmp");
+            case Folder::Pictures:
             case Folder::Photos:
                 return stringByAppendingPathComponent(root, "Photos");
         }
@@ -92,10 +121,15 @@ std::string folderPath(Folder f) {
             return runtime.empty() ? "/tmp/classroom-teacher-" + std::to_string(getuid())
                                    : stringByAppendingPathComponent(runtime, kAppFolder);
         }
-        case Folder::Photos:
-            return photosDir.empty() ? stringByAppendingPathComponent(
-                                           xdg("XDG_PICTURES_DIR", "Pictures"), "Classroom")
+        case Folder::Pictures:
+            return photosDir.empty() ? resolvePicturesFolder(AppPaths::processEnvironment())
                                      : photosDir;
+        case Folder::Photos: {
+            if (!photosDir.empty()) return photosDir;
+            const std::string pictures = resolvePicturesFolder(AppPaths::processEnvironment());
+            return pictures.empty() ? std::string()
+                                    : stringByAppendingPathComponent(pictures, "Classroom");
+        }
     }
     return {};
 }
@@ -130,6 +164,29 @@ std::string AppPaths::resolveDocuments(const std::optional<std::string>& dataDir
     return {};
 }
 
+std::string resolvePicturesFolder(const AppPaths::Environment& environment) {
+    const auto absolute = [&](const char* name) {
+        const std::optional<std::string> value = environment(name);
+        return value && !value->empty() && value->front() == '/' ? *value : std::string();
+    };
+    if (std::string dir = absolute("XDG_PICTURES_DIR"); !dir.empty()) return dir;
+    const std::string homeDir = absolute("HOME");
+    std::string config = absolute("XDG_CONFIG_HOME");
+    if (config.empty() && !homeDir.empty())
+        config = stringByAppendingPathComponent(homeDir, ".config");
+    if (!config.empty()) {
+        // A user-dirs.dirs is a few lines; a larger file is no such list.
+        constexpr std::streamsize kUserDirsCap = 64 * 1024;
+        std::ifstream in(stringByAppendingPathComponent(config, "user-dirs.dirs"));
+        std::string text(static_cast<size_t>(kUserDirsCap), '\0');
+        in.read(text.data(), kUserDirsCap);
+        text.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        if (std::string dir = userDirsValue(text, "XDG_PICTURES_DIR", homeDir); !dir.empty())
+            return dir;
+    }
+    return homeDir.empty() ? std::string() : stringByAppendingPathComponent(homeDir, "Pictures");
+}
+
 void AppPaths::requireTestRoot() {
     std::lock_guard<std::mutex> guard(state().mutex);
     state().requireTestRoot = true;
@@ -144,6 +201,7 @@ std::string AppPaths::documents() { return ensure(folderPath(Folder::Documents),
 std::string AppPaths::library() { return ensure(folderPath(Folder::Library), 0700); }
 std::string AppPaths::caches() { return ensure(folderPath(Folder::Caches), 0755); }
 std::string AppPaths::tmp() { return ensure(folderPath(Folder::Tmp), 0700); }
+std::string picturesFolder() { return folderPath(Folder::Pictures); }
 std::string AppPaths::photos() { return ensure(folderPath(Folder::Photos), 0755); }
 
 std::string stringByAppendingPathComponent(std::string_view base, std::string_view component) {

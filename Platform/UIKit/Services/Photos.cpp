@@ -16,6 +16,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PicturesFolder.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Services/VideoStill.h"
 
@@ -45,6 +46,9 @@ void notifyObservers() {
         });
     }
 }
+
+// Folders below the library's folder that are read; deeper ones are left out.
+constexpr int kFolderDepthCap = 16;
 
 PHAssetMediaType typeOf(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -103,6 +107,12 @@ void PHPhotoLibrary::setRootFolder(std::string path) {
 std::string PHPhotoLibrary::rootFolder() {
     std::lock_guard lock(g_rootMutex);
     if (!g_root.empty()) return g_root;
+    return fnd::picturesFolder();
+}
+
+std::string PHPhotoLibrary::albumFolder() {
+    std::lock_guard lock(g_rootMutex);
+    if (!g_root.empty()) return g_root;
     return fnd::AppPaths::photos();
 }
 
@@ -125,11 +135,21 @@ std::vector<fnd::Ref<PHAsset>> PHAsset::fetchAssetsInAssetCollectionOptions(
     if (!collection || PHPhotoLibrary::authorizationStatus() != PHAuthorizationStatusAuthorized)
         return out;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(PHPhotoLibrary::rootFolder(), ec)) {
+    fs::recursive_directory_iterator it(PHPhotoLibrary::rootFolder(),
+                                        fs::directory_options::skip_permission_denied, ec);
+    // Links to folders are not followed, so no folder is read twice.
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        const bool dotted = entry.path().filename().string().front() == '.';
+        if (entry.is_directory(ec)) {
+            // A hidden folder (thumbnail caches, trash) holds no one's pictures.
+            if (dotted || it.depth() + 1 >= kFolderDepthCap) it.disable_recursion_pending();
+            continue;
+        }
         if (!entry.is_regular_file(ec)) continue;
         const PHAssetMediaType type = typeOf(entry.path());
         if (type == PHAssetMediaTypeUnknown) continue;
-        const bool hidden = entry.path().filename().string().front() == '.';
+        const bool hidden = dotted;
         if (hidden && !options.includeHiddenAssets) continue;
         auto a = fnd::make<PHAsset>();
         a->m_hidden = hidden;
@@ -259,7 +279,7 @@ void UIImageWriteToSavedPhotosAlbum(UIImage* image,
                                     std::function<void(UIImage*, NSError*)> completion) {
     fnd::Ref<UIImage> kept(image);
     fnd::Ref<NSError> error;
-    const fs::path folder = PHPhotoLibrary::rootFolder();
+    const fs::path folder = PHPhotoLibrary::albumFolder();
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fnd::Data png = image ? UIImagePNGRepresentation(image) : fnd::Data();

@@ -1,5 +1,6 @@
 // The photo library over a folder of pictures (PhotoKit's shape): one album, "All Photos",
-// holding the folder's .png/.jpg/.jpeg images and .mp4/.mov/.m4v videos. The creation date is
+// holding the .png/.jpg/.jpeg images and .mp4/.mov/.m4v videos of the folder and of its
+// subfolders (hidden ones left out); pictures are saved into the album folder. The creation date is
 // the file's modification time; an image's pixel size comes from its header. A file whose name
 // starts with "." is a hidden asset. Image requests deliver once on the main queue, or inline
 // when synchronous; a video delivers its first frame. The folder keeps no edits, so an asset's
@@ -78,9 +79,12 @@ public:
     static PHAuthorizationStatus authorizationStatus();
     static void requestAuthorization(std::function<void(PHAuthorizationStatus)> handler);
     static void setAuthorizationStatusForTesting(PHAuthorizationStatus s);
-    // The folder behind the library: the one set here, else fnd::AppPaths::photos().
+    // The folder behind the library: the one set here, else the user's pictures folder
+    // (fnd::picturesFolder()). Pictures are saved into the album folder: the one set here,
+    // else fnd::AppPaths::photos() (a subfolder of the pictures folder).
     static void setRootFolder(std::string path);
     static std::string rootFolder();
+    static std::string albumFolder();
 
 private:
     void addChangeObserver(fnd::WeakProtocol<PHPhotoLibraryChangeObserver> observer);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PicturesFolder.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
@@ -60,6 +62,58 @@ TEST(AppPathsTest, DocumentsFolderFromOptionThenVariableThenXdgThenHome) {
         };
         EXPECT_EQ(fnd::AppPaths::resolveDocuments(c.option, lookup), c.expected) << c.name;
     }
+}
+
+// The user's pictures folder: the variable, else the user-dirs list ("$HOME/" expanded), else
+// $HOME/Pictures; the album pictures are saved to stays its Classroom subfolder.
+TEST_F(FileManagerTest, PicturesFolderFromTheXdgUserDirectoriesWithTheAlbumInside) {
+    using Env = std::map<std::string, std::string>;
+    const std::string config = at("config");
+    ASSERT_TRUE(fm.createDirectoryAtPathWithIntermediateDirectoriesAttributesError(config, true));
+    ASSERT_TRUE(fm.createFileAtPathContentsAttributes(
+        config + "/user-dirs.dirs",
+        fnd::Data::fromString("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/"
+                              "Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n")));
+    const std::string otherConfig = at("other-config");
+    ASSERT_TRUE(
+        fm.createDirectoryAtPathWithIntermediateDirectoriesAttributesError(otherConfig, true));
+    ASSERT_TRUE(fm.createFileAtPathContentsAttributes(
+        otherConfig + "/user-dirs.dirs",
+        fnd::Data::fromString("XDG_PICTURES_DIR=\"/srv/pics\"\nXDG_PICTURES_DIR=\"rel\"\n")));
+    struct Case {
+        const char* name;
+        Env environment;
+        std::string expected;
+    } const cases[] = {
+        {"variable first", Env{{"XDG_PICTURES_DIR", "/p"}, {"XDG_CONFIG_HOME", config}}, "/p"},
+        {"the list with $HOME", Env{{"XDG_CONFIG_HOME", config}, {"HOME", "/h"}}, "/h/Bilder"},
+        {"an absolute list entry", Env{{"XDG_CONFIG_HOME", otherConfig}}, "/srv/pics"},
+        {"no list: home's Pictures", Env{{"XDG_CONFIG_HOME", at("none")}, {"HOME", "/h"}},
+         "/h/Pictures"},
+        {"relative values ignored", Env{{"XDG_PICTURES_DIR", "pics"}, {"HOME", "/h"}},
+         "/h/Pictures"},
+        {"nothing known", Env{{"HOME", "home"}}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](const std::string& key) -> std::optional<std::string> {
+            const auto found = c.environment.find(key);
+            if (found == c.environment.end()) return std::nullopt;
+            return found->second;
+        };
+        EXPECT_EQ(fnd::resolvePicturesFolder(lookup), c.expected) << c.name;
+    }
+
+    const char* before = std::getenv("XDG_PICTURES_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_PICTURES_DIR", at("pictures").c_str(), 1);
+    fnd::AppPaths::useTestRoot("");
+    EXPECT_EQ(fnd::picturesFolder(), at("pictures"));
+    EXPECT_EQ(fnd::AppPaths::photos(), at("pictures/Classroom"));
+    fnd::AppPaths::useTestRoot(tempRoot());
+    if (before)
+        ::setenv("XDG_PICTURES_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_PICTURES_DIR");
 }
 
 TEST_F(FileManagerTest, DocumentsFollowTheDataDirOptionOutsideATestRoot) {

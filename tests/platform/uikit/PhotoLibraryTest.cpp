@@ -14,6 +14,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/PicturesFolder.h"
 #include "Platform/UIKit/Services/Photos.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -288,9 +289,28 @@ TEST_F(PhotoLibraryTest, AnAssetsDataArrivesInPiecesOnAWorkerAndACancelEndsItWit
         EXPECT_EQ(answer->completions, 1);
 }
 
-TEST_F(PhotoLibraryTest, WithoutAFolderSetTheLibraryIsTheApplicationsPhotosFolder) {
+TEST_F(PhotoLibraryTest, WithoutAFolderSetTheLibraryIsThePicturesFolderAndSavesToItsAlbum) {
     PHPhotoLibrary::setRootFolder("");
-    EXPECT_EQ(PHPhotoLibrary::rootFolder(), fnd::AppPaths::photos());
+    EXPECT_EQ(PHPhotoLibrary::rootFolder(), fnd::picturesFolder());
+    EXPECT_EQ(PHPhotoLibrary::albumFolder(), fnd::AppPaths::photos());
+}
+
+// The folder's subfolders belong to the library, hidden ones (caches, trash) do not.
+TEST_F(PhotoLibraryTest, PicturesInSubfoldersAreAssetsAndHiddenFoldersAreLeftOut) {
+    for (const char* folder : {"Classroom", "Holidays/2026", ".thumbnails/large"})
+        fs::create_directories(m_dir / folder);
+    ASSERT_NO_FATAL_FAILURE(writePicture("top.png", 40));
+    ASSERT_NO_FATAL_FAILURE(writePicture("Classroom/IMG_1.png", 30));
+    ASSERT_NO_FATAL_FAILURE(writePicture("Holidays/2026/beach.png", 20));
+    ASSERT_NO_FATAL_FAILURE(writePicture(".thumbnails/large/cache.png", 10));
+    std::vector<std::string> names;
+    for (const auto& asset : fetch(true)) names.push_back(asset->filename());
+    EXPECT_EQ(names, (std::vector<std::string>{"top.png", "IMG_1.png", "beach.png"}))
+        << "oldest first";
+    const fnd::Ref<PHAsset> beach = assetNamed("beach.png");
+    ASSERT_TRUE(beach);
+    EXPECT_EQ(beach->path(), (m_dir / "Holidays/2026/beach.png").string());
+    EXPECT_EQ(beach->pixelWidth(), 40);
 }
 
 }  // namespace
