@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Controllers/UITableViewController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ void RegisterExportView::initData() {
     setTitle(oc::localizedText("btn_save_as"));
     m_rootFolder = fnd::AppPaths::documents();
     m_currentFolder = "/";
-    m_defaultSaveFileName = "DefaultSaveFileName";
+    m_defaultSaveFileName = oc::localizedText("DefaultSaveFileName");
     m_selectedTypeRow = 0;
     m_arrSaveTypes = {oc::localizedText("file_suffix_txt"), oc::localizedText("file_suffix_csv")};
 }
@@ -457,11 +458,26 @@ void RegisterExportView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePop
     popup->dismiss();
 }
 
+// Rises only as far as an on-screen keyboard would cover the name field: with a desktop's keys,
+// or room enough, the dialog stays under the pointer.
+CGFloat RegisterExportView::keyboardRise() const {
+    const UIWindow* shownIn = window();
+    if (!uik::isSimulatedKeyboard() || !shownIn) return 0;
+    const CGRect field =
+        m_saveNameInputField->convertRectToView(m_saveNameInputField->bounds(), shownIn);
+    const CGRect keyboard = uik::KeyboardManager::sharedManager().keyboardFrame();
+    constexpr CGFloat kGap = 10;
+    const CGFloat covered = CGRectGetMaxY(field) + kGap - CGRectGetMinY(keyboard);
+    return covered > 0 ? covered : 0;
+}
+
 void RegisterExportView::textFieldDidBeginEditing(UITextField*) {
     oc::styleNameField(m_saveNameInputField.get(), true);
+    const CGFloat rise = keyboardRise();
+    if (rise <= 0) return;
     fnd::Weak<RegisterExportView> weakSelf(this);
-    UIView::animateWithDurationAnimations(0.25, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->moveView({0, -100});
+    UIView::animateWithDurationAnimations(0.25, [weakSelf, rise] {
+        if (auto self = weakSelf.lock()) self->moveView({0, -rise});
     });
 }
 

@@ -114,6 +114,8 @@ private:
     fnd::Ref<BaseView> createMenuView();
     void makeFolder(const std::string& name);
     void save();
+    // How far the dialog must rise so that an on-screen keyboard leaves the name field free.
+    CGFloat keyboardRise() const;
     // The absolute path of `relative` below the current folder, or nothing when it would leave
     // the documents folder.
     std::optional<std::string> confinedPath(const std::string& relative) const;

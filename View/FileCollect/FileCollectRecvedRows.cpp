@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Date.h"
@@ -188,7 +189,8 @@ void FileCollectRecvedView::sortItem() {
     m_scrollView->loadView();
 }
 
-void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGestureRecognizer*) {
+void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item,
+                                                    UIGestureRecognizer* sender) {
     if (!item || item->customData.size() <= kDataPath) return;
     const std::string path = item->customData[kDataPath].toString();
     const auto file = receivedFileInside(receivedFolder(), path);
@@ -211,7 +213,19 @@ void FileCollectRecvedView::onItemClickedWithSender(FileSendViewItem* item, UIGe
             UIDocumentInteractionController::interactionControllerWithURL(url);
         m_docInteractionController->setDelegate(this);
     }
-    m_docInteractionController->presentOpenInMenuFromRectInViewAnimated(bounds(), this, true);
+    // Anchored to the row touched, so the menu points at the file it opens.
+    UIView* row = sender && sender->view() && sender->view()->isDescendantOfView(this)
+                      ? sender->view()
+                      : this;
+    m_docInteractionController->presentOpenInMenuFromRectInViewAnimated(row->bounds(), row, true);
+}
+
+void FileCollectRecvedView::documentInteractionControllerFoundNoApplication(
+    UIDocumentInteractionController* controller) {
+    if (!controller) return;
+    EventMessageView::shareInstance()->showMessageWithType(
+        oc::localizedFormat("file_open_no_application", controller->name(), controller->UTI()),
+        EventMessageAlert);
 }
 
 void FileCollectRecvedView::onItemDelete(FileSendViewItem* item) {

@@ -68,6 +68,9 @@ public:
     // Cells, popups and the loading box.
     void onItemClickedWithSender(FileSendViewItem* item, UIGestureRecognizer* sender) override;
     void onItemDelete(FileSendViewItem* item) override;
+    // No application of the desktop opens the chosen file: an alert says so.
+    void documentInteractionControllerFoundNoApplication(
+        UIDocumentInteractionController* controller) override;
     void singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView* popup,
                                                  NSInteger index) override;
     void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;

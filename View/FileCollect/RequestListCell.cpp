@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/UIKit.h"
@@ -63,7 +64,9 @@ void RequestListCell::setItem(fnd::Ref<FileCollectRequestItem> item) {
     m_item = std::move(item);
     if (!m_item) return;
     m_nameLabel->setText(m_item->strRequestName);
-    m_fileCountLabel->setText(fnd::stringWithFormat("%d Files", m_item->nFileCount));
+    m_fileCountLabel->setText(m_item->nFileCount == 1
+                                  ? oc::localizedText("file_count_one")
+                                  : oc::localizedFormat("file_count_many", m_item->nFileCount));
     m_fileSizeLabel->setText(Utilities::formatFileSize(m_item->llFileSizes));
     std::string names = m_item->strFileNames;
     std::replace(names.begin(), names.end(), '\n', ' ');

@@ -38,7 +38,7 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     m_fileDateLabel->setTextColor(UIColor::grayColor());
     m_fileStatusLabel->setTextAlignment(NSTextAlignmentRight);
     m_fileDateLabel->setTextAlignment(NSTextAlignmentRight);
-    m_fileSendProgressLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_fileSendProgressLabel->setTextAlignment(NSTextAlignmentRight);
     m_fileSendProgressLabel->setFont(UIFont::systemFontOfSize(12));
     m_fileSendProgress->initWithProgressViewStyle(UIProgressViewStyleDefault);
     m_fileSendProgress->setBackgroundColor(UIColor::clearColor());
@@ -83,12 +83,23 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     }
     pin(this, m_fileIcon.get(), NSLayoutAttributeCenterY, this);
     pin(this, m_deleteButton.get(), NSLayoutAttributeCenterY, this);
-    // The bar and its percent stand where the date would be.
-    for (NSLayoutAttribute a :
-         {NSLayoutAttributeLeft, NSLayoutAttributeRight, NSLayoutAttributeCenterY})
+    // The bar and its percent stand where the date would be, the percent right of the bar
+    // rather than over it.
+    constexpr CGFloat kPercentWidth = 44, kPercentGap = 6;
+    for (NSLayoutAttribute a : {NSLayoutAttributeLeft, NSLayoutAttributeCenterY})
         pin(this, m_fileSendProgress.get(), a, m_fileDateLabel.get());
-    pin(this, m_fileSendProgressLabel.get(), NSLayoutAttributeCenterX, m_fileDateLabel.get());
-    pin(this, m_fileSendProgressLabel.get(), NSLayoutAttributeCenterY, m_fileDateLabel.get());
+    for (NSLayoutAttribute a : {NSLayoutAttributeRight, NSLayoutAttributeCenterY})
+        pin(this, m_fileSendProgressLabel.get(), a, m_fileDateLabel.get());
+    addConstraint(
+        NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            m_fileSendProgress.get(), NSLayoutAttributeRight, NSLayoutRelationEqual,
+            m_fileSendProgressLabel.get(), NSLayoutAttributeLeft, 1, -kPercentGap)
+            .get());
+    addConstraint(
+        NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            m_fileSendProgressLabel.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+            NSLayoutAttributeNotAnAttribute, 1, kPercentWidth)
+            .get());
 
     m_tapGesture->initWithTargetAction(this, &FileSendViewCell::tapped);
     m_tapGesture->setDelegate(this);

@@ -1,5 +1,6 @@
-// AboutView: the about box: the version of the application bundle, its producer, its web site
-// and a legal warning, in a popup without buttons that closes on a touch outside. Main thread.
+// AboutView: the about box: what the console is for, the version of the application bundle,
+// its producer, its web site (when there is one), where the manual is, and a legal warning, in
+// a popup without buttons that closes on a touch outside. Main thread.
 #pragma once
 
 #include "Library/LibOcCustom/CPopupView.h"
@@ -14,8 +15,9 @@ public:
     BaseLabel* producerLabel() const { return m_producer.get(); }
     BaseLabel* websiteLabel() const { return m_website.get(); }
     BaseTextView* warningView() const { return m_warning.get(); }
+    BaseTextView* descriptionView() const { return m_description.get(); }
 
 private:
     fnd::Ref<BaseLabel> m_version, m_producer, m_website;
-    fnd::Ref<BaseTextView> m_warning;
+    fnd::Ref<BaseTextView> m_description, m_warning;
 };

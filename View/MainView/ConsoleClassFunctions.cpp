@@ -2,6 +2,7 @@
 
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
+#include "View/Thumb/ThumbListView/RegisterView.h"
 
 using Members = ConsoleClassFunctions::Members;
 
@@ -56,6 +57,11 @@ void ClassroomClassFunctions::setMembersSilence(const Members& members, bool on)
 
 void ClassroomClassFunctions::stopRegisterMembers() {
     if (Classroom* c = m_classroom()) c->stopRegisterMembers({});
+}
+
+bool ClassroomClassFunctions::rollCallRunning() {
+    Classroom* c = m_classroom();
+    return c && c->bHasFunction(RegisterView::kRollCallFunction);
 }
 
 void ClassroomClassFunctions::whiteboardSwitch() {

@@ -32,6 +32,8 @@ public:
     virtual void setMembersFilecollect(const Members& members, bool on) = 0;
     virtual void setMembersSilence(const Members& members, bool on) = 0;
     virtual void stopRegisterMembers() = 0;
+    // A round of the roll call is out to the students.
+    virtual bool rollCallRunning() = 0;
     virtual void whiteboardSwitch() = 0;
 
     // The mirroring status of the screen source plugged into the class; -1 without one.
@@ -58,6 +60,7 @@ public:
     void setMembersFilecollect(const Members& members, bool on) override;
     void setMembersSilence(const Members& members, bool on) override;
     void stopRegisterMembers() override;
+    bool rollCallRunning() override;
     void whiteboardSwitch() override;
     int mirroringStatus() override;
 

@@ -33,6 +33,8 @@ const char* functionNameKey(int64_t type) {
             return "frm_function_filecollect";
         case FunctionDispatcher::kRollCall:
             return "frm_function_registerstudent";
+        case FunctionDispatcher::kWhiteboard:
+            return "frm_function_whiteboard";
         default:
             return "";
     }
@@ -262,4 +264,22 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
         default:
             break;
     }
+}
+
+bool FunctionDispatcher::holdsOtherEntries(int64_t type) {
+    return type != kRollCall || m_functions.rollCallRunning();
+}
+
+void FunctionDispatcher::entryRefused(int64_t type) {
+    const int64_t selected = m_host.selectedMenuType();
+    const std::string running = oc::localizedText(functionNameKey(selected));
+    const std::string wanted = oc::localizedText(functionNameKey(type));
+    if (running.empty() || wanted.empty()) return;
+    m_host.showAlertMessage(selected == kRollCall
+                                ? oc::localizedFormat("toast_menu_held_rollcall", wanted)
+                                : oc::localizedFormat("toast_menu_held", running, wanted));
+}
+
+void FunctionDispatcher::rollCallRoundChanged(bool running) {
+    if (m_host.selectedMenuType() == kRollCall) m_host.holdOtherMenuEntries(running);
 }

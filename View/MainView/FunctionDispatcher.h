@@ -43,6 +43,8 @@ public:
     // Drops the student-screen view and its view-type item, when there is one.
     virtual void dropStudentScreen() = 0;
     virtual void showDemoChooser(MemberInfo* member) = 0;
+    // With an entry selected: disables (held) or frees the other entries.
+    virtual void holdOtherMenuEntries(bool held) = 0;
 };
 
 class FunctionDispatcher {
@@ -84,6 +86,13 @@ public:
     void confirmationAnswered(int tag, int64_t param, int64_t buttonIndex);
     // "functionExecStop": `function` is the core's function number.
     void functionExecStop(int64_t function);
+    // Whether the running function of menu `type` keeps the other entries off: a roll call only
+    // while a round is out.
+    bool holdsOtherEntries(int64_t type);
+    // A held entry was pressed: says which function holds the menu and how to end it.
+    void entryRefused(int64_t type);
+    // The roll call's round went out or ended (by itself, or by Stop).
+    void rollCallRoundChanged(bool running);
 
 private:
     bool start(int64_t type);

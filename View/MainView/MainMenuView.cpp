@@ -1,8 +1,11 @@
 #include "View/MainView/MainMenuView.h"
 
+#include <functional>
+
 #include "Library/LibComm/Log.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+#include "Platform/UIKit/Services/AVAudioPlayer.h"  // the buttons' click sound
 
 namespace {
 
@@ -13,6 +16,30 @@ bool isTablet() {
 CGFloat rowHeight() { return isTablet() ? 70 : 50; }
 
 constexpr unsigned kLogLevel = 3, kLogModule = 10;
+
+// A menu button that reports a press while it is disabled, so that a refusal can be explained.
+class MenuEntryButton final : public BaseButton {
+public:
+    std::function<void(MenuEntryButton*)> onRefusedPress;
+
+    void touchesBeganWithEvent(const UITouchList& touches, UIEvent* event) override {
+        m_refusedTouch = !isEnabled();
+        BaseButton::touchesBeganWithEvent(touches, event);
+    }
+    void touchesEndedWithEvent(const UITouchList& touches, UIEvent* event) override {
+        const bool refused = m_refusedTouch && !isEnabled();
+        m_refusedTouch = false;
+        BaseButton::touchesEndedWithEvent(touches, event);
+        if (refused && onRefusedPress) onRefusedPress(this);
+    }
+    void touchesCancelledWithEvent(const UITouchList& touches, UIEvent* event) override {
+        m_refusedTouch = false;
+        BaseButton::touchesCancelledWithEvent(touches, event);
+    }
+
+private:
+    bool m_refusedTouch = false;
+};
 
 }  // namespace
 
@@ -85,7 +112,14 @@ void MainMenuView::setMenuItems(const std::vector<fnd::Ref<MenuItem>>& items) {
     const CGFloat width = m_scrollView->bounds().size.width;
     for (size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = *items[i];
-        auto button = BaseButton::button();
+        auto button = fnd::make<MenuEntryButton>();
+        button->initWithFrame(CGRectZero);
+        button->setOpaque(false);
+        button->onRefusedPress = [weak = fnd::Weak<MainMenuView>(this)](MenuEntryButton* b) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto* d = self->m_delegate.get()) d->menuEntryRefused(b->tag());
+        };
         button->setFrame({{0, height * static_cast<CGFloat>(i)}, {width, height}});
         button->setTag(item.nMenuType);
         button->titleLabel()->setNumberOfLines(2);
@@ -94,8 +128,11 @@ void MainMenuView::setMenuItems(const std::vector<fnd::Ref<MenuItem>>& items) {
         styleButton(button.get(), m_bIsSmall);
         button->setTitleForState(item.title, UIControlStateNormal);
         button->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
-        button->setTitleColorForState(UIColor::whiteColor(), UIControlStateHighlighted);
-        button->setTitleColorForState(UIColor::whiteColor(), UIControlStateSelected);
+        // Dark on the pale selection background; white on it could hardly be read.
+        const auto onSelection =
+            UIColor::colorWithRedGreenBlueAlpha(16 / 255.0, 58 / 255.0, 110 / 255.0, 1);
+        button->setTitleColorForState(onSelection, UIControlStateHighlighted);
+        button->setTitleColorForState(onSelection, UIControlStateSelected);
         button->setTitleColorForState(UIColor::lightGrayColor(), UIControlStateDisabled);
         const std::pair<unsigned, std::pair<fnd::Ref<UIImage>, fnd::Ref<UIImage>>> looks[] = {
             {UIControlStateNormal, {item.normalImage, item.normalBackground}},
@@ -127,6 +164,13 @@ void MainMenuView::menuPressed(NSObject* sender) {
     const bool requested = !wasSelected;
     auto* d = m_delegate.get();
     if (!d) return;
+    // Another entry is selected but holds nothing: it is switched off before this one starts.
+    BaseButton* current = selectedButton();
+    if (current && current != pressed && !d->menuEntryHoldsOthers(current->tag())) {
+        const auto leave = d->shouldMenuSelectedWithType(false, current->tag());
+        if (leave && !*leave) return;
+        cancelSelected();
+    }
     const auto first = d->shouldMenuWillSelectedWithType(requested, type);
     if (first && !*first) return;
     const auto decision = d->shouldMenuSelectedWithType(requested, type);
@@ -136,6 +180,20 @@ void MainMenuView::menuPressed(NSObject* sender) {
     pressed->setSelected(requested);
     for (const auto& button : m_arrView) button->setEnabled(wasSelected);
     pressed->setEnabled(true);
+    if (requested && !d->menuEntryHoldsOthers(type)) setOthersHeld(false);
+}
+
+BaseButton* MainMenuView::selectedButton() const {
+    for (const auto& button : m_arrView)
+        if (button->isSelected()) return button.get();
+    return nullptr;
+}
+
+void MainMenuView::setOthersHeld(bool held) {
+    const BaseButton* selected = selectedButton();
+    if (!selected) return;
+    for (const auto& button : m_arrView)
+        if (button.get() != selected) button->setEnabled(!held);
 }
 
 BaseButton* MainMenuView::buttonWithType(int64_t type) const {

@@ -1,7 +1,10 @@
 // MainMenuView: the console's column of function buttons. A press asks the delegate twice
 // (a first veto, then the decision that starts or stops the function); when both agree the
 // button toggles, and while a function is on every other button is disabled so that only its
-// own button can switch it off. On phones a toggle narrows the column to its icons.
+// own button can switch it off. A function the delegate says holds nothing (a roll call
+// between rounds) leaves the others free: pressing one switches it off first. A press on a
+// disabled button goes to the delegate, which says why. On phones a toggle narrows the
+// column to its icons.
 // Main thread only.
 #pragma once
 
@@ -22,6 +25,10 @@ public:
         return std::nullopt;
     }
     virtual std::optional<bool> shouldMenuSelectedWithType(bool, int64_t) { return std::nullopt; }
+    // Whether the selected function of `type` keeps the other buttons disabled.
+    virtual bool menuEntryHoldsOthers(int64_t) { return true; }
+    // A disabled button of `type` was pressed.
+    virtual void menuEntryRefused(int64_t) {}
     virtual void menuViewResize(CGRect) {}
 };
 
@@ -42,6 +49,8 @@ public:
     void setMemuSelectedForIndex(bool selected, int64_t type);
     void cancelSelected();
     MenuItem* selectedMenu() const;
+    // With an entry selected: disables (held) or enables the other buttons.
+    void setOthersHeld(bool held);
 
     void changeViewButtonClicked(NSObject* sender);
     void changeViewToSmall(bool small);
@@ -58,6 +67,7 @@ public:
 
 private:
     BaseButton* buttonWithType(int64_t type) const;
+    BaseButton* selectedButton() const;
     void styleButton(BaseButton* button, bool small) const;
 
     fnd::Ref<UIScrollView> m_scrollView;

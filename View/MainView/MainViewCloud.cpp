@@ -52,7 +52,8 @@ std::string MainViewController::FormatMacAddress(const MemberInfo& member) {
 }
 
 void MainViewController::openCloudScreens() {
-    UIViewController* root = AppManager::shareInstance()->rootViewController();
+    AppManager* cloud = AppManager::shareInstance();
+    UIViewController* root = cloud ? cloud->rootViewController() : nullptr;
     if (!root || presentedViewController()) return;
     root->setModalPresentationStyle(UIModalPresentationFullScreen);
     presentViewControllerAnimatedCompletion(root, true, nullptr);
@@ -70,21 +71,24 @@ bool MainViewController::cloudScreensShown() const {
 
 void MainViewController::OnAddClassModel(NSNotification* n) {
     MemberInfo* member = memberOf(n);
-    if (!member || !cloudScreensShown()) return;
-    AppManager::shareInstance()->addStudents({entryOf(*member)});
+    AppManager* cloud = AppManager::shareInstance();
+    if (!member || !cloud || !cloudScreensShown()) return;
+    cloud->addStudents({entryOf(*member)});
 }
 
 void MainViewController::OnDelClassModel(NSNotification* n) {
     MemberInfo* member = memberOf(n);
-    if (!member || !cloudScreensShown()) return;
-    AppManager::shareInstance()->delStudents({entryOf(*member)});
+    AppManager* cloud = AppManager::shareInstance();
+    if (!member || !cloud || !cloudScreensShown()) return;
+    cloud->delStudents({entryOf(*member)});
 }
 
 void MainViewController::OnUpdateClassModel() {
     Classroom* classroom = this->classroom();
-    if (!classroom || !cloudScreensShown()) return;
+    AppManager* cloud = AppManager::shareInstance();
+    if (!classroom || !cloud || !cloudScreensShown()) return;
     AppManager::Students entries;
     for (const auto& member : classroom->members())
         if (member->bLoggedIn()) entries.push_back(entryOf(*member));
-    if (!entries.empty()) AppManager::shareInstance()->updateClassModel(entries);
+    if (!entries.empty()) cloud->updateClassModel(entries);
 }

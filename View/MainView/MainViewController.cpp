@@ -292,6 +292,10 @@ void MainViewController::layoutThumbList() {
         });
     m_thumbListCtrlView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                              UIViewAutoresizingFlexibleHeight);
+    m_thumbListCtrlView->setRollCallRoundHandler(
+        [weak = fnd::Weak<MainViewController>(this)](bool running) {
+            if (auto self = weak.lock()) self->m_dispatcher.rollCallRoundChanged(running);
+        });
     m_contentView->addSubview(m_thumbListCtrlView.get());
 }
 

@@ -122,6 +122,8 @@ public:
     // The function menu's questions, answered by the dispatcher.
     std::optional<bool> shouldMenuWillSelectedWithType(bool willSelect, int64_t type) override;
     std::optional<bool> shouldMenuSelectedWithType(bool willSelect, int64_t type) override;
+    bool menuEntryHoldsOthers(int64_t type) override;
+    void menuEntryRefused(int64_t type) override;
     void showDomeSelectMemberView(MemberInfo* member);
     void selectViewDismissWithSelectedMembersForOk(DemoSelectMemberView* view,
                                                    const Classroom::Members& members,
@@ -176,6 +178,7 @@ public:
     void dropFileSendView() override;
     void dropStudentScreen() override;
     void showDemoChooser(MemberInfo* member) override { showDomeSelectMemberView(member); }
+    void holdOtherMenuEntries(bool held) override;
     UIPopoverController* settingPopover() const { return m_settingPopoverCtl.get(); }
 
     void observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath, NSObject* object,
@@ -207,6 +210,8 @@ private:
     void showMembers();
     void heard(NSNotification* n);
     void silence(bool on);
+    // A function was chosen: the message panel gives way to the content it shows.
+    void closeMessagePanel();
     void openWebsite();
     void openSettingsMenu(BaseButton* button);
     void openOptions();

@@ -28,7 +28,21 @@ std::optional<bool> MainViewController::shouldMenuWillSelectedWithType(bool will
 }
 
 std::optional<bool> MainViewController::shouldMenuSelectedWithType(bool willSelect, int64_t type) {
-    return m_dispatcher.shouldMenuSelectedWithType(willSelect, type);
+    const bool done = m_dispatcher.shouldMenuSelectedWithType(willSelect, type);
+    if (done && willSelect) closeMessagePanel();
+    return done;
+}
+
+bool MainViewController::menuEntryHoldsOthers(int64_t type) {
+    return m_dispatcher.holdsOtherEntries(type);
+}
+
+void MainViewController::menuEntryRefused(int64_t type) { m_dispatcher.entryRefused(type); }
+
+void MainViewController::holdOtherMenuEntries(bool held) { m_leftMenu->setOthersHeld(held); }
+
+void MainViewController::closeMessagePanel() {
+    if (m_messageView && !m_messageView->isHidden()) enableMessageView();
 }
 
 void MainViewController::showDomeSelectMemberView(MemberInfo* member) {
@@ -72,6 +86,7 @@ void MainViewController::cancelMenuSelection() { m_leftMenu->cancelSelected(); }
 
 void MainViewController::selectMenuEntry(int64_t type) {
     m_leftMenu->setMemuSelectedForIndex(true, type);
+    closeMessagePanel();
 }
 
 void MainViewController::pressMenuEntry(int64_t type) { m_leftMenu->menuPressedWithType(type); }
@@ -170,7 +185,7 @@ void MainViewController::receiveMessage(NSNotification* n) {
     auto* message = notificationPayload<StudentMessageParam>(n, "StudentMessageParam");
     if (!message || OrvPreferences::shareInstance()->isNotifyReceiveMsg() == 0) return;
     auto entry = MessageParam::MessageParamWithStudentMessageParam(message);
-    scheduleNotice(fnd::stringWithFormat("%@:%@", entry->sender(), entry->message().toString()));
+    scheduleNotice(fnd::stringWithFormat("%@: %@", entry->sender(), entry->message().toString()));
 }
 
 void MainViewController::memberHandUp(NSNotification* n) {

@@ -54,15 +54,25 @@ void MainViewController::optionChanged(NSObject* sender) {
 }
 
 // With multi-selection on, only the selected (possibly nobody: the core then sends the
-// command to the whole class).
+// command to the whole class). A student merely tapped does not narrow it, so the notice says
+// whom the command reached.
 void MainViewController::silence(bool on) {
     ConsoleClassFunctions::Members members = m_functions.members();
+    bool chosen = false;
     if (m_functions.bMonitorMultiple()) {
         members = m_functions.selectedMembers();
+        chosen = !members.empty();
         m_functions.setBMonitorMultiple(false);
     }
     m_functions.setMembersSilence(members, on);
-    showCornerToast(oc::localizedText(on ? "toast_silence" : "toast_unsilence"));
+    if (!chosen) {
+        showCornerToast(oc::localizedText(on ? "toast_silence_class" : "toast_unsilence_class"));
+        return;
+    }
+    std::string names;
+    for (const auto& m : members) names += (names.empty() ? "" : ", ") + m->defaultName();
+    showCornerToast(
+        oc::localizedFormat(on ? "toast_silence_members" : "toast_unsilence_members", names));
 }
 
 // Only web addresses go to the browser: the opener would also take mail and files.

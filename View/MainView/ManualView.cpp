@@ -34,5 +34,7 @@ void ManualView::loadManual(const std::string& languageFolder) {
     if (bytes && bytes->size() <= kMaxManualBytes) html.assign(bytes->begin(), bytes->end());
     m_hasPage = !html.empty() && fnd::isValidUTF8(html);
     if (!m_hasPage) html.clear();
-    m_webView->loadHTMLStringBaseURL(html, "file://" + fnd::stringWithFormat("%@/manual/", folder));
+    // Encoded: a space, "#" or "%" in the folder would otherwise cut the link to the pictures.
+    m_webView->loadHTMLStringBaseURL(html,
+                                     NSURL::fileURLWithPath(folder + "/manual/")->absoluteString());
 }

@@ -77,8 +77,10 @@ MessageView* MessageView::initWithFrameClassroom(CGRect frame, ClassroomSource c
     addConstraints(vfl("H:|-5-[m_listContentView]-5-|", views));
     addConstraints(vfl("H:|-5-[m_sendView]-5-|", views));
     addConstraints(vfl("V:|-5-[m_listContentView]-0-[m_sendView]-5-|", views));
-    m_talkSendViewConstraints = vfl("V:[m_sendView(==70)]", views);
-    m_groupSendViewConstraints = vfl("V:[m_sendView(==95)]", views);
+    m_talkSendViewConstraints =
+        vfl("V:[m_sendView(==height)]", views, {{"height", kTalkSendHeight}});
+    m_groupSendViewConstraints =
+        vfl("V:[m_sendView(==height)]", views, {{"height", kGroupSendHeight}});
     addConstraints(m_groupSendViewConstraints);
     m_sendView->addConstraints(m_groupSendToConstarints);
     m_listContentView->addConstraints(m_groupHeadConstraints);
@@ -136,6 +138,16 @@ void MessageView::createSendView() {
         StringSize::sizeForStringWithFontFontSize(sendTitle, titleFont, kTitleFontSize).width + 5;
     area->addConstraints(vfl("V:|-0-[HLine(==1)]-10-[m_sendToLabel]-5-[m_inputView]-10-|", views));
     area->addConstraints(vfl("V:[m_sendButton(==25)]", views));
+    m_leftLabel->initWithFrame(CGRectZero);
+    m_leftLabel->setFont(UIFont::systemFontOfSize(13));
+    m_leftLabel->setTextAlignment(NSTextAlignmentCenter);
+    m_leftLabel->setHidden(true);
+    m_leftLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    area->addSubview(m_leftLabel.get());
+    area->addConstraints(
+        vfl("V:[m_sendButton]-2-[m_leftLabel(==16)]", UIK_VIEWS(m_sendButton, m_leftLabel)));
+    area->addConstraints(vfl("H:[m_leftLabel]-0-|", UIK_VIEWS(m_leftLabel)));
+    pin(area, m_leftLabel.get(), NSLayoutAttributeLeft, m_sendButton.get(), NSLayoutAttributeLeft);
     area->addConstraints(vfl("V:[VLine(==25)]", views));
     area->addConstraints(vfl("H:|-0-[HLine]-0-|", views));
     area->addConstraints(
@@ -182,7 +194,7 @@ void MessageView::createListView() {
     }
     // Room for the title with a four-digit count.
     const std::string widest =
-        fnd::stringWithFormat("%@(%d)", oc::localizedText("minibar_setting_item_message"), 1000);
+        fnd::stringWithFormat("%@ (%d)", oc::localizedText("minibar_setting_item_message"), 1000);
     const double returnButtonWidth =
         StringSize::sizeForStringWithFontFontSize(widest, titleFont, kTitleFontSize).width + 23;
     const auto head = UIK_VIEWS(m_messageReturnButton, m_talkNameLabel, lineView);

@@ -60,6 +60,12 @@ public:
     static constexpr size_t kMaxMessageBytes = 1023;
     static constexpr size_t kMaxMessageUnits = 447;
     static constexpr int kMaxCannedMessages = 99;
+    // The input grows with its text to this many lines, then scrolls; from this many
+    // characters left a counter says how many more fit.
+    static constexpr int kMaxInputLines = 4;
+    static constexpr size_t kCounterFrom = 50;
+    // The send area's height with a one-line input, in a talk and in the list of talks.
+    static constexpr CGFloat kTalkSendHeight = 70, kGroupSendHeight = 95;
     static constexpr CGFloat kGroupRowHeight = 60, kCannedRowHeight = 40;
     static constexpr CGSize kTabletCannedSize{500, 400}, kPhoneCannedSize{400, 300};
 
@@ -98,6 +104,7 @@ public:
     TalkItem* currentTalk() const { return m_currentTalk.get(); }
     const std::vector<std::string>& cannedMessages() const { return m_arrDefaultMessage; }
     CustomTextView* inputView() const { return m_inputView.get(); }
+    UILabel* leftLabel() const { return m_leftLabel.get(); }
     BaseButton* sendButton() const { return m_sendButton.get(); }
     BaseButton* defaultButton() const { return m_defaultButton.get(); }
     BaseButton* returnButton() const { return m_messageReturnButton.get(); }
@@ -171,11 +178,17 @@ private:
     static std::vector<std::string> readCannedMessages();
     CGFloat listWidth() const;
     static bool fitsMessage(const std::string& text);
+    // The characters that still fit after `text` (as many as the wider of them allow: a
+    // character of three bytes counts whole).
+    static size_t charactersLeft(const std::string& text);
+    // The counter and the input's height follow the text.
+    void updateInputRoom();
 
     fnd::Ref<BaseView> m_sendView = fnd::make<BaseView>();
     fnd::Ref<BaseLabel> m_sendToLabel = fnd::make<BaseLabel>();
     fnd::Ref<CustomTextView> m_inputView = fnd::make<CustomTextView>();
     fnd::Ref<BaseButton> m_sendButton = BaseButton::button();
+    fnd::Ref<BaseLabel> m_leftLabel = fnd::make<BaseLabel>();
     fnd::Ref<BaseButton> m_defaultButton = BaseButton::button();
     fnd::Ref<BaseButton> m_messageReturnButton = BaseButton::button();
     fnd::Ref<BaseLabel> m_talkNameLabel = fnd::make<BaseLabel>();

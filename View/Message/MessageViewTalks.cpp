@@ -1,6 +1,7 @@
 // The message panel's talks: opening, leaving, sending, receiving and the grid that lists
 // talks or a talk's messages.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Library/LibComm/Log.h"
@@ -95,7 +96,7 @@ void MessageView::setUnReadMessageNum() {
     for (const auto& talk : m_talks) unread += talk->unReadMessageNum();
     const std::string title = oc::localizedText("minibar_setting_item_message");
     m_messageReturnButton->setTitleForState(
-        unread > 0 ? fnd::stringWithFormat("%@(%d)", title, static_cast<int>(unread)) : title,
+        unread > 0 ? fnd::stringWithFormat("%@ (%d)", title, static_cast<int>(unread)) : title,
         UIControlStateNormal);
 }
 
@@ -191,6 +192,43 @@ void MessageView::textViewDidChange(CustomTextView*) {
         return;
     }
     m_sendButton->setEnabled(!text.empty());
+    updateInputRoom();
+}
+
+size_t MessageView::charactersLeft(const std::string& text) {
+    size_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        units += c >= 0xF0 ? 2 : 1;        // four bytes take a surrogate pair
+    }
+    const size_t unitsLeft = units < kMaxMessageUnits ? kMaxMessageUnits - units : 0;
+    const size_t bytesLeft = text.size() < kMaxMessageBytes ? kMaxMessageBytes - text.size() : 0;
+    return std::min(unitsLeft, bytesLeft / 3);
+}
+
+void MessageView::updateInputRoom() {
+    const std::string text = m_inputView->text();
+    const size_t left = charactersLeft(text);
+    m_leftLabel->setHidden(left > kCounterFrom);
+    m_leftLabel->setText(oc::localizedFormat("frm_message_left", static_cast<long>(left)));
+    m_leftLabel->setTextColor(left == 0 ? UIColor::redColor() : UIColor::grayColor());
+
+    // The field shows up to kMaxInputLines lines of a long text instead of its last line only.
+    UITextView* field = m_inputView->inputTextView();
+    const CGFloat line = field->font()->lineHeight();
+    const UIEdgeInsets inset = field->textContainerInset();
+    const CGFloat textHeight = field->contentSize().height - inset.top - inset.bottom;
+    const long lines = std::clamp<long>(std::lround(textHeight / line), 1, kMaxInputLines);
+    const CGFloat extra = static_cast<CGFloat>(lines - 1) * line;
+    for (auto* constraints : {&m_talkSendViewConstraints, &m_groupSendViewConstraints}) {
+        const CGFloat base =
+            constraints == &m_talkSendViewConstraints ? kTalkSendHeight : kGroupSendHeight;
+        for (const auto& c : *constraints) c->setConstant(base + extra);
+    }
+    layoutIfNeeded();
+    // Grown to hold the whole text: nothing is left scrolled out of sight.
+    if (field->contentSize().height <= field->bounds().size.height)
+        field->setContentOffset(CGPointZero);
 }
 
 uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {

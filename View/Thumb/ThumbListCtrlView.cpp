@@ -175,6 +175,12 @@ void ThumbListCtrlView::createRegisterView() {
     m_registerView->initWithFrameClassroom(ownBounds(), m_classroom.lock().get());
     m_registerView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                         UIViewAutoresizingFlexibleHeight);
+    m_registerView->setRoundHandler(m_rollCallRoundHandler);
+}
+
+void ThumbListCtrlView::setRollCallRoundHandler(std::function<void(bool running)> handler) {
+    m_rollCallRoundHandler = std::move(handler);
+    if (m_registerView) m_registerView->setRoundHandler(m_rollCallRoundHandler);
 }
 
 void ThumbListCtrlView::createFileCollectView() {

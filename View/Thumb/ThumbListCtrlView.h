@@ -57,6 +57,8 @@ public:
     void releaseRegisterView();
     void releaseFileCollectView() {}
     void releaseWhiteboardView() {}
+    // Handed to each roll-call list this controller makes.
+    void setRollCallRoundHandler(std::function<void(bool running)> handler);
 
     uint64_t numberOfColumnsInExtScrollView(UIExtScrollView* grid) override;
     uint64_t numberOfRowsInExtScrollView(UIExtScrollView* grid) override;
@@ -88,6 +90,7 @@ private:
     fnd::Ref<MonitorView> m_monitorView;
     fnd::Ref<PolicyView> m_policyView;
     fnd::Ref<RegisterView> m_registerView;
+    std::function<void(bool)> m_rollCallRoundHandler;
     int64_t m_viewType = -1;
     fnd::Ref<FileCollectListView> m_fileCollectView;
     FileCollectListFactory m_makeFileCollect;

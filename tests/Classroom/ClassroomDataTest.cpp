@@ -148,7 +148,7 @@ protected:
     }
     std::string Export(const std::string& type) {
         const std::string base = tempRoot() + "/rollcall";
-        data->exportMemberRegisterInfoWithPathType(&base, &type);
+        EXPECT_TRUE(data->exportMemberRegisterInfoWithPathType(&base, &type));
         return ReadFile(base + type);
     }
     // CLASSROOM_UPDATE_GOLDEN=1 rewrites the golden file from this run (review the diff).
@@ -182,9 +182,13 @@ TEST_F(RollCallGolden, FixedWidthExportCutsLongValuesOnCharacterBoundaries) {
 TEST_F(RollCallGolden, OtherTypesWriteNothing) {
     const std::string base = tempRoot() + "/rollcall";
     const std::string upper = ".TXT";
-    data->exportMemberRegisterInfoWithPathType(&base, &upper);
-    data->exportMemberRegisterInfoWithPathType(nullptr, &upper);
+    EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(&base, &upper));
+    EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(nullptr, &upper));
     EXPECT_FALSE(std::ifstream(base + upper).good());
+    // A folder that is not there: the caller hears that nothing was written.
+    const std::string nowhere = tempRoot() + "/missing/rollcall";
+    for (const std::string type : {".txt", ".csv"})
+        EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(&nowhere, &type)) << type;
 }
 
 TEST(RollCallExport, FieldsAreCutOnUtf8BoundariesAndExactFitsHaveNoZero) {

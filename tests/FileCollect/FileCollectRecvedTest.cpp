@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/UIKit/App/ExternalOpener.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
 
 namespace {
@@ -320,6 +327,80 @@ TEST_F(FileCollectRecvedTest, OpensAndDeletesOnlyReceivedFiles) {
     tapAlertButton(oc::localizedText("btn_cancel"));
     runUntilIdle();
     EXPECT_EQ(panel->items().size(), 2u);
+}
+
+// The desktop's handler for a file's type opens it: a script named as the desktop's opening
+// program stands in for it. An opener that finds no handler, or none at all, is said so. The
+// menu points at the row touched, inside the panel, its text whole.
+TEST_F(FileCollectRecvedTest, AFileOpensWithTheDesktopsHandlerOrTheTeacherIsToldThereIsNone) {
+    withRecords(1);
+    openPanel();
+    const std::string real = fs::canonical(fs::path(folder) / "7A" / "file0.txt").string();
+    FileSendViewCell* row = rowNamed("file0.txt");
+    ASSERT_NE(row, nullptr);
+    tap(row);
+    UIButton* open = buttonTitled("Open with default application");
+    ASSERT_NE(open, nullptr);
+    const CGRect menu = frameInWindow(open), rowFrame = frameInWindow(row),
+                 area = frameInWindow(panel);
+    EXPECT_TRUE(CGRectContainsRect(area, menu)) << "over the panel, not the menu column";
+    EXPECT_LT(std::min(std::abs(CGRectGetMinY(menu) - CGRectGetMaxY(rowFrame)),
+                       std::abs(CGRectGetMaxY(menu) - CGRectGetMinY(rowFrame))),
+              40)
+        << "beside the row";
+    const CGSize text = open->titleLabel()->sizeThatFits({1000, 1000});
+    EXPECT_LE(text.width, open->titleLabel()->bounds().size.width) << "the title is whole";
+    tap(buttonTitled("Open with default application"));
+
+    const fs::path bin = documents() / "bin";
+    fs::create_directories(bin);
+    const fs::path took = documents() / "handed.txt";
+    const auto opener = [&](const std::string& body) {
+        const fs::path script = bin / uik::ExternalOpener::kOpeningProgram;
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    uik::ExternalOpener::shared().setRecording(false);
+    expectDiag("uikit", "no xdg-open to open");
+    struct Case {
+        const char* name;
+        std::string script;  // empty: no opening program at all
+        bool opens;
+    };
+    for (const Case& c : {Case{"a handler", "printf '%s' \"$1\" > '" + took.string() + "'", true},
+                          Case{"no handler for the type", "exit 3", false},
+                          Case{"no opening program", "", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin / uik::ExternalOpener::kOpeningProgram);
+        if (!c.script.empty()) opener(c.script);
+        EventMessageView::shareInstance()->dismissWithAnimation(false);
+        tap(rowNamed("file0.txt"));
+        tap(buttonTitled("Open with default application"));
+        const auto alert = [] { return EventMessageView::shareInstance()->alertView(); };
+        if (c.opens) {
+            ASSERT_TRUE(waitUntil([&] { return fs::exists(took) && fs::file_size(took) > 0; }));
+            std::ifstream in(took);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), real)
+                << "the handler got that very file";
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
+            EXPECT_NE(alert()->message().find("No application on this computer opens file0.txt"),
+                      std::string::npos)
+                << alert()->message();
+        }
+        // The opener's own verdict, as the views hear it.
+        std::optional<uik::ExternalOpener::FileOutcome> outcome;
+        uik::ExternalOpener::shared().openFile(
+            real, [&](uik::ExternalOpener::FileOutcome o) { outcome = o; });
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.opens ? uik::ExternalOpener::FileOutcome::kOpened
+                                    : uik::ExternalOpener::FileOutcome::kNoHandler);
+    }
+    EventMessageView::shareInstance()->dismissWithAnimation(false);
+    uik::ExternalOpener::shared().setRecording(true);
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(FileCollectRecvedTest, PermissionButtonsTellTheListAndShowTheChoice) {

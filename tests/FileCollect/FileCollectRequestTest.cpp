@@ -70,7 +70,9 @@ TEST_F(FileCollectRequestTest, RowsShowTheRequestAndThePopupAnswersIt) {
     RequestListCell* row = requestRow(0);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->nameLabel()->text(), "Anna %s%n");
-    EXPECT_EQ(row->fileCountLabel()->text(), "3 Files");
+    EXPECT_EQ(row->fileCountLabel()->text(), "3 files");
+    ASSERT_NE(requestRow(1), nullptr);
+    EXPECT_EQ(requestRow(1)->fileCountLabel()->text(), "1 file");
     EXPECT_EQ(row->fileSizeLabel()->text(), Utilities::formatFileSize(1536));
     EXPECT_EQ(row->fileNamsLabel()->text(), "essay.txt chart.png %d.txt");
     EXPECT_EQ(row->headImageView()->image(), RequestListCell::setHeadImage(member(0)).get());

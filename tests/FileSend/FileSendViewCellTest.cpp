@@ -85,8 +85,14 @@ TEST_F(FileSendViewCellTest, LaysTheColumnsOutBetweenIconAndDeleteButton) {
     EXPECT_EQ(status.origin.x + status.size.width, 530);
     const CGRect date = shown.fileDateLabel()->frame(), bar = shown.fileSendProgress()->frame();
     EXPECT_EQ(bar.origin.x, date.origin.x);
-    EXPECT_EQ(bar.size.width, date.size.width);
     EXPECT_EQ(bar.origin.y + bar.size.height / 2, date.origin.y + date.size.height / 2);
+    // The percent stands right of the bar, inside the date's column, never over the bar.
+    const CGRect percent = shown.fileSendProgressLabel()->frame();
+    EXPECT_FALSE(CGRectIntersectsRect(bar, percent));
+    EXPECT_GT(bar.size.width, date.size.width / 2);
+    EXPECT_EQ(percent.origin.x + percent.size.width, date.origin.x + date.size.width);
+    EXPECT_LE(shown.fileSendProgressLabel()->sizeThatFits({1000, 1000}).width, percent.size.width)
+        << "\"100%\" fits: " << shown.fileSendProgressLabel()->text();
 }
 
 TEST_F(FileSendViewCellTest, AReusedCellShowsTheNewEntryButKeepsTheBarWhenItsScaleIsZero) {

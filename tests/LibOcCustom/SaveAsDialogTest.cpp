@@ -10,6 +10,8 @@
 #include "Library/LibOcCustom/UIFileDialog.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Controllers/UITableViewController.h"
+#include "Platform/UIKit/Core/UIScreen.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST_F(SaveAsDialogTest, RollCallDialogListsWalksAndHandsPathAndType) {
     EXPECT_EQ(d->saveTypes(), (std::vector<std::string>{".txt", ".csv"}));
     EXPECT_EQ(sorted(d->contents(), 1), (std::vector<std::string>{"a", "x.txt", "y.csv"}));
     EXPECT_EQ(d->savePathLabel()->text(), "/");
-    EXPECT_EQ(d->saveNameInputField()->text(), "DefaultSaveFileName");
+    EXPECT_EQ(d->saveNameInputField()->text(), "Untitled") << "a text, never its key";
     EXPECT_TRUE(row(d.get(), "a")->bDirectoty());
     EXPECT_EQ(row(d.get(), "a")->iconName(), "directoryIcon.png");
     EXPECT_EQ(row(d.get(), "x.txt")->iconName(), "fileIcon.png");
@@ -166,24 +168,60 @@ TEST_F(SaveAsDialogTest, TypeButtonShowsItsWholeTitleWithTheArrowBesideIt) {
     expectReadable(rollCall.get(), false);
 }
 
-TEST_F(SaveAsDialogTest, NameFieldLiftsTheDialogWhileEditingAndReturnClosesTheTypeList) {
-    auto d = rollCallDialog();
-    const CGFloat rest = d->center().y;
-    tap(d->saveNameInputField());
-    advance(0.5);
-    runUntilIdle();
-    ASSERT_TRUE(d->saveNameInputField()->isFirstResponder());
-    EXPECT_EQ(d->center().y, rest - 100) << "clear of the keyboard";
-    d->changeSaveType();
-    runUntilIdle();
-    ASSERT_TRUE(d->typePopover()->isPopoverVisible());
+// The dialog moves only as far as an on-screen keyboard would cover the name field; with a
+// desktop's keys, or room enough above the keyboard, a click aimed at Save still lands on it.
+TEST_F(SaveAsDialogTest, NameFieldMovesTheDialogOnlyForAKeyboardThatWouldCoverItAndReturnEnds) {
+    struct Case {
+        const char* name;
+        bool keyboard;
+        bool phone;  // a short landscape screen, the dialog as tall as it
+        bool rises;
+    };
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGSize phone{568, 320};
+    for (const Case& c : {Case{"tablet, room above the keys", true, false, false},
+                          Case{"desktop keys on a short window", false, true, false},
+                          Case{"keys over the field", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        uik::setSimulatedKeyboard(c.keyboard);
+        UIDevice::currentDevice().setUserInterfaceIdiom(c.phone ? UIUserInterfaceIdiomPhone
+                                                                : UIUserInterfaceIdiomPad);
+        UIScreen::mainScreen()->setSize(c.phone ? phone : screen);
+        uik::KeyboardManager::sharedManager().reset();
+        auto d = makePopup<RegisterExportView>(c.phone ? CGSize{phone.width - 60, phone.height}
+                                                       : CGSize{600, 400});
+        open(d.get());
+        const CGFloat rest = d->center().y;
+        tap(d->saveNameInputField());
+        advance(0.5);
+        runUntilIdle();
+        ASSERT_TRUE(d->saveNameInputField()->isFirstResponder());
+        const CGRect field = d->saveNameInputField()->convertRectToView(
+            d->saveNameInputField()->bounds(), d->window());
+        if (c.rises) {
+            EXPECT_LT(d->center().y, rest);
+            EXPECT_LE(CGRectGetMaxY(field),
+                      CGRectGetMinY(uik::KeyboardManager::sharedManager().keyboardFrame()))
+                << "clear of the keyboard";
+        } else {
+            EXPECT_EQ(d->center().y, rest) << "stays under the pointer";
+        }
+        d->changeSaveType();
+        runUntilIdle();
+        if (d->typePopover()) EXPECT_TRUE(d->typePopover()->isPopoverVisible());
 
-    EXPECT_EQ(d->textFieldShouldReturn(d->saveNameInputField()), true);
-    advance(0.5);
-    runUntilIdle();
-    EXPECT_FALSE(d->saveNameInputField()->isFirstResponder()) << "the return key ends editing";
-    EXPECT_EQ(d->center().y, rest);
-    EXPECT_FALSE(d->typePopover()->isPopoverVisible());
+        EXPECT_EQ(d->textFieldShouldReturn(d->saveNameInputField()), true);
+        advance(0.5);
+        runUntilIdle();
+        EXPECT_FALSE(d->saveNameInputField()->isFirstResponder()) << "the return key ends editing";
+        EXPECT_EQ(d->center().y, rest);
+        if (d->typePopover()) EXPECT_FALSE(d->typePopover()->isPopoverVisible());
+        d->dismiss();
+        runUntilIdle();
+    }
+    uik::setSimulatedKeyboard(true);
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
+    UIScreen::mainScreen()->setSize(screen);
 }
 
 TEST_F(SaveAsDialogTest, PhoneTypeListIsAChoicePopupAndAFixedTypeCannotChange) {

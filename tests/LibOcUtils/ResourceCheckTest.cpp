@@ -53,12 +53,24 @@ const FormatKey kFormatKeys[] = {
     {"frm_filereceive_status_finished", {"%d", "%d"}},
     // The progress text, then the files received and requested.
     {"frm_filereceive_status_submitting", {"%@", "%d", "%d"}},
-    {"IDS_ANSWERSHEET_STUDENT_SCORE", {"%d"}},  // the student's score
-    {"IDS_ANSWER_NOANSWERCOUNT", {"%d"}},       // the number of unanswered questions
-    {"IDS_ANSWERSHEET_SEND_FAILED", {"%d"}},    // the question's number
-    {"frm_filecast_open_failed", {"%@"}},       // the file's name
-    {"frm_whiteboard_title_state", {"%@"}},     // the student frame's state text
-    {"frm_whiteboard_demo_other", {"%@"}},      // the demonstrated student's name
+    {"IDS_ANSWERSHEET_STUDENT_SCORE", {"%d"}},             // the student's score
+    {"IDS_ANSWER_NOANSWERCOUNT", {"%d"}},                  // the number of unanswered questions
+    {"IDS_ANSWERSHEET_SEND_FAILED", {"%d"}},               // the question's number
+    {"frm_filecast_open_failed", {"%@"}},                  // the file's name
+    {"frm_whiteboard_title_state", {"%@"}},                // the student frame's state text
+    {"frm_whiteboard_demo_other", {"%@"}},                 // the demonstrated student's name
+    {"toast_menu_held", {"%@", "%@"}},                     // the running function, the one pressed
+    {"toast_menu_held_rollcall", {"%@"}},                  // the function pressed
+    {"toast_silence_members", {"%@"}},                     // the students' names
+    {"toast_unsilence_members", {"%@"}},                   // the students' names
+    {"register_export_file_name", {"%@", "%@"}},           // the class, the day
+    {"register_export_file_name_day", {"%@"}},             // the day
+    {"register_export_saved", {"%@"}},                     // the file's path
+    {"register_export_failed", {"%@"}},                    // the file's path
+    {"file_open_no_application", {"%@", "%@"}},            // the file's name, its type
+    {"file_count_many", {"%d"}},                           // the number of files
+    {"frm_message_left", {"%ld"}},                         // the characters that still fit
+    {"frm_policy_app_current_application_named", {"%@"}},  // the application's name
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.

@@ -23,6 +23,7 @@
 #include "View/MainView/AppManager.h"
 #include "View/MainView/MainViewController.h"
 #include "View/Options/OptionsStoryboard.h"
+#include "tests/MainView/RecordingAppManager.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ fnd::Ref<MemberInfo> classMember(const std::string& name, uint8_t host, bool log
 
 // Puts a recording cloud application in place for one test.
 struct InstalledAppManager {
-    PlaceholderAppManager app;
+    RecordingAppManager app;
     InstalledAppManager() { AppManager::setShareInstance(&app); }
     ~InstalledAppManager() { AppManager::setShareInstance(nullptr); }
 };
@@ -103,7 +104,7 @@ TEST_F(ConsoleActionsTest, MessageBadgeCountsToTenAndEveryNoticeBadgesTheIconOnc
     EXPECT_EQ(console.newMessageNum(), MainViewController::kMessageBadgeCap);
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 11u);
-    EXPECT_EQ(notices.front()->alertBody(), "Ana:hello 1");
+    EXPECT_EQ(notices.front()->alertBody(), "Ana: hello 1");
     for (auto* n : notices) EXPECT_EQ(n->applicationIconBadgeNumber(), 1);
 
     console.enableMessageView();  // opening the panel clears the count and the badge
@@ -204,32 +205,20 @@ TEST_F(ConsoleActionsTest, AMenuPressWithNobodyInIsRefusedAndTheEntryStaysOff) {
     EXPECT_NE(EventMessageView::shareInstance()->alertView(), nullptr);
 }
 
-// Until the cloud screens land, their page names the students handed over and always leads
-// back to the console, by its Back button and by Escape.
-TEST_F(ConsoleActionsTest, TheCloudPageShowsTheClassAndLeadsBackByBackOrEscape) {
+// Without the cloud part the console has no cloud screens: the cloud button opens nothing
+// and no stand-in page of the product takes their place.
+TEST_F(ConsoleActionsTest, WithoutTheCloudPartTheCloudButtonOpensNothing) {
+    ASSERT_EQ(AppManager::shareInstance(), nullptr);
     auto& console = load();
     setRoot(&console);
-    for (const auto& m : {classMember("Ana", 21, true), classMember("Ben", 22, false),
-                          classMember("Cleo", 23, true)})
-        m_classroom->addMember(m.get());
+    m_classroom->addMember(classMember("Ana", 21, true).get());
     auto button = BaseButton::button();
     button->setTag(MainViewController::kCloudButton);
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Escape" : "Back");
-        console.optionChanged(button.get());
-        advance(1.0);
-        ASSERT_EQ(console.presentedViewController(),
-                  AppManager::shareInstance()->rootViewController());
-        EXPECT_NE(findByText("Cloud box\n2 students connected"), nullptr) << dumpTree();
-        if (escape) {
-            pressEscape();
-        } else {
-            ASSERT_NE(buttonTitled("Back"), nullptr) << dumpTree();
-            tap(buttonTitled("Back"));
-        }
-        advance(1.0);
-        EXPECT_EQ(console.presentedViewController(), nullptr) << "back on the console";
-    }
+    console.optionChanged(button.get());
+    advance(1.0);
+    EXPECT_EQ(console.presentedViewController(), nullptr) << dumpTree();
+    post("MemberLogin", "MemberInfo", classMember("Ben", 22, true));
+    runUntilIdle();
 }
 
 TEST_F(ConsoleActionsTest, TheCloudScreensKeepTheClassModelWhileOpenAndTheOptionsPageCloses) {

@@ -13,6 +13,7 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "View/MainView/MainViewController.h"
+#include "View/Thumb/ThumbListView/RegisterView.h"
 #include "tests/LibTeacherFrame/functions/FakeMachinery.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
@@ -164,13 +165,70 @@ TEST_F(ConsoleLiveClassTest, MenuEntriesStartAndStopTheirFunctionsOnTheStudents)
     ASSERT_TRUE(classroom().selectedMembers().empty());
     pressHeader(MainViewController::kSilenceButton);
     EXPECT_FALSE(classroom().bMonitorMultiple());
-    EXPECT_NE(toastText().find(oc::localizedText("toast_silence")), std::string::npos);
+    EXPECT_NE(toastText().find(oc::localizedText("toast_silence_class")), std::string::npos);
     EXPECT_TRUE(waitUntil([&] {
         for (size_t k = 0; k < 3; ++k)
             if (live().group(k).Received(cmdword::kStart | fncode::kSilence) < 1) return false;
         return true;
     }));
     EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, true));
+}
+
+BaseButton* menuButton(MainViewController& console, int64_t type) {
+    for (const auto& b : console.leftMenu()->buttons())
+        if (b->tag() == type) return b.get();
+    return nullptr;
+}
+
+// A roll call holds the menu only while its round is out: once every student has answered
+// the other entries are free, and one of them leaves the roll call and starts. A held entry
+// says why it does nothing; a chosen function takes the place of the message panel.
+TEST_F(ConsoleLiveClassTest, TheMenuIsFreeOnceARollCallEndsByItselfAndAHeldEntrySaysWhy) {
+    startClass(2);
+    auto& console = openConsole();
+    ASSERT_TRUE(waitForMembers(2));
+    ASSERT_TRUE(logInStudents(2));
+
+    pressHeader(MainViewController::kMessageButton);
+    advance(1);
+    ASSERT_FALSE(console.messageView()->isHidden());
+    tap(menuButton(console, FD::kRollCall));
+    advance(1);
+    EXPECT_EQ(console.selectedMenuType(), FD::kRollCall);
+    EXPECT_TRUE(console.messageView()->isHidden()) << "the roll call is not hidden under it";
+    RegisterView* rollCall = console.thumbListCtrlView()->registerView();
+    ASSERT_NE(rollCall, nullptr);
+    EXPECT_TRUE(menuButton(console, FD::kFileSend)->isEnabled()) << "no round out yet";
+
+    tap(rollCall->startButton());
+    ASSERT_TRUE(
+        waitUntil([&] { return classroom().function() == RegisterView::kRollCallFunction; }));
+    BaseButton* fileSend = menuButton(console, FD::kFileSend);
+    EXPECT_FALSE(fileSend->isEnabled()) << "held while the students answer";
+    tap(fileSend);
+    runUntilIdle();
+    ASSERT_NE(EventMessageView::shareInstance()->alertView(), nullptr) << "a held entry says why";
+    EXPECT_NE(EventMessageView::shareInstance()->alertView()->message().find("File distribution"),
+              std::string::npos);
+    EXPECT_EQ(console.selectedMenuType(), FD::kRollCall);
+    EventMessageView::shareInstance()->dismissWithAnimation(false);
+
+    ASSERT_TRUE(answerRollCall(0, "Anna", "S-1"));
+    ASSERT_TRUE(answerRollCall(1, "Ben", "S-2"));
+    ASSERT_TRUE(waitUntil([&] { return rollCall->startButton()->tag() == RegisterView::kStart; }))
+        << "the roll call ends by itself";
+    EXPECT_TRUE(fileSend->isEnabled()) << "the menu is free";
+
+    tap(fileSend);
+    runUntilIdle();
+    EXPECT_EQ(console.selectedMenuType(), FD::kFileSend);
+    EXPECT_FALSE(hasViewItem(FD::kRollCallView));
+    EXPECT_EQ(console.headViewSegment()->selectedType(), FD::kFileSendView);
+    EXPECT_TRUE(studentsReport({0, 1}, fncode::kFileCast, true));
+    EXPECT_FALSE(menuButton(console, FD::kRollCall)->isEnabled()) << "file distribution holds";
+    tap(fileSend);
+    runUntilIdle();
+    EXPECT_EQ(console.selectedMenuType(), 0);
 }
 
 // The header's buttons and the settings menu's waiting list on the live class.
@@ -189,14 +247,26 @@ TEST_F(ConsoleLiveClassTest, HeaderActionsAndSettingsEntriesReachTheClass) {
     member(2)->setBSelected(true);
     pressHeader(MainViewController::kSilenceButton);
     EXPECT_FALSE(classroom().bMonitorMultiple());
-    EXPECT_NE(toastText().find(oc::localizedText("toast_silence")), std::string::npos);
+    EXPECT_NE(toastText().find("Blacked out: Student 1, Student 3."), std::string::npos)
+        << toastText();
     EXPECT_TRUE(studentsReport({0, 2}, fncode::kSilence, true));
     EXPECT_EQ(silenced(1), 0u) << "the third is left alone";
 
     // Unsilence releases the class.
     pressHeader(MainViewController::kUnsilenceButton);
-    EXPECT_NE(toastText().find(oc::localizedText("toast_unsilence")), std::string::npos);
+    EXPECT_NE(toastText().find(oc::localizedText("toast_unsilence_class")), std::string::npos);
     EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, false));
+
+    // One student tapped, without multi-selection: the whole class goes dark, and the notice
+    // says so rather than leave the teacher thinking of the one student.
+    member(1)->setBSelected(true);
+    pressHeader(MainViewController::kSilenceButton);
+    EXPECT_NE(toastText().find(oc::localizedText("toast_silence_class")), std::string::npos)
+        << toastText();
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, true));
+    pressHeader(MainViewController::kUnsilenceButton);
+    EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kSilence, false));
+    member(1)->setBSelected(false);
 
     // Auto connect toggles the button and the class model's lock, both ways.
     BaseButton* autoConnect = nullptr;

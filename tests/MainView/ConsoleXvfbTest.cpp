@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,8 @@ const QPoint kMyDiskButton(838, 600);
 const QPoint kMessageButton(919, 45);
 const QPoint kMessageInput(500, 728);  // the message panel's input, left of Send
 const QPoint kFirstStudent(268, 110);
+// The bar below a list (the roll call's Start, Export and Settings).
+const QRect kListBar(216, kHeight - 60, kWidth - 216, 60);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kFocusBorder = qRgb(30, 136, 229);          // a text field taking the keys
 const QRgb kCloudActionBlue = qRgb(0x1A, 0x54, 0xE7);  // the hub cards' action buttons
@@ -454,6 +458,81 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
         ASSERT_TRUE(driver().click(*at));
         ASSERT_NO_FATAL_FAILURE(expectStarted(*demo, f, *at, started));
         ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, f, *at));
+    }
+
+    // A roll call that ends by itself: the demo's students answer, Start comes back and the
+    // menu is free. Export proposes the class and the day as the name; Save writes the file,
+    // closes the dialog and says where the file went. File distribution then starts at once.
+    {
+        SCOPED_TRACE("roll call that ends");
+        const MenuFunction& rollCall = kMenuFunctions[4];
+        const MenuFunction& fileSend = kMenuFunctions[2];
+        const auto at = entry(rollCall);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(driver().click(*at));
+        ASSERT_TRUE(waitForItem(MenuIcon(rollCall, true), rowOf(*at)));
+        const QImage startIcon = BundleImage("register_start.png");
+        const auto start = waitForItem(startIcon, kListBar);
+        ASSERT_TRUE(start) << "no Start below the roll call";
+        const QImage before = driver().grab();
+        ASSERT_TRUE(driver().click(*start));
+        // Stop, then the counts: the bar changes however fast the students answer.
+        ASSERT_FALSE(driver().waitForChange(before, kListBar, kPatienceMs).isNull())
+            << "the roll call never went out";
+        ASSERT_TRUE(waitForItem(startIcon, kListBar)) << "the roll call never ended";
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn),
+                              "console-xvfb-roll-call-ended", {kSteadyMenu});
+
+        ASSERT_TRUE(driver().clickOn(BundleImage("export.png"), kListBar));
+        const QImage saveIcon = BundleImage("save.png");
+        const auto save = waitForItem(saveIcon, {});
+        ASSERT_TRUE(save) << "the export dialog never showed";
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn),
+                              "console-xvfb-roll-call-export", {});
+        ASSERT_TRUE(driver().click(*save));
+        const QImage saved = driver().waitUntil(
+            [&](const QImage& shot) { return !WindowDriver::locate(saveIcon, shot); }, kPatienceMs);
+        ASSERT_FALSE(saved.isNull()) << "the dialog stayed open after Save";
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn),
+                              "console-xvfb-roll-call-saved", {});
+        std::vector<std::filesystem::path> exported;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(m_data))
+            if (file.path().filename().string().rfind("Roll call", 0) == 0)
+                exported.push_back(file.path());
+        ASSERT_EQ(exported.size(), 1u) << "one file named after the class and the day";
+        std::ifstream in(exported[0]);
+        const std::string answers((std::istreambuf_iterator<char>(in)), {});
+        for (const char* student : {"Anna", "Ben", "Carla"})
+            EXPECT_NE(answers.find(student), std::string::npos) << student << " answered";
+        // The confirmation goes at its OK (in the tint colour, mid-display) or by itself.
+        const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+        ASSERT_FALSE(driver()
+                         .waitUntil(
+                             [&](const QImage& shot) {
+                                 const QRect ok = WindowDriver::boundsOfColour(
+                                     shot, qRgb(0, 122, 255), middle, 16);
+                                 if (!ok.isEmpty()) driver().click(ok.center());
+                                 return ok.isEmpty();
+                             },
+                             kPatienceMs)
+                         .isNull())
+            << "the confirmation stayed";
+
+        const auto send = entry(fileSend);
+        ASSERT_TRUE(send) << "File distribution stayed grey";
+        const size_t started = demo->output.count("function started");
+        ASSERT_TRUE(driver().click(*send));
+        ASSERT_NO_FATAL_FAILURE(expectStarted(*demo, fileSend, *send, started));
+        EXPECT_FALSE(driver()
+                         .waitUntil(
+                             [&](const QImage& shot) {
+                                 return !WindowDriver::locate(MenuIcon(rollCall, true), shot,
+                                                              rowOf(*at));
+                             },
+                             kPatienceMs)
+                         .isNull())
+            << "the roll call left";
+        ASSERT_NO_FATAL_FAILURE(stopWithEntry(*demo, fileSend, *send));
     }
 
     // The settings menu from the header, then the options from it, closed by their Back.

@@ -28,6 +28,7 @@ public:
     Members all, selected;
     bool multiple = false;
     bool collecting = false;
+    bool rollCallOut = false;
     int status = -1;
 
     Members members() override { return all; }
@@ -49,6 +50,7 @@ public:
     void setMembersFilecollect(const Members& m, bool on) override { call("filecollect", m, on); }
     void setMembersSilence(const Members& m, bool on) override { call("silence", m, on); }
     void stopRegisterMembers() override { m_j.push_back("rollcall stop"); }
+    bool rollCallRunning() override { return rollCallOut; }
     void whiteboardSwitch() override { m_j.push_back("whiteboard switch"); }
     int mirroringStatus() override { return status; }
 
@@ -87,6 +89,7 @@ public:
     void dropFileSendView() override { m_j.push_back("filesend drop"); }
     void dropStudentScreen() override { m_j.push_back("screen drop"); }
     void showDemoChooser(MemberInfo* m) override { m_j.push_back("chooser " + m->defaultName()); }
+    void holdOtherMenuEntries(bool held) override { m_j.push_back(held ? "hold" : "free"); }
 
 private:
     void add(const char* what, int64_t t) { m_j.push_back(what + (" " + std::to_string(t))); }
@@ -435,6 +438,35 @@ TEST_F(FunctionDispatcherTest, AFunctionThatStopsByItselfDeselectsOnlyItsOwnEntr
         EXPECT_EQ(journal, row.journal)
             << "function " << row.function << " selected " << row.selected;
     }
+}
+
+// A roll call holds the menu only while its round is out; a press on a held entry is answered
+// with what holds the menu and how to end it.
+TEST_F(FunctionDispatcherTest, ARollCallHoldsTheMenuOnlyWhileItsRoundIsOutAndAHeldEntrySaysWhy) {
+    FunctionDispatcher dispatcher(functions, console, true);
+    EXPECT_TRUE(dispatcher.holdsOtherEntries(FunctionDispatcher::kBroadcast));
+    EXPECT_TRUE(dispatcher.holdsOtherEntries(FunctionDispatcher::kWhiteboard));
+    EXPECT_FALSE(dispatcher.holdsOtherEntries(FunctionDispatcher::kRollCall)) << "between rounds";
+    functions.rollCallOut = true;
+    EXPECT_TRUE(dispatcher.holdsOtherEntries(FunctionDispatcher::kRollCall));
+
+    console.menuType = FunctionDispatcher::kRollCall;
+    dispatcher.rollCallRoundChanged(true);
+    dispatcher.rollCallRoundChanged(false);
+    console.menuType = FunctionDispatcher::kFileSend;
+    dispatcher.rollCallRoundChanged(false);  // not the roll call's menu any more
+    EXPECT_EQ(journal, (std::vector<std::string>{"hold", "free"}));
+
+    journal.clear();
+    console.menuType = FunctionDispatcher::kBroadcast;
+    dispatcher.entryRefused(FunctionDispatcher::kFileSend);
+    console.menuType = FunctionDispatcher::kRollCall;
+    dispatcher.entryRefused(FunctionDispatcher::kMonitor);
+    EXPECT_EQ(journal, (std::vector<std::string>{
+                           "alert Screen broadcast is on. Press it in the menu to stop it, then "
+                           "choose File distribution.",
+                           "alert A roll call is out to the students. Press Stop below the list, "
+                           "or wait until all have answered, then choose Monitoring."}));
 }
 
 }  // namespace

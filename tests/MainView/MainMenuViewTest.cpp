@@ -3,6 +3,8 @@
 // are switched off, so types outrun the button count), and the phone's narrowing toggle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
     std::optional<bool> willAnswer = true, decisionAnswer = true;
     std::vector<Question> asked;
     std::vector<CGRect> resized;
+    std::vector<int64_t> freeTypes;  // selected, these hold nothing
+    std::vector<int64_t> refused;
 
     std::optional<bool> shouldMenuWillSelectedWithType(bool requested, int64_t type) override {
         if (willAnswer) asked.push_back({true, requested, type});
@@ -34,6 +38,10 @@ public:
         return decisionAnswer;
     }
     void menuViewResize(CGRect frame) override { resized.push_back(frame); }
+    bool menuEntryHoldsOthers(int64_t type) override {
+        return std::find(freeTypes.begin(), freeTypes.end(), type) == freeTypes.end();
+    }
+    void menuEntryRefused(int64_t type) override { refused.push_back(type); }
 };
 
 class MainMenuViewTest : public uik::test::UITestCase {
@@ -100,8 +108,9 @@ TEST_F(MainMenuViewTest, ATapTogglesAfterBothQuestionsAndDisablesTheOthersWhileO
     EXPECT_EQ(menu->selectedMenu(), menu->menuItems()[1].get());
 
     delegate->asked.clear();
-    tap(menu->buttons()[0].get());  // disabled: nothing reaches the delegate
+    tap(menu->buttons()[0].get());  // disabled: only the refusal reaches the delegate
     EXPECT_TRUE(delegate->asked.empty());
+    EXPECT_EQ(delegate->refused, std::vector<int64_t>{0}) << "so that it can say why";
 
     tap(menu->buttons()[1].get());
     EXPECT_EQ(delegate->asked, (std::vector<Q>{{true, false, 1}, {false, false, 1}}));
@@ -175,6 +184,46 @@ TEST_F(MainMenuViewTest, OnAPhoneTheToggleNarrowsTheColumnToIconsAndTellsTheDele
     EXPECT_EQ(menu->frame().size.width, 216);
     EXPECT_FALSE(menu->buttons()[1]->titleLabel()->isHidden());
     EXPECT_EQ(delegate->resized.size(), 2u);
+}
+
+// An entry that holds nothing leaves the others free; pressing one switches it off through
+// the delegate first, then starts the pressed one. Held again, the others are disabled.
+TEST_F(MainMenuViewTest, AFreeEntryLetsAnotherStartAfterSwitchingItOff) {
+    using Q = RecordingMenuDelegate::Question;
+    delegate->freeTypes = {7};
+    auto menu = makeMenu({0, 5, 7});
+    tap(menu->buttons()[2].get());
+    EXPECT_EQ(selected(*menu), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(enabled(*menu), (std::vector<bool>{true, true, true})) << "nothing held";
+    menu->setOthersHeld(true);
+    EXPECT_EQ(enabled(*menu), (std::vector<bool>{false, false, true}));
+    menu->setOthersHeld(false);
+
+    delegate->asked.clear();
+    tap(menu->buttons()[1].get());
+    EXPECT_EQ(delegate->asked,
+              (std::vector<Q>{{false, false, 7}, {true, true, 5}, {false, true, 5}}));
+    EXPECT_EQ(selected(*menu), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(enabled(*menu), (std::vector<bool>{false, true, false})) << "5 holds the others";
+    EXPECT_TRUE(delegate->refused.empty());
+}
+
+// The selected entry's title stays readable on its pale selection background.
+TEST_F(MainMenuViewTest, TheSelectedTitleIsDarkEnoughToReadOnItsBackground) {
+    auto menu = makeMenu({0});
+    const UIColor* title = menu->buttons()[0]->titleColorForState(UIControlStateSelected);
+    ASSERT_NE(title, nullptr);
+    CGFloat r = 1, g = 1, b = 1, a = 1;
+    title->getRedGreenBlueAlpha(&r, &g, &b, &a);
+    const auto luminance = [](CGFloat red, CGFloat green, CGFloat blue) {
+        const auto lin = [](CGFloat c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(red) + 0.7152 * lin(green) + 0.0722 * lin(blue);
+    };
+    // The selection background is a pale blue (about 0.8, 0.9, 1.0).
+    const double ratio = (luminance(0.8, 0.9, 1.0) + 0.05) / (luminance(r, g, b) + 0.05);
+    EXPECT_GE(ratio, 4.5) << "readable text contrast";
 }
 
 }  // namespace

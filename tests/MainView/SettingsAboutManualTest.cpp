@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibOcUtils/Language.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
@@ -280,10 +284,41 @@ TEST_F(SettingsAboutManualTest, TheAboutBoxShowsTheBundleVersion) {
     const CGRect line = about->versionLabel()->frame();
     EXPECT_EQ(line.origin, (CGPoint{10, 10}));
     EXPECT_EQ(line.size.height, 25);
+    // What the console is for and where the manual is; no blank line for a missing web site.
+    const std::string about_ = about->descriptionView()->text();
+    EXPECT_NE(about_.find("teacher's console"), std::string::npos) << about_;
+    EXPECT_NE(about_.find("manual"), std::string::npos);
+    EXPECT_EQ(about->websiteLabel()->frame().size.height, 0) << "no web site configured";
+    EXPECT_EQ(about->descriptionView()->frame().origin.y,
+              about->producerLabel()->frame().origin.y + 25 + 10);
     EXPECT_EQ(about->warningView()->frame().origin.y,
-              about->websiteLabel()->frame().origin.y + 25 + 10);
+              CGRectGetMaxY(about->descriptionView()->frame()) + 10);
+    EXPECT_LE(about->descriptionView()->contentSize().height,
+              about->descriptionView()->frame().size.height)
+        << "the description shows whole";
     EXPECT_TRUE(about->bDismissWhenTouch());
     expectSnapshot("about-box");
+}
+
+// The bundle's manual names every entry of the function menu and every header button, says
+// how panels close, and does not repeat the title its popup already shows.
+TEST_F(SettingsAboutManualTest, TheManualCoversEveryFunctionOfTheMenuAndTheHeader) {
+    const std::string page = Language::shareInstance()->languageFileDir() + "/manual/teacher.htm";
+    std::ifstream in(page);
+    const std::string html((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(html.empty()) << page;
+    EXPECT_EQ(html.find("<h1>"), std::string::npos) << "the popup's title is the page's title";
+    std::vector<std::string> topics;
+    for (const char* key :
+         {"frm_function_demo", "frm_function_monitor", "frm_function_filesend",
+          "frm_function_filecollect", "frm_function_registerstudent", "frm_function_whiteboard"})
+        topics.push_back(oc::localizedText(key));
+    topics.push_back(oc::oemText("frm_function_screencast"));
+    for (const char* header : {"Cloud box", "Website", "Silence", "Release", "Connect", "Messages",
+                               "Settings", "View buttons", "Escape", "Export"})
+        topics.emplace_back(header);
+    for (const std::string& topic : topics)
+        EXPECT_NE(html.find("<b>" + topic + "</b>"), std::string::npos) << topic;
 }
 
 TEST_F(SettingsAboutManualTest, TheManualShowsALocalisedPageAndNothingForABrokenOne) {
@@ -298,6 +333,19 @@ TEST_F(SettingsAboutManualTest, TheManualShowsALocalisedPageAndNothingForABroken
     manual->loadManual(folder.string());
     EXPECT_TRUE(manual->hasPage());
     EXPECT_EQ(manual->webView()->baseURL(), "file://" + folder.string() + "/manual/");
+    // The pictures are found through the base link, whatever the folder is called.
+    for (const char* name : {"de at home", "de #2", "de 100%"}) {
+        SCOPED_TRACE(name);
+        const fs::path odd = fs::path(fnd::AppPaths::documents()) / "langs" / name;
+        fs::create_directories(odd / "manual");
+        fs::copy_file(folder / "manual" / "teacher.htm", odd / "manual" / "teacher.htm");
+        manual->loadManual(odd.string());
+        EXPECT_TRUE(manual->hasPage());
+        const auto base = NSURL::URLWithString(manual->webView()->baseURL());
+        ASSERT_NE(base, nullptr) << manual->webView()->baseURL();
+        EXPECT_EQ(base->path(), odd.string() + "/manual/");
+    }
+    manual->loadManual(folder.string());
     manual->show();
     runUntilIdle();
     expectSnapshot("manual-localised", manual.get());

@@ -57,11 +57,11 @@ TEST_F(MessageGroupCellTest, ShowsNameCountLastMessageTimeAndNewMark) {
         bool mark;
     };
     const Case cases[] = {
-        {"read talk", talk({Member("Ann", 1)}, {"a", "b", "last one"}, 0), "Ann(3)", "last one",
+        {"read talk", talk({Member("Ann", 1)}, {"a", "b", "last one"}, 0), "Ann (3)", "last one",
          "(Mar 5, 2024, 9:00:00 AM)", false},
-        {"unread talk", talk({Member("Ann", 1)}, {"a"}, 1), "Ann(1)", "a",
+        {"unread talk", talk({Member("Ann", 1)}, {"a"}, 1), "Ann (1)", "a",
          "(Mar 5, 2024, 9:00:00 AM)", true},
-        {"talk without messages shows no time", talk({}, {}, 0), "Whole class(0)", "", "", false},
+        {"talk without messages shows no time", talk({}, {}, 0), "Whole class (0)", "", "", false},
     };
     for (const Case& c : cases) {
         cell->setTaklItem(c.talk.get());
@@ -75,7 +75,7 @@ TEST_F(MessageGroupCellTest, ShowsNameCountLastMessageTimeAndNewMark) {
     ann->addMessage(Sent("d"));
     cell->setTaklItem(ann.get());
     EXPECT_FALSE(cell->newMessageIcon()->isHidden()) << "a new message shows the mark";
-    EXPECT_EQ(cell->talkNameLabel()->text(), "Ann(4)");
+    EXPECT_EQ(cell->talkNameLabel()->text(), "Ann (4)");
 }
 
 TEST_F(MessageGroupCellTest, SwipesShowAndHideTheDeleteButton) {

@@ -192,7 +192,7 @@ TEST_F(MessageViewTest, ReceivedMessagesReachTheTalkOfTheirSender) {
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->newMessageIcon()->isHidden());
     p.talkWithMembers({ann});
-    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(4)");
+    EXPECT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages (4)");
     EXPECT_EQ(p.talkNameLabel()->text(), "Ann");
 
     // A student who has a talk but is no member of the class is no sender either.
@@ -215,7 +215,7 @@ TEST_F(MessageViewTest, ARenameReachesTheOpenTalkAndItsRow) {
     auto* row = find<MessageGroupCell>(
         [&](MessageGroupCell* c) { return c->talkItem() == talkOf(ann.get()); });
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->talkNameLabel()->text(), "Anna(1)");
+    EXPECT_EQ(row->talkNameLabel()->text(), "Anna (1)");
 }
 
 TEST_F(MessageViewTest, ASwipedRowDeletesItsTalk) {
@@ -361,12 +361,63 @@ TEST_F(MessageViewTest, ReturnSendsAndTheFieldShowsWhatWillBeSent) {
         << "the canned message shows in the field";
 }
 
+// A long text grows the field to a few lines, then it scrolls; near the limit a counter says
+// how many characters still fit, and at the limit it says none (in red), so the refused keys
+// are explained. Sending gives the field its one line back.
+TEST_F(MessageViewTest, ALongTextGrowsTheFieldAndACounterShowsWhatIsLeftNearTheLimit) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    tap(p.inputView()->inputTextView());
+    const CGFloat oneLine = height(p.inputView());
+    const CGFloat line = p.inputView()->inputTextView()->font()->lineHeight();
+    const CGFloat listHeight = height(p.sendView()->superview()) - height(p.sendView());
+    typeText("Page 12");
+    EXPECT_EQ(height(p.inputView()), oneLine);
+    EXPECT_TRUE(p.leftLabel()->isHidden()) << "far from the limit";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        int lines;
+        std::string left;  // empty: no counter
+    };
+    const std::string words = "The quick brown fox jumps over the lazy dog. ";
+    std::string han;  // 330 characters of three bytes: 11 more fit in 1023 bytes
+    for (int k = 0; k < 330; ++k) han += "\xE6\x96\x87";
+    for (const Case& c : {Case{"two lines", words + words, 2, ""},
+                          Case{"long: the field stops growing", std::string(300, 'a'), 4, ""},
+                          Case{"three-byte characters", han, 4, "11 left"},
+                          Case{"near the limit", std::string(400, 'a'), 4, "47 left"},
+                          Case{"at the limit", std::string(447, 'a'), 4, "0 left"}}) {
+        SCOPED_TRACE(c.name);
+        p.inputView()->setText(c.text);
+        EXPECT_EQ(height(p.inputView()), oneLine + (c.lines - 1) * line);
+        EXPECT_EQ(p.leftLabel()->isHidden(), c.left.empty());
+        if (!c.left.empty()) {
+            EXPECT_EQ(p.leftLabel()->text(), c.left);
+            EXPECT_TRUE(CGRectContainsRect(p.sendView()->bounds(), p.leftLabel()->frame()))
+                << "inside the send area";
+        }
+        EXPECT_GE(height(p.sendView()->superview()) - height(p.sendView()), listHeight - 3 * line)
+            << "the talk keeps its room";
+    }
+    expectSnapshot("message-input-at-limit", p.sendView());
+    typeText("b");
+    EXPECT_EQ(p.inputView()->text(), std::string(447, 'a')) << "the limit holds";
+    EXPECT_EQ(p.leftLabel()->text(), "0 left");
+    pressReturn();
+    runUntilIdle();
+    EXPECT_EQ(p.inputView()->text(), "");
+    EXPECT_EQ(height(p.inputView()), oneLine) << "one line again";
+    EXPECT_TRUE(p.leftLabel()->isHidden());
+}
+
 TEST_F(MessageViewTest, TheReturnButtonShowsItsWholeTitleWithAThreeDigitCount) {
     auto& p = makePanel();
     p.talkWithMembers({bo});
     for (int k = 0; k < 158; ++k) PostChat(*ann, "hi");
     runUntilIdle();
-    ASSERT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages(158)");
+    ASSERT_EQ(p.returnButton()->titleForState(UIControlStateNormal), "Messages (158)");
     UILabel* title = p.returnButton()->titleLabel();
     EXPECT_GE(title->frame().size.width, title->intrinsicContentSize().width);
     EXPECT_LE(CGRectGetMaxX(title->frame()), p.returnButton()->bounds().size.width);

@@ -103,7 +103,7 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     EXPECT_EQ(first->openApplicationsLabel()->text(),
               "Running (3): Notes,Calculator,Paint <b>&amp;</b>");
     EXPECT_FALSE(first->currentAppLabel()->isHidden());
-    EXPECT_EQ(first->currentAppLabel()->text(), "In front:");
+    EXPECT_EQ(first->currentAppLabel()->text(), "In front: Calculator");
     EXPECT_NE(first->currentAppImage()->image(), nullptr);
     // Not logged in: offline head, no application, no foreground caption.
     PolicyThumbView* absent = row(8);

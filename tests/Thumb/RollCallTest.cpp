@@ -5,11 +5,15 @@
 // save-as dialog as fixed-width and semicolon-separated text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "Library/LibComm/ConvertUTF.h"
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/Foundation/FileManager.h"
 #include "View/Classroom/RollCallExport.h"
 #include "tests/Thumb/ThumbTestSupport.h"
@@ -106,6 +110,12 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
     toggleSwitch(3);  // forced
     EXPECT_EQ(classroom().registerParam()->mask(), 15u);
     typeInto(panel->commentsInputField(), "Algebra");
+    {
+        // The typed topic reads as text, not in the grey of the hint it replaces.
+        CGFloat r = 1, g = 1, b = 1, a = 1;
+        panel->commentsInputField()->textColor()->getRedGreenBlueAlpha(&r, &g, &b, &a);
+        EXPECT_LT(std::max({r, g, b}), 0.3) << "dark text";
+    }
     pressReturn();
     EXPECT_EQ(classroom().registerParam()->classTopicName().toString(), "Algebra");
     EXPECT_EQ(classroom().registerParam()->instructorName().toString(), "teacher");
@@ -180,11 +190,31 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
             tap(list->cellForRowAtIndexPath(NSIndexPath::indexPathForRowInSection(1, 0)));
             ASSERT_EQ(dialog->saveFileTypeButton()->titleForState(UIControlStateNormal), ".csv");
         }
+        EXPECT_EQ(dialog->saveNameInputField()->text(),
+                  RegisterView::exportFileName(&classroom(), NSDate::date()));
+        EXPECT_TRUE(std::regex_match(dialog->saveNameInputField()->text(),
+                                     std::regex("Roll call 7A \\d{4}-\\d\\d-\\d\\d")))
+            << dialog->saveNameInputField()->text();
+        fnd::Ref<RegisterExportView> keep(dialog);
+        // A folder that is not there: nothing is written, the dialog stays and says so.
+        dialog->saveNameInputField()->setText("gone/rollcall");
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        runUntilIdle();
+        EXPECT_TRUE(isVisible(dialog)) << "another name may do";
+        ASSERT_NE(EventMessageView::shareInstance()->alertView(), nullptr);
+        EXPECT_NE(EventMessageView::shareInstance()->alertView()->message().find("could not"),
+                  std::string::npos);
+        tapAlertButton(oc::localizedText("btn_ok"));
         dialog->saveNameInputField()->setText("rollcall");
         tap(dialog->menuButton(RegisterExportView::kSave));
-        dialog->dismiss();
         runUntilIdle();
         const std::string file = fnd::AppPaths::documents() + "/rollcall" + type;
+        EXPECT_FALSE(isVisible(dialog)) << "the dialog closes once the file is written";
+        EXPECT_EQ(rollCall()->exportView(), nullptr);
+        ASSERT_NE(EventMessageView::shareInstance()->alertView(), nullptr);
+        EXPECT_EQ(EventMessageView::shareInstance()->alertView()->message(),
+                  "The roll call is saved in " + file);
+        tapAlertButton(oc::localizedText("btn_ok"));
         expectGolden("rollcall" + type, maskedTimes(readFile(file), type));
     }
 }

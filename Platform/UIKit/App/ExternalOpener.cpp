@@ -1,12 +1,21 @@
 #include "Platform/UIKit/App/ExternalOpener.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QUrl>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+
+extern char** environ;
 
 namespace uik {
 
@@ -25,6 +34,44 @@ std::string localPath(const std::string& url) {
         return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
     if (startsWith(url, "/")) return url;
     return {};
+}
+using FileOutcome = ExternalOpener::FileOutcome;
+
+// Starts `program file` with its output to /dev/null; -1 when it could not start.
+pid_t startOpener(const std::string& program, const std::string& file) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string arg0 = program, arg1 = file;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Off the main thread: the opening program's verdict, watched for a bounded time.
+FileOutcome watchOpener(pid_t pid) {
+    using namespace std::chrono;
+    constexpr auto kStep = milliseconds(20);
+    const auto end = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(
+                                               ExternalOpener::kHandlerWatchSeconds));
+    while (steady_clock::now() < end) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? FileOutcome::kOpened
+                                                                 : FileOutcome::kNoHandler;
+        if (done < 0) return FileOutcome::kOpened;  // reaped elsewhere: no verdict to read
+        std::this_thread::sleep_for(kStep);
+    }
+    return FileOutcome::kOpened;  // still running: it is the handler
+}
+
+void report(std::function<void(FileOutcome)> done, FileOutcome outcome) {
+    if (!done) return;
+    DispatchQueue::main().async([done = std::move(done), outcome] { done(outcome); });
 }
 }  // namespace
 
@@ -58,6 +105,31 @@ bool ExternalOpener::open(const std::string& url) {
     const QUrl target = path.empty() ? QUrl(QString::fromStdString(url))
                                      : QUrl::fromLocalFile(QString::fromStdString(path));
     return QDesktopServices::openUrl(target);
+}
+
+void ExternalOpener::openFile(const std::string& url, std::function<void(FileOutcome)> done) {
+    const std::string path = localPath(url);
+    if (path.empty() || !accepts(url)) {
+        // Web and mail addresses go the usual way.
+        report(std::move(done), open(url) ? FileOutcome::kOpened : FileOutcome::kRefused);
+        return;
+    }
+    if (m_recording) {
+        m_opened.push_back(url);
+        report(std::move(done), FileOutcome::kOpened);
+        return;
+    }
+    const std::string program =
+        QStandardPaths::findExecutable(QString::fromLatin1(kOpeningProgram)).toStdString();
+    const pid_t pid = program.empty() ? -1 : startOpener(program, path);
+    if (pid < 0) {
+        fnd::diag(fnd::DiagLevel::Warning, "uikit", "no %s to open %s", kOpeningProgram,
+                  path.c_str());
+        report(std::move(done), FileOutcome::kNoHandler);
+        return;
+    }
+    DispatchQueue::global().async(
+        [pid, done = std::move(done)]() mutable { report(std::move(done), watchOpener(pid)); });
 }
 
 }  // namespace uik

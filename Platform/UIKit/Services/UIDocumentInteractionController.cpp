@@ -64,7 +64,14 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRectInViewAnimated(CG
 
 void UIDocumentInteractionController::openChosen() {
     fnd::Ref<UIDocumentInteractionController> keep(this);
-    uik::ExternalOpener::shared().open(m_url);
+    uik::ExternalOpener::shared().openFile(
+        m_url, [weak = fnd::Weak<UIDocumentInteractionController>(this)](
+                   uik::ExternalOpener::FileOutcome outcome) {
+            auto me = weak.lock();
+            if (!me || outcome != uik::ExternalOpener::FileOutcome::kNoHandler) return;
+            if (me->m_delegate)
+                me->m_delegate->documentInteractionControllerFoundNoApplication(me.get());
+        });
     dismissMenuAnimated(false);
     if (m_delegate) m_delegate->documentInteractionControllerDidDismissOpenInMenu(this);
 }

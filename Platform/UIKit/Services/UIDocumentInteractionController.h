@@ -1,6 +1,7 @@
 // UIDocumentInteractionController: "open in" for a received or downloaded file. The menu is a
 // popover with one row, "Open with default application", which hands the file to the external
-// opener. The caller keeps the controller while the menu shows. Main thread only.
+// opener; when no application of the desktop takes it, the delegate hears so. The caller keeps
+// the controller while the menu shows. Main thread only.
 #pragma once
 
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
@@ -12,6 +13,9 @@ public:
     virtual ~UIDocumentInteractionControllerDelegate() = default;
     virtual void documentInteractionControllerDidDismissOpenInMenu(
         UIDocumentInteractionController*) {}
+    // The chosen file found no application to open it.
+    virtual void documentInteractionControllerFoundNoApplication(UIDocumentInteractionController*) {
+    }
 };
 
 class UIDocumentInteractionController : public NSObject, public UIPopoverControllerDelegate {

@@ -96,7 +96,7 @@ void RegisterSettingView::createCalssInfoView() {
     m_commentsInputField = fnd::make<BaseTextField>();
     m_commentsInputField->initWithFrame(CGRectZero);
     m_commentsInputField->setPlaceholder(oc::localizedText("frm_registerstudent_comments_hint"));
-    m_commentsInputField->setTextColor(UIColor::grayColor());
+    m_commentsInputField->setTextColor(UIColor::blackColor());  // typed text, not the hint's grey
     m_commentsInputField->setBackground(
         thumb::stretchable("chat_editbox_background_normal.png", 15));
     m_commentsInputField->setTextInsets(3, 7, 3, 7);

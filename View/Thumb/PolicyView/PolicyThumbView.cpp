@@ -34,6 +34,9 @@ PolicyThumbView* PolicyThumbView::initWithReuseIdentifier(const std::string& ide
         (*label)->setTextColor(UIColor::blackColor());
     }
     m_currentAppLabel->setHidden(true);
+    // The caption and a long application name each keep a line.
+    m_currentAppLabel->setNumberOfLines(2);
+    m_currentAppLabel->setLineBreakMode(NSLineBreakByWordWrapping);
     m_openApplicationsLabel->setTextColor(UIColor::darkGrayColor());
     for (UIView* v :
          {static_cast<UIView*>(m_headView.get()), static_cast<UIView*>(m_nameLabel.get()),
@@ -142,8 +145,12 @@ void PolicyThumbView::setApplications() {
 void PolicyThumbView::setCurrentApplication() {
     MemberInfo* m = memberInfo();
     ApplicationData* current = m ? m->currentApp().get() : nullptr;
+    // Named: an application without an icon (or one still on its way) must still show.
     if (current)
-        m_currentAppLabel->setText(oc::localizedText("frm_policy_app_current_application"));
+        m_currentAppLabel->setText(
+            current->name().empty()
+                ? oc::localizedText("frm_policy_app_current_application")
+                : oc::localizedFormat("frm_policy_app_current_application_named", current->name()));
     m_currentAppLabel->setHidden(!current);
     m_currentAppImage->setHidden(!current);
     setCurrentApplicationImage(current);

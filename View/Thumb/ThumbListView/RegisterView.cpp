@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Date.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/PanelSlide.h"
 #include "View/Thumb/ThumbStyle.h"
@@ -150,6 +152,7 @@ void RegisterView::checkRegisterCompleted() {
 void RegisterView::setMamageConstraintsForTag(NSInteger tag) {
     if (tag != kStart && tag != kStop) return;
     const bool running = tag == kStop;
+    const bool changed = m_startButton->tag() != tag;
     m_startButton->setTag(tag);
     m_startButton->setTitleForState(oc::localizedText(running ? "btn_stop" : "btn_start"),
                                     UIControlStateNormal);
@@ -158,6 +161,7 @@ void RegisterView::setMamageConstraintsForTag(NSInteger tag) {
         UIControlStateNormal);
     m_settingButton->setEnabled(!running);
     setNeedsLayout();
+    if (changed && m_roundHandler) m_roundHandler(running);
 }
 
 void RegisterView::manageButtonClicked(NSObject* sender) {
@@ -186,6 +190,7 @@ void RegisterView::manageButtonClicked(NSObject* sender) {
             m_exportView = fnd::make<RegisterExportView>();
             m_exportView->initWithFrame(frame);
             m_exportView->setDelegate(this);
+            m_exportView->setDefaultFileName(exportFileName(c, NSDate::date()));
             m_exportView->show();
             break;
         }
@@ -233,9 +238,36 @@ void RegisterView::closeSettingView() {
     });
 }
 
+std::string RegisterView::exportFileName(Classroom* classroom, const NSDate& day) {
+    std::string className;
+    if (classroom && classroom->currentAccount())
+        className = classroom->currentAccount()->selectedClassName();
+    // A class name may hold what a file name cannot.
+    for (char& ch : className)
+        if (ch == '/' || static_cast<unsigned char>(ch) < 0x20) ch = '-';
+    auto formatter = fnd::make<NSDateFormatter>();
+    formatter->setDateFormat("yyyy-MM-dd");
+    const std::string date = formatter->stringFromDate(day);
+    return className.empty() || className == "." || className == ".."
+               ? oc::localizedFormat("register_export_file_name_day", date)
+               : oc::localizedFormat("register_export_file_name", className, date);
+}
+
 void RegisterView::exportFileFileExtSender(const std::string& path, const std::string& type,
-                                           RegisterExportView*) {
-    if (Classroom* c = classroom()) c->exportMemberRegisterInfoWithPathType(&path, &type);
+                                           RegisterExportView* dialog) {
+    Classroom* c = classroom();
+    if (!c) return;
+    const std::string file = path + type;
+    if (!c->exportMemberRegisterInfoWithPathType(&path, &type)) {
+        // The dialog stays: another folder or name may do.
+        EventMessageView::shareInstance()->showMessageWithType(
+            oc::localizedFormat("register_export_failed", file), EventMessageAlert);
+        return;
+    }
+    if (dialog) dialog->dismiss();
+    if (dialog == m_exportView.get()) m_exportView = nullptr;
+    EventMessageView::shareInstance()->showMessageWithType(
+        oc::localizedFormat("register_export_saved", file), EventMessageAlert);
 }
 
 double RegisterView::extScrollViewHeightForRowAtIndex(UIExtScrollView*, uint64_t row) {

@@ -8,7 +8,10 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "Library/LibOcCustom/RegisterExportView.h"
+#include "Platform/Foundation/Date.h"
 #include "View/Thumb/OtherView/RegisterDetailView.h"
 #include "View/Thumb/OtherView/RegisterSettingView.h"
 #include "View/Thumb/SidePanelHolder.h"
@@ -35,13 +38,21 @@ public:
     void extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid, uint64_t row,
                                            uint64_t column) override;
 
+    // Hears each start and end of a round (an end by itself too), on the main thread.
+    void setRoundHandler(std::function<void(bool running)> handler) {
+        m_roundHandler = std::move(handler);
+    }
     void manageButtonClicked(NSObject* sender);
     void setMamageConstraintsForTag(NSInteger tag);
     void setMemberStatusLabelText();
     void checkRegisterCompleted();
     void swipView(UIGestureRecognizer* recogniser);
+    // Writes the answers; once written the dialog closes and an alert says where the file is,
+    // otherwise the dialog stays and the alert says it was not saved.
     void exportFileFileExtSender(const std::string& path, const std::string& type,
                                  RegisterExportView* sender) override;
+    // The export's proposed name: the class and the day ("Roll call 7A 2026-12-15").
+    static std::string exportFileName(Classroom* classroom, const NSDate& day);
     void layoutSubviews() override;
 
     // Read by tests.
@@ -73,4 +84,5 @@ private:
     fnd::Ref<SidePanelHolder> m_settingHolder;  // the panel under its Back bar
     fnd::Ref<RegisterDetailView> m_detailView;
     fnd::Ref<RegisterExportView> m_exportView;
+    std::function<void(bool)> m_roundHandler;
 };
