@@ -1388,8 +1388,8 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
             .waitUntil([&](const QImage& shot) { return !okOf(shot).isEmpty(); }, kPatienceMs)
             .isNull())
         << "no logout alert";
-    const QImage confirm = driver().waitForStill(kPatienceMs);
-    const QRect ok = okOf(confirm);
+    const QImage logoutAlert = driver().waitForStill(kPatienceMs);
+    const QRect ok = okOf(logoutAlert);
     ASSERT_FALSE(ok.isEmpty()) << "no OK on the logout alert";
     ASSERT_TRUE(driver().click(ok.center()));
     ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight)))
