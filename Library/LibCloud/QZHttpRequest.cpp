@@ -163,6 +163,12 @@ void QZHttpRequest::httpReqSuccessResponseObject(const RequestPtr& request,
     if (code == 0) {
         if (delegate) delegate->httpRespWithReqObjResponseObj(request.get(), answer);
     } else if (code == kTokenInvalid) {
+        // A beat that left before an earlier beat's refusal stopped the heart beat: that refusal
+        // has told the screens already.
+        if (dynamic_cast<const HeartBitReq*>(request.get()) != nullptr && !m_heartBitTimer) {
+            removeFromList(request);
+            return;
+        }
         // A token already replaced says nothing about the session that runs now.
         const bool stale = !carriesCurrentToken(*request);
         if (!stale) stopHeartBit();

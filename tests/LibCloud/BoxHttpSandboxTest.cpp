@@ -234,8 +234,14 @@ TEST_F(CloudBoxHttpSandbox, LoginHeartBeatTokenInvalidAndLogoutLeaveNoSecretInLo
     auto state = sandbox.box->State();
     state.token = "other";
     sandbox.box->SetState(state);
+    // Two beats in flight, as when a beat leaves before the previous one's answer: both are
+    // refused, and the screens hear it once.
+    Sandbox::client().sendReqWithBody(std::make_shared<HeartBitReq>());
     fnd::MainLoop::advance(15);
-    ASSERT_TRUE(WaitFor("the token-invalid notification", [&] { return invalidPosts == 1; }));
+    ASSERT_TRUE(WaitFor("both refusals", [&] {
+        return invalidPosts >= 1 && Sandbox::client().requestsInFlight() == 0;
+    }));
+    EXPECT_EQ(invalidPosts, 1);
     EXPECT_FALSE(Sandbox::client().isHeartBeatRunning());
 
     // A delegate that handles it itself hears it instead of the notification.
