@@ -139,19 +139,24 @@ macro(classroom_quick_compile_folder)
   add_compile_options(${CLASSROOM_QUICK_COMPILE_FLAGS})
 endmacro()
 
-# classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...])
-# Each GoogleTest suite becomes one ctest entry carrying the label.
+# classroom_test(<name> LABEL unit|net|ui|e2e SOURCES ... [LINKS ...] [SUITE_EACH_PROCESS])
+# The program's GoogleTest suites become ctest entries carrying the label (see
+# classroom_add_suites).
 function(classroom_test name)
   if(CLASSROOM_TEST_ONLY AND NOT name IN_LIST CLASSROOM_TEST_ONLY)
     return()  # a build that runs a chosen few suites (the thread-sanitizer build)
   endif()
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SUITE_EACH_PROCESS" "LABEL" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
   classroom_reuse_pch(${name} classroom_test_pch)
   classroom_test_program(${name})
-  classroom_add_suites(${name} LABEL ${ARG_LABEL})
+  set(each)
+  if(ARG_SUITE_EACH_PROCESS)
+    set(each SUITE_EACH_PROCESS)
+  endif()
+  classroom_add_suites(${name} LABEL ${ARG_LABEL} ${each})
 endfunction()
 
 # Suites a ctest entry runs in one process. A sanitized program with the UI kit spends about a
@@ -164,18 +169,24 @@ set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest
 # at the end of the stage with the other cores idle.
 set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 RESOURCE_LOCK console_and_demo COST 1000)
 
-# classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [ENVIRONMENT VAR=value...])
+# classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
+#                      [ENVIRONMENT VAR=value...])
 # One ctest entry a GoogleTest suite of the program (or CLASSROOM_SUITES_PER_TEST of them), its
 # cases run in one process: a sanitized program spends about half a second starting and
 # checking for leaks, which with one entry a case was a third of the CI test stage. ctest lists
 # the suites when it runs (cmake/SuiteTests.cmake). CONSOLE_RUNS: the suites start the console
 # with its demo class (see above); they keep an entry each, so none waits behind another.
+# SUITE_EACH_PROCESS: the program's suites cannot share a process (some make a GUI application,
+# others a widget one, and Qt keeps the first).
 function(classroom_add_suites target)
-  cmake_parse_arguments(ARG "CONSOLE_RUNS" "LABEL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "CONSOLE_RUNS;SUITE_EACH_PROCESS" "LABEL" "ENVIRONMENT" ${ARGN})
   set(suites_per_test ${CLASSROOM_SUITES_PER_TEST})
   set(properties PROCESSORS 1)
   if(ARG_CONSOLE_RUNS)
     set(properties ${CLASSROOM_CONSOLE_RUN_PROPERTIES})
+    set(suites_per_test 1)
+  endif()
+  if(ARG_SUITE_EACH_PROCESS)
     set(suites_per_test 1)
   endif()
   if(NOT suites_per_test GREATER 0)

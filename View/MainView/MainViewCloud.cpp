@@ -70,23 +70,23 @@ bool MainViewController::cloudScreensShown() const {
 }
 
 void MainViewController::OnAddClassModel(NSNotification* n) {
+    // Asked only once its screens show: the first ask makes the cloud part.
     MemberInfo* member = memberOf(n);
-    AppManager* cloud = AppManager::shareInstance();
-    if (!member || !cloud || !cloudScreensShown()) return;
-    cloud->addStudents({entryOf(*member)});
+    if (!member || !cloudScreensShown()) return;
+    if (AppManager* cloud = AppManager::shareInstance()) cloud->addStudents({entryOf(*member)});
 }
 
 void MainViewController::OnDelClassModel(NSNotification* n) {
     MemberInfo* member = memberOf(n);
-    AppManager* cloud = AppManager::shareInstance();
-    if (!member || !cloud || !cloudScreensShown()) return;
-    cloud->delStudents({entryOf(*member)});
+    if (!member || !cloudScreensShown()) return;
+    if (AppManager* cloud = AppManager::shareInstance()) cloud->delStudents({entryOf(*member)});
 }
 
 void MainViewController::OnUpdateClassModel() {
     Classroom* classroom = this->classroom();
+    if (!classroom || !cloudScreensShown()) return;
     AppManager* cloud = AppManager::shareInstance();
-    if (!classroom || !cloud || !cloudScreensShown()) return;
+    if (!cloud) return;
     AppManager::Students entries;
     for (const auto& member : classroom->members())
         if (member->bLoggedIn()) entries.push_back(entryOf(*member));

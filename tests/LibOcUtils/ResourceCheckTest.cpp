@@ -32,6 +32,7 @@ struct FormatKey {
 const FormatKey kFormatKeys[] = {
     {"toast_no_student_login", {"%@"}},                    // the function's name
     {"whiteboard_detail_info", {"%s"}},                    // the student's name
+    {"whiteboard_no_board", {"%s"}},                       // the student whose board never came
     {"frm_login_new_class_name", {"%d"}},                  // the class number
     {"frm_login_manage_account", {"%@"}},                  // the account's name
     {"toast_handup", {"%@"}},                              // the student's name

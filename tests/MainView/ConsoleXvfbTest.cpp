@@ -1439,7 +1439,17 @@ TEST_F(ConsoleXvfbWindow, TheConsoleFollowsItsWindowAndEveryControlAnswersThere)
     ASSERT_TRUE(at);
     const QImage options = BundleImage("menu_options.png");
     const QRgb tint = qRgb(0, 122, 255);
-    for (const QSize size : {QSize(1366, 705), QSize(1920, 1017)}) {
+    // The references' names spelled out, so the reference check finds them.
+    struct WindowCase {
+        QSize size;
+        const char* window;
+        const char* rollCallSettings;
+    };
+    for (const WindowCase& c : {WindowCase{QSize(1366, 705), "console-xvfb-window-1366x705",
+                                           "console-xvfb-roll-call-settings-1366x705"},
+                                WindowCase{QSize(1920, 1017), "console-xvfb-window-1920x1017",
+                                           "console-xvfb-roll-call-settings-1920x1017"}}) {
+        const QSize size = c.size;
         const int w = size.width(), h = size.height();
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(name);
@@ -1453,8 +1463,7 @@ TEST_F(ConsoleXvfbWindow, TheConsoleFollowsItsWindowAndEveryControlAnswersThere)
             kPatienceMs);
         ASSERT_FALSE(laidOut.isNull()) << "the console never followed its window";
         const QRect column = kSteadyMenu;
-        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column),
-                              "console-xvfb-window-" + name, {column});
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column), c.window, {column});
 
         // The header's buttons from its right end, 45 points apart.
         const QPoint settings(w - 60, 45), message(w - 105, 45), autoConnect(w - 150, 45),
@@ -1519,8 +1528,8 @@ TEST_F(ConsoleXvfbWindow, TheConsoleFollowsItsWindowAndEveryControlAnswersThere)
         };
         const QImage panel = driver().waitUntil(backShown, kPatienceMs);
         ASSERT_FALSE(panel.isNull()) << "the settings never showed their Back";
-        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column),
-                              "console-xvfb-roll-call-settings-" + name, {column});
+        expectSnapshotRegions(driver().waitForStill(kPatienceMs, column), c.rollCallSettings,
+                              {column});
         ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
         ASSERT_FALSE(
             driver()
