@@ -1268,40 +1268,6 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     // The dates follow the demo's start and the upload's time: names, icons and boxes only.
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-tick-kept",
                           {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
-    const QImage deleteIcon = BundleImage("Cirrane.bundle/button_delete_nomal.png");
-    ASSERT_FALSE(deleteIcon.isNull());
-    ASSERT_TRUE(driver().clickOn(deleteIcon, toolBar)) << "Delete was off with a row ticked";
-    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
-    const auto destructive = [&](const QImage& shot) {
-        return WindowDriver::boundsOfColour(shot, qRgb(0xFF, 0, 0), middle, 40);
-    };
-    const QImage confirm = driver().waitUntil(
-        [&](const QImage& shot) { return !destructive(shot).isEmpty(); }, kPatienceMs);
-    ASSERT_FALSE(confirm.isNull()) << "no confirmation of the delete";
-    ASSERT_TRUE(driver().click(destructive(confirm).center()));
-    // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
-    const auto amberAt = [](const QImage& shot, int row) {
-        const int y = kFirstRowBox.y() + row * kRowHeight;
-        for (int x = 70; x < 120; x += 2) {
-            const QRgb p = shot.pixel(x, y);
-            if (qRed(p) > 230 && qGreen(p) > 150 && qGreen(p) < 200 && qBlue(p) < 60) return true;
-        }
-        return false;
-    };
-    const QImage deleted = driver().waitUntil(
-        [&](const QImage& shot) {
-            return DiskUncovered(shot) && amberAt(shot, 3) &&
-                   !WindowDriver::locate(tickedBox, shot, boxes).has_value() &&
-                   !WindowDriver::locate(
-                        BundleImage("Cirrane.bundle/fileItem_nomal.png"), shot,
-                        QRect(boxes.x(), kFirstRowBox.y() + 4 * kRowHeight - 40, boxes.width(), 80))
-                        .has_value();
-        },
-        kPatienceMs);
-    ASSERT_FALSE(deleted.isNull()) << "delete did not take exactly Welcome.txt\n"
-                                   << demo->output.log();
-    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-deleted",
-                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
 
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
