@@ -64,7 +64,6 @@ TEST_F(QuizPaperMarkers, TheQuestionButtonShowsAShortFormOfTheAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         look.title = "old";
-        look.imageFile.clear();
         QuizPaperMarker::showAnswer(look, *c.question, c.answer);
         if (c.question != &trueFalse) EXPECT_EQ(look.title, c.title);
         UIImage* image = look.image.get();
