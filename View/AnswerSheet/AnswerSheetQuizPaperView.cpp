@@ -5,7 +5,6 @@
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
