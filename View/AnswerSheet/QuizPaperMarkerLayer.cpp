@@ -43,10 +43,10 @@ void drawPart(CGContext* c, CGRect rect, const Part& part) {
     if (part.title && !part.title->empty()) {
         static const fnd::Ref<UIFont> font = UIFont::systemFontOfSize(QuizPaperMarker::kFontSize);
         text = fnd::make<NSAttributedString>();
-        text->initWithStringAttributes(*part.title,
-                                       {{NSFontAttributeName, fnd::Value(font)},
-                                        {NSForegroundColorAttributeName,
-                                         fnd::Value(fnd::Ref<UIColor>(part.titleColour))}});
+        text->initWithStringAttributes(
+            *part.title,
+            {{NSFontAttributeName, fnd::Value(font)},
+             {NSForegroundColorAttributeName, fnd::Value(fnd::Ref<UIColor>(part.titleColour))}});
         const gfx::TextLayout natural(*text, 0, 1, NSLineBreakByTruncatingMiddle,
                                       NSTextAlignmentNatural);
         title = {std::ceil(natural.usedRect().size.width), std::ceil(natural.height())};
