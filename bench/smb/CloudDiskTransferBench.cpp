@@ -5,7 +5,6 @@
 // reported as its 8,192-byte pieces on the main queue). With a round trip given, both clients
 // reach the server through a relay that delays each direction by half of it.
 // Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0]
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
 #include "bench/smb/DelayRelay.h"
+#include "bench/support/OffscreenStart.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace {
@@ -63,10 +63,8 @@ int smbclient(const std::string& host, uint16_t port, const std::string& authFil
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
