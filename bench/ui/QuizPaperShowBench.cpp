@@ -10,7 +10,6 @@
 //   build/bench/ui/ui_quiz_paper_show_bench [runs=5]
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "View/AnswerSheet/AnswersheetListView.h"
 #include "View/AnswerSheet/QuizPaperPages.h"
+#include "bench/support/OffscreenStart.h"
 
 namespace {
 
@@ -147,10 +147,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);  // the markers' artwork
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs <= 0) return 1;
