@@ -38,17 +38,6 @@ int BoundUdpSocket(uint16_t port) {
 
 TEST_F(NetTest, RunsInsidePrivateNamespace) { EXPECT_TRUE(sandbox::InsidePrivateNetns()); }
 
-// The sandbox carries no source path: it finds its host script above the running program,
-// unless told where.
-TEST(SandboxToolsTest, FindsTheHostScriptAtRunTimeOrWhereTold) {
-    const std::string found = sandbox::ToolsDir();
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(found) / "netns-host")) << found;
-    setenv("CLASSROOM_TOOLS_DIR", "/nowhere/tools", 1);
-    EXPECT_EQ(sandbox::ToolsDir(), "/nowhere/tools");
-    EXPECT_EQ(sandbox::RunTool("netns-check"), 127);  // the shell finds no such script
-    unsetenv("CLASSROOM_TOOLS_DIR");
-}
-
 TEST_F(NetTest, HostsReachEachOtherByUnicastAndMulticast) {
     SandboxNetwork net;
     const auto& sender = net.AddHost();

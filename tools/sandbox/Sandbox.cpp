@@ -5,12 +5,12 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +41,50 @@ void Require(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error("sandbox: " + what);
 }
 
+// Runs `ip <options> -batch -` on the given lines; returns its exit status. Suites make and
+// remove hosts for every case, so this spawns `ip` alone (no shell, and no copy of a large
+// sanitized process's page tables as fork would make).
+int RunIpBatch(std::vector<std::string> options, const std::string& lines, bool quiet) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    options.insert(options.begin(), "ip");
+    options.push_back("-batch");
+    options.push_back("-");
+    std::vector<char*> argv;
+    for (std::string& option : options) argv.push_back(option.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawnp(&child, "ip", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[0]);
+    bool written = spawned == 0;
+    for (size_t sent = 0; written && sent < lines.size();) {
+        const ssize_t n = write(pipeEnds[1], lines.data() + sent, lines.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) sent += static_cast<size_t>(n);
+    }
+    close(pipeEnds[1]);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return written && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+template <typename Hosts>
+void RemoveHosts(const Hosts& hosts) {
+    std::string lines;
+    for (const SandboxHost& host : hosts)
+        lines += "link del sbv" + host.name + "\nnetns del " + host.name + "\n";
+    // Each host is removed as far as it exists: -force goes on past a missing part.
+    if (!lines.empty()) RunIpBatch({"-force"}, lines, true);
+}
+
 }  // namespace
 
 bool InsidePrivateNetns() {
@@ -55,27 +99,6 @@ bool InsidePrivateNetns() {
     return onlyOurs;
 }
 
-std::string ToolsDir() {
-    namespace fs = std::filesystem;
-    if (const char* given = std::getenv("CLASSROOM_TOOLS_DIR"); given && *given) return given;
-    std::error_code error;
-    fs::path folder = fs::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    for (folder = folder.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        if (fs::exists(folder / "tools" / "netns-host", error)) return folder / "tools";
-        if (folder == folder.root_path()) break;
-    }
-    return {};
-}
-
-int RunTool(const std::string& commandLine) {
-    const std::string tools = ToolsDir();
-    if (tools.empty()) return -1;
-    const std::string full = tools + "/" + commandLine;
-    const int status = std::system(full.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 SandboxNetwork::SandboxNetwork() {
     Require(InsidePrivateNetns(), "not inside a private network namespace");
     m_previous = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
@@ -83,7 +106,13 @@ SandboxNetwork::SandboxNetwork() {
     std::string failure;
     if (unshare(CLONE_NEWNET) != 0) {
         failure = "cannot make this process's own network namespace";
-    } else if (RunTool(std::string("netns-host bridge sbr0 ") + kBridgeAddress + "/24") != 0) {
+    } else if (RunIpBatch({},
+                          std::string("link add sbr0 type bridge mcast_snooping 0\n") +
+                              "addr add " + kBridgeAddress + "/24 dev sbr0\n" +
+                              "link set sbr0 up\nlink set lo up\n"
+                              "route replace 224.0.0.0/4 dev sbr0\n"
+                              "route replace 255.255.255.255/32 dev sbr0\n",
+                          false) != 0) {
         failure = "cannot make the bridge";
         setns(m_previous, CLONE_NEWNET);
     }
@@ -92,12 +121,8 @@ SandboxNetwork::SandboxNetwork() {
 }
 
 SandboxNetwork::~SandboxNetwork() {
-    std::string names;
-    for (const SandboxHost& host : m_hosts) {
-        close(host.nsFd);
-        names += " " + host.name;
-    }
-    if (!names.empty()) RunTool("netns-host del" + names);
+    for (const SandboxHost& host : m_hosts) close(host.nsFd);
+    RemoveHosts(m_hosts);
     setns(m_previous, CLONE_NEWNET);
     close(m_previous);
 }
@@ -108,8 +133,10 @@ const SandboxHost& SandboxNetwork::AddHost() {
 }
 
 void SandboxNetwork::AddHosts(size_t count) {
+    // The hosts are made only inside this network's own namespace, never on a real one.
+    Require(InsidePrivateNetns(), "not inside a private network namespace");
     std::vector<SandboxHost> made;
-    std::string command = "netns-host add sbr0";
+    std::string outer;
     for (size_t k = 0; k < count; ++k) {
         const size_t number = m_hosts.size() + k + 1;
         Require(number < 254, "too many hosts");
@@ -126,14 +153,23 @@ void SandboxNetwork::AddHosts(size_t count) {
         char mac[32];
         std::snprintf(mac, sizeof mac, "%02x:%02x:%02x:%02x:%02x:%02x", host.mac[0], host.mac[1],
                       host.mac[2], host.mac[3], host.mac[4], host.mac[5]);
-        command += " " + host.name + " " + host.address + "/24 " + mac;
+        outer += "netns add " + host.name + "\nlink add sbv" + host.name +
+                 " type veth peer name eth0 address " + mac + " netns " + host.name +
+                 "\nlink set sbv" + host.name + " master sbr0 up\n";
         made.push_back(host);
     }
     if (made.empty()) return;
-    if (RunTool(command) != 0) {
-        std::string names;
-        for (const SandboxHost& host : made) names += " " + host.name;
-        RunTool("netns-host del" + names);  // a host made before the failure
+    bool ok = RunIpBatch({}, outer, false) == 0;
+    for (size_t k = 0; ok && k < made.size(); ++k) {
+        ok = RunIpBatch({"-n", made[k].name},
+                        "link set lo up\naddr add " + made[k].address +
+                            "/24 dev eth0\nlink set eth0 up\n"
+                            "route add 224.0.0.0/4 dev eth0\n"
+                            "route add 255.255.255.255/32 dev eth0\n",
+                        false) == 0;
+    }
+    if (!ok) {
+        RemoveHosts(made);  // a host made before the failure
         Require(false, "cannot make hosts from " + made.front().name);
     }
     for (SandboxHost& host : made) {

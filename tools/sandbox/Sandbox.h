@@ -57,11 +57,4 @@ private:
     int m_previous = -1;
 };
 
-// The tools/ folder holding netns-host: $CLASSROOM_TOOLS_DIR, else the nearest one above the
-// running executable (build folders sit inside the source tree); "" when none is found.
-std::string ToolsDir();
-
-// Runs a tools/ script with arguments; returns its exit status (-1 without a tools folder).
-int RunTool(const std::string& commandLine);
-
 }  // namespace sandbox
