@@ -5,7 +5,6 @@
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
-#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
@@ -40,7 +39,6 @@ UIView* AnswerSheetQuizPaperView::initWithFrame(CGRect frame) {
 void AnswerSheetQuizPaperView::initData() {
     mCurrentPosition = 0;
     mPages.clear();
-    mQuesButtons.clear();
     auto& centre = NSNotificationCenter::defaultCenter();
     centre.addObserverSelectorNameObject(this, &AnswerSheetQuizPaperView::QuizListAnswerChanged,
                                          "QuesListAnswerChanged");
@@ -68,7 +66,6 @@ void AnswerSheetQuizPaperView::setAnswerSheet(CAnswerSheet* sheet) {
     for (size_t i = 0; i < sheet->GetQuestionCount(); ++i)
         questions.push_back(sheet->GetQuestion(static_cast<int>(i)));
     setImagesAndQuestions(sheet->GetPapers(), questions);
-    for (size_t i = 0; i < questions.size(); ++i) changeButtonViewWith(static_cast<int32_t>(i));
 }
 
 void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::string>& images,
@@ -135,12 +132,14 @@ void AnswerSheetQuizPaperView::setContentFrame() {
 
 // Positions are in pixels of the original pages: scaled by the first page's reduction.
 void AnswerSheetQuizPaperView::initQuestionView() {
-    mQuesButtons.clear();
     m_markerFrames.clear();
-    m_markerAt.assign(m_Questions.size(), nullptr);
+    if (m_markerLayer) m_markerLayer->removeFromSuperview();
+    m_markerLayer = nullptr;
     if (m_Questions.empty() || !m_Content) return;
     int page = 0;
     const int height = static_cast<int>(mPageHeight);
+    std::vector<QuizPaperMarker::Look> looks;
+    looks.reserve(m_Questions.size());
     for (const AQuestion* q : m_Questions) {
         const double x = q->m_ptPosition.x * m_reduction;
         const double y = q->m_ptPosition.y * m_reduction;
@@ -148,72 +147,29 @@ void AnswerSheetQuizPaperView::initQuestionView() {
         const CGPoint origin{mPageOrignX + x, mPageOrignY + y + kPageGap * page};
         m_markerFrames.push_back(
             {origin, {QuizPaperMarker::kQuestionWidth, QuizPaperMarker::kHeight}});
+        const auto position = static_cast<int32_t>(looks.size());
+        looks.push_back(QuizPaperMarker::lookOf(
+            *q, position, bIsResult, bIsResult ? getAnswerAtIndex(q->GetIndex()) : nullptr));
+        QuizPaperMarker::showAnswer(looks.back(), *q, currentAnswerAt(position));
     }
-    makeMarkersNearView();
-}
-
-void AnswerSheetQuizPaperView::makeMarkersNearView() {
-    if (m_markerFrames.empty() || !m_ScrollView) return;
-    const CGFloat zoom = m_ScrollView->zoomScale() > 0 ? m_ScrollView->zoomScale() : 1;
-    const CGRect seen = m_ScrollView->bounds();
-    const CGFloat w = seen.size.width / zoom, h = seen.size.height / zoom;
-    const CGRect near{{seen.origin.x / zoom - w / 2, seen.origin.y / zoom - h / 2}, {2 * w, 2 * h}};
-    size_t made = 0;
-    for (size_t i = 0; i < m_markerFrames.size(); ++i) {
-        const CGRect f = m_markerFrames[i];
-        const CGRect whole{f.origin, {f.size.width + QuizPaperMarker::kScoreSide, f.size.height}};
-        if (m_markerAt[i] || !CGRectIntersectsRect(whole, near)) continue;
-        if (made == kMarkersPerTurn) {
-            if (m_markersQueued) return;
-            m_markersQueued = true;
-            fnd::Weak<AnswerSheetQuizPaperView> weak(this);
-            DispatchQueue::main().async([weak] {
-                if (auto self = weak.lock()) {
-                    self->m_markersQueued = false;
-                    self->makeMarkersNearView();
-                }
-            });
-            return;
-        }
-        makeMarker(static_cast<int32_t>(i));
-        ++made;
-    }
-}
-
-void AnswerSheetQuizPaperView::makeMarker(int32_t position) {
-    const AQuestion& q = *m_Questions[static_cast<size_t>(position)];
-    const CGRect frame = m_markerFrames[static_cast<size_t>(position)];
-    auto questionButton = UIButton::buttonWithType(UIButtonTypeSystem);
-    questionButton->setFrame(frame);
-    auto scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
-    scoreButton->setFrame({{frame.origin.x + QuizPaperMarker::kQuestionWidth, frame.origin.y},
-                           {QuizPaperMarker::kScoreSide, QuizPaperMarker::kHeight}});
-    QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), q, position, bIsResult,
-                           bIsResult ? getAnswerAtIndex(q.GetIndex()) : nullptr);
-    for (UIButton* b : {questionButton.get(), scoreButton.get()}) {
-        b->addTargetActionForControlEvents(this, &AnswerSheetQuizPaperView::onViewClicked,
-                                           UIControlEventTouchUpInside);
-        m_Content->addSubview(b);
-    }
-    m_markerAt[static_cast<size_t>(position)] = questionButton.get();
-    mQuesButtons.push_back(questionButton);
-    changeButtonViewWith(position);
+    m_markerLayer = fnd::make<QuizPaperMarkerLayer>();
+    m_markerLayer->initWithFrame(m_Content->bounds());
+    m_markerLayer->setOpaque(false);
+    fnd::Weak<AnswerSheetQuizPaperView> weak(this);
+    m_markerLayer->setTapped([weak](int32_t position) {
+        if (auto self = weak.lock()) self->markerTapped(position);
+    });
+    m_markerLayer->setMarkers(m_markerFrames, std::move(looks));
+    m_Content->addSubview(m_markerLayer.get());
 }
 
 void AnswerSheetQuizPaperView::changeButtonViewWith(int32_t position) {
     AQuestion* q = questionAt(position);
-    UIButton* button = getButtonWithTag(position);
-    if (q && button) QuizPaperMarker::showAnswer(button, *q, currentAnswerAt(position));
-}
-
-UIButton* AnswerSheetQuizPaperView::getButtonWithTag(int32_t position) const {
-    return markerAt(position);
-}
-
-UIButton* AnswerSheetQuizPaperView::markerAt(int32_t position) const {
-    return position >= 0 && static_cast<size_t>(position) < m_markerAt.size()
-               ? m_markerAt[static_cast<size_t>(position)]
-               : nullptr;
+    const QuizPaperMarker::Look* shown = m_markerLayer ? m_markerLayer->lookAt(position) : nullptr;
+    if (!q || !shown) return;
+    QuizPaperMarker::Look look = *shown;
+    QuizPaperMarker::showAnswer(look, *q, currentAnswerAt(position));
+    m_markerLayer->setLook(position, std::move(look));
 }
 
 AQuestion* AnswerSheetQuizPaperView::questionAt(int32_t position) const {
@@ -226,7 +182,6 @@ AQuestion* AnswerSheetQuizPaperView::questionAt(int32_t position) const {
 
 void AnswerSheetQuizPaperView::scrollViewDidScroll(UIScrollView* scroll) {
     closeAlertWindows();
-    makeMarkersNearView();
     if (scroll->isZooming() || mPageHeight_save <= 0) return;
     const double pitch = (mPageHeight_save + kPageGap) * scroll->zoomScale();
     reloadPagesAt(static_cast<int32_t>(scroll->contentOffset().y / pitch));
@@ -276,7 +231,6 @@ void AnswerSheetQuizPaperView::scrollViewDidZoom(UIScrollView* scroll) {
 void AnswerSheetQuizPaperView::layoutSubviews() {
     BaseView::layoutSubviews();
     if (m_ScrollView) scrollViewDidZoom(m_ScrollView.get());
-    makeMarkersNearView();
 }
 
 void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
@@ -285,7 +239,6 @@ void AnswerSheetQuizPaperView::doubleTap(UIGestureRecognizer*) {
     else
         zoomToFitView();
     reCalculateSizeData();
-    makeMarkersNearView();
 }
 
 void AnswerSheetQuizPaperView::fingerTap(UIGestureRecognizer*) { closeAlertWindows(); }

@@ -25,6 +25,7 @@
 #include "View/AnswerSheet/QuizPaperAlertCompletionResult.h"
 #include "View/AnswerSheet/QuizPaperAlertEssayResult.h"
 #include "View/AnswerSheet/QuizPaperAlertTrueFalse.h"
+#include "View/AnswerSheet/QuizPaperMarkerLayer.h"
 #include "View/AnswerSheet/QuizPaperPopupCompletion.h"
 #include "View/AnswerSheet/QuizPaperPopupDelegate.h"
 #include "View/AnswerSheet/QuizPaperPopupEssay.h"
@@ -39,7 +40,6 @@ class AnswerSheetQuizPaperView : public BaseView,
 public:
     static constexpr CGFloat kPageGap = 30, kMinZoom = 0.6, kMaxZoom = 2.0;
     static constexpr double kAlertSeconds = 10;
-    static constexpr size_t kMarkersPerTurn = 8;
 
     ~AnswerSheetQuizPaperView() override;
     UIView* initWithFrame(CGRect frame) override;
@@ -65,7 +65,6 @@ public:
     void discardPopups();
     void changeButtonViewWith(int32_t position);
     void closeAlertWindows();
-    UIButton* getButtonWithTag(int32_t position) const;
 
     // The question's current answer: its own when answering, the student's in result mode
     // (with none, the empty answer of the kind).
@@ -98,7 +97,8 @@ public:
     UIScrollView* scrollView() const { return m_ScrollView.get(); }
     UIView* content() const { return m_Content.get(); }
     const std::vector<fnd::Ref<UIImageView>>& pages() const { return mPages; }
-    const std::vector<fnd::Ref<UIButton>>& questionButtons() const { return mQuesButtons; }
+    // The one view that draws and taps every marker; null before a paper with pages is set.
+    QuizPaperMarkerLayer* markers() const { return m_markerLayer.get(); }
     QuizPaperAlertChoice* choiceAlert() const { return alertChoice.get(); }
     QuizPaperAlertTrueFalse* trueFalseAlert() const { return alertTrueFalse.get(); }
     QuizPaperPopupEssay* essayPopup() const { return m_PopupEssay.get(); }
@@ -109,20 +109,14 @@ public:
     bool isResult() const { return bIsResult; }
     int32_t currentPosition() const { return mCurrentPosition; }
     CGFloat pageReduction() const { return m_reduction; }
-    // The marker's question button, or null while the marker has not been made.
-    UIButton* markerAt(int32_t position) const;
 
 private:
     void initData();
     void initEvent();
     void setPages();
     void setContentFrame();
+    // Every question's marker at once, in the one marker layer over the pages.
     void initQuestionView();
-    // Markers are made when their place comes within half a screen of the visible part, a few
-    // on each turn of the main loop: a paper of many questions shows at once and the screen
-    // answers while the rest are made.
-    void makeMarkersNearView();
-    void makeMarker(int32_t position);
     void requestPage(size_t page);
     void reloadPagesAt(int32_t page);
     void zoomToFitView();
@@ -132,7 +126,7 @@ private:
     void createTimer();
     void releaseTimer();
     void myTimerOut(NSTimer*);
-    void onViewClicked(NSObject* sender);
+    void markerTapped(int32_t position);
     void showAlertViewWithIndexAtpoint(int32_t position, CGPoint p);
     void showChoiceAlert(int32_t position, const AQuestion& q, CGPoint at,
                          const std::vector<int32_t>& chosen);
@@ -161,12 +155,10 @@ private:
     std::vector<AQuestion*> m_Questions;
     StudentResultAnswers m_Answers;
     std::vector<fnd::Ref<UIImageView>> mPages;
-    std::vector<fnd::Ref<UIButton>> mQuesButtons;  // in the order they were made
-    std::vector<CGRect> m_markerFrames;            // question button of every position
-    std::vector<UIButton*> m_markerAt;             // by position; null until made
-    std::vector<bool> m_pageWanted;                // pages whose decoded image may be shown
-    uint64_t m_pageGeneration = 0;                 // a decode of an older set is dropped
-    bool m_markersQueued = false;                  // a later turn makes more markers
+    fnd::Ref<QuizPaperMarkerLayer> m_markerLayer;
+    std::vector<CGRect> m_markerFrames;  // question part of every position
+    std::vector<bool> m_pageWanted;      // pages whose decoded image may be shown
+    uint64_t m_pageGeneration = 0;       // a decode of an older set is dropped
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;
     double mPageWidth_save = 0, mPageHeight_save = 0;
     CGFloat m_reduction = 1;  // of the first page; marker positions are scaled by it

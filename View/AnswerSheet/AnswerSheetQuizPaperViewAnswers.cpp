@@ -6,15 +6,13 @@
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
 
-void AnswerSheetQuizPaperView::onViewClicked(NSObject* sender) {
-    auto* button = dynamic_cast<UIButton*>(sender);
-    if (!button) return;
-    mQuesClickedIndex = static_cast<int32_t>(button->tag());
+void AnswerSheetQuizPaperView::markerTapped(int32_t position) {
+    if (position < 0 || static_cast<size_t>(position) >= m_markerFrames.size()) return;
+    mQuesClickedIndex = position;
     if (!bIsResult)
         NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
             "quesViewClicked", this, {{"index", mQuesClickedIndex}});
-    if (UIButton* marker = getButtonWithTag(mQuesClickedIndex))
-        showAlertViewWithIndexAtpoint(mQuesClickedIndex, marker->frame().origin);
+    showAlertViewWithIndexAtpoint(position, m_markerFrames[static_cast<size_t>(position)].origin);
 }
 
 // Alerts are children of the paper view, just under the marker: they neither zoom nor scroll.

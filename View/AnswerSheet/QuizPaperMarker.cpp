@@ -1,5 +1,6 @@
 #include "View/AnswerSheet/QuizPaperMarker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,36 +59,26 @@ std::array<fnd::Ref<UIImage>, 3> QuizPaperMarker::backgroundImages(
     }
 }
 
-void QuizPaperMarker::dress(UIButton* questionButton, UIButton* scoreButton,
-                            const AQuestion& question, int32_t position, bool resultMode,
-                            const CStudentAnswer* studentAnswer) {
-    questionButton->setTitleForState("", UIControlStateNormal);
-    scoreButton->setTitleColorForState(scoreColour(), UIControlStateNormal);
-    scoreButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentCenter);
-    for (UIButton* b : {questionButton, scoreButton}) {
-        b->titleLabel()->setFont(UIFont::systemFontOfSize(kFontSize));
-        b->setTag(position);
-    }
+QuizPaperMarker::Look QuizPaperMarker::lookOf(const AQuestion& question, int32_t position,
+                                              bool resultMode,
+                                              const CStudentAnswer* studentAnswer) {
+    Look look;
+    look.position = position;
     const auto images = backgroundImages(question, resultMode, studentAnswer);
-    questionButton->setBackgroundImageForState(images[0], UIControlStateNormal);
-    questionButton->setBackgroundImageForState(images[1], UIControlStateHighlighted);
-    scoreButton->setBackgroundImageForState(images[2], UIControlStateNormal);
+    look.background = images[0];
+    look.pressedBackground = images[1];
+    look.scoreBackground = images[2];
     int score = 0;
     if (!resultMode)
         score = static_cast<int>(question.m_fScore);
     else if (studentAnswer)
         score = std::max(0, static_cast<int>(studentAnswer->GetScore()));
-    scoreButton->setTitleForState(fnd::stringWithFormat("%d", score), UIControlStateNormal);
-    questionButton->setImageForState(buttonImage(question), UIControlStateNormal);
+    look.scoreTitle = fnd::stringWithFormat("%d", score);
+    look.image = buttonImage(question);
+    return look;
 }
 
-void QuizPaperMarker::showIcon(UIButton* questionButton, const AQuestion& question) {
-    questionButton->setImageForState(buttonImage(question), UIControlStateNormal);
-    questionButton->setTitleForState("", UIControlStateNormal);
-}
-
-void QuizPaperMarker::showAnswer(UIButton* questionButton, const AQuestion& question,
-                                 const AAnswer* answer) {
+void QuizPaperMarker::showAnswer(Look& look, const AQuestion& question, const AAnswer* answer) {
     if (!answer || answer->GetType() != question.GetType()) return;
     std::string title;
     switch (question.GetType()) {
@@ -98,17 +89,17 @@ void QuizPaperMarker::showAnswer(UIButton* questionButton, const AQuestion& ques
                 if (i >= 0 && i < 8) title += static_cast<char>('A' + i);
             break;
         case QUESTION_TYPE_TRUE_FALSE:
+            // The mark replaces the icon; the title stays as it was.
+            look.imageFile.clear();
             switch (answer->ToTrueFalseAnswer()->GetAnswer()) {
                 case CTrueFalseAnswer::AV_CORRECT:
-                    questionButton->setImageForState(UIImage::imageNamed("rightsymbol_checked"),
-                                                     UIControlStateNormal);
+                    look.image = UIImage::imageNamed("rightsymbol_checked");
                     return;
                 case CTrueFalseAnswer::AV_WRONG:
-                    questionButton->setImageForState(UIImage::imageNamed("errosymbol_checked"),
-                                                     UIControlStateNormal);
+                    look.image = UIImage::imageNamed("errosymbol_checked");
                     return;
                 default:
-                    questionButton->setImageForState(buttonImage(question), UIControlStateNormal);
+                    look.image = buttonImage(question);
                     return;
             }
         case QUESTION_TYPE_COMPLETION: {
@@ -128,19 +119,22 @@ void QuizPaperMarker::showAnswer(UIButton* questionButton, const AQuestion& ques
         case QUESTION_TYPE_HANDWRITING: {
             const std::string& path = answer->ToHandWritingAnswer()->GetAnswer();
             if (path.empty()) break;
-            questionButton->setImageForState(UIImage::imageWithContentsOfFile(path),
-                                             UIControlStateNormal);
-            questionButton->setTitleForState("", UIControlStateNormal);
-            questionButton->setImageEdgeInsets({1, 1, 1, 1});
+            // Read when the marker is first drawn: a paper of many drawings shows at once.
+            look.image = nullptr;
+            look.imageFile = path;
+            look.title.clear();
+            look.drawingInset = true;
             return;
         }
         default:
             return;
     }
+    look.imageFile.clear();
     if (title.empty()) {
-        showIcon(questionButton, question);
+        look.image = buttonImage(question);
+        look.title.clear();
         return;
     }
-    questionButton->setImageForState(nullptr, UIControlStateNormal);
-    questionButton->setTitleForState(title, UIControlStateNormal);
+    look.image = nullptr;
+    look.title = title;
 }

@@ -15,6 +15,7 @@ namespace quizpaper {
 namespace {
 
 std::atomic<size_t> g_inFlight{0};
+std::atomic<size_t> g_headerReads{0};
 
 bool sizeIsForAPage(const QSize& size) {
     if (!size.isValid() || size.width() > kMaxPageSide || size.height() > kMaxPageSide)
@@ -31,9 +32,21 @@ fnd::Ref<UIImage> blankPage(CGSize size) {
                                  static_cast<size_t>(w) * 4, PixelFormat::RGBA8888Premultiplied));
 }
 
+// The page of a file whose header was read and found fit for a page (`fit`).
+fnd::Ref<UIImage> decodeRead(const std::string& path, bool fit, CGSize size) {
+    if (size.width < 1 || size.height < 1) return nullptr;
+    fnd::Ref<UIImage> image;
+    if (fit) image = UIImage::imageWithContentsOfFile(path);
+    if (!image) return blankPage(size);
+    if (image->size() == size) return image;
+    auto scaled = gfx::scaledImage(image.get(), size, gfx::ScaleMode::Stretch);
+    return scaled ? scaled : blankPage(size);
+}
+
 }  // namespace
 
 CGSize headerSize(const std::string& path) {
+    ++g_headerReads;
     QImageReader reader(QString::fromStdString(path));
     const QSize size = reader.size();
     if (!sizeIsForAPage(size)) return CGSizeZero;
@@ -54,12 +67,7 @@ CGSize initPageSize(CGSize original, CGFloat& factor) {
 
 fnd::Ref<UIImage> decodePage(const std::string& path, CGSize size) {
     if (size.width < 1 || size.height < 1) return nullptr;
-    fnd::Ref<UIImage> image;
-    if (headerSize(path) != CGSizeZero) image = UIImage::imageWithContentsOfFile(path);
-    if (!image) return blankPage(size);
-    if (image->size() == size) return image;
-    auto scaled = gfx::scaledImage(image.get(), size, gfx::ScaleMode::Stretch);
-    return scaled ? scaled : blankPage(size);
+    return decodeRead(path, headerSize(path) != CGSizeZero, size);
 }
 
 fnd::Ref<UIImage> loadInitBitmap(const std::string& path, CGFloat& factor) {
@@ -67,7 +75,7 @@ fnd::Ref<UIImage> loadInitBitmap(const std::string& path, CGFloat& factor) {
     const CGSize original = headerSize(path);
     if (original == CGSizeZero) return nullptr;
     const CGSize shown = initPageSize(original, factor);
-    auto image = decodePage(path, shown);
+    auto image = decodeRead(path, true, shown);
     if (!image || image->size() != shown) factor = 1;
     return image;
 }
@@ -87,5 +95,7 @@ void decodePageAsync(const std::string& path, CGSize size, PageReady ready) {
 }
 
 size_t decodesInFlight() { return g_inFlight; }
+
+size_t headerReads() { return g_headerReads; }
 
 }  // namespace quizpaper

@@ -40,5 +40,7 @@ using PageReady = std::function<void(fnd::Ref<UIImage>)>;
 void decodePageAsync(const std::string& path, CGSize size, PageReady ready);
 // Decodes asked for and not yet handed to the main queue. Any thread.
 size_t decodesInFlight();
+// Headers read since the process started. Any thread.
+size_t headerReads();
 
 }  // namespace quizpaper

@@ -3,9 +3,9 @@
 // beside smbclient get and put against the same throwaway smbd in the same run. Goals: the
 // download at least 0.9x smbclient's throughput, the upload at least 0.8x (1 MiB writes, each
 // reported as its 8,192-byte pieces on the main queue). With a round trip given, both clients
-// reach the server through a relay that delays each direction by half of it.
+// reach the server through a relay that delays each direction by half of it. Also prints
+// smbclient's bare start-up, which sits inside each of its figures.
 // Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0]
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +27,7 @@
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
 #include "bench/smb/DelayRelay.h"
+#include "bench/support/OffscreenStart.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace {
@@ -63,10 +64,8 @@ int smbclient(const std::string& host, uint16_t port, const std::string& authFil
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -196,6 +195,24 @@ int main(int argc, char** argv) {
         "%.1f MB/s, ratio %.2f (goal >= 0.80: %s)\n",
         mb, putOurs, putTheirs, putOurs / putTheirs,
         putOurs / putTheirs >= 0.8 ? "met" : "NOT met");
+    // Our client is connected before its clock starts; smbclient starts, connects and logs on
+    // inside its figure. Its start alone, and its throughput without it, for comparison.
+    std::vector<double> startup;
+    for (int run = 0; run < runs; ++run) {
+        const auto t0 = Clock::now();
+        if (smbclient(host, port, authFile, "exit") != 0) return 1;
+        startup.push_back(secondsSince(t0));
+    }
+    const double clientStart = median(startup);
+    const double getBare =
+        median(theirsGet) > clientStart ? mbF / (median(theirsGet) - clientStart) : 0;
+    const double putBare =
+        median(theirsPut) > clientStart ? mbF / (median(theirsPut) - clientStart) : 0;
+    std::printf(
+        "smbclient process start, connect and exit alone (inside each of its figures): %.3f s; "
+        "without it smbclient gets %.1f MB/s (ours / that %.2f) and puts %.1f MB/s (%.2f)\n",
+        clientStart, getBare, getBare > 0 ? getOurs / getBare : 0, putBare,
+        putBare > 0 ? putOurs / putBare : 0);
     root->view()->removeFromSuperview();
     browser = nullptr;
     fnd::MainLoop::runUntilIdle();

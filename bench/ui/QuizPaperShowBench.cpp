@@ -1,22 +1,22 @@
 // How long a quiz paper takes to show, by its number of questions: one page image and the
 // five kinds of question in turn, spread over the page in rows of ten. Timed on the main
 // thread from the sheet given to the paper view and the answer list to the first paint of
-// the window (the screen is frozen that long); then until every marker near the view is made
-// and painted (a few each turn of the main loop), with the longest of those turns (the
-// longest the screen cannot answer); then until the page's pixels, decoded on another thread,
-// are in place. The largest row is the most the stream reader accepts. Each figure is the
-// median of the runs.
+// the window, markers included (the screen is frozen that long), with the markers that paint
+// drew; then the longest turn of the main loop until the page's pixels, decoded on another
+// thread, are in place (the longest the screen cannot answer meanwhile), and the time until
+// they are. The largest row is the most the stream reader accepts. Each figure is the median
+// of the runs.
 //
 //   build/bench/ui/ui_quiz_paper_show_bench [runs=5]
 #include <unistd.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetStream.h"
@@ -31,6 +31,7 @@
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
 #include "View/AnswerSheet/AnswersheetListView.h"
 #include "View/AnswerSheet/QuizPaperPages.h"
+#include "bench/support/OffscreenStart.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ std::vector<QuestionPtr> questions(size_t count) {
 }
 
 struct Shown {
-    double firstPaintMs = 0, markersMs = 0, longestTurnMs = 0, pixelsMs = 0;
-    size_t markers = 0;
+    double shownMs = 0, longestTurnMs = 0, pixelsMs = 0;
+    size_t drawn = 0;
 };
 
 Shown showOnce(const std::string& page, size_t count) {
@@ -117,22 +118,20 @@ Shown showOnce(const std::string& page, size_t count) {
     window->layoutIfNeeded();
     (void)widget->grab();
     Shown shown;
-    shown.firstPaintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    // The markers near the view, a few a turn, each turn timed.
-    for (;;) {
-        const size_t before = paper->questionButtons().size();
+    shown.shownMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    shown.drawn = paper->markers() ? paper->markers()->markersDrawn() : 0;
+    // Until the pixels are in place, each turn of the main loop timed.
+    const auto deadline = Clock::now() + std::chrono::seconds(600);
+    while (quizpaper::decodesInFlight() > 0 && Clock::now() < deadline) {
         const auto turn = Clock::now();
         fnd::MainLoop::drain();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - turn).count();
-        if (paper->questionButtons().size() == before) break;
         shown.longestTurnMs = std::max(shown.longestTurnMs, ms);
+        if (ms < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    (void)widget->grab();
-    shown.markersMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    fnd::MainLoop::runUntil([] { return quizpaper::decodesInFlight() == 0; }, 600);
     fnd::MainLoop::runUntilIdle();
+    (void)widget->grab();
     shown.pixelsMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    shown.markers = paper->questionButtons().size();
     paper->dismiss();
     list->dismiss();
     window->setHidden(true);
@@ -148,10 +147,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);  // the markers' artwork
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs <= 0) return 1;
@@ -163,23 +160,22 @@ int main(int argc, char** argv) {
 
     std::printf("quiz paper, one %.0fx%.0f page, time to show (median of %d runs):\n", kPage.width,
                 kPage.height, runs);
-    std::printf("  %9s  %16s  %22s  %17s  %16s  %12s\n", "questions", "first paint (ms)",
-                "markers near view (ms)", "longest turn (ms)", "page pixels (ms)", "markers made");
+    std::printf("  %9s  %30s  %13s  %17s  %16s\n", "questions", "first paint with markers (ms)",
+                "markers drawn", "longest turn (ms)", "page pixels (ms)");
     const size_t sizes[] = {10, 100, 500, 1000, CAnswerSheetStream::kMaxQuestions};
     (void)showOnce(page, 10);  // warms up the artwork and the fonts
     for (const size_t count : sizes) {
-        std::vector<double> paint, markers, turn, pixels;
-        size_t made = 0;
+        std::vector<double> shown, turn, pixels;
+        size_t drawn = 0;
         for (int r = 0; r < runs; ++r) {
             const Shown s = showOnce(page, count);
-            paint.push_back(s.firstPaintMs);
-            markers.push_back(s.markersMs);
+            shown.push_back(s.shownMs);
             turn.push_back(s.longestTurnMs);
             pixels.push_back(s.pixelsMs);
-            made = s.markers;
+            drawn = s.drawn;
         }
-        std::printf("  %9zu  %16.1f  %22.1f  %17.1f  %16.1f  %12zu\n", count, median(paint),
-                    median(markers), median(turn), median(pixels), made);
+        std::printf("  %9zu  %30.1f  %13zu  %17.1f  %16.1f\n", count, median(shown), drawn,
+                    median(turn), median(pixels));
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -3,7 +3,6 @@
 // image, each beside a memcpy of the same bytes in the same run (goal: at most 2x); beside
 // them the paint of that picture into a 1024×768 window (aspect-fit image view, offscreen)
 // and the JPEG round trip at quality 1.0 that the H.264 path no longer makes.
-#include <QApplication>
 #include <QPixmap>
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Broadcast/ScreenFrameBuffer.h"
+#include "bench/support/OffscreenStart.h"
 
 namespace {
 
@@ -99,10 +99,8 @@ void Print(const char* what, int width, int height, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Print("raw full-frame update", 1920, 1080, Measure(1920, 1080, true, rounds));
     Print("H.264 frame", 1024, 768, Measure(1024, 768, false, rounds));

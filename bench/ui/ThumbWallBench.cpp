@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -30,6 +29,7 @@
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "bench/support/MainQueueProbe.h"
+#include "bench/support/OffscreenStart.h"
 #include "tools/student-sim/JpegMaker.h"
 
 namespace {
@@ -184,10 +184,8 @@ double runAnchor(size_t students, int seconds, const std::vector<std::vector<uin
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);  // the build's artwork
     const size_t students = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 60;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;

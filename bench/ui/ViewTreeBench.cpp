@@ -2,7 +2,6 @@
 // screen of the console is redrawn after a size change, and prints frames per second against
 // the 60-per-second frame rate: once with layoutSubviews code, once with the same geometry
 // given as Auto Layout constraints (cells against the grid, labels against their cells).
-#include <QApplication>
 #include <QPixmap>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/UIKit.h"
+#include "bench/support/OffscreenStart.h"
 
 namespace {
 
@@ -121,10 +121,8 @@ void print(const char* how, double perSecond) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (!gfx::initialize()) return 1;
-    fnd::MainLoop::initialize();
+    bench::OffscreenStart start(argc, argv);
+    if (!start.ready()) return 1;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3;
     const double byCode = run(seconds, false);
     const double byConstraints = run(seconds, true);

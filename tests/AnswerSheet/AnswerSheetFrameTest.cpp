@@ -94,8 +94,7 @@ protected:
     // A tap on the question's marker, then on the choice alert's letter.
     void ChooseOnThePaper(int32_t row, int32_t letter) {
         advance(1);
-        frame->quizPaperView()->markerAt(row)->sendActionsForControlEvents(
-            UIControlEventTouchUpInside);
+        frame->quizPaperView()->markers()->tap(row);
         ASSERT_TRUE(frame->quizPaperView()->choiceAlert());
         frame->quizPaperView()->choiceAlert()->button(letter)->sendActionsForControlEvents(
             UIControlEventTouchUpInside);
@@ -396,15 +395,10 @@ TEST_F(AnswerSheetFrame, ASecondPaperAfterASubmitIsAnsweredOnThePaper) {
     EXPECT_EQ(AnswerAt(answerlist_test::kChoiceRow)->ToChoiceAnswer()->GetChoiceIndex(),
               (std::vector<int32_t>{1}));
     EXPECT_FALSE(Bytes(frame->quizAnswersFile()).empty());
-    EXPECT_EQ(frame->quizPaperView()
-                  ->markerAt(answerlist_test::kChoiceRow)
-                  ->titleForState(UIControlStateNormal),
-              "B");
+    EXPECT_EQ(frame->quizPaperView()->markers()->lookAt(answerlist_test::kChoiceRow)->title, "B");
 
     advance(1);
-    frame->quizPaperView()
-        ->markerAt(answerlist_test::kEssayRow)
-        ->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    frame->quizPaperView()->markers()->tap(answerlist_test::kEssayRow);
     ASSERT_TRUE(frame->quizPaperView()->essayPopup());
     frame->quizPaperView()->essayPopup()->contentText()->setText("second essay");
     frame->quizPaperView()->clickedEssayPopupButtonWith(1);
@@ -439,7 +433,7 @@ TEST_F(AnswerSheetFrame, ANewPaperClosesTheOldPapersPopupWithoutCommittingIt) {
         const size_t sentBefore = SentQuestions().size();
         advance(1);
         AnswerSheetQuizPaperView* old = frame->quizPaperView();
-        old->markerAt(row)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        old->markers()->tap(row);
         fnd::Ref<CPopupView> popup;
         if (row == answerlist_test::kEssayRow) {
             ASSERT_TRUE(old->essayPopup());

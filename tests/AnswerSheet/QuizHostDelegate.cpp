@@ -85,9 +85,9 @@ void QuizHostDelegate::nextPaper() {
     DispatchQueue::main().async([this] {
         m_window->layoutIfNeeded();
         AnswerSheetQuizPaperView* paper = m_frame->quizPaperView();
-        UIButton* marker = paper ? paper->markerAt(0) : nullptr;
-        if (!marker) return;
-        const CGRect at = marker->convertRectToView(marker->bounds(), nullptr);
+        QuizPaperMarkerLayer* markers = paper ? paper->markers() : nullptr;
+        if (!markers || markers->count() == 0) return;
+        const CGRect at = markers->convertRectToView(markers->questionFrame(0), nullptr);
         std::printf("marker %d %d %d %d\n", static_cast<int>(at.origin.x),
                     static_cast<int>(at.origin.y), static_cast<int>(at.size.width),
                     static_cast<int>(at.size.height));

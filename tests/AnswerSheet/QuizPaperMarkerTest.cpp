@@ -1,4 +1,4 @@
-// The question markers' look: the answer shown on the question button by kind, the background
+// The question markers' look: the answer shown on the question part by kind, the background
 // sets and score titles in answering and result mode, and the marker as a view of its own.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,7 @@ protected:
         auto named = UIImage::imageNamed(name);
         return image && named && image->CGImage() == named->CGImage();
     }
-    fnd::Ref<UIButton> questionButton = UIButton::buttonWithType(UIButtonTypeSystem);
-    fnd::Ref<UIButton> scoreButton = UIButton::buttonWithType(UIButtonTypeSystem);
+    QuizPaperMarker::Look look;
 };
 
 template <class A>
@@ -64,16 +63,29 @@ TEST_F(QuizPaperMarkers, TheQuestionButtonShowsAShortFormOfTheAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        questionButton->setTitleForState("old", UIControlStateNormal);
-        QuizPaperMarker::showAnswer(questionButton.get(), *c.question, c.answer);
-        if (c.question != &trueFalse)
-            EXPECT_EQ(questionButton->titleForState(UIControlStateNormal), c.title);
-        UIImage* image = questionButton->imageForState(UIControlStateNormal);
+        look.title = "old";
+        QuizPaperMarker::showAnswer(look, *c.question, c.answer);
+        if (c.question != &trueFalse) EXPECT_EQ(look.title, c.title);
+        UIImage* image = look.image.get();
         if (c.image)
             EXPECT_TRUE(Named(image, c.image));
         else
             EXPECT_EQ(image, nullptr);
     }
+}
+
+// A drawing is named, not read: the layer reads it when the marker is first drawn.
+TEST_F(QuizPaperMarkers, ADrawingIsReadWhenTheMarkerIsDrawn) {
+    CHandWritingQuestion question(std::make_unique<CHandWritingAnswer>(), 5);
+    look = QuizPaperMarker::lookOf(question, 0, false, nullptr);
+    EXPECT_TRUE(Named(look.image.get(), "answer_sheet_handwriting_question.png"));
+    QuizPaperMarker::showAnswer(look, question, TextAnswer<CHandWritingAnswer>("/tmp/d.png").get());
+    EXPECT_EQ(look.image, nullptr);
+    EXPECT_EQ(look.imageFile, "/tmp/d.png");
+    EXPECT_TRUE(look.drawingInset);
+    QuizPaperMarker::showAnswer(look, question, TextAnswer<CHandWritingAnswer>("").get());
+    EXPECT_TRUE(look.imageFile.empty()) << "nothing drawn: the icon again";
+    EXPECT_TRUE(Named(look.image.get(), "answer_sheet_handwriting_question.png"));
 }
 
 TEST_F(QuizPaperMarkers, ResultModeScoresAndBackgrounds) {
@@ -97,20 +109,15 @@ TEST_F(QuizPaperMarkers, ResultModeScoresAndBackgrounds) {
         CStudentAnswer student;
         student.SetQuestionIndex(6);
         if (c.score) student.SetScore(*c.score);
-        QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), question, 3, true,
-                               c.score ? &student : nullptr);
-        EXPECT_EQ(scoreButton->titleForState(UIControlStateNormal), c.title);
-        EXPECT_TRUE(
-            Named(scoreButton->backgroundImageForState(UIControlStateNormal), c.scoreBackground));
-        EXPECT_EQ(questionButton->tag(), 3);
-        EXPECT_EQ(scoreButton->tag(), 3);
+        look = QuizPaperMarker::lookOf(question, 3, true, c.score ? &student : nullptr);
+        EXPECT_EQ(look.scoreTitle, c.title);
+        EXPECT_TRUE(Named(look.scoreBackground.get(), c.scoreBackground));
+        EXPECT_EQ(look.position, 3);
     }
-    QuizPaperMarker::dress(questionButton.get(), scoreButton.get(), question, 3, false, nullptr);
-    EXPECT_EQ(scoreButton->titleForState(UIControlStateNormal), "5") << "the full score";
-    EXPECT_TRUE(Named(questionButton->backgroundImageForState(UIControlStateNormal),
-                      "ques_button_style_normal.png"));
-    EXPECT_TRUE(Named(questionButton->imageForState(UIControlStateNormal),
-                      "answer_sheet_essay_question.png"));
+    look = QuizPaperMarker::lookOf(question, 3, false, nullptr);
+    EXPECT_EQ(look.scoreTitle, "5") << "the full score";
+    EXPECT_TRUE(Named(look.background.get(), "ques_button_style_normal.png"));
+    EXPECT_TRUE(Named(look.image.get(), "answer_sheet_essay_question.png"));
 }
 
 TEST_F(QuizPaperMarkers, TheMarkerAsAViewOfItsOwn) {

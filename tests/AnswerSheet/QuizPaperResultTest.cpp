@@ -100,16 +100,9 @@ protected:
     }
     void TapMarker(ResultRow row) {
         advance(1);
-        paper->questionButtons()[row]->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        paper->markers()->tap(row);
         runUntilIdle();
         window()->layoutIfNeeded();
-    }
-    UIButton* ScoreButtonOf(ResultRow row) {
-        UIButton* question = paper->questionButtons()[row].get();
-        for (const auto& v : paper->content()->subviews())
-            if (auto* b = dynamic_cast<UIButton*>(v.get()); b && b != question && b->tag() == row)
-                return b;
-        return nullptr;
     }
     static bool Named(const UIImage* image, const char* name) {
         auto named = UIImage::imageNamed(name);
@@ -140,14 +133,13 @@ TEST_F(QuizPaperResult, OnlyThisStudentsAnswersCountAndMarkTheMarkers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        UIButton* score = ScoreButtonOf(c.row);
-        ASSERT_NE(score, nullptr);
-        EXPECT_EQ(score->titleForState(UIControlStateNormal), c.score);
-        EXPECT_TRUE(Named(score->backgroundImageForState(UIControlStateNormal), c.background));
-        EXPECT_EQ(paper->questionButtons()[c.row]->titleForState(UIControlStateNormal), c.title);
+        const QuizPaperMarker::Look* look = paper->markers()->lookAt(c.row);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->scoreTitle, c.score);
+        EXPECT_TRUE(Named(look->scoreBackground.get(), c.background));
+        EXPECT_EQ(look->title, c.title);
     }
-    EXPECT_TRUE(Named(paper->questionButtons()[kTrueFalse]->imageForState(UIControlStateNormal),
-                      "rightsymbol_checked"));
+    EXPECT_TRUE(Named(paper->markers()->lookAt(kTrueFalse)->image.get(), "rightsymbol_checked"));
     EXPECT_EQ(paper->getChoiceAnsAt(kChoice), (std::vector<int32_t>{2}));
     EXPECT_EQ(paper->getCompletionAnsAt(kCompletion), (std::vector<std::string>{"3", ""}));
 }
@@ -216,7 +208,7 @@ TEST_F(QuizPaperResult, WithoutAResultOnlyTheClientIsCleared) {
     paper->setTestResultAndClientID(nullptr, kResultStudent);
     EXPECT_FALSE(paper->isResult());
     EXPECT_TRUE(scores->scores.empty());
-    EXPECT_TRUE(paper->questionButtons().empty());
+    EXPECT_EQ(paper->markers(), nullptr);
 }
 
 TEST_F(QuizPaperResult, Snapshot) {

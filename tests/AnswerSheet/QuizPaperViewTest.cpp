@@ -71,7 +71,7 @@ protected:
     }
     void TapMarker(Row row) {
         advance(1);  // apart from the last tap, so no two make a double tap
-        paper->questionButtons()[row]->sendActionsForControlEvents(UIControlEventTouchUpInside);
+        paper->markers()->tap(row);
         runUntilIdle();
         window()->layoutIfNeeded();  // the bubbles place their buttons by constraints
     }
@@ -104,8 +104,8 @@ TEST_F(QuizPaperView, MarkersStandWhereTheReducedPagesPutThem) {
                  {kHandwriting, {200, 1110}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(paper->questionButtons()[c.row]->frame(), (CGRect{c.origin, {60, 30}}));
-        EXPECT_EQ(paper->questionButtons()[c.row]->tag(), c.row);
+        EXPECT_EQ(paper->markers()->questionFrame(c.row), (CGRect{c.origin, {60, 30}}));
+        EXPECT_EQ(paper->markers()->lookAt(c.row)->position, c.row);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(QuizPaperView, EachKindOpensItsControlAndTheListHearsTheAnswers) {
     EXPECT_EQ(choice.infos[0].at("ans").toInt(), 2);
     questions[kChoice]->GetAnswer()->ToChoiceAnswer()->SetChoiceIndex({2});
     ListStored(kChoice);
-    EXPECT_EQ(paper->questionButtons()[kChoice]->titleForState(UIControlStateNormal), "C");
+    EXPECT_EQ(paper->markers()->lookAt(kChoice)->title, "C");
     EXPECT_NE(paper->choiceAlert(), nullptr) << "stays open for more letters";
 
     TapMarker(kTrueFalse);
@@ -198,7 +198,8 @@ TEST_F(QuizPaperView, AlertsCloseTenSecondsAfterTheLastChange) {
 TEST_F(QuizPaperView, TouchesOnButtonsAreTheButtonsAndATapOnThePaperClosesTheAlert) {
     Show(1);
     Heard choice("alertChoiceClicked");
-    tap(paper->questionButtons()[kChoice].get());
+    const CGRect choiceMarker = paper->markers()->questionFrame(kChoice);
+    tap(paper->markers(), CGPoint{CGRectGetMidX(choiceMarker), CGRectGetMidY(choiceMarker)});
     advance(1);
     window()->layoutIfNeeded();
     ASSERT_NE(paper->choiceAlert(), nullptr) << "still open after the double-tap wait";
@@ -211,6 +212,30 @@ TEST_F(QuizPaperView, TouchesOnButtonsAreTheButtonsAndATapOnThePaperClosesTheAle
     tapAt({900, 600});
     advance(1);
     EXPECT_EQ(paper->choiceAlert(), nullptr);
+}
+
+// Real touches on the marker layer: the question part shows pressed while held, a lift out of
+// reach taps nothing, and the score part taps its marker as the question part does.
+TEST_F(QuizPaperView, MarkersAnswerTouchesAsTheirButtonsDid) {
+    Show(1);
+    QuizPaperMarkerLayer* markers = paper->markers();
+    const auto centre = [&](CGRect r) {
+        return markers->convertPointToView({CGRectGetMidX(r), CGRectGetMidY(r)}, nullptr);
+    };
+    const CGPoint question = centre(markers->questionFrame(kChoice));
+    touches().down(1, question).wait(0.3).run();  // past the scroll view's hold
+    EXPECT_EQ(markers->pressedPosition(), kChoice);
+    touches().move(1, {question.x + 200, question.y + 200}).run();
+    EXPECT_EQ(markers->pressedPosition(), -1) << "out of reach";
+    touches().up(1).run();
+    advance(1);
+    EXPECT_EQ(paper->choiceAlert(), nullptr) << "lifted out of reach: no tap";
+    touches().down(1, centre(markers->scoreFrame(kChoice))).wait(0.3).run();
+    EXPECT_EQ(markers->pressedPosition(), -1) << "the score part looks the same pressed";
+    touches().up(1).run();
+    advance(1);
+    window()->layoutIfNeeded();
+    EXPECT_NE(paper->choiceAlert(), nullptr);
 }
 
 TEST_F(QuizPaperView, ZoomStaysBetweenTheLimits) {
@@ -266,8 +291,8 @@ TEST_F(QuizPaperView, PagesAreLaidOutAtOnceAndDecodedOffTheMainThread) {
     ASSERT_EQ(paper->pages().size(), 2u);
     EXPECT_EQ(paper->pages()[0]->image(), nullptr) << "not decoded on the main thread";
     EXPECT_EQ(paper->pages()[1]->frame(), (CGRect{{0, 530}, {2048, 500}}));
-    ASSERT_TRUE(paper->markerAt(0));
-    EXPECT_EQ(paper->markerAt(0)->frame(), (CGRect{{200, 100}, {60, 30}}));
+    ASSERT_EQ(paper->markers()->count(), 1u);
+    EXPECT_EQ(paper->markers()->questionFrame(0), (CGRect{{200, 100}, {60, 30}}));
     quizpaper_test::WaitForPages();
     ASSERT_TRUE(paper->pages()[0]->image());
     EXPECT_EQ(paper->pages()[1]->image()->size(), (CGSize{2048, 500}));
@@ -297,9 +322,23 @@ TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecoded) {
     EXPECT_EQ(paper->pages()[0]->image(), nullptr);
 }
 
-// A paper of a thousand questions down its pages: markers are made near what is seen, a few
-// on each turn of the main loop, and the rest as the student scrolls to them.
-TEST_F(QuizPaperView, MarkersAreMadeNearTheVisiblePart) {
+// The first page's header is read once: the size it gives both reduces the page and lets the
+// decode go ahead.
+TEST_F(QuizPaperView, TheFirstPageIsLoadedWithOneReadOfItsHeader) {
+    const std::string page = WritePage(dir, 0, {4096, 1000});
+    const size_t before = quizpaper::headerReads();
+    CGFloat factor = 0;
+    const fnd::Ref<UIImage> image = quizpaper::loadInitBitmap(page, factor);
+    EXPECT_EQ(quizpaper::headerReads() - before, 1u);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CGSize{2048, 500}));
+    EXPECT_EQ(factor, 0.5);
+}
+
+// A paper of a thousand questions down its pages: every marker is there at once, in the one
+// layer, a paint draws only those near what is seen, and a touch on the last row's marker
+// taps it once scrolled to.
+TEST_F(QuizPaperView, AThousandMarkersAreThereAtOnceAndAPaintDrawsOnlyTheSeenOnes) {
     std::vector<std::string> papers;
     for (int i = 0; i < 6; ++i) papers.push_back(WritePage(dir, i, {1000, 2000}));
     for (int i = 0; i < 1000; ++i) {
@@ -314,22 +353,25 @@ TEST_F(QuizPaperView, MarkersAreMadeNearTheVisiblePart) {
     paper->initWithFrame({{0, 0}, {1024, 700}});
     root->view()->addSubview(paper.get());
     paper->setAnswerSheet(&sheet);
-    EXPECT_LE(paper->questionButtons().size(), AnswerSheetQuizPaperView::kMarkersPerTurn)
-        << "a few on each turn, so the screen answers meanwhile";
+    QuizPaperMarkerLayer* markers = paper->markers();
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->count(), 1000u) << "no turn of the main loop needed";
+    EXPECT_EQ(markers->questionFrame(999), (CGRect{{100, 30 * 333 + 10 + 30 * 5}, {60, 30}}))
+        << "on the sixth page, below five gaps";
     window()->layoutIfNeeded();
-    runUntilIdle();
-    const size_t made = paper->questionButtons().size();
-    EXPECT_GT(made, AnswerSheetQuizPaperView::kMarkersPerTurn);
-    EXPECT_LT(made, 400u);
-    EXPECT_TRUE(paper->markerAt(0));
-    EXPECT_FALSE(paper->markerAt(999));
+    snapshot("quiz_paper_thousand_markers", paper.get());
+    EXPECT_GT(markers->markersDrawn(), 0u);
+    EXPECT_LT(markers->markersDrawn(), 400u) << "only the markers in the paint's part";
 
-    UIScrollView* scroll = paper->scrollView();
-    scroll->setContentOffset({0, 30 * 333 * scroll->zoomScale()});  // the last row
+    const CGRect last = markers->questionFrame(999);
+    paper->scrollView()->setContentOffset({0, last.origin.y - 300});  // the last row
     runUntilIdle();
-    ASSERT_TRUE(paper->markerAt(999));
-    EXPECT_EQ(paper->markerAt(999)->tag(), 999);
-    paper->markerAt(999)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    snapshot("quiz_paper_thousand_markers_end", paper.get());
+    EXPECT_LT(markers->markersDrawn(), 400u);
+    advance(1);
+    tap(markers, CGPoint{CGRectGetMidX(last), CGRectGetMidY(last)});
+    advance(1);
+    window()->layoutIfNeeded();
     EXPECT_TRUE(paper->choiceAlert());
     quizpaper_test::WaitForPages();
 }

@@ -95,7 +95,15 @@ void SimGroupStudent::LogIn() {
     Announce();
 }
 
-void SimGroupStudent::LogOut() { Logout(); }
+void SimGroupStudent::LogOut() {
+    {
+        // Back at the login screen: a login request no longer logs it in.
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_lastLogin = {};
+        m_greetedSinceLogin = false;
+    }
+    Logout();
+}
 
 void SimGroupStudent::Vanish() { CloseTransport(); }
 
@@ -236,8 +244,8 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (word == kLoginRequest) {
         // A greeted student asked again was forgotten (the teacher restarted): log in at once.
         // Otherwise the request answers reports sent while the teacher was still deciding, and
-        // one login a moment is enough. A student who never logged in is still at the login
-        // screen: its presence draws a request, which waits for the student.
+        // one login a moment is enough. A student who never logged in, or logged out, is at the
+        // login screen: its presence draws a request, which waits for the student.
         const auto now = std::chrono::steady_clock::now();
         bool due = false;
         {

@@ -122,6 +122,24 @@ TEST(GroupMemberAnnounce, APeriodicPassDuringANewAnnouncementNeverResendsTheOldO
         << "the replaced announcement went out after the new one";
 }
 
+// A report heard after the logout would tell the teacher the student is back.
+TEST(GroupMemberAnnounce, APeriodicPassDuringTheLogoutSendsNothingAfterIt) {
+    std::vector<SentDatagram> sent;
+    auto owned = std::make_unique<PassAfterSendTransport>(sent);
+    PassAfterSendTransport& transport = *owned;
+    CQueuedGroupMember member(std::move(owned));
+    member.SetSessionId(1);
+    ASSERT_TRUE(member.JoinSession("10.200.0.254", "225.2.1.1", 5000));
+    ASSERT_TRUE(member.Present());
+    const std::vector<uint8_t> report{1, 0, 0, 0, 0};
+    ASSERT_TRUE(member.Announce(report, true));
+    transport.afterSend = [&] { member.ProcessTimeout(1000); };
+    ASSERT_TRUE(member.Logout());
+    ASSERT_EQ(sent.size(), 2u) << "an announcement followed the logout";
+    EXPECT_EQ(sent[1].bytes, Datagram(kGroupTagLogout, 1, {}));
+    EXPECT_FALSE(member.Announce(report, true));
+}
+
 TEST_F(GroupMemberTest, MessagesAreFilteredByAddressAndMalformedOnesCounted) {
     const uint8_t message[] = {13, 0, 0, 0, 1};
     const uint32_t others[] = {kPeerA, kPeerB, inet_addr("10.200.0.3")};
