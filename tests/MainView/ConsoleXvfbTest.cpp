@@ -920,7 +920,15 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
                 kPatienceMs)
             .isNull())
         << "the requests never showed";
-    ASSERT_TRUE(driver().click(kAcceptAll));
+    // The panel slides in: Accept all once its bar is at rest; a press the slide took is
+    // pressed again (a press after the panel went falls on Allow, which changes nothing).
+    driver().waitForStill(kPatienceMs, QRect(216, kHeight - 70, kWidth - 216, 70));
+    bool accepted = false;
+    for (int press = 0; press < 3 && !accepted; ++press) {
+        ASSERT_TRUE(driver().click(kAcceptAll));
+        accepted = demo->output.waitFor("submission accepted", kStudents, kPatienceMs / 3);
+    }
+    ASSERT_TRUE(accepted) << demo->output.log();
     ASSERT_TRUE(demo->output.waitFor("uploaded ", kStudents, kPatienceMs)) << demo->output.log();
     driver().waitForStill(kPatienceMs, QRect(216, 70, kWidth - 216, kHeight - 70));
     ASSERT_TRUE(driver().click(kFirstMember));
@@ -1157,11 +1165,11 @@ TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheType
         ASSERT_FALSE(typed.isNull()) << "the fields never let the keys go";
         const QImage filled = driver().waitForStill(kPatienceMs);
         expectSnapshotRegions(filled, "login-xvfb-create-account-filled", {whole});
-        // The popup, 250 points high, back in the middle below the status bar; its box as
+        // The popup, 250 points high, back in the middle of the window; its box as
         // found stops at the line between Cancel and OK, whose row is its last 50 points.
         const QRect settled = PopupBox(filled, kHeader.top());
         EXPECT_EQ(FieldFrameLines(filled, settled), 4) << "a line runs through a field";
-        EXPECT_EQ(settled.top(), 20 + (kHeight - 20 - 250) / 2) << "the popup drifted";
+        EXPECT_EQ(settled.top(), (kHeight - 250) / 2) << "the popup drifted";
         ASSERT_TRUE(driver().click({settled.right() - settled.width() / 4, settled.top() + 225}));
         ASSERT_TRUE(entry(kMenuFunctions[0])) << "OK never opened the console\n"
                                               << console.output.log();
