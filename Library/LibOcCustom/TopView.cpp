@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr CGFloat kStatusBarHeight = 20;
 // Flexible width, height, right and bottom margins.
 constexpr unsigned kTouchButtonResizing =
     UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight |
@@ -49,9 +48,9 @@ void TopView::setDismissByTouch(bool on) {
 void TopView::show() {
     UIView* host = getSuperView();
     if (!host) return;
-    // Over the whole host below the status bar, whatever size the window has now or later.
-    const CGSize area = host->bounds().size;
-    setFrame(CGRectMake(0, kStatusBarHeight, area.width, area.height - kStatusBarHeight));
+    // Over the whole host, whatever size the window has now or later: a window has no status
+    // bar to leave bright.
+    setFrame(host->bounds());
     setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     setAutoresizesSubviews(true);
     if (m_touchButton) m_touchButton->setFrame(bounds());

@@ -1,7 +1,7 @@
-// TopView: the dimmed full-screen layer that floats a view (a popup, a waiting panel) above
-// the screen, centred, optionally closing it on a touch outside. Every layer goes into one
-// process-wide host view, set once at start-up. Showing and dismissing are never animated.
-// Main thread only.
+// TopView: the dimmed layer over the whole window that floats a view (a popup, a waiting
+// panel) above the screen, centred, optionally closing it on a touch outside. Every layer goes
+// into one process-wide host view, set once at start-up. Showing and dismissing are never
+// animated. Main thread only.
 #pragma once
 
 #include <functional>
@@ -25,7 +25,7 @@ public:
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* d) { m_delegate = fnd::Weak<NSObject>(d); }
 
-    // Adds the layer to the host, the hosted view centred in it; nothing without a host.
+    // Adds the layer over the whole host, the hosted view centred in it; nothing without a host.
     void show();
     // Hides the hosted view and takes it and the layer away.
     void dismiss();

@@ -62,7 +62,7 @@ TEST_F(ChoicePopupsTest, WaitingPanelSwallowsTouchesAndCancelReportsTagOne) {
     panel->setDelegate(recorder.get());
     panel->show();
     runUntilIdle();
-    EXPECT_EQ(frameInWindow(panel->cancelButton()), CGRectMake(312, 429, 400, 35));
+    EXPECT_EQ(frameInWindow(panel->cancelButton()), CGRectMake(312, 419, 400, 35));
     tapAt({100, 150});
     EXPECT_EQ(behindTaps, 0);
 

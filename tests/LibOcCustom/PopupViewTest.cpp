@@ -55,21 +55,22 @@ TEST_F(PopupViewTest, BarsFollowTheIdiomAndTheContentMakesRoomOnlyForButtons) {
     }
 }
 
-TEST_F(PopupViewTest, ShownCentredInATabletLayerUnderTheStatusBar) {
+// The dim layer covers the whole window, its top strip too: a window has no status bar.
+TEST_F(PopupViewTest, ShownCentredInALayerOverTheWholeWindow) {
     auto popup = makePopup();
     popup->show();
     runUntilIdle();
     ASSERT_EQ(layers().size(), 1u);
-    EXPECT_EQ(frameInWindow(layers()[0]), CGRectMake(0, 20, 1024, 748));
-    EXPECT_EQ(frameInWindow(popup.get()), CGRectMake(362, 294, 300, 200));
+    EXPECT_EQ(frameInWindow(layers()[0]), CGRectMake(0, 0, 1024, 768));
+    EXPECT_EQ(frameInWindow(popup.get()), CGRectMake(362, 284, 300, 200));
     EXPECT_FALSE(popup->isHidden());
     popup->show();  // already visible: no second layer
     EXPECT_EQ(layers().size(), 1u);
 
     popup->moveView({0, -100});
-    EXPECT_EQ(frameInWindow(popup.get()).origin.y, 194);
+    EXPECT_EQ(frameInWindow(popup.get()).origin.y, 184);
     popup->moveView({0, 0});
-    EXPECT_EQ(frameInWindow(popup.get()).origin.y, 294);
+    EXPECT_EQ(frameInWindow(popup.get()).origin.y, 284);
 
     popup->dismiss();
     EXPECT_TRUE(popup->isHidden());
@@ -97,7 +98,7 @@ TEST_F(PopupViewTest, ThreeEqualButtonsReportTheirIndexUnlessDisabled) {
         const CGRect f = frameInWindow(popup->items()[i].get());
         EXPECT_DOUBLE_EQ(f.origin.x, 362 + i * (w + 1)) << i;
         EXPECT_DOUBLE_EQ(f.size.width, w) << i;
-        EXPECT_EQ(f.origin.y, 294 + 150 + 1) << "a 1-pt grey line above the buttons";
+        EXPECT_EQ(f.origin.y, 284 + 150 + 1) << "a 1-pt grey line above the buttons";
         EXPECT_EQ(popup->items()[i]->tag(), static_cast<NSInteger>(i));
     }
     tap(popup->items()[2].get());

@@ -248,6 +248,28 @@ bool ProgressCardShown(const QImage& shot) {
     return (track | fill).width() > 300;
 }
 
+// The disk's tool bar's Delete, the fifth of its buttons from the right, 70 points apart.
+const QPoint kDeleteButton(kChooserConfirm.x() - 4 * 70, 105);
+// An alert's panel at rest: 270 points wide, in the window's middle, drawn in a light gray
+// once its dim layer, which slides up with it, covers the window from top to foot (text on
+// white, not yet dimmed, has edges of that gray too); empty while none is up.
+constexpr int kAlertPanelWidth = 270;
+QRect AlertPanel(const QImage& shot, QRect middle) {
+    if (qBlue(shot.pixel(kWidth / 2, 4)) > 150 || qGray(shot.pixel(kWidth / 2, kHeight - 4)) > 200)
+        return {};
+    const QRect panel = WindowDriver::boundsOfColour(shot, qRgb(247, 247, 247), middle, 2);
+    return panel.height() > 60 ? panel : QRect();
+}
+
+// The folder the demo's cloud disk serves, as the demo tells it with --journal.
+std::filesystem::path DiskFolder(const std::string& log) {
+    const std::string told = "the cloud disk's files are in ";
+    const size_t at = log.find(told);
+    if (at == std::string::npos) return {};
+    const size_t from = at + told.size();
+    return log.substr(from, log.find('\n', from) - from);
+}
+
 // The box of a tip, light gray at nearly full opacity.
 const QRgb kTipGray = qRgb(0xAA, 0xAA, 0xAA);
 
@@ -831,6 +853,140 @@ TEST_F(ConsoleXvfbMenu, TheRequestsPanelShowsEveryPendingRequest) {
     demo->stop();
 }
 
+// The requests panel's Accept all, at the left end of its bar along the window's foot.
+const QPoint kAcceptAll(336, 728);
+// The collection's first member row, 50 high under the list's top inset of 10; once it is
+// touched, the member's received files slide in under a Back bar of 40: the first file's row.
+const QPoint kFirstMember(620, 70 + 10 + 25);
+const QPoint kFirstReceivedFile(620, 70 + 10 + 40 + 25);
+// The open-in menu's one entry, under the row it points at.
+const QPoint kOpenWithDefault(620, 70 + 10 + 40 + 50 + 40);
+
+// A stand-in for the desktop's opening program, first on the PATH the demo and its console
+// are started with: it records the file it is handed, or fails as when no handler exists.
+class OpeningProgram {
+public:
+    explicit OpeningProgram(const std::filesystem::path& folder)
+        : m_bin(folder / "bin"), m_took(folder / "handed.txt") {
+        std::filesystem::create_directories(m_bin);
+        const char* path = std::getenv("PATH");
+        m_path = path ? path : "";
+        ::setenv("PATH", (m_bin.string() + ":" + m_path).c_str(), 1);
+    }
+    ~OpeningProgram() { ::setenv("PATH", m_path.c_str(), 1); }
+    OpeningProgram(const OpeningProgram&) = delete;
+    OpeningProgram& operator=(const OpeningProgram&) = delete;
+
+    void records() { write("printf '%s' \"$1\" > '" + m_took.string() + "'"); }
+    void fails() { write("exit 3"); }
+    // What the program was handed; empty until it ran.
+    std::string handed() const {
+        std::ifstream in(m_took);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    void write(const std::string& body) {
+        const std::filesystem::path script = m_bin / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::path m_bin, m_took;
+    std::string m_path;
+};
+
+// File collection on the demo: every request accepted, the first member's received file opens
+// through the desktop's opening program (a stand-in records what it is handed); when that
+// program finds no handler, an alert tells the teacher, and Escape closes it.
+TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTold) {
+    OpeningProgram opener(m_data);
+    opener.records();
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
+    ASSERT_TRUE(demo);
+    const MenuFunction& collection = kMenuFunctions[3];
+    const auto at = entry(collection);
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(demo->output.waitFor("asked to submit", kStudents, kPatienceMs))
+        << demo->output.log();
+    const QRect rows(kMenuColumn.right() + 1 + 15, kHeader.bottom() + 1 + 15, 500,
+                     static_cast<int>(kStudents) * 50);
+    ASSERT_FALSE(
+        driver()
+            .waitUntil(
+                [&](const QImage& shot) {
+                    return RowsWithoutText(shot, rows, static_cast<int>(kStudents), 50).empty();
+                },
+                kPatienceMs)
+            .isNull())
+        << "the requests never showed";
+    // The panel slides in: Accept all once its bar is at rest; a press the slide took is
+    // pressed again (a press after the panel went falls on Allow, which changes nothing).
+    driver().waitForStill(kPatienceMs, QRect(216, kHeight - 70, kWidth - 216, 70));
+    bool accepted = false;
+    for (int press = 0; press < 3 && !accepted; ++press) {
+        ASSERT_TRUE(driver().click(kAcceptAll));
+        accepted = demo->output.waitFor("submission accepted", kStudents, kPatienceMs / 3);
+    }
+    ASSERT_TRUE(accepted) << demo->output.log();
+    ASSERT_TRUE(demo->output.waitFor("uploaded ", kStudents, kPatienceMs)) << demo->output.log();
+    driver().waitForStill(kPatienceMs, QRect(216, 70, kWidth - 216, kHeight - 70));
+    ASSERT_TRUE(driver().click(kFirstMember));
+    // The panel's Back in its tint, the files loaded: no waiting panel over the list.
+    const auto filesShown = [&](const QImage& shot) {
+        return shot.pixel(kWidth / 2, kHeight / 2) == kWhite &&
+               !WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), QRect(226, 80, 120, 40), 40)
+                    .isEmpty();
+    };
+    ASSERT_FALSE(driver().waitUntil(filesShown, kPatienceMs).isNull())
+        << "the member's received files never showed";
+    // The open-in menu under the row, once it has come.
+    const QRect belowRow(226, kFirstReceivedFile.y() + 30, kWidth - 236, 120);
+    const auto openMenu = [&] {
+        const QImage before = driver().waitForStill(kPatienceMs, belowRow);
+        return driver().click(kFirstReceivedFile) &&
+               !driver().waitForChange(before, belowRow, kPatienceMs).isNull();
+    };
+    ASSERT_TRUE(openMenu()) << "no open-in menu under the file's row";
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, belowRow),
+                          "console-xvfb-received-file-menu", {kSteadyMenu, belowRow});
+    ASSERT_TRUE(driver().click(kOpenWithDefault));
+    const auto handed = [&] {
+        return !driver()
+                    .waitUntil([&](const QImage&) { return !opener.handed().empty(); }, kPatienceMs)
+                    .isNull();
+    };
+    ASSERT_TRUE(handed()) << "the opening program was never run\n" << demo->output.log();
+    const std::filesystem::path file = opener.handed();
+    EXPECT_NE(file.filename().string().find(" homework.txt"), std::string::npos) << file;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).rfind("Homework of ", 0), 0u)
+        << "the handler was handed the received file itself";
+
+    opener.fails();
+    ASSERT_TRUE(openMenu()) << "no open-in menu the second time";
+    ASSERT_TRUE(driver().click(kOpenWithDefault));
+    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return !AlertPanel(shot, middle).isEmpty(); },
+                       kPatienceMs)
+            .isNull())
+        << "the teacher was not told that nothing opens the file\n"
+        << demo->output.log();
+    const QImage told = driver().waitForStill(kPatienceMs, middle);
+    expectSnapshotRegions(told, "console-xvfb-received-file-no-handler",
+                          {kSteadyMenu, AlertPanel(told, middle)});
+    ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return AlertPanel(shot, middle).isEmpty(); },
+                       kPatienceMs)
+            .isNull())
+        << "Escape left the alert open";
+    demo->stop();
+}
+
 // The class's notices over the console: a hand raised shows a banner over the header and a
 // toast in the corner; the settings button under the banner and the roll call's settings
 // under the toast still take their clicks.
@@ -1009,11 +1165,11 @@ TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheType
         ASSERT_FALSE(typed.isNull()) << "the fields never let the keys go";
         const QImage filled = driver().waitForStill(kPatienceMs);
         expectSnapshotRegions(filled, "login-xvfb-create-account-filled", {whole});
-        // The popup, 250 points high, back in the middle below the status bar; its box as
+        // The popup, 250 points high, back in the middle of the window; its box as
         // found stops at the line between Cancel and OK, whose row is its last 50 points.
         const QRect settled = PopupBox(filled, kHeader.top());
         EXPECT_EQ(FieldFrameLines(filled, settled), 4) << "a line runs through a field";
-        EXPECT_EQ(settled.top(), 20 + (kHeight - 20 - 250) / 2) << "the popup drifted";
+        EXPECT_EQ(settled.top(), (kHeight - 250) / 2) << "the popup drifted";
         ASSERT_TRUE(driver().click({settled.right() - settled.width() / 4, settled.top() + 225}));
         ASSERT_TRUE(entry(kMenuFunctions[0])) << "OK never opened the console\n"
                                               << console.output.log();
@@ -1043,7 +1199,7 @@ std::vector<std::pair<int, int>> WhiteRuns(const QImage& shot, int x, int top, i
 // the login's picker; a typed login reaches the hub, which opens the box's website lists and
 // its samba accounts and comes back from them; its own back button returns to the console.
 TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheHub) {
-    const std::unique_ptr<Child> demo = startDemo();
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
     driver().waitForStill(kPatienceMs, kMenuColumn);
     ASSERT_TRUE(driver().click(kCloudButton));
@@ -1087,16 +1243,15 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     const QImage home = driver().waitForStill(kPatienceMs);
     expectSnapshotRegions(home, "console-xvfb-cloud-hub", {QRect(0, 100, kWidth, kHeight - 100)});
     // The hub's two white cards again, once a manager's way back was taken.
-    const auto hubCardsShown = [&] {
-        return !driver()
-                    .waitUntil(
-                        [&](const QImage& shot) {
-                            return shot.pixel(90, kHeight / 2) == kWhite &&
-                                   shot.pixel(kWidth - 90, kHeight / 2) == kWhite;
-                        },
-                        kPatienceMs)
-                    .isNull();
+    // The hub's alone: the cards' row of blue buttons across both cards (a manager's white
+    // screen, still closing, passes the cards' test too).
+    const auto hubShown = [&](const QImage& shot) {
+        return shot.pixel(90, kHeight / 2) == kWhite &&
+               shot.pixel(kWidth - 90, kHeight / 2) == kWhite &&
+               WindowDriver::boundsOfColour(shot, kCloudActionBlue, QRect(0, 560, kWidth, 80))
+                       .width() > kWidth / 2;
     };
+    const auto hubCardsShown = [&] { return !driver().waitUntil(hubShown, kPatienceMs).isNull(); };
 
     // The box card's "Accounts" opens the account manager with the demo disk's student as a
     // tile (the teacher's own account is not listed); its container's way back returns.
@@ -1269,6 +1424,63 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-tick-kept",
                           {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
 
+    // Delete, where the tool bar lays it out (it is on while a row is ticked); its
+    // confirmation slides up into the window's middle: its Delete, the right half of the
+    // panel's button row, pressed once the panel has come to rest.
+    ASSERT_TRUE(driver().click(kDeleteButton));
+    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+    const auto panelOf = [&](const QImage& shot) { return AlertPanel(shot, middle); };
+    ASSERT_FALSE(
+        driver()
+            .waitUntil([&](const QImage& shot) { return !panelOf(shot).isEmpty(); }, kPatienceMs)
+            .isNull())
+        << "no confirmation of the delete\n"
+        << demo->output.log();
+    const QImage confirm = driver().waitForStill(kPatienceMs, middle);
+    const QRect panel = panelOf(confirm);
+    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2) << "the confirmation is not at rest";
+    ASSERT_TRUE(driver().click(QPoint(panel.right() - kAlertPanelWidth / 4, panel.bottom() - 22)));
+    // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
+    const auto amberAt = [](const QImage& shot, int row) {
+        const int y = kFirstRowBox.y() + row * kRowHeight;
+        for (int x = 70; x < 120; x += 2) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) > 230 && qGreen(p) > 150 && qGreen(p) < 200 && qBlue(p) < 60) return true;
+        }
+        return false;
+    };
+    // The deleting done: its spinner gone from the middle and Delete off again (gray).
+    const auto deleteOff = [](const QImage& shot) {
+        const QRect icon(kDeleteButton.x() - 25, kDeleteButton.y() - 30, 50, 55);
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qBlue(p) > qRed(p) + 60) return false;
+            }
+        return true;
+    };
+    const QImage deleted = driver().waitUntil(
+        [&](const QImage& shot) {
+            return DiskUncovered(shot) && deleteOff(shot) &&
+                   qGray(shot.pixel(kWidth / 2 - 40, kHeight / 2 - 10)) > 200 && amberAt(shot, 3) &&
+                   !WindowDriver::locate(tickedBox, shot, boxes).has_value() &&
+                   !WindowDriver::locate(
+                        BundleImage("Cirrane.bundle/fileItem_nomal.png"), shot,
+                        QRect(boxes.x(), kFirstRowBox.y() + 4 * kRowHeight - 40, boxes.width(), 80))
+                        .has_value();
+        },
+        kPatienceMs);
+    ASSERT_FALSE(deleted.isNull()) << "delete did not take exactly Welcome.txt\n"
+                                   << demo->output.log();
+    // On the share: Welcome.txt gone, everything else there, the upload too.
+    const std::filesystem::path share = DiskFolder(demo->output.log());
+    ASSERT_FALSE(share.empty()) << demo->output.log();
+    EXPECT_FALSE(std::filesystem::exists(share / "Welcome.txt"));
+    for (const char* kept : {"Apple.png", "Class song.wav", "Lesson plans", "s01"})
+        EXPECT_TRUE(std::filesystem::exists(share / kept)) << kept;
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs), "console-xvfb-cloud-disk-deleted",
+                          {QRect(0, 64, kWidth, 156), QRect(0, 220, 600, kHeight - 220), boxes});
+
     // The container's way back, 20 points in from its top left (the shot above shows it); a
     // notice passing over it lets the touch through.
     ASSERT_TRUE(driver().click(QPoint(35, 39)));
@@ -1297,8 +1509,10 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     // underlined in its blue.
     const QRgb tabBlue = qRgb(0x26, 0x89, 0xE4);
     ASSERT_TRUE(driver().click({pair.right() - pair.width() / 4, pair.center().y()}));
+    // The hub's globe is drawn in the same blue.
     const auto tabShown = [&](const QImage& shot) {
-        return !WindowDriver::boundsOfColour(shot, tabBlue, QRect(0, 0, kWidth / 2, kHeight / 3))
+        return !hubShown(shot) &&
+               !WindowDriver::boundsOfColour(shot, tabBlue, QRect(0, 0, kWidth / 2, kHeight / 3))
                     .isEmpty();
     };
     ASSERT_FALSE(driver().waitUntil(tabShown, kPatienceMs).isNull())

@@ -26,6 +26,8 @@ public:
     bool Start(sandbox::SandboxNetwork& network, size_t count);
     // Announces every box once.
     void Announce();
+    // The folder the first box's disk serves; empty without boxes.
+    std::string DiskFolder() const { return m_disk ? m_disk->diskFolder() : std::string(); }
     void Stop();
     ~DemoBoxes() { Stop(); }
 

@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
             "                      [--screen S] [--idiom I] [--offscreen] [--verbose]\n"
             "  runs only inside tools/netns; CLASSROOM_CONSOLE names the console to "
             "start;\n"
-            "  --journal prints what the students received (\"journal: NAME: ...\")\n"
+            "  --journal prints what the students received (\"journal: NAME: ...\") and where\n"
+            "  the cloud disk keeps its files\n"
             "  without --data-dir the documents folder is made in $TMPDIR (else /tmp) and\n"
             "  removed when the demo ends\n");
         return options.bad ? 2 : 0;
@@ -237,6 +238,8 @@ int main(int argc, char** argv) {
     if (options.boxes > 0)
         std::printf("  demo class: %d cloud boxes (account \"%s\", password \"%s\")\n",
                     options.boxes, DemoBoxes::kAccount, DemoBoxes::kPassword);
+    if (options.boxes > 0 && options.journal)
+        std::printf("  demo class: the cloud disk's files are in %s\n", boxes.DiskFolder().c_str());
     std::vector<std::string> args = {
         "--interface",      "eth0",          "--data-dir", dataDir,
         "--teacher",        options.teacher, "--class",    options.className,
