@@ -20,6 +20,7 @@
 struct FileCollectRecvedView::Page {
     std::vector<FileCollectRecord> records;
     uint64_t tableCount = 0, tableLoaded = 0, loadCount = 0;
+    uint64_t binding = 0;  // the member binding it was loaded for
 };
 
 namespace {
@@ -73,6 +74,11 @@ fnd::Ref<FileSendViewItem> FileCollectRecvedView::updateFileItemDate(
 
 void FileCollectRecvedView::setMemberEnabled(MemberInfo* member, bool enabled) {
     m_member = member;
+    // A page still loading belongs to the member bound before: it stops and is dropped.
+    ++m_nBinding;
+    *m_bLoadFileStop = true;
+    m_bLoadFileStop = std::make_shared<std::atomic<bool>>();
+    m_bIsLoading = false;
     m_enableButton->setSelected(enabled);
     m_disableButton->setSelected(!enabled);
     m_nTableCount = 0;
@@ -97,10 +103,12 @@ void FileCollectRecvedView::loadFileList(const std::string& mac) {
     const FileCollectHistory history(m_documents);
     const uint64_t loaded = m_nTableLoaded;
     const auto stop = m_bLoadFileStop;
+    const uint64_t binding = m_nBinding;
     fnd::Weak<FileCollectRecvedView> weak(this);
-    onQueue([weak, history, mac, loaded, stop] {
+    onQueue([weak, history, mac, loaded, stop, binding] {
         auto page = std::make_shared<Page>();
         page->tableLoaded = loaded;
+        page->binding = binding;
         const auto tables = history.tableNames(mac);
         if (tables) {
             page->tableCount = tables->size();
@@ -120,6 +128,7 @@ void FileCollectRecvedView::loadFileList(const std::string& mac) {
 }
 
 void FileCollectRecvedView::showPage(const Page& page) {
+    if (page.binding != m_nBinding) return;
     if (m_waitingView) m_waitingView->dismiss();
     m_waitingView = nullptr;
     *m_bLoadFileStop = false;

@@ -132,9 +132,10 @@ private:
     uint64_t m_nCurSort = kSortByTime;
     uint64_t m_nTableCount = 0, m_nTableLoaded = 0, m_nLoadCount = 0;
     uint64_t m_nRowsLoaded = 0;  // the next row's load order
+    uint64_t m_nBinding = 0;     // counts setMemberEnabled; a page of an older one is dropped
     bool m_bIsLoading = false, m_bRefresh = false, m_bLoad = false, m_bIsClearAll = false;
     bool m_bFooterHidden = false;
-    // Set on the main thread, read by the loading job before each table.
+    // Set on the main thread, read by the loading job before each table; renewed per member.
     std::shared_ptr<std::atomic<bool>> m_bLoadFileStop = std::make_shared<std::atomic<bool>>();
     fnd::Ref<WaitingView> m_waitingView;
     fnd::Ref<SingleChoicePopupView> m_sortPopup;

@@ -221,6 +221,31 @@ TEST_F(FileCollectRecvedTest, AnotherRowRebindsTheShownPanelAndNoDatabaseShowsTh
     EXPECT_TRUE(panel->footerHidden());
 }
 
+// Anna has records, Ben none; Ben's row is chosen while Anna's first page is still loading (two
+// quick presses, the second on a row the sliding panel has not covered yet): Ben's panel shows
+// Ben's files, never the page loaded for Anna.
+TEST_F(FileCollectRecvedTest, ARowChosenWhileAnotherMembersFilesLoadShowsItsOwnFiles) {
+    withRecords(2, 2);
+    view->extScrollViewDidSelectAtRowColumn(view->scrollView(), 0, 0);
+    panel = view->recvFilesView();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isLoading());
+    view->extScrollViewDidSelectAtRowColumn(view->scrollView(), 1, 0);
+    ASSERT_TRUE(loaded());
+    runUntilIdle();
+    EXPECT_EQ(view->recvFilesView(), panel);
+    EXPECT_EQ(panel->member(), member(1));
+    EXPECT_TRUE(panel->items().empty()) << "Anna's files under Ben's row";
+    EXPECT_TRUE(isVisible(panel->noRecvdFileLabel()));
+    // And back to Anna the same way: her two files, once.
+    view->extScrollViewDidSelectAtRowColumn(view->scrollView(), 0, 0);
+    ASSERT_TRUE(loaded());
+    runUntilIdle();
+    EXPECT_EQ(panel->member(), member(0));
+    EXPECT_EQ(names(), files(0, 2));
+    EXPECT_EQ(panel->items().size(), 2u);
+}
+
 // d.txt is written after c.txt in the same second: of the two, the older c.txt shows first,
 // however often the rows are sorted.
 TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLastAndTiesOldestFirst) {
