@@ -103,18 +103,29 @@ public:
     std::function<void()> afterSend;
 };
 
-// Unblocking messages must not be followed by the blocking announcement it replaced.
-TEST(GroupMemberAnnounce, APeriodicPassDuringANewAnnouncementNeverResendsTheOldOne) {
+// A present member whose transport runs the periodic pass right after a chosen send.
+class GroupMemberPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        member.SetSessionId(1);
+        ASSERT_TRUE(member.JoinSession("10.200.0.254", "225.2.1.1", 5000));
+        ASSERT_TRUE(member.Present());
+    }
+    void PassAfterNextSend() {
+        transport.afterSend = [this] { member.ProcessTimeout(1000); };
+    }
+
     std::vector<SentDatagram> sent;
-    auto owned = std::make_unique<PassAfterSendTransport>(sent);
+    std::unique_ptr<PassAfterSendTransport> owned = std::make_unique<PassAfterSendTransport>(sent);
     PassAfterSendTransport& transport = *owned;
-    CQueuedGroupMember member(std::move(owned));
-    member.SetSessionId(1);
-    ASSERT_TRUE(member.JoinSession("10.200.0.254", "225.2.1.1", 5000));
-    ASSERT_TRUE(member.Present());
+    CQueuedGroupMember member{std::move(owned)};
+};
+
+// Unblocking messages must not be followed by the blocking announcement it replaced.
+TEST_F(GroupMemberPassTest, APeriodicPassDuringANewAnnouncementNeverResendsTheOldOne) {
     const std::vector<uint8_t> blocked{1, 0, 0, 0, 1}, unblocked{1, 0, 0, 0, 0};
     ASSERT_TRUE(member.Announce(blocked, true));
-    transport.afterSend = [&] { member.ProcessTimeout(1000); };
+    PassAfterNextSend();
     ASSERT_TRUE(member.Announce(unblocked, true));
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1].bytes, Datagram(kGroupTagAnnounce, 1, unblocked));
@@ -123,17 +134,10 @@ TEST(GroupMemberAnnounce, APeriodicPassDuringANewAnnouncementNeverResendsTheOldO
 }
 
 // A report heard after the logout would tell the teacher the student is back.
-TEST(GroupMemberAnnounce, APeriodicPassDuringTheLogoutSendsNothingAfterIt) {
-    std::vector<SentDatagram> sent;
-    auto owned = std::make_unique<PassAfterSendTransport>(sent);
-    PassAfterSendTransport& transport = *owned;
-    CQueuedGroupMember member(std::move(owned));
-    member.SetSessionId(1);
-    ASSERT_TRUE(member.JoinSession("10.200.0.254", "225.2.1.1", 5000));
-    ASSERT_TRUE(member.Present());
+TEST_F(GroupMemberPassTest, APeriodicPassDuringTheLogoutSendsNothingAfterIt) {
     const std::vector<uint8_t> report{1, 0, 0, 0, 0};
     ASSERT_TRUE(member.Announce(report, true));
-    transport.afterSend = [&] { member.ProcessTimeout(1000); };
+    PassAfterNextSend();
     ASSERT_TRUE(member.Logout());
     ASSERT_EQ(sent.size(), 2u) << "an announcement followed the logout";
     EXPECT_EQ(sent[1].bytes, Datagram(kGroupTagLogout, 1, {}));
