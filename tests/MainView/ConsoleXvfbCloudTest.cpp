@@ -470,11 +470,16 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight)))
         << "the logout never reached the login\n"
         << demo->output.log();
-    const QImage again = driver().waitForStill(kPatienceMs);
+    // The login slides in: compared once it has come to rest where it first showed, which an
+    // empty field allows and a kept password never does.
     const QRect passwordHalf(kWidth / 2 - 150, plateMiddle + 5, 300,
                              runs[0].second - plateMiddle - 10);
-    EXPECT_EQ(WindowDriver::differingPixels(login, again, passwordHalf, 16), 0u)
-        << "the password field is not empty after the logout";
+    const QImage again = driver().waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::differingPixels(login, shot, passwordHalf, 16) == 0;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(again.isNull()) << "the password field is not empty after the logout";
     expectSnapshotRegions(again, "console-xvfb-cloud-after-logout",
                           {QRect(0, kHeight - 100, kWidth, 100), passwordHalf});
 
