@@ -188,7 +188,7 @@ bool ClassroomUITest::logInStudents(size_t count) {
     for (size_t k = 0; k < count; ++k) m_live->group(k).LogIn();
     // The facade shows a login as it greets the student; the student's receive thread may take
     // the greeting a while later, and until then it knows no teacher to write to.
-    return waitUntil([&] {
+    const bool reached = waitUntil([&] {
         for (size_t k = 0; k < count; ++k) {
             MemberInfo* m = member(k);
             if (!m || !m->bLoggedIn() ||
@@ -197,6 +197,17 @@ bool ClassroomUITest::logInStudents(size_t count) {
         }
         return true;
     });
+    // Which half never came (the console's login, or the student's greeting) tells where to look.
+    for (size_t k = 0; !reached && k < count; ++k) {
+        MemberInfo* m = member(k);
+        ADD_FAILURE() << LiveClass::studentName(k) << ": "
+                      << (!m               ? "no member"
+                          : m->bLoggedIn() ? "logged in"
+                                           : "not logged in")
+                      << ", greetings " << greetings[k] << " before the login, "
+                      << m_live->group(k).Received(cmdword::kGreeting) << " now";
+    }
+    return reached;
 }
 
 bool ClassroomUITest::sendThumbnail(size_t k) {
