@@ -32,31 +32,28 @@ std::vector<int> RowsWithoutText(const QImage& shot, QRect area, int rows, int h
     return blank;
 }
 
+// The requests panel's list, inset 10 in the page right of the menu and 5 in the panel; its rows
+// are 50 high.
+const QRect kRequestRows(kMenuColumn.right() + 1 + 15, kHeader.bottom() + 1 + 15, 500,
+                         static_cast<int>(kStudents) * 50);
+
 // Every student asks to submit when the collection starts: the requests panel lists each
 // request with the student's name and file, as a teacher sees it in the window.
 TEST_F(ConsoleXvfbMenu, TheRequestsPanelShowsEveryPendingRequest) {
     const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
-    const MenuFunction& collection = kMenuFunctions[3];
-    const auto at = entry(collection);
-    ASSERT_TRUE(at);
-    ASSERT_TRUE(driver().click(*at));
-    ASSERT_TRUE(demo->output.waitFor("asked to submit", kStudents, kPatienceMs))
-        << demo->output.log();
-    // The panel's list, inset 10 in the page right of the menu and 5 in the panel; its rows
-    // are 50 high. Each request shows its student's name in its row once it has arrived.
-    const QRect rows(kMenuColumn.right() + 1 + 15, kHeader.bottom() + 1 + 15, 500,
-                     static_cast<int>(kStudents) * 50);
+    startCollection(*demo);
+    // Each request shows its student's name in its row once it has arrived.
     std::vector<int> blank;
     const QImage shown = driver().waitUntil(
         [&](const QImage& shot) {
-            blank = RowsWithoutText(shot, rows, static_cast<int>(kStudents), 50);
+            blank = RowsWithoutText(shot, kRequestRows, static_cast<int>(kStudents), 50);
             return blank.empty();
         },
         kPatienceMs);
     EXPECT_FALSE(shown.isNull()) << blank.size() << " of the request rows show no text";
-    expectSnapshotRegions(driver().waitForStill(kPatienceMs, rows), "console-xvfb-file-requests",
-                          {kSteadyMenu});
+    expectSnapshotRegions(driver().waitForStill(kPatienceMs, kRequestRows),
+                          "console-xvfb-file-requests", {kSteadyMenu});
     demo->stop();
 }
 
@@ -110,22 +107,16 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
     opener.records();
     const std::unique_ptr<Child> demo = startDemo({"--journal"});
     ASSERT_TRUE(demo);
-    const MenuFunction& collection = kMenuFunctions[3];
-    const auto at = entry(collection);
-    ASSERT_TRUE(at);
-    ASSERT_TRUE(driver().click(*at));
-    ASSERT_TRUE(demo->output.waitFor("asked to submit", kStudents, kPatienceMs))
-        << demo->output.log();
-    const QRect rows(kMenuColumn.right() + 1 + 15, kHeader.bottom() + 1 + 15, 500,
-                     static_cast<int>(kStudents) * 50);
-    ASSERT_FALSE(
-        driver()
-            .waitUntil(
-                [&](const QImage& shot) {
-                    return RowsWithoutText(shot, rows, static_cast<int>(kStudents), 50).empty();
-                },
-                kPatienceMs)
-            .isNull())
+    startCollection(*demo);
+    ASSERT_FALSE(driver()
+                     .waitUntil(
+                         [&](const QImage& shot) {
+                             return RowsWithoutText(shot, kRequestRows, static_cast<int>(kStudents),
+                                                    50)
+                                 .empty();
+                         },
+                         kPatienceMs)
+                     .isNull())
         << "the requests never showed";
     // The panel slides in: Accept all once its bar is at rest; a press the slide took is
     // pressed again (a press after the panel went falls on Allow, which changes nothing).

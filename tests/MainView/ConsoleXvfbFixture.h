@@ -214,6 +214,14 @@ protected:
         expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn), f.snapshot,
                               {kSteadyMenu});
     }
+    // Starts file collection and waits until every demo student has asked to submit.
+    void startCollection(Child& demo) {
+        const auto at = entry(kMenuFunctions[3]);
+        ASSERT_TRUE(at);
+        ASSERT_TRUE(driver().click(*at));
+        ASSERT_TRUE(demo.output.waitFor("asked to submit", kStudents, kPatienceMs))
+            << demo.output.log();
+    }
     // Presses the entry again: it turns off and the core reports the stop.
     void stopWithEntry(Child& demo, const MenuFunction& f, QPoint at) {
         const size_t stopped = demo.output.count("function stopped");
