@@ -15,7 +15,7 @@ if(CLASSROOM_SANITIZE)
 endif()
 
 # Precompiled headers: most of a file's compile time is spent parsing the standard, GoogleTest
-# and Qt headers, so each target with a few files parses them once (cmake/pch).
+# and Qt headers, so a set of them is parsed once for the build (cmake/pch).
 option(CLASSROOM_PCH "Precompile the common headers of each target" ON)
 if(CLASSROOM_PCH)
   # Whatever links Qt is compiled position-independent (Qt asks for it); everything else follows,
@@ -27,26 +27,11 @@ if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# classroom_precompile(<target> Qt|QtTest): a precompiled set of the target's own, for the few
-# whose set holds more than the shared ones.
-function(classroom_precompile target kind)
-  if(NOT CLASSROOM_PCH)
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-  list(LENGTH sources count)
-  if(count LESS 3)
-    return()  # parsing the set once costs about what it saves on one or two files
-  endif()
-  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS
-    "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
-endfunction()
-
 # Precompiled sets shared across targets: targets with the same flags can use one set, parsed
-# once for the build instead of once a target (about a tenth of a cold build). Each host is a
-# one-file target made at the top folder, so it carries only the build's own flags plus those
-# named here; a target may add definitions of its own, never remove one.
+# once for the build instead of once a target. Each host is a one-file target made at the top
+# folder, so it carries only the build's own flags plus those named here; a target may add
+# definitions of its own, never remove one. Each set has a twin with Qt (its GUI and widget
+# headers, without Qt's keywords) for the targets that link Qt (classroom_pch_pick_qt()).
 #   classroom_std_pch        libraries
 #   classroom_std_pch_quick  libraries of folders compiled with the quick flags
 #   classroom_test_pch       test programs
@@ -54,9 +39,16 @@ function(classroom_pch_host name kind)
   add_library(${name} OBJECT ${CLASSROOM_ROOT}/cmake/pch/PchHost.cpp)
   set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS
     "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+  if(NOT CLASSROOM_CORE_ONLY)
+    add_library(${name}_qt OBJECT ${CLASSROOM_ROOT}/cmake/pch/PchHost.cpp)
+    set_property(TARGET ${name}_qt PROPERTY PRECOMPILE_HEADERS
+      "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/Qt${kind}.h>")
+    target_link_libraries(${name}_qt PRIVATE Qt6::Widgets)
+    target_compile_definitions(${name}_qt PRIVATE QT_NO_KEYWORDS)
+  endif()
 endfunction()
 
-# classroom_pch_hosts(): called once, at the top folder, after GoogleTest is found.
+# classroom_pch_hosts(): called once, at the top folder, after GoogleTest and Qt are found.
 function(classroom_pch_hosts)
   if(NOT CLASSROOM_PCH)
     return()
@@ -64,18 +56,74 @@ function(classroom_pch_hosts)
   classroom_pch_host(classroom_std_pch Std)
   if(CLASSROOM_QUICK_COMPILE_FLAGS)
     classroom_pch_host(classroom_std_pch_quick Std)
-    target_compile_options(classroom_std_pch_quick PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
+    foreach(host classroom_std_pch_quick classroom_std_pch_quick_qt)
+      if(TARGET ${host})
+        target_compile_options(${host} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
+      endif()
+    endforeach()
   endif()
   classroom_pch_host(classroom_test_pch Test)
-  target_link_libraries(classroom_test_pch PRIVATE GTest::gtest GTest::gmock)
-  classroom_test_program(classroom_test_pch)
+  foreach(host classroom_test_pch classroom_test_pch_qt)
+    if(TARGET ${host})
+      target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+      classroom_test_program(${host})
+    endif()
+  endforeach()
+  # Whether a target links Qt is known once every folder has made its targets.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL classroom_pch_pick_qt)
 endfunction()
 
 # classroom_reuse_pch(<target> <host>): the target uses the host's precompiled set.
 function(classroom_reuse_pch target host)
   if(CLASSROOM_PCH)
     set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
+    set_property(GLOBAL APPEND PROPERTY CLASSROOM_PCH_USERS ${target})
   endif()
+endfunction()
+
+# classroom_links_qt(<target> <out>): whether the target links Qt's GUI, itself or through the
+# libraries it links.
+function(classroom_links_qt target out)
+  set(queue ${target})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item IN_LIST seen OR NOT TARGET ${item})
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^Qt6::(Gui|Widgets)$")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(links ${item} LINK_LIBRARIES)
+    get_target_property(interface_links ${item} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      if(link)
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# classroom_pch_pick_qt(): every target that links Qt takes its set's twin with Qt.
+function(classroom_pch_pick_qt)
+  get_property(users GLOBAL PROPERTY CLASSROOM_PCH_USERS)
+  foreach(target IN LISTS users)
+    get_target_property(host ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(TARGET ${host}_qt)
+      classroom_links_qt(${target} links_qt)
+      if(links_qt)
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host}_qt)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # Source root for includes: headers are included as "Library/LibComm/Log.h".
@@ -86,10 +134,9 @@ set(CLASSROOM_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 # file-local names clash with a neighbour's are listed in cmake/UnitySkips.cmake.
 set(CLASSROOM_UNITY_LIBRARIES 0 CACHE STRING "Library files batched per compile (0: one compile each)")
 
-# classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...] [PCH Qt])
-# PCH: a precompiled set of its own (cmake/pch) instead of the libraries' shared one.
+# classroom_library(<name> SOURCES ... [LINKS ...] [PRIVATE_LINKS ...])
 function(classroom_library name)
-  cmake_parse_arguments(ARG "" "PCH" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()  # a folder whose first files are still being written
   endif()
@@ -97,9 +144,7 @@ function(classroom_library name)
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   get_directory_property(folder_options COMPILE_OPTIONS)
-  if(ARG_PCH)
-    classroom_precompile(${name} ${ARG_PCH})
-  elseif(CLASSROOM_QUICK_COMPILE_FLAGS AND "${CLASSROOM_QUICK_COMPILE_FLAGS}" IN_LIST folder_options)
+  if(CLASSROOM_QUICK_COMPILE_FLAGS AND "${CLASSROOM_QUICK_COMPILE_FLAGS}" IN_LIST folder_options)
     classroom_reuse_pch(${name} classroom_std_pch_quick)
   else()
     classroom_reuse_pch(${name} classroom_std_pch)
@@ -122,12 +167,19 @@ set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one
 # Compile flags for the test programs' own code alone. The CI build leaves out their debug
 # information and fuzzing coverage, which costs about a third of their compile time and serves
 # nothing there: test code is never fuzzed, and a sanitizer report still names its functions.
+# It also leaves out the undefined-behaviour checks, another third: they guard the product's
+# code, whose every library keeps them, and the address checks stay in both.
 set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs' own code")
 
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
 function(classroom_test_program target)
   target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS}
     ${CLASSROOM_TEST_COMPILE_FLAGS})
+  get_target_property(own_set ${target} PRECOMPILE_HEADERS)
+  get_target_property(shared_set ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT own_set AND NOT shared_set)
+    classroom_reuse_pch(${target} classroom_test_pch)
+  endif()
   if(CLASSROOM_UNITY_TESTS GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_TESTS})
@@ -150,7 +202,6 @@ function(classroom_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
-  classroom_reuse_pch(${name} classroom_test_pch)
   classroom_test_program(${name})
   if(ARG_SUITE_EACH_PROCESS)
     classroom_add_suites(${name} LABEL ${ARG_LABEL} SUITE_EACH_PROCESS)

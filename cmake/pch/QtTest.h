@@ -1,4 +1,4 @@
 // Suites of the drawing and view layers: Qt, GoogleTest and the standard headers.
 #pragma once
-#include "Qt.h"
+#include "QtStd.h"
 #include "Test.h"
