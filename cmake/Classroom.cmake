@@ -27,22 +27,26 @@ if(CLASSROOM_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 endif()
 
-# Precompiled sets shared across targets: targets with the same flags can use one set, parsed
-# once for the build instead of once a target. Each host is a one-file target made at the top
-# folder, so it carries only the build's own flags plus those named here; a target may add
-# definitions of its own, never remove one. Each set has a twin with Qt (its GUI and widget
-# headers, without Qt's keywords) for the targets that link Qt (classroom_pch_pick_qt()).
-#   classroom_std_pch        libraries
-#   classroom_std_pch_quick  libraries of folders compiled with the quick flags
-#   classroom_test_pch       test programs
+# Precompiled sets shared across targets: a set is parsed once for the build, and every target
+# compiled with the same options as its host uses it (classroom_pch_pick()). Each host is a
+# one-file target made at the top folder, so it carries only the build's own options plus those
+# named here; a target may add definitions of its own, never remove one. Each set has a twin with
+# Qt (its GUI and widget headers, without Qt's keywords) for the targets that link Qt.
+#   classroom_std_pch        libraries, tools
+#   classroom_std_pch_quick  folders compiled with the quick flags
+#   classroom_test_pch       test programs (classroom_test_program())
+#   classroom_fuzz_pch       fuzz targets
 function(classroom_pch_host name kind)
   add_library(${name} OBJECT ${CLASSROOM_ROOT}/cmake/pch/PchHost.cpp)
   set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS
     "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/${kind}.h>")
+  target_compile_options(${name} PRIVATE ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY CLASSROOM_PCH_HOSTS ${name})
   if(NOT CLASSROOM_CORE_ONLY)
     add_library(${name}_qt OBJECT ${CLASSROOM_ROOT}/cmake/pch/PchHost.cpp)
     set_property(TARGET ${name}_qt PROPERTY PRECOMPILE_HEADERS
       "$<$<COMPILE_LANGUAGE:CXX>:${CLASSROOM_ROOT}/cmake/pch/Qt${kind}.h>")
+    target_compile_options(${name}_qt PRIVATE ${ARGN})
     target_link_libraries(${name}_qt PRIVATE Qt6::Widgets)
     target_compile_definitions(${name}_qt PRIVATE QT_NO_KEYWORDS)
   endif()
@@ -55,30 +59,30 @@ function(classroom_pch_hosts)
   endif()
   classroom_pch_host(classroom_std_pch Std)
   if(CLASSROOM_QUICK_COMPILE_FLAGS)
-    classroom_pch_host(classroom_std_pch_quick Std)
-    foreach(host classroom_std_pch_quick classroom_std_pch_quick_qt)
-      if(TARGET ${host})
-        target_compile_options(${host} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS})
-      endif()
-    endforeach()
+    classroom_pch_host(classroom_std_pch_quick Std ${CLASSROOM_QUICK_COMPILE_FLAGS})
   endif()
-  classroom_pch_host(classroom_test_pch Test)
+  classroom_pch_host(classroom_test_pch Test ${CLASSROOM_QUICK_COMPILE_FLAGS}
+    ${CLASSROOM_TEST_COMPILE_FLAGS})
   foreach(host classroom_test_pch classroom_test_pch_qt)
     if(TARGET ${host})
       target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
-      classroom_test_program(${host})
     endif()
   endforeach()
-  # Whether a target links Qt is known once every folder has made its targets.
-  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL classroom_pch_pick_qt)
+  if(CLASSROOM_FUZZ)
+    classroom_pch_host(classroom_fuzz_pch Std -fsanitize=fuzzer)
+  endif()
+  # The targets and what they link are known once every folder has made its own.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL classroom_pch_pick)
 endfunction()
 
-# classroom_reuse_pch(<target> <host>): the target uses the host's precompiled set.
-function(classroom_reuse_pch target host)
-  if(CLASSROOM_PCH)
-    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
-    set_property(GLOBAL APPEND PROPERTY CLASSROOM_PCH_USERS ${target})
+# classroom_compile_options(<target> <out>): the target's compile options, each once.
+function(classroom_compile_options target out)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    set(options "")
   endif()
+  list(REMOVE_DUPLICATES options)
+  set(${out} "${options}" PARENT_SCOPE)
 endfunction()
 
 # classroom_links_qt(<target> <out>): whether the target links Qt's GUI, itself or through the
@@ -112,17 +116,44 @@ function(classroom_links_qt target out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# classroom_pch_pick_qt(): every target that links Qt takes its set's twin with Qt.
-function(classroom_pch_pick_qt)
-  get_property(users GLOBAL PROPERTY CLASSROOM_PCH_USERS)
-  foreach(target IN LISTS users)
-    get_target_property(host ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(TARGET ${host}_qt)
-      classroom_links_qt(${target} links_qt)
-      if(links_qt)
-        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host}_qt)
-      endif()
+# classroom_targets_in(<folder> <out>): the targets made in the folder and the folders under it.
+function(classroom_targets_in folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    classroom_targets_in(${subfolder} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# classroom_pch_pick(): each target with C++ files and no set of its own takes the set whose
+# host has its options, the twin with Qt when it links Qt.
+function(classroom_pch_pick)
+  get_property(hosts GLOBAL PROPERTY CLASSROOM_PCH_HOSTS)
+  foreach(host IN LISTS hosts)
+    classroom_compile_options(${host} options_${host})
+  endforeach()
+  classroom_targets_in(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own_set ${target} PRECOMPILE_HEADERS)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY" OR own_set OR NOT sources)
+      continue()
     endif()
+    classroom_compile_options(${target} options)
+    foreach(host IN LISTS hosts)
+      if(options STREQUAL options_${host})
+        classroom_links_qt(${target} links_qt)
+        if(links_qt AND TARGET ${host}_qt)
+          set(host ${host}_qt)
+        endif()
+        set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${host})
+        break()
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
@@ -143,12 +174,6 @@ function(classroom_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CLASSROOM_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  get_directory_property(folder_options COMPILE_OPTIONS)
-  if(CLASSROOM_QUICK_COMPILE_FLAGS AND "${CLASSROOM_QUICK_COMPILE_FLAGS}" IN_LIST folder_options)
-    classroom_reuse_pch(${name} classroom_std_pch_quick)
-  else()
-    classroom_reuse_pch(${name} classroom_std_pch)
-  endif()
   if(CLASSROOM_UNITY_LIBRARIES GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_LIBRARIES})
@@ -175,11 +200,6 @@ set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test program
 function(classroom_test_program target)
   target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS}
     ${CLASSROOM_TEST_COMPILE_FLAGS})
-  get_target_property(own_set ${target} PRECOMPILE_HEADERS)
-  get_target_property(shared_set ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  if(NOT own_set AND NOT shared_set)
-    classroom_reuse_pch(${target} classroom_test_pch)
-  endif()
   if(CLASSROOM_UNITY_TESTS GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_TESTS})
