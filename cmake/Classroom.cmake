@@ -127,8 +127,8 @@ function(classroom_targets_in folder out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# classroom_pch_pick(): each target with C++ files and no set of its own takes the set whose
-# host has its options, the twin with Qt when it links Qt.
+# classroom_pch_pick(): each target with C++ files, no C files and no set of its own takes the
+# set whose host has its options, the twin with Qt when it links Qt.
 function(classroom_pch_pick)
   get_property(hosts GLOBAL PROPERTY CLASSROOM_PCH_HOSTS)
   foreach(host IN LISTS hosts)
@@ -139,8 +139,12 @@ function(classroom_pch_pick)
     get_target_property(type ${target} TYPE)
     get_target_property(own_set ${target} PRECOMPILE_HEADERS)
     get_target_property(sources ${target} SOURCES)
+    set(c_sources ${sources})
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY" OR own_set OR NOT sources)
+    list(FILTER c_sources INCLUDE REGEX "\\.c$")
+    # A set serves C++ only, and CMake asks a target with C files for one of C too.
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY" OR own_set OR NOT sources
+       OR c_sources)
       continue()
     endif()
     classroom_compile_options(${target} options)
