@@ -1,19 +1,14 @@
 #include "Library/LibSmb/LocalName.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "Library/LibSmb/NoReplaceRename.h"
+
 namespace smb {
 
 namespace {
-
-constexpr const char* kPartialMark = ".part-";
-constexpr size_t kPartialMarkSize = 6;
-constexpr size_t kPartialSuffixSize = kPartialMarkSize + 6;  // the mark and mkostemp's Xs
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -77,17 +72,7 @@ bool renameInPlace(const std::string& path, const std::string& newName) {
         errno = EINVAL;
         return false;
     }
-    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
-}
-
-std::string partialDownloadTemplate(const std::string& name) {
-    const size_t room = kLocalNameCap - 1 - kPartialSuffixSize;
-    return "." + name.substr(0, room) + kPartialMark + "XXXXXX";
-}
-
-bool isPartialDownloadName(const std::string& name) {
-    return name.size() > 1 + kPartialSuffixSize && name.front() == '.' &&
-           name.compare(name.size() - kPartialSuffixSize, kPartialMarkSize, kPartialMark) == 0;
+    return renameNoReplace(path, *target);
 }
 
 }  // namespace smb

@@ -22,13 +22,8 @@ std::optional<std::string> sanitizeLocalName(const std::string& raw);
 std::optional<std::string> localPathInside(const std::string& folder, const std::string& rawName);
 
 // Renames the item at `path` to `newName` in the same folder, refusing an existing target;
-// false (errno set) when the name is refused or the call fails. Nothing is copied.
+// false (errno set) when the name is refused or the call fails. Nothing is copied, on
+// file systems without the kernel's no-replace rename too.
 bool renameInPlace(const std::string& path, const std::string& newName);
-
-// The hidden name a download is written under until it is complete: "." + the name (cut to
-// fit one component) + ".part-XXXXXX", the Xs left for mkostemp. Whatever a crash leaves under
-// such a name is no download: the download folder's listings skip it.
-std::string partialDownloadTemplate(const std::string& name);
-bool isPartialDownloadName(const std::string& name);
 
 }  // namespace smb

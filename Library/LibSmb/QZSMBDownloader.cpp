@@ -1,8 +1,5 @@
 #include "Library/LibSmb/QZSMBDownloader.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +10,8 @@
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/LocalName.h"
+#include "Library/LibSmb/NoReplaceRename.h"
+#include "Library/LibSmb/PartialDownloadFile.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
@@ -54,26 +53,28 @@ bool QZSMBDownloader::openLocalFile() {
         ORV_LOG(1, kLogModule, "the local file %s exists", target.c_str());
         return false;
     }
-    std::string tmpl =
-        (target.parent_path() / smb::partialDownloadTemplate(target.filename().string())).string();
-    m_localFd = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (m_localFd < 0) {
+    std::optional<smb::PartialDownloadFile> partial = smb::createPartialDownloadFile(target);
+    if (!partial) {
         ORV_LOG(1, kLogModule, "cannot make the local file %s (errno:%d)", target.c_str(), errno);
         return false;
     }
-    ::fchmod(m_localFd, 0644);  // mkostemp's 0600 is no download's mode
-    m_writePath = tmpl;
+    m_localFd = partial->fd;
+    m_writePath = std::move(partial->path);
     return true;
 }
 
 // The complete file takes its name; without `overwrite` a file that appeared there meanwhile
-// is kept and the download ends as interrupted.
+// is kept and the download ends as interrupted. Its bytes are on the disk first, so a power
+// cut never leaves a short file under the name.
 bool QZSMBDownloader::placeLocalFile() {
-    const int flags = m_overwrite ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, m_writePath.c_str(), AT_FDCWD, m_savePath.c_str(), flags) == 0)
-        return true;
-    ORV_LOG(1, kLogModule, "cannot place %s (errno:%d)", m_savePath.c_str(), errno);
-    return false;
+    if (::fsync(m_localFd) != 0) {
+        ORV_LOG(1, kLogModule, "cannot store %s (errno:%d)", m_savePath.c_str(), errno);
+        return false;
+    }
+    const bool placed = m_overwrite ? ::rename(m_writePath.c_str(), m_savePath.c_str()) == 0
+                                    : smb::renameNoReplace(m_writePath, m_savePath);
+    if (!placed) ORV_LOG(1, kLogModule, "cannot place %s (errno:%d)", m_savePath.c_str(), errno);
+    return placed;
 }
 
 bool QZSMBDownloader::start() {
@@ -146,17 +147,16 @@ void QZSMBDownloader::transfer() {
 
 bool QZSMBDownloader::stop() {
     ORV_LOG(3, kLogModule, "download stop");
+    // The partial file stays open, and so locked, until it is placed or removed.
     if (m_localFd >= 0) {
-        if (::close(m_localFd) != 0) intermit();
-        m_localFd = -1;
-    }
-    if (!m_writePath.empty()) {
         if (!m_stopImmediately.load() && !placeLocalFile()) intermit();
         if (m_stopImmediately.load()) {
             bool removed = ::unlink(m_writePath.c_str()) == 0;
             ORV_LOG(3, kLogModule, removed ? "临时文件已删除 %s" : "临时文件删除失败 %s",
                     std::filesystem::path(m_writePath).filename().c_str());
         }
+        ::close(m_localFd);
+        m_localFd = -1;
         m_writePath.clear();
     }
     if (m_smbFile) {

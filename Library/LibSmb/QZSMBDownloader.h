@@ -7,10 +7,12 @@
 // download queue (every report blocks the transfer on main).
 //
 // The local side never touches a file it did not make: the data goes to a hidden partial file
-// beside the save path (smb::partialDownloadTemplate), which takes the save path's name only
-// when the transfer is complete. Without `overwrite` an existing file makes start fail, and
-// one that appears meanwhile is kept (the transfer ends as interrupted); with `overwrite` the
-// complete file replaces it. On interruption only the partial file is removed.
+// beside the save path (smb::createPartialDownloadFile), which takes the save path's name only
+// once the transfer is complete and stored, by a rename that never replaces
+// (smb::renameNoReplace), on file systems without the kernel's no-replace rename too. Without
+// `overwrite` an existing file makes start fail, and one that appears meanwhile is kept (the
+// transfer ends as interrupted); with `overwrite` the complete file replaces it. On
+// interruption only the partial file is removed.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"

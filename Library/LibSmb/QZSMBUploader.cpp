@@ -11,6 +11,7 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
+#include "Library/LibSmb/TransferNames.h"
 #include "Platform/Foundation/UUID.h"
 
 namespace {
@@ -26,7 +27,8 @@ bool QZSMBUploader::start() {
     if (!m_manager || !m_manager->beginTransfer()) return false;
     const std::string name = smb::decodePathComponent(smb::lastComponent(m_filePathInServer));
     m_tempURL = smb::childURL(smb::parentURL(m_filePathInServer),
-                              "." + name + ".upload-" + NSUUID::UUID()->UUIDString().substr(0, 8));
+                              smb::uploadTemporaryName(name, NSUUID::UUID()->UUIDString().substr(
+                                                                 0, smb::kUploadSuffixSize)));
     m_smbFile = m_manager->createFileExclusive(m_tempURL);
     if (!m_smbFile) {
         ORV_LOG(1, kLogModule, "Create file failed!!! %d", errno);

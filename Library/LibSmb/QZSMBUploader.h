@@ -6,11 +6,12 @@
 // start/intermit/setters: main queue. The upload and stop: the upload queue or the asset
 // source's thread. Delegate calls: main queue; the main queue must never wait for an upload.
 //
-// The data goes to a temporary file in the target's folder, renamed to the target only on
-// success, so an interrupted replace keeps the original; on failure only the temporary file is
-// deleted. Without `overwrite` an existing target (found when the upload ends) is kept and the
-// upload ends as interrupted. A local file that ends before `totalSize` ends as interrupted
-// too; one that goes on past it is sent whole.
+// The data goes to a temporary file in the target's folder (smb::uploadTemporaryName), renamed
+// to the target only on success, so an interrupted replace keeps the original; on failure only
+// the temporary file is deleted. It is open without sharing deletion while the upload runs, so
+// no sweep of leftovers can remove it. Without `overwrite` an existing target (found when the
+// upload ends) is kept and the upload ends as interrupted. A local file that ends before
+// `totalSize` ends as interrupted too; one that goes on past it is sent whole.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"

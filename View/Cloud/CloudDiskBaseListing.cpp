@@ -5,6 +5,7 @@
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbUrl.h"
+#include "Library/LibSmb/TransferNames.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
@@ -23,6 +24,21 @@ Items shownEntries(const Items& listed) {
             shown.push_back(item);
     }
     return shown;
+}
+
+// An upload's temporary file is no entry of its folder: hidden, and removed unless an upload
+// still has it open (uploads open their files without sharing deletion, so the server refuses
+// to remove one in use): what a server or a console that died mid-upload left. Worker only.
+std::optional<Items> withoutUploadTemporaries(QZSMBManager& manager, std::optional<Items> items) {
+    if (!items) return items;
+    Items kept;
+    for (fnd::Ref<QZSMBItem>& item : *items) {
+        if (item->type() == QZSMBItem::kFile && smb::isUploadTemporaryName(item->name()))
+            manager.deleteItemError(item.get(), nullptr);
+        else
+            kept.push_back(std::move(item));
+    }
+    return kept;
 }
 
 int64_t sizeOf(const QZSMBItem& item) { return item.stat() ? item.stat()->size : 0; }
@@ -74,7 +90,9 @@ void CloudDiskBaseMainView::openRootDir() {
     CommonUtilsUI::showActivityIndicator(this);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
     m_session->run<std::optional<Items>>(
-        [](QZSMBManager& manager) { return manager.fetchContents(); },
+        [](QZSMBManager& manager) {
+            return withoutUploadTemporaries(manager, manager.fetchContents());
+        },
         [weak](std::optional<Items> items) {
             auto self = weak.lock();
             if (!self) return;
@@ -96,7 +114,7 @@ void CloudDiskBaseMainView::openPath(const std::string& url) {
         [url](QZSMBManager& manager) {
             fnd::Ref<NSError> error;
             auto items = manager.openSMBDirectoryError(url, &error);
-            return error ? std::nullopt : items;
+            return error ? std::nullopt : withoutUploadTemporaries(manager, std::move(items));
         },
         [weak](std::optional<Items> items) {
             auto self = weak.lock();

@@ -4,7 +4,8 @@
 // button. Never used alone: SMBFileBrowseMainView picks the share, the credentials and the
 // tabs. The SMB work runs on the session's worker queue behind the activity indicator; the
 // results come back on the main queue in the order asked. Every URL is built from raw names
-// with smb::childURL; listed entries whose names hold "/" or NUL are dropped. The selection is
+// with smb::childURL; listed entries whose names hold "/" or NUL are dropped, and uploads'
+// temporary files are hidden (those no upload holds are removed). The selection is
 // kept as row numbers of the current list and mapped again by path whenever the list is sorted
 // or read again; what is gone is unticked.
 // Leaving the browser asks running transfers to stop and closes the session without waiting.

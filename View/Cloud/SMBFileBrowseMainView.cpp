@@ -9,6 +9,7 @@
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/SMBFileMgrCenter.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ SMBFileBrowseMainView* SMBFileBrowseMainView::init() {
         make.width().equalTo(size.width);
         make.height().equalTo(size.height);
     });
+    // What a download cut short by a crash left in the download folder goes.
+    SMBFileMgrCenter::removeLeftPartialDownloads(
+        DataCenter::sharedInstance().getAccountName().value_or(""));
     if (isTeacher()) startSamba();
     observeDiskStatus();
     return this;

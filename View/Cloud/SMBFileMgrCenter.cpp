@@ -10,6 +10,8 @@
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/LocalName.h"
+#include "Library/LibSmb/PartialDownloadFile.h"
+#include "Library/LibSmb/TransferNames.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
 
@@ -74,6 +76,11 @@ std::vector<fnd::Ref<FileBrowserItem>> SMBFileMgrCenter::getDownloadItem(
         if (!smb::isPartialDownloadName(it->path().filename().string()))
             if (fnd::Ref<FileBrowserItem> item = itemAt(it->path())) items.push_back(item);
     return items;
+}
+
+int SMBFileMgrCenter::removeLeftPartialDownloads(const std::string& account) {
+    const std::optional<std::string> folder = accountFolder(account);
+    return folder ? smb::removeUnheldPartialDownloads(*folder) : 0;
 }
 
 bool SMBFileMgrCenter::itemExistInPath(const std::string& path) {

@@ -25,6 +25,9 @@ public:
     // The entries of the account's folder in the file system's order, without downloads'
     // partial files; empty when the folder is missing, unreadable or the name is refused.
     static std::vector<fnd::Ref<FileBrowserItem>> getDownloadItem(const std::string& account);
+    // Removes the partial files in the account's folder that no running download holds (a
+    // crash left them); how many went.
+    static int removeLeftPartialDownloads(const std::string& account);
     static bool itemExistInPath(const std::string& path);
     // False when nothing is there; else removes the file or the whole folder. A failure's
     // cause goes to `why` when given.

@@ -1,8 +1,10 @@
 // The disk browser's transfers against a real smbd on loopback: download queues under free
 // local names that never touch an existing file, failures told while the queue goes on,
 // previews by kind, uploads with the same-name prompt, replace only when confirmed, cancel
-// keeping the remote original, a server that dies mid-transfer, and the upload chooser opened
-// from the tool bar with local files and photos.
+// keeping the remote original, a server that dies mid-transfer, what dead transfers left, and
+// the upload chooser opened from the tool bar with local files and photos.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -17,6 +19,7 @@
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
+#include "Library/LibSmb/PartialDownloadFile.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/String.h"
@@ -398,7 +401,7 @@ TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQue
         EXPECT_EQ(card->totalSize(), 32) << "in MB";
         // What a crash would leave now is no download: a hidden partial file, listed nowhere.
         ASSERT_EQ(namesIn(downloads()).size(), 1u);
-        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin.part-", 0), 0u);
+        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin:part-", 0), 0u);
         EXPECT_TRUE(SMBFileMgrCenter::getDownloadItem(kAccount).empty());
         tap(card->cancelBtn());
         EXPECT_FALSE(card->superview());
@@ -593,6 +596,40 @@ TEST_F(CloudDiskTransfers, AServerStoppedMidUploadIsToldAndTheQueueGoesOn) {
     // A server that died keeps the part it got, under the upload's temporary name only.
     for (const std::string& name : namesIn(own.diskFolder()))
         EXPECT_EQ(name.rfind(".first.bin.upload-", 0), 0u) << name;
+}
+
+// What transfers cut short by a crash or a dead server left goes when the browser opens or
+// lists the folder, except a partial file a running download holds; files that only look like
+// a transfer's are real files on both sides.
+TEST_F(CloudDiskTransfers, LeftoversOfDeadTransfersGoAndLookAlikesStay) {
+    fs::create_directories(downloads());
+    auto crashed = smb::createPartialDownloadFile(downloads() + "/lecture.mp4");
+    ASSERT_TRUE(crashed);
+    ::close(crashed->fd);  // the console that made it is gone
+    auto running = smb::createPartialDownloadFile(downloads() + "/clip.mp4");
+    ASSERT_TRUE(running);  // held like a download of another browser
+    writeFile(downloads() + "/.mine.part-2024ab", "mine");
+    writeFile(disk(".old.bin.upload-0123ABCD"), "part of an upload");
+    writeFile(disk(".notes.part-2024ab"), "real notes");
+    writeFile(disk(".notes.upload-0123abcd"), "real too");
+    ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
+
+    EXPECT_FALSE(fs::exists(crashed->path));
+    EXPECT_TRUE(fs::exists(running->path));
+    EXPECT_EQ(listedNames(),
+              (std::vector<std::string>{".notes.part-2024ab", ".notes.upload-0123abcd"}));
+    EXPECT_FALSE(fs::exists(disk(".old.bin.upload-0123ABCD")));
+
+    select({".notes.part-2024ab"});
+    m_browser->downloadAction(m_browser->toolBar()->downloadBtn());
+    ASSERT_TRUE(settle("the download", [&] { return m_browser->selectedIndexs().empty(); }));
+    EXPECT_EQ(readFile(downloads() + "/.notes.part-2024ab"), "real notes");
+    std::vector<std::string> local;
+    for (const auto& item : SMBFileMgrCenter::getDownloadItem(kAccount))
+        local.push_back(item->name.value_or(""));
+    std::sort(local.begin(), local.end());
+    EXPECT_EQ(local, (std::vector<std::string>{".mine.part-2024ab", ".notes.part-2024ab"}));
+    ::close(running->fd);
 }
 
 TEST_F(CloudDiskTransfers, TheUploadButtonOpensTheChooserThatClosesOnBackAndOnConfirm) {

@@ -43,7 +43,7 @@ TEST_F(SMBFileMgrCenterTest, ListsTheAccountFolderWithEachRecordsFields) {
 
     write(account() + "/a.txt", "12345");
     write(account() + "/.hidden", "h");
-    write(account() + "/.lecture.mp4.part-Ab12Cd", "a download cut short");  // no download
+    write(account() + "/.lecture.mp4:part-Ab12Cd", "a download cut short");  // no download
     fs::create_directories(account() + "/folder");
     // A sparse 3 GB file keeps its full size.
     const std::string big = account() + "/big.bin";
@@ -74,7 +74,7 @@ TEST_F(SMBFileMgrCenterTest, ListsTheAccountFolderWithEachRecordsFields) {
     EXPECT_EQ(folder->size, folderStat.st_size) << "the folder entry's own size";
     EXPECT_EQ(find(items, "big.bin")->size, 3221225472ll);
     EXPECT_TRUE(find(items, ".hidden"));
-    EXPECT_FALSE(find(items, ".lecture.mp4.part-Ab12Cd"));
+    EXPECT_FALSE(find(items, ".lecture.mp4:part-Ab12Cd"));
 
     // Account names that are no folder name list nothing and make no path.
     write(SMBFileMgrCenter::downloadFolder() + "/outside.txt", "o");

@@ -1,15 +1,19 @@
 // Local names from a server or a login: what is refused, what is mended, that a joined path
-// never leaves its folder (links included), and the in-place rename that never replaces.
+// never leaves its folder (links included), and the in-place rename that never replaces, on
+// file systems with and without the no-replace rename.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Library/LibSmb/LocalName.h"
+#include "tests/LibSmb/RenameStandIn.h"
 
 namespace {
 
@@ -31,6 +35,13 @@ protected:
     std::string outside() const { return m_root + "/outside"; }
     void touch(const std::string& path, const std::string& text = "x") {
         std::ofstream(path) << text;
+    }
+    std::vector<std::string> listed() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     std::string read(const std::string& path) {
         std::ifstream in(path);
@@ -93,35 +104,52 @@ TEST_F(LocalNameTest, JoinedPathsStayInsideTheirFolderThroughLinks) {
     EXPECT_FALSE(smb::localPathInside("", "a.txt"));
 }
 
+// The same on a file system without the no-replace rename (NFS, FUSE), with and without hard
+// links: nothing is replaced or copied, and nothing is left behind.
 TEST_F(LocalNameTest, RenameStaysInItsFolderAndNeverReplaces) {
-    const std::string a = folder() + "/a";
-    touch(a, "A");
-    touch(folder() + "/taken", "T");
+    for (const auto support : {smbtest::RenameSupport::Full, smbtest::RenameSupport::NoFlag,
+                               smbtest::RenameSupport::NoFlagNoLinks}) {
+        SCOPED_TRACE(static_cast<int>(support));
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        const int refusedBefore = smbtest::refusedFlaggedRenames();
+        smbtest::RenameSupportScope scope(support);
+        const std::string a = folder() + "/a";
+        touch(a, "A");
+        touch(folder() + "/taken", "T");
 
-    EXPECT_TRUE(smb::renameInPlace(a, "b"));
-    EXPECT_FALSE(fs::exists(a));
-    EXPECT_EQ(read(folder() + "/b"), "A") << "moved, not copied";
+        EXPECT_TRUE(smb::renameInPlace(a, "b"));
+        EXPECT_FALSE(fs::exists(a));
+        EXPECT_EQ(read(folder() + "/b"), "A") << "moved, not copied";
+        EXPECT_EQ(fs::hard_link_count(folder() + "/b"), 1u);
 
-    errno = 0;
-    EXPECT_FALSE(smb::renameInPlace(folder() + "/b", "taken"));
-    EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(read(folder() + "/taken"), "T");
-    EXPECT_EQ(read(folder() + "/b"), "A");
-
-    EXPECT_FALSE(smb::renameInPlace(folder() + "/b", "b")) << "its own name exists";
-    for (const char* hostile : {"../b", "..", "", "x/y"}) {
-        SCOPED_TRACE(hostile);
         errno = 0;
-        EXPECT_FALSE(smb::renameInPlace(folder() + "/b", hostile));
-        EXPECT_EQ(errno, EINVAL);
-    }
-    EXPECT_FALSE(smb::renameInPlace(folder() + "/missing", "c"));
-    EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(smb::renameInPlace(folder() + "/b", "taken"));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(read(folder() + "/taken"), "T");
+        EXPECT_EQ(read(folder() + "/b"), "A");
 
-    // A folder moves with everything in it.
-    fs::create_directories(folder() + "/dir/inner");
-    EXPECT_TRUE(smb::renameInPlace(folder() + "/dir", "dir2"));
-    EXPECT_TRUE(fs::is_directory(folder() + "/dir2/inner"));
+        EXPECT_FALSE(smb::renameInPlace(folder() + "/b", "b")) << "its own name exists";
+        for (const char* hostile : {"../b", "..", "", "x/y"}) {
+            SCOPED_TRACE(hostile);
+            errno = 0;
+            EXPECT_FALSE(smb::renameInPlace(folder() + "/b", hostile));
+            EXPECT_EQ(errno, EINVAL);
+        }
+        EXPECT_FALSE(smb::renameInPlace(folder() + "/missing", "c"));
+        EXPECT_EQ(errno, ENOENT);
+
+        // A folder moves with everything in it, and never onto another.
+        fs::create_directories(folder() + "/dir/inner");
+        fs::create_directories(folder() + "/other");
+        EXPECT_FALSE(smb::renameInPlace(folder() + "/dir", "other"));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_TRUE(smb::renameInPlace(folder() + "/dir", "dir2"));
+        EXPECT_TRUE(fs::is_directory(folder() + "/dir2/inner"));
+        EXPECT_EQ(listed(), (std::vector<std::string>{"b", "dir2", "other", "taken"}));
+        EXPECT_EQ(smbtest::refusedFlaggedRenames() > refusedBefore,
+                  support != smbtest::RenameSupport::Full);
+    }
 }
 
 }  // namespace

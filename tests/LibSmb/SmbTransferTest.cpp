@@ -1,15 +1,20 @@
 // Downloads and uploads against the real smbd: sizes around the chunk and piece sizes,
 // ordered progress and one final report on main, cancels from inside a report, existing
-// files left alone until success, smbd killed mid-transfer, and the asset source.
+// files left alone until success, on file systems without the no-replace rename too, smbd
+// killed mid-transfer, and the asset source.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include "Library/LibSmb/LocalName.h"
 #include "Library/LibSmb/SmbUrl.h"
+#include "Library/LibSmb/TransferNames.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "tests/LibSmb/RenameStandIn.h"
 #include "tests/LibSmb/SmbTestSupport.h"
 
 namespace smbtest {
@@ -129,17 +134,24 @@ TEST_F(SmbTransferTest, DownloadCancelledFromTheFirstReportRemovesOnlyItsOwnFile
     EXPECT_TRUE(folderNames(localRoot() + "/out").empty());
 }
 
-// A download only takes its name when complete: until then (a crash would leave exactly this)
-// the folder holds one hidden partial file that no listing counts as a download. A file that
-// appears under the name meanwhile is kept and the download ends interrupted.
+// A download only takes its name when complete and stored: until then (a crash would leave
+// exactly this) the folder holds one hidden partial file that no listing counts as a download.
+// A file that appears under the name meanwhile is kept and the download ends interrupted. The
+// same where the file system refuses the no-replace rename (NFS, FUSE), with or without hard
+// links.
 TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
     writeFile(testFolderLocal() + "/lecture.mp4", patternBytes(3 * kChunk, 6));
     const std::string folder = localRoot() + "/downloads";
     struct Row {
+        RenameSupport support;
         bool appears;  // another file takes the name while the download runs
     };
-    for (const Row row : {Row{false}, Row{true}}) {
-        SCOPED_TRACE(row.appears);
+    for (const Row row :
+         {Row{RenameSupport::Full, false}, Row{RenameSupport::Full, true},
+          Row{RenameSupport::NoFlag, false}, Row{RenameSupport::NoFlag, true},
+          Row{RenameSupport::NoFlagNoLinks, false}, Row{RenameSupport::NoFlagNoLinks, true}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.support) << " " << row.appears);
+        RenameSupportScope scope(row.support);
         std::filesystem::remove_all(folder);
         const std::string save = folder + "/lecture.mp4";
         auto r = fnd::make<Recorder>();
@@ -149,15 +161,67 @@ TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
             atFirstReport = folderNames(folder);
             if (row.appears) writeFile(save, patternBytes(10, 2));
         };
+        clearCallLog();
         ASSERT_TRUE(d->start());
         ASSERT_TRUE(waitForEnd(*r));
         ASSERT_EQ(atFirstReport.size(), 1u);
         EXPECT_TRUE(smb::isPartialDownloadName(atFirstReport[0])) << atFirstReport[0];
-        EXPECT_EQ(atFirstReport[0].rfind(".lecture.mp4.part-", 0), 0u) << atFirstReport[0];
+        EXPECT_EQ(atFirstReport[0].rfind(".lecture.mp4:part-", 0), 0u) << atFirstReport[0];
         EXPECT_EQ(folderNames(folder), std::vector<std::string>{"lecture.mp4"});
         EXPECT_EQ(r->finished, row.appears ? 0 : 1);
         EXPECT_EQ(readFile(save), row.appears ? patternBytes(10, 2) : patternBytes(3 * kChunk, 6));
+        // Stored before named: a power cut never leaves a short file under the name.
+        const std::vector<std::string> calls = callLog();
+        const auto synced = std::find(calls.begin(), calls.end(), "fsync");
+        EXPECT_NE(synced, calls.end());
+        EXPECT_EQ(std::find(calls.begin(), synced, "renameat2"), synced) << "named before stored";
     }
+}
+
+// Downloads get the mode any new file of the user gets.
+TEST_F(SmbTransferTest, ADownloadHonoursTheUmask) {
+    writeFile(testFolderLocal() + "/f.bin", patternBytes(10));
+    const mode_t before = ::umask(077);
+    auto r = fnd::make<Recorder>();
+    auto d = downloader("f.bin", r.get(), localRoot() + "/private/f.bin");
+    const bool started = d->start();
+    ::umask(before);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->finished, 1);
+    const auto perms = std::filesystem::status(localRoot() + "/private/f.bin").permissions();
+    EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// On a real user-space file system that refuses the no-replace rename (bindfs), where
+// available: the download finishes whole under its name.
+TEST_F(SmbTransferTest, ADownloadOntoAFuseMountFinishesWhole) {
+    if (std::system("command -v bindfs >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bindfs";
+    const std::string backing = localRoot() + "/backing";
+    const std::string mount = localRoot() + "/mount";
+    std::filesystem::create_directories(backing);
+    std::filesystem::create_directories(mount);
+    if (std::system(("timeout 20 bindfs " + backing + " " + mount + " >/dev/null 2>&1").c_str()) !=
+        0)
+        GTEST_SKIP() << "bindfs cannot mount here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() {
+            if (std::system(("timeout 20 fusermount -u " + path + " 2>/dev/null").c_str()) != 0)
+                ADD_FAILURE() << "cannot unmount " << path;
+        }
+    } unmount{mount};
+    writeFile(testFolderLocal() + "/lecture.mp4", patternBytes(3 * kChunk + 11, 4));
+    const int refusedBefore = refusedFlaggedRenames();
+    auto r = fnd::make<Recorder>();
+    auto d = downloader("lecture.mp4", r.get(), mount + "/lecture.mp4");
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->finished, 1);
+    EXPECT_EQ(r->interrupted, 0);
+    EXPECT_EQ(refusedFlaggedRenames(), refusedBefore) << "the mount itself refused the flag";
+    EXPECT_EQ(readFile(mount + "/lecture.mp4"), patternBytes(3 * kChunk + 11, 4));
+    EXPECT_EQ(folderNames(backing), std::vector<std::string>{"lecture.mp4"});
 }
 
 TEST_F(SmbTransferTest, ExistingLocalFileIsKeptUnlessOverwriteAndThenReplacedOnlyOnSuccess) {
@@ -282,11 +346,12 @@ TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
     EXPECT_EQ(folderNames(testFolderLocal()).size(), std::size(rows)) << "no temporary file stays";
 }
 
-// The bytes go up in large writes while the screen still hears of every 8,192-byte piece, in
+// The bytes go up in 1 MiB writes while the screen still hears of every 8,192-byte piece, in
 // order, each once it is on the server: during report i the server holds exactly the writes
-// up to the one that carried piece i.
+// up to the one that carried piece i. (The size is written out: uploads that fell back to
+// small writes would pass against the constant.)
 TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere) {
-    constexpr size_t kWrite = QZSMBUploader::kWriteSize;
+    constexpr size_t kWrite = 1024 * 1024;
     constexpr size_t kPiece = QZSMBUploader::kPieceSize;
     const size_t size = 2 * kWrite + 5;
     const std::string local = localRoot() + "/big.bin";
@@ -313,6 +378,52 @@ TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere)
         EXPECT_EQ(held[i], std::min(size, (i * kPiece / kWrite + 1) * kWrite)) << i;
     }
     EXPECT_EQ(readFile(testFolderLocal() + "/big.bin"), patternBytes(size, 8));
+}
+
+// An upload's temporary file is opened without sharing deletion: while the upload runs the
+// server refuses to remove it, to this client and to another, so a sweep of leftovers never
+// takes a running upload's file.
+TEST_F(SmbTransferTest, ARunningUploadsTemporaryFileCannotBeRemoved) {
+    const std::string local = localRoot() + "/big.bin";
+    writeFile(local, patternBytes(3 * 1024 * 1024, 5));
+    auto other = connectedManager(server().user().password);
+    ASSERT_TRUE(other);
+    auto r = fnd::make<Recorder>();
+    auto u = uploader("big.bin", r.get(), local, 3 * 1024 * 1024);
+    int refusals = 0;
+    r->onFirstProgress = [&] {
+        for (const std::string& name : folderNames(testFolderLocal())) {
+            if (!smb::isUploadTemporaryName(name)) continue;
+            auto temp = QZSMBItem::itemWithTypePathStat(
+                QZSMBItem::kFile, smb::childURL(testFolderURL(), name), std::nullopt);
+            for (QZSMBManager* client : {manager.get(), other.get()})
+                if (!client->deleteItemError(temp.get(), nullptr)) ++refusals;
+        }
+    };
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(r->finished, 1);
+    EXPECT_EQ(readFile(testFolderLocal() + "/big.bin"), patternBytes(3 * 1024 * 1024, 5));
+    other->disconnect();
+}
+
+// A name as long as a share takes still leaves room for the upload's temporary name.
+TEST_F(SmbTransferTest, UploadsOfTheLongestNamesStart) {
+    std::string wide;
+    while (wide.size() + 3 <= 255) wide += "\xE4\xB8\xAD";
+    for (const std::string& name : {std::string(255, 'n'), std::string(240, 'm') + ".txt", wide}) {
+        SCOPED_TRACE(name.size());
+        const std::string local = localRoot() + "/long.bin";
+        writeFile(local, patternBytes(5000, 3));
+        auto r = fnd::make<Recorder>();
+        auto u = uploader(name, r.get(), local, 5000);
+        ASSERT_TRUE(u->start());
+        ASSERT_TRUE(waitForEnd(*r));
+        EXPECT_EQ(r->finished, 1);
+        EXPECT_EQ(readFile(testFolderLocal() + "/" + name), patternBytes(5000, 3));
+    }
+    EXPECT_EQ(folderNames(testFolderLocal()).size(), 3u) << "no temporary file stays";
 }
 
 // A local file that ends before the size it was chosen with is not what the teacher picked:

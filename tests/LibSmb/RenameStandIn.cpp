@@ -1,0 +1,71 @@
+#include "tests/LibSmb/RenameStandIn.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace smbtest {
+namespace {
+
+std::atomic<RenameSupport> g_support{RenameSupport::Full};
+std::atomic<int> g_refused{0};
+std::mutex g_logLock;
+std::vector<std::string> g_log;
+
+void note(const char* call) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_log.emplace_back(call);
+}
+
+}  // namespace
+
+RenameSupportScope::RenameSupportScope(RenameSupport support) { g_support.store(support); }
+RenameSupportScope::~RenameSupportScope() { g_support.store(RenameSupport::Full); }
+
+int refusedFlaggedRenames() { return g_refused.load(); }
+
+std::vector<std::string> callLog() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    return g_log;
+}
+
+void clearCallLog() {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_log.clear();
+}
+
+}  // namespace smbtest
+
+using smbtest::RenameSupport;
+
+// The program's own definitions take the place of the C library's for every caller.
+extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                         unsigned int flags) noexcept {
+    smbtest::note("renameat2");
+    if (flags != 0 && smbtest::g_support.load() != RenameSupport::Full) {
+        ++smbtest::g_refused;
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, olddirfd, oldpath, newdirfd, newpath, flags));
+}
+
+extern "C" int link(const char* oldpath, const char* newpath) noexcept {
+    smbtest::note("link");
+    if (smbtest::g_support.load() == RenameSupport::NoFlagNoLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, oldpath, AT_FDCWD, newpath, 0));
+}
+
+extern "C" int fsync(int fd) {
+    smbtest::note("fsync");
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
