@@ -31,6 +31,16 @@ void copyCut(char* buffer, int length, const std::string& text) {
     buffer[n] = '\0';
 }
 
+QZSMBItemStat statRecord(const struct stat& st) {
+    QZSMBItemStat out;
+    out.lastModified = st.st_mtim.tv_sec;
+    out.lastAccess = st.st_atim.tv_sec;
+    out.creationTime = st.st_ctim.tv_sec;
+    out.size = st.st_size;
+    out.mode = static_cast<uint16_t>(st.st_mode & 0xFFFF);
+    return out;
+}
+
 const std::string& orEmpty(const std::optional<std::string>& s) {
     static const std::string kEmpty;
     return s ? *s : kEmpty;
@@ -193,6 +203,35 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPat
         return std::nullopt;
     }
     std::vector<fnd::Ref<QZSMBItem>> items;
+    if (!listFolderLocked(url, dir, items)) listBrowseLocked(url, dir, items);
+    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+    return items;
+}
+
+// A folder of a share comes with every entry's attributes, so no entry costs a request of its
+// own. False when the listing held no entry at all, not even "." (a server's or a
+// workgroup's listing).
+bool QZSMBManager::listFolderLocked(const std::string& url, SMBCFILE* dir,
+                                    std::vector<fnd::Ref<QZSMBItem>>& items) {
+    bool any = false;
+    struct stat st {};
+    while (const libsmb_file_info* info = smbc_getFunctionReaddirPlus2(m_ctx)(m_ctx, dir, &st)) {
+        any = true;
+        if (!info->name || isHiddenEntry(info->name)) continue;
+        const std::string child = smb::childURL(url, info->name);
+        if (S_ISDIR(st.st_mode))
+            items.push_back(
+                QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kDir, child, statRecord(st)));
+        else
+            items.push_back(
+                QZSMBItem::itemWithTypePathStat(QZSMBItem::kFile, child, statRecord(st)));
+    }
+    return any;
+}
+
+// Workgroups, servers and shares, each share stat'ed.
+void QZSMBManager::listBrowseLocked(const std::string& url, SMBCFILE* dir,
+                                    std::vector<fnd::Ref<QZSMBItem>>& items) {
     while (struct smbc_dirent* entry = smbc_getFunctionReaddir(m_ctx)(m_ctx, dir)) {
         if (isHiddenEntry(entry->name)) continue;
         const int64_t type = entry->smbc_type;
@@ -220,8 +259,6 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPat
                 break;
         }
     }
-    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
-    return items;
 }
 
 std::optional<QZSMBItemStat> QZSMBManager::statAtPath(const std::string& url) {
@@ -233,13 +270,7 @@ std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
     if (!m_ctx) return std::nullopt;
     struct stat st {};
     if (smbc_getFunctionStat(m_ctx)(m_ctx, url.c_str(), &st) < 0) return std::nullopt;
-    QZSMBItemStat out;
-    out.lastModified = st.st_mtim.tv_sec;
-    out.lastAccess = st.st_atim.tv_sec;
-    out.creationTime = st.st_ctim.tv_sec;
-    out.size = st.st_size;
-    out.mode = static_cast<uint16_t>(st.st_mode & 0xFFFF);
-    return out;
+    return statRecord(st);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFolderAtPathError(const std::string& url,

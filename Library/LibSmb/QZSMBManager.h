@@ -37,6 +37,8 @@ public:
     bool connect();
     void disconnect();
 
+    // A folder's entries carry the attributes its listing brought (one request for the whole
+    // folder); a server's shares are stat'ed one by one.
     std::optional<std::vector<fnd::Ref<QZSMBItem>>> fetchContents();
     std::optional<std::vector<fnd::Ref<QZSMBItem>>> fetchContentsAtPathError(
         const std::string& url, fnd::Ref<NSError>* error);
@@ -79,6 +81,10 @@ private:
                              int wglen, char* un, int unlen, char* pw, int pwlen);
     void applyConfigLocked(_SMBCCTX* ctx);
     std::optional<QZSMBItemStat> statLocked(const std::string& url);
+    bool listFolderLocked(const std::string& url, SMBCFILE* dir,
+                          std::vector<fnd::Ref<QZSMBItem>>& items);
+    void listBrowseLocked(const std::string& url, SMBCFILE* dir,
+                          std::vector<fnd::Ref<QZSMBItem>>& items);
     SMBCFILE* openLocked(const std::string& url, int flags);
     fnd::Ref<QZSMBItem> renameLocked(const std::string& oldURL, const std::string& newURL,
                                      fnd::Ref<NSError>* error);

@@ -2,6 +2,7 @@
 // crumbs, the table, the selection with the tool-bar state it drives, and sorting.
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbUrl.h"
@@ -386,9 +387,18 @@ std::vector<std::string> CloudDiskBaseMainView::selectedPaths() const {
     return paths;
 }
 
+// One pass over the list and one look-up a path: a list of thousands with every row ticked
+// is mapped again without holding the window.
 void CloudDiskBaseMainView::selectPaths(const std::vector<std::string>& paths) {
     m_selectedIndexs.clear();
+    if (paths.empty()) return;
+    std::unordered_map<std::string, int64_t> rowOfPath;
+    const int64_t count = currentCount();
+    rowOfPath.reserve(static_cast<size_t>(count));
+    for (int64_t row = 0; row < count; ++row)
+        if (std::optional<std::string> path = pathOfRow(row))
+            rowOfPath.emplace(std::move(*path), row);
     for (const std::string& path : paths)
-        for (int64_t row = 0; row < currentCount(); ++row)
-            if (pathOfRow(row) == path) m_selectedIndexs.push_back(row);
+        if (const auto found = rowOfPath.find(path); found != rowOfPath.end())
+            m_selectedIndexs.push_back(found->second);
 }

@@ -1,8 +1,9 @@
 // Our SMB layer beside Debian's smbclient against one throwaway smbd in the same run:
 // download (goal: at least 0.9x smbclient's throughput), upload (1 MiB writes reported as
-// their 8,192-byte pieces; goal: at least 0.8x) and a 10,000-entry listing that stats every
-// entry (ratio only). With a round trip given, both clients reach the server through a relay
-// that delays each direction by half of it.
+// their 8,192-byte pieces; goal: at least 0.8x) and a 10,000-entry listing with every entry's
+// size and times (goal: at most 2x smbclient ls's time). With a round trip given, both clients
+// reach the server through a relay that delays each direction by half of it.
+//
 // Run inside tools/netns: smb_bench [MB=200] [runs=5] [entries=10000] [round-trip-ms=0]
 #include <algorithm>
 #include <chrono>
@@ -187,9 +188,10 @@ int main(int argc, char** argv) {
         "smbclient process start, connect and exit alone (inside each of its figures): %.3f s\n",
         median(startup));
     std::printf(
-        "list %d entries (%zu items, every one stat'ed): ours %.3f s, smbclient ls %.3f s, time "
-        "ratio %.2f\n",
-        entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs));
+        "list %d entries (%zu items with their sizes and times): ours %.3f s, smbclient ls %.3f "
+        "s, time ratio %.2f (goal <= 2: %s)\n",
+        entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs),
+        median(oursLs) / median(theirsLs) <= 2 ? "met" : "NOT met");
     manager->disconnect();
     if (relay) relay->stop();
     env.TearDown();

@@ -47,7 +47,24 @@ TEST_F(SmbManagerTest, ListsEntriesWithStatsSkippingAdministrativeNames) {
         EXPECT_GT(file->stat()->lastModified, 1600000000);
         EXPECT_TRUE(byName.at("sub")->isDirectory());
         EXPECT_TRUE(byName.at("c$")->isDirectory());
+        // The listing's own attributes, as a stat of each entry gives them.
+        for (const auto& [name, item] : byName) {
+            SCOPED_TRACE(name);
+            const std::optional<QZSMBItemStat> st = manager->statAtPath(item->path());
+            ASSERT_TRUE(st && item->stat());
+            EXPECT_EQ(item->stat()->size, st->size);
+            EXPECT_EQ(item->stat()->lastModified, st->lastModified);
+            EXPECT_EQ(item->stat()->mode, st->mode);
+        }
     }
+
+    // A server's listing names its shares.
+    const std::string serverURL = rwURL().substr(0, rwURL().rfind('/'));
+    auto shares = manager->fetchContentsAtPathError(serverURL, nullptr);
+    ASSERT_TRUE(shares);
+    EXPECT_TRUE(std::any_of(shares->begin(), shares->end(), [](const auto& item) {
+        return item->name() == "rw" && item->type() == QZSMBItem::kFileShare;
+    }));
 
     std::filesystem::create_directory(local + "/sub/nothing");
     std::filesystem::remove(local + "/sub/nothing");
