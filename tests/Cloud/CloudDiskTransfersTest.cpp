@@ -394,6 +394,9 @@ TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQue
         card = fnd::Ref<QZProgressView>(m_browser->progressView());
         ASSERT_EQ(name, "lecture.bin");
         ASSERT_TRUE(card);
+        // On a busy machine the report can come before the layout pass after the card was
+        // added; the card is tapped as the next frame shows it.
+        m_root->view()->layoutIfNeeded();
         EXPECT_EQ(card->superview(), m_root->view());
         EXPECT_EQ(card->frame(), m_root->view()->bounds());
         EXPECT_EQ(card->titleLbl()->text(), text("downloading"));
