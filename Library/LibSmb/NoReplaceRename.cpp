@@ -50,8 +50,12 @@ bool renameOverPlaceholder(const std::string& from, const std::string& to) {
             return false;
         }
     }
-    if (stillMine(to, mine) && ::rename(from.c_str(), to.c_str()) == 0) return true;
-    const int err = stillMine(to, mine) ? errno : EEXIST;
+    if (!stillMine(to, mine)) {
+        errno = EEXIST;  // another program took the name meanwhile
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    const int err = errno;
     if (stillMine(to, mine)) folder ? ::rmdir(to.c_str()) : ::unlink(to.c_str());
     errno = err;
     return false;
