@@ -29,16 +29,30 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-void OnSignal(int) { g_interrupted = 1; }
+// The stop signal received, 0 while none came.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
-// Main queue: quits once interrupted or out of time (left < 0: no time limit).
-void Tick(double left) {
-    if (g_interrupted || (left <= 0 && left > -1)) {
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// An interrupted run exits as a shell reports a command ended by that signal.
+int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
+
+// Main queue, every second for the whole run: leaves Qt's loops once a stop signal came, quits
+// once a timed run is out of time. It always comes again: its first turns run before Qt's
+// loop, where leaving does nothing.
+void Tick(bool timed, double secondsLeft) {
+    if (g_stopSignal != 0)
+        QCoreApplication::exit(ExitStatus(0));  // every loop, a modal one too
+    else if (timed && secondsLeft <= 0)
         QCoreApplication::quit();
-        return;
-    }
-    DispatchQueue::main().asyncAfter(1.0, [left] { Tick(left < 0 ? left : left - 1); });
+    DispatchQueue::main().asyncAfter(1.0, [timed, secondsLeft] { Tick(timed, secondsLeft - 1); });
 }
 
 // The build's bundle when neither $CLASSROOM_BUNDLE nor a folder beside the executable has one.
@@ -51,6 +65,7 @@ void FindBundle() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CatchStopSignals();             // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
 
     const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
@@ -87,8 +102,10 @@ int main(int argc, char** argv) {
     }
     std::printf("  classroom interface: %s\n", iface->name.c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    if (g_stopSignal != 0) {
+        ConsoleLog::close();
+        return ExitStatus(0);
+    }
 
     // The root controller shows these when no account is current.
     RegisterLoginStoryboards();
@@ -144,7 +161,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "classroom-teacher: the session could not start\n");
                 std::fflush(stdout);
             });
-        Tick(options.seconds > 0 ? options.seconds : -2);
+        Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });
     AppManager::setShareInstance(nullptr);
@@ -153,5 +170,5 @@ int main(int argc, char** argv) {
     report.reset();
     std::printf("session stopped\n");
     ConsoleLog::close();
-    return status;
+    return ExitStatus(status);
 }

@@ -6,6 +6,7 @@
 // the window is kept as a picture. Without a named documents folder the demo leaves nothing in
 // the temp folder. Waits are bounded by poll() on the demo's output.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -100,7 +101,7 @@ TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeav
     EXPECT_EQ(demo.count("documents folder: " + (temp / "classroom-demo.").string()), 1u)
         << demo.log();
 
-    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    EXPECT_EQ(demo.stop(), 128 + SIGINT) << demo.log();
     EXPECT_EQ(demo.count("session stopped"), 1u) << demo.log();
     const auto totals = ThumbnailTotals(demo.log());
     ASSERT_EQ(totals.size(), kStudents) << demo.log();
@@ -135,7 +136,7 @@ TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswere
     ASSERT_TRUE(AwaitStartButton(driver, demo)) << "the roll call did not end on the page";
     EXPECT_TRUE(SaveScreen(driver, "demo-class-roll-call"));
 
-    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    EXPECT_EQ(demo.stop(), 128 + SIGINT) << demo.log();
     // A documents folder the teacher named stays, with what the console wrote there.
     EXPECT_FALSE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(data);

@@ -50,7 +50,7 @@ public:
     // Reads for about `ms`, whether or not something comes (a pause that keeps the pipe
     // drained).
     void readFor(int ms) {
-        if (!readSome(ms) && m_fd < 0) poll(nullptr, 0, ms);
+        if (!readSome(ms) && (m_fd < 0 || m_ended)) poll(nullptr, 0, ms);
     }
     // Every writer closed the pipe.
     bool ended() const { return m_ended; }
