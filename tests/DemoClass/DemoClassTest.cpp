@@ -95,8 +95,8 @@ TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeav
                  {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + temp.string(),
                   std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
-    ASSERT_TRUE(demo.waitFor("joined:", kStudents, kPatienceMs)) << demo.log();
-    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("joined:", kStudents)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("thumbnails flowing", kStudents)) << demo.log();
     EXPECT_EQ(demo.count("journal: Anna: thumbnails flowing"), 1u) << demo.log();
     EXPECT_EQ(demo.count("documents folder: " + (temp / "classroom-demo.").string()), 1u)
         << demo.log();
@@ -118,7 +118,7 @@ TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswere
                  {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "CLASSROOM_AUDIO=null",
                   std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
-    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("thumbnails flowing", kStudents)) << demo.log();
 
     WindowDriver driver(x.Name());
     ASSERT_TRUE(driver.connected());

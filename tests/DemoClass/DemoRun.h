@@ -68,6 +68,10 @@ public:
     bool waitFor(const std::string& text, size_t wanted, int ms) {
         return m_output.waitFor(text, wanted, ms);
     }
+    // The programs' start: gives up only when their output falls silent for long.
+    bool waitForStart(const std::string& text, size_t wanted) {
+        return m_output.waitForStart(text, wanted);
+    }
     // Reads whatever comes for `ms` (a bounded pause that keeps the pipe drained).
     void drainFor(int ms) { m_output.drainFor(ms); }
     // Sends `signal` (Ctrl-C by default) and reads until the program ended, at most `ms`; then

@@ -54,9 +54,8 @@ protected:
     // The demo makes its folders in the temp folder; the console gets one of its own there.
     std::vector<std::string> args() const {
         if (GetParam().demo) return {CLASSROOM_DEMO_PATH, "--students", "2"};
-        return {CLASSROOM_CONSOLE_PATH, "--offscreen",      "--interface",
-                "lo",                   "--data-dir",       (m_temp / "documents").string(),
-                "--teacher",            "teacher"};
+        return {CLASSROOM_CONSOLE_PATH,          "--offscreen", "--interface", "lo", "--data-dir",
+                (m_temp / "documents").string(), "--teacher",   "teacher"};
     }
     std::vector<std::string> environment() const {
         return {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + m_temp.string(),
@@ -70,7 +69,7 @@ TEST_P(StopSignalTest, EndsTheRunWithTheSignalsStatus) {
     const StopMoment& moment = GetParam();
     DemoRun run(args(), environment());
     ASSERT_TRUE(run.running());
-    if (*moment.after) ASSERT_TRUE(run.waitFor(moment.after, 1, DemoRun::kStopMs)) << run.log();
+    if (*moment.after) ASSERT_TRUE(run.waitForStart(moment.after, 1)) << run.log();
 
     EXPECT_EQ(run.stop(DemoRun::kStopMs, moment.signal), 128 + moment.signal) << run.log();
     // Only before main may the signal's own action end it; after, the program ends itself.
