@@ -41,15 +41,18 @@ void CatchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
+int g_failure = 0;
+
 // An interrupted run exits as a shell reports a command ended by that signal.
 int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
 
-// Main queue, every second for the whole run: leaves Qt's loops once a stop signal came, quits
-// once a timed run is out of time. It always comes again: its first turns run before Qt's
-// loop, where leaving does nothing.
+// Main queue, every second for the whole run: leaves Qt's loops once a stop signal came or the
+// run failed, quits once a timed run is out of time. It always comes again: its first turns
+// run before Qt's loop, where leaving does nothing.
 void Tick(bool timed, double secondsLeft) {
-    if (g_stopSignal != 0)
-        QCoreApplication::exit(ExitStatus(0));  // every loop, a modal one too
+    if (g_stopSignal != 0 || g_failure != 0)
+        QCoreApplication::exit(ExitStatus(g_failure));  // every loop, a modal one too
     else if (timed && secondsLeft <= 0)
         QCoreApplication::quit();
     DispatchQueue::main().asyncAfter(1.0, [timed, secondsLeft] { Tick(timed, secondsLeft - 1); });
@@ -130,12 +133,22 @@ int main(int argc, char** argv) {
                          screen.c_str());
         if (!options.teacher.empty()) {
             using Outcome = Classroom::NamedLogin;
-            switch (classroom->loginNamedAccount(options.teacher, options.className)) {
+            const Outcome login = classroom->loginNamedAccount(options.teacher, options.className);
+            // A guarded account logs in on the login screen, when there is one to show.
+            if (login != Outcome::kLoggedIn && !(login == Outcome::kPasswordProtected && windowed))
+                g_failure = 1;
+            switch (login) {
                 case Outcome::kLoggedIn:
                     classroom->setTeacherName(options.teacher);
                     break;
                 case Outcome::kUnusableName:
                     std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be an account name\n",
+                                 options.teacher.c_str());
+                    break;
+                case Outcome::kNameTaken:
+                    std::fprintf(stderr,
+                                 "classroom-teacher: \"%s\" in the documents folder is not an "
+                                 "account's folder: choose another account name\n",
                                  options.teacher.c_str());
                     break;
                 case Outcome::kUnusableClass:
