@@ -1,8 +1,8 @@
 // A stop signal ends the console and the demo class at any moment of their start-up and run:
 // sent at once, once the demo's set-up is done, once the console found its interface (still
 // before its event loop), once its session started, each program exits within the bound with
-// 128 + the signal and the demo leaves nothing in the temp folder. Waits are bounded by poll()
-// on the program's output.
+// 128 + the signal, quietly, and the demo leaves nothing in the temp folder. Waits are bounded by
+// poll() on the program's output.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -72,8 +72,10 @@ TEST_P(StopSignalTest, EndsTheRunWithTheSignalsStatus) {
     if (*moment.after) ASSERT_TRUE(run.waitForStart(moment.after, 1)) << run.log();
 
     EXPECT_EQ(run.stop(DemoRun::kStopMs, moment.signal), 128 + moment.signal) << run.log();
-    // Only before main may the signal's own action end it; after, the program ends itself.
+    // Only before main may the signal's own action end it; after, the program ends itself,
+    // leaving no view for exit() to destroy after the application.
     if (*moment.after) EXPECT_TRUE(run.exited()) << run.log();
+    EXPECT_EQ(run.count("no QGuiApplication instance"), 0u) << run.log();
     if (moment.demo) {
         EXPECT_TRUE(std::filesystem::is_empty(m_temp)) << "the demo left files in " << m_temp;
     }
