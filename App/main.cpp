@@ -36,6 +36,7 @@ void OnStopSignal(int signal) { g_stopSignal = signal; }
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;  // the threads' blocking calls go on as before the signal
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
