@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,6 +80,25 @@ TEST_P(StopSignalTest, EndsTheRunWithTheSignalsStatus) {
     if (moment.demo) {
         EXPECT_TRUE(std::filesystem::is_empty(m_temp)) << "the demo left files in " << m_temp;
     }
+}
+
+// A console that ignores its SIGTERM still lets the demo end: it is killed after its bound.
+TEST(DemoStopSignal, EndsTheDemoWhoseConsoleDoesNotStop) {
+    ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns";
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("stop-signal-deaf-" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    const std::filesystem::path console = temp / "deaf-console";
+    std::ofstream(console) << "#!/bin/sh\ntrap '' TERM\necho '  classroom interface: eth0'\n"
+                              "while :; do sleep 1; done\n";
+    std::filesystem::permissions(console, std::filesystem::perms::owner_all);
+    DemoRun run({CLASSROOM_DEMO_PATH, "--students", "1", "--boxes", "0", "--data-dir",
+                 (temp / "documents").string()},
+                {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_CONSOLE=" + console.string()});
+    ASSERT_TRUE(run.waitForStart("  classroom interface:", 1)) << run.log();
+    EXPECT_EQ(run.stop(DemoRun::kStopMs, SIGINT), 128 + SIGINT) << run.log();
+    EXPECT_EQ(run.count("the console did not stop: killed"), 1u) << run.log();
+    std::filesystem::remove_all(temp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopSignalTest, ::testing::ValuesIn(kMoments),

@@ -272,6 +272,9 @@ int main(int argc, char** argv) {
     bool studentsStarted = false;
     uint64_t steps = 0;
     bool stopping = false;
+    // A console that has not ended this long after its SIGTERM is killed: the demo always ends.
+    constexpr auto kConsoleStopBound = std::chrono::seconds(30);
+    auto killAt = Clock::time_point::max();
     for (bool ended = false; !ended;) {
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(nextStep - Clock::now());
@@ -296,6 +299,12 @@ int main(int argc, char** argv) {
         if (g_stopSignal != 0 && !stopping) {
             console.Terminate();
             stopping = true;
+            killAt = Clock::now() + kConsoleStopBound;
+        }
+        if (Clock::now() >= killAt) {
+            std::fprintf(stderr, "classroom-demo: the console did not stop: killed\n");
+            console.Kill();
+            killAt = Clock::time_point::max();
         }
         if (Clock::now() >= nextStep) {
             if (studentsStarted && !stopping) print(demo.Step());
