@@ -29,16 +29,34 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
-void OnSignal(int) { g_interrupted = 1; }
+// The stop signal received, 0 while none came.
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
-// Main queue: quits once interrupted or out of time (left < 0: no time limit).
-void Tick(double left) {
-    if (g_interrupted || (left <= 0 && left > -1)) {
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;  // the threads' blocking calls go on as before the signal
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
+int g_failure = 0;
+
+// An interrupted run exits as a shell reports a command ended by that signal.
+int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
+
+// Main queue, every second for the whole run: leaves Qt's loops once a stop signal came or the
+// run failed, quits once a timed run is out of time. It always comes again: its first turns
+// run before Qt's loop, where leaving does nothing.
+void Tick(bool timed, double secondsLeft) {
+    if (g_stopSignal != 0 || g_failure != 0)
+        QCoreApplication::exit(ExitStatus(g_failure));  // every loop, a modal one too
+    else if (timed && secondsLeft <= 0)
         QCoreApplication::quit();
-        return;
-    }
-    DispatchQueue::main().asyncAfter(1.0, [left] { Tick(left < 0 ? left : left - 1); });
+    DispatchQueue::main().asyncAfter(1.0, [timed, secondsLeft] { Tick(timed, secondsLeft - 1); });
 }
 
 // The build's bundle when neither $CLASSROOM_BUNDLE nor a folder beside the executable has one.
@@ -51,6 +69,7 @@ void FindBundle() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CatchStopSignals();             // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
 
     const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
@@ -87,8 +106,10 @@ int main(int argc, char** argv) {
     }
     std::printf("  classroom interface: %s\n", iface->name.c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    if (g_stopSignal != 0) {
+        ConsoleLog::close();
+        return ExitStatus(0);
+    }
 
     // The root controller shows these when no account is current.
     RegisterLoginStoryboards();
@@ -113,12 +134,22 @@ int main(int argc, char** argv) {
                          screen.c_str());
         if (!options.teacher.empty()) {
             using Outcome = Classroom::NamedLogin;
-            switch (classroom->loginNamedAccount(options.teacher, options.className)) {
+            const Outcome login = classroom->loginNamedAccount(options.teacher, options.className);
+            // A guarded account logs in on the login screen, when there is one to show.
+            if (login != Outcome::kLoggedIn && !(login == Outcome::kPasswordProtected && windowed))
+                g_failure = 1;
+            switch (login) {
                 case Outcome::kLoggedIn:
                     classroom->setTeacherName(options.teacher);
                     break;
                 case Outcome::kUnusableName:
                     std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be an account name\n",
+                                 options.teacher.c_str());
+                    break;
+                case Outcome::kNameTaken:
+                    std::fprintf(stderr,
+                                 "classroom-teacher: \"%s\" in the documents folder is not an "
+                                 "account's folder: choose another account name\n",
                                  options.teacher.c_str());
                     break;
                 case Outcome::kUnusableClass:
@@ -144,7 +175,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "classroom-teacher: the session could not start\n");
                 std::fflush(stdout);
             });
-        Tick(options.seconds > 0 ? options.seconds : -2);
+        Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });
     AppManager::setShareInstance(nullptr);
@@ -153,5 +184,5 @@ int main(int argc, char** argv) {
     report.reset();
     std::printf("session stopped\n");
     ConsoleLog::close();
-    return status;
+    return ExitStatus(status);
 }

@@ -21,13 +21,15 @@ constexpr CGFloat kUnlimited = 100000;  // no width or height limit when measuri
 
 EventMessageView* EventMessageView::shareInstance() {
     static std::mutex lock;
-    static fnd::Ref<EventMessageView> shared;
+    // Never destroyed: at exit its widget would go after the application, asking Qt for a font
+    // it no longer has.
+    static auto* shared = new fnd::Ref<EventMessageView>();
     std::lock_guard<std::mutex> guard(lock);
-    if (!shared) {
-        shared = fnd::make<EventMessageView>();
-        shared->init();
+    if (!*shared) {
+        *shared = fnd::make<EventMessageView>();
+        (*shared)->init();
     }
-    return shared.get();
+    return shared->get();
 }
 
 EventMessageView* EventMessageView::init() {

@@ -8,8 +8,8 @@ constexpr unsigned kTouchButtonResizing =
     UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleBottomMargin;
 
 fnd::Ref<UIView>& hostView() {
-    static fnd::Ref<UIView> host;
-    return host;
+    static auto* host = new fnd::Ref<UIView>();  // never destroyed: not after the application
+    return *host;
 }
 
 }  // namespace

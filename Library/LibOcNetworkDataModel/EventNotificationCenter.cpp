@@ -23,7 +23,7 @@ EventNotificationCenter::EventNotificationCenter(const _EventClassPairType* rows
     for (int i = 0; rows != nullptr && i < count; ++i) {
         const _EventClassPairType& row = rows[i];
         if (m_events.count(row.eventId) != 0) {
-            EVENT_LOG("重复的event type :%d", row.eventId);
+            EVENT_LOG("duplicate event type %d", row.eventId);
             continue;
         }
         Entry entry;
@@ -44,7 +44,7 @@ void EventNotificationCenter::NotifyEvent(int id, int length, const unsigned cha
     const auto found = m_events.find(id);
     if (found == m_events.end()) {
         m_unknownEvent.fetch_add(1, std::memory_order_relaxed);
-        EVENT_LOG("无效的event type:%d", id);
+        EVENT_LOG("invalid event type %d", id);
         return;
     }
     const Entry& entry = found->second;

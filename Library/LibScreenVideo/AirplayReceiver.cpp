@@ -59,7 +59,7 @@ void QZAirplayReceiver::start() {
 void QZAirplayReceiver::stop() {
     m_queue->async([this] {
         if (!m_bRunning) {
-            fnd::diag(fnd::DiagLevel::Info, "airplay", "【Airplay】本来就未运行");
+            fnd::diag(fnd::DiagLevel::Info, "airplay", "Airplay: was not running");
             return;
         }
         m_bRunning = false;
@@ -74,10 +74,10 @@ bool QZAirplayReceiver::startAirplay() {
     const int result =
         m_component ? m_component->start(m_airplayName, m_prefectWidth, m_prefectHeight, this) : -1;
     if (result != 0) {
-        fnd::diag(fnd::DiagLevel::Warning, "airplay", "【Airplay】启动失败");
+        fnd::diag(fnd::DiagLevel::Warning, "airplay", "Airplay: start failed");
         return false;
     }
-    fnd::diag(fnd::DiagLevel::Info, "airplay", "【Airplay】启动成功");
+    fnd::diag(fnd::DiagLevel::Info, "airplay", "Airplay: started");
     return true;
 }
 
@@ -105,7 +105,7 @@ void QZAirplayReceiver::routingControllerAvailableRoutesDidChange() {
     m_queue->async([this] {
         if (!m_component || m_component->isRoutePicked()) return;
         if (m_status == kRoutePicked || m_status == kConnected) return;
-        fnd::diag(fnd::DiagLevel::Info, "airplay", "【Airplay】自动连接");
+        fnd::diag(fnd::DiagLevel::Info, "airplay", "Airplay: connecting automatically");
         m_status = kRoutePicked;
         m_component->pickRoute();
     });

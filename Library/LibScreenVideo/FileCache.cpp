@@ -49,14 +49,14 @@ bool FileCache::saveToCacheWithFileNameAppendDataMaxlen(const std::string& name,
     if (!IsPlainFileName(name)) return Refuse(name);
     std::FILE* file = std::fopen(CacheFile(name).c_str(), "ab");
     if (file == nullptr) {
-        fnd::diag(fnd::DiagLevel::Info, kLog, "空间不足");
+        fnd::diag(fnd::DiagLevel::Info, kLog, "not enough space in the cache");
         return false;
     }
     const size_t wanted = data != nullptr && length > 0 ? size_t(length) : 0;
     const size_t written = wanted > 0 ? std::fwrite(data, 1, wanted, file) : 0;
     const bool flushed = std::fclose(file) == 0;
     if (written == 0 || written < wanted || !flushed) {
-        fnd::diag(fnd::DiagLevel::Info, kLog, "文件流写入失败");
+        fnd::diag(fnd::DiagLevel::Info, kLog, "writing to the cache file failed");
         return false;
     }
     return true;

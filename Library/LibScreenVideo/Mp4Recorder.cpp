@@ -336,6 +336,6 @@ bool ESCMp4v2RecordTool::
         return false;
     }
     const bool fed = FeedVideo(tool, video) && FeedAudio(tool, audio);
-    ORV_LOG(3, kLogModule, "完成");
+    ORV_LOG(3, kLogModule, "recording muxed into the MP4 file");
     return tool.stopRecord() && fed;
 }

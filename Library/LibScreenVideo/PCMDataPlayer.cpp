@@ -76,7 +76,7 @@ bool PCMDataPlayer::checkBufferHasUsed() {
         used =
             std::find(audioQueueUsed.begin(), audioQueueUsed.end(), true) != audioQueueUsed.end();
     }
-    if (!used) fnd::diag(fnd::DiagLevel::Info, kLog, "PCMDataPlayer 播放中断............");
+    if (!used) fnd::diag(fnd::DiagLevel::Info, kLog, "PCMDataPlayer: playback interrupted");
     return used;
 }
 

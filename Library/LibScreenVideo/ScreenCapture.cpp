@@ -57,7 +57,7 @@ void QZScreenCapture::forceStop() {
 
 void QZScreenCapture::setQuality(int quality) {
     m_quality = quality;
-    fnd::diag(fnd::DiagLevel::Info, "screen", "【ScreenCapture】Quality:%d", quality);
+    fnd::diag(fnd::DiagLevel::Info, "screen", "ScreenCapture: quality %d", quality);
 }
 
 double QZScreenCapture::ScaleOfQuality(int quality) {

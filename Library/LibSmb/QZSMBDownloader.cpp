@@ -152,8 +152,10 @@ bool QZSMBDownloader::stop() {
         if (!m_stopImmediately.load() && !placeLocalFile()) intermit();
         if (m_stopImmediately.load()) {
             bool removed = ::unlink(m_writePath.c_str()) == 0;
-            ORV_LOG(3, kLogModule, removed ? "临时文件已删除 %s" : "临时文件删除失败 %s",
-                    std::filesystem::path(m_writePath).filename().c_str());
+            ORV_LOG(
+                3, kLogModule,
+                removed ? "temporary file removed: %s" : "temporary file could not be removed: %s",
+                std::filesystem::path(m_writePath).filename().c_str());
         }
         ::close(m_localFd);
         m_localFd = -1;

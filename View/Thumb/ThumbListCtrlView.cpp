@@ -196,7 +196,7 @@ void ThumbListCtrlView::releaseRegisterView() {
     auto classroom = m_classroom.lock();
     if (classroom && classroom->bHasFunction(RegisterView::kRollCallFunction)) return;
     m_registerView = nullptr;
-    THUMB_LOG("非点名状态");
+    THUMB_LOG("roll call over: its view released");
 }
 
 uint64_t ThumbListCtrlView::numberOfColumnsInExtScrollView(UIExtScrollView* grid) {

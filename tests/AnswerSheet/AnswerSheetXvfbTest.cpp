@@ -19,6 +19,7 @@
 
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/ChildStop.h"
 #include "tests/support/WindowDriver.h"
 
 namespace {
@@ -82,10 +83,9 @@ public:
     }
     ~Host() {
         if (m_input >= 0) close(m_input);
-        if (m_pid <= 0) return;
-        kill(m_pid, SIGTERM);
-        output.drainFor(kPatienceMs);
-        waitpid(m_pid, nullptr, 0);
+        if (m_pid > 0)
+            test_support::StopChild(m_pid, SIGTERM, kPatienceMs,
+                                    [this](int ms) { output.readFor(ms); });
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

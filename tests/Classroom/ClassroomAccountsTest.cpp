@@ -182,14 +182,21 @@ TEST_F(ClassroomAccountsTest, CommandLineLoginGoesThroughTheAccounts) {
         {"new account and class", "teacher", "Demo class", Outcome::kLoggedIn, "Demo class"},
         {"existing, known class", "teacher", "Demo class", Outcome::kLoggedIn, "Demo class"},
         {"existing, another class", "teacher", "7B", Outcome::kLoggedIn, "7B"},
+        {"account's folder without its record", "left", "7C", Outcome::kLoggedIn, "7C"},
+        {"empty folder", "empty", "", Outcome::kLoggedIn, ClassName(1)},
         {"no class: a new one", "fresh", "", Outcome::kLoggedIn, ClassName(1)},
         {"unusable name", "..", "7A", Outcome::kUnusableName, ""},
         {"name of a file", "config.xml", "", Outcome::kUnusableName, ""},
+        {"folder of other files", "Lessons", "", Outcome::kNameTaken, ""},
         {"unusable class", "teacher", "a/b", Outcome::kUnusableClass, ""},
         {"password guarded", "guarded", "7A", Outcome::kPasswordProtected, ""},
     };
     auto classroom = Open();
     ASSERT_TRUE(classroom->addAccount(MakeAccount("guarded", "pw", {"7A"})));
+    fs::create_directories(tempRoot() + "/left/Class Data");
+    fs::create_directories(tempRoot() + "/empty");
+    fs::create_directories(tempRoot() + "/Lessons");
+    std::ofstream(tempRoot() + "/Lessons/plan.txt") << "the teacher's";
     for (const Case& c : cases) {
         classroom->setCurrentAccount(nullptr);
         EXPECT_EQ(classroom->loginNamedAccount(c.name, c.className), c.outcome) << c.what;
@@ -203,7 +210,8 @@ TEST_F(ClassroomAccountsTest, CommandLineLoginGoesThroughTheAccounts) {
     }
     // Stored as any account: no password, classes in the order named, the last login recorded.
     auto reopened = Open();
-    ASSERT_EQ(Names(*reopened), (std::vector<std::string>{"guarded", "teacher", "fresh"}));
+    ASSERT_EQ(Names(*reopened),
+              (std::vector<std::string>{"guarded", "teacher", "left", "empty", "fresh"}));
     Account* teacher = reopened->arrAccounts()[1].get();
     EXPECT_TRUE(reopened->verifyPassword(teacher, ""));
     EXPECT_EQ(teacher->saveClassNames(), (std::vector<std::string>{"Demo class", "7B"}));

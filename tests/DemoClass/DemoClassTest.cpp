@@ -6,6 +6,7 @@
 // the window is kept as a picture. Without a named documents folder the demo leaves nothing in
 // the temp folder. Waits are bounded by poll() on the demo's output.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -94,13 +95,13 @@ TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeav
                  {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + temp.string(),
                   std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
-    ASSERT_TRUE(demo.waitFor("joined:", kStudents, kPatienceMs)) << demo.log();
-    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("joined:", kStudents)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("thumbnails flowing", kStudents)) << demo.log();
     EXPECT_EQ(demo.count("journal: Anna: thumbnails flowing"), 1u) << demo.log();
     EXPECT_EQ(demo.count("documents folder: " + (temp / "classroom-demo.").string()), 1u)
         << demo.log();
 
-    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    EXPECT_EQ(demo.stop(), 128 + SIGINT) << demo.log();
     EXPECT_EQ(demo.count("session stopped"), 1u) << demo.log();
     const auto totals = ThumbnailTotals(demo.log());
     ASSERT_EQ(totals.size(), kStudents) << demo.log();
@@ -117,7 +118,7 @@ TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswere
                  {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "CLASSROOM_AUDIO=null",
                   std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
-    ASSERT_TRUE(demo.waitFor("thumbnails flowing", kStudents, kPatienceMs)) << demo.log();
+    ASSERT_TRUE(demo.waitForStart("thumbnails flowing", kStudents)) << demo.log();
 
     WindowDriver driver(x.Name());
     ASSERT_TRUE(driver.connected());
@@ -135,7 +136,7 @@ TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswere
     ASSERT_TRUE(AwaitStartButton(driver, demo)) << "the roll call did not end on the page";
     EXPECT_TRUE(SaveScreen(driver, "demo-class-roll-call"));
 
-    EXPECT_EQ(demo.stop(), 0) << demo.log();
+    EXPECT_EQ(demo.stop(), 128 + SIGINT) << demo.log();
     // A documents folder the teacher named stays, with what the console wrote there.
     EXPECT_FALSE(std::filesystem::is_empty(data));
     std::filesystem::remove_all(data);

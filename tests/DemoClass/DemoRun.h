@@ -1,5 +1,7 @@
-// The demo class program run by a test: started with its options and extra environment, its
-// merged output read through a pipe with bounded waits (poll), stopped as Ctrl-C would.
+// The demo class program (or its console alone) run by a test: started in a process group of
+// its own with its options and extra environment, its merged output read through a pipe with
+// bounded waits (poll), stopped as Ctrl-C would, killed with what it started when it does not
+// stop.
 #pragma once
 
 #include <fcntl.h>
@@ -8,11 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "tests/support/ChildOutput.h"
+#include "tests/support/ChildStop.h"
 
 extern char** environ;
 
@@ -20,6 +22,8 @@ namespace demo_test {
 
 class DemoRun {
 public:
+    // A bound on a stop, generous for sanitized programs on a machine ten times over-committed.
+    static constexpr int kStopMs = 120000;
     // `environment`: VAR=value entries that replace the process's own of those names.
     DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
         int fds[2];
@@ -43,8 +47,13 @@ public:
         argv.push_back(nullptr);
         for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         m_output.reset(fds[0]);
@@ -59,28 +68,32 @@ public:
     bool waitFor(const std::string& text, size_t wanted, int ms) {
         return m_output.waitFor(text, wanted, ms);
     }
+    // The programs' start: gives up only when their output falls silent for long.
+    bool waitForStart(const std::string& text, size_t wanted) {
+        return m_output.waitForStart(text, wanted);
+    }
     // Reads whatever comes for `ms` (a bounded pause that keeps the pipe drained).
     void drainFor(int ms) { m_output.drainFor(ms); }
-    // Ctrl-C; reads until the demo and its console closed the pipe (at most `ms`), reaps the
-    // demo and returns its exit status (-1 when it did not end by itself).
-    int stop(int ms = 30000) {
+    // Sends `signal` (Ctrl-C by default) and reads until the program ended, at most `ms`; then
+    // what it wrote last. Its status as a shell reports it; -1 when it had to be killed.
+    int stop(int ms = kStopMs, int signal = SIGINT) {
         if (m_pid <= 0) return m_status;
-        kill(m_pid, SIGINT);
-        m_output.drainFor(ms);  // until both programs closed the pipe
-        // Closed, the demo is exiting and is reaped at once; still open, it is killed.
-        if (!m_output.ended()) kill(m_pid, SIGKILL);
-        int status = 0;
-        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_status = m_output.ended() && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test_support::ChildEnd end = test_support::StopChild(
+            m_pid, signal, ms, [this](int wait) { m_output.readFor(wait); });
+        m_output.drainFor(test_support::kKilledWaitMs);  // until its console's end closed it too
+        m_status = end.killed ? -1 : end.shellStatus();
+        m_exited = end.reaped && !end.killed && WIFEXITED(end.status);
         m_pid = -1;
         return m_status;
     }
+    // Once stopped: it returned from main (or called exit) rather than being ended by a signal.
+    bool exited() const { return m_exited; }
     const std::string& log() const { return m_output.log(); }
 
 private:
     pid_t m_pid = -1;
     int m_status = -1;
+    bool m_exited = false;
     test_support::ChildOutput m_output;
 };
 

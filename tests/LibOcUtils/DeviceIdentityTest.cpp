@@ -2,7 +2,8 @@
 // per library folder, never all zeros, and a reported failure when it cannot be stored. Also
 // the version test, the application's version and the keychain's identifier store.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "tests/LibOcUtils/BundleFixture.h"
+#include "tests/support/ChildStop.h"
 
 namespace {
 
@@ -45,11 +47,15 @@ protected:
             _exit(written ? 0 : 1);
         }
         close(fds[1]);
+        // A forked copy of a threaded process may hang on a lock another thread held: every
+        // wait is bounded and the child always ends.
+        constexpr int kChildMs = 30000;
         std::string read(64, '\0');
-        const ssize_t n = ::read(fds[0], read.data(), read.size());
+        pollfd answer{fds[0], POLLIN, 0};
+        const ssize_t n =
+            poll(&answer, 1, kChildMs) == 1 ? ::read(fds[0], read.data(), read.size()) : -1;
         close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        test_support::StopChild(child, n > 0 ? 0 : SIGKILL, kChildMs);
         read.resize(n > 0 ? size_t(n) : 0);
         return read;
     }

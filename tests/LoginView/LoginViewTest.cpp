@@ -100,7 +100,7 @@ TEST_F(LoginViewTest, ANameStandingForAFolderThatIsNotTheAccountsIsRefused) {
         EXPECT_EQ(classroom->arrAccounts().size(), 1u);
     }
     EXPECT_EQ(fileText(documents() + "/Lessons/plan.txt"), "the teacher's");
-    EXPECT_EQ(classroom->loginNamedAccount("Lessons", ""), Classroom::NamedLogin::kUnusableName)
+    EXPECT_EQ(classroom->loginNamedAccount("Lessons", ""), Classroom::NamedLogin::kNameTaken)
         << "nor from the command line";
     EXPECT_EQ(classroom->loginNamedAccount("Lessons 2", ""), Classroom::NamedLogin::kLoggedIn);
 }

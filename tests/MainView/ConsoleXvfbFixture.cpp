@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "Platform/Graphics/testing/GraphicsTest.h"
+#include "tests/support/ChildStop.h"
 
 namespace console_xvfb {
 
@@ -45,9 +46,10 @@ Child::Child(const std::vector<std::string>& args, const std::string& display, i
     auto envp = Pointers(env);
     m_pid = fork();
     if (m_pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        if ((nsFd >= 0 && setns(nsFd, CLONE_NEWNET) != 0) || dup2(fds[1], 1) < 0 ||
-            dup2(fds[1], 2) < 0)
+        // Only async-signal-safe calls between fork and exec. A group of its own: a kill takes
+        // what it started too.
+        if (setpgid(0, 0) != 0 || (nsFd >= 0 && setns(nsFd, CLONE_NEWNET) != 0) ||
+            dup2(fds[1], 1) < 0 || dup2(fds[1], 2) < 0)
             _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
@@ -62,9 +64,12 @@ Child::Child(const std::vector<std::string>& args, const std::string& display, i
 
 int Child::stop() {
     if (m_pid <= 0) return m_status;
-    kill(m_pid, SIGTERM);
-    output.drainFor(kPatienceMs);  // until every writer closed the pipe
-    waitpid(m_pid, &m_status, 0);
+    const test_support::ChildEnd end = test_support::StopChild(
+        m_pid, SIGTERM, kPatienceMs, [this](int ms) { output.readFor(ms); });
+    output.drainFor(test_support::kKilledWaitMs);  // until every writer closed the pipe
+    if (end.killed)
+        ADD_FAILURE() << "the child did not end after SIGTERM and was killed\n" << output.log();
+    m_status = end.status;
     m_pid = -1;
     return m_status;
 }

@@ -26,6 +26,7 @@ namespace console_xvfb {
 using uitest::WindowDriver;
 
 constexpr int kWidth = 1024, kHeight = 768;
+// A step's bound once the console runs (its start follows its output: waitForStart).
 constexpr int kPatienceMs = 60000;  // sanitized programs on a loaded two-core runner
 constexpr size_t kStudents = 3;
 
@@ -56,8 +57,9 @@ const QRgb kCloudActionBlue = qRgb(0x1A, 0x54, 0xE7);  // the hub cards' action 
 
 using test_support::ChildOutput;
 
-// A child program with its stdout and stderr on one pipe; started in the network namespace
-// of `nsFd` when given. Stopped with SIGTERM and reaped by stop() or the destructor.
+// A child program with its stdout and stderr on one pipe, in a process group of its own;
+// started in the network namespace of `nsFd` when given. stop() or the destructor sends it
+// SIGTERM, kills its group when it does not end (a failure) and reaps it, all in bounded time.
 class Child {
 public:
     Child(const std::vector<std::string>& args, const std::string& display, int nsFd = -1);
@@ -140,7 +142,7 @@ protected:
             return nullptr;
         }
         follow(*demo);
-        if (!demo->output.waitFor("joined:", kStudents, kPatienceMs)) {
+        if (!demo->output.waitForStart("joined:", kStudents)) {
             ADD_FAILURE() << "the students never joined\n" << demo->output.log();
             return nullptr;
         }

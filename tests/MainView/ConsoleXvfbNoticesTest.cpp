@@ -115,7 +115,7 @@ TEST_F(ConsoleXvfb, TheMessagePanelHoldsALongTextToWhatStudentsGetAndReturnSends
                m_display.Name());
     ASSERT_TRUE(demo.running());
     follow(demo);
-    ASSERT_TRUE(demo.output.waitFor("joined:", kStudents, kPatienceMs)) << demo.output.log();
+    ASSERT_TRUE(demo.output.waitForStart("joined:", kStudents)) << demo.output.log();
     // The notices pass over the header: its message button is pressed at its place, again
     // when a notice took the press. The panel shows its way back in the tint colour.
     const QRect talkHead(kMenuColumn.right(), kHeader.bottom() + 10, 300, 60);

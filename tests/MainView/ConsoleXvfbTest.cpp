@@ -28,9 +28,8 @@ TEST_F(ConsoleXvfb, TheWindowedConsoleShowsTheDemoClassAndIsGrabbedFromTheDispla
                m_display.Name());
     ASSERT_TRUE(demo.running());
     follow(demo);
-    ASSERT_TRUE(demo.output.waitFor("session started on channel", 1, kPatienceMs))
-        << demo.output.log();
-    ASSERT_TRUE(demo.output.waitFor("joined:", kStudents, kPatienceMs)) << demo.output.log();
+    ASSERT_TRUE(demo.output.waitForStart("session started on channel", 1)) << demo.output.log();
+    ASSERT_TRUE(demo.output.waitForStart("joined:", kStudents)) << demo.output.log();
     const QImage shot = driver().waitForStill(kPatienceMs, kMenuColumn);
     expectSnapshotRegions(shot, "console-xvfb", {kSteadyMenu});
 

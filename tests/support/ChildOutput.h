@@ -13,6 +13,11 @@
 
 namespace test_support {
 
+// A program's start (the console's, the demo's) on a machine ten times over-committed: given up
+// only after this long without a new line of output, or this long in all.
+constexpr int kStartQuietMs = 180000;
+constexpr int kStartCapMs = 300000;
+
 class ChildOutput {
 public:
     explicit ChildOutput(int fd = -1) : m_fd(fd) {}
@@ -41,6 +46,19 @@ public:
             if (!readSome(left(end))) return false;
         return true;
     }
+    // Reads until `wanted` occurrences of `text` were seen; gives up only once nothing new came
+    // for `quietMs`, or `capMs` passed in all: a slow start that keeps talking is no hang.
+    bool waitForWhileTalking(const std::string& text, size_t wanted, int quietMs, int capMs) {
+        const auto cap = Clock::now() + std::chrono::milliseconds(capMs);
+        while (count(text) < wanted) {
+            const auto quiet = Clock::now() + std::chrono::milliseconds(quietMs);
+            if (!readSome(std::min(left(quiet), left(cap)))) return false;
+        }
+        return true;
+    }
+    bool waitForStart(const std::string& text, size_t wanted) {
+        return waitForWhileTalking(text, wanted, kStartQuietMs, kStartCapMs);
+    }
     // Reads until every writer closed the pipe or `ms` passed.
     void drainFor(int ms) {
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -50,7 +68,7 @@ public:
     // Reads for about `ms`, whether or not something comes (a pause that keeps the pipe
     // drained).
     void readFor(int ms) {
-        if (!readSome(ms) && m_fd < 0) poll(nullptr, 0, ms);
+        if (!readSome(ms) && (m_fd < 0 || m_ended)) poll(nullptr, 0, ms);
     }
     // Every writer closed the pipe.
     bool ended() const { return m_ended; }

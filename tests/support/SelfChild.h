@@ -1,9 +1,9 @@
 // SelfChild: this test binary run again as a child that shows a screen on an X display, for the
 // real-window tests that host a view themselves. The child gets the display, the xcb platform,
 // the build's bundle and, in `variable`, the write end of a pipe for its one-line reports;
-// only the tests matching `filter` run in it. The child is ended (SIGTERM) and reaped when
-// this object goes. With the child's reporter, and the parent's readers of its reports and its
-// grabs, and the child's start. Test thread only; header only.
+// only the tests matching `filter` run in it. The child is ended (SIGTERM, SIGKILL when it does
+// not end) and reaped when this object goes. With the child's reporter, and the parent's readers of
+// its reports and its grabs, and the child's start. Test thread only; header only.
 #pragma once
 
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Platform/UIKit/App/UIApplicationMain.h"
+#include "tests/support/ChildStop.h"
 
 extern char** environ;
 
@@ -70,9 +71,7 @@ public:
     }
     ~SelfChild() {
         if (m_reports >= 0) ::close(m_reports);
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
+        if (m_pid > 0) StopChild(m_pid, SIGTERM, kStopMs);
     }
     SelfChild(const SelfChild&) = delete;
     SelfChild& operator=(const SelfChild&) = delete;
@@ -86,6 +85,7 @@ public:
     }
 
 private:
+    static constexpr int kStopMs = 30000;  // its windows close on a loaded runner
     pid_t m_pid = -1;
     int m_reports = -1;
 };

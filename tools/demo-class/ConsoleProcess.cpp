@@ -78,6 +78,10 @@ void ConsoleProcess::Terminate() {
     if (m_pid > 0) kill(m_pid, SIGTERM);
 }
 
+void ConsoleProcess::Kill() {
+    if (m_pid > 0) kill(m_pid, SIGKILL);
+}
+
 int ConsoleProcess::Wait() {
     if (m_pid <= 0) return -1;
     int status = 0;

@@ -21,6 +21,7 @@ public:
     // Sets `ended` once its output is closed.
     std::optional<std::string> ReadLine(int timeoutMs, bool& ended);
     void Terminate();
+    void Kill();
     // Waits for it to end; its exit status (128 + signal when killed).
     int Wait();
 

@@ -83,15 +83,21 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-volatile sig_atomic_t g_interrupted = 0;
-void OnSignal(int) { g_interrupted = 1; }
+// The stop signal received, 0 while none came.
+volatile sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int signal) { g_stopSignal = signal; }
 
 void CatchStopSignals() {
     struct sigaction action {};
-    action.sa_handler = OnSignal;  // no SA_RESTART: the wait for output returns at once
+    action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
+    sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+// An interrupted demo exits as a shell reports a command ended by that signal, whatever its
+// console said.
+int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
 
 // A few documents for the teacher to distribute, written into a documents folder that is new
 // or empty (never among a teacher's own files).
@@ -194,6 +200,8 @@ int main(int argc, char** argv) {
             "  removed when the demo ends\n");
         return options.bad ? 2 : 0;
     }
+    // Before any folder is made: a stop during the set-up still removes them.
+    CatchStopSignals();
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "classroom-demo: the demo class runs only inside tools/netns\n");
         return 1;
@@ -206,7 +214,7 @@ int main(int argc, char** argv) {
         dataDir = madeDocuments.Make("classroom-demo");
         if (dataDir.empty()) {
             std::fprintf(stderr, "classroom-demo: cannot make a documents folder\n");
-            return 1;
+            return ExitStatus(1);
         }
     }
     SeedDocuments(dataDir);  // before the console makes its own files there
@@ -217,7 +225,7 @@ int main(int argc, char** argv) {
     const std::string filesFolder = studentFiles.Make("classroom-demo-students");
     if (filesFolder.empty()) {
         std::fprintf(stderr, "classroom-demo: cannot make the students' folder\n");
-        return 1;
+        return ExitStatus(1);
     }
 
     // Without a runtime folder Qt warns and makes one in the temp folder that outlives the
@@ -233,7 +241,7 @@ int main(int argc, char** argv) {
     DemoBoxes boxes;  // cloud boxes on their own hosts (log in as "teacher", password "demo")
     if (!boxes.Start(demo.Network(), static_cast<size_t>(options.boxes))) {
         std::fprintf(stderr, "classroom-demo: cannot start the simulated cloud boxes\n");
-        return 1;
+        return ExitStatus(1);
     }
     if (options.boxes > 0)
         std::printf("  demo class: %d cloud boxes (account \"%s\", password \"%s\")\n",
@@ -246,11 +254,11 @@ int main(int argc, char** argv) {
         "--accept-requests"};
     if (!options.seconds.empty()) args.insert(args.end(), {"--seconds", options.seconds});
     args.insert(args.end(), options.consoleExtras.begin(), options.consoleExtras.end());
-    CatchStopSignals();
+    if (g_stopSignal != 0) return ExitStatus(0);
     ConsoleProcess console;
     if (!console.Start(ConsolePath(), args, teacher)) {
         std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
-        return 1;
+        return ExitStatus(1);
     }
     const auto print = [&](const std::vector<std::string>& lines) {
         if (!options.journal || lines.empty()) return;
@@ -264,6 +272,9 @@ int main(int argc, char** argv) {
     bool studentsStarted = false;
     uint64_t steps = 0;
     bool stopping = false;
+    // A console that has not ended this long after its SIGTERM is killed: the demo always ends.
+    constexpr auto kConsoleStopBound = std::chrono::seconds(30);
+    auto killAt = Clock::time_point::max();
     for (bool ended = false; !ended;) {
         const auto wait =
             std::chrono::duration_cast<std::chrono::milliseconds>(nextStep - Clock::now());
@@ -285,9 +296,15 @@ int main(int argc, char** argv) {
                 studentsStarted = true;
             }
         }
-        if (g_interrupted && !stopping) {
+        if (g_stopSignal != 0 && !stopping) {
             console.Terminate();
             stopping = true;
+            killAt = Clock::now() + kConsoleStopBound;
+        }
+        if (Clock::now() >= killAt) {
+            std::fprintf(stderr, "classroom-demo: the console did not stop: killed\n");
+            console.Kill();
+            killAt = Clock::time_point::max();
         }
         if (Clock::now() >= nextStep) {
             if (studentsStarted && !stopping) print(demo.Step());
@@ -298,5 +315,5 @@ int main(int argc, char** argv) {
     const int status = console.Wait();
     boxes.Stop();
     print(demo.Summary());
-    return status;
+    return ExitStatus(status);
 }

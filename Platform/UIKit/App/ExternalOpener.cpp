@@ -51,6 +51,14 @@ pid_t startOpener(const std::string& program, const std::string& file) {
     return pid;
 }
 
+// A handler that outlived its watch is this process's child still: it is reaped once it ends,
+// looked at now and then without holding a thread meanwhile.
+void reapWhenEnded(pid_t pid) {
+    constexpr double kLookSeconds = 2;
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return;  // reaped now, or no longer ours
+    DispatchQueue::global().asyncAfter(kLookSeconds, [pid] { reapWhenEnded(pid); });
+}
+
 // Off the main thread: the opening program's verdict, watched for a bounded time.
 FileOutcome watchOpener(pid_t pid) {
     using namespace std::chrono;
@@ -66,6 +74,7 @@ FileOutcome watchOpener(pid_t pid) {
         if (done < 0) return FileOutcome::kOpened;  // reaped elsewhere: no verdict to read
         std::this_thread::sleep_for(kStep);
     }
+    reapWhenEnded(pid);
     return FileOutcome::kOpened;  // still running: it is the handler
 }
 

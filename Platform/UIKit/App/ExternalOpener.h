@@ -24,7 +24,7 @@ public:
     // The program that stands for the desktop's handlers.
     static constexpr const char* kOpeningProgram = "xdg-open";
     // How long the opening program is watched for a refusal; one still running then has
-    // become the handler itself.
+    // become the handler itself, and is reaped whenever it ends.
     static constexpr double kHandlerWatchSeconds = 5;
     // Opens (or records) a file (path or file:// URL) with the desktop's handler for its type.
     // kNoHandler when the opening program is missing or ends with a failure. `done` runs on the

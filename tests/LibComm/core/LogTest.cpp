@@ -1,11 +1,13 @@
 // The logger's filter and its line format, read back from captured standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "Library/LibComm/Log.h"
 #include "tests/support/SourceScan.h"
@@ -108,6 +110,35 @@ TEST(LogModules, EveryCallSiteUsesAKnownModule) {
         }
     }
     EXPECT_GT(sites, 20u) << "the call sites were not found";
+}
+
+// The diagnostics log is read by whoever supports the console: every call site that writes
+// it (the logger's macros and the platform's diag) writes plain English, so no byte of its
+// call is outside ASCII.
+TEST(LogModules, EveryLogCallSiteWritesAsciiText) {
+    size_t sites = 0;
+    for (const char* folder : {"Library", "Platform", "View", "App"}) {
+        const std::filesystem::path root = std::filesystem::path(CLASSROOM_SOURCE_DIR) / folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            for (const std::string_view opener : {"_LOG(", "diag("}) {
+                for (size_t at = text.find(opener); at != std::string::npos;
+                     at = text.find(opener, at + 1)) {
+                    ++sites;
+                    const std::string call = text.substr(at, text.find(';', at) - at);
+                    const bool ascii = std::all_of(call.begin(), call.end(), [](char c) {
+                        return static_cast<unsigned char>(c) < 0x80;
+                    });
+                    EXPECT_TRUE(ascii) << entry.path() << ": " << call;
+                }
+            }
+        }
+    }
+    EXPECT_GT(sites, 100u) << "the call sites were not found";
 }
 
 // The console's standard output is the teacher's report: below the application, text reaches

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ChildStop.h"
+
 extern char** environ;
 
 namespace mediatest {
@@ -135,11 +137,7 @@ private:
         return true;
     }
     void Stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
+        if (m_pid > 0) test_support::StopChild(m_pid, SIGTERM, kStartMs);
         m_pid = -1;
     }
 

@@ -23,6 +23,7 @@
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
+#include "tests/support/ChildStop.h"
 
 extern char** environ;
 
@@ -132,8 +133,7 @@ TEST(ApplicationUnderXvfb, RunsARealWindow) {
     const std::string display = readWithin(displayPipe[0], kServerStartMs, true);
     ::close(displayPipe[0]);
     if (display.empty()) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
+        test_support::StopChild(server, SIGTERM, kServerStartMs);
         FAIL() << "Xvfb did not report a display";
     }
 
@@ -161,16 +161,13 @@ TEST(ApplicationUnderXvfb, RunsARealWindow) {
     ::close(reportPipe[1]);
     const std::string report = child > 0 ? readWithin(reportPipe[0], kChildRunMs, true) : "";
     ::close(reportPipe[0]);
-    int status = -1;
-    if (child > 0) {
-        if (report.empty()) ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    // Once it reported, the child ends by itself.
+    const test_support::ChildEnd end =
+        test_support::StopChild(child, report.empty() ? SIGKILL : 0, kChildRunMs);
+    test_support::StopChild(server, SIGTERM, kServerStartMs);
 
     EXPECT_EQ(report, "xcb visible exposed 1024x768 title=Classroom (2)\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(end.shellStatus(), 0) << "the child did not end by itself";
 }
 
 }  // namespace

@@ -17,6 +17,34 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Qt wants a runtime folder and warns without one: when the environment names none (a build
+// outside a login session), the tool uses a private one of its own for its run.
+class RuntimeFolder {
+public:
+    RuntimeFolder() {
+        if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given != nullptr && *given != 0)
+            return;
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "make-images.XXXXXX").string();
+        if (error || mkdtemp(pattern.data()) == nullptr) return;  // mode 0700, as Qt asks
+        m_path = pattern;
+        setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        std::error_code error;
+        if (!m_path.empty()) fs::remove_all(m_path, error);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::string m_path;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if ((argc != 4 && argc != 6) || (argc == 6 && std::strcmp(argv[4], "--contact-sheet") != 0)) {
         std::fprintf(stderr,
@@ -26,6 +54,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const RuntimeFolder runtime;  // outlives the application
     QGuiApplication app(argc, argv);
     const resources::IconFont font(CLASSROOM_ICON_FONT, CLASSROOM_ICON_CODEPOINTS);
     if (!font.isValid()) {
