@@ -106,9 +106,10 @@ void CRmSenderEngine::Step() {
             CAutoLock lock(m_roundLock);
             average = m_rounds.AverageRoundTrip();
         }
-        m_roundTimeout = 2 * std::min<uint32_t>(average, 1000);
+        SetRoundTimeout(average);
         m_flushInterval = 500 / m_config.k;
     }
+    if (m_roundUnmeasured) TakeFirstRoundTrip();
     const double now = m_world->NowMs();
 
     RepairMap repairs;
@@ -150,7 +151,24 @@ void CRmSenderEngine::StartRound(double now) {
     if (m_config.adaptiveRate) m_rate.Increase(average);
     SendQuery();
     m_roundStart = now;
-    m_roundTimeout = 2 * std::min<uint32_t>(average, 1000);
+    SetRoundTimeout(average);
+}
+
+void CRmSenderEngine::SetRoundTimeout(uint32_t averageRoundTrip) {
+    m_roundTimeout = 2 * std::min<uint32_t>(averageRoundTrip, 1000);
+    m_roundUnmeasured = averageRoundTrip == CRepairRoundManager::kUnknown;
+}
+
+// A round begun with no round trip known would last 2 s: a receiver whose repairs were lost
+// again would wait that long to ask anew. The round's first report measures one, and the round
+// then ends as a measured one does.
+void CRmSenderEngine::TakeFirstRoundTrip() {
+    uint32_t average;
+    {
+        CAutoLock lock(m_roundLock);
+        average = m_rounds.AverageRoundTrip();
+    }
+    if (average != CRepairRoundManager::kUnknown) SetRoundTimeout(average);
 }
 
 void CRmSenderEngine::SendQuery() {

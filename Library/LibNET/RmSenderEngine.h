@@ -110,6 +110,8 @@ private:
     using RepairMap = std::map<uint16_t, uint8_t>;
 
     void StartRound(double now);
+    void SetRoundTimeout(uint32_t averageRoundTrip);
+    void TakeFirstRoundTrip();
     void SendQuery();
     bool SendQueuedData();
     void SendDataPacket(const uint8_t* payload, int length, int newHorizon);
@@ -136,6 +138,7 @@ private:
     double m_roundStart = 0;
     double m_lastSend = 0;
     uint32_t m_roundTimeout = 0;
+    bool m_roundUnmeasured = false;  // the round's time-out rests on no round trip yet
     double m_flushInterval = 0;
     double m_previousPacketTime = 0;
     double m_transmitTime = 0;

@@ -12,6 +12,7 @@
 // through ISessionServices::RaiseEvent of the core) and post the rest to the main queue.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -168,5 +169,8 @@ private:
     std::unique_ptr<IFileCastWork> m_fileSender;
     bool m_demoHeld = false;  // the demonstrating member is set (its address in the state)
     bool m_passiveRunning = false;
+    // Changes as a passive view starts or stops: a full frame posted by the view before is
+    // not this view's (a monitor step stops one student's view and starts the next at once).
+    std::atomic<uint32_t> m_passiveView{0};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for posted blocks
 };

@@ -3,8 +3,9 @@
 // monitor control receive them, and the view shows each student's picture as its source drew
 // it; the toolbar steps and switches between students; under remote control taps and drags
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
-// stops cleanly. In TCP mode the teacher takes each stream from the student's media server,
-// and one it joined late shows its picture after the next refresh. Run inside tools/netns.
+// stops cleanly; a student still sending after a step does not disturb the next student's
+// picture. In TCP mode the teacher takes each stream from the student's media server, and one
+// it joined late shows its picture after the next refresh. Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -254,6 +255,24 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
     // Stop from the toolbar: the core ends monitoring and the console drops the view.
     press(BroadcastView::kStopItem);
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
+}
+
+// Every student shares on the class's one group: a student whose stop comes late (here never)
+// goes on sending after the step, and the view of the next student takes only that student's
+// packets.
+TEST_F(StudentScreenLiveTest, AStudentStillSendingAfterTheStepLeavesTheNextPictureAlone) {
+    openClass(2);
+    openMonitoring();
+    ASSERT_NE(m_console->broadcastView(), nullptr);
+    const size_t k = shownStudent();
+    ASSERT_LT(k, 2u);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
+    live().group(k).ServeMonitoring(nullptr, nullptr);
+    press(BroadcastView::kNextItem);
+    ASSERT_EQ(shownStudent(), 1 - k);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(1 - k); }));
+    expectPictureOfStudent(1 - k);
+    EXPECT_TRUE(m_shares[k]->Sharing()) << "the first student went on sending";
 }
 
 // In TCP mode the teacher reaches each student's media server and joins the stream the

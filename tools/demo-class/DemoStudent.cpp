@@ -1,5 +1,6 @@
 #include "tools/demo-class/DemoStudent.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -206,21 +207,27 @@ void DemoStudent::FollowWhiteboard(std::vector<std::string>& journal) {
         m_announcementsSeen = m_channel->Packets().CountOf(packet_type::WBAN);
         return;
     }
+    const bool codraw = m_channel->Whiteboard().AppliedCodraw() != 0;
+    const double seconds = double(m_ticks) / kTicksPerSecond;
     const size_t count = m_channel->Packets().CountOf(packet_type::WBAN);
     if (count != m_announcementsSeen) {
-        m_announcementsSeen = count;
         const auto all = m_channel->Packets().OfKind(packet_type::WBAN);
-        WhiteboardAnnouncement last;
-        if (!all.empty() && ReadWhiteboardAnnouncement(all.back().bytes, last)) {
-            m_whiteboardState = last.state;
-            m_whiteboardNamed = last.value;
+        const size_t fresh = std::min(count - m_announcementsSeen, all.size());
+        m_announcementsSeen = count;
+        // Each announcement in turn, as a student's whiteboard takes them: a board closed and
+        // opened again between two ticks is opened twice, and sent again.
+        for (size_t i = all.size() - fresh; i < all.size(); ++i) {
+            WhiteboardAnnouncement next;
+            if (!ReadWhiteboardAnnouncement(all[i].bytes, next)) continue;
+            m_whiteboardState = next.state;
+            m_whiteboardNamed = next.value;
+            if (i + 1 < all.size())
+                m_board->Follow(m_whiteboardState, m_whiteboardNamed, codraw, seconds, journal);
         }
     }
     for (const size_t received = m_strokesReceived; m_strokesTold < received; ++m_strokesTold)
         journal.push_back("received a whiteboard stroke");
-    m_board->Follow(m_whiteboardState, m_whiteboardNamed,
-                    m_channel->Whiteboard().AppliedCodraw() != 0, double(m_ticks) / kTicksPerSecond,
-                    journal);
+    m_board->Follow(m_whiteboardState, m_whiteboardNamed, codraw, seconds, journal);
 }
 
 void DemoStudent::ReadFunctions(std::vector<std::string>& journal) {

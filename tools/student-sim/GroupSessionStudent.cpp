@@ -259,6 +259,9 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (word == kTeacherReply) TakePolicyReply(data);
     if (word == kTerminate) TakeTerminate(data);
     if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
+    // Held while a served module takes the command: a Serve call that takes the module away
+    // returns only once the module is done with it, and its owner may then destroy it.
+    std::lock_guard<std::mutex> serving(m_serving);
     CWhiteboardClient* whiteboard = nullptr;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -279,6 +282,7 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
 }
 
 void SimGroupStudent::ServeMonitoring(CScreenShareModule* share, CMonitorPeerModule* peer) {
+    std::lock_guard<std::mutex> serving(m_serving);
     std::lock_guard<std::mutex> hold(m_lock);
     m_screenShare = share;
     m_monitorPeer = peer;
@@ -355,6 +359,7 @@ bool SimGroupStudent::HandsBlocked() const {
 }
 
 void SimGroupStudent::ServeWhiteboard(CWhiteboardClient* client) {
+    std::lock_guard<std::mutex> serving(m_serving);
     std::lock_guard<std::mutex> hold(m_lock);
     m_whiteboard = client;
 }

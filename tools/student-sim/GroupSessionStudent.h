@@ -67,14 +67,15 @@ public:
     CFileCastModule* FileCast() const;
     // From now on the monitoring and demonstration commands (start, stop, refresh, desk)
     // also reach `share` (sharing this student's screen) and `peer` (keeping the desk commands
-    // and the mouse); either may be null. Neither is owned; both outlive this student.
+    // and the mouse); either may be null. Neither is owned; both outlive this student, or are
+    // taken away first (returns once no command is being handed to them).
     void ServeMonitoring(CScreenShareModule* share, CMonitorPeerModule* peer);
     // From now on a terminate command removes its process from `applications` (the running
     // list of this student's command-channel side, on the same host); not owned, outlives this
     // student.
     void ServeApplications(CListsModule* applications);
     // From now on the whiteboard's start and stop commands also reach `client`; not owned,
-    // outlives this student.
+    // outlives this student or is taken away first, as with ServeMonitoring.
     void ServeWhiteboard(CWhiteboardClient* client);
     // The application policy it runs (sequence 0 and open until the teacher assigns one).
     SimAppPolicy AppPolicy() const;
@@ -109,6 +110,7 @@ private:
     CUdpSocket m_loginSender;
     uint32_t m_channel = 0;  // the test's thread only
     mutable std::mutex m_lock;
+    std::mutex m_serving;  // taken before m_lock; held while a served module takes a command
     std::string m_name;
     uint64_t m_state = 0;
     uint32_t m_battery = 0;

@@ -230,6 +230,23 @@ TEST_F(SenderTest, QueriesNameTheNewestGroupAndRoundsLastTwoSecondsUnmeasured) {
     EXPECT_NEAR(second.at - at, 2000, 1);
 }
 
+// The first query's round starts with no round trip known; its first report measures one, and
+// a receiver whose repairs were lost again is asked anew after twice that, not 2 s later.
+TEST_F(SenderTest, TheFirstMeasuredRoundTripEndsItsRound) {
+    Start(16, 1.2, 0, 100, 0);
+    for (int i = 0; i < 16; ++i) {
+        Queue(100);
+        engine.Step();
+    }
+    const Sent first = NextQuery();
+    world.now += 30;
+    engine.OnLossReport(Report(4242, first.q.dwClock, first.q.wRound, {{0, 3}}), world.now);
+    const Sent second = NextQuery();
+    EXPECT_EQ(second.q.wRound, 2);
+    EXPECT_NEAR(second.at - first.at, 60, 5) << "twice the measured 30 ms";
+    EXPECT_EQ(engine.RoundTimeoutMs(), 60u);
+}
+
 TEST_F(SenderTest, RepairsServeTheWorstReceiverOncePerRound) {
     Start(16, 1.2, 0, 100, 0);
     for (int i = 0; i < 16; ++i) {

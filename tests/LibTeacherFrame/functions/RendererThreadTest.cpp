@@ -116,8 +116,12 @@ TEST_F(RendererThreadTest, FullFramesFromTheRendererThreadWhileDemonstrationsSta
         EXPECT_TRUE(work.HasTimer(CTeacherMainWork::kTimerBroadcast));
         const int before = fullFrames.load();
         screen.Push(kFramesPerRound);
+        // The count takes the previous demonstration's last full frames too, which no longer
+        // release the timer: this demonstration's own do.
         ASSERT_TRUE(waitFor([&] {
-            return fullFrames.load() - before >= kFramesPerRound / ThreadedScreen::kFullFrameEvery;
+            return fullFrames.load() - before >=
+                       kFramesPerRound / ThreadedScreen::kFullFrameEvery &&
+                   !work.HasTimer(CTeacherMainWork::kTimerBroadcast);
         }));
         runUntilIdle();
         EXPECT_FALSE(work.HasTimer(CTeacherMainWork::kTimerBroadcast));  // released on main

@@ -94,6 +94,7 @@ TEST_F(ScreenFunctionsTest, DemoWithEmptyKeptListShowsTheStudentToTheOthers) {
     EXPECT_EQ(cmds[1].command[12 + 600], 1);
     EXPECT_THAT(FunctionEvents(), ElementsAre("37:3", "40"));
     EXPECT_TRUE(journal.Has("timer2.start"));
+    EXPECT_EQ(screen.lastStream.source, Ip(2)) << "only the student's packets on the group";
 
     // Timer 2 asks the demonstrating student for a full screen.
     ClearAll();
@@ -181,6 +182,30 @@ TEST_F(ScreenFunctionsTest, FullFrameDuringMonitoringRearmsTheControlAndRestarts
     functions.OnFullFrameReady(&rect);
     runUntilIdle();
     EXPECT_THAT(journal.Lines(), ElementsAre("monitor.fullframe", "timer2.stop"));
+}
+
+// A monitor step stops one student's view and starts the next at once: a full frame the first
+// view posted just before reaches the main queue after the step and must leave the next view's
+// refresh running, or a first picture of the next student that is lost is never asked again.
+TEST_F(ScreenFunctionsTest, AFullFrameOfTheViewBeforeAStepLeavesTheNextViewAlone) {
+    functions.ProcessFunction(fncode::kMonitor, nullptr, 0, 0);
+    const auto column = [&](uint32_t student) {
+        return DemoColumn(settings, {0, false}, student, {}).Write();
+    };
+    ASSERT_EQ(functions.StartBroadcastPassiveCallback(column(Ip(1)), 0), 1);
+    ScreenRect rect{0, 0, 10, 10};
+    functions.OnFullFrameReady(&rect);
+    functions.StopBroadCastTimeCallback();
+    functions.StopScreenBroadcastPassiveCallback(0);
+    ASSERT_EQ(functions.StartBroadcastPassiveCallback(column(Ip(2)), 0), 1);
+    ClearAll();
+    runUntilIdle();
+    EXPECT_TRUE(journal.Lines().empty()) << "the refresh timer stopped or the control rearmed";
+
+    // The next view's own full frame does its work.
+    functions.OnFullFrameReady(&rect);
+    runUntilIdle();
+    EXPECT_THAT(journal.Lines(), ElementsAre("monitor.fullframe", "timer2.stop", "recvoice.off"));
 }
 
 TEST_F(ScreenFunctionsTest, RendererUpdatesBecomeEventsWithTheirBytes) {

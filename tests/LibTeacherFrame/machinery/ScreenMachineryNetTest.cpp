@@ -73,18 +73,23 @@ protected:
                                                          kScreenWidth, kScreenHeight);
     }
 
-    // A student sharing its own (synthetic) screen on its media server's channel 10, as a
-    // monitored student does.
-    void ShareStudentScreen() {
+    // A student's media server, listening as a student's does from the start.
+    void StartStudentServer() {
+        sandbox::ScopedHostNetns inside(*sharingHost);
+        studentServer.reset(CreateMiniMediaServer(&noRequests));
+        ASSERT_TRUE(studentServer->Startup(0, CoreOf(*classroom).Settings().mediaServerPort));
+    }
+    // The student shares its own (synthetic) screen on the server's channel 10 once the teacher
+    // is connected, as a monitored student does on the start command that follows the
+    // teacher's view: the stream's parameters go out first and once, so a viewer that came
+    // later could decode nothing until a refresh.
+    void ShareStudentScreenWithTheTeacher() {
+        ASSERT_TRUE(waitFor([&] { return studentServer->GetStats().channelConnections > 0; }, 30))
+            << "the teacher's view never reached the student's media server";
         studentSource = MakeScreenSource("", 800, 600);
         studentCapture = std::make_unique<CDesktopCapture>(studentSource.get());
         ASSERT_EQ(studentCapture->Create(), 1);
         studentCapture->SetFps(20);
-        {
-            sandbox::ScopedHostNetns inside(*sharingHost);
-            studentServer.reset(CreateMiniMediaServer(&noRequests));
-            ASSERT_TRUE(studentServer->Startup(0, CoreOf(*classroom).Settings().mediaServerPort));
-        }
         ASSERT_EQ(studentSender.Create(studentServer.get(), CDesktopTCPSender::kMediaChannel), 1);
         studentSender.SetFullScreenRequester(studentCapture.get());
         studentCapture->RegisterDataSink(&studentSender);
@@ -153,7 +158,7 @@ TEST_F(ScreenMachineryNetTest, BroadcastFunctionShowsTheTeachersScreenAtEveryStu
 
 TEST_F(ScreenMachineryNetTest, PassiveViewShowsAStudentsScreenThroughTheRenderer) {
     MakeClass();
-    ShareStudentScreen();
+    ASSERT_NO_FATAL_FAILURE(StartStudentServer());
     std::atomic<int> sizes{0}, pictures{0};
     Count("boradcastScreenSize", sizes);
     Count("broadcastUpdateH264", pictures);
@@ -167,6 +172,7 @@ TEST_F(ScreenMachineryNetTest, PassiveViewShowsAStudentsScreenThroughTheRenderer
         ASSERT_EQ(core.StartBroadcastPassiveCallback(record, 1), 1);
     }
     ASSERT_TRUE(machinery->Viewing());
+    ASSERT_NO_FATAL_FAILURE(ShareStudentScreenWithTheTeacher());
     ASSERT_TRUE(waitFor([&] { return sizes > 0 && pictures >= 5; }, 30));
 
     core.StopScreenBroadcastPassiveCallback(1);
