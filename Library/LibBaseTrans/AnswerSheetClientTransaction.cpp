@@ -119,6 +119,15 @@ void CAnswerSheetClientTransaction::Submit() {
     SendAnnouncePacket();
 }
 
+void CAnswerSheetClientTransaction::StartPaper() {
+    CAutoLock hold(m_lock);
+    if (!m_started || m_state == kAnswering) return;
+    m_answers.clear();
+    m_state = kAnswering;
+    m_workingQuestion = 0;
+    SendAnnouncePacket();
+}
+
 void CAnswerSheetClientTransaction::SendAnnouncePacket() {
     CAutoLock hold(m_lock);
     SendTransactionPacket(*m_pComLayer, *GetID(), m_teacherAddress, [&](CByteWriter& out) {

@@ -50,6 +50,9 @@ public:
     void SendAnswer(uint32_t question, tagANSWERDATA_STUDENT_SIDE& answer);
     void SetWorkingQuestion(uint32_t question);
     void Submit();
+    // A new paper: answering again after a submit, without the previous paper's answers, whose
+    // questions the teacher would take for the new paper's. Nothing changes while answering.
+    void StartPaper();
     int SendAnswerLoop();
     void SendAnnouncePacket();
     void ReportSubmittedEvent();

@@ -63,8 +63,21 @@ void AnswerSheetFrameView::addStudentObserver() {
 }
 
 void AnswerSheetFrameView::setState(int32_t state) {
+    if (state == kReady || state == kAnswering || state == kClosed) closeOpenAnswers();
     mShowState = state;
     quizStateChange();
+}
+
+// The typing in the list was stored keystroke by keystroke, so ending it while the list still
+// holds the paper on screen adds nothing; a popup or drawing is dropped unsent.
+void AnswerSheetFrameView::closeOpenAnswers() {
+    if (m_answerListView) m_answerListView->endEditing(true);
+    if (m_quizPaperView) m_quizPaperView->discardPopups();
+    if (drawView) drawView->dismissAllDlg();
+    if (drawView && drawView->superview() && m_answerSheetView) {
+        m_answerSheetView->removeHandwrittingView();
+    }
+    drawView = nullptr;
 }
 
 CGRect AnswerSheetFrameView::shellFrame() const {
@@ -191,7 +204,6 @@ void AnswerSheetFrameView::showResultFailed() {
 }
 
 void AnswerSheetFrameView::closeQuiz() {
-    if (drawView) drawView->dismissAllDlg();
     m_answerSheetView->removeContentView();
     clearViews();
     m_haveSubview = false;
@@ -255,7 +267,10 @@ void AnswerSheetFrameView::stopQuiz(NSNotification*) { setState(kClosed); }
 void AnswerSheetFrameView::answersheetArrived(NSNotification*) { setState(kAnswering); }
 void AnswerSheetFrameView::answersheetResultStart(NSNotification*) { setState(kWaitingResult); }
 void AnswerSheetFrameView::answersheetStopResultArrived(NSNotification*) { setState(kClosed); }
-void AnswerSheetFrameView::answersheetSubmited(NSNotification*) { setState(kSubmitted); }
+// Only the submit under way is answered: a paper that came after it goes on being answered.
+void AnswerSheetFrameView::answersheetSubmited(NSNotification*) {
+    if (mShowState == kSubmitting) setState(kSubmitted);
+}
 void AnswerSheetFrameView::answersheetRefreshAnswer(NSNotification*) {}
 
 void AnswerSheetFrameView::answersheetSubmitCMDArrived(NSNotification*) {

@@ -109,6 +109,9 @@ private:
     void showResult();
     void showResultFailed();
     void closeQuiz();
+    // Closes whatever the student has open on the paper being left: the typing in the list,
+    // the paper's popups and the drawing, none of them sent.
+    void closeOpenAnswers();
     void takeSheet(const CAnswerSheet& sheet);
     // The received result stored under TestResult and read back; false leaves no copy behind.
     bool storeReceivedResult(std::string& relativePath);

@@ -114,8 +114,7 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
                                                     CAnswerSheetFileHelper::kCacheVersion)) {
         return;
     }
-    // The old paper's open popup belongs to the old questions: closed, never sent or stored.
-    if (m_quizPaperView) m_quizPaperView->discardPopups();
+    closeOpenAnswers();  // what is open belongs to the old questions
     tagSTUDENT_QUIZ_PAPER_CACHE_BASE header;
     header.guidTest = AnswerSheet_GetTestGuidByte();
     header.dwSaveTime = frameNowMilliseconds();
@@ -125,6 +124,7 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
     }
     takeSheet(parsed);
     deleteImagesOutsideSheet();
+    AnswerSheet_StartPaper();
     setState(kAnswering);
 }
 
