@@ -17,6 +17,10 @@ void AnswerSheet_StartPaper() {
     if (g_pAnswerSheetMainWork != nullptr) g_pAnswerSheetMainWork->JNIJTCStartPaper();
 }
 
+void AnswerSheet_RefusePaper() {
+    if (g_pAnswerSheetMainWork != nullptr) g_pAnswerSheetMainWork->JNIJTCRefusePaper();
+}
+
 void AnswerSheet_SetResultShow(bool show) { g_bAnswerSheetResultShow = show; }
 
 _GUID AnswerSheet_GetTestGuidByte() {

@@ -113,6 +113,9 @@ private:
     // the paper's popups and the drawing, none of them sent.
     void closeOpenAnswers();
     void takeSheet(const CAnswerSheet& sheet);
+    // The paper the work stored, read whole; false when unreadable or refused.
+    bool readArrivedPaper(CAnswerSheet& paper);
+    void refusePaper();
     // The received result stored under TestResult and read back; false leaves no copy behind.
     bool storeReceivedResult(std::string& relativePath);
     void updateUIAnswerSheetTitle();

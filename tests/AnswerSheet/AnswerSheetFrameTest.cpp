@@ -9,6 +9,7 @@
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -243,13 +244,25 @@ TEST_F(AnswerSheetFrame, GarbledPaperKeepsTheRunningQuiz) {
         {"more questions than a paper holds",
          QuizFile(answerlist_test::FiveKinds(CAnswerSheetStream::kMaxQuestions), "Huge")},
     };
+    const std::string refused = oc::localizedFormat(
+        "IDS_QUIZ_PAPER_REFUSED", static_cast<int>(CAnswerSheetStream::kMaxQuestions));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const size_t announced = (net.RunFor(0), Announcements().size());
         ArrivePaper(c.file);
         EXPECT_EQ(Bytes(frame->paperCacheFile()), cache);
         EXPECT_EQ(Bytes(frame->quizAnswersFile()), answers);
         EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
+        EXPECT_NE(findByText(refused), nullptr) << "the student is told";
+        net.RunFor(0);
+        ASSERT_EQ(Announcements().size(), announced + 1);
+        EXPECT_EQ(Announcements().back().state, CAnswerSheetClientTransaction::kPaperRefused)
+            << "the teacher is told";
+        advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds + 1);
     }
+    const size_t sent = SentQuestions().size();
+    frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
+    EXPECT_EQ(SentQuestions().size(), sent + 1) << "the running quiz still answers";
     Send(kPaperExist);
     EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
     EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
