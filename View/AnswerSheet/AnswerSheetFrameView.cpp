@@ -33,6 +33,7 @@ UIView* AnswerSheetFrameView::initWithFrame(CGRect frame) {
 
 AnswerSheetFrameView::~AnswerSheetFrameView() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
+    stopClock();
     clearViews();
 }
 
@@ -64,6 +65,7 @@ void AnswerSheetFrameView::addStudentObserver() {
 
 void AnswerSheetFrameView::setState(int32_t state) {
     if (state == kReady || state == kAnswering || state == kClosed) closeOpenAnswers();
+    stopClock();
     mShowState = state;
     quizStateChange();
 }
@@ -239,7 +241,35 @@ void AnswerSheetFrameView::showAppNotification(const std::string& text) {
 
 void AnswerSheetFrameView::updateUIAnswerSheetTitle() {
     m_answerSheetView->setTitleWith(m_AnswerSheet.GetName());
-    m_answerSheetView->setTimeWith(DataHelper::formatTime(0));
+    startClock();
+}
+
+// The time left of the teacher's limit, one second less each second down to zero; without a
+// limit the clock stays at zero.
+void AnswerSheetFrameView::startClock() {
+    stopClock();
+    m_timeLeft = m_testTime;
+    showTimeLeft();
+    if (m_timeLeft <= 0) return;
+    fnd::Weak<AnswerSheetFrameView> weak(this);
+    m_clock = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(1, true, [weak](NSTimer* t) {
+        auto self = weak.lock();
+        if (!self || self->m_timeLeft <= 0) {
+            t->invalidate();
+            return;
+        }
+        --self->m_timeLeft;
+        self->showTimeLeft();
+    });
+}
+
+void AnswerSheetFrameView::stopClock() {
+    if (m_clock) m_clock->invalidate();
+    m_clock = nullptr;
+}
+
+void AnswerSheetFrameView::showTimeLeft() {
+    if (m_answerSheetView) m_answerSheetView->setTimeWith(DataHelper::formatTime(m_timeLeft));
 }
 
 void AnswerSheetFrameView::updateUIAnswerSheetResultTitle() {
@@ -297,7 +327,11 @@ void AnswerSheetFrameView::answersheetQuizTime(NSNotification* n) {
         found == n->userInfo().end() ? nullptr : found->second.object<AnswerSheetTime>();
     if (!time) return;
     m_testTime = static_cast<int32_t>(std::min<uint32_t>(time->time(), INT32_MAX));
-    if (m_answerSheetView) m_answerSheetView->setTimeWith(DataHelper::formatTime(m_testTime));
+    if (mShowState == kAnswering) {
+        startClock();  // a new limit for the paper being answered
+    } else if (m_answerSheetView) {
+        m_answerSheetView->setTimeWith(DataHelper::formatTime(m_testTime));
+    }
 }
 
 void AnswerSheetFrameView::onSubmitClick() {

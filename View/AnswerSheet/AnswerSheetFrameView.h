@@ -13,6 +13,7 @@
 #include "Library/LibAnswerSheetDataStruct/AnswerSheet.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetTestInfo.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Timer.h"
 #include "View/AnswerSheet/ASListDelegate.h"
 #include "View/AnswerSheet/ASResultListDelegate.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
@@ -119,6 +120,9 @@ private:
     // The received result stored under TestResult and read back; false leaves no copy behind.
     bool storeReceivedResult(std::string& relativePath);
     void updateUIAnswerSheetTitle();
+    void startClock();
+    void stopClock();
+    void showTimeLeft();
     void updateUIAnswerSheetResultTitle();
     CGRect shellFrame() const;
     CGRect contentRect() const;
@@ -141,7 +145,9 @@ private:
     CAnswerSheet m_AnswerSheet;
     CAnswerSheetTestResult m_AnswerSheetResult;
     tagCLIENTID m_ID;
-    int32_t m_testTime = 0;
+    int32_t m_testTime = 0;  // the teacher's limit in seconds; 0 for none
+    int32_t m_timeLeft = 0;
+    fnd::Ref<NSTimer> m_clock;  // while answering under a limit
     fnd::Ref<UIHandWrittingDrawView> drawView;
     bool m_haveSubview = false;
 };

@@ -168,7 +168,7 @@ TEST_F(AnswerSheetFrame, WholeQuizFromStartToResultAndAgain) {
     EXPECT_EQ(frame->quizPaperView(), nullptr);  // a sheet without images: the list alone
     EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "Fractions");
-    EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:00:00");
+    EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:01:01") << "the limit, counted down";
     EXPECT_TRUE(fs::exists(frame->paperCacheFile()));
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 1u);
@@ -378,6 +378,33 @@ TEST_F(AnswerSheetFrame, ResultSnapshot) {
     ASSERT_TRUE(Shows(frame->resultListView()));
     runUntilIdle();
     expectSnapshot("answersheet_frame_result", frame->shell());
+}
+
+// The teacher's limit counts down on the clock while the paper is answered, and stops at zero
+// or at the submit; without a limit the clock stays at zero.
+TEST_F(AnswerSheetFrame, TheClockCountsTheTeachersLimitDown) {
+    const auto clock = [&] { return frame->shell()->timeLabel()->text(); };
+    Send(kStart);
+    Send(kQuizTime, {0xDC, 0x05, 0, 0});  // 25 minutes
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed"));
+    EXPECT_EQ(clock(), "00:25:00");
+    advance(1);
+    EXPECT_EQ(clock(), "00:24:59");
+    advance(25 * 60);
+    EXPECT_EQ(clock(), "00:00:00");
+
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed again"));
+    advance(60);
+    EXPECT_EQ(clock(), "00:24:00");
+    frame->onSubmitClick();
+    advance(60);
+    EXPECT_EQ(clock(), "00:24:00") << "stopped at the submit";
+
+    Send(kStop);
+    Send(kStart);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Untimed"));
+    advance(5);
+    EXPECT_EQ(clock(), "00:00:00");
 }
 
 // The teacher's commands that need no payload: "arrived" opens answering, "refresh answer"
