@@ -127,6 +127,8 @@ void AnswersheetListView::setAnswerSheetAndAnswerPath(const CAnswerSheet* sheet,
     m_currentRow = -1;
     mAnswerSheet = *sheet;  // the same question objects as the owner's sheet
     gQuizAnswersFile = answersPath;
+    if (const auto selected = tableView()->indexPathForSelectedRow())
+        tableView()->deselectRowAtIndexPathAnimated(*selected, false);
     tableView()->reloadData();
     setNoAnswerCount();
 }

@@ -9,6 +9,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "tests/AnswerSheet/AnswerBuilders.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
 
@@ -206,6 +207,20 @@ TEST_F(AnswerList, AnEssayEmptiedOnThePaperIsEmptiedInItsCellToo) {
     EXPECT_EQ(CellAt<UIQuizEditEssayCell>(kEssayRow)->textView()->text(), "");
     EXPECT_EQ(AsSent(TakeSentAnswers()),
               (std::vector<Sent>{Whole(kEssayRow, *Text<CEssayAnswer>(""))}));
+}
+
+// The row being answered is highlighted for its paper only: the next paper set on the same list
+// starts with no row selected.
+TEST_F(AnswerList, ANewSheetStartsWithNoRowSelected) {
+    tap(CellAt<UIQuizEditEssayCell>(kEssayRow)->textView());
+    ASSERT_EQ(list->tableView()->indexPathForSelectedRow(), answersheet::rowPath(kEssayRow));
+    list->endEditing(true);
+    CAnswerSheet next;
+    next.SetQuestions(FiveKinds());
+    list->setAnswerSheetAndAnswerPath(&next, answersPath);
+    runUntilIdle();
+    EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_EQ(list->currentRow(), -1);
 }
 
 TEST_F(AnswerList, TheUnansweredCountDrivesTheBarButtons) {
