@@ -554,11 +554,11 @@ TEST_F(AnswerSheetFrame, AForcedSubmitSendsOnlyADrawingStillOnScreen) {
 // stop) closes unsent: nothing of it is stored in, written for or sent as the next paper.
 TEST_F(AnswerSheetFrame, NothingOpenSurvivesTheTeacherMovingOn) {
     TopView::setSuperView(host->view());
-    enum Open { kDrawing, kBlank, kEssayPopup };
+    enum Open { kDrawing, kEssayPopup, kBlank };
     enum MoveOn { kNewPaper, kRestart, kStopQuiz };
-    const char* const opened[] = {"drawing", "blank", "essay popup"};
+    const char* const opened[] = {"drawing", "essay popup", "blank"};
     const char* const moves[] = {"new paper", "restart", "stop"};
-    for (const Open open : {kDrawing, kBlank, kEssayPopup}) {
+    for (const Open open : {kDrawing, kEssayPopup, kBlank}) {
         for (const MoveOn move : {kNewPaper, kRestart, kStopQuiz}) {
             SCOPED_TRACE(std::string(opened[open]) + " at a " + moves[move]);
             Send(kStart);
