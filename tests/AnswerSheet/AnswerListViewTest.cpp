@@ -209,17 +209,19 @@ TEST_F(AnswerList, AnEssayEmptiedOnThePaperIsEmptiedInItsCellToo) {
               (std::vector<Sent>{Whole(kEssayRow, *Text<CEssayAnswer>(""))}));
 }
 
-// The row being answered is highlighted for its paper only: the next paper set on the same list
-// starts with no row selected.
-TEST_F(AnswerList, ANewSheetStartsWithNoRowSelected) {
+// The row being answered is highlighted, and the list scrolled, for its paper only: the next
+// paper set on the same list starts at the top with no row selected.
+TEST_F(AnswerList, ANewSheetStartsAtTheTopWithNoRowSelected) {
     tap(CellAt<UIQuizEditEssayCell>(kEssayRow)->textView());
     ASSERT_EQ(list->tableView()->indexPathForSelectedRow(), answersheet::rowPath(kEssayRow));
     list->endEditing(true);
+    list->tableView()->setContentOffset({0, 40});
     CAnswerSheet next;
     next.SetQuestions(FiveKinds());
     list->setAnswerSheetAndAnswerPath(&next, answersPath);
     runUntilIdle();
     EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_EQ(list->tableView()->contentOffset(), (CGPoint{0, 0}));
     EXPECT_EQ(list->currentRow(), -1);
 }
 

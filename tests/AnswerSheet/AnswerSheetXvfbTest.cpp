@@ -408,11 +408,14 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
         drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-drawing-open"))));
 
     ASSERT_TRUE(step("next paper", 1, 2)) << host.output.log();
+    // The next paper's page shown whole, under the top bar once the start notice has gone.
+    const auto showsThePaper = [&](const QImage& shot) {
+        return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
+               WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), content, 2).height() > 300;
+    };
     const QImage nextPaper = driver.waitUntil(
         [&](const QImage& shot) {
-            return shot.pixel(besideTheCanvas) != canvasSurround &&
-                   WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), content, 2).height() >
-                       300;
+            return shot.pixel(besideTheCanvas) != canvasSurround && showsThePaper(shot);
         },
         kPatienceMs);
     ASSERT_FALSE(nextPaper.isNull()) << "the drawing stayed over the next paper";
@@ -424,14 +427,14 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
     ASSERT_TRUE(places(2)) << host.output.log();
     const QRect blank = Place(host.output.log(), "blank");
     ASSERT_GT(blank.width(), 0) << host.output.log();
-    const QImage empty = driver.grab();
     ASSERT_TRUE(driver.click(blank.center()));
     ASSERT_TRUE(driver.typeText("old"));
+    // The width of the dark text in a blank.
+    const auto typedWidth = [](const QImage& shot, QRect field) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), field, 90).width();
+    };
     const QImage typed = driver.waitUntil(
-        [&](const QImage& shot) {
-            return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), blank, 90).width() > 15;
-        },
-        kPatienceMs);
+        [&](const QImage& shot) { return typedWidth(shot, blank) > 15; }, kPatienceMs);
     ASSERT_FALSE(typed.isNull()) << "the typed text never showed in the blank";
     ASSERT_TRUE(
         typed.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-blank-typing"))));
@@ -439,11 +442,9 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
 
     ASSERT_TRUE(step("next paper", 1, 3)) << host.output.log();
     ASSERT_TRUE(places(3)) << host.output.log();
-    EXPECT_EQ(Place(host.output.log(), "blank"), blank);
+    const QRect nextBlank = Place(host.output.log(), "blank");
     const QImage third = driver.waitUntil(
-        [&](const QImage& shot) {
-            return WindowDriver::differingPixels(shot, empty, blank, 30) == 0;
-        },
+        [&](const QImage& shot) { return typedWidth(shot, nextBlank) == 0 && showsThePaper(shot); },
         kPatienceMs);
     ASSERT_FALSE(third.isNull()) << "the typed text stayed in the next paper's blank";
     ASSERT_TRUE(third.save(
