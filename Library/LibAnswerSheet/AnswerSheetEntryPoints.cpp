@@ -13,6 +13,14 @@ int AnswerSheet_Submit() {
     return g_pAnswerSheetMainWork != nullptr ? g_pAnswerSheetMainWork->JNIJTCSubmit() : 0;
 }
 
+void AnswerSheet_StartPaper() {
+    if (g_pAnswerSheetMainWork != nullptr) g_pAnswerSheetMainWork->JNIJTCStartPaper();
+}
+
+void AnswerSheet_RefusePaper() {
+    if (g_pAnswerSheetMainWork != nullptr) g_pAnswerSheetMainWork->JNIJTCRefusePaper();
+}
+
 void AnswerSheet_SetResultShow(bool show) { g_bAnswerSheetResultShow = show; }
 
 _GUID AnswerSheet_GetTestGuidByte() {

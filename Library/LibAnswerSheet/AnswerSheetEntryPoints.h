@@ -12,6 +12,10 @@ extern bool g_bAnswerSheetResultShow;
 void AnswerSheet_RecvResult();
 void AnswerSheet_ResultReceived();
 int AnswerSheet_Submit();
+// A new paper is being answered: answering opens again after a submit of the previous one.
+void AnswerSheet_StartPaper();
+// A paper arrived that cannot be taken (unreadable, or more questions than a paper holds).
+void AnswerSheet_RefusePaper();
 void AnswerSheet_SetResultShow(bool show);
 // The current test id by value; all zero when there is no work.
 _GUID AnswerSheet_GetTestGuidByte();

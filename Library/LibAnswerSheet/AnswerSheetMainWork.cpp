@@ -53,6 +53,14 @@ int AnswerSheetMainWork::JNIJTCSubmit() {
     return 0;  // the transaction reports the outcome through its event
 }
 
+void AnswerSheetMainWork::JNIJTCStartPaper() {
+    if (m_answerTransaction) m_answerTransaction->StartPaper();
+}
+
+void AnswerSheetMainWork::JNIJTCRefusePaper() {
+    if (m_answerTransaction) m_answerTransaction->AnnouncePaperRefused();
+}
+
 int AnswerSheetMainWork::JNIJTCSetAnswer(unsigned int question, unsigned int length, void* data) {
     if (!m_answerTransaction) return 0;
     m_answerTransaction->SetAnswer(question, length, static_cast<const uint8_t*>(data));

@@ -63,6 +63,10 @@ public:
     static std::string QuizPaperFilePath();
 
     int JNIJTCSubmit();
+    // The transaction answers again, the previous paper's answers dropped.
+    void JNIJTCStartPaper();
+    // Tells the teacher that the paper that arrived cannot be taken.
+    void JNIJTCRefusePaper();
     int JNIJTCSetAnswer(unsigned int question, unsigned int length, void* data);
     void JNIJTCGetTestGuidByte(_GUID* out) const;
     void JNIJTCRecvResult();

@@ -119,12 +119,29 @@ void CAnswerSheetClientTransaction::Submit() {
     SendAnnouncePacket();
 }
 
+void CAnswerSheetClientTransaction::StartPaper() {
+    CAutoLock hold(m_lock);
+    if (!m_started || m_state == kAnswering) return;
+    m_answers.clear();
+    m_state = kAnswering;
+    m_workingQuestion = 0;
+    SendAnnouncePacket();
+}
+
+void CAnswerSheetClientTransaction::AnnouncePaperRefused() {
+    CAutoLock hold(m_lock);
+    if (m_started) SendStatePacket(kPaperRefused);
+}
+
 void CAnswerSheetClientTransaction::SendAnnouncePacket() {
     CAutoLock hold(m_lock);
+    SendStatePacket(m_state);
+}
+
+void CAnswerSheetClientTransaction::SendStatePacket(uint32_t state) {
     SendTransactionPacket(*m_pComLayer, *GetID(), m_teacherAddress, [&](CByteWriter& out) {
         return WritePacketHeader(out, packet_type::ASAN, 12, *GetID()) &&
-               out.WriteU32(m_sheetValue) && out.WriteU32(m_state) &&
-               out.WriteU32(m_workingQuestion);
+               out.WriteU32(m_sheetValue) && out.WriteU32(state) && out.WriteU32(m_workingQuestion);
     });
 }
 

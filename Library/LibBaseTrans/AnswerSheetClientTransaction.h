@@ -33,6 +33,8 @@ public:
     static constexpr uint32_t kAnswering = 2;
     static constexpr uint32_t kSubmitting = 3;
     static constexpr uint32_t kSubmitted = 4;
+    // Announced once, the state kept: a paper arrived that the student cannot take.
+    static constexpr uint32_t kPaperRefused = 5;
     static constexpr uint32_t kResendTimer = 1;
     static constexpr uint32_t kResendAfterMs = 2000;
     static constexpr uint32_t kPieceBytes = 1024;
@@ -50,6 +52,10 @@ public:
     void SendAnswer(uint32_t question, tagANSWERDATA_STUDENT_SIDE& answer);
     void SetWorkingQuestion(uint32_t question);
     void Submit();
+    // A new paper: answering again after a submit, without the previous paper's answers, whose
+    // questions the teacher would take for the new paper's. Nothing changes while answering.
+    void StartPaper();
+    void AnnouncePaperRefused();
     int SendAnswerLoop();
     void SendAnnouncePacket();
     void ReportSubmittedEvent();
@@ -62,6 +68,7 @@ public:
 private:
     ~CAnswerSheetClientTransaction() override = default;
     uint32_t Now();
+    void SendStatePacket(uint32_t state);  // under m_lock
     void SendPiece(uint32_t question, const tagANSWERDATA_STUDENT_SIDE& answer, uint32_t index);
     static bool HasFlaggedFrom(const tagANSWERDATA_STUDENT_SIDE& answer, uint32_t from);
 

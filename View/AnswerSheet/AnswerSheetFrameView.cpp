@@ -33,6 +33,7 @@ UIView* AnswerSheetFrameView::initWithFrame(CGRect frame) {
 
 AnswerSheetFrameView::~AnswerSheetFrameView() {
     NSNotificationCenter::defaultCenter().removeObserver(this);
+    stopClock();
     clearViews();
 }
 
@@ -63,8 +64,22 @@ void AnswerSheetFrameView::addStudentObserver() {
 }
 
 void AnswerSheetFrameView::setState(int32_t state) {
+    if (state == kReady || state == kAnswering || state == kClosed) closeOpenAnswers();
+    stopClock();
     mShowState = state;
     quizStateChange();
+}
+
+// The typing in the list was stored keystroke by keystroke, so ending it while the list still
+// holds the paper on screen adds nothing; a popup or drawing is dropped unsent.
+void AnswerSheetFrameView::closeOpenAnswers() {
+    if (m_answerListView) m_answerListView->endEditing(true);
+    if (m_quizPaperView) m_quizPaperView->discardPopups();
+    if (drawView) drawView->dismissAllDlg();
+    if (drawView && drawView->superview() && m_answerSheetView) {
+        m_answerSheetView->removeHandwrittingView();
+    }
+    drawView = nullptr;
 }
 
 CGRect AnswerSheetFrameView::shellFrame() const {
@@ -191,7 +206,6 @@ void AnswerSheetFrameView::showResultFailed() {
 }
 
 void AnswerSheetFrameView::closeQuiz() {
-    if (drawView) drawView->dismissAllDlg();
     m_answerSheetView->removeContentView();
     clearViews();
     m_haveSubview = false;
@@ -227,7 +241,35 @@ void AnswerSheetFrameView::showAppNotification(const std::string& text) {
 
 void AnswerSheetFrameView::updateUIAnswerSheetTitle() {
     m_answerSheetView->setTitleWith(m_AnswerSheet.GetName());
-    m_answerSheetView->setTimeWith(DataHelper::formatTime(0));
+    startClock();
+}
+
+// The time left of the teacher's limit, one second less each second down to zero; without a
+// limit the clock stays at zero.
+void AnswerSheetFrameView::startClock() {
+    stopClock();
+    m_timeLeft = m_testTime;
+    showTimeLeft();
+    if (m_timeLeft <= 0) return;
+    fnd::Weak<AnswerSheetFrameView> weak(this);
+    m_clock = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(1, true, [weak](NSTimer* t) {
+        auto self = weak.lock();
+        if (!self || self->m_timeLeft <= 0) {
+            t->invalidate();
+            return;
+        }
+        --self->m_timeLeft;
+        self->showTimeLeft();
+    });
+}
+
+void AnswerSheetFrameView::stopClock() {
+    if (m_clock) m_clock->invalidate();
+    m_clock = nullptr;
+}
+
+void AnswerSheetFrameView::showTimeLeft() {
+    if (m_answerSheetView) m_answerSheetView->setTimeWith(DataHelper::formatTime(m_timeLeft));
 }
 
 void AnswerSheetFrameView::updateUIAnswerSheetResultTitle() {
@@ -255,7 +297,10 @@ void AnswerSheetFrameView::stopQuiz(NSNotification*) { setState(kClosed); }
 void AnswerSheetFrameView::answersheetArrived(NSNotification*) { setState(kAnswering); }
 void AnswerSheetFrameView::answersheetResultStart(NSNotification*) { setState(kWaitingResult); }
 void AnswerSheetFrameView::answersheetStopResultArrived(NSNotification*) { setState(kClosed); }
-void AnswerSheetFrameView::answersheetSubmited(NSNotification*) { setState(kSubmitted); }
+// Only the submit under way is answered: a paper that came after it goes on being answered.
+void AnswerSheetFrameView::answersheetSubmited(NSNotification*) {
+    if (mShowState == kSubmitting) setState(kSubmitted);
+}
 void AnswerSheetFrameView::answersheetRefreshAnswer(NSNotification*) {}
 
 void AnswerSheetFrameView::answersheetSubmitCMDArrived(NSNotification*) {
@@ -282,7 +327,11 @@ void AnswerSheetFrameView::answersheetQuizTime(NSNotification* n) {
         found == n->userInfo().end() ? nullptr : found->second.object<AnswerSheetTime>();
     if (!time) return;
     m_testTime = static_cast<int32_t>(std::min<uint32_t>(time->time(), INT32_MAX));
-    if (m_answerSheetView) m_answerSheetView->setTimeWith(DataHelper::formatTime(m_testTime));
+    if (mShowState == kAnswering) {
+        startClock();  // a new limit for the paper being answered
+    } else if (m_answerSheetView) {
+        m_answerSheetView->setTimeWith(DataHelper::formatTime(m_testTime));
+    }
 }
 
 void AnswerSheetFrameView::onSubmitClick() {

@@ -13,6 +13,7 @@
 #include "Library/LibAnswerSheetDataStruct/AnswerSheet.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetTestInfo.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/Timer.h"
 #include "View/AnswerSheet/ASListDelegate.h"
 #include "View/AnswerSheet/ASResultListDelegate.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
@@ -109,10 +110,19 @@ private:
     void showResult();
     void showResultFailed();
     void closeQuiz();
+    // Closes whatever the student has open on the paper being left: the typing in the list,
+    // the paper's popups and the drawing, none of them sent.
+    void closeOpenAnswers();
     void takeSheet(const CAnswerSheet& sheet);
+    // The paper the work stored, read whole; false when unreadable or refused.
+    bool readArrivedPaper(CAnswerSheet& paper);
+    void refusePaper();
     // The received result stored under TestResult and read back; false leaves no copy behind.
     bool storeReceivedResult(std::string& relativePath);
     void updateUIAnswerSheetTitle();
+    void startClock();
+    void stopClock();
+    void showTimeLeft();
     void updateUIAnswerSheetResultTitle();
     CGRect shellFrame() const;
     CGRect contentRect() const;
@@ -135,7 +145,9 @@ private:
     CAnswerSheet m_AnswerSheet;
     CAnswerSheetTestResult m_AnswerSheetResult;
     tagCLIENTID m_ID;
-    int32_t m_testTime = 0;
+    int32_t m_testTime = 0;  // the teacher's limit in seconds; 0 for none
+    int32_t m_timeLeft = 0;
+    fnd::Ref<NSTimer> m_clock;  // while answering under a limit
     fnd::Ref<UIHandWrittingDrawView> drawView;
     bool m_haveSubview = false;
 };

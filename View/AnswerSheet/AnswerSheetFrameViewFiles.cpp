@@ -12,7 +12,9 @@
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibAnswerSheetDataStruct/ReadElement.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/StudentFileParams.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/FileManager.h"
 #include "View/AnswerSheet/AnswerSheetFrameView.h"
@@ -100,22 +102,12 @@ void AnswerSheetFrameView::takeSheet(const CAnswerSheet& sheet) {
 // arrival leaves the cached paper and the stored answers as they were.
 void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
     if (!paperOrResultSucceeded(n, "AnswerSheetTrans")) return;
-    CAnswerSheet received;
-    CByteBuffer netSend;
-    const _GUID anyId;
-    CAnswerSheetFileHelper::ReadAnswerSheet(received, netSend,
-                                            AnswerSheetMainWork::QuizPaperFilePath(), anyId, false);
-    if (netSend.IsEmpty()) return;
-    CReadElement root;
-    if (CReadElement::Parse(netSend.GetBytes(), root) != ElementError::kNone) return;
     CAnswerSheet parsed;
-    _GUID readId;
-    if (!CAnswerSheetStream::FromStream_QuizNetSend(readId, parsed, root,
-                                                    CAnswerSheetFileHelper::kCacheVersion)) {
+    if (!readArrivedPaper(parsed)) {
+        refusePaper();
         return;
     }
-    // The old paper's open popup belongs to the old questions: closed, never sent or stored.
-    if (m_quizPaperView) m_quizPaperView->discardPopups();
+    closeOpenAnswers();  // what is open belongs to the old questions
     tagSTUDENT_QUIZ_PAPER_CACHE_BASE header;
     header.guidTest = AnswerSheet_GetTestGuidByte();
     header.dwSaveTime = frameNowMilliseconds();
@@ -125,7 +117,31 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
     }
     takeSheet(parsed);
     deleteImagesOutsideSheet();
+    AnswerSheet_StartPaper();
     setState(kAnswering);
+}
+
+bool AnswerSheetFrameView::readArrivedPaper(CAnswerSheet& paper) {
+    CAnswerSheet received;
+    CByteBuffer netSend;
+    const _GUID anyId;
+    CAnswerSheetFileHelper::ReadAnswerSheet(received, netSend,
+                                            AnswerSheetMainWork::QuizPaperFilePath(), anyId, false);
+    if (netSend.IsEmpty()) return false;
+    CReadElement root;
+    if (CReadElement::Parse(netSend.GetBytes(), root) != ElementError::kNone) return false;
+    _GUID readId;
+    return CAnswerSheetStream::FromStream_QuizNetSend(readId, paper, root,
+                                                      CAnswerSheetFileHelper::kCacheVersion);
+}
+
+// The student and the teacher hear of it; the paper being answered, if any, stays.
+void AnswerSheetFrameView::refusePaper() {
+    AnswerSheet_RefusePaper();
+    EventMessageView::shareInstance()->showMessageWithType(
+        oc::localizedFormat("IDS_QUIZ_PAPER_REFUSED",
+                            static_cast<int>(CAnswerSheetStream::kMaxQuestions)),
+        EventMessageCentredToast);
 }
 
 void AnswerSheetFrameView::answersheetQuizPaperExist(NSNotification*) {

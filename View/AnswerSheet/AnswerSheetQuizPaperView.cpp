@@ -5,6 +5,8 @@
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Input/UITouch.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
@@ -81,12 +83,16 @@ void AnswerSheetQuizPaperView::setImagesAndQuestions(const std::vector<std::stri
 // out at once; the pixels are decoded off the main thread and put in place when they come.
 void AnswerSheetQuizPaperView::setPages() {
     ++m_pageGeneration;
+    m_firstPage = nullptr;
     for (auto& page : mPages) page->setImage(nullptr);
     mPages.clear();
     m_pageWanted.clear();
     if (m_Images.empty()) return;
     m_reduction = 1;
-    const CGSize size = quizpaper::initPageSize(quizpaper::headerSize(m_Images[0]), m_reduction);
+    m_pageProblemTold = false;
+    m_firstPage = std::make_shared<quizpaper::PageFile>(m_Images[0]);
+    const CGSize size = quizpaper::initPageSize(m_firstPage->size(), m_reduction);
+    if (size == CGSizeZero) tellPageNotShown(0);
     mPageWidth = mPageWidth_save = size.width;
     mPageHeight = mPageHeight_save = size.height;
     mPageOrignX = mPageOrignY = 0;
@@ -108,15 +114,30 @@ void AnswerSheetQuizPaperView::requestPage(size_t page) {
     m_pageWanted[page] = true;
     fnd::Weak<AnswerSheetQuizPaperView> weak(this);
     const uint64_t generation = m_pageGeneration;
-    quizpaper::decodePageAsync(m_Images[page], {mPageWidth_save, mPageHeight_save},
-                               [weak, generation, page](fnd::Ref<UIImage> image) {
-                                   auto self = weak.lock();
-                                   if (!self || self->m_pageGeneration != generation ||
-                                       page >= self->mPages.size() || !self->m_pageWanted[page]) {
-                                       return;
-                                   }
-                                   self->mPages[page]->setImage(image);
-                               });
+    auto ready = [weak, generation, page](fnd::Ref<UIImage> image) {
+        auto self = weak.lock();
+        if (!self || self->m_pageGeneration != generation || page >= self->mPages.size() ||
+            !self->m_pageWanted[page]) {
+            return;
+        }
+        if (!image) self->tellPageNotShown(page);
+        self->mPages[page]->setImage(image);
+    };
+    const CGSize size{mPageWidth_save, mPageHeight_save};
+    // The first page's file was opened for the paper's size: its header is not read again.
+    if (page == 0 && m_firstPage) {
+        quizpaper::decodePageAsync(std::move(m_firstPage), size, std::move(ready));
+    } else {
+        quizpaper::decodePageAsync(m_Images[page], size, std::move(ready));
+    }
+}
+
+void AnswerSheetQuizPaperView::tellPageNotShown(size_t page) {
+    if (m_pageProblemTold) return;
+    m_pageProblemTold = true;
+    EventMessageView::shareInstance()->showMessageWithType(
+        oc::localizedFormat("IDS_QUIZ_PAGE_NOT_SHOWN", static_cast<int>(page) + 1),
+        EventMessageCentredToast);
 }
 
 void AnswerSheetQuizPaperView::setContentFrame() {

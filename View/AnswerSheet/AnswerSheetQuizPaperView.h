@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "View/AnswerSheet/QuizPaperAlertEssayResult.h"
 #include "View/AnswerSheet/QuizPaperAlertTrueFalse.h"
 #include "View/AnswerSheet/QuizPaperMarkerLayer.h"
+#include "View/AnswerSheet/QuizPaperPages.h"
 #include "View/AnswerSheet/QuizPaperPopupCompletion.h"
 #include "View/AnswerSheet/QuizPaperPopupDelegate.h"
 #include "View/AnswerSheet/QuizPaperPopupEssay.h"
@@ -118,6 +120,8 @@ private:
     // Every question's marker at once, in the one marker layer over the pages.
     void initQuestionView();
     void requestPage(size_t page);
+    // Once a paper: a page that cannot be shown (unreadable, or larger than any paper's).
+    void tellPageNotShown(size_t page);
     void reloadPagesAt(int32_t page);
     void zoomToFitView();
     void reCalculateSizeData();
@@ -156,9 +160,11 @@ private:
     StudentResultAnswers m_Answers;
     std::vector<fnd::Ref<UIImageView>> mPages;
     fnd::Ref<QuizPaperMarkerLayer> m_markerLayer;
-    std::vector<CGRect> m_markerFrames;  // question part of every position
-    std::vector<bool> m_pageWanted;      // pages whose decoded image may be shown
-    uint64_t m_pageGeneration = 0;       // a decode of an older set is dropped
+    std::vector<CGRect> m_markerFrames;                // question part of every position
+    std::vector<bool> m_pageWanted;                    // pages whose decoded image may be shown
+    uint64_t m_pageGeneration = 0;                     // a decode of an older set is dropped
+    std::shared_ptr<quizpaper::PageFile> m_firstPage;  // opened for the size, until decoded
+    bool m_pageProblemTold = false;
     double mPageWidth = 0, mPageHeight = 0, mPageOrignX = 0, mPageOrignY = 0;
     double mPageWidth_save = 0, mPageHeight_save = 0;
     CGFloat m_reduction = 1;  // of the first page; marker positions are scaled by it

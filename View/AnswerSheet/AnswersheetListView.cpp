@@ -127,6 +127,10 @@ void AnswersheetListView::setAnswerSheetAndAnswerPath(const CAnswerSheet* sheet,
     m_currentRow = -1;
     mAnswerSheet = *sheet;  // the same question objects as the owner's sheet
     gQuizAnswersFile = answersPath;
+    // Nothing of the previous paper's place shows: no row highlighted, the first row on top.
+    if (const auto selected = tableView()->indexPathForSelectedRow())
+        tableView()->deselectRowAtIndexPathAnimated(*selected, false);
+    tableView()->setContentOffset({0, -tableView()->contentInset().top});
     tableView()->reloadData();
     setNoAnswerCount();
 }

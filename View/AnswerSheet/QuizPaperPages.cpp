@@ -1,14 +1,13 @@
 #include "View/AnswerSheet/QuizPaperPages.h"
 
+#include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <mutex>
 
 #include "Platform/Foundation/Dispatch.h"
-#include "Platform/Graphics/ImageIO.h"
-#include "Platform/UIKit/UIKit.h"
 
 namespace quizpaper {
 
@@ -23,34 +22,45 @@ bool sizeIsForAPage(const QSize& size) {
     return static_cast<long long>(size.width()) * size.height() <= kMaxPagePixels;
 }
 
-fnd::Ref<UIImage> blankPage(CGSize size) {
-    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    if (w < 1 || h < 1) return nullptr;
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    return UIImage::imageWithCGImage(
-        CGImage::createWithBytes(pixels.data(), static_cast<size_t>(w), static_cast<size_t>(h),
-                                 static_cast<size_t>(w) * 4, PixelFormat::RGBA8888Premultiplied));
-}
-
-// The page of a file whose header was read and found fit for a page (`fit`).
-fnd::Ref<UIImage> decodeRead(const std::string& path, bool fit, CGSize size) {
-    if (size.width < 1 || size.height < 1) return nullptr;
-    fnd::Ref<UIImage> image;
-    if (fit) image = UIImage::imageWithContentsOfFile(path);
-    if (!image) return blankPage(size);
-    if (image->size() == size) return image;
-    auto scaled = gfx::scaledImage(image.get(), size, gfx::ScaleMode::Stretch);
-    return scaled ? scaled : blankPage(size);
+// The decoder refuses images above its own allocation limit (128 MB), which a page within
+// the bound can pass: the limit is raised once to the largest page at four bytes a pixel,
+// before the first decode starts.
+void allowPageSizedImages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr long long kMegabyte = 1 << 20;
+        constexpr int kPageMegabytes = static_cast<int>(kMaxPagePixels * 4 / kMegabyte + 1);
+        if (QImageReader::allocationLimit() < kPageMegabytes)
+            QImageReader::setAllocationLimit(kPageMegabytes);
+    });
 }
 
 }  // namespace
 
-CGSize headerSize(const std::string& path) {
+PageFile::PageFile(const std::string& path)
+    : m_reader(std::make_unique<QImageReader>(QString::fromStdString(path))) {
     ++g_headerReads;
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    if (!sizeIsForAPage(size)) return CGSizeZero;
-    return {static_cast<CGFloat>(size.width()), static_cast<CGFloat>(size.height())};
+    const QSize size = m_reader->size();
+    if (sizeIsForAPage(size)) {
+        m_size = {static_cast<CGFloat>(size.width()), static_cast<CGFloat>(size.height())};
+    } else {
+        m_reader.reset();
+    }
+}
+
+PageFile::~PageFile() = default;
+
+fnd::Ref<UIImage> PageFile::decode(CGSize shown) {
+    const QSize target(static_cast<int>(shown.width), static_cast<int>(shown.height));
+    if (!m_reader || target.width() < 1 || target.height() < 1) return nullptr;
+    const std::unique_ptr<QImageReader> reader = std::move(m_reader);
+    if (target != reader->size()) reader->setScaledSize(target);
+    QImage image = reader->read();
+    if (image.isNull() || image.size() != target) return nullptr;
+    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return UIImage::imageWithCGImage(CGImage::createWithBytes(
+        image.constBits(), static_cast<size_t>(image.width()), static_cast<size_t>(image.height()),
+        static_cast<size_t>(image.bytesPerLine()), PixelFormat::RGBA8888Premultiplied));
 }
 
 CGSize initPageSize(CGSize original, CGFloat& factor) {
@@ -65,29 +75,22 @@ CGSize initPageSize(CGSize original, CGFloat& factor) {
                   : CGSize{static_cast<CGFloat>(static_cast<int>(w * ratio)), kLongestSide};
 }
 
-fnd::Ref<UIImage> decodePage(const std::string& path, CGSize size) {
-    if (size.width < 1 || size.height < 1) return nullptr;
-    return decodeRead(path, headerSize(path) != CGSizeZero, size);
-}
-
-fnd::Ref<UIImage> loadInitBitmap(const std::string& path, CGFloat& factor) {
-    factor = 1;
-    const CGSize original = headerSize(path);
-    if (original == CGSizeZero) return nullptr;
-    const CGSize shown = initPageSize(original, factor);
-    auto image = decodeRead(path, true, shown);
-    if (!image || image->size() != shown) factor = 1;
-    return image;
-}
-
-fnd::Ref<UIImage> loadCurrentBitmap(const std::string& path, int width, int height) {
-    return decodePage(path, {static_cast<CGFloat>(width), static_cast<CGFloat>(height)});
-}
-
 void decodePageAsync(const std::string& path, CGSize size, PageReady ready) {
+    allowPageSizedImages();
     ++g_inFlight;
     DispatchQueue::global().async([path, size, ready = std::move(ready)]() mutable {
-        fnd::Ref<UIImage> image = decodePage(path, size);
+        fnd::Ref<UIImage> image = PageFile(path).decode(size);
+        DispatchQueue::main().async(
+            [image = std::move(image), ready = std::move(ready)] { ready(image); });
+        --g_inFlight;
+    });
+}
+
+void decodePageAsync(std::shared_ptr<PageFile> page, CGSize size, PageReady ready) {
+    allowPageSizedImages();
+    ++g_inFlight;
+    DispatchQueue::global().async([page = std::move(page), size, ready = std::move(ready)] {
+        fnd::Ref<UIImage> image = page->decode(size);
         DispatchQueue::main().async(
             [image = std::move(image), ready = std::move(ready)] { ready(image); });
         --g_inFlight;

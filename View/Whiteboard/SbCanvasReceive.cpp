@@ -121,11 +121,13 @@ void SbCanvas::setCanvasFileByPacket(std::span<const uint8_t> packet) {
     if (!wb::ReadCanvasFile(packet, file)) return;
     if (file.commandNo <= mnCommandNo) return;
     mnCommandNo = file.commandNo;
-    // A shape with points goes as deleted (the new page replaces it) and the tool starts its
-    // next one; an untouched shape stays ready for the next stroke.
+    // A shape with points is deleted where it was seen and dropped here, where no echo of it
+    // is awaited any more: the new page replaces it. The tool's next shape takes the next
+    // number; an untouched shape stays ready for the next stroke.
     if (mgraph && mgraph->getPointCount() > 0) {
-        mgraph->setFinish(true);
-        doWidthFinishGraph(true);
+        send(wb::MakeDelete(graphHeader()));
+        dropCurrentShape();
+        ++mnGraphNo;
         startNextGraph();
     }
     mGraphManager.SetFinishNo(file.finishNo);

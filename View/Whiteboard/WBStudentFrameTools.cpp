@@ -71,6 +71,8 @@ void WBStudentFrameView::buildTools() {
     mPopupShapeView = makePopup(Bar::kShape, mShapeContentView, kArrowLeft);
     mEraseContentView = wbtools::MakeToolList(this, wbtools::kEraseItems, 1, 4, false);
     mPopupEraseView = makePopup(Bar::kErase, mEraseContentView, kArrowLeft);
+    mToolFamilies.emplace(mBrushContentView.get(), mShapeContentView.get(),
+                          mEraseContentView.get());
     mInsertContentView = wbtools::MakeToolList(this, kStudentInsertItems, 2, 1, true);
     mPopupInsertView = makePopup(Bar::kInsert, mInsertContentView, kArrowLeft);
 
@@ -145,8 +147,9 @@ popMenuView* WBStudentFrameView::popupForTag(int tag) const {
 void WBStudentFrameView::toolbarButtonSelected(UIButton* button) {
     if (!button) return;
     const int tag = static_cast<int>(button->tag());
-    mDrawToolBar->setButtonPopMenuShowWidthTag(true, tag);
     popMenuView* popup = popupForTag(tag);
+    if (popup && mToolFamilies) mToolFamilies->takeUp(popup->contentView(), *this);
+    mDrawToolBar->setButtonPopMenuShowWidthTag(true, tag);
     if (!popup) return;
     if (tag == Bar::kWidth) mWidthSelectView->setHidden(false);
     if (tag == Bar::kColor) mColorSelectView->setHidden(false);
@@ -195,6 +198,7 @@ void WBStudentFrameView::menuContentViewItemSelectedWidthTag(menuContentView* li
         if (mLastItemCheckedContentView && mLastItemCheckedContentView != list)
             mLastItemCheckedContentView->resetItemSelected();
         mLastItemCheckedContentView = list;
+        if (mToolFamilies) mToolFamilies->remember(list, tag);
         pickFromMenu(list, tag);
     } else if (list == mInsertContentView.get()) {
         mPopupInsertView->dismiss();

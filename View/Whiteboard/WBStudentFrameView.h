@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Library/LibOcCustom/CPopupView.h"
@@ -23,6 +24,7 @@
 #include "View/Whiteboard/WBColorSelectView.h"
 #include "View/Whiteboard/WBInsertPicView.h"
 #include "View/Whiteboard/WbDrawToolBar.h"
+#include "View/Whiteboard/WbToolMenus.h"
 #include "View/Whiteboard/WidthSelectView.h"
 
 // ORVSB_CMD_SHARE_STATE: the five share values, in the order command 11 carries them.
@@ -196,6 +198,7 @@ private:
     fnd::Ref<popMenuView> mPopupColorView;
     fnd::Ref<WBColorSelectView> mColorSelectView;
     menuContentView* mLastItemCheckedContentView = nullptr;
+    std::optional<wbtools::ToolFamilies> mToolFamilies;  // once the menus are made
     fnd::Ref<CPopupView> mPopupClearTip;
     fnd::Ref<popMenuView> mPopupImagePickerView;
     fnd::Ref<WBInsertPicView> mInsertPicView;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "Library/LibOcCustom/CPopupView.h"
 #include "View/Whiteboard/MenuContentView.h"
@@ -16,6 +17,7 @@
 #include "View/Whiteboard/WBColorSelectView.h"
 #include "View/Whiteboard/WBHistoryView.h"
 #include "View/Whiteboard/WbDrawToolBar.h"
+#include "View/Whiteboard/WbToolMenus.h"
 #include "View/Whiteboard/WidthSelectView.h"
 
 // The teacher whiteboard view: each request is optional.
@@ -143,9 +145,7 @@ private:
     bool mbShare = false;
     bool mbCanDraw = true;
     // The item each tool family last drew with; its toolbar button takes it up again at once.
-    int mLastPenTag = 0;
-    int mLastShapeTag = 15;  // the rectangle
-    int mLastEraseTag = 8;
+    std::optional<wbtools::ToolFamilies> mToolFamilies;  // once the menus are made
     CGRect rcHistoryFrame{};
     int mnType = wbDrawToolBar::kSharedBoard;
     fnd::WeakProtocol<WbCodrawDelegate> codrawStuDelegate;

@@ -67,6 +67,8 @@ void wbDrawFrame::createPopups() {
     mPopupShapeView = makePopup(Bar::kShape, mShapeContentView);
     mEraseContentView = MakeToolList(this, kEraseItems, 1, 4, false);
     mPopupEraseView = makePopup(Bar::kErase, mEraseContentView);
+    mToolFamilies.emplace(mBrushContentView.get(), mShapeContentView.get(),
+                          mEraseContentView.get());
     mInsertContentView = MakeToolList(this, kInsertItems, 4, 1, true);
     mPopupInsertView = makePopup(Bar::kInsert, mInsertContentView);
 
@@ -136,17 +138,13 @@ void wbDrawFrame::showWidths(const std::array<int, 4>& widths, int selected) {
 }
 
 void wbDrawFrame::takeUpFamily(int buttonTag) {
-    if (buttonTag == wbDrawToolBar::kDraw)
-        menuContentViewItemSelectedWidthTag(mBrushContentView.get(), mLastPenTag);
-    else if (buttonTag == wbDrawToolBar::kShape)
-        menuContentViewItemSelectedWidthTag(mShapeContentView.get(), mLastShapeTag);
-    else if (buttonTag == wbDrawToolBar::kErase)
-        menuContentViewItemSelectedWidthTag(mEraseContentView.get(), mLastEraseTag);
+    popMenuView* popup = popupForTag(buttonTag);
+    if (popup && mToolFamilies) mToolFamilies->takeUp(popup->contentView(), *this);
 }
 
 void wbDrawFrame::brushViewItemSelected(int tag) {
     if (!HasTag(kPenItems, tag)) return;
-    mLastPenTag = tag;
+    if (mToolFamilies) mToolFamilies->remember(mBrushContentView.get(), tag);
     const PenTool tool = kPenTools[tag];
     leaveCanvasModes();
     mCanvasView->setDrawType(tool.type);
@@ -160,7 +158,7 @@ void wbDrawFrame::brushViewItemSelected(int tag) {
 
 void wbDrawFrame::shapeItemSelected(int tag) {
     if (!HasTag(kShapeItems, tag)) return;
-    mLastShapeTag = tag;
+    if (mToolFamilies) mToolFamilies->remember(mShapeContentView.get(), tag);
     leaveCanvasModes();
     mCanvasView->setDrawType(tag);
     showWidths(kShapeWidths, mCanvasView->shapeWidth());
@@ -170,7 +168,7 @@ void wbDrawFrame::shapeItemSelected(int tag) {
 
 void wbDrawFrame::eraseItemSelected(int tag) {
     if (!HasTag(kEraseItems, tag)) return;
-    mLastEraseTag = tag;
+    if (mToolFamilies) mToolFamilies->remember(mEraseContentView.get(), tag);
     leaveCanvasModes();
     mCanvasView->setDrawType(kEraserTool);
     mCanvasView->setEraseWidth(tag);

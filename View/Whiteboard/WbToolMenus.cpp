@@ -11,6 +11,24 @@ bool HasTag(std::span<const ItemRow> rows, int tag) {
     return std::any_of(rows.begin(), rows.end(), [tag](const ItemRow& r) { return r.tag == tag; });
 }
 
+ToolFamilies::ToolFamilies(menuContentView* pens, menuContentView* shapes, menuContentView* erasers)
+    : m_families{
+          {{pens, kPenItems[0].tag}, {shapes, kRectangleType}, {erasers, kEraseItems[0].tag}}} {}
+
+void ToolFamilies::remember(const menuContentView* list, int tag) {
+    for (Family& family : m_families)
+        if (family.list == list) family.last = tag;
+}
+
+bool ToolFamilies::takeUp(const UIView* menu, menuContentViewDelegate& delegate) const {
+    for (const Family& family : m_families) {
+        if (!menu || family.list != menu) continue;
+        delegate.menuContentViewItemSelectedWidthTag(family.list, family.last);
+        return true;
+    }
+    return false;
+}
+
 fnd::Ref<menuContentView> MakeToolList(menuContentViewDelegate* delegate,
                                        std::span<const ItemRow> rows, int rowCount, int columns,
                                        bool titled) {

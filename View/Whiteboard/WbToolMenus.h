@@ -58,12 +58,33 @@ inline constexpr ItemRow kEraseItems[] = {{8, "eraser8.png", ""},
 // Graph types the tools return to.
 inline constexpr int kPencilType = 17;
 inline constexpr int kInsertedPictureType = 12;
+inline constexpr int kRectangleType = 15;  // the shape a shape family starts with
 
 inline constexpr std::array<int, 4> kPencilWidths{1, 2, 3, 4};
 inline constexpr std::array<int, 4> kBrushWidths{8, 16, 25, 32};
 inline constexpr std::array<int, 4> kShapeWidths{1, 3, 5, 8};
 
 bool HasTag(std::span<const ItemRow> rows, int tag);
+
+// The item last picked in each drawing-tool family's menu (pens, shapes, erasers). A family's
+// bar button takes that item up again at once, so the drag that only closes the family's menu
+// is seen to do so and the next one draws with the tool the bar shows.
+class ToolFamilies {
+public:
+    ToolFamilies(menuContentView* pens, menuContentView* shapes, menuContentView* erasers);
+    // An item picked from a family's menu; other menus are ignored.
+    void remember(const menuContentView* list, int tag);
+    // Picks the family's last item again through the menus' delegate; false for a menu of no
+    // family.
+    bool takeUp(const UIView* menu, menuContentViewDelegate& delegate) const;
+
+private:
+    struct Family {
+        menuContentView* list;
+        int last;
+    };
+    std::array<Family, 3> m_families;
+};
 
 // A hidden menu of the rows, laid out in rowCount × columns, titled rows with split lines.
 fnd::Ref<menuContentView> MakeToolList(menuContentViewDelegate* delegate,

@@ -9,6 +9,7 @@
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "tests/AnswerSheet/AnswerBuilders.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
 
@@ -206,6 +207,22 @@ TEST_F(AnswerList, AnEssayEmptiedOnThePaperIsEmptiedInItsCellToo) {
     EXPECT_EQ(CellAt<UIQuizEditEssayCell>(kEssayRow)->textView()->text(), "");
     EXPECT_EQ(AsSent(TakeSentAnswers()),
               (std::vector<Sent>{Whole(kEssayRow, *Text<CEssayAnswer>(""))}));
+}
+
+// The row being answered is highlighted, and the list scrolled, for its paper only: the next
+// paper set on the same list starts at the top with no row selected.
+TEST_F(AnswerList, ANewSheetStartsAtTheTopWithNoRowSelected) {
+    tap(CellAt<UIQuizEditEssayCell>(kEssayRow)->textView());
+    ASSERT_EQ(list->tableView()->indexPathForSelectedRow(), answersheet::rowPath(kEssayRow));
+    list->endEditing(true);
+    list->tableView()->setContentOffset({0, 40});
+    CAnswerSheet next;
+    next.SetQuestions(FiveKinds());
+    list->setAnswerSheetAndAnswerPath(&next, answersPath);
+    runUntilIdle();
+    EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_EQ(list->tableView()->contentOffset(), (CGPoint{0, 0}));
+    EXPECT_EQ(list->currentRow(), -1);
 }
 
 TEST_F(AnswerList, TheUnansweredCountDrivesTheBarButtons) {

@@ -9,12 +9,14 @@
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "View/AnswerSheet/AnswerSheetFrameView.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "tests/AnswerSheet/AnswerListTestSupport.h"
 #include "tests/AnswerSheet/QuizFrameSupport.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
@@ -27,6 +29,7 @@ namespace fs = std::filesystem;
 using namespace quizframe_test;
 
 const _GUID kSecondSheet{{0xC8, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
+const _GUID kThirdSheet{{0xC9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}};
 
 // A sheet named "ab" with one choice question (index 0) on one page drawn into the folder.
 CAnswerSheet PaperWithImage(const std::string& folder) {
@@ -109,6 +112,28 @@ protected:
     const AAnswer* AnswerAt(int32_t row) const {
         return frame->answerSheet().GetQuestion(row)->GetAnswer();
     }
+    // The handwriting view opened from the list, with one stroke on its canvas.
+    void DrawOnTheCanvas() {
+        frame->listView()->onHandWrittingImageClickedAtWithAns(answerlist_test::kHandwritingRow,
+                                                               "");
+        ASSERT_TRUE(Shows(frame->handwritingView()));
+        UIView* canvas = frame->handwritingView()->canvas();
+        window()->layoutIfNeeded();
+        advance(1);
+        drag(canvas->convertPointToView({100, 100}, nullptr),
+             canvas->convertPointToView({400, 300}, nullptr));
+        runUntilIdle();
+    }
+    // The list's first blank being typed in, still the first responder.
+    fnd::Ref<UITextField> TypeInTheBlank(const std::string& text) {
+        window()->layoutIfNeeded();
+        auto* cell = dynamic_cast<UIQuizEditCompletionCell*>(
+            frame->listView()->tableView()->cellForRowAtIndexPath(
+                answersheet::rowPath(answerlist_test::kCompletionRow)));
+        if (!cell) return {};
+        typeInto(cell->field(0), text);
+        return fnd::Ref<UITextField>(cell->field(0));
+    }
 
     fnd::Ref<UIViewController> host;
     fnd::Ref<AnswerSheetFrameView> frame;
@@ -143,7 +168,7 @@ TEST_F(AnswerSheetFrame, WholeQuizFromStartToResultAndAgain) {
     EXPECT_EQ(frame->quizPaperView(), nullptr);  // a sheet without images: the list alone
     EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
     EXPECT_EQ(frame->shell()->titleLabel()->text(), "Fractions");
-    EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:00:00");
+    EXPECT_EQ(frame->shell()->timeLabel()->text(), "00:01:01") << "the limit, counted down";
     EXPECT_TRUE(fs::exists(frame->paperCacheFile()));
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 1u);
@@ -219,13 +244,25 @@ TEST_F(AnswerSheetFrame, GarbledPaperKeepsTheRunningQuiz) {
         {"more questions than a paper holds",
          QuizFile(answerlist_test::FiveKinds(CAnswerSheetStream::kMaxQuestions), "Huge")},
     };
+    const std::string refused = oc::localizedFormat(
+        "IDS_QUIZ_PAPER_REFUSED", static_cast<int>(CAnswerSheetStream::kMaxQuestions));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const size_t announced = (net.RunFor(0), Announcements().size());
         ArrivePaper(c.file);
         EXPECT_EQ(Bytes(frame->paperCacheFile()), cache);
         EXPECT_EQ(Bytes(frame->quizAnswersFile()), answers);
         EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
+        EXPECT_NE(findByText(refused), nullptr) << "the student is told";
+        net.RunFor(0);
+        ASSERT_EQ(Announcements().size(), announced + 1);
+        EXPECT_EQ(Announcements().back().state, CAnswerSheetClientTransaction::kPaperRefused)
+            << "the teacher is told";
+        advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds + 1);
     }
+    const size_t sent = SentQuestions().size();
+    frame->listView()->onChoiceCellBtnAnswerClickWithIndex(answerlist_test::kChoiceRow, 1);
+    EXPECT_EQ(SentQuestions().size(), sent + 1) << "the running quiz still answers";
     Send(kPaperExist);
     EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
     EXPECT_EQ(frame->answerSheet().GetQuestionCount(), 5u);
@@ -341,6 +378,33 @@ TEST_F(AnswerSheetFrame, ResultSnapshot) {
     ASSERT_TRUE(Shows(frame->resultListView()));
     runUntilIdle();
     expectSnapshot("answersheet_frame_result", frame->shell());
+}
+
+// The teacher's limit counts down on the clock while the paper is answered, and stops at zero
+// or at the submit; without a limit the clock stays at zero.
+TEST_F(AnswerSheetFrame, TheClockCountsTheTeachersLimitDown) {
+    const auto clock = [&] { return frame->shell()->timeLabel()->text(); };
+    Send(kStart);
+    Send(kQuizTime, {0xDC, 0x05, 0, 0});  // 25 minutes
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed"));
+    EXPECT_EQ(clock(), "00:25:00");
+    advance(1);
+    EXPECT_EQ(clock(), "00:24:59");
+    advance(25 * 60);
+    EXPECT_EQ(clock(), "00:00:00");
+
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed again"));
+    advance(60);
+    EXPECT_EQ(clock(), "00:24:00");
+    frame->onSubmitClick();
+    advance(60);
+    EXPECT_EQ(clock(), "00:24:00") << "stopped at the submit";
+
+    Send(kStop);
+    Send(kStart);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Untimed"));
+    advance(5);
+    EXPECT_EQ(clock(), "00:00:00");
 }
 
 // The teacher's commands that need no payload: "arrived" opens answering, "refresh answer"
@@ -482,6 +546,92 @@ TEST_F(AnswerSheetFrame, AForcedSubmitSendsOnlyADrawingStillOnScreen) {
             AnswerAt(answerlist_test::kHandwritingRow)->ToHandWritingAnswer()->GetAnswer();
         EXPECT_EQ(drawn.empty(), cancelled);
         EXPECT_EQ(SentQuestions().size(), sentBefore + (cancelled ? 0 : 1));
+        Send(kStop);
+    }
+}
+
+// Whatever the student has open when the teacher moves on (a new paper, a start again, a
+// stop) closes unsent: nothing of it is stored in, written for or sent as the next paper.
+TEST_F(AnswerSheetFrame, NothingOpenSurvivesTheTeacherMovingOn) {
+    TopView::setSuperView(host->view());
+    enum Open { kDrawing, kEssayPopup, kBlank };
+    enum MoveOn { kNewPaper, kRestart, kStopQuiz };
+    const char* const opened[] = {"drawing", "essay popup", "blank"};
+    const char* const moves[] = {"new paper", "restart", "stop"};
+    for (const Open open : {kDrawing, kEssayPopup, kBlank}) {
+        for (const MoveOn move : {kNewPaper, kRestart, kStopQuiz}) {
+            SCOPED_TRACE(std::string(opened[open]) + " at a " + moves[move]);
+            Send(kStart);
+            ArrivePaperWithPage("Old");
+            fnd::Ref<UITextField> blank;
+            fnd::Ref<CPopupView> popup;
+            if (open == kDrawing) DrawOnTheCanvas();
+            if (open == kBlank) {
+                blank = TypeInTheBlank("old");
+                ASSERT_TRUE(blank && blank->isFirstResponder());
+            }
+            if (open == kEssayPopup) {
+                advance(1);
+                frame->quizPaperView()->markers()->tap(answerlist_test::kEssayRow);
+                ASSERT_TRUE(frame->quizPaperView()->essayPopup());
+                frame->quizPaperView()->essayPopup()->contentText()->setText("old essay");
+                popup = fnd::Ref<CPopupView>(frame->quizPaperView()->essayPopup());
+            }
+            const size_t sentBefore = SentQuestions().size();
+
+            if (move == kNewPaper) ArrivePaperWithPage("New");
+            if (move == kRestart) Send(kStart);
+            if (move == kStopQuiz) Send(kStop);
+            if (move == kRestart) EXPECT_TRUE(Shows(frame->promptView()));
+            UIHandWrittingDrawView* drawing = frame->handwritingView();
+            EXPECT_FALSE(drawing && drawing->window()) << "the canvas is closed";
+            EXPECT_FALSE(blank && blank->isFirstResponder()) << "the typing is ended";
+            EXPECT_FALSE(popup && popup->superview()) << "the popup is closed";
+            if (popup) popup->dismiss();
+            if (move == kRestart) ArrivePaperWithPage("New");
+            if (move != kStopQuiz) {
+                EXPECT_FALSE(frame->shell()->button(AnswersheetView::kSubmitTag)->isHidden());
+                EXPECT_TRUE(
+                    frame->shell()->button(AnswersheetView::kHandWrittingDoneTag)->isHidden());
+                Send(kSubmitCommand);
+                for (const int32_t row :
+                     {answerlist_test::kCompletionRow, answerlist_test::kEssayRow,
+                      answerlist_test::kHandwritingRow}) {
+                    EXPECT_FALSE(AnswerAt(row)->IsValid()) << "the new paper's row " << row;
+                }
+                EXPECT_FALSE(fs::exists(frame->quizAnswersFile()));
+            }
+            EXPECT_EQ(SentQuestions().size(), sentBefore) << "nothing of the old paper goes out";
+            Send(kStop);
+        }
+    }
+    TopView::setSuperView(nullptr);
+}
+
+// The teacher's next paper comes after the student's submit and before the teacher's answer to
+// it, in a quiz of its own or in the same one: the late answer leaves the new paper being
+// answered, and its answers reach the teacher.
+TEST_F(AnswerSheetFrame, ANewPaperBeforeTheSubmitsAnswerIsAnsweredAndSent) {
+    for (const bool sameQuiz : {false, true}) {
+        SCOPED_TRACE(sameQuiz ? "in the same quiz" : "in a quiz of its own");
+        if (sameQuiz) StartAnswerSheet(kThirdSheet);
+        Send(kStart);
+        ArrivePaperWithPage("First");
+        ChooseOnThePaper(answerlist_test::kChoiceRow, 2);
+        frame->onSubmitClick();
+        ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitting);
+        const size_t firstSent = SentQuestions().size();
+
+        if (!sameQuiz) StartAnswerSheet(kSecondSheet);
+        ArrivePaperWithPage("Second");
+        Send(kSubmited);  // the answer to the first paper's submit
+        EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+        EXPECT_FALSE(frame->shell()->button(AnswersheetView::kSubmitTag)->isHidden());
+        ChooseOnThePaper(answerlist_test::kChoiceRow, 1);
+        const auto sent = SentQuestions();
+        EXPECT_EQ(
+            std::vector<uint32_t>(sent.begin() + static_cast<long>(firstSent), sent.end()),
+            (std::vector<uint32_t>{answerlist_test::kIndexBase + answerlist_test::kChoiceRow}));
         Send(kStop);
     }
 }

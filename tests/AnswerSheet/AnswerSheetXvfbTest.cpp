@@ -143,8 +143,9 @@ TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
 }
 
 // The host's "NAME X Y W H" line.
+// The place last printed under the name.
 QRect Place(const std::string& log, const std::string& name) {
-    const auto at = log.find(name + " ");
+    const auto at = log.rfind(name + " ");
     if (at == std::string::npos) return {};
     std::istringstream in(log.substr(at + name.size() + 1));
     int x = 0, y = 0, w = 0, h = 0;
@@ -350,6 +351,105 @@ TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
     const std::string sent =
         log.substr(log.find("sent "), log.find('\n', log.find("sent ")) - log.find("sent "));
     EXPECT_EQ(sent, "sent 0=B 0=B 0=C") << "every quiz's answer reaches the teacher";
+    std::filesystem::remove_all(folder);
+}
+
+// What the student has open when the teacher's next paper comes without a stop closes unsent:
+// a drawing leaves the screen to the new paper and its top bar, and a blank being typed in ends
+// without its text reaching the new paper's list or answers.
+TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
+    mediatest::XvfbDisplay display(kWidth, kHeight);
+    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("answersheet-moveon-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Host host(display.Name(), folder, {"--quiz"});
+    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
+    WindowDriver driver(display.Name());
+    ASSERT_TRUE(driver.connected());
+    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+    const auto step = [&](const std::string& command, int state, size_t time = 1) {
+        return host.tell(command) &&
+               host.output.waitFor("state " + std::to_string(state), time, kPatienceMs);
+    };
+    const auto places = [&](size_t time) {
+        return host.tell("places") && host.output.waitFor("blank ", time, kPatienceMs);
+    };
+    const auto answered = [&](size_t time) {
+        if (!host.tell("answered") || !host.output.waitFor("answered", time, kPatienceMs))
+            return std::string("no answer from the host");
+        const std::string log = host.output.log();
+        const auto at = log.rfind("answered");
+        return log.substr(at, log.find('\n', at) - at);
+    };
+    const QRgb canvasSurround = qRgb(170, 170, 170);
+    const QRect content(0, kStatusBar + 54, kWidth, kHeight - kStatusBar - 54);
+    // Right of the 800-point canvas, centred right of the 60-point tools.
+    const QPoint besideTheCanvas(1000, 400);
+
+    // A drawing open on the first paper's list.
+    ASSERT_TRUE(step("paper", 1)) << host.output.log();
+    ASSERT_TRUE(places(1)) << host.output.log();
+    const QRect drawing = Place(host.output.log(), "drawing");
+    ASSERT_GT(drawing.width(), 0) << host.output.log();
+    ASSERT_TRUE(driver.click(drawing.center()));
+    const QImage canvas = driver.waitUntil(
+        [&](const QImage& shot) { return shot.pixel(besideTheCanvas) == canvasSurround; },
+        kPatienceMs);
+    ASSERT_FALSE(canvas.isNull()) << "the handwriting view never opened";
+    ASSERT_TRUE(driver.drag(QPoint(300, 300), QPoint(700, 500)));
+    const QImage drawn = driver.waitUntil(
+        [&](const QImage& shot) {
+            return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), content, 60).width() > 300;
+        },
+        kPatienceMs);
+    ASSERT_FALSE(drawn.isNull()) << "the stroke never showed";
+    ASSERT_TRUE(
+        drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-drawing-open"))));
+
+    ASSERT_TRUE(step("next paper", 1, 2)) << host.output.log();
+    // The next paper's page shown whole, under the top bar once the start notice has gone.
+    const auto showsThePaper = [&](const QImage& shot) {
+        return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
+               WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), content, 2).height() > 300;
+    };
+    const QImage nextPaper = driver.waitUntil(
+        [&](const QImage& shot) {
+            return shot.pixel(besideTheCanvas) != canvasSurround && showsThePaper(shot);
+        },
+        kPatienceMs);
+    ASSERT_FALSE(nextPaper.isNull()) << "the drawing stayed over the next paper";
+    ASSERT_TRUE(nextPaper.save(
+        QString::fromStdString(SnapshotPath("answersheet-window-quiz-drawing-next-paper"))));
+    EXPECT_EQ(answered(1), "answered");
+
+    // A blank being typed in on the next paper's list when a third paper comes.
+    ASSERT_TRUE(places(2)) << host.output.log();
+    const QRect blank = Place(host.output.log(), "blank");
+    ASSERT_GT(blank.width(), 0) << host.output.log();
+    ASSERT_TRUE(driver.click(blank.center()));
+    ASSERT_TRUE(driver.typeText("old"));
+    // The width of the dark text in a blank.
+    const auto typedWidth = [](const QImage& shot, QRect field) {
+        return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), field, 90).width();
+    };
+    const QImage typed = driver.waitUntil(
+        [&](const QImage& shot) { return typedWidth(shot, blank) > 15; }, kPatienceMs);
+    ASSERT_FALSE(typed.isNull()) << "the typed text never showed in the blank";
+    ASSERT_TRUE(
+        typed.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-blank-typing"))));
+    EXPECT_EQ(answered(2), "answered 2") << "the typing is the second paper's answer";
+
+    ASSERT_TRUE(step("next paper", 1, 3)) << host.output.log();
+    ASSERT_TRUE(places(3)) << host.output.log();
+    const QRect nextBlank = Place(host.output.log(), "blank");
+    const QImage third = driver.waitUntil(
+        [&](const QImage& shot) { return typedWidth(shot, nextBlank) == 0 && showsThePaper(shot); },
+        kPatienceMs);
+    ASSERT_FALSE(third.isNull()) << "the typed text stayed in the next paper's blank";
+    ASSERT_TRUE(third.save(
+        QString::fromStdString(SnapshotPath("answersheet-window-quiz-blank-next-paper"))));
+    EXPECT_EQ(answered(3), "answered") << "the next paper starts unanswered";
     std::filesystem::remove_all(folder);
 }
 

@@ -75,6 +75,9 @@ TEST_F(CaptureSession, EachRequestBringsOnePhotoOnTheMainQueueWithFocusAroundIt)
     advance(0.2);
     camera->CaptureStillImage();
     ASSERT_TRUE(waitFor([&] { return delegate->photos.size() == 1; }));
+    // The focus ends on the main queue after the photo is handed over: the next request waits
+    // for it, or a loaded runner sees the two captures' focus changes interleaved.
+    ASSERT_TRUE(waitFor([&] { return delegate->focus.size() == 2; }));
     camera->CaptureStillImage();
     ASSERT_TRUE(waitFor([&] { return delegate->photos.size() == 2; }));
     EXPECT_TRUE(waitFor([&] { return delegate->focus.size() == 4; }));

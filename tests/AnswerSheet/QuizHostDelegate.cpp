@@ -13,6 +13,7 @@
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
+#include "View/AnswerSheet/AnswerSheetStyle.h"
 #include "tests/AnswerSheet/QuizFrameSupport.h"
 
 namespace {
@@ -111,6 +112,38 @@ void QuizHostDelegate::printSent() {
     std::fflush(stdout);
 }
 
+void QuizHostDelegate::printPlaces() {
+    AnswersheetListView* list = m_frame->listView();
+    if (!list) return;
+    m_window->layoutIfNeeded();
+    const auto print = [](const char* name, const UIView* view) {
+        const CGRect at = view->convertRectToView(view->bounds(), nullptr);
+        std::printf("%s %d %d %d %d\n", name, static_cast<int>(at.origin.x),
+                    static_cast<int>(at.origin.y), static_cast<int>(at.size.width),
+                    static_cast<int>(at.size.height));
+    };
+    UITableView* table = list->tableView();
+    for (int32_t row = 0; row < static_cast<int32_t>(m_questions.size()); ++row) {
+        UITableViewCell* cell = table->cellForRowAtIndexPath(answersheet::rowPath(row));
+        if (auto* drawing = dynamic_cast<UIQuizEditHandWrittingCell*>(cell))
+            print("drawing", drawing->imageView());
+        if (auto* blanks = dynamic_cast<UIQuizEditCompletionCell*>(cell))
+            print("blank", blanks->field(0));
+    }
+    std::fflush(stdout);
+}
+
+void QuizHostDelegate::printAnswered() {
+    std::string line = "answered";
+    const CAnswerSheet& sheet = m_frame->answerSheet();
+    for (size_t row = 0; row < sheet.GetQuestionCount(); ++row) {
+        const AQuestion* q = sheet.GetQuestion(static_cast<int>(row));
+        if (q && q->GetAnswer() && q->GetAnswer()->IsValid()) line += " " + std::to_string(row);
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 void QuizHostDelegate::perform(const std::string& command) {
     using namespace quizframe_test;
     if (command == "paper") {
@@ -124,6 +157,10 @@ void QuizHostDelegate::perform(const std::string& command) {
         nextPaper();
     } else if (command == "sent") {
         printSent();
+    } else if (command == "places") {
+        printPlaces();
+    } else if (command == "answered") {
+        printAnswered();
     } else if (command == "submit") {
         m_frame->onSubmitClick();
     } else if (command == "submitted") {

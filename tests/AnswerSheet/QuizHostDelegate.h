@@ -6,8 +6,10 @@
 // "submit" is the student's confirmed Submit; "submitted" is the teacher's side reporting the
 // submission done; "result" starts the result and places the graded file; "stop" ends the
 // quiz; "sent" prints what the teacher's side received, "sent" then "Q=C" for every answer
-// (question index, chosen letters). After each the host prints "state N", N the frame's quiz
-// state.
+// (question index, chosen letters); "places" prints where the list shows the handwriting
+// row's thumbnail and the completion row's first blank, as "drawing X Y W H" and "blank X Y W
+// H"; "answered" prints the rows of the paper on screen that hold an answer, "answered" then
+// " R" for each. After each the host prints "state N", N the frame's quiz state.
 #pragma once
 
 #include <string>
@@ -33,6 +35,8 @@ private:
     void raise(int event, const std::vector<uint8_t>& bytes = {});
     void nextPaper();
     void printSent();
+    void printPlaces();
+    void printAnswered();
 
     CAnswerSheet m_sheet;  // what the teacher hands over, and grades
     std::vector<QuestionPtr> m_questions;

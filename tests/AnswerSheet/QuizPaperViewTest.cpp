@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "View/AnswerSheet/AnswerSheetQuizPaperView.h"
+#include "tests/AnswerSheet/ImagePixels.h"
 #include "tests/AnswerSheet/QuizPaperTestSupport.h"
 
 namespace {
@@ -305,13 +307,10 @@ TEST_F(QuizPaperView, PagesAreLaidOutAtOnceAndDecodedOffTheMainThread) {
     quizpaper_test::WaitForPages();
 }
 
-// A page longer than any paper's is refused from its header: no pixels, no page size.
-TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecoded) {
-    const std::string huge = WritePage(dir, 0, {12000, 100});
-    CGFloat factor = 0;
-    EXPECT_EQ(quizpaper::loadInitBitmap(huge, factor), nullptr);
-    EXPECT_EQ(factor, 1);
-    sheet.SetPapers({huge});
+// A page longer than any paper's is refused from its header: no pixels, no page size, and the
+// student is told.
+TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecodedWithAMessage) {
+    sheet.SetPapers({WritePage(dir, 0, {12000, 100})});
     paper = fnd::make<AnswerSheetQuizPaperView>();
     paper->initWithFrame({{0, 0}, {1024, 700}});
     root->view()->addSubview(paper.get());
@@ -320,19 +319,48 @@ TEST_F(QuizPaperView, APageLongerThanAnyPaperIsRefusedUndecoded) {
     ASSERT_EQ(paper->pages().size(), 1u);
     EXPECT_EQ(paper->pages()[0]->frame().size, CGSizeZero);
     EXPECT_EQ(paper->pages()[0]->image(), nullptr);
+    EXPECT_NE(findByText(oc::localizedFormat("IDS_QUIZ_PAGE_NOT_SHOWN", 1)), nullptr) << dumpTree();
+    advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds + 1);
 }
 
-// The first page's header is read once: the size it gives both reduces the page and lets the
-// decode go ahead.
+// The first page's header is read once: the size it gives lays the paper out, and the decode
+// goes on with the file it opened.
 TEST_F(QuizPaperView, TheFirstPageIsLoadedWithOneReadOfItsHeader) {
-    const std::string page = WritePage(dir, 0, {4096, 1000});
+    sheet.SetPapers({WritePage(dir, 0, {4096, 1000})});
+    paper = fnd::make<AnswerSheetQuizPaperView>();
+    paper->initWithFrame({{0, 0}, {1024, 700}});
+    root->view()->addSubview(paper.get());
     const size_t before = quizpaper::headerReads();
-    CGFloat factor = 0;
-    const fnd::Ref<UIImage> image = quizpaper::loadInitBitmap(page, factor);
+    paper->setAnswerSheet(&sheet);
+    quizpaper_test::WaitForPages();
     EXPECT_EQ(quizpaper::headerReads() - before, 1u);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), (CGSize{2048, 500}));
-    EXPECT_EQ(factor, 0.5);
+    ASSERT_TRUE(paper->pages()[0]->image());
+    EXPECT_EQ(paper->pages()[0]->image()->size(), (CGSize{2048, 500}));
+    EXPECT_EQ(paper->pageReduction(), 0.5);
+}
+
+// An A4 page scanned at 600 dpi is above the image decoder's own allocation limit, yet within
+// the page bound: it is shown, reduced, with its lines where they are on the scan.
+TEST_F(QuizPaperView, AnA4PageScannedAt600DpiIsShownReduced) {
+    sheet.SetPapers({WritePage(dir, 0, {4961, 7016})});
+    paper = fnd::make<AnswerSheetQuizPaperView>();
+    paper->initWithFrame({{0, 0}, {1024, 700}});
+    root->view()->addSubview(paper.get());
+    paper->setAnswerSheet(&sheet);
+    quizpaper_test::WaitForPages();
+    const UIImage* page = paper->pages()[0]->image();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), (CGSize{1448, 2048}));
+    const handwriting_test::ImagePixels pixels(page);
+    const auto blueAndAlpha = [&](int x, int y) {
+        const uint32_t p = pixels.at(x, y);
+        return std::pair<int, int>((p >> 16) & 0xFF, p >> 24);
+    };
+    EXPECT_NEAR(blueAndAlpha(700, 5).first, 230, 2) << "the page's own colour";
+    EXPECT_EQ(blueAndAlpha(700, 5).second, 255);
+    // The first line lies 60 to 72 pixels down the scan, from 80 pixels in.
+    EXPECT_NEAR(blueAndAlpha(200, 19).first, 51, 2) << "a line of the scan";
+    EXPECT_EQ(findByText(oc::localizedFormat("IDS_QUIZ_PAGE_NOT_SHOWN", 1)), nullptr);
 }
 
 // A paper of a thousand questions down its pages: every marker is there at once, in the one

@@ -1,6 +1,7 @@
 // The chosen tool keeps drawing when the page changes under it: a received canvas file and the
 // reset of the page's numbering (sharing stops, individual drawing starts) delete a shape that
-// has points, start the next one of the same tool, and leave an empty shape alone.
+// has points, leave no own shape waiting, start the next one of the same tool, and leave an
+// empty shape alone.
 #include <gtest/gtest.h>
 
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
@@ -63,7 +64,10 @@ TEST_F(CanvasToolKeepsDrawingTest, AReceivedCanvasFileDeletesAFormedShapeAndStar
     auto canvas = DrawingCanvas(kRectangleTool);
     touches().down(1, {100, 100}).move(1, {200, 180}).up(1).run();
     ASSERT_TRUE(canvas->currentShape()->isDataFormed());
+    delegate->sentData.clear();
     Feed(canvas.get(), WhitePage(1));
+    EXPECT_EQ(SentTypes(delegate->sentData), std::vector<uint32_t>{wb::DATA_DELETE});
+    EXPECT_TRUE(canvas->isAllItemsFinished());
     EXPECT_EQ(canvas->graphNo(), 1);
     ASSERT_NE(canvas->currentShape(), nullptr);
     EXPECT_EQ(canvas->currentShape()->getPointCount(), 0);
@@ -72,6 +76,21 @@ TEST_F(CanvasToolKeepsDrawingTest, AReceivedCanvasFileDeletesAFormedShapeAndStar
     touches().down(1, {300, 300}).move(1, {400, 380}).up(1).run();
     ASSERT_FALSE(delegate->sentData.empty());
     EXPECT_EQ(SentTypes(delegate->sentData).front(), wb::DATA_BEGIN);
+}
+
+// A canvas file that comes while the pen is still down: the stroke is deleted for the others and
+// waits for nothing here, so every shape of the page counts as finished.
+TEST_F(CanvasToolKeepsDrawingTest, ACanvasFileMidStrokeLeavesEveryShapeFinished) {
+    auto canvas = DrawingCanvas(kPenTool);
+    touches().down(1, {100, 100}).move(1, {150, 120}).move(1, {200, 140}).run();
+    ASSERT_GT(canvas->currentShape()->getPointCount(), 0);
+    delegate->sentData.clear();
+    Feed(canvas.get(), WhitePage(1));
+    EXPECT_EQ(SentTypes(delegate->sentData), std::vector<uint32_t>{wb::DATA_DELETE});
+    EXPECT_TRUE(canvas->isAllItemsFinished());
+    EXPECT_EQ(canvas->graphNo(), 1);
+    touches().up(1).run();
+    ExpectThePenDraws(canvas.get());
 }
 
 TEST_F(CanvasToolKeepsDrawingTest, ResettingTheNumberingDeletesAFormedShapeAndKeepsTheTool) {

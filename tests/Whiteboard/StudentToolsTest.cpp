@@ -116,6 +116,30 @@ TEST_F(StudentToolsTest, ShapeEraserAndMoreItemsAndTheirMarks) {
     EXPECT_TRUE(Marked(Bar::kInsert));
 }
 
+// As on the teacher's board: a family's button takes up the family's last tool at once, so the
+// touch that only closes its menu leaves the tool the bar shows ready for the next drag.
+TEST_F(StudentToolsTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
+    struct Case {
+        const char* name;
+        int button;
+        int type;
+    };
+    Choose(Bar::kShape, frame->shapeList(), 26);
+    Choose(Bar::kMore, frame->moreList(), 1);  // select: neither family
+    for (const Case& c : {Case{"pen", Bar::kDraw, 17}, Case{"eraser", Bar::kErase, 52},
+                          Case{"shape", Bar::kShape, 26}}) {
+        SCOPED_TRACE(c.name);
+        popMenuView* popup = Open(c.button);
+        ASSERT_TRUE(popup->superview());
+        EXPECT_EQ(codraw()->getType(), c.type);
+        EXPECT_TRUE(Marked(c.button));
+        popup->touchCatcher()->sendActionsForControlEvents(UIControlEventTouchDown);
+        EXPECT_FALSE(popup->superview());
+        EXPECT_EQ(codraw()->getType(), c.type) << "the next drag draws with it";
+        EXPECT_TRUE(Marked(c.button));
+    }
+}
+
 TEST_F(StudentToolsTest, WidthAndColourChoices) {
     Open(Bar::kWidth);
     frame->widthList()->widthSelectedWidthRow(3, 2);

@@ -82,4 +82,30 @@ TEST_F(AnswerSheetClientTest, SubmitWithFlaggedPiecesStaysSubmitting) {
     EXPECT_TRUE(DrainEvents(*student.events).empty());
 }
 
+// A new paper after a submit answers again; a refused paper is announced once and changes
+// nothing else.
+TEST_F(AnswerSheetClientTest, ANewPaperAnswersAgainAndARefusedOneIsOnlyAnnounced) {
+    const uint8_t one = 1;
+    sheet->SetAnswer(1, 1, &one);
+    sheet->Submit();
+    sheet->StartPaper();
+    EXPECT_EQ(sheet->GetState(), CAnswerSheetClientTransaction::kAnswering);
+    net.RunFor(0);
+    EXPECT_EQ(LE32(PayloadOf(SentOfType(packet_type::ASAN).back()), 4),
+              CAnswerSheetClientTransaction::kAnswering);
+    sent.clear();
+    sheet->SetAnswer(2, 1, &one);
+    net.RunFor(0);
+    EXPECT_EQ(SentOfType(packet_type::ASFR).size(), 1u);
+
+    sent.clear();
+    sheet->StartPaper();  // already answering: nothing
+    sheet->AnnouncePaperRefused();
+    net.RunFor(0);
+    const auto announcements = SentOfType(packet_type::ASAN);
+    ASSERT_EQ(announcements.size(), 1u);
+    EXPECT_EQ(LE32(PayloadOf(announcements[0]), 4), CAnswerSheetClientTransaction::kPaperRefused);
+    EXPECT_EQ(sheet->GetState(), CAnswerSheetClientTransaction::kAnswering);
+}
+
 }  // namespace
