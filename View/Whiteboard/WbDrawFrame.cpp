@@ -1,5 +1,5 @@
 // The drawing frame's construction, layout, toolbar buttons, width and colour choices, clear
-// dialog, history browser and share state.
+// dialog, saving the page as a picture, history browser and share state.
 #include "View/Whiteboard/WbDrawFrame.h"
 
 #include <algorithm>
@@ -115,6 +115,9 @@ void wbDrawFrame::toolbarButtonSelected(UIButton* button) {
         case wbDrawToolBar::kNew:
             mCanvasView->setEmptyCanvas();
             break;
+        case wbDrawToolBar::kSaveAs:
+            saveBoardAsPicture();
+            break;
         case wbDrawToolBar::kWidth:
             openPopup(mPopupWidthView.get(), mWidthSelectView.get(), button);
             break;
@@ -219,6 +222,17 @@ void wbDrawFrame::cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger ind
     if (index != kOk) return;
     mCanvasView->clearCurGraphItems();
     mCanvasView->setForeGroundImg(nullptr);
+}
+
+void wbDrawFrame::saveBoardAsPicture() {
+    fnd::Weak<SbCanvas> canvas(mCanvasView.get());
+    mPictureExport->open(1, [canvas](size_t) -> std::optional<CANVAS_INFO> {
+        auto shown = canvas.lock();
+        if (!shown) return std::nullopt;
+        CANVAS_INFO page{shown->getBkImage(), shown->getForeImage()};
+        if (!page.background || !page.foreground) return std::nullopt;
+        return page;
+    });
 }
 
 void wbDrawFrame::applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) {
