@@ -56,7 +56,6 @@ wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
     createPopups();
     createClearDialog();
 
-    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
     mpHistoryView = fnd::make<WBHistoryView>();
     mpHistoryView->initWithFrameFolder(rcHistoryFrame, Classroom::whiteboardHistoryFolder());
     mpHistoryView->setHidden(true);
@@ -74,6 +73,9 @@ void wbDrawFrame::layoutSubviews() {
 
 void wbDrawFrame::relayoutSubViews() {
     const CGSize size = bounds().size;
+    // The gallery covers the frame at its size now: made at another, its bar would be cut off.
+    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
+    if (mpHistoryView && !mpHistoryView->isHidden()) mpHistoryView->setFrame(rcHistoryFrame);
     const CGFloat signWidth = mShareSign->sizeThatFits(CGSizeZero).width + 2 * kShareSignPadding;
     mShareSign->setFrame(CGRectMake(kShareSignInset, kShareSignInset, signWidth, kShareSignHeight));
     if (!mbCanDraw) {

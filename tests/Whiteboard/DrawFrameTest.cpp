@@ -366,6 +366,25 @@ TEST_F(DrawFrameTest, NewPageAndAPageFromHistory) {
     EXPECT_EQ(Shown(500, 300), kWhite);
 }
 
+// The frame made at one size and shown at others, as the window is resized: the gallery covers
+// it at its size now, its bar with Export inside the frame, also when open during the resize.
+TEST_F(DrawFrameTest, TheGalleryFollowsTheFramesSize) {
+    frame->setFrame(CGRectMake(0, 0, 1150, 560));
+    frame->layoutIfNeeded();
+    ToolButton(Bar::kGallery)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    WBHistoryView* gallery = frame->historyView();
+    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 1130, 540));
+    frame->setFrame(CGRectMake(0, 0, 800, 500));
+    frame->layoutIfNeeded();
+    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 780, 480));
+    gallery->layoutIfNeeded();
+    const CGRect exportButton =
+        gallery->buttonWithTag(WBHistoryView::kExport)
+            ->convertRectToView(gallery->buttonWithTag(WBHistoryView::kExport)->bounds(),
+                                frame.get());
+    EXPECT_TRUE(CGRectContainsRect(frame->bounds(), exportButton));
+}
+
 // Save As writes the page on the board, its background and drawing, as a PNG picture where the
 // teacher chooses (a typed ".png" not doubled), closes and says where; a folder that is not
 // there keeps the dialog open and says so.
