@@ -4,6 +4,8 @@
 // for viewing only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
@@ -387,7 +389,7 @@ TEST_F(DrawFrameTest, TheGalleryFollowsTheFramesSize) {
 
 // Save As writes the page on the board, its background and drawing, as a PNG picture where the
 // teacher chooses (a typed ".png" not doubled), closes and says where; a folder that is not
-// there keeps the dialog open and says so.
+// there or no name keeps the dialog open and says so.
 TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
     const CANVAS_INFO page{
         Picture(640, 400, UIColor::whiteColor().get()),
@@ -406,13 +408,24 @@ TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
         return shown ? shown->message() : std::string();
     };
 
-    dialog->saveNameInputField()->setText("gone/board");
-    tap(dialog->menuButton(RegisterExportView::kSave));
-    runUntilIdle();
-    EXPECT_EQ(told(),
-              docs + "/gone/board.png could not be written. Choose another folder or name.");
-    EXPECT_TRUE(isVisible(dialog.get()));
-    tapAlertButton(oc::localizedText("btn_ok"));
+    const struct {
+        const char* name;
+        std::string told;
+    } refused[] = {
+        {"gone/board",
+         docs + "/gone/board.png could not be written. Choose another folder or name."},
+        {"", "Type a name for the pictures."},
+    };
+    for (const auto& save : refused) {
+        SCOPED_TRACE(save.name);
+        dialog->saveNameInputField()->setText(save.name);
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        runUntilIdle();
+        EXPECT_EQ(told(), save.told);
+        EXPECT_TRUE(isVisible(dialog.get())) << "another name may do";
+        tapAlertButton(oc::localizedText("btn_ok"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(docs + "/.png"));
 
     dialog->saveNameInputField()->setText("lesson.png");
     tap(dialog->menuButton(RegisterExportView::kSave));
