@@ -93,7 +93,8 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
     const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
-    return {x, CGRectGetMaxY(area) - size.height - kBorder, hostSize.height};
+    return {x, CGRectGetMaxY(area) - size.height - kBorder, hostSize.height,
+            CGRectGetMaxX(area) >= hostSize.width};
 }
 
 void EventMessageView::showWithType(int32_t type) {
@@ -112,6 +113,9 @@ void EventMessageView::showWithType(int32_t type) {
         if (auto self = weak.lock()) self->createTimer();
     };
     if (type == EventMessageCentredToast) {
+        setAutoresizingMask(
+            UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+            UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
         setFrame(CGRectMake((hostSize.width - size.width) / 2, (hostSize.height - size.height) / 2,
                             size.width, size.height));
         h->addSubview(this);
@@ -123,6 +127,11 @@ void EventMessageView::showWithType(int32_t type) {
             startTimer);
     } else {
         const CornerPlace place = cornerPlace(h);
+        // A window resized meanwhile keeps the toast at the area's foot, which is the window's:
+        // whole inside it, never cut by its bottom edge.
+        setAutoresizingMask(place.followsRightEdge ? UIViewAutoresizingFlexibleTopMargin |
+                                                         UIViewAutoresizingFlexibleLeftMargin
+                                                   : UIViewAutoresizingFlexibleTopMargin);
         setFrame(CGRectMake(place.x, place.outY, size.width, size.height));
         h->addSubview(this);
         setHidden(false);

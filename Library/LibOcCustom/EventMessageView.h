@@ -4,8 +4,8 @@
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
 // them to the controls under them; a screen may name an area where corner toasts cover no
-// control. The toasts live in the view of the key window's root controller, looked up at each
-// show. Main thread only.
+// control, which ends at the window's foot. A resized window keeps a toast in its place. The toasts
+// live in the view of the key window's root controller, looked up at each show. Main thread only.
 #pragma once
 
 #include <functional>
@@ -56,9 +56,11 @@ public:
 
 private:
     void sizeToText(const std::string& text, NSTextAlignment alignment, CGFloat maxWidth);
-    // The corner toast's place in the host: x, the resting y and the y it slides in from.
+    // The corner toast's place in the host: x, the resting y and the y it slides in from, and
+    // whether the area ends at the host's right edge.
     struct CornerPlace {
         CGFloat x, y, outY;
+        bool followsRightEdge;
     };
     CornerPlace cornerPlace(UIView* host) const;
     std::optional<CGRect> cornerAreaIn(UIView* host) const;

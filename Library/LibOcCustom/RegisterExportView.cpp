@@ -98,6 +98,13 @@ double RegisterExportView::widestTypeWidth() const {
     return widest;
 }
 
+// The documents folder by its name, "/" alone would read as the disk's root; the saved file's
+// whole path is for the owner to tell.
+std::string RegisterExportView::shownLocation() const {
+    const std::string documents = oc::localizedText("filebrowser_documents");
+    return m_currentFolder == "/" ? documents : documents + m_currentFolder;
+}
+
 std::string RegisterExportView::currentDirPath() const {
     return m_currentFolder == "/" ? m_rootFolder : m_rootFolder + m_currentFolder;
 }
@@ -124,7 +131,7 @@ void RegisterExportView::currentDirectoryChanged() {
     }
     folders.insert(folders.end(), files.begin(), files.end());
     m_arrContentsOfCurrentDirectory = std::move(folders);
-    m_savePathLabel->setText(currentShowDirPath());
+    m_savePathLabel->setText(shownLocation());
     m_flodersScroll->loadView();
 }
 
@@ -172,7 +179,9 @@ fnd::Ref<BaseView> RegisterExportView::createMenuView() {
     caption->initWithFrame(CGRectZero);
     caption->setText(oc::localizedText("filebrowser_location"));
     m_savePathLabel->initWithFrame(CGRectZero);
-    m_savePathLabel->setText(currentShowDirPath());
+    // Deep folders keep their end in view.
+    m_savePathLabel->setLineBreakMode(NSLineBreakByTruncatingHead);
+    m_savePathLabel->setText(shownLocation());
     views["line"] = line.get();
     views["caption"] = caption.get();
     views["m_savePathLabel"] = m_savePathLabel.get();

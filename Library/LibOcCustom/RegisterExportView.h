@@ -48,7 +48,8 @@ public:
     void updateUI() { currentDirectoryChanged(); }
 
     std::string currentDirPath() const;
-    const std::string& currentShowDirPath() const { return m_currentFolder; }
+    // What the location line shows: "Documents", then the folders below it.
+    std::string shownLocation() const;
     void currentDirectoryChanged();
     void folderButtonClicked(NSObject* sender);
     void changeSaveType();

@@ -34,7 +34,6 @@ constexpr GalleryBarItem kGalleryBarItems[] = {
     {WBHistoryView::kApply, "wb_btn_apply.png", "whiteboard_apply"},
     {WBHistoryView::kClear, "wb_erase_clear.png", "btn_clear"},
     {kGallerySeparator, nullptr, nullptr},
-    {WBHistoryView::kImport, "wb_import.png", "whiteboard_import"},
     {WBHistoryView::kExport, "wb_export.png", "whiteboard_export"},
 };
 
@@ -152,8 +151,7 @@ void WBHistoryView::initBotViewWithFrame(CGRect frame) {
         x += size.width + kGalleryInset;
     }
     mnBotHeight = buttonHeight + 2 * kGalleryInset;
-    buttonWithTag(kApply)->setEnabled(false);
-    buttonWithTag(kClear)->setEnabled(false);
+    for (int tag : {kApply, kClear, kExport}) buttonWithTag(tag)->setEnabled(false);
     historyBotView->setFrame(
         CGRectMake(0, frame.size.height - mnBotHeight, frame.size.width, mnBotHeight));
     addSubview(historyBotView.get());
@@ -351,9 +349,30 @@ void WBHistoryView::toolBarButtonClicked(NSObject* sender) {
         case kClear:
             deleteTicked();
             break;
+        case kExport:
+            exportTicked();
+            break;
         default:
-            break;  // import and export do nothing
+            break;
     }
+}
+
+std::vector<int> WBHistoryView::tickedRecordsInGalleryOrder() const {
+    std::vector<int> records;
+    for (const auto& group : m_arrayGroupInfo)
+        for (const auto& item : group->arrayItems)
+            if (item && item->checked()) records.push_back(item->recordId);
+    return records;
+}
+
+void WBHistoryView::exportTicked() {
+    const std::vector<int> records = tickedRecordsInGalleryOrder();
+    fnd::Weak<WBHistoryHelper> store(historyHelp.get());
+    m_pictureExport->open(records.size(), [store, records](size_t i) -> std::optional<CANVAS_INFO> {
+        auto kept = store.lock();
+        if (!kept || i >= records.size()) return std::nullopt;
+        return kept->getCanvasInfoWithRecord(records[i]);
+    });
 }
 
 void WBHistoryView::applyTicked() {

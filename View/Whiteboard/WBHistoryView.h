@@ -1,8 +1,8 @@
 // WBHistoryView: the gallery of stored whiteboard pages. A title bar, a grid of page
 // thumbnails in age groups (each group a heading row, then rows of pages), and a bottom bar
-// with back, apply, clear, import and export. It owns the page store and is its delegate, so
-// the store's loading fills the grid; the teacher ticks pages, applies one to the canvas
-// through the delegate, or deletes the ticked ones. Import and export do nothing here.
+// with back, apply, clear and export. It owns the page store and is its delegate, so the
+// store's loading fills the grid; the teacher ticks pages, applies one to the canvas through
+// the delegate, deletes the ticked ones, or saves them as pictures where the teacher chooses.
 //
 // Made by the drawing frame, which becomes its delegate and saves pages through the store.
 // Main thread only.
@@ -17,6 +17,7 @@
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
 #include "View/Whiteboard/HistoryGalleryItems.h"
+#include "View/Whiteboard/PagePictureExport.h"
 #include "View/Whiteboard/WBHistoryHelper.h"
 
 class WBHistoryViewDelegate {
@@ -30,7 +31,7 @@ class WBHistoryView : public BaseView,
                       public UIExtScrollViewDataSource,
                       public UIExtScrollViewDelegate {
 public:
-    enum ButtonTag : int { kBack = 100, kApply = 101, kClear = 102, kImport = 103, kExport = 104 };
+    enum ButtonTag : int { kBack = 100, kApply = 101, kClear = 102, kExport = 104 };
     static constexpr CGFloat mnTitleHeight = 45;
     static constexpr CGSize kThumbSize{160, 120};
     static constexpr double kSlideSeconds = 0.5;
@@ -76,6 +77,7 @@ public:
     UIButton* buttonWithTag(int tag) const;
     UIExtScrollView* scrollView() const { return historyScrollView.get(); }
     int columnCount() const { return nScrollViewColumnNum; }
+    PagePictureExport* pictureExport() const { return m_pictureExport.get(); }
     CGFloat bottomBarHeight() const { return mnBotHeight; }
 
 private:
@@ -91,6 +93,9 @@ private:
     void rebuildSelection();
     void applyTicked();
     void deleteTicked();
+    // The ticked pages as the gallery shows them: by group, then by place in the group.
+    std::vector<int> tickedRecordsInGalleryOrder() const;
+    void exportTicked();
 
     std::vector<fnd::Ref<canvasGroupInfo>> m_arrayGroupInfo;
     fnd::Ref<UIView> historyTitleView;
@@ -104,4 +109,5 @@ private:
     std::vector<fnd::Ref<canvasItem>> m_arraySelectedItems;
     std::vector<fnd::Ref<UIButton>> m_buttons;
     fnd::WeakProtocol<WBHistoryViewDelegate> m_delegate;
+    fnd::Ref<PagePictureExport> m_pictureExport = fnd::make<PagePictureExport>();
 };

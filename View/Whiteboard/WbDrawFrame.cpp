@@ -1,5 +1,5 @@
 // The drawing frame's construction, layout, toolbar buttons, width and colour choices, clear
-// dialog, history browser and share state.
+// dialog, saving the page as a picture, history browser and share state.
 #include "View/Whiteboard/WbDrawFrame.h"
 
 #include <algorithm>
@@ -56,7 +56,6 @@ wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
     createPopups();
     createClearDialog();
 
-    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
     mpHistoryView = fnd::make<WBHistoryView>();
     mpHistoryView->initWithFrameFolder(rcHistoryFrame, Classroom::whiteboardHistoryFolder());
     mpHistoryView->setHidden(true);
@@ -74,6 +73,9 @@ void wbDrawFrame::layoutSubviews() {
 
 void wbDrawFrame::relayoutSubViews() {
     const CGSize size = bounds().size;
+    // The gallery covers the frame at its size now: made at another, its bar would be cut off.
+    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
+    if (mpHistoryView && !mpHistoryView->isHidden()) mpHistoryView->setFrame(rcHistoryFrame);
     const CGFloat signWidth = mShareSign->sizeThatFits(CGSizeZero).width + 2 * kShareSignPadding;
     mShareSign->setFrame(CGRectMake(kShareSignInset, kShareSignInset, signWidth, kShareSignHeight));
     if (!mbCanDraw) {
@@ -114,6 +116,9 @@ void wbDrawFrame::toolbarButtonSelected(UIButton* button) {
             break;
         case wbDrawToolBar::kNew:
             mCanvasView->setEmptyCanvas();
+            break;
+        case wbDrawToolBar::kSaveAs:
+            saveBoardAsPicture();
             break;
         case wbDrawToolBar::kWidth:
             openPopup(mPopupWidthView.get(), mWidthSelectView.get(), button);
@@ -219,6 +224,17 @@ void wbDrawFrame::cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger ind
     if (index != kOk) return;
     mCanvasView->clearCurGraphItems();
     mCanvasView->setForeGroundImg(nullptr);
+}
+
+void wbDrawFrame::saveBoardAsPicture() {
+    fnd::Weak<SbCanvas> canvas(mCanvasView.get());
+    mPictureExport->open(1, [canvas](size_t) -> std::optional<CANVAS_INFO> {
+        auto shown = canvas.lock();
+        if (!shown) return std::nullopt;
+        CANVAS_INFO page{shown->getBkImage(), shown->getForeImage()};
+        if (!page.background || !page.foreground) return std::nullopt;
+        return page;
+    });
 }
 
 void wbDrawFrame::applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) {

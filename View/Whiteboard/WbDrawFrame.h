@@ -1,5 +1,6 @@
 // wbDrawFrame: the teacher's drawing frame: one canvas, the toolbar in a sideways scrolling
-// strip along the bottom, the eight tool popups, the clear dialog and the history browser.
+// strip along the bottom, the eight tool popups, the clear dialog, the history browser and the
+// saving of the page on the board as a picture (Save As).
 // It turns the choices into canvas settings and whole-canvas actions and passes the share,
 // co-draw, individual-drawing and stop-comment requests on to its two delegates.
 //
@@ -12,6 +13,7 @@
 
 #include "Library/LibOcCustom/CPopupView.h"
 #include "View/Whiteboard/MenuContentView.h"
+#include "View/Whiteboard/PagePictureExport.h"
 #include "View/Whiteboard/PopMenuView.h"
 #include "View/Whiteboard/SbCanvas.h"
 #include "View/Whiteboard/WBColorSelectView.h"
@@ -98,6 +100,7 @@ public:
     WBColorSelectView* palette() const { return mColorSelectView.get(); }
     WBHistoryView* historyView() const { return mpHistoryView.get(); }
     CPopupView* clearDialog() const { return mPopupClearTip.get(); }
+    PagePictureExport* pictureExport() const { return mPictureExport.get(); }
     bool isSharing() const { return mbShare; }
     bool canDraw() const { return mbCanDraw; }
     // Shown over the canvas's corner while the board is shared.
@@ -108,6 +111,8 @@ private:
     void createPopups();
     fnd::Ref<popMenuView> makePopup(int tag, fnd::Ref<UIView> content);
     void createClearDialog();
+    // The page on the board, as the teacher sees it, to a picture where the teacher chooses.
+    void saveBoardAsPicture();
     void openPopup(popMenuView* popup, UIView* list, UIButton* button);
     // Turns colour picking and canvas dragging off before a tool is chosen.
     void leaveCanvasModes();
@@ -142,6 +147,7 @@ private:
     menuContentView* mLastItemCheckedContentView = nullptr;
     fnd::Ref<WBHistoryView> mpHistoryView;
     fnd::Ref<CPopupView> mPopupClearTip;
+    fnd::Ref<PagePictureExport> mPictureExport = fnd::make<PagePictureExport>();
     bool mbShare = false;
     bool mbCanDraw = true;
     // The item each tool family last drew with; its toolbar button takes it up again at once.

@@ -50,6 +50,45 @@ TEST_F(EventMessageViewTest, CornerToastSlidesInRestsTenSecondsAndSlidesOut) {
     EXPECT_EQ(toast->superview(), host()) << "slid out of sight, not removed";
 }
 
+// The window resized while a toast shows: the corner toast stays at the foot of its corner area
+// (the console's menu column, or the window's bottom-right corner), whole inside the window;
+// the centred toast stays in the middle.
+TEST_F(EventMessageViewTest, ToastsFollowAResizedWindow) {
+    struct Case {
+        const char* name;
+        bool column;  // a corner area along the window's left foot, or none
+        CGSize size;
+        CGRect corner;
+    };
+    for (const Case& c :
+         {Case{"column, lower", true, {1366, 705}, CGRectMake(10, 615, 200, 80)},
+          Case{"column, taller", true, {1920, 1017}, CGRectMake(10, 927, 200, 80)},
+          Case{"window corner, lower", false, {1366, 705}, CGRectMake(1056, 615, 300, 80)}}) {
+        SCOPED_TRACE(c.name);
+        resizeWindow({1024, 768});
+        toast->setCornerArea([this, column = c.column]() -> std::optional<CGRect> {
+            if (!column) return std::nullopt;
+            const CGFloat h = host()->bounds().size.height;
+            return CGRectMake(0, h - 150, 220, 150);
+        });
+        const CGSize box = c.column ? CGSizeMake(200, 80) : CGSizeMake(300, 80);
+        showBoxOfSize(EventMessageCornerToast, box);
+        advance(EventMessageView::kSlideSeconds);
+        resizeWindow(c.size);
+        runUntilIdle();
+        EXPECT_EQ(frameInWindow(toast), c.corner);
+        advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds);
+        EXPECT_EQ(toast->frame().origin.y, c.size.height) << "slid out below the new foot";
+        toast->setCornerArea({});
+    }
+    resizeWindow({1024, 768});
+    showBoxOfSize(EventMessageCentredToast, {300, 80});
+    advance(EventMessageView::kSlideSeconds);
+    resizeWindow({1366, 705});
+    runUntilIdle();
+    EXPECT_EQ(frameInWindow(toast), CGRectMake(533, 312.5, 300, 80));
+}
+
 TEST_F(EventMessageViewTest, CentredToastSitsInTheMiddleAndHides) {
     showBoxOfSize(EventMessageCentredToast, {300, 80});
     advance(EventMessageView::kSlideSeconds);

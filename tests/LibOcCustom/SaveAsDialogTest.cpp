@@ -86,7 +86,8 @@ TEST_F(SaveAsDialogTest, RollCallDialogListsWalksAndHandsPathAndType) {
     auto d = rollCallDialog();
     EXPECT_EQ(d->saveTypes(), (std::vector<std::string>{".txt", ".csv"}));
     EXPECT_EQ(sorted(d->contents(), 1), (std::vector<std::string>{"a", "x.txt", "y.csv"}));
-    EXPECT_EQ(d->savePathLabel()->text(), "/");
+    EXPECT_EQ(d->savePathLabel()->text(), "Documents")
+        << "the documents folder, not the disk's root";
     EXPECT_EQ(d->saveNameInputField()->text(), "Untitled") << "a text, never its key";
     EXPECT_TRUE(row(d.get(), "a")->bDirectoty());
     EXPECT_EQ(row(d.get(), "a")->iconName(), "directoryIcon.png");
@@ -94,14 +95,14 @@ TEST_F(SaveAsDialogTest, RollCallDialogListsWalksAndHandsPathAndType) {
 
     tapRow(d.get(), "a");
     tapRow(d.get(), "b");
-    EXPECT_EQ(d->savePathLabel()->text(), "/a/b");
+    EXPECT_EQ(d->savePathLabel()->text(), "Documents/a/b");
     EXPECT_EQ(d->currentDirPath(), docs + "/a/b");
     press(d.get(), RegisterExportView::kBack);
-    EXPECT_EQ(d->savePathLabel()->text(), "/a");
+    EXPECT_EQ(d->savePathLabel()->text(), "Documents/a");
     EXPECT_EQ(d->contents(), (std::vector<std::string>{"b", "inner.csv"}));
     press(d.get(), RegisterExportView::kBack);
     press(d.get(), RegisterExportView::kBack);  // at the root: nothing
-    EXPECT_EQ(d->savePathLabel()->text(), "/");
+    EXPECT_EQ(d->savePathLabel()->text(), "Documents");
 
     tapRow(d.get(), "x.txt");
     EXPECT_EQ(d->saveNameInputField()->text(), "x.txt");

@@ -1,10 +1,17 @@
 // The drawing frame: tools chosen from their popups and drawn on the live canvas, the width and
 // colour popups, the marks of the toolbar and the item lists, the clear dialog, a new page, the
-// history browser, the share item's toggle and the strip hidden for viewing only.
+// history browser, saving the page as a picture, the share item's toggle and the strip hidden
+// for viewing only.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "View/Whiteboard/WbDrawFrame.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 #include "tests/Whiteboard/ToolBarProbes.h"
@@ -359,6 +366,80 @@ TEST_F(DrawFrameTest, NewPageAndAPageFromHistory) {
     EXPECT_EQ(canvas()->pageSize().width, 640);
     EXPECT_EQ(Shown(100, 100), kBlue);
     EXPECT_EQ(Shown(500, 300), kWhite);
+}
+
+// The frame made at one size and shown at others, as the window is resized: the gallery covers
+// it at its size now, its bar with Export inside the frame, also when open during the resize.
+TEST_F(DrawFrameTest, TheGalleryFollowsTheFramesSize) {
+    frame->setFrame(CGRectMake(0, 0, 1150, 560));
+    frame->layoutIfNeeded();
+    ToolButton(Bar::kGallery)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    WBHistoryView* gallery = frame->historyView();
+    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 1130, 540));
+    frame->setFrame(CGRectMake(0, 0, 800, 500));
+    frame->layoutIfNeeded();
+    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 780, 480));
+    gallery->layoutIfNeeded();
+    const CGRect exportButton =
+        gallery->buttonWithTag(WBHistoryView::kExport)
+            ->convertRectToView(gallery->buttonWithTag(WBHistoryView::kExport)->bounds(),
+                                frame.get());
+    EXPECT_TRUE(CGRectContainsRect(frame->bounds(), exportButton));
+}
+
+// Save As writes the page on the board, its background and drawing, as a PNG picture where the
+// teacher chooses (a typed ".png" not doubled), closes and says where; a folder that is not
+// there or no name keeps the dialog open and says so.
+TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
+    const CANVAS_INFO page{
+        Picture(640, 400, UIColor::whiteColor().get()),
+        Picture(640, 400, nullptr, UIColor::blueColor().get(), CGRectMake(0, 0, 320, 200))};
+    frame->applyCanvasWithRecordCanvas(4, page);
+    ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    runUntilIdle();
+    fnd::Ref<RegisterExportView> dialog(frame->pictureExport()->dialog());
+    ASSERT_TRUE(dialog && isVisible(dialog.get()));
+    EXPECT_EQ(dialog->saveTypes(), std::vector<std::string>{".png"});
+    EXPECT_EQ(dialog->saveNameInputField()->text(),
+              PagePictureExport::proposedName(NSDate::date()));
+    const std::string docs = fnd::AppPaths::documents();
+    const auto told = [] {
+        UIAlertView* shown = EventMessageView::shareInstance()->alertView();
+        return shown ? shown->message() : std::string();
+    };
+
+    const struct {
+        const char* name;
+        std::string told;
+    } refused[] = {
+        {"gone/board",
+         docs + "/gone/board.png could not be written. Choose another folder or name."},
+        {"", "Type a name for the pictures."},
+    };
+    for (const auto& save : refused) {
+        SCOPED_TRACE(save.name);
+        dialog->saveNameInputField()->setText(save.name);
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        runUntilIdle();
+        EXPECT_EQ(told(), save.told);
+        EXPECT_TRUE(isVisible(dialog.get())) << "another name may do";
+        tapAlertButton(oc::localizedText("btn_ok"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(docs + "/.png"));
+
+    dialog->saveNameInputField()->setText("lesson.png");
+    tap(dialog->menuButton(RegisterExportView::kSave));
+    runUntilIdle();
+    EXPECT_EQ(told(), "The page is saved as " + docs + "/lesson.png");
+    EXPECT_FALSE(isVisible(dialog.get()));
+    tapAlertButton(oc::localizedText("btn_ok"));
+    const fnd::Ref<UIImage> saved = UIImage::imageWithContentsOfFile(docs + "/lesson.png");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(wbcanvas::PictureSize(saved.get()), (wbcanvas::PageSize{640, 400}));
+    auto shown = gfx::test::GraphicsTest::canvas(640, 400, wbtest::kBlack);
+    gfx::drawImageInContext(shown.get(), saved.get(), CGRectMake(0, 0, 640, 400));
+    EXPECT_EQ(pixel(shown.get(), 100, 100), kBlue) << "the page's drawing";
+    EXPECT_EQ(pixel(shown.get(), 500, 300), kWhite) << "its background";
 }
 
 TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {

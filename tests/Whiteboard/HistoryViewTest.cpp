@@ -6,16 +6,23 @@
 #include <utime.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Bundle.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Whiteboard/HistoryGalleryCells.h"
 #include "View/Whiteboard/HistoryGroups.h"
 #include "View/Whiteboard/PagePictures.h"
+#include "View/Whiteboard/WBButtonStyle.h"
 #include "View/Whiteboard/WBHistoryView.h"
 #include "tests/Whiteboard/CanvasFixture.h"
+#include "tests/Whiteboard/OverlayHostTest.h"
 
 namespace wbtest {
 namespace {
@@ -80,10 +87,10 @@ public:
     std::vector<wbcanvas::PageSize> sizes;
 };
 
-class HistoryViewTest : public uik::test::UITestCase {
+class HistoryViewTest : public OverlayHostTest {
 protected:
     void SetUp() override {
-        UITestCase::SetUp();
+        OverlayHostTest::SetUp();
         clock().set(double(kNow));
         folder = tempRoot() + "/WhiteBoard";
         fs::create_directories(folder);
@@ -93,6 +100,15 @@ protected:
     static CANVAS_INFO Page(int w, int h, UIColor* colour) {
         return {Picture(w, h, UIColor::whiteColor().get()),
                 Picture(w, h, nullptr, colour, CGRectMake(w / 8, h / 8, w / 3, h / 3))};
+    }
+
+    // The picture's point inside the drawing's block of every page of 640 × 480.
+    uint32_t Shown(const UIImage* picture) {
+        if (!picture) return 0;
+        EXPECT_EQ(wbcanvas::PictureSize(picture), (wbcanvas::PageSize{640, 480}));
+        auto out = canvas(640, 480, kBlack);
+        gfx::drawImageInContext(out.get(), picture, CGRectMake(0, 0, 640, 480));
+        return pixel(out.get(), 100, 100);
     }
 
     void WritePage(const std::string& name, std::time_t modified, UIColor* colour) {
@@ -142,7 +158,7 @@ protected:
     std::vector<bool> Enabled(WBHistoryView* view) {
         std::vector<bool> out;
         for (int tag : {WBHistoryView::kBack, WBHistoryView::kApply, WBHistoryView::kClear,
-                        WBHistoryView::kImport, WBHistoryView::kExport})
+                        WBHistoryView::kExport})
             out.push_back(view->buttonWithTag(tag)->isEnabled());
         return out;
     }
@@ -223,16 +239,16 @@ TEST_F(HistoryViewTest, TodaysGroupLeadsAndASavedPageGoesFirstInIt) {
 TEST_F(HistoryViewTest, TicksDecideWhichButtonsWork) {
     WriteFourPages();
     auto view = MakeView(700, 600);
-    const std::vector<bool> none{true, false, false, true, false};
-    EXPECT_EQ((std::vector<bool>{true, false, false, true, true}), Enabled(view.get()));
+    const std::vector<bool> none{true, false, false, false};
+    EXPECT_EQ(none, Enabled(view.get())) << "export too waits for a tick";
     Tick(view.get(), 0);
-    EXPECT_EQ((std::vector<bool>{true, true, true, true, true}), Enabled(view.get()));
+    EXPECT_EQ((std::vector<bool>{true, true, true, true}), Enabled(view.get()));
     EXPECT_TRUE(CellOf(view.get(), 0)->tickBox()->isSelected());
     Tick(view.get(), 3);
-    EXPECT_EQ((std::vector<bool>{true, false, true, true, true}), Enabled(view.get()));
+    EXPECT_EQ((std::vector<bool>{true, false, true, true}), Enabled(view.get()));
     EXPECT_EQ(view->selectedItems().size(), 2u);
     Tick(view.get(), 0);
-    EXPECT_EQ((std::vector<bool>{true, true, true, true, true}), Enabled(view.get()));
+    EXPECT_EQ((std::vector<bool>{true, true, true, true}), Enabled(view.get()));
     EXPECT_FALSE(CellOf(view.get(), 0)->tickBox()->isSelected());
     Tick(view.get(), 3);
     EXPECT_EQ(none, Enabled(view.get()));
@@ -273,21 +289,15 @@ TEST_F(HistoryViewTest, ClearDeletesTheTickedPagesFromTheirGroupsAndTheFolder) {
     EXPECT_EQ(view->groups()[0]->arrayItems.size(), 2u);
     EXPECT_EQ(view->groups()[1]->rowCount(), 1u);  // the emptied group keeps its heading
     EXPECT_TRUE(view->selectedItems().empty());
-    EXPECT_EQ((std::vector<bool>{true, false, false, true, false}), Enabled(view.get()));
+    EXPECT_EQ((std::vector<bool>{true, false, false, false}), Enabled(view.get()));
     EXPECT_EQ(CellOf(view.get(), 0), nullptr);
     EXPECT_NE(CellOf(view.get(), 1), nullptr);
     EXPECT_FALSE(view->isHidden());
 }
 
-TEST_F(HistoryViewTest, BackAndARightSwipeCloseTheGalleryImportAndExportDoNothing) {
+TEST_F(HistoryViewTest, BackAndARightSwipeCloseTheGallery) {
     WriteFourPages();
     auto view = MakeView(700, 600);
-    Tick(view.get(), 0);
-    for (int tag : {WBHistoryView::kImport, WBHistoryView::kExport}) tap(view->buttonWithTag(tag));
-    EXPECT_FALSE(view->isHidden());
-    EXPECT_TRUE(delegate->records.empty());
-    EXPECT_EQ(view->getHistoryHelper()->records().size(), 4u);
-
     tap(view->buttonWithTag(WBHistoryView::kBack));
     EXPECT_TRUE(view->isHidden());
 
@@ -297,6 +307,72 @@ TEST_F(HistoryViewTest, BackAndARightSwipeCloseTheGalleryImportAndExportDoNothin
     runUntilIdle();
     EXPECT_TRUE(view->isHidden());
     EXPECT_EQ(view->frame().origin.x, 0);  // in place for the next showing
+}
+
+// Export saves the ticked pages as numbered PNG pictures, in the gallery's order, where the
+// teacher chooses, and says where; a folder that is not there or a page gone from the store
+// keeps the dialog open and says why. Pictures are not imported: no control offers it.
+TEST_F(HistoryViewTest, ExportSavesTheTickedPagesAsPictures) {
+    WriteFourPages();
+    auto view = MakeView(700, 600);
+    EXPECT_EQ(findByText("Import"), nullptr);
+    EXPECT_EQ(findAll<WBIconTitleButton>(view.get()).size(), 4u);
+    const std::string docs = fnd::AppPaths::documents();
+    const auto alert = [] {
+        UIAlertView* shown = EventMessageView::shareInstance()->alertView();
+        return shown ? shown->message() : std::string();
+    };
+    // Wednesday's page first, then today's newest: the gallery shows today's first.
+    Tick(view.get(), 3);
+    Tick(view.get(), 0);
+    tap(view->buttonWithTag(WBHistoryView::kExport));
+    fnd::Ref<RegisterExportView> dialog(view->pictureExport()->dialog());
+    ASSERT_TRUE(dialog && isVisible(dialog.get()));
+    EXPECT_EQ(dialog->saveTypes(), std::vector<std::string>{".png"});
+    EXPECT_TRUE(std::regex_match(dialog->saveNameInputField()->text(),
+                                 std::regex("Whiteboard \\d{4}-\\d\\d-\\d\\d")))
+        << dialog->saveNameInputField()->text();
+
+    const struct {
+        const char* name;
+        std::vector<std::string> written;
+        std::string told;
+    } saves[] = {
+        {"gone/pages",
+         {},
+         docs + "/gone/pages_1.png could not be written. Choose another folder or name."},
+        {"pages",
+         {"pages_1.png", "pages_2.png"},
+         "2 pages are saved in " + docs + ", from pages_1.png to pages_2.png"},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        dialog->saveNameInputField()->setText(save.name);
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        runUntilIdle();
+        EXPECT_EQ(alert(), save.told);
+        EXPECT_EQ(isVisible(dialog.get()), save.written.empty()) << "another name may do";
+        tapAlertButton(oc::localizedText("btn_ok"));
+    }
+    const uint32_t kOrange = Shown(UIImage::imageWithContentsOfFile(docs + "/pages_2.png").get());
+    EXPECT_EQ(Shown(UIImage::imageWithContentsOfFile(docs + "/pages_1.png").get()), kBlue);
+    EXPECT_EQ(kOrange & 0xFFu, 0xFFu) << "red in the orange";
+    EXPECT_EQ((kOrange >> 16) & 0xFFu, 0u) << "no blue in the orange";
+
+    // A ticked page whose file has gone: nothing is written for it.
+    fs::remove(view->getHistoryHelper()->records().at(3).path);
+    tap(view->buttonWithTag(WBHistoryView::kExport));
+    dialog = fnd::Ref<RegisterExportView>(view->pictureExport()->dialog());
+    ASSERT_TRUE(dialog);
+    dialog->saveNameInputField()->setText("again");
+    tap(dialog->menuButton(RegisterExportView::kSave));
+    runUntilIdle();
+    EXPECT_EQ(alert(),
+              "The page for again_2.png could not be read from the gallery; it was not saved.");
+    EXPECT_TRUE(isVisible(dialog.get()));
+    EXPECT_TRUE(fs::exists(docs + "/again_1.png"));
+    EXPECT_FALSE(fs::exists(docs + "/again_2.png"));
+    tapAlertButton(oc::localizedText("btn_ok"));
 }
 
 TEST_F(HistoryViewTest, Snapshot) {

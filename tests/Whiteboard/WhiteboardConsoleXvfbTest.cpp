@@ -1,0 +1,187 @@
+// The whiteboard's pictures in the real console under Xvfb, with the demo class: the board is
+// opened at the window's first size, then the window is made a laptop's 1366 × 705. A corner
+// notice shown meanwhile stays whole above the new foot; Save As writes the page on the board
+// where the teacher saves it, and the gallery, at the new size, exports the ticked pages; each
+// dialog closes and the console says where the pictures went.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/MainView/ConsoleXvfbFixture.h"
+
+namespace {
+
+using namespace console_xvfb;
+namespace fs = std::filesystem;
+
+constexpr int kLaptopWidth = 1366, kLaptopHeight = 705;
+const QRect kList(217, 70, kLaptopWidth - 217, kLaptopHeight - 70);
+const QRgb kPen = qRgb(255, 0, 0);
+const QRgb kTint = qRgb(0, 122, 255);
+
+// The window's middle, where alerts show.
+const QRect kMiddle(kLaptopWidth / 4, kLaptopHeight / 6, kLaptopWidth / 2, kLaptopHeight * 2 / 3);
+
+// A grab kept beside the snapshots for review: the demo's notices change it from run to run.
+void KeepGrab(const QImage& shot, const std::string& name) {
+    EXPECT_TRUE(shot.save(QString::fromStdString(SnapshotPath(name)))) << name;
+}
+
+// The display is larger than the window, which is resized as a desktop would.
+class WhiteboardConsoleXvfb : public ConsoleXvfbMenu {
+protected:
+    WhiteboardConsoleXvfb() : ConsoleXvfbMenu(QSize(1920, 1080)) {}
+
+    // The pictures under the documents folder whose names start with `prefix`, sorted.
+    std::vector<fs::path> Pictures(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        for (const auto& file : fs::recursive_directory_iterator(m_data))
+            if (file.path().extension() == ".png" &&
+                file.path().filename().string().rfind(prefix, 0) == 0)
+                found.push_back(file.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // A stroke across the canvas's middle, seen once it reaches the drag's end.
+    void DrawStroke(QRect canvas, int row) {
+        const QPoint from(canvas.left() + canvas.width() / 4, canvas.top() + row);
+        const QPoint to(canvas.right() - canvas.width() / 4, canvas.top() + row);
+        ASSERT_TRUE(driver().drag(from, to, 20));
+        const QRect line(to.x() - 12, to.y() - 12, 24, 24);
+        ASSERT_FALSE(
+            driver()
+                .waitUntil(
+                    [&](const QImage& shot) {
+                        return !WindowDriver::boundsOfColour(shot, kPen, line, 40).isEmpty();
+                    },
+                    kPatienceMs)
+                .isNull())
+            << "the stroke never reached the drag's end";
+    }
+
+    // Presses the dialog's Save, grabs the dialog before and the console after, and closes
+    // the alert that says where the pictures went.
+    void SaveThroughTheDialog(const std::string& grab) {
+        // Above the board's tool bar, whose Save As looks much like the dialog's Save.
+        const QImage saveIcon = BundleImage("save.png");
+        const QRect above(0, 0, kLaptopWidth, kLaptopHeight - 100);
+        const auto save = waitForItem(saveIcon, above);
+        ASSERT_TRUE(save) << "the save dialog never showed";
+        KeepGrab(driver().waitForStill(kPatienceMs), grab + "-dialog");
+        // A point of the dialog's white folder list, below where the alert shows; under the
+        // alert's dim layer the dark icon would match anywhere.
+        const QPoint inList(save->x() + 130, save->y() + 250);
+        ASSERT_EQ(driver().grab().pixel(inList), kWhite);
+        ASSERT_TRUE(driver().click(*save));
+        QRect panel;
+        const QImage told = driver().waitUntil(
+            [&](const QImage& shot) {
+                panel = AlertPanel(shot, kMiddle);
+                return shot.pixel(inList) != kWhite && !panel.isEmpty();
+            },
+            kPatienceMs);
+        ASSERT_FALSE(told.isNull())
+            << "the dialog stayed open, or no alert said where the pictures went";
+        KeepGrab(told, grab + "-saved");
+        // Its OK, in the tint colour, at the panel's foot; the alert also goes by itself.
+        const QRect ok = WindowDriver::boundsOfColour(told, kTint, panel, 16);
+        ASSERT_FALSE(ok.isEmpty());
+        ASSERT_TRUE(driver().click(ok.center()));
+        ASSERT_FALSE(
+            driver()
+                .waitUntil([](const QImage& shot) { return AlertPanel(shot, kMiddle).isEmpty(); },
+                           kPatienceMs)
+                .isNull())
+            << "the alert never closed";
+    }
+};
+
+TEST_F(WhiteboardConsoleXvfb, SaveAsAndTheGallerysExportWriteThePagesAsPictures) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+    const MenuFunction whiteboard{"whiteboard-console-xvfb", "whiteboard", true};
+    const auto at = entry(whiteboard);
+    ASSERT_TRUE(at) << "the menu entry never showed";
+    ASSERT_TRUE(driver().click(*at));
+    ASSERT_TRUE(waitForItem(BundleImage("wb_save.png"), {})) << "the board never showed";
+
+    // A raised hand's notice in the column's foot, then the window made a laptop's: the notice
+    // moves up with the window's foot and shows whole.
+    const QImage noticed = driver().waitUntil(
+        [](const QImage& shot) { return CornerToast(shot).width() > 100; }, 3 * kPatienceMs);
+    ASSERT_FALSE(noticed.isNull()) << "no notice in the column's foot";
+    ASSERT_TRUE(driver().resizeTopWindow({kLaptopWidth, kLaptopHeight}));
+    const QRect foot(0, kLaptopHeight - 200, 216, 200);
+    const QRect bar(kList.left(), kLaptopHeight - 100, kList.width(), 100);
+    const QImage saveAsIcon = BundleImage("wb_save.png");
+    QRect notice;
+    const QImage resized = driver().waitUntil(
+        [&](const QImage& shot) {
+            notice = WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), foot, 4);
+            // Laid out again once the board's bar sits whole at the new foot.
+            return WindowDriver::locate(saveAsIcon, shot, bar).has_value() &&
+                   notice.width() > 100 && notice.bottom() < kLaptopHeight - 5;
+        },
+        kPatienceMs);
+    KeepGrab(resized.isNull() ? driver().grab() : resized,
+             "whiteboard-console-xvfb-notice-1366x705");
+    ASSERT_FALSE(resized.isNull())
+        << "the notice is not whole above the window's foot: " << notice.top() << ".."
+        << notice.bottom();
+    const auto saveAs = waitForItem(saveAsIcon, kList);
+    ASSERT_TRUE(saveAs) << "the board's tool bar never showed\n" << demo->output.log();
+    const QRect canvas(kList.left() + 20, kList.top() + 20, kList.width() - 40,
+                       saveAs->y() - 60 - kList.top());
+    ASSERT_NO_FATAL_FAILURE(DrawStroke(canvas, canvas.height() / 3));
+
+    // Save As: the page on the board, under the proposed name in the documents folder.
+    ASSERT_TRUE(driver().click(*saveAs));
+    ASSERT_NO_FATAL_FAILURE(SaveThroughTheDialog("whiteboard-console-xvfb-save-as"));
+    const std::vector<fs::path> board = Pictures("Whiteboard ");
+    ASSERT_EQ(board.size(), 1u) << "one picture named after the day";
+    const QImage page(QString::fromStdString(board[0].string()));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(WindowDriver::boundsOfColour(page, kPen, {}, 40).isEmpty()) << "the stroke";
+
+    // Two pages kept by New, ticked in the gallery and exported.
+    const auto newPage = waitForItem(BundleImage("wb_new.png"), kList);
+    ASSERT_TRUE(newPage);
+    ASSERT_TRUE(driver().click(*newPage));
+    ASSERT_NO_FATAL_FAILURE(DrawStroke(canvas, canvas.height() * 2 / 3));
+    ASSERT_TRUE(driver().click(*newPage));
+    ASSERT_TRUE(driver().clickOn(BundleImage("wb_btn_gallery.png"), kList));
+    const QImage unticked = BundleImage("btn_multiselect_checkbox_off.png");
+    for (int tick = 0; tick < 2; ++tick) {
+        ASSERT_TRUE(waitForItem(unticked, kList)) << "no page " << tick + 1 << " to tick";
+        const QImage before = driver().waitForStill(kPatienceMs, kList);
+        const auto box = WindowDriver::locate(unticked, before, kList);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(driver().click(*box));
+        const QRect boxArea(*box - QPoint(12, 12), QSize(24, 24));
+        ASSERT_FALSE(driver().waitForChange(before, boxArea, kPatienceMs).isNull())
+            << "page " << tick + 1 << " never showed its tick";
+    }
+    const auto exportButton = waitForItem(BundleImage("wb_export.png"), kList);
+    if (!exportButton) KeepGrab(driver().grab(), "whiteboard-console-xvfb-gallery");
+    ASSERT_TRUE(exportButton) << "no Export in the gallery";
+    ASSERT_TRUE(driver().click(*exportButton));
+    ASSERT_NO_FATAL_FAILURE(SaveThroughTheDialog("whiteboard-console-xvfb-export"));
+    const std::vector<fs::path> all = Pictures("Whiteboard ");
+    ASSERT_EQ(all.size(), 3u) << "the board's picture and two numbered pages";
+    for (const fs::path& exported : {all[1], all[2]}) {
+        const QImage picture(QString::fromStdString(exported.string()));
+        ASSERT_FALSE(picture.isNull()) << exported;
+        EXPECT_FALSE(WindowDriver::boundsOfColour(picture, kPen, {}, 40).isEmpty()) << exported;
+    }
+    EXPECT_NE(all[1].filename().string().find("_1.png"), std::string::npos) << all[1];
+    EXPECT_NE(all[2].filename().string().find("_2.png"), std::string::npos) << all[2];
+    demo->stop();
+}
+
+}  // namespace
