@@ -72,6 +72,13 @@ const FormatKey kFormatKeys[] = {
     {"file_count_many", {"%d"}},                           // the number of files
     {"frm_message_left", {"%ld"}},                         // the characters that still fit
     {"frm_policy_app_current_application_named", {"%@"}},  // the application's name
+    {"IDS_QUIZ_PAGE_NOT_SHOWN", {"%d"}},                   // the page's number
+    {"IDS_QUIZ_PAPER_REFUSED", {"%d"}},                    // the most questions a paper may hold
+    {"whiteboard_export_file_name", {"%@"}},               // the day
+    {"whiteboard_export_saved_page", {"%@"}},              // the picture's path
+    {"whiteboard_export_saved_pages", {"%@", "%@", "%@", "%@"}},  // count, folder, first, last
+    {"whiteboard_export_page_unreadable", {"%@"}},                // the page's name
+    {"whiteboard_export_failed", {"%@"}},                         // the picture's path
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.
