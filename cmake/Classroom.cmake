@@ -197,9 +197,9 @@ set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one
 # information and fuzzing coverage, which costs about a third of their compile time and serves
 # nothing there: test code is never fuzzed, and a sanitizer report still names its functions.
 # It also leaves the undefined-behaviour checks out of the functions written in the suites and
-# in the system's headers, another third (cmake/ubsan-test-code.txt); the product's inline and
-# template functions that a suite compiles keep them, since the linker may keep the suite's
-# copy of one for the whole program. The address checks stay everywhere.
+# in the system's headers, where they cost a quarter more (cmake/ubsan-test-code.txt); the
+# product's inline and template functions that a suite compiles keep them (4 % more), since the
+# linker may keep the suite's copy of one for the whole program. The address checks stay.
 set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs' own code")
 
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
