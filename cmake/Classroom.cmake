@@ -196,8 +196,10 @@ set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one
 # Compile flags for the test programs' own code alone. The CI build leaves out their debug
 # information and fuzzing coverage, which costs about a third of their compile time and serves
 # nothing there: test code is never fuzzed, and a sanitizer report still names its functions.
-# It also leaves out the undefined-behaviour checks, another third: they guard the product's
-# code, whose every library keeps them, and the address checks stay in both.
+# It also leaves the undefined-behaviour checks out of the functions written in the suites and
+# in the system's headers, where they cost a quarter more (cmake/ubsan-test-code.txt); the
+# product's inline and template functions that a suite compiles keep them (4 % more), since the
+# linker may keep the suite's copy of one for the whole program. The address checks stay.
 set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs' own code")
 
 # classroom_test_program(<target>): what every test program shares, whoever makes it.

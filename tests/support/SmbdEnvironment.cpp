@@ -16,8 +16,10 @@ std::string g_home;
 }  // namespace
 
 std::string useClientConfigHome() {
-    char tmpl[] = "/tmp/classroom-smbhome-XXXXXX";
-    if (!::mkdtemp(tmpl)) return std::string();
+    std::error_code ec;
+    std::string tmpl =
+        (std::filesystem::temp_directory_path(ec) / "classroom-smbhome-XXXXXX").string();
+    if (ec || !::mkdtemp(tmpl.data())) return std::string();
     const std::string home = tmpl;
     std::filesystem::create_directories(home + "/.smb");
     std::ofstream(home + "/.smb/smb.conf") << "[global]\n"

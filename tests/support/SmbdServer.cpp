@@ -2,9 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -72,11 +78,87 @@ bool isOneLine(const std::string& text) {
 // Servers made by this process so far: each one's unix users are its own.
 std::atomic<int> g_servers{0};
 
+// Ids of the accounts added here: above the machine's users, inside the 65536 ids that a user
+// namespace maps from an ordinary user's subordinate ids.
+constexpr long kFirstAccountId = 20000;
+constexpr long kLastAccountId = 65000;
+
+// Accounts go only into the run's own copy of the user database, never into the host's:
+// tools/netns lays a layer over /etc of its own, an overlay mounted on /etc itself.
+bool userDatabaseIsPrivate() {
+    struct stat etc {};
+    struct stat root {};
+    struct statfs fs {};
+    return ::stat("/etc", &etc) == 0 && ::stat("/", &root) == 0 && etc.st_dev != root.st_dev &&
+           ::statfs("/etc", &fs) == 0 && fs.f_type == OVERLAYFS_SUPER_MAGIC;
+}
+
+// The names and the numeric third fields of a passwd or group file.
+void readDatabase(const char* path, std::set<std::string>* names, std::set<long>* ids) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, password, id;
+        if (!std::getline(fields, name, ':') || !std::getline(fields, password, ':') ||
+            !std::getline(fields, id, ':'))
+            continue;
+        names->insert(name);
+        char* end = nullptr;
+        const long value = std::strtol(id.c_str(), &end, 10);
+        if (!id.empty() && *end == '\0') ids->insert(value);
+    }
+}
+
+bool appendLine(const char* path, const std::string& line) {
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+    ::close(fd);
+    return written;
+}
+
+// Adds an account and its group of one free id unless the name is there. Every process of the
+// run shares the database: one at a time, under a lock on the passwd file. Accounts stay until
+// the namespace goes with its database.
+bool addPrivateAccount(const std::string& name, std::string* why) {
+    if (!userDatabaseIsPrivate()) {
+        *why = "the user database is the host's: run inside tools/netns";
+        return false;
+    }
+    const int lock = ::open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0) ::close(lock);
+        *why = "cannot lock the user database";
+        return false;
+    }
+    std::set<std::string> names;
+    std::set<long> ids;
+    readDatabase("/etc/passwd", &names, &ids);
+    std::set<std::string> groups;
+    readDatabase("/etc/group", &groups, &ids);
+    bool added = names.count(name) > 0;
+    if (!added) {
+        long id = kFirstAccountId;
+        while (id <= kLastAccountId && ids.count(id) > 0) ++id;
+        const std::string number = std::to_string(id);
+        added = id <= kLastAccountId && groups.count(name) == 0 &&
+                appendLine("/etc/group", name + ":x:" + number + ":\n") &&
+                appendLine("/etc/passwd", name + ":x:" + number + ":" + number +
+                                              "::/nonexistent:/usr/sbin/nologin\n");
+        if (!added) *why = "cannot add " + name + " to the user database";
+    }
+    ::close(lock);
+    return added;
+}
+
 }  // namespace
 
 SmbdServer::SmbdServer(SmbdLayout layout) : m_layout(std::move(layout)) {
-    char tmpl[] = "/tmp/classroom-smbd-XXXXXX";
-    if (::mkdtemp(tmpl)) m_root = tmpl;
+    std::error_code ec;
+    std::string tmpl =
+        (std::filesystem::temp_directory_path(ec) / "classroom-smbd-XXXXXX").string();
+    if (!ec && ::mkdtemp(tmpl.data())) m_root = tmpl;
     m_prefix = "smbt" + std::to_string(::getpid()) + "x" + std::to_string(g_servers.fetch_add(1));
     if (m_layout.users.empty()) m_layout.users.push_back({m_prefix, "Pa ss%w?rd#1"});
     for (size_t i = 0; i < m_layout.users.size(); ++i)
@@ -85,7 +167,6 @@ SmbdServer::SmbdServer(SmbdLayout layout) : m_layout(std::move(layout)) {
 
 SmbdServer::~SmbdServer() {
     stop();
-    for (const std::string& name : m_madeUnixUsers) run("userdel " + name + " >/dev/null 2>&1");
     std::error_code ec;
     if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
 }
@@ -179,14 +260,7 @@ bool SmbdServer::writeSharesAndMap(std::string* why) {
 }
 
 bool SmbdServer::addUnixUser(size_t index, std::string* why) {
-    const std::string& unixName = m_unixNames[index];
-    if (run("id -u " + unixName + " >/dev/null 2>&1") == 0) return true;
-    if (run("useradd -M -s /usr/sbin/nologin " + unixName + " >/dev/null 2>&1") != 0) {
-        *why = "useradd failed";
-        return false;
-    }
-    m_madeUnixUsers.push_back(unixName);
-    return true;
+    return addPrivateAccount(m_unixNames[index], why);
 }
 
 bool SmbdServer::setPassword(size_t index, std::string* why) {

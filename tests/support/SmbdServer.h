@@ -1,13 +1,14 @@
 // A throwaway smbd for tests, benchmarks and the demo inside the network sandbox: standalone
-// server, tdbsam and every state folder under a temporary folder, with a writable share "rw"
-// and a read-only share "ro". It listens on loopback on a free port, or where a layout says
-// (a box's address on port 445, started inside that box's host). A cloud-disk layout adds
-// its accounts, a disk share holding one folder per student and one share per student
-// account. Each account is a unix user made with useradd -M (removed again) and mapped from
-// its login name, so login names never clash with the machine's users. While it runs, students
-// can be added (a folder and a share of their own, served without a restart), given a new
-// password and removed. No test framework. Start it on a thread that sits in the namespace it
-// should listen in; start and stop on one thread, the student changes on any (one lock).
+// server, tdbsam and every state folder under a temporary folder (in TMPDIR), with a writable
+// share "rw" and a read-only share "ro". It listens on loopback on a free port, or where a
+// layout says (a box's address on port 445, started inside that box's host). A cloud-disk
+// layout adds its accounts, a disk share holding one folder per student and one share per
+// student account. Each account is a unix user of the run's private user database (tools/netns
+// mounts it; the host's is never touched), mapped from its login name, so login names never
+// clash with the machine's users. While it runs, students can be added (a folder and a share of
+// their own, served without a restart), given a new password and removed. No test framework.
+// Start it on a thread that sits in the namespace it should listen in; start and stop on one
+// thread, the student changes on any (one lock).
 #pragma once
 
 #include <sys/types.h>
@@ -93,10 +94,9 @@ private:
     uint16_t m_port = 0;
     pid_t m_pid = -1;
     std::vector<std::string> m_unixNames;  // per account, in order
-    std::vector<std::string> m_madeUnixUsers;
-    std::string m_prefix;    // of this server's unix names
-    size_t m_unixCount = 0;  // unix names made, so a removed one is never made again
-    std::mutex m_usersLock;  // the student changes, one at a time
+    std::string m_prefix;                  // of this server's unix names
+    size_t m_unixCount = 0;                // unix names made, so a removed one is never made again
+    std::mutex m_usersLock;                // the student changes, one at a time
 };
 
 }  // namespace smbtest
