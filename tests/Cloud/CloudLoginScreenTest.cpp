@@ -10,6 +10,8 @@
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "View/Cloud/CommonUtilsUI.h"
 #include "tests/Cloud/CloudScreensFixture.h"
 
 namespace cloud_ui {
@@ -103,6 +105,10 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
     state.box.mode = "routed-AP";
     box(0).http->SetState(state);
     box(0).announcer->SetState(state.box);
+    // The hub's first question waits at the box until the Back below has been tried.
+    SimScript held;
+    held.hold = true;
+    box(0).http->Script("/cloud/strategy-mode", held);
     startManager();
     ASSERT_TRUE(announce(0));
     typeLogin(kTeacherAccount, kTeacherPassword);
@@ -138,8 +144,33 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
     auto* hub = dynamic_cast<AccessCtrlMgrViewController*>(
         manager().rootNaviController()->topViewController());
     ASSERT_NE(hub->backButton(), nullptr);
+    // While the box is answering, the overlay takes the tap: the hub does not leave with its
+    // switches half known. Once the answer is in, Back leaves.
+    ASSERT_TRUE(waitFor("the strategy request",
+                        [&] { return !requestsTo(0, "/cloud/strategy-mode").empty(); }));
+    ASSERT_GT(CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()), 0);
     tap(hub->backButton());
-    runUntilIdle();
+    pressEscape();
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(hubShown());
+    box(0).http->ClearScripts();
+    box(0).http->Release("/cloud/strategy-mode");
+    ASSERT_TRUE(waitFor("the strategy answer", [&] {
+        return CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()) == 0;
+    }));
+    tap(hub->backButton());
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(CloudLoginScreen, EscapeOnTheLoginScreenLeavesAsBackDoes) {
+    startBoxes(1);
+    startManager();
+    ASSERT_TRUE(announce(0));
+    bool quit = false;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        kQuitLumoraNoti, nullptr, nullptr, [&quit](NSNotification*) { quit = true; });
+    ASSERT_TRUE(login().backButton() && login().backButton()->window());
+    pressEscape();
     EXPECT_TRUE(quit);
 }
 
