@@ -12,6 +12,7 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/QZPickerView.h"
 #include "tests/Cloud/CloudScreensFixture.h"
 
 namespace cloud_ui {
@@ -97,6 +98,29 @@ TEST_F(CloudLoginScreen, LoginViewWithThreeBoxesLooksRight) {
     runUntilIdle();
     advance(1.0);
     expectSnapshot("cloud-login-three-boxes");
+}
+
+// The window grows with the third box at the centre: the box stays on the centre line, under
+// its name.
+TEST_F(CloudLoginScreen, TheCentreBoxStaysUnderItsNameWhenTheWindowGrows) {
+    resizeWindow(CGSizeMake(1366, 705));
+    startBoxes(3);
+    startManager();
+    for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(announce(k));
+    QZPickerView* picker = login().loginView()->apListView();
+    picker->scrollToIndex(2);
+    advance(1.0);
+    ASSERT_EQ(picker->centerIndex(), 2);
+    for (const CGSize size : {CGSizeMake(1920, 1017), CGSizeMake(1366, 705)}) {
+        resizeWindow(size);
+        advance(1.0);
+        EXPECT_EQ(picker->centerIndex(), 2) << size.width;
+        UILabel* name = login().loginView()->apNameLbl();
+        EXPECT_EQ(name->text(), "Cloud box 3");
+        UIView* tile = picker->contentViewArr()[2].get();
+        EXPECT_NEAR(CGRectGetMidX(frameInWindow(tile)), CGRectGetMidX(frameInWindow(name)), 1)
+            << size.width;
+    }
 }
 
 TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNoPassword) {
