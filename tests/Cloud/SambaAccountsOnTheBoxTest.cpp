@@ -241,6 +241,12 @@ TEST_F(SambaAccountsOnTheBox, AccountsAreAddedEditedAndDeletedOnTheBoxAndItsDisk
     tap(mgr()->popView()->okBtn());
     runUntilIdle();
     EXPECT_TRUE(findByText(accountText("nicknameRegulation")));
+    // The tip leaves the dialog's buttons free.
+    if (UIView* tip = findByText(accountText("nicknameRegulation"))) {
+        const CGRect box = frameInWindow(tip->superview());
+        for (UIButton* button : {mgr()->popView()->okBtn(), mgr()->popView()->cancelBtn()})
+            EXPECT_FALSE(CGRectIntersectsRect(box, frameInWindow(button)));
+    }
     EXPECT_TRUE(requests("create-samba-user").empty());
     ASSERT_TRUE(mgr()->popView());
 
