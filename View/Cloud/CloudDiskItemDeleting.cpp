@@ -81,7 +81,7 @@ void CloudDiskBaseMainView::delAction(UIButton*) {
         CommonUtils::cirraneText("deleteHint"), deletionSummary(names),
         UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());
     alert->addAction(alertAction("delete", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;
@@ -104,7 +104,7 @@ void CloudDiskBaseMainView::clearAllItems() {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", CommonUtils::cirraneText("clearAllHint"), UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());
     alert->addAction(alertAction("clear", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;

@@ -390,7 +390,7 @@ void LoginViewController::ipConfigAction() {
     m_alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("plsInputAddr"), "", UIAlertControllerStyleAlert);
     m_alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
-                           CommonUtils::cirraneText("cancel"), UIAlertActionStyleDefault,
+                           CommonUtils::cirraneText("cancel"), UIAlertActionStyleCancel,
                            [this](UIAlertAction*) { stopAlertObservers(); })
                            .get());
     m_alert->addAction(UIAlertAction::actionWithTitleStyleHandler(

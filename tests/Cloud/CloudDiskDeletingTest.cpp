@@ -83,7 +83,8 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     runUntilIdle();
     EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteItemsAndMore"), 4,
                                                     "\"keep.txt\", \"s1\", \"s2\"", 1));
-    ASSERT_NO_FATAL_FAILURE(tapHubAlert("cancel"));
+    pressEscape();  // as Cancel
+    EXPECT_FALSE(hub()->presentedViewController());
     tap(browser()->selectAllBtn());
     runUntilIdle();
     ASSERT_NO_FATAL_FAILURE(openFolder("work"));
