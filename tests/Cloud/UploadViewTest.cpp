@@ -273,15 +273,17 @@ TEST_F(UploadChooser, BackShowsTheBarAgainAndClosesWithoutHandingAnythingOver) {
     EXPECT_TRUE(m_recorder->photos.empty());
 }
 
-// At both window sizes the tiles name their files, fill the rows in whole columns, and the
-// short last row keeps to the columns above it.
+// At both window sizes, and after a resize from one to the other, the tiles name their files,
+// fill the rows in whole columns, and the short last row keeps to the columns above it.
 TEST_F(UploadChooser, TilesNameTheirFilesAndTheLastRowKeepsToTheColumns) {
     twelvePhotos();
-    for (const CGSize size : {CGSizeMake(1366, 705), CGSizeMake(1920, 1017)}) {
+    resizeWindow(CGSizeMake(1920, 1017));
+    open();
+    for (const CGSize size : {CGSizeMake(1920, 1017), CGSizeMake(1366, 705)}) {
         SCOPED_TRACE(size.width);
         resizeWindow(size);
-        if (m_chooser) m_chooser->removeFromSuperview();
-        open();
+        m_chooser->setFrame(m_root->view()->bounds());
+        runUntilIdle();
         const std::vector<std::string> names = gridNames();
         std::vector<CGRect> frames;
         for (NSInteger row = 0; row < 12; ++row) {
