@@ -236,6 +236,27 @@ void AccessCtrlMgrViewController::backAction(NSObject* sender) {
     stopTimer();
 }
 
+bool AccessCtrlMgrViewController::accessibilityPerformEscape() {
+    if (!m_overlayRequests.empty()) return true;
+    const auto shown = [](UIButton* button) {
+        return button && button->window() && !button->isHidden();
+    };
+    if (shown(m_backBtn.get())) {
+        backAction(m_backBtn.get());
+        return true;
+    }
+    // A student's disk opened from the accounts: its own way back, beside the browser.
+    if (m_smbFileBrowseView && m_smbFileBrowseView->window() && m_smbAccountMgrView) {
+        backToAccountMgrView(m_smbFileBrowseView.get());
+        return true;
+    }
+    if (shown(m_backButton.get())) {
+        popSelf(nullptr);
+        return true;
+    }
+    return false;
+}
+
 void AccessCtrlMgrViewController::removeMainView() {
     drop(m_smbAccountMgrView);
     drop(m_smbFileBrowseView);

@@ -185,7 +185,7 @@ void AccessCtrlMgrViewController::showLogoutAlert() {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("logoutHint"), "", UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
-                                                                UIAlertActionStyleDefault, nullptr)
+                                                                UIAlertActionStyleCancel, nullptr)
                          .get());
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
                          CommonUtils::cirraneText("confirm"), UIAlertActionStyleDefault,

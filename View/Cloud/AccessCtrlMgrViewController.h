@@ -84,6 +84,9 @@ public:
     UIView* loadMgrViewWithBackButtontitleMessage(UIView* content, const OptText& title,
                                                   const OptText& message);
     void backAction(NSObject* sender);
+    // Escape does what the front page's way back does; while the box answers a request under
+    // the window's overlay it is taken and does nothing, as a tap would be.
+    bool accessibilityPerformEscape() override;
     void removeMainView();
     void removeAllSubViews();
     void gotoDeviceMgr() override;

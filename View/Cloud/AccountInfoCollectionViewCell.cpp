@@ -43,6 +43,8 @@ UIView* AccountInfoCollectionViewCell::initWithFrame(CGRect frame) {
     m_usedSizeLbl = fnd::make<UILabel>();
     m_usedSizeLbl->initWithFrame(CGRectZero);
     m_usedSizeLbl->setTextAlignment(NSTextAlignmentCenter);
+    m_usedSizeLbl->setFont(UIFont::systemFontOfSize(kUsedSizeSize));
+    m_usedSizeLbl->setAdjustsFontSizeToFitWidth(true);
     strip->addSubview(m_usedSizeLbl.get());
     m_checkBtn = UIButton::buttonWithType(UIButtonTypeCustom);
     m_checkBtn->setTitleForState(CommonUtils::cirraneText("check"), UIControlStateNormal);
@@ -74,19 +76,24 @@ UIView* AccountInfoCollectionViewCell::initWithFrame(CGRect frame) {
         make.bottom().equalTo(bottom->topAnchor());
         make.height().equalTo(1);
     });
-    uik::makeConstraints(m_usedSizeLbl.get(), [bottom](uik::ConstraintMaker& make) {
-        make.center().equalTo(bottom);
-        make.top().bottom().equalTo(bottom);
-        make.width().equalTo(bottom->widthAnchor()).multipliedBy(0.5);
-    });
-    uik::makeConstraints(m_folderIcon.get(), [this, bottom](uik::ConstraintMaker& make) {
+    // The icon and "Open" at their own widths inside the card's inset; the size between them.
+    const CGFloat openWidth =
+        gfx::sizeWithFont(CommonUtils::cirraneText("check"), m_checkBtn->titleLabel()->font())
+            .width;
+    uik::makeConstraints(m_folderIcon.get(), [bottom](uik::ConstraintMaker& make) {
         make.left().equalTo(bottom).offset(kInset);
-        make.right().equalTo(m_usedSizeLbl->leftAnchor());
+        make.width().equalTo(kFolderIconWidth);
         make.top().bottom().equalTo(bottom);
     });
-    uik::makeConstraints(m_checkBtn.get(), [this, bottom](uik::ConstraintMaker& make) {
-        make.left().equalTo(m_usedSizeLbl->rightAnchor());
-        make.right().top().bottom().equalTo(bottom);
+    uik::makeConstraints(m_checkBtn.get(), [bottom, openWidth](uik::ConstraintMaker& make) {
+        make.right().equalTo(bottom).offset(-kInset);
+        make.width().equalTo(openWidth + kStripGap);
+        make.top().bottom().equalTo(bottom);
+    });
+    uik::makeConstraints(m_usedSizeLbl.get(), [this, bottom](uik::ConstraintMaker& make) {
+        make.left().equalTo(m_folderIcon->rightAnchor()).offset(kStripGap);
+        make.right().equalTo(m_checkBtn->leftAnchor());
+        make.top().bottom().equalTo(bottom);
     });
 
     auto press = fnd::make<UILongPressGestureRecognizer>();

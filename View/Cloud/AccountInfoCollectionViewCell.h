@@ -34,6 +34,9 @@ public:
     static constexpr CGFloat kStripShare = 0.3;
     static constexpr CGFloat kNameSize = 20;
     static constexpr CGFloat kCheckSize = 14;
+    static constexpr CGFloat kUsedSizeSize = 15;
+    static constexpr CGFloat kFolderIconWidth = 30;
+    static constexpr CGFloat kStripGap = 4;
     static constexpr uint32_t kLineRGB = 0xDDDDDD;
     static constexpr uint32_t kCheckRGB = 0x3288E8;
     static constexpr double kLongPressSeconds = 1.0;

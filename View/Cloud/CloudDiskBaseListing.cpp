@@ -309,6 +309,7 @@ void CloudDiskBaseMainView::lastModifiedItemVisibleIfNeed() {
     const NSIndexPath ip = NSIndexPath::indexPathForRowInSection(*row, 0);
     m_fileItemTableView->scrollToRowAtIndexPathAtScrollPositionAnimated(
         ip, UITableViewScrollPositionTop, false);
+    if (!m_lastModifiedTicked) return;
     if (auto* cell =
             dynamic_cast<FileItemTableViewCell*>(m_fileItemTableView->cellForRowAtIndexPath(ip)))
         cell->setItemSelected(true);

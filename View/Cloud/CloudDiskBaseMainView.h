@@ -232,7 +232,12 @@ public:
     bool bLocalAscending() const { return m_bLocalAscending; }
     int64_t curSambaSortType() const { return m_curSambaSortType; }
     int64_t curLocalSortType() const { return m_curLocalSortType; }
-    void setLastModifiedItem(fnd::Ref<NSObject> item) { m_lastModifiedItem = std::move(item); }
+    // The item the next listing scrolls to; ticked again when it was ticked (a rename), not
+    // when it is new.
+    void setLastModifiedItem(fnd::Ref<NSObject> item, bool ticked = true) {
+        m_lastModifiedItem = std::move(item);
+        m_lastModifiedTicked = ticked;
+    }
     ToolBar* toolBar() const { return m_toolBar.get(); }
     UIButton* selectAllBtn() const { return m_selectAllBtn.get(); }
     UIButton* rootDirBtn() const { return m_rootDirBtn.get(); }
@@ -318,6 +323,7 @@ private:
     int64_t m_curLocalSortType = kSortByTime;
     fnd::Ref<UIView> m_listEmptyView;
     fnd::Ref<NSObject> m_lastModifiedItem;
+    bool m_lastModifiedTicked = true;
     fnd::Ref<QZInputView> m_popView;
     std::vector<fnd::Ref<NSObject>> m_waitingForDeleteItemArr;
     fnd::Ref<QZProgressView> m_progressView;

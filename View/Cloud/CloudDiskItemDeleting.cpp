@@ -4,8 +4,10 @@
 // the queue at an alert naming the item and the reason (for a tree, that of its deepest failure):
 // stop ends the queue, skip goes on.
 #include <algorithm>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbError.h"
@@ -33,6 +35,31 @@ std::string failureReason(const NSError* error) {
     return error->localizedDescription();
 }
 
+std::string nameOf(const NSObject* item) {
+    if (auto* shared = dynamic_cast<const QZSMBItem*>(item)) return shared->name();
+    if (auto* local = dynamic_cast<const FileBrowserItem*>(item)) return local->name.value_or("");
+    return std::string();
+}
+
+// What the confirmation names: the count and the first few names, each cut to a line's worth.
+std::string deletionSummary(const std::vector<std::string>& names) {
+    constexpr size_t kNamesShown = 3;
+    constexpr size_t kNameLength = 40;
+    std::string listed;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+        std::string name = names[i];
+        if (fnd::utf16Length(name) > kNameLength)
+            name = fnd::substringWithRange(name, NSMakeRange(0, kNameLength - 1)) + "\u2026";
+        listed += (i ? ", \"" : "\"") + name + "\"";
+    }
+    if (names.size() == 1)
+        return fnd::stringWithFormat(CommonUtils::cirraneText("deleteOneItem"), listed);
+    if (names.size() <= kNamesShown)
+        return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItems"), names.size(), listed);
+    return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItemsAndMore"), names.size(),
+                                 listed, names.size() - kNamesShown);
+}
+
 fnd::Ref<UIAlertAction> alertAction(const char* key, UIAlertActionStyle style,
                                     UIAlertAction::Handler handler) {
     return UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText(key), style,
@@ -44,10 +71,17 @@ fnd::Ref<UIAlertAction> alertAction(const char* key, UIAlertActionStyle style,
 void CloudDiskBaseMainView::delAction(UIButton*) {
     UIViewController* controller = rootVC();
     if (!controller) return;
+    std::vector<int64_t> rows = m_selectedIndexs;
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> names;
+    for (int64_t row : rows)
+        if (fnd::Ref<NSObject> item = itemOfRow(row)) names.push_back(nameOf(item.get()));
+    if (names.empty()) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        CommonUtils::cirraneText("deleteHint"), "", UIAlertControllerStyleAlert);
+        CommonUtils::cirraneText("deleteHint"), deletionSummary(names),
+        UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());
     alert->addAction(alertAction("delete", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;
@@ -70,7 +104,7 @@ void CloudDiskBaseMainView::clearAllItems() {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         "", CommonUtils::cirraneText("clearAllHint"), UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
-    alert->addAction(alertAction("cancel", UIAlertActionStyleDefault, nullptr).get());
+    alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());
     alert->addAction(alertAction("clear", UIAlertActionStyleDestructive, [weak](UIAlertAction*) {
                          auto self = weak.lock();
                          if (!self) return;

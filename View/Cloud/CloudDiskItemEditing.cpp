@@ -117,7 +117,7 @@ void CloudDiskBaseMainView::createFolderNamed(const std::string& name) {
             if (!self) return;
             CommonUtilsUI::hideActivityIndicator(self.get());
             if (!folder) return nameTip("newFolderFailed");
-            self->setLastModifiedItem(folder);
+            self->setLastModifiedItem(folder, false);
             self->removeSelectedIndexs();
             self->removePopView();
             self->openPath(self->curDirectory());

@@ -1,6 +1,7 @@
 // The toasts of the cloud screens: each a box added to the top-most controller's view, centred
 // on it, held for two seconds, faded out over one and then removed; a tip about a field sits
-// beside that field instead and is held long enough to read.
+// beside that field instead (beside the whole card of a dialog, clear of its buttons), wrapped
+// to the card's or the screen's width, and is held long enough to read.
 #include <algorithm>
 
 #include "Library/LibCloud/CommonUtils.h"
@@ -11,6 +12,7 @@
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/QZInputView.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ constexpr CGFloat kTipExtraWidth = 40;
 constexpr CGFloat kTipExtraHeight = 20;
 constexpr CGFloat kTipCornerRadius = 10;
 constexpr CGFloat kTipShownAlpha = 0.99;
+constexpr CGFloat kFieldTipMargin = 16;  // from the sides of the screen
 
 constexpr CGSize kToastSize{420, 130};
 constexpr CGFloat kToastCornerRadius = 15;
@@ -82,6 +85,32 @@ fnd::Ref<UIView> tipBox(const std::string& text) {
     return box;
 }
 
+// A field tip's box: the text wrapped to at most `width`, the box no wider than it needs.
+fnd::Ref<UIView> wrappedTipBox(const std::string& text, CGFloat width) {
+    auto font = UIFont::systemFontOfSize(kTipFontSize);
+    auto label = makeLabel(text, CGRectZero);
+    label->setNumberOfLines(0);
+    label->setFont(font);
+    label->setTextColor(UIColor::whiteColor());
+    const CGSize lines = label->sizeThatFits(CGSizeMake(width - kTipExtraWidth, 0));
+    const CGSize boxSize{lines.width + kTipExtraWidth, lines.height + kTipExtraHeight};
+    label->setFrame({{kTipExtraWidth / 2, kTipExtraHeight / 2}, lines});
+    auto box = fnd::make<UIView>();
+    box->initWithFrame({{0, 0}, boxSize});
+    box->setBackgroundColor(UIColor::lightGrayColor());
+    box->layer()->setCornerRadius(kTipCornerRadius);
+    box->addSubview(label.get());
+    return box;
+}
+
+// The card of the dialog a field is in: a tip about the field keeps clear of the whole card,
+// its buttons included.
+UIView* dialogCardOf(UIView* field) {
+    for (UIView* view = field; view; view = view->superview())
+        if (auto* dialog = dynamic_cast<QZInputView*>(view)) return dialog->cardView();
+    return nullptr;
+}
+
 // The field tip on screen, so that the next one about a field takes its place.
 fnd::Weak<UIView>& shownFieldTip() {
     static fnd::Weak<UIView> tip;
@@ -105,16 +134,19 @@ void CommonUtilsUI::showTipMessageBesideField(const OptText& text, UIView* field
         return;
     }
     if (auto shown = shownFieldTip().lock()) shown->removeFromSuperview();
-    auto box = tipBox(*text);
     const CGRect bounds = host->bounds();
-    const CGRect around = host->convertRectFromView(field->bounds(), field);
+    UIView* card = dialogCardOf(field);
+    UIView* beside = card ? card : field;
+    const CGRect around = host->convertRectFromView(beside->bounds(), beside);
+    const CGFloat widest = std::max(CGFloat(0), bounds.size.width - 2 * kFieldTipMargin);
+    auto box = wrappedTipBox(*text, card ? std::min(widest, around.size.width) : widest);
     CGRect frame = box->frame();
-    frame.size.width = std::min(frame.size.width, bounds.size.width);
     frame.origin.x = std::clamp(CGRectGetMidX(around) - frame.size.width / 2, CGFloat(0),
-                                bounds.size.width - frame.size.width);
+                                std::max(CGFloat(0), bounds.size.width - frame.size.width));
     frame.origin.y = CGRectGetMaxY(around) + kFieldTipGap;
     if (CGRectGetMaxY(frame) > bounds.size.height)
-        frame.origin.y = CGRectGetMinY(around) - kFieldTipGap - frame.size.height;
+        frame.origin.y =
+            std::max(CGFloat(0), CGRectGetMinY(around) - kFieldTipGap - frame.size.height);
     box->setFrame(frame);
     shownFieldTip() = fnd::Weak<UIView>(box.get());
     animateToast(host, box, kTipShownAlpha, kFieldTipShowSeconds);

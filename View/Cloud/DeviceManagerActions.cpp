@@ -35,7 +35,7 @@ void DeviceManagerView::confirm(const std::string& title, const std::string& mes
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         title, message, UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
-                                                                UIAlertActionStyleDefault, nullptr)
+                                                                UIAlertActionStyleCancel, nullptr)
                          .get());
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
                          CommonUtils::cirraneText("confirm"), UIAlertActionStyleDefault,

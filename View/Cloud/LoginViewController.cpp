@@ -380,11 +380,17 @@ void LoginViewController::backAction() {
     if (LoginViewCtrlProtocol* delegate = m_delegate.get()) delegate->backFromLogin();
 }
 
+bool LoginViewController::accessibilityPerformEscape() {
+    if (!m_backButton || !m_backButton->window() || m_backButton->isHidden()) return false;
+    backAction();
+    return true;
+}
+
 void LoginViewController::ipConfigAction() {
     m_alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("plsInputAddr"), "", UIAlertControllerStyleAlert);
     m_alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
-                           CommonUtils::cirraneText("cancel"), UIAlertActionStyleDefault,
+                           CommonUtils::cirraneText("cancel"), UIAlertActionStyleCancel,
                            [this](UIAlertAction*) { stopAlertObservers(); })
                            .get());
     m_alert->addAction(UIAlertAction::actionWithTitleStyleHandler(

@@ -65,6 +65,8 @@ public:
 
     void refreshAPInfoAction();
     void backAction();
+    // Escape does what Back does, where there is a Back.
+    bool accessibilityPerformEscape() override;
 
     template <class T>
     void setDelegate(T* delegate) {

@@ -17,6 +17,14 @@ UIView* PHAssetCell::initWithFrame(CGRect frame) {
     m_vidioIndicatorIcon->setContentMode(UIViewContentModeScaleAspectFit);
     m_vidioIndicatorIcon->setHidden(true);
     content->addSubview(m_vidioIndicatorIcon.get());
+    m_nameLbl = fnd::make<UILabel>();
+    m_nameLbl->initWithFrame(CGRectZero);
+    m_nameLbl->setFont(UIFont::systemFontOfSize(kNameFontSize));
+    m_nameLbl->setTextColor(UIColor::whiteColor());
+    m_nameLbl->setBackgroundColor(UIColor::colorWithWhiteAlpha(0, kNameStripAlpha));
+    m_nameLbl->setTextAlignment(NSTextAlignmentCenter);
+    m_nameLbl->setLineBreakMode(NSLineBreakByTruncatingMiddle);
+    content->addSubview(m_nameLbl.get());
     m_selectedIcon = fnd::make<UIImageView>();
     m_selectedIcon->initWithImage(CommonUtilsUI::getImgFromBundleWithName("upload_nomal"));
     m_selectedIcon->setContentMode(UIViewContentModeScaleAspectFit);
@@ -27,8 +35,14 @@ UIView* PHAssetCell::initWithFrame(CGRect frame) {
     uik::makeConstraints(m_vidioIndicatorIcon.get(), [content](uik::ConstraintMaker& make) {
         make.left().top().equalTo(content).offset(kMarkInset);
     });
-    uik::makeConstraints(m_selectedIcon.get(), [content](uik::ConstraintMaker& make) {
-        make.right().bottom().equalTo(content).offset(-kMarkInset);
+    uik::makeConstraints(m_nameLbl.get(), [content](uik::ConstraintMaker& make) {
+        make.left().right().bottom().equalTo(content);
+        make.height().equalTo(kNameStripHeight);
+    });
+    UIView* strip = m_nameLbl.get();
+    uik::makeConstraints(m_selectedIcon.get(), [content, strip](uik::ConstraintMaker& make) {
+        make.right().equalTo(content).offset(-kMarkInset);
+        make.bottom().equalTo(strip->topAnchor()).offset(-kMarkInset);
     });
     return this;
 }
@@ -43,5 +57,6 @@ void PHAssetCell::setPHAsset(QZPHAsset* asset) {
     const bool video =
         asset && asset->asset() && asset->asset()->mediaType() == PHAssetMediaTypeVideo;
     m_vidioIndicatorIcon->setHidden(!video);
+    m_nameLbl->setText(asset && asset->asset() ? asset->asset()->filename() : std::string());
     m_bkImgView->setAssetPlaceholder(asset, nullptr);
 }

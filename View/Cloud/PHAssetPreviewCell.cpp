@@ -14,6 +14,7 @@ UIView* PHAssetPreviewCell::initWithFrame(CGRect frame) {
     PHAssetCell::initWithFrame(frame);
     setClipsToBounds(true);
     selectedIcon()->setHidden(true);
+    nameLbl()->setHidden(true);  // a thumbnail too small for a name
     m_selectionFrame = fnd::make<UIView>();
     m_selectionFrame->initWithFrame(CGRectZero);
     m_selectionFrame->setUserInteractionEnabled(false);

@@ -77,6 +77,11 @@ public:
 
     void confirmAction(NSObject* sender);
     void cancelAction(NSObject* sender);
+    // Escape presses Cancel, as in the console's other dialogs.
+    bool accessibilityPerformEscape() override {
+        cancelAction(nullptr);
+        return true;
+    }
 
     std::optional<bool> textFieldShouldChangeCharactersInRangeReplacementString(
         UITextField* field, NSRange range, const std::string& replacement) override;

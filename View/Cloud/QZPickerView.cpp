@@ -78,15 +78,13 @@ void QZPickerView::setContentArrSize(std::vector<fnd::Ref<UIView>> cells, CGSize
     CGSize area = m_scrollView->frame().size;
     if (area.width == 0 && area.height == 0) area = m_selfSize;
     const CGFloat inset = (area.width - kSlotWidth) / 2;
-    const auto n = static_cast<CGFloat>(m_contentViewArr.size());
     for (size_t i = 0; i < m_contentViewArr.size(); ++i) {
         const CGFloat x = inset + (m_contentMargin + kSlotWidth) * static_cast<CGFloat>(i);
         m_contentViewArr[i]->setFrame(
             CGRectMake(x, (area.height - kCellHeight) / 2, kSlotWidth, kCellHeight));
         m_scrollView->addSubview(m_contentViewArr[i].get());
     }
-    m_scrollView->setContentSize(
-        CGSizeMake(2 * inset + m_contentMargin * (n - 1) + kSlotWidth * n, 0));
+    m_scrollView->setContentSize(CGSizeMake(contentWidth(area.width), 0));
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_centerIndex = 0;
     reloadView();
@@ -107,7 +105,8 @@ void QZPickerView::reloadView(double) {
     for (size_t i = 0; i < m_contentViewArr.size(); ++i) {
         UIView* cell = m_contentViewArr[i].get();
         auto* picker = dynamic_cast<PickerCell*>(cell);
-        const auto dx = static_cast<float>(CGRectGetMidX(cell->frame()) - offsetX - half);
+        // From the slot, not the cell's frame: that one is of the width before a resize.
+        const auto dx = static_cast<float>(kSlotWidth * static_cast<CGFloat>(i) - offsetX);
         const float adx = std::fabs(dx);
         if (adx < kCentreReach) {
             m_centerIndex = static_cast<int64_t>(i);
@@ -131,8 +130,16 @@ void QZPickerView::reloadView(double) {
     if (scaleContents) m_refreshInterval = 0;
 }
 
+CGFloat QZPickerView::contentWidth(CGFloat shownWidth) const {
+    const auto n = static_cast<CGFloat>(m_contentViewArr.size());
+    if (n == 0) return 0;
+    return shownWidth - kSlotWidth + m_contentMargin * (n - 1) + kSlotWidth * n;
+}
+
 void QZPickerView::layoutSubviews() {
     UIView::layoutSubviews();
+    // The last slot's scroll offset must stay reachable at the new width.
+    m_scrollView->setContentSize(CGSizeMake(contentWidth(bounds().size.width), 0));
     scrollToIndex(m_centerIndex);
     reloadView();
 }

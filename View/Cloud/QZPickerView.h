@@ -68,6 +68,8 @@ public:
 
 private:
     void reportCentre();
+    // The scroll content's width that puts the first and the last slot on the centre line.
+    CGFloat contentWidth(CGFloat shownWidth) const;
 
     fnd::Ref<UIScrollView> m_scrollView;
     std::vector<fnd::Ref<UIView>> m_contentViewArr;

@@ -128,7 +128,7 @@ void SMBAccountMgrMainView::delAction(UIButton*) {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("willDelAccount"), "", UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
-                                                                UIAlertActionStyleDefault, nullptr)
+                                                                UIAlertActionStyleCancel, nullptr)
                          .get());
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
                          CommonUtils::cirraneText("confirm"), UIAlertActionStyleDefault,

@@ -264,6 +264,8 @@ UICollectionView* UploadView::albumCollectionView() {
     m_layout->setMinimumInteritemSpacing(kTileSpacing);
     m_layout->setSectionInset(UIEdgeInsetsMake(kTileSpacing, 0, kTileSpacing, 0));
     m_layout->setSectionHeadersPinToVisibleBounds(true);
+    // A short last row keeps to the columns above it instead of spreading to both ends.
+    m_layout->setPacksLastLine(true);
     m_albumCollectionView = fnd::make<UICollectionView>();
     UICollectionView* grid = m_albumCollectionView.get();
     grid->initWithFrameCollectionViewLayout(CGRectZero, m_layout.get());

@@ -96,6 +96,10 @@ public:
                                                                         NSIndexPath ip) override;
     void collectionViewDidSelectItemAtIndexPath(UICollectionView*, NSIndexPath ip) override;
     void collectionViewDidDeselectItemAtIndexPath(UICollectionView*, NSIndexPath ip) override;
+    // Square tiles in whole columns across the grid's width at the spacing.
+    std::optional<CGSize> collectionViewLayoutSizeForItemAtIndexPath(UICollectionView* view,
+                                                                     NSIndexPath ip) override;
+    static CGFloat tileSideFor(CGFloat width);
     // The table.
     NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override;
     fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* table,

@@ -1,5 +1,6 @@
 // The upload chooser's tabs, selection, lists and hand-over.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Library/LibCloud/CommonUtils.h"
@@ -173,6 +174,18 @@ fnd::Ref<UICollectionViewCell> UploadView::collectionViewCellForItemAtIndexPath(
     const auto row = static_cast<size_t>(ip.item());
     if (cell && row < m_albumArr.size()) cell->setPHAsset(m_albumArr[row].get());
     return cell;
+}
+
+CGFloat UploadView::tileSideFor(CGFloat width) {
+    const CGFloat columns =
+        std::max<CGFloat>(1, std::floor((width + kTileSpacing) / (kTileSide + kTileSpacing)));
+    return std::max<CGFloat>(1, std::floor((width - (columns - 1) * kTileSpacing) / columns));
+}
+
+std::optional<CGSize> UploadView::collectionViewLayoutSizeForItemAtIndexPath(UICollectionView* view,
+                                                                             NSIndexPath) {
+    const CGFloat side = tileSideFor(view->bounds().size.width);
+    return CGSizeMake(side, side);
 }
 
 void UploadView::collectionViewDidSelectItemAtIndexPath(UICollectionView*, NSIndexPath ip) {

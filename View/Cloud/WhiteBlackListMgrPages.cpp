@@ -229,7 +229,7 @@ void WhiteBlackListMgrView::delAction(NSObject*) {
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
         CommonUtils::cirraneText("willDelSecectedList"), "", UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
-                                                                UIAlertActionStyleDefault, nullptr)
+                                                                UIAlertActionStyleCancel, nullptr)
                          .get());
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(
                          CommonUtils::cirraneText("confirm"), UIAlertActionStyleDefault,

@@ -30,6 +30,12 @@ protected:
         EXPECT_EQ(confirm->title(), localized("deleteHint"));
         ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     }
+    // The message of the delete confirmation on screen.
+    std::string confirmation() {
+        auto* confirm = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
+        return confirm && confirm->title() == localized("deleteHint") ? confirm->message()
+                                                                      : "(no confirmation)";
+    }
     // Waits for the failure alert; its title and message.
     testing::AssertionResult failureShown(const std::string& name) {
         return waitFor("the failure alert for " + name, [&] {
@@ -70,6 +76,17 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     tap(browser()->rootDirBtn());
     runUntilIdle();
     ASSERT_TRUE(listed({"keep.txt", "s1", "s2", "work"}));
+    // The confirmation names what goes: the count and the first names in the list's order.
+    tap(browser()->selectAllBtn());
+    runUntilIdle();
+    tap(browser()->toolBar()->delBtn());
+    runUntilIdle();
+    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteItemsAndMore"), 4,
+                                                    "\"keep.txt\", \"s1\", \"s2\"", 1));
+    pressEscape();  // as Cancel
+    EXPECT_FALSE(hub()->presentedViewController());
+    tap(browser()->selectAllBtn());
+    runUntilIdle();
     ASSERT_NO_FATAL_FAILURE(openFolder("work"));
     ASSERT_TRUE(listed({"%2e%2e", "a", "top.txt"}));
 
@@ -77,6 +94,7 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     check("%2e%2e", true);
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
+    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteOneItem"), "\"%2e%2e\""));
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     ASSERT_NO_FATAL_FAILURE(expectEnded(true));
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "top.txt"}));
@@ -110,6 +128,7 @@ TEST_F(CloudDiskDeleting, TheTickFollowsItsFileThroughAnUploadAndDeleteTakesExac
     for (const char* file : {"b.txt", "c.txt", "d.txt"}) put(root, file, 4);
     tap(browser()->rootDirBtn());
     runUntilIdle();
+    ASSERT_TRUE(listed({"class", "s1", "s2"}));
     ASSERT_NO_FATAL_FAILURE(openFolder("class"));
     ASSERT_TRUE(listed({"b.txt", "c.txt", "d.txt"}));
     const auto upload = [&](const std::string& name) {
@@ -155,10 +174,17 @@ TEST_F(CloudDiskDeleting, ATreeThatCannotGoNamesItsDeepestFailureAndSkipGoesOn) 
     fixTimes(batch);
     tap(browser()->rootDirBtn());
     runUntilIdle();
+    ASSERT_TRUE(listed({"batch", "s1", "s2"}));
     ASSERT_NO_FATAL_FAILURE(openFolder("batch"));
     ASSERT_TRUE(listed({"1.txt", "2-locked", "3.txt"}));
 
-    ASSERT_NO_FATAL_FAILURE(deleteAll());
+    tap(browser()->selectAllBtn());
+    runUntilIdle();
+    tap(browser()->toolBar()->delBtn());
+    runUntilIdle();
+    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteItems"), 3,
+                                                    "\"1.txt\", \"2-locked\", \"3.txt\""));
+    ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     ASSERT_TRUE(failureShown("2-locked"));
     EXPECT_NE(failureMessage().find("2-locked/inside.txt"), std::string::npos) << failureMessage();
     EXPECT_FALSE(fs::exists(batch + "/1.txt"));

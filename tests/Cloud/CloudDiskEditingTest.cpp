@@ -102,7 +102,7 @@ TEST_F(CloudDiskEditing, TheMoreMenuOffersWhatFitsTheSelectionAndTheTab) {
                 {"clearAllFiles", kDestructive, true}});
 }
 
-TEST_F(CloudDiskEditing, ANewFolderIsCheckedMadeScrolledToAndSelected) {
+TEST_F(CloudDiskEditing, ANewFolderIsCheckedMadeAndScrolledToButNotTicked) {
     const auto root = [&] { return disk().diskFolder(); };
     ASSERT_NO_FATAL_FAILURE(openTeachersDisk());
     std::vector<std::string> names = {"s1", "s2"};
@@ -157,9 +157,10 @@ TEST_F(CloudDiskEditing, ANewFolderIsCheckedMadeScrolledToAndSelected) {
     EXPECT_TRUE(fs::is_directory(root() + "/zz new folder"));
     names.push_back("zz new folder");
     ASSERT_TRUE(listed(names));
-    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"zz new folder"}));
+    // Not ticked: the teacher did not choose it, and a later delete must not take it along.
+    EXPECT_TRUE(selectedNames().empty());
     EXPECT_GT(browser()->fileItemTableView()->contentOffset().y, 0) << "scrolled to it";
-    EXPECT_TRUE(browser()->toolBar()->delBtn()->isEnabled());
+    EXPECT_FALSE(browser()->toolBar()->delBtn()->isEnabled());
 
     // A folder named like an escape is made as itself inside the current folder.
     ASSERT_NO_FATAL_FAILURE(chooseMore("newFolder"));

@@ -10,6 +10,9 @@
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
+#include "Platform/UIKit/Core/UIWindow.h"
+#include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/QZPickerView.h"
 #include "tests/Cloud/CloudScreensFixture.h"
 
 namespace cloud_ui {
@@ -97,12 +100,39 @@ TEST_F(CloudLoginScreen, LoginViewWithThreeBoxesLooksRight) {
     expectSnapshot("cloud-login-three-boxes");
 }
 
+// The window grows with the third box at the centre: the box stays on the centre line, under
+// its name.
+TEST_F(CloudLoginScreen, TheCentreBoxStaysUnderItsNameWhenTheWindowGrows) {
+    resizeWindow(CGSizeMake(1366, 705));
+    startBoxes(3);
+    startManager();
+    for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(announce(k));
+    QZPickerView* picker = login().loginView()->apListView();
+    picker->scrollToIndex(2);
+    advance(1.0);
+    ASSERT_EQ(picker->centerIndex(), 2);
+    for (const CGSize size : {CGSizeMake(1920, 1017), CGSizeMake(1366, 705)}) {
+        resizeWindow(size);
+        advance(1.0);
+        EXPECT_EQ(picker->centerIndex(), 2) << size.width;
+        UILabel* name = login().loginView()->apNameLbl();
+        EXPECT_EQ(name->text(), "Cloud box 3");
+        UIView* tile = picker->contentViewArr()[2].get();
+        EXPECT_NEAR(CGRectGetMidX(frameInWindow(tile)), CGRectGetMidX(frameInWindow(name)), 1)
+            << size.width;
+    }
+}
+
 TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNoPassword) {
     startBoxes(1);
     CloudBoxHttpState state = box(0).http->State();
     state.box.mode = "routed-AP";
     box(0).http->SetState(state);
     box(0).announcer->SetState(state.box);
+    // The hub's first question waits at the box until the Back below has been tried.
+    SimScript held;
+    held.hold = true;
+    box(0).http->Script("/cloud/strategy-mode", held);
     startManager();
     ASSERT_TRUE(announce(0));
     typeLogin(kTeacherAccount, kTeacherPassword);
@@ -138,8 +168,33 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
     auto* hub = dynamic_cast<AccessCtrlMgrViewController*>(
         manager().rootNaviController()->topViewController());
     ASSERT_NE(hub->backButton(), nullptr);
+    // While the box is answering, the overlay takes the tap: the hub does not leave with its
+    // switches half known. Once the answer is in, Back leaves.
+    ASSERT_TRUE(waitFor("the strategy request",
+                        [&] { return !requestsTo(0, "/cloud/strategy-mode").empty(); }));
+    ASSERT_GT(CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()), 0);
     tap(hub->backButton());
-    runUntilIdle();
+    pressEscape();
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(hubShown());
+    box(0).http->ClearScripts();
+    box(0).http->Release("/cloud/strategy-mode");
+    ASSERT_TRUE(waitFor("the strategy answer", [&] {
+        return CommonUtilsUI::activityIndicatorCount(UIWindow::keyWindow()) == 0;
+    }));
+    tap(hub->backButton());
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(CloudLoginScreen, EscapeOnTheLoginScreenLeavesAsBackDoes) {
+    startBoxes(1);
+    startManager();
+    ASSERT_TRUE(announce(0));
+    bool quit = false;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        kQuitLumoraNoti, nullptr, nullptr, [&quit](NSNotification*) { quit = true; });
+    ASSERT_TRUE(login().backButton() && login().backButton()->window());
+    pressEscape();
     EXPECT_TRUE(quit);
 }
 

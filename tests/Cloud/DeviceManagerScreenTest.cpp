@@ -15,6 +15,7 @@
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "View/Cloud/AccessCtrlMgrViewController.h"
+#include "View/Cloud/CloudAppManager.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/DeviceInfoCollectionCell.h"
 #include "View/Cloud/DeviceManagerView.h"
@@ -213,6 +214,34 @@ TEST_F(DeviceManagerOnTheBox, ABridgedBoxHasNoUnlimitedTab) {
         << "the count clear of the title";
     EXPECT_EQ(forbidden.origin.x, CGRectGetMaxX(connected) + 20);
     EXPECT_EQ(count(view->connectedTab()), "30") << "the list came on opening";
+}
+
+// Escape goes back as the way back on screen does: a dialog closes first, then the page, then
+// the hub itself leaves the cloud part.
+TEST_F(DeviceManagerOnTheBox, EscapeGoesBackOnePageAtATime) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub(false));
+    bool quit = false;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        kQuitLumoraNoti, nullptr, nullptr, [&quit](NSNotification*) { quit = true; });
+    ASSERT_NO_FATAL_FAILURE(openDeviceManager());
+    ASSERT_TRUE(hub()->backBtn()->window());
+    pressEscape();
+    EXPECT_FALSE(panel());
+    EXPECT_FALSE(hub()->backBtn()->window());
+    EXPECT_FALSE(manager().rootNaviController()->isNavigationBarHidden());
+    EXPECT_FALSE(quit);
+
+    tap(hub()->userBtn());
+    auto* sheet = dynamic_cast<UIAlertController*>(hub()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    tap(sheet->buttonForAction(cirrane("changePassword")));
+    ASSERT_TRUE(hub()->popView() && hub()->popView()->window());
+    pressEscape();
+    EXPECT_FALSE(hub()->popView() && hub()->popView()->window()) << "Escape is the dialog's Cancel";
+    EXPECT_FALSE(quit);
+
+    pressEscape();
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(DeviceManagerOnTheBox, TheSelectionFollowsMacsAcrossTheListsThePollBrings) {

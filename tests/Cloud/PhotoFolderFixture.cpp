@@ -94,8 +94,8 @@ bool writeMovie(const std::string& path) {
 }
 
 void age(const std::string& path, int ageSeconds) {
-    std::filesystem::last_write_time(
-        path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    static const auto reference = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(path, reference - std::chrono::seconds(ageSeconds));
 }
 
 }  // namespace photofixture

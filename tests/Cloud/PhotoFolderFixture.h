@@ -16,7 +16,8 @@ bool writePicture(const std::string& path, int w, int h, uint32_t rgb, Codec cod
 bool writeNoise(const std::string& path, int w, int h);
 // Ten 64 x 48 frames of a moving gradient. False when no encoder or recorder opens.
 bool writeMovie(const std::string& path);
-// Sets the file's modification time `ageSeconds` before now.
+// Sets the file's modification time `ageSeconds` before one moment of the process, so files
+// keep the order of their ages however long the writes between them take.
 void age(const std::string& path, int ageSeconds);
 
 }  // namespace photofixture

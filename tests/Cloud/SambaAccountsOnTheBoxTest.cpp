@@ -208,6 +208,15 @@ TEST_F(SambaAccountsOnTheBox, TheGridSortsBothWaysAndTheToolBarFollowsTheSelecti
     EXPECT_TRUE(tileNamed("Anna")->isSelected()) << "the selection follows the names";
     EXPECT_TRUE(tileNamed("Bert")->isSelected());
     EXPECT_FALSE(tileNamed("s2")->isSelected());
+    // The strip's texts whole and inside the card's edges.
+    for (AccountInfoCollectionViewCell* card : {tileNamed("Anna"), tileNamed("s2")}) {
+        const CGRect edges = CGRectInset(frameInWindow(card), 4, 0);
+        for (UILabel* text : {card->checkBtn()->titleLabel(), card->usedSizeLbl()}) {
+            const CGRect shown = frameInWindow(text);
+            EXPECT_TRUE(CGRectContainsRect(edges, shown)) << text->text();
+            EXPECT_GE(shown.size.width, text->intrinsicContentSize().width) << text->text();
+        }
+    }
     expectSnapshot("cloud-account-grid", mgr());
     tap(tileNamed("Anna"));
     tap(tileNamed("Bert"));
@@ -241,6 +250,12 @@ TEST_F(SambaAccountsOnTheBox, AccountsAreAddedEditedAndDeletedOnTheBoxAndItsDisk
     tap(mgr()->popView()->okBtn());
     runUntilIdle();
     EXPECT_TRUE(findByText(accountText("nicknameRegulation")));
+    // The tip leaves the dialog's buttons free.
+    if (UIView* tip = findByText(accountText("nicknameRegulation"))) {
+        const CGRect box = frameInWindow(tip->superview());
+        for (UIButton* button : {mgr()->popView()->okBtn(), mgr()->popView()->cancelBtn()})
+            EXPECT_FALSE(CGRectIntersectsRect(box, frameInWindow(button)));
+    }
     EXPECT_TRUE(requests("create-samba-user").empty());
     ASSERT_TRUE(mgr()->popView());
 

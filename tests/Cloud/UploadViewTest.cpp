@@ -123,7 +123,9 @@ TEST_F(UploadChooser, OpensOnTheAlbumNewestFirstWithoutHiddenAssetsAndMarksVideo
         EXPECT_EQ(!cell->vidioIndicatorIcon()->isHidden(), marked[row]) << row;
         EXPECT_TRUE(cell->bkImgView()->image()) << row;  // the video's still as well
     }
-    EXPECT_EQ(frameInWindow(tile(0)).size, CGSizeMake(150, 150));
+    const CGFloat side = UploadView::tileSideFor(grid()->bounds().size.width);
+    EXPECT_GE(side, UploadView::kTileSide);
+    EXPECT_EQ(frameInWindow(tile(0)).size, CGSizeMake(side, side));
 }
 
 TEST_F(UploadChooser, AccessStatusesDecideTheGridAndTheDenialAlert) {
@@ -269,6 +271,37 @@ TEST_F(UploadChooser, BackShowsTheBarAgainAndClosesWithoutHandingAnythingOver) {
     EXPECT_FALSE(m_chooser->superview());
     EXPECT_EQ(m_barPosts, std::vector<bool>{false});
     EXPECT_TRUE(m_recorder->photos.empty());
+}
+
+// At both window sizes, and after a resize from one to the other, the tiles name their files,
+// fill the rows in whole columns, and the short last row keeps to the columns above it.
+TEST_F(UploadChooser, TilesNameTheirFilesAndTheLastRowKeepsToTheColumns) {
+    twelvePhotos();
+    resizeWindow(CGSizeMake(1920, 1017));
+    open();
+    for (const CGSize size : {CGSizeMake(1920, 1017), CGSizeMake(1366, 705)}) {
+        SCOPED_TRACE(size.width);
+        resizeWindow(size);
+        m_chooser->setFrame(m_root->view()->bounds());
+        runUntilIdle();
+        const std::vector<std::string> names = gridNames();
+        std::vector<CGRect> frames;
+        for (NSInteger row = 0; row < 12; ++row) {
+            PHAssetCell* cell = tile(row);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->nameLbl()->text(), names[static_cast<size_t>(row)]);
+            EXPECT_FALSE(cell->nameLbl()->isHidden());
+            frames.push_back(cell->frame());
+        }
+        size_t columns = 1;
+        while (columns < frames.size() && frames[columns].origin.y == frames[0].origin.y) ++columns;
+        ASSERT_LT(columns, frames.size()) << "two rows at least";
+        EXPECT_NEAR(CGRectGetMaxX(frames[columns - 1]), grid()->bounds().size.width, 1)
+            << "a full row reaches the right edge";
+        EXPECT_NEAR(frames[1].origin.x - CGRectGetMaxX(frames[0]), UploadView::kTileSpacing, 2);
+        for (size_t k = columns; k < frames.size(); ++k)
+            EXPECT_EQ(frames[k].origin.x, frames[k % columns].origin.x) << k;
+    }
 }
 
 TEST_F(UploadChooser, ALongAlbumNeverShowsAnotherAssetsPictureInATile) {

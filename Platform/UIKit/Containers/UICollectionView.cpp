@@ -157,7 +157,12 @@ void UICollectionView::tile() {
         for (size_t i = 0; i < m_frames.items[s].size(); ++i) {
             const CGRect r = m_frames.items[s][i];
             const NSIndexPath ip{static_cast<NSInteger>(s), static_cast<NSInteger>(i)};
-            if (!CGRectIntersectsRect(r, visible) || m_visible.count(ip)) continue;
+            if (!CGRectIntersectsRect(r, visible)) continue;
+            // A cell on screen takes its place of the new layout (after a resize).
+            if (auto shown = m_visible.find(ip); shown != m_visible.end()) {
+                shown->second->setFrame(r);
+                continue;
+            }
             auto cell = ds->collectionViewCellForItemAtIndexPath(this, ip);
             if (!cell) continue;
             cell->setCollectionView(this);
