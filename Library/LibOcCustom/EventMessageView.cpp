@@ -70,6 +70,7 @@ void EventMessageView::setMessage(const std::string& message) {
     CGFloat maxWidth = kUnlimited;
     if (const auto area = cornerAreaIn(host()))
         maxWidth = std::max<CGFloat>(area->size.width - 4 * kBorder - kExtraWidth, kFontSize);
+    m_message = message;
     sizeToText(fnd::stringWithFormat("%@\n%@", m_appName, message), NSTextAlignmentLeft, maxWidth);
 }
 

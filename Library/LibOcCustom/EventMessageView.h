@@ -50,6 +50,8 @@ public:
     void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
 
     UIVerticallyAlignedLabel* messageView() const { return m_messageView.get(); }
+    // The last corner toast's message, without the application's name.
+    const std::string& message() const { return m_message; }
     UIAlertView* alertView() const { return m_alertView.get(); }
     bool isShown() const { return m_bIsShow; }
     int32_t type() const { return m_eType; }
@@ -79,6 +81,7 @@ private:
     fnd::Ref<NSTimer> m_alertTimer;
     bool m_bIsShow = false;
     std::string m_appName;
+    std::string m_message;
     fnd::Ref<UIAlertView> m_alertView;
     int32_t m_eType = 0;
     int32_t m_toastType = 0;  // the kind of the last toast, which an alert leaves alone

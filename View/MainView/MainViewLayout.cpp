@@ -6,6 +6,7 @@
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/UIKit/App/UIApplication.h"
 #include "View/MainView/MainViewController.h"
 
 void MainViewController::viewWillLayoutSubviews() {
@@ -45,6 +46,15 @@ void MainViewController::placeCornerToasts() {
     EventMessageView::shareInstance()->setCornerArea([weak]() -> std::optional<CGRect> {
         auto self = weak.lock();
         return self ? self->cornerToastArea() : std::nullopt;
+    });
+    // The notices' banners too: across the header they hid its Back buttons.
+    UIApplication::sharedApplication()->setBannerPresenter([](const std::string& text) {
+        EventMessageView* toast = EventMessageView::shareInstance();
+        const bool same = toast->isShown() && toast->type() == EventMessageCornerToast &&
+                          toast->message() == text;
+        if (same) return;  // a raised hand's own toast already says it
+        toast->setMessage(text);
+        toast->showWithType(EventMessageCornerToast);
     });
 }
 
