@@ -304,10 +304,14 @@ TEST_F(RollCallTest, TheSettingsPanelClosesByItsBackEscapeOrAMouseDrag) {
              const CGPoint from = nameRow();
              mouseDrag(from, {from.x + 100, from.y});
          }},
-        {"swipe from a row",
+        {"swipe from a row, after resting on it",
          [&] {
              const CGPoint from = nameRow();
-             drag(from, {from.x + 150, from.y}, 0.2);
+             auto script = touches();
+             script.down(1, from).wait(0.3);
+             for (int step = 1; step <= 6; ++step)
+                 script.move(1, {from.x + 25 * step, from.y}).wait(0.02);
+             script.up(1).run();
          }},
     };
     for (const auto& [name, close] : ways) {
