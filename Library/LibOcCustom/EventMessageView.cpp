@@ -47,10 +47,27 @@ EventMessageView* EventMessageView::init() {
     return this;
 }
 
+namespace {
+
+// A full screen presented over `vc` or over one of its children (the console's cloud box
+// under a navigation root), and so on up; `vc` when there is none. Popovers do not count.
+UIViewController* screenOnTop(UIViewController* vc) {
+    const auto over = [](UIViewController* c) {
+        UIViewController* p = c->presentedViewController();
+        return p && p->modalPresentationStyle() != UIModalPresentationPopover ? p : nullptr;
+    };
+    if (UIViewController* p = over(vc)) return screenOnTop(p);
+    for (const auto& child : vc->childViewControllers())
+        if (UIViewController* p = over(child.get())) return screenOnTop(p);
+    return vc;
+}
+
+}  // namespace
+
 UIView* EventMessageView::host() {
     UIWindow* window = UIWindow::keyWindow();
     UIViewController* root = window ? uik::rootViewController(window) : nullptr;
-    return root ? root->view() : nullptr;
+    return root ? screenOnTop(root)->view() : nullptr;
 }
 
 void EventMessageView::sizeToText(const std::string& text, NSTextAlignment alignment,
@@ -86,13 +103,14 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 }
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
-// it slides in from the host's bottom edge.
+// it slides in from the nearer of the host's top and bottom edges, crossing nothing else.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
     const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
-    return {x, CGRectGetMaxY(area) - size.height - kBorder, hostSize.height};
+    const bool top = CGRectGetMidY(area) < hostSize.height / 2;
+    return {x, CGRectGetMaxY(area) - size.height - kBorder, top ? -size.height : hostSize.height};
 }
 
 void EventMessageView::showWithType(int32_t type) {

@@ -4,8 +4,8 @@
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
 // them to the controls under them; a screen may name an area where corner toasts cover no
-// control. The toasts live in the view of the key window's root controller, looked up at each
-// show. Main thread only.
+// control. The toasts live in the view of the key window's top controller (the root, or what
+// is presented over it), looked up at each show. Main thread only.
 #pragma once
 
 #include <functional>

@@ -62,6 +62,8 @@ public:
     static constexpr int64_t kMessageBadgeCap = 10;
     static constexpr double kFullScreenSeconds = 0.25;
     static constexpr CGFloat kHeaderY = 20, kHeaderHeight = 50;
+    // The top of a screen presented over the console, where its notices show meanwhile.
+    static constexpr CGFloat kPresentedBarHeight = 120;
     static constexpr NSInteger kBadgeTag = 999;
     // The notifications the console listens to, handled here or by the screens to come.
     static const std::array<const char*, 13> kObservedNotifications;
@@ -221,7 +223,8 @@ private:
     static void scheduleNotice(const std::string& text);
     // The header, the menu column and the content area follow the view's size.
     void followViewSize();
-    // Corner toasts go where they cover no control: the menu column's empty foot.
+    // Corner toasts go where they cover no control: the menu column's empty foot, or the
+    // middle of the top bar of a screen presented over the console.
     void placeCornerToasts();
     std::optional<CGRect> cornerToastArea();
 

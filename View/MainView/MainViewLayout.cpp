@@ -61,6 +61,12 @@ void MainViewController::placeCornerToasts() {
 // In window coordinates; none while the console is not on screen.
 std::optional<CGRect> MainViewController::cornerToastArea() {
     if (!isViewLoaded() || !view()->window() || !m_leftMenu) return std::nullopt;
+    if (view()->isHidden()) {
+        // A screen presented over the console (the cloud box's): the middle of its top, clear
+        // of the Back at its left and the account at its right.
+        const CGSize window = view()->window()->bounds().size;
+        return CGRect{{window.width * 0.3, 0}, {window.width * 0.4, kPresentedBarHeight}};
+    }
     if (m_broadcastView && m_broadcastView->isFullScreenMode()) {
         // The full screen covers the column: above its tool bar.
         const CGRect screen =

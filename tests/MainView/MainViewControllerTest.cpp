@@ -220,6 +220,32 @@ TEST_F(MainViewControllerTest, NoticesShowInTheCornerAndLeaveTheHeaderClear) {
     toast->dismissWithAnimation(false);
 }
 
+// A screen presented over the console (the cloud box's) shows the class's notices over it, in
+// the middle of its top bar, clear of its Back at the left and its account at the right.
+TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveItsTopBarsEndsClear) {
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    uik::setRootViewController(window(), &console);
+    auto screen = fnd::make<UIViewController>();
+    console.presentViewControllerAnimatedCompletion(screen.get(), false, nullptr);
+    runUntilIdle();
+    oc::scheduleLocalNotice("Anna raised a hand.");
+    advance(1 + EventMessageView::kSlideSeconds);
+    runUntilIdle();
+    EventMessageView* toast = EventMessageView::shareInstance();
+    ASSERT_TRUE(toast->isShown());
+    EXPECT_EQ(toast->superview(), screen->view());
+    const CGRect shown = frameInWindow(toast);
+    const CGFloat width = window()->bounds().size.width;
+    EXPECT_GE(shown.origin.x, width * 0.3);
+    EXPECT_LE(CGRectGetMaxX(shown), width * 0.7);
+    EXPECT_GE(shown.origin.y, 0);
+    EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
+    toast->dismissWithAnimation(false);
+    console.dismissViewControllerAnimatedCompletion(false, nullptr);
+    runUntilIdle();
+}
+
 TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {
     auto& console = load({"TeacherLeftMenuDemo", "TeacherLeftMenuWhiteboard",
                           "TeacherTopMenuMessage", "TeacherTopMenuPolicy", "Enable Lumora"});
