@@ -103,14 +103,16 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 }
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
-// it slides in from the nearer of the host's top and bottom edges, crossing nothing else.
+// never above the area's top, in an area lower than the toast. It slides in from the nearer
+// of the host's top and bottom edges, crossing nothing else.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
     const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
     const bool top = CGRectGetMidY(area) < hostSize.height / 2;
-    return {x, CGRectGetMaxY(area) - size.height - kBorder, top ? -size.height : hostSize.height};
+    const CGFloat y = std::max(area.origin.y, CGRectGetMaxY(area) - size.height - kBorder);
+    return {x, y, top ? -size.height : hostSize.height};
 }
 
 void EventMessageView::showWithType(int32_t type) {

@@ -62,8 +62,9 @@ public:
     static constexpr int64_t kMessageBadgeCap = 10;
     static constexpr double kFullScreenSeconds = 0.25;
     static constexpr CGFloat kHeaderY = 20, kHeaderHeight = 50;
-    // The top of a screen presented over the console, where its notices show meanwhile.
-    static constexpr CGFloat kPresentedBarHeight = 120;
+    // The top bar of a screen presented over the console (the cloud box's, above its card),
+    // where the class's notices show meanwhile.
+    static constexpr CGFloat kPresentedBarHeight = 64;
     static constexpr NSInteger kBadgeTag = 999;
     // The notifications the console listens to, handled here or by the screens to come.
     static const std::array<const char*, 13> kObservedNotifications;

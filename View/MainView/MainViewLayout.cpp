@@ -62,8 +62,8 @@ void MainViewController::placeCornerToasts() {
 std::optional<CGRect> MainViewController::cornerToastArea() {
     if (!isViewLoaded() || !view()->window() || !m_leftMenu) return std::nullopt;
     if (view()->isHidden()) {
-        // A screen presented over the console (the cloud box's): the middle of its top, clear
-        // of the Back at its left and the account at its right.
+        // A screen presented over the console (the cloud box's): the middle of its top bar,
+        // clear of the Back at its left and the account at its right.
         const CGSize window = view()->window()->bounds().size;
         return CGRect{{window.width * 0.3, 0}, {window.width * 0.4, kPresentedBarHeight}};
     }

@@ -154,8 +154,9 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
                                              qRgb(0, 0, 0), window, 4);
         keep(driver().grab(), "console-xvfb-popups-cloud-notice-" + name);
         // The ends of the top, with the Back and the account, stay clear.
-        EXPECT_FALSE(toast.intersects(QRect(0, 0, w * 3 / 10, 120))) << "over the Back";
-        EXPECT_FALSE(toast.intersects(QRect(w * 7 / 10, 0, w * 3 / 10, 120))) << "over the account";
+        EXPECT_FALSE(toast.intersects(QRect(0, 0, w * 3 / 10, 64))) << "over the Back";
+        EXPECT_FALSE(toast.intersects(QRect(w * 7 / 10, 0, w * 3 / 10, 64))) << "over the account";
+        EXPECT_LE(toast.bottom(), 64) << "over the screen below its top bar";
         EXPECT_TRUE(WindowDriver::locate(backIcon, noticed, QRect(0, 0, 300, 120)))
             << "the Back is covered";
         ASSERT_TRUE(driver().click(*back));
