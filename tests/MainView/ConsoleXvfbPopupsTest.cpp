@@ -159,16 +159,13 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
         EXPECT_LE(toast.bottom(), 64) << "over the screen below its top bar";
         EXPECT_TRUE(WindowDriver::locate(backIcon, noticed, QRect(0, 0, 300, 120)))
             << "the Back is covered";
-        ASSERT_TRUE(driver().click(*back));
-        ASSERT_FALSE(driver()
-                         .waitUntil(
-                             [&](const QImage& grab) {
-                                 const QRgb menu = grab.pixel(kColumnFoot, h - 4);
-                                 return qRed(menu) == 241 && qBlue(menu) == 246;
-                             },
-                             kPatienceMs)
-                         .isNull())
-            << "the console never came back";
+        // A press taken while the screen still settles is pressed again.
+        const bool returned = pressUntil(*back, 3, [&](const QImage& grab) {
+            const QRgb menu = grab.pixel(kColumnFoot, h - 4);
+            return qRed(menu) == 241 && qBlue(menu) == 246;
+        });
+        if (!returned) keep(driver().grab(), "console-xvfb-popups-no-return-" + name);
+        ASSERT_TRUE(returned) << "the console never came back";
     }
     demo->stop();
 }
