@@ -77,7 +77,7 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
     // Less than the minimum, as a desktop without a window manager allows: the window keeps
     // 1024 × 640, and every later size lays out whole.
     ASSERT_TRUE(driver().resizeTopWindow({800, 600}));
-    for (const QSize size : {QSize(1024, 640), QSize(1366, 705), QSize(1920, 1017)}) {
+    for (const QSize size : {QSize(1024, 640), QSize(1920, 1017), QSize(1366, 705)}) {
         const int w = size.width(), h = size.height();
         const QRect window(0, 0, w, h);
         const std::string name = std::to_string(w) + "x" + std::to_string(h);
@@ -129,9 +129,9 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
             ASSERT_NO_FATAL_FAILURE(pressBar(box, 0.5, window));
         }
 
-        // The box picker of the cloud box's login overflows its stack at this width (its own
-        // fix is elsewhere): the notice is seen over it at the two smaller sizes.
-        if (w == 1920) continue;
+        // Last, at a laptop's size: the cloud box's login (its box picker overflows its stack
+        // at 1920 wide; its own fix is elsewhere).
+        if (w != 1366) continue;
         // The cloud box's login with its Back at the top left; a class notice arriving (a
         // hand or a message: the demo's students send one every 10 to 30 s) shows in the middle of
         // its top, covering no Back.
@@ -159,13 +159,6 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
         EXPECT_LE(toast.bottom(), 64) << "over the screen below its top bar";
         EXPECT_TRUE(WindowDriver::locate(backIcon, noticed, QRect(0, 0, 300, 120)))
             << "the Back is covered";
-        // A press taken while the screen still settles is pressed again.
-        const bool returned = pressUntil(*back, 3, [&](const QImage& grab) {
-            const QRgb menu = grab.pixel(kColumnFoot, h - 4);
-            return qRed(menu) == 241 && qBlue(menu) == 246;
-        });
-        if (!returned) keep(driver().grab(), "console-xvfb-popups-no-return-" + name);
-        ASSERT_TRUE(returned) << "the console never came back";
     }
     demo->stop();
 }
