@@ -49,10 +49,27 @@ EventMessageView* EventMessageView::init() {
     return this;
 }
 
+namespace {
+
+// A full screen presented over `vc` or over one of its children (the console's cloud box
+// under a navigation root), and so on up; `vc` when there is none. Popovers do not count.
+UIViewController* screenOnTop(UIViewController* vc) {
+    const auto over = [](UIViewController* c) {
+        UIViewController* p = c->presentedViewController();
+        return p && p->modalPresentationStyle() != UIModalPresentationPopover ? p : nullptr;
+    };
+    if (UIViewController* p = over(vc)) return screenOnTop(p);
+    for (const auto& child : vc->childViewControllers())
+        if (UIViewController* p = over(child.get())) return screenOnTop(p);
+    return vc;
+}
+
+}  // namespace
+
 UIView* EventMessageView::host() {
     UIWindow* window = UIWindow::keyWindow();
     UIViewController* root = window ? uik::rootViewController(window) : nullptr;
-    return root ? root->view() : nullptr;
+    return root ? screenOnTop(root)->view() : nullptr;
 }
 
 void EventMessageView::sizeToText(const std::string& text, NSTextAlignment alignment,
@@ -72,6 +89,7 @@ void EventMessageView::setMessage(const std::string& message) {
     CGFloat maxWidth = kUnlimited;
     if (const auto area = cornerAreaIn(host()))
         maxWidth = std::max<CGFloat>(area->size.width - 4 * kBorder - kExtraWidth, kFontSize);
+    m_message = message;
     sizeToText(fnd::stringWithFormat("%@\n%@", m_appName, message), NSTextAlignmentLeft, maxWidth);
 }
 
@@ -87,13 +105,16 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 }
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
-// it slides in from the host's bottom edge.
+// never above the area's top, in an area lower than the toast. It slides in from the nearer
+// of the host's top and bottom edges, crossing nothing else.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
     const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
-    return {x, CGRectGetMaxY(area) - size.height - kBorder, hostSize.height,
+    const bool fromTop = CGRectGetMidY(area) < hostSize.height / 2;
+    const CGFloat y = std::max(area.origin.y, CGRectGetMaxY(area) - size.height - kBorder);
+    return {x, y, fromTop ? -size.height : hostSize.height, fromTop,
             CGRectGetMaxX(area) >= hostSize.width};
 }
 
@@ -127,11 +148,14 @@ void EventMessageView::showWithType(int32_t type) {
             startTimer);
     } else {
         const CornerPlace place = cornerPlace(h);
-        // A window resized meanwhile keeps the toast at the area's foot, which is the window's:
-        // whole inside it, never cut by its bottom edge.
-        setAutoresizingMask(place.followsRightEdge ? UIViewAutoresizingFlexibleTopMargin |
-                                                         UIViewAutoresizingFlexibleLeftMargin
-                                                   : UIViewAutoresizingFlexibleTopMargin);
+        // A window resized meanwhile keeps the toast at its edge of the window: whole inside
+        // it, never cut by its bottom edge; a toast of a top bar stays centred on it.
+        unsigned mask = place.fromTop ? UIViewAutoresizingFlexibleBottomMargin |
+                                            UIViewAutoresizingFlexibleLeftMargin |
+                                            UIViewAutoresizingFlexibleRightMargin
+                                      : UIViewAutoresizingFlexibleTopMargin;
+        if (!place.fromTop && place.followsRightEdge) mask |= UIViewAutoresizingFlexibleLeftMargin;
+        setAutoresizingMask(mask);
         setFrame(CGRectMake(place.x, place.outY, size.width, size.height));
         h->addSubview(this);
         setHidden(false);

@@ -4,8 +4,9 @@
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
 // them to the controls under them; a screen may name an area where corner toasts cover no
-// control, which ends at the window's foot. A resized window keeps a toast in its place. The toasts
-// live in the view of the key window's root controller, looked up at each show. Main thread only.
+// control. The toasts live in the view of the key window's top controller (the root, or what
+// is presented over it), looked up at each show. A
+// resized window keeps a toast in its place. Main thread only.
 #pragma once
 
 #include <functional>
@@ -50,6 +51,8 @@ public:
     void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
 
     UIVerticallyAlignedLabel* messageView() const { return m_messageView.get(); }
+    // The last corner toast's message, without the application's name.
+    const std::string& message() const { return m_message; }
     UIAlertView* alertView() const { return m_alertView.get(); }
     bool isShown() const { return m_bIsShow; }
     int32_t type() const { return m_eType; }
@@ -60,6 +63,7 @@ private:
     // whether the area ends at the host's right edge.
     struct CornerPlace {
         CGFloat x, y, outY;
+        bool fromTop;  // a top bar's toast slides in from the window's top edge
         bool followsRightEdge;
     };
     CornerPlace cornerPlace(UIView* host) const;
@@ -81,6 +85,7 @@ private:
     fnd::Ref<NSTimer> m_alertTimer;
     bool m_bIsShow = false;
     std::string m_appName;
+    std::string m_message;
     fnd::Ref<UIAlertView> m_alertView;
     int32_t m_eType = 0;
     int32_t m_toastType = 0;  // the kind of the last toast, which an alert leaves alone

@@ -1,5 +1,7 @@
 #include "Library/LibOcCustom/TopView.h"
 
+#include <algorithm>
+
 namespace {
 
 // Flexible width, height, right and bottom margins.
@@ -57,12 +59,30 @@ void TopView::show() {
     host->addSubview(this);
     if (!m_subView) return;
     addSubview(m_subView.get());
-    m_subView->setCenter({bounds().size.width / 2, bounds().size.height / 2});
-    if (m_subView->autoresizingMask() == 0)  // stays centred as the window resizes
-        m_subView->setAutoresizingMask(
-            UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
-            UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
+    m_subView->setAutoresizingMask(UIViewAutoresizingNone);  // placed at each layout instead
+    m_askedSize = m_placedSize = m_subView->frame().size;
+    m_offset = {};
+    placeSubView();
     m_subView->setHidden(false);
+}
+
+void TopView::layoutSubviews() {
+    UIView::layoutSubviews();
+    placeSubView();
+}
+
+void TopView::placeSubView() {
+    if (!m_subView || m_subView->superview() != this) return;
+    const CGSize now = m_subView->frame().size;
+    if (now != m_placedSize) m_askedSize = now;  // the view took a new size of its own
+    const CGSize room = bounds().size;
+    const CGSize size{
+        std::min(m_askedSize.width, std::max<CGFloat>(0, room.width - 2 * kMargin)),
+        std::min(m_askedSize.height, std::max<CGFloat>(0, room.height - 2 * kMargin))};
+    m_placedSize = size;
+    m_subView->setFrame({{room.width / 2 + m_offset.x - size.width / 2,
+                          room.height / 2 + m_offset.y - size.height / 2},
+                         size});
 }
 
 void TopView::dismiss() {
@@ -75,8 +95,8 @@ void TopView::dismiss() {
 }
 
 void TopView::moveView(CGPoint offset) {
-    if (!m_subView) return;
-    m_subView->setCenter({bounds().size.width / 2 + offset.x, bounds().size.height / 2 + offset.y});
+    m_offset = offset;
+    placeSubView();
 }
 
 void TopView::removeView() {

@@ -1,5 +1,7 @@
 // TopView: the dimmed layer over the whole window that floats a view (a popup, a waiting
-// panel) above the screen, centred, optionally closing it on a touch outside. Every layer goes
+// panel) above the screen, centred, optionally closing it on a touch outside. The view keeps
+// its own size where the window has room and shrinks to the window, less a margin, where it
+// has not, at every window size (its content scrolls or lays out inside). Every layer goes
 // into one process-wide host view, set once at start-up. Showing and dismissing are never
 // animated. Main thread only.
 #pragma once
@@ -25,12 +27,15 @@ public:
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* d) { m_delegate = fnd::Weak<NSObject>(d); }
 
+    static constexpr CGFloat kMargin = 10;  // kept free round a view as large as the window
+
     // Adds the layer over the whole host, the hosted view centred in it; nothing without a host.
     void show();
     // Hides the hosted view and takes it and the layer away.
     void dismiss();
-    // Centres the hosted view `offset` away from the layer's middle.
+    // Centres the hosted view `offset` away from the layer's middle (above a keyboard).
     void moveView(CGPoint offset);
+    void layoutSubviews() override;
     void removeView();
     // Escape, once what it hosts passed on it: closes the layer as a touch outside does, or,
     // when touches do not close it, keeps Escape from what it covers.
@@ -38,10 +43,14 @@ public:
 
 private:
     void touchButtonPressed();
+    void placeSubView();
 
     fnd::Ref<UIView> m_subView;
     fnd::Ref<UIButton> m_touchButton;
     bool m_bIsDismissByTouch = false;
     fnd::Weak<NSObject> m_delegate;
     std::function<void()> m_dismissedByTouch;
+    CGSize m_askedSize{};   // the hosted view's own size
+    CGSize m_placedSize{};  // the size the layer gave it last; any other is the view's own
+    CGPoint m_offset{};
 };

@@ -22,6 +22,14 @@ UIView* UIExtScrollView::initWithFrame(CGRect frame) {
     setShowsHorizontalScrollIndicator(false);
     m_scrollType = 1;
     m_extViewType = 0;
+    // A table's way: the row is chosen as the finger lifts without having moved, so a drag
+    // that scrolls the list or swipes its panel away changes nothing.
+    m_selectTap = fnd::make<UITapGestureRecognizer>();
+    m_selectTap->initWithTargetAction(this, &UIExtScrollView::tapped);
+    m_selectTap->setCancelsTouchesInView(false);
+    m_selectTap->setDelaysTouchesEnded(false);
+    m_selectTap->setDelegate(this);
+    addGestureRecognizer(m_selectTap.get());
     return this;
 }
 
@@ -260,10 +268,17 @@ void UIExtScrollView::gotoBottom() {
     setContentOffset({content.width - size.width, content.height - size.height});
 }
 
-bool UIExtScrollView::touchesShouldBeginWithEventInContentView(const UITouchList& touches,
-                                                               UIEvent* event, UIView* view) {
-    if (!touches.empty() && prerequisitesMet()) selectAt(touches.front()->locationInView(this));
-    return UIScrollView::touchesShouldBeginWithEventInContentView(touches, event, view);
+std::optional<bool>
+UIExtScrollView::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+    UIGestureRecognizer* g, UIGestureRecognizer* other) {
+    if (g == m_selectTap.get() || other == m_selectTap.get()) return true;
+    return UIScrollView::gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(g,
+                                                                                             other);
+}
+
+void UIExtScrollView::tapped(UIGestureRecognizer* g) {
+    if (g->state() == UIGestureRecognizerStateEnded && prerequisitesMet())
+        selectAt(g->locationInView(this));
 }
 
 void UIExtScrollView::selectAt(CGPoint p) {

@@ -1,8 +1,9 @@
 // UIExtScrollView: a grid that scrolls along one axis (type 0: rows top to bottom, vertical;
 // type 1: columns left to right, horizontal). Only the cells of the visible lines exist as
 // subviews; cells that scroll out wait in a pool per reuse identifier until the data source
-// dequeues them for new places. It does its own hit-testing of touched cells. An optional
-// extension view follows the last line. Main thread only.
+// dequeues them for new places. It does its own hit-testing of touched cells: a cell is
+// selected by a tap, lifted where it went down, never by a touch that drags or swipes. An
+// optional extension view follows the last line. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -93,8 +94,9 @@ public:
     size_t pooledCount(const std::string& identifier) const;
 
     void layoutSubviews() override;
-    bool touchesShouldBeginWithEventInContentView(const UITouchList& touches, UIEvent* event,
-                                                  UIView* view) override;
+    // The selecting tap recognises beside the cells' own gestures and controls.
+    std::optional<bool> gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+        UIGestureRecognizer* g, UIGestureRecognizer* other) override;
 
 protected:
     virtual float contentSizeWidth();
@@ -111,10 +113,12 @@ private:
     void recycle(uint64_t key);
     void placeLine(uint64_t line);
     void placeExtensionView(uint64_t line);
+    void tapped(UIGestureRecognizer* g);
     void selectAt(CGPoint p);
     float rowHeight(uint64_t row);
     float columnWidth(uint64_t column);
 
+    fnd::Ref<UITapGestureRecognizer> m_selectTap;
     fnd::WeakProtocol<UIExtScrollViewDataSource> m_viewDataSource;
     fnd::WeakProtocol<UIExtScrollViewDelegate> m_viewDelegate;
     fnd::WeakProtocol<UIExtScrollViewExtViewDataSource> m_extViewDataSource;

@@ -6,8 +6,9 @@
 namespace {
 
 // The files and folders the console keeps in the documents folder beside the teachers' folders.
-constexpr std::array<std::string_view, 5> kDocumentsFiles = {
-    "config.xml", "loginAccount.xml", "ProcCheck.ini", "FileCollectionDB", "download"};
+constexpr std::array<std::string_view, 6> kDocumentsFiles = {
+    "config.xml",       "loginAccount.xml", "ProcCheck.ini",
+    "FileCollectionDB", "download",         "classroom-teacher.log"};
 
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);

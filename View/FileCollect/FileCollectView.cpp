@@ -26,7 +26,6 @@ FileCollectView* FileCollectView::initWithFrameClassroom(CGRect frame, Classroom
     addSubview(m_bottomView.get());
     m_requestView = fnd::make<FileCollectRequestView>();
     m_requestView->initWithFrameClassroom(panelFrame(), classroom);
-    m_requestView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
     m_requestView->setHidden(true);
     addSubview(m_requestView.get());
     auto swipe = fnd::make<UISwipeGestureRecognizer>();
@@ -112,10 +111,14 @@ void FileCollectView::layoutSubviews() {
     m_btnRequestList->setFrame({{requestX, 4}, {requestWidth, h}});
     const CGFloat statusX = disableX + disableWidth + kGap;
     m_statusLabel->setFrame({{statusX, 4}, {std::max<CGFloat>(0, requestX - kGap - statusX), h}});
-    // Panels that are out of sight stay just beyond the right edge as the list resizes.
+    // The panels take the list's new size whether shown or not, so their bars stay on screen;
+    // one out of sight stays just beyond the right edge, a shown one where it slid to.
     for (UIView* panel : {static_cast<UIView*>(m_requestView.get()),
                           static_cast<UIView*>(m_recvFilesHolder.get())}) {
-        if (panel && panel->isHidden()) panel->setFrame(panelFrame());
+        if (!panel) continue;
+        CGRect f = panelFrame();
+        if (!panel->isHidden()) f.origin.x = panel->frame().origin.x;
+        panel->setFrame(f);
     }
 }
 
@@ -304,7 +307,6 @@ void FileCollectView::showRecvFilesView(bool show) {
         m_recvFilesHolder = thumb::holdPanel(frame, m_recvFilesView.get(), [weak] {
             if (auto self = weak.lock()) self->showRecvFilesView(false);
         });
-        m_recvFilesHolder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
         addSubview(m_recvFilesHolder.get());
         bringSubviewToFront(m_recvFilesHolder.get());
         thumb::slidePanelTo(m_recvFilesHolder.get(), 10, kSlideSeconds);

@@ -20,7 +20,7 @@ fnd::Ref<BaseLabel> line(const std::string& text, bool tablet) {
 UIView* AboutView::initWithFrame(CGRect frame) {
     CPopupView::initWithFrame(frame);
     setTitle(oc::oemText("dlg_about_title"));
-    itemsView()->setHidden(true);  // no buttons: the content reaches the bottom
+    setItems({oc::localizedText("btn_close")});
     const bool tablet = UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad;
     const fnd::Value version =
         NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion");
@@ -69,4 +69,10 @@ UIView* AboutView::initWithFrame(CGRect frame) {
             format, 0, metrics, views));
     setView(body.get());
     return this;
+}
+
+void AboutView::clickedItem(NSInteger index) {
+    fnd::Ref<AboutView> keep(this);
+    CPopupView::clickedItem(index);
+    dismiss();
 }

@@ -1,15 +1,17 @@
 // AboutView: the about box: what the console is for, the version of the application bundle,
 // its producer, its web site (when there is one), where the manual is, and a legal warning, in
-// a popup without buttons that closes on a touch outside. Main thread.
+// a popup with a Close button that also closes on a touch outside. Main thread.
 #pragma once
 
 #include "Library/LibOcCustom/CPopupView.h"
 
 class AboutView : public CPopupView {
 public:
-    static constexpr CGSize kTabletSize{610, 400};
+    static constexpr CGSize kTabletSize{610, 450};
 
     UIView* initWithFrame(CGRect frame) override;
+    // Close: tells the delegate, then closes.
+    void clickedItem(NSInteger index) override;
 
     BaseLabel* versionLabel() const { return m_version.get(); }
     BaseLabel* producerLabel() const { return m_producer.get(); }

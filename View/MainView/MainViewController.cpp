@@ -16,6 +16,7 @@
 #include "Platform/Graphics/Font.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
+#include "Platform/UIKit/Core/ToolTip.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "View/FileCollect/FileCollectView.h"
 
@@ -156,19 +157,23 @@ void MainViewController::layoutHead() {
         NSInteger tag;
         const char* normal;
         const char* pressed;
+        const char* tip;  // what the picture stands for, shown under the pointer
         bool present;
     };
     const auto website = features.teacherConfigedURL();
     const HeaderButton table[] = {
-        {5, "option_cloud_normal.png", "option_cloud_pressed.png", features.isLumoraEnable()},
-        {6, "option_website_normal.png", "option_website_pressed.png",
+        {5, "option_cloud_normal.png", "option_cloud_pressed.png", "tip_header_cloud",
+         features.isLumoraEnable()},
+        {6, "option_website_normal.png", "option_website_pressed.png", "tip_header_website",
          website && !website->empty()},
-        {0, "option_silence_normal.png", "option_silence_pressed.png", true},
-        {1, "option_unsilence_normal.png", "option_unsilence_pressed.png", true},
-        {2, "option_autoConnect_normal.png", "option_autoConnect_pressed.png", true},
-        {3, "option_message_normal.png", "option_message_pressed.png",
+        {0, "option_silence_normal.png", "option_silence_pressed.png", "tip_header_silence", true},
+        {1, "option_unsilence_normal.png", "option_unsilence_pressed.png", "tip_header_release",
+         true},
+        {2, "option_autoConnect_normal.png", "option_autoConnect_pressed.png", "tip_header_connect",
+         true},
+        {3, "option_message_normal.png", "option_message_pressed.png", "tip_header_messages",
          features.isMenuEnableWithKey("TeacherTopMenuMessage")},
-        {4, "option_setting_normal.png", "option_setting_pressed.png", true},
+        {4, "option_setting_normal.png", "option_setting_pressed.png", "tip_header_settings", true},
     };
     std::vector<fnd::Ref<BaseButton>> shown;
     for (const auto& entry : table) {
@@ -179,6 +184,7 @@ void MainViewController::layoutHead() {
         auto pressed = UIImage::imageNamed(entry.pressed);
         button->setImageForState(pressed, UIControlStateHighlighted);
         button->setImageForState(pressed, UIControlStateSelected);
+        uik::setToolTip(button.get(), oc::localizedText(entry.tip));
         button->addTargetActionForControlEvents(this, &MainViewController::optionChanged,
                                                 UIControlEventTouchUpInside);
         shown.push_back(button);

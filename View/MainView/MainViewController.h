@@ -62,6 +62,9 @@ public:
     static constexpr int64_t kMessageBadgeCap = 10;
     static constexpr double kFullScreenSeconds = 0.25;
     static constexpr CGFloat kHeaderY = 20, kHeaderHeight = 50;
+    // The top bar of a screen presented over the console (the cloud box's, above its card),
+    // where the class's notices show meanwhile.
+    static constexpr CGFloat kPresentedBarHeight = 64;
     static constexpr NSInteger kBadgeTag = 999;
     // The notifications the console listens to, handled here or by the screens to come.
     static const std::array<const char*, 13> kObservedNotifications;
@@ -221,7 +224,8 @@ private:
     static void scheduleNotice(const std::string& text);
     // The header, the menu column and the content area follow the view's size.
     void followViewSize();
-    // Corner toasts go where they cover no control: the menu column's empty foot.
+    // Corner toasts go where they cover no control: the menu column's empty foot, or the
+    // middle of the top bar of a screen presented over the console.
     void placeCornerToasts();
     std::optional<CGRect> cornerToastArea();
 

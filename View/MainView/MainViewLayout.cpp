@@ -6,6 +6,7 @@
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Platform/Foundation/Device.h"
+#include "Platform/UIKit/App/UIApplication.h"
 #include "View/MainView/MainViewController.h"
 
 void MainViewController::viewWillLayoutSubviews() {
@@ -46,11 +47,26 @@ void MainViewController::placeCornerToasts() {
         auto self = weak.lock();
         return self ? self->cornerToastArea() : std::nullopt;
     });
+    // The notices' banners too: across the header they hid its Back buttons.
+    UIApplication::sharedApplication()->setBannerPresenter([](const std::string& text) {
+        EventMessageView* toast = EventMessageView::shareInstance();
+        const bool same = toast->isShown() && toast->type() == EventMessageCornerToast &&
+                          toast->message() == text;
+        if (same) return;  // a raised hand's own toast already says it
+        toast->setMessage(text);
+        toast->showWithType(EventMessageCornerToast);
+    });
 }
 
 // In window coordinates; none while the console is not on screen.
 std::optional<CGRect> MainViewController::cornerToastArea() {
     if (!isViewLoaded() || !view()->window() || !m_leftMenu) return std::nullopt;
+    if (view()->isHidden()) {
+        // A screen presented over the console (the cloud box's): the middle of its top bar,
+        // clear of the Back at its left and the account at its right.
+        const CGSize window = view()->window()->bounds().size;
+        return CGRect{{window.width * 0.3, 0}, {window.width * 0.4, kPresentedBarHeight}};
+    }
     if (m_broadcastView && m_broadcastView->isFullScreenMode()) {
         // The full screen covers the column: above its tool bar.
         const CGRect screen =

@@ -15,7 +15,7 @@ constexpr size_t kMaxManualBytes = 4 * 1024 * 1024;
 UIView* ManualView::initWithFrame(CGRect frame) {
     CPopupView::initWithFrame(frame);
     setTitle(oc::localizedText("frm_manual_title"));
-    itemsView()->setHidden(true);  // no buttons: the content reaches the bottom
+    setItems({oc::localizedText("btn_close")});
     setBDismissWhenTouch(true);
     m_webView = fnd::make<UIWebView>();
     m_webView->initWithFrame(contentView()->bounds());
@@ -23,6 +23,12 @@ UIView* ManualView::initWithFrame(CGRect frame) {
     setView(m_webView.get());
     loadManual();
     return this;
+}
+
+void ManualView::clickedItem(NSInteger index) {
+    fnd::Ref<ManualView> keep(this);
+    CPopupView::clickedItem(index);
+    dismiss();
 }
 
 void ManualView::loadManual(const std::string& languageFolder) {

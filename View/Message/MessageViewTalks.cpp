@@ -214,21 +214,33 @@ void MessageView::updateInputRoom() {
     m_leftLabel->setTextColor(left == 0 ? UIColor::redColor() : UIColor::grayColor());
 
     // The field shows up to kMaxInputLines lines of a long text instead of its last line only.
+    // It grows by the lines as laid out, which may stand further apart than the font's line
+    // height: grown by that, the top line of four was half cut.
     UITextView* field = m_inputView->inputTextView();
     const CGFloat line = field->font()->lineHeight();
     const UIEdgeInsets inset = field->textContainerInset();
     const CGFloat textHeight = field->contentSize().height - inset.top - inset.bottom;
-    const long lines = std::clamp<long>(std::lround(textHeight / line), 1, kMaxInputLines);
-    const CGFloat extra = static_cast<CGFloat>(lines - 1) * line;
+    const long laidOut = std::max<long>(1, std::lround(textHeight / line));
+    const long lines = std::min<long>(laidOut, kMaxInputLines);
+    const CGFloat laidOutLine = std::max(line, textHeight / static_cast<CGFloat>(laidOut));
+    // A longer text scrolls under a field that leaves out its top margin, so the first line
+    // shown starts at the field's top instead of under a sliver of the line before.
+    const bool scrolls = laidOut > kMaxInputLines;
+    const CGFloat extra = static_cast<CGFloat>(lines - 1) * laidOutLine - (scrolls ? inset.top : 0);
     for (auto* constraints : {&m_talkSendViewConstraints, &m_groupSendViewConstraints}) {
         const CGFloat base =
             constraints == &m_talkSendViewConstraints ? kTalkSendHeight : kGroupSendHeight;
         for (const auto& c : *constraints) c->setConstant(base + extra);
     }
     layoutIfNeeded();
-    // Grown to hold the whole text: nothing is left scrolled out of sight.
-    if (field->contentSize().height <= field->bounds().size.height)
+    const CGFloat hidden = field->contentSize().height - field->bounds().size.height;
+    if (hidden <= 0) {
+        // Grown to hold the whole text: nothing is left scrolled out of sight.
         field->setContentOffset(CGPointZero);
+    } else if (field->contentOffset().y >= hidden - laidOutLine) {
+        // Showing the end (where the keys go): the very end, lines whole.
+        field->setContentOffset({field->contentOffset().x, hidden});
+    }
 }
 
 uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {

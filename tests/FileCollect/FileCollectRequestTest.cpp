@@ -122,6 +122,47 @@ TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsT
     EXPECT_TRUE(panel->isHidden());
 }
 
+// Accept all and Deny all stay on screen as the window changes size, whether the panel is open
+// then or opened after.
+TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
+    showRequests(1);
+    postRequest(student(0), 0x91, 1, 10, "Anna", "x.txt");
+    const auto barInside = [&] {
+        const CGRect area = frameInWindow(m_listArea.get());
+        for (auto b : {FileCollectRequestView::kAcceptAll, FileCollectRequestView::kDenyAll})
+            EXPECT_TRUE(CGRectContainsRect(area, frameInWindow(panel->button(b))))
+                << "button " << b << " outside the list area";
+    };
+    // The console's window at 1366 x 705, 1024 x 640 and 1024 x 768, and its content area.
+    const auto resize = [&](CGSize window) {
+        resizeWindow(window);
+        m_listArea->setFrame(
+            {kContentFrame.origin,
+             {window.width - kContentFrame.origin.x, window.height - kContentFrame.origin.y}});
+        runUntilIdle();
+    };
+    for (const CGSize size : {CGSize{1366, 705}, CGSize{1024, 640}, CGSize{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resize(size);
+        barInside();
+        swipe(view, UISwipeGestureRecognizerDirectionRight);
+        advance(FileCollectView::kSlideSeconds);
+        ASSERT_TRUE(panel->isHidden());
+        tap(view->button(FileCollectView::kRequestList));
+        advance(FileCollectView::kSlideSeconds);
+        runUntilIdle();
+        ASSERT_FALSE(panel->isHidden());
+        barInside();
+    }
+    swipe(view, UISwipeGestureRecognizerDirectionRight);
+    advance(FileCollectView::kSlideSeconds);
+    resize({1024, 640});
+    tap(view->button(FileCollectView::kRequestList));
+    advance(FileCollectView::kSlideSeconds);
+    runUntilIdle();
+    barInside();
+}
+
 TEST_F(FileCollectRequestTest, ListLooksFinished) {
     showRequests(3);
     postRequest(student(0), 0x81, 2, 734003, "Student 1", "essay.docx\nchart.png");

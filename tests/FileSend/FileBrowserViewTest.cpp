@@ -140,10 +140,11 @@ TEST_F(FileBrowserViewTest, ListsFoldersAndFilesTogetherByName) {
     EXPECT_EQ(order(), (std::vector<std::string>{"x.txt", "y", "z.txt"}));
 }
 
-// The accounts, the options and the console's records never reach the class; a teacher's
-// file of the same name inside a folder of theirs does.
+// The accounts, the options, the console's records and its diagnostics log never reach the
+// class; a teacher's file of the same name inside a folder of theirs does.
 TEST_F(FileBrowserViewTest, TheConsolesOwnStoresAreNotOffered) {
-    for (const char* name : {"loginAccount.xml", "config.xml", "ProcCheck.ini"})
+    for (const char* name :
+         {"loginAccount.xml", "config.xml", "ProcCheck.ini", "classroom-teacher.log"})
         makeFile(documents() / name, 1);
     fs::create_directories(documents() / "FileCollectionDB" / "00aa");
     fs::create_directories(documents() / "download");

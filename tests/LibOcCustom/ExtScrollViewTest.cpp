@@ -179,6 +179,22 @@ TEST_F(ExtScrollViewTest, ThreeColumnsAreHitTestedByTheirOwnRanges) {
     }
 }
 
+// A row is chosen as a tap lifts; a drag or a swipe that starts on it (to scroll, or to close
+// the panel the list is on) chooses nothing.
+TEST_F(ExtScrollViewTest, ATapSelectsAndADragFromARowDoesNot) {
+    source->rows = 30;
+    load(CGRectMake(0, 0, 330, 300), 0, 5, 5, 5);
+    const CGPoint row = grid->convertPointToView({50, 30}, nullptr);
+    mouseDrag(row, {row.x + 120, row.y});
+    drag(row, {row.x, row.y - 120}, 0.2);
+    drag(row, {row.x + 150, row.y}, 0.2);
+    runUntilIdle();
+    EXPECT_EQ(source->selected, (std::vector<std::pair<uint64_t, uint64_t>>{}));
+    grid->setContentOffset({0, 0});
+    tapAt(row);
+    EXPECT_EQ(source->selected, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}}));
+}
+
 TEST_F(ExtScrollViewTest, HorizontalGridLaysColumnsAlongXAndSelectsRowThenColumn) {
     source->rows = 2;
     source->columns = 20;

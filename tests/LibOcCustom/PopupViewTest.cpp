@@ -2,6 +2,7 @@
 // gaps, index reports, touch dismissal, one layer per show, moving and reshowing.
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/CPopupView.h"
+#include "Platform/UIKit/Core/WindowSize.h"
 
 namespace {
 
@@ -78,6 +79,33 @@ TEST_F(PopupViewTest, ShownCentredInALayerOverTheWholeWindow) {
     popup->dismiss();  // not shown: nothing happens
     popup->show();
     EXPECT_EQ(layers().size(), 1u) << "a dismissed popup shows again in a new layer";
+}
+
+// A popup taller than the window shrinks to it, less a margin, its buttons inside, and takes
+// its own size again where the window has room.
+TEST_F(PopupViewTest, APopupFitsTheWindowAtEverySize) {
+    uik::setWindowMinimumSize(window(), {1024, 640});
+    auto popup = makePopup({600, 730});
+    popup->setItems({"Cancel", "Deselect all", "OK"});
+    popup->show();
+    const struct {
+        CGSize window, popup;
+    } cases[] = {{{1024, 640}, {600, 620}},
+                 {{1366, 705}, {600, 685}},
+                 {{1920, 1017}, {600, 730}},
+                 {{1024, 640}, {600, 620}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width) + "x" + std::to_string(c.window.height));
+        resizeWindow(c.window);
+        popup->layoutIfNeeded();
+        const CGRect shown = frameInWindow(popup.get());
+        EXPECT_EQ(shown.size, c.popup);
+        EXPECT_NEAR(CGRectGetMidY(shown), c.window.height / 2, 1);
+        for (const auto& item : popup->items())
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(item.get())));
+        EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(popup->titleLabel())));
+    }
+    popup->dismiss();
 }
 
 TEST_F(PopupViewTest, ShowWithoutAHostLeavesThePopupHidden) {

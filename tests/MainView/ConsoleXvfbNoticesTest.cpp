@@ -1,6 +1,6 @@
-// The class's notices over the real console under Xvfb: a raised hand's banner and corner
-// toast leave the controls under them working; the message panel takes a long text and sends
-// it with Return.
+// The class's notices over the real console under Xvfb: a raised hand's notice shows in the
+// menu column's foot, never across the header, and leaves the controls under it working; the
+// message panel takes a long text and sends it with Return.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,7 +17,7 @@ using namespace console_xvfb;
 // The bars' right end, where the toasts showed before they moved clear of the bars.
 const QRect kBarCorner(kWidth - 320, kHeight - 100, 320, 100);
 
-// A banner darkens the header's top row from edge to edge.
+// A banner across the header would darken its top row from edge to edge.
 bool BannerShown(const QImage& shot) {
     int dark = 0;
     for (int x = 0; x < kWidth; ++x) {
@@ -27,9 +27,9 @@ bool BannerShown(const QImage& shot) {
     return dark > kWidth / 2;
 }
 
-// The class's notices over the console: a hand raised shows a banner over the header and a
-// toast in the corner; the settings button under the banner and the roll call's settings
-// under the toast still take their clicks.
+// The class's notices over the console: a hand raised shows a toast in the corner and no
+// banner over the header; the settings button and the roll call's settings still take their
+// clicks.
 TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
     const std::unique_ptr<Child> demo = startDemo();
     ASSERT_TRUE(demo);
@@ -44,14 +44,15 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
 
     // The first hand: the demo's students raise theirs within a minute of joining.
     const auto toastShown = [](const QImage& shot) { return CornerToast(shot).width() > 100; };
-    const QImage banner = driver().waitUntil(BannerShown, 3 * kPatienceMs);
-    ASSERT_FALSE(banner.isNull()) << "no banner for a raised hand";
-    expectSnapshotRegions(banner, "console-xvfb-notices-banner", {kSteadyMenu});
+    const QImage notice = driver().waitUntil(toastShown, 3 * kPatienceMs);
+    ASSERT_FALSE(notice.isNull()) << "no notice for a raised hand";
+    EXPECT_FALSE(BannerShown(notice)) << "a banner over the header";
+    expectSnapshotRegions(notice, "console-xvfb-notices-banner", {kSteadyMenu});
     ASSERT_TRUE(driver().click(kSettingsButton));
     const auto options = waitForItem(BundleImage("menu_options.png"), {});
-    ASSERT_TRUE(options) << "the settings button under the banner took no click";
+    ASSERT_TRUE(options) << "the settings button took no click";
     const QImage menu = driver().grab();
-    EXPECT_TRUE(toastShown(menu)) << "the corner toast of the same hand";
+    EXPECT_FALSE(BannerShown(menu)) << "a banner over the header";
     expectSnapshotRegions(menu, "console-xvfb-notices-settings-menu", {kSteadyMenu});
     ASSERT_TRUE(driver().click({kWidth / 2, kHeight / 2}));  // closes the menu
     ASSERT_FALSE(driver()
@@ -78,8 +79,8 @@ TEST_F(ConsoleXvfbMenu, NoticesOverTheConsoleLetTheControlsUnderThemWork) {
 }
 
 // The wall under the same notices: a long press on a student opens the wall's edit bar, whose
-// Done sits at the far end, where the corner toast shows; with a raised hand's banner over the
-// header and its toast over Done, Done still closes the bar.
+// Done sits at the far end; a raised hand's notice, in the menu column's foot and not across
+// the header, leaves Done clear, and Done closes the bar.
 TEST_F(ConsoleXvfbMenu, TheWallsEditBarWorksUnderTheNotices) {
     const std::unique_ptr<Child> demo = startDemo();
     ASSERT_TRUE(demo);
@@ -94,11 +95,10 @@ TEST_F(ConsoleXvfbMenu, TheWallsEditBarWorksUnderTheNotices) {
     const auto done = waitForItem(BundleImage("cancel.png"), bar);
     ASSERT_TRUE(done) << "no Done on the edit bar";
 
-    const auto noticesOverDone = [&](const QImage& shot) {
-        return BannerShown(shot) && CornerToast(shot).width() > 100;
-    };
-    const QImage covered = driver().waitUntil(noticesOverDone, 3 * kPatienceMs);
-    ASSERT_FALSE(covered.isNull()) << "no banner and toast while the edit bar shows";
+    const auto noticeShown = [&](const QImage& shot) { return CornerToast(shot).width() > 100; };
+    const QImage covered = driver().waitUntil(noticeShown, 3 * kPatienceMs);
+    ASSERT_FALSE(covered.isNull()) << "no notice while the edit bar shows";
+    EXPECT_FALSE(BannerShown(covered)) << "a banner over the header";
     EXPECT_FALSE(CornerToast(covered).contains(*done)) << "the toast covers the bar's Done";
     expectSnapshotRegions(covered, "console-xvfb-notices-wall", {kSteadyMenu});
     ASSERT_TRUE(driver().click(*done));

@@ -9,10 +9,12 @@
 
 #include "App/AppDelegate.h"
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/LocalNotice.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Core/ToolTip.h"
 #include "Platform/UIKit/Core/WindowSize.h"
 #include "View/MainView/MainViewController.h"
 #include "tests/support/ClassroomUITest.h"
@@ -92,6 +94,12 @@ TEST_F(MainViewControllerTest, HeaderMenuContentAndParkedMessagePanelStandWhereT
     std::vector<NSInteger> tags;
     for (auto* b : console.headerButtons()) tags.push_back(b->tag());
     EXPECT_EQ(tags, (std::vector<NSInteger>{0, 1, 2, 3, 4})) << "no cloud box, no website";
+    std::vector<std::string> tips;
+    for (auto* b : console.headerButtons()) tips.push_back(uik::toolTip(b));
+    EXPECT_EQ(tips, (std::vector<std::string>{"Silence the class", "Release the class",
+                                              "Let students join without asking", "Messages",
+                                              "Settings"}))
+        << "the pictures say what they do under the pointer";
     const CGRect settings = frameInWindow(console.headerButtons().back());
     EXPECT_EQ(settings, (CGRect{{944, 25}, {40, 40}}));
     ASSERT_NE(console.messageButton(), nullptr);
@@ -177,6 +185,65 @@ TEST_F(MainViewControllerTest, CornerToastsCoverNoControl) {
         if (size.width == 1366) snapshot("console-corner-toast", window());
         toast->dismissWithAnimation(false);
     }
+}
+
+// The class's notices (a student's message, a raised hand) show where the corner toasts do,
+// never across the header and its Back buttons; a hand's own toast is not shown twice.
+TEST_F(MainViewControllerTest, NoticesShowInTheCornerAndLeaveTheHeaderClear) {
+    auto host = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), host.get());
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    host->view()->addSubview(console.view());
+    EventMessageView* toast = EventMessageView::shareInstance();
+    for (const char* text : {"Anna: Which page?", "Anna raised a hand."}) {
+        SCOPED_TRACE(text);
+        oc::scheduleLocalNotice(text);
+        advance(1 + EventMessageView::kSlideSeconds);
+        runUntilIdle();
+        EXPECT_EQ(findByIdentifier("uik.notificationBanner"), nullptr);
+        ASSERT_TRUE(toast->isShown());
+        EXPECT_EQ(toast->message(), text);
+        const CGRect shown = frameInWindow(toast);
+        EXPECT_TRUE(CGRectContainsRect(frameInWindow(console.leftMenu()), shown));
+        for (BaseButton* button : console.headerButtons())
+            EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(button), shown));
+    }
+    // The hand's toast keeps its own time: the same text arriving as a notice a second later
+    // does not start it again.
+    toast->showMessageWithType("Bert raised a hand.", EventMessageCornerToast);
+    advance(EventMessageView::kSlideSeconds);
+    oc::scheduleLocalNotice("Bert raised a hand.");
+    advance(EventMessageView::kShownSeconds + 0.5);
+    runUntilIdle();
+    EXPECT_FALSE(toast->isShown()) << "the same text showed again";
+    toast->dismissWithAnimation(false);
+}
+
+// A screen presented over the console (the cloud box's) shows the class's notices over it, in
+// the middle of its top bar, clear of its Back at the left and its account at the right.
+TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveItsTopBarsEndsClear) {
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    uik::setRootViewController(window(), &console);
+    auto screen = fnd::make<UIViewController>();
+    console.presentViewControllerAnimatedCompletion(screen.get(), false, nullptr);
+    runUntilIdle();
+    oc::scheduleLocalNotice("Anna raised a hand.");
+    advance(1 + EventMessageView::kSlideSeconds);
+    runUntilIdle();
+    EventMessageView* toast = EventMessageView::shareInstance();
+    ASSERT_TRUE(toast->isShown());
+    EXPECT_EQ(toast->superview(), screen->view());
+    const CGRect shown = frameInWindow(toast);
+    const CGFloat width = window()->bounds().size.width;
+    EXPECT_GE(shown.origin.x, width * 0.3);
+    EXPECT_LE(CGRectGetMaxX(shown), width * 0.7);
+    EXPECT_GE(shown.origin.y, 0);
+    EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
+    toast->dismissWithAnimation(false);
+    console.dismissViewControllerAnimatedCompletion(false, nullptr);
+    runUntilIdle();
 }
 
 TEST_F(MainViewControllerTest, FeatureSwitchesDropMenuEntriesViewTypesAndHeaderButtons) {

@@ -298,6 +298,8 @@ TEST_F(SettingsAboutManualTest, TheAboutBoxShowsTheBundleVersion) {
         << "the description shows whole";
     EXPECT_TRUE(about->bDismissWhenTouch());
     expectSnapshot("about-box");
+    tap(buttonTitled("Close"));
+    EXPECT_FALSE(isVisible(about.get())) << "Close closes the box";
 }
 
 // The bundle's manual names every entry of the function menu and every header button, says
@@ -349,6 +351,8 @@ TEST_F(SettingsAboutManualTest, TheManualShowsALocalisedPageAndNothingForABroken
     manual->show();
     runUntilIdle();
     expectSnapshot("manual-localised", manual.get());
+    tap(buttonTitled("Close"));
+    EXPECT_FALSE(isVisible(manual.get())) << "Close closes the manual";
 
     const fs::path broken = fs::path(fnd::AppPaths::documents()) / "langs" / "broken";
     fs::create_directories(broken / "manual");

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cmath>
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Platform/Foundation/Device.h"
@@ -380,25 +381,44 @@ TEST_F(MessageViewTest, ALongTextGrowsTheFieldAndACounterShowsWhatIsLeftNearTheL
         std::string text;
         int lines;
         std::string left;  // empty: no counter
+        bool scrolls;      // longer than the field shows
     };
     const std::string words = "The quick brown fox jumps over the lazy dog. ";
     std::string han;  // 330 characters of three bytes: 11 more fit in 1023 bytes
     for (int k = 0; k < 330; ++k) han += "\xE6\x96\x87";
-    for (const Case& c : {Case{"two lines", words + words, 2, ""},
-                          Case{"long: the field stops growing", std::string(300, 'a'), 4, ""},
-                          Case{"three-byte characters", han, 4, "11 left"},
-                          Case{"near the limit", std::string(400, 'a'), 4, "47 left"},
-                          Case{"at the limit", std::string(447, 'a'), 4, "0 left"}}) {
+    for (const Case& c : {Case{"two lines", words + words, 2, "", false},
+                          Case{"four lines", words + words + words + words, 4, "", false},
+                          Case{"long: the field stops growing", std::string(300, 'a'), 4, "", true},
+                          Case{"three-byte characters", han, 4, "11 left", true},
+                          Case{"near the limit", std::string(400, 'a'), 4, "47 left", true},
+                          Case{"at the limit", std::string(447, 'a'), 4, "0 left", true}}) {
         SCOPED_TRACE(c.name);
         p.inputView()->setText(c.text);
-        EXPECT_EQ(height(p.inputView()), oneLine + (c.lines - 1) * line);
+        // Grown by the lines as laid out, which stand a fraction further apart than the
+        // font's line height.
+        EXPECT_NEAR(height(p.inputView()), oneLine + (c.lines - 1) * line, 4);
+        UITextView* field = p.inputView()->inputTextView();
+        const CGFloat content = field->contentSize().height, shown = height(field);
+        const UIEdgeInsets inset = field->textContainerInset();
+        if (!c.scrolls) {
+            EXPECT_LE(content, shown) << "the whole text, its top line whole";
+            EXPECT_EQ(field->contentOffset().y, 0);
+        } else {
+            // Scrolled to its end, the first line shown starts at the field's top.
+            EXPECT_EQ(field->contentOffset().y, content - shown);
+            const CGFloat laidOut = (content - inset.top - inset.bottom) /
+                                    std::round((content - inset.top - inset.bottom) / line);
+            const CGFloat intoLine = std::fmod(field->contentOffset().y - inset.top, laidOut);
+            EXPECT_TRUE(intoLine < 0.5 || laidOut - intoLine < 0.5) << intoLine;
+        }
         EXPECT_EQ(p.leftLabel()->isHidden(), c.left.empty());
         if (!c.left.empty()) {
             EXPECT_EQ(p.leftLabel()->text(), c.left);
             EXPECT_TRUE(CGRectContainsRect(p.sendView()->bounds(), p.leftLabel()->frame()))
                 << "inside the send area";
         }
-        EXPECT_GE(height(p.sendView()->superview()) - height(p.sendView()), listHeight - 3 * line)
+        EXPECT_GE(height(p.sendView()->superview()) - height(p.sendView()),
+                  listHeight - 3 * line - 1)
             << "the talk keeps its room";
     }
     expectSnapshot("message-input-at-limit", p.sendView());

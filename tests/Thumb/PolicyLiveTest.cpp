@@ -84,7 +84,7 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     ASSERT_TRUE(waitUntil([&] {
         return member(0)->arrApplications().size() == 3 && member(1)->arrApplications().size() == 2;
     }));
-    EXPECT_EQ(row(1)->openApplicationsLabel()->text(), "Running (2): notes,Paint");
+    EXPECT_EQ(row(1)->openApplicationsLabel()->text(), "Running (2): notes, Paint");
     live().group(1).ReportApplication(kForegroundCode, 202);
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() != nullptr; }));
     EXPECT_EQ(member(1)->currentApp()->name(), "Paint");

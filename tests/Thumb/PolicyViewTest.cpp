@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "View/Thumb/PolicyView/PolicyManageAppCell.h"
 #include "View/Thumb/PolicyView/PolicyRunningAppsViewCell.h"
@@ -101,9 +102,15 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     EXPECT_EQ(row(2)->policyTypeLabel()->text(), "Black list");
     EXPECT_EQ(row(0)->policyTypeLabel()->text(), "Open");
     EXPECT_EQ(first->openApplicationsLabel()->text(),
-              "Running (3): Notes,Calculator,Paint <b>&amp;</b>");
+              "Running (3): Notes, Calculator, Paint <b>&amp;</b>");
     EXPECT_FALSE(first->currentAppLabel()->isHidden());
     EXPECT_EQ(first->currentAppLabel()->text(), "In front: Calculator");
+    UIFont* captionFont = first->currentAppLabel()->font();
+    EXPECT_LE(StringSize::sizeForStringWithFontFontSize(
+                  "In front: Calculator", fnd::Ref<UIFont>(captionFont), captionFont->pointSize())
+                  .width,
+              first->currentAppLabel()->bounds().size.width)
+        << "the caption fits on one line";
     EXPECT_NE(first->currentAppImage()->image(), nullptr);
     // Not logged in: offline head, no application, no foreground caption.
     PolicyThumbView* absent = row(8);
@@ -115,7 +122,7 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
 
     // Entries without a name are left out, their commas not.
     member(3)->setArrApplications({app(1, ""), app(2, "Maps"), app(3, ""), app(4, "Mail")});
-    EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "Running (4): ,Maps,Mail");
+    EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "Running (4): , Maps, Mail");
     member(3)->setArrApplications({});
     EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "");
 
@@ -254,7 +261,10 @@ TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneA
     tap(cell);
     ASSERT_TRUE(manager->showsOptions());
     EXPECT_EQ(manager->currentApp(), late.get());
-    EXPECT_EQ(manager->optionBackButton()->titleForState(UIControlStateNormal), "Calculator");
+    EXPECT_EQ(manager->optionBackButton()->titleForState(UIControlStateNormal),
+              "\u2039 Calculator");
+    EXPECT_EQ(manager->optionBackButton()->imageForState(UIControlStateNormal), nullptr)
+        << "no picture of another screen's key";
     EXPECT_TRUE(manager->listScrollView()->isHidden());
     snapshot("policy-manager-options", manager);
     tap(manager->optionButton(PolicyManageView::kAddToBlackList));

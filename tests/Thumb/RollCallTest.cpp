@@ -281,10 +281,15 @@ TEST_F(RollCallTest, TheRollCallStopsWhenTheLastUnansweredStudentLogsOut) {
 }
 
 // The settings show their way back: the Back on the panel's bar, Escape or a mouse drag to the
-// right each slide the panel out.
+// right each slide the panel out. A drag or a swipe that starts on a row leaves its setting as
+// it was.
 TEST_F(RollCallTest, TheSettingsPanelClosesByItsBackEscapeOrAMouseDrag) {
     startClass(1);
     listArea(5);
+    const auto nameRow = [&] {
+        const CGRect row = frameInWindow(rollCall()->settingView()->switchList()->viewAtIndex(0));
+        return CGPoint{CGRectGetMidX(row), CGRectGetMidY(row)};
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"back", [&] { tap(rollCall()->settingHolder()->backButton()); }},
         {"escape", [&] { pressEscape(); }},
@@ -293,6 +298,20 @@ TEST_F(RollCallTest, TheSettingsPanelClosesByItsBackEscapeOrAMouseDrag) {
              const CGRect label = frameInWindow(rollCall()->settingView()->teacherNameLabel());
              const CGPoint from{CGRectGetMidX(label), CGRectGetMidY(label)};
              mouseDrag(from, {from.x + 100, from.y});
+         }},
+        {"mouse drag from a row",
+         [&] {
+             const CGPoint from = nameRow();
+             mouseDrag(from, {from.x + 100, from.y});
+         }},
+        {"swipe from a row, after resting on it",
+         [&] {
+             const CGPoint from = nameRow();
+             auto script = touches();
+             script.down(1, from).wait(0.3);
+             for (int step = 1; step <= 6; ++step)
+                 script.move(1, {from.x + 25 * step, from.y}).wait(0.02);
+             script.up(1).run();
          }},
     };
     for (const auto& [name, close] : ways) {
@@ -304,6 +323,7 @@ TEST_F(RollCallTest, TheSettingsPanelClosesByItsBackEscapeOrAMouseDrag) {
         advance(RegisterView::kSlideSeconds);
         runUntilIdle();
         EXPECT_EQ(rollCall()->settingView(), nullptr);
+        EXPECT_EQ(classroom().registerParam()->mask(), 7u) << "a row changed on the way";
     }
 }
 

@@ -404,6 +404,14 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     EXPECT_EQ(review->thumbnailView()->superview(), review);
 
     review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kThumbnailMain));
+    runUntilIdle();
+    {
+        // The question keeps clear of the dialog's edges.
+        const CGRect dialog = frameInWindow(review->exitTipView());
+        const CGRect text = frameInWindow(review->exitTipView()->view()->subviews().front().get());
+        EXPECT_GE(text.origin.x - dialog.origin.x, 20);
+        EXPECT_GE(CGRectGetMaxX(dialog) - CGRectGetMaxX(text), 20);
+    }
     review->cPopupViewClickedItemAtIndex(review->exitTipView(), WBFrameCommentView::kExitCancel);
     EXPECT_EQ(review->superview(), view.get());
     review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kThumbnailMain));

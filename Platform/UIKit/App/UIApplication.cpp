@@ -99,7 +99,11 @@ void UIApplication::fire(fnd::Ref<UILocalNotification> n) {
         setApplicationIconBadgeNumber(n->applicationIconBadgeNumber());
     if (m_state == UIApplicationStateActive && m_delegate)
         m_delegate->applicationDidReceiveLocalNotification(this, n.get());
-    if (!n->alertBody().empty()) showBanner(n->alertBody());
+    if (n->alertBody().empty()) return;
+    if (m_bannerPresenter)
+        m_bannerPresenter(n->alertBody());
+    else
+        showBanner(n->alertBody());
 }
 
 void UIApplication::showBanner(const std::string& text) {
@@ -182,6 +186,7 @@ void UIApplication::resetForTesting() {
     m_badge = 0;
     m_notificationTypes = 0;
     m_scheduled.clear();
+    m_bannerPresenter = nullptr;
     m_tasks.clear();
     m_nextTask = 1;
     m_state = UIApplicationStateActive;

@@ -80,6 +80,11 @@ public:
     void cancelLocalNotification(UILocalNotification* n);
     void cancelAllLocalNotifications();
     std::vector<UILocalNotification*> scheduledLocalNotifications() const;
+    // Where a fired notification's text shows: the application's own place for notices, one
+    // that covers no control. None: a banner across the window's top for a few seconds.
+    void setBannerPresenter(std::function<void(const std::string&)> present) {
+        m_bannerPresenter = std::move(present);
+    }
 
     UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(
         std::function<void()> handler);
@@ -126,4 +131,5 @@ private:
     UIApplicationState m_state = UIApplicationStateActive;
     uint64_t m_generation = 0;   // outdates timers of an earlier reset
     fnd::Weak<UIView> m_banner;  // the one banner shown; a new one replaces it
+    std::function<void(const std::string&)> m_bannerPresenter;
 };

@@ -1,5 +1,7 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 
+#include <algorithm>
+
 #include "Platform/UIKit/Core/DisplayCycle_p.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
@@ -7,7 +9,15 @@
 
 namespace {
 UIWindow* g_keyWindow = nullptr;  // main thread only; cleared when it dies
+
+// The size the window's widget takes. Taking any other one, the widget's clamped resize would
+// come back as a nested resize in the middle of autoresizing from the old size.
+CGSize withinWidgetLimits(UIWindow* window, CGSize size) {
+    const QWidget* w = uik::detail::ViewAccess::widget(window);
+    return {std::clamp<CGFloat>(size.width, w->minimumWidth(), w->maximumWidth()),
+            std::clamp<CGFloat>(size.height, w->minimumHeight(), w->maximumHeight())};
 }
+}  // namespace
 
 UIWindow::~UIWindow() {
     uik::detail::unregisterWindow(this);
@@ -22,6 +32,8 @@ UIView* UIWindow::initWithFrame(CGRect frame) {
 }
 
 void UIWindow::setFrame(CGRect frame) {
+    frame = CGRectStandardize(frame);
+    frame.size = withinWidgetLimits(this, frame.size);
     UIView::setFrame(frame);
     uik::detail::ViewAccess::widget(this)->move(static_cast<int>(frame.origin.x),
                                                 static_cast<int>(frame.origin.y));
@@ -43,7 +55,8 @@ void uik::setWindowMinimumSize(UIWindow* window, CGSize size) {
 
 // The window is the screen: the screen takes the window's new size, and the window's subviews
 // autoresize and lay out as on a size change.
-void uik::detail::windowWidgetResized(UIWindow* window, CGSize size) {
+void uik::detail::windowWidgetResized(UIWindow* window, CGSize asked) {
+    const CGSize size = withinWidgetLimits(window, asked);
     const CGRect f = window->frame();
     if (f.size == size) return;  // our own resize coming back
     UIScreen::mainScreen()->setSize(size);

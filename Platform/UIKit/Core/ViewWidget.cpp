@@ -1,9 +1,11 @@
 // Painting a view: background, drawRect, sublayers, border; subviews paint as Qt children.
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -71,6 +73,27 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Only the window's widget sees the pointer: the tip is that of the innermost view under it
+// that has one.
+bool ViewWidget::event(QEvent* event) {
+    auto* window = dynamic_cast<UIWindow*>(m_view);
+    if (!window || event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const CGPoint p{static_cast<CGFloat>(help->pos().x()), static_cast<CGFloat>(help->pos().y())};
+    for (UIView* v = window->hitTestWithEvent(p, nullptr); v; v = v->superview()) {
+        const QString tip = ViewAccess::widget(v)->toolTip();
+        if (tip.isEmpty()) continue;
+        const CGRect r = v->convertRectToView(v->bounds(), nullptr);
+        QToolTip::showText(help->globalPos(), tip, this,
+                           QRect(static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
+                                 static_cast<int>(r.size.width), static_cast<int>(r.size.height)));
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 // A window's widget resized by the desktop: the window follows.

@@ -23,6 +23,8 @@ public:
     void acceptMouse();
 
 protected:
+    // A window's widget shows the tool tip of the view under the pointer (ToolTip.h).
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

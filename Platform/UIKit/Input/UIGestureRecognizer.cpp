@@ -94,7 +94,7 @@ bool UIGestureRecognizer::canRecognizeSimultaneouslyWith(UIGestureRecognizer* ot
 }
 
 CGPoint UIGestureRecognizer::locationInView(const UIView* v) const {
-    const CGPoint c = centroid(m_touches);
+    const CGPoint c = m_touches.empty() ? m_lifted : centroid(m_touches);
     return v ? v->convertPointFromView(c, nullptr) : c;
 }
 
@@ -112,10 +112,12 @@ void UIGestureRecognizer::touchesBegan(const UITouchList& touches) {
 void UIGestureRecognizer::touchesMoved(const UITouchList&) {}
 
 void UIGestureRecognizer::touchesEnded(const UITouchList& touches) {
+    m_lifted = centroid(m_touches);
     for (const auto& t : touches) std::erase(m_touches, t);
 }
 
 void UIGestureRecognizer::touchesCancelled(const UITouchList& touches) {
+    m_lifted = centroid(m_touches);
     for (const auto& t : touches) std::erase(m_touches, t);
     if (m_state == UIGestureRecognizerStateBegan || m_state == UIGestureRecognizerStateChanged) {
         setState(UIGestureRecognizerStateCancelled);

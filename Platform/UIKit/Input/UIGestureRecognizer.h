@@ -78,7 +78,8 @@ public:
     bool shouldReceiveTouch(UITouch* touch);
     bool canRecognizeSimultaneouslyWith(UIGestureRecognizer* other);
 
-    // The centroid of the touches being watched.
+    // The centroid of the touches being watched; once they all lifted, where they lifted (a
+    // tap's place).
     CGPoint locationInView(const UIView* v) const;
     CGPoint locationOfTouchInView(size_t index, const UIView* v) const;
     size_t numberOfTouches() const { return m_touches.size(); }
@@ -122,6 +123,7 @@ private:
     fnd::Weak<UIGestureRecognizer> m_required;
     std::vector<fnd::Weak<UIGestureRecognizer>> m_waiters;
     UITouchList m_touches;
+    CGPoint m_lifted{};         // the centroid as the last touches left, in window coordinates
     unsigned m_generation = 0;  // bumped by reset(); stale timers check it
 };
 

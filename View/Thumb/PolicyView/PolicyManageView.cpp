@@ -174,8 +174,6 @@ void PolicyManageView::extScrollViewDidSelectAtRowColumn(UIExtScrollView*, uint6
 void PolicyManageView::createOptionBackButton() {
     m_optionBackButton = BaseButton::button();
     m_optionBackButton->titleLabel()->setFont(UIFont::systemFontOfSize(kBackFontSize));
-    m_optionBackButton->setImageForState(policy_style::fittedImage("wb_btn_flipleft.png"),
-                                         UIControlStateNormal);
     m_optionBackButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     m_optionBackButton->setBackgroundImageForState(
         thumb::stretchable("button_style1_pressed.png", 12), UIControlStateHighlighted);
@@ -223,8 +221,8 @@ void PolicyManageView::showApplicationOptions(ApplicationData* application) {
     const std::string name = application ? application->name() : std::string();
     m_manageListNameLabel->setHidden(true);
     m_optionBackButton->setHidden(false);
-    m_optionBackButton->setTitleForState(name, UIControlStateNormal);
-    // Room for the picture before the name, too.
+    // The side panels' way back: an arrow before the name.
+    m_optionBackButton->setTitleForState("\u2039 " + name, UIControlStateNormal);
     const uik::MetricsDictionary metrics{
         {"width", thumb::barButtonWidth(m_optionBackButton.get(), kBackFontSize)}};
     m_optionBackConstraints = NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(

@@ -11,7 +11,7 @@ std::string PolicyThumbView::applicationsText(const std::vector<fnd::Ref<Applica
     for (size_t i = 0; i < apps.size(); ++i) {
         // An entry without a name is left out, but not its comma.
         if (!apps[i] || apps[i]->name().empty()) continue;
-        if (i > 0) text += ",";
+        if (i > 0) text += ", ";
         text += apps[i]->name();
     }
     return text;
@@ -57,8 +57,8 @@ void PolicyThumbView::layoutRow() {
     const bool tablet = thumb::isTablet();
     const uik::MetricsDictionary metrics{{"name", tablet ? 150.0 : 100.0},
                                          {"policy", tablet ? 100.0 : 60.0},
-                                         {"current", tablet ? 150.0 : 100.0},
-                                         {"before", tablet ? 30.0 : 10.0}};
+                                         {"current", tablet ? 180.0 : 100.0},
+                                         {"before", 10.0}};
     const auto views = UIK_VIEWS(m_headView, m_nameLabel, m_policyTypeLabel, m_currentAppLabel,
                                  m_currentAppImage, m_openApplicationsLabel);
     for (const char* format :

@@ -183,6 +183,18 @@ TEST_F(SampleApplicationTest, NewBannerReplacesTheShownOneAndLetsTouchesThrough)
     EXPECT_EQ(findByIdentifier("uik.notificationBanner"), nullptr);
 }
 
+// An application with its own place for notices shows the text there, and no banner.
+TEST_F(SampleApplicationTest, ABannerPresenterTakesTheTextInsteadOfTheBanner) {
+    UIApplication* app = UIApplication::sharedApplication();
+    std::vector<std::string> presented;
+    app->setBannerPresenter([&](const std::string& text) { presented.push_back(text); });
+    auto n = fnd::make<UILocalNotification>();
+    n->setAlertBody("Hugo raised a hand.");
+    app->presentLocalNotificationNow(n.get());
+    EXPECT_EQ(presented, (std::vector<std::string>{"Hugo raised a hand."}));
+    EXPECT_EQ(findByIdentifier("uik.notificationBanner"), nullptr);
+}
+
 TEST_F(SampleApplicationTest, StateChangesPostInThePlatformsOrder) {
     UIApplication* app = UIApplication::sharedApplication();
     auto delegate = fnd::make<AppDelegate>();
