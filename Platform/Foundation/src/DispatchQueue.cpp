@@ -45,6 +45,18 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
             if (t.joinable()) t.join();
     }
 
+    // The main queue's join may never run (its block dropped at exit, or no main loop): the
+    // last owner joins what is left, or lets go of its own thread, never ends one joinable.
+    ~Worker() {
+        for (std::thread& t : threads) {
+            if (!t.joinable()) continue;
+            if (t.get_id() == std::this_thread::get_id())
+                t.detach();
+            else
+                t.join();
+        }
+    }
+
     void push(fnd::Block b) {
         {
             std::lock_guard<std::mutex> guard(mutex);

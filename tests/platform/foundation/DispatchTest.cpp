@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -121,6 +123,33 @@ TEST_F(DispatchTest, QueueDroppedByItsOwnBlockFinishesCleanly) {
         });
     }
     EXPECT_TRUE(fnd::mainWait([&] { return done.load(); }, 5));
+}
+
+size_t threadCount() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// The main queue's join of such a thread is dropped when the main loop starts again (a new
+// test, or an exit): the queue's end then joins the thread itself instead of aborting.
+TEST_F(DispatchTest, QueueDroppedByItsOwnBlockEndsWhenTheMainQueueNeverJoinsIt) {
+    const size_t before = threadCount();
+    std::atomic<bool> done{false};
+    {
+        auto q = DispatchQueue::create("self-releasing, never joined");
+        fnd::Ref<DispatchQueue> keep = q;
+        q->async([keep, &done]() mutable {
+            keep.reset();
+            done = true;
+        });
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!done || threadCount() > before) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_EQ(threadCount(), before) << "the queue's thread never left";
+    fnd::MainLoop::initialize(&clock());  // drops the main queue's pending join
 }
 
 TEST_F(DispatchTest, GlobalQueueRunsBlocksAndReportsBackToMain) {
