@@ -60,13 +60,15 @@ fnd::Ref<T> MakeView() {
 
 SurveyStudentView* SurveyStudentView::shareInstance() {
     static std::mutex creation;
-    static fnd::Ref<SurveyStudentView> shared;
+    // Never destroyed: at exit its widget would go after the application, asking Qt for a font
+    // it no longer has.
+    static auto* shared = new fnd::Ref<SurveyStudentView>();
     const std::lock_guard<std::mutex> lock(creation);
-    if (!shared) {
-        shared = fnd::make<SurveyStudentView>();
-        shared->init();
+    if (!*shared) {
+        *shared = fnd::make<SurveyStudentView>();
+        (*shared)->init();
     }
-    return shared.get();
+    return shared->get();
 }
 
 SurveyStudentView* SurveyStudentView::init() {

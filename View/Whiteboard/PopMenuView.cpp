@@ -8,9 +8,11 @@
 
 namespace {
 
+// Never destroyed: at exit the view would go after the application, asking Qt for a font it
+// no longer has.
 fnd::Ref<UIView>& SharedParent() {
-    static fnd::Ref<UIView> parent;
-    return parent;
+    static auto* parent = new fnd::Ref<UIView>();
+    return *parent;
 }
 
 constexpr CGFloat kArrowDepth = 15;     // the arrow's base lies this far inside its side
