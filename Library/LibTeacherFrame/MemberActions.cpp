@@ -25,6 +25,8 @@ constexpr size_t kStateReportMax = 52;
 constexpr size_t kPolicyReportMin = 48;
 constexpr uint32_t kTeacherReplyLength = 865;
 
+bool HandIsUp(const tagMEMBERINFO& member) { return (member.nState & kHand) != 0; }
+
 uint32_t U32(std::span<const uint8_t> bytes, size_t at) {
     uint32_t value = 0;
     CByteReader reader(bytes);
@@ -92,13 +94,13 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
             Logout(item.address);
             break;
         case kActionMessage:
-            Message(item.address, data);
+            Message(item.address, data, item.timeMs);
             break;
         case kActionFirstAnnounce:
             SendLoginRequest(item.address);
             break;
         case kActionAnnounce:
-            StateReport(item.address, data);
+            StateReport(item.address, data, item.timeMs);
             break;
         default:
             break;
@@ -249,6 +251,7 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
     }
     member->nState = record.nState;
     member->bLoggedIn = 1;
+    m_hands.erase(source);
     member->platForm = record.platForm;
     member->deviceValues = record.deviceValues;
     member->loginValue = record.loginValue;
@@ -280,7 +283,18 @@ void MemberActions::SetHand(tagMEMBERINFO& member, bool up) {
     OnMemberStateChanged(member);
 }
 
-void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
+MemberActions::HandNews& MemberActions::NewsOf(const tagMEMBERINFO& member) {
+    return m_hands.try_emplace(member.ipAddress, HandNews{HandIsUp(member)}).first->second;
+}
+
+bool MemberActions::ReportMovesHand(const tagMEMBERINFO& member, bool reportUp, uint32_t nowMs) {
+    HandNews& news = NewsOf(member);
+    const bool changed = reportUp != news.lastReportUp;
+    news.lastReportUp = reportUp;
+    return changed || !news.messageSeen || nowMs - news.messageMs >= kStaleReportMs;
+}
+
+void MemberActions::Message(uint32_t source, std::span<const uint8_t> data, uint32_t nowMs) {
     if (data.empty()) return;
     tagMEMBERINFO* member = m_members.FindMemberByIp(source);
     if (member == nullptr) return;
@@ -310,6 +324,9 @@ void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
                 CByteWriter(value).WriteU32(static_cast<uint32_t>(result));
                 SendTeacherReply(source, 1, value, true);
             } else {
+                HandNews& news = NewsOf(*member);
+                news.messageSeen = true;
+                news.messageMs = nowMs;
                 SetHand(*member, (head.word & cmdword::kStop) == 0);
             }
             break;
@@ -356,7 +373,7 @@ void MemberActions::Message(uint32_t source, std::span<const uint8_t> data) {
     }
 }
 
-void MemberActions::StateReport(uint32_t source, std::span<const uint8_t> data) {
+void MemberActions::StateReport(uint32_t source, std::span<const uint8_t> data, uint32_t nowMs) {
     if (data.empty()) return;
     tagMEMBERINFO* member = m_members.FindMemberByIp(source);
     if (member == nullptr || !member->bLoggedIn) {
@@ -378,7 +395,8 @@ void MemberActions::StateReport(uint32_t source, std::span<const uint8_t> data) 
     const bool conditionWas = member->nState & kConditionBit;
     if (conditionNow && !conditionWas) m_services.RaiseEvent(kEvConditionOn, {});
     if (!conditionNow && conditionWas) m_services.RaiseEvent(kEvConditionOff, {});
-    SetHand(*member, w & kHand);
+    const bool handNews = ReportMovesHand(*member, w & kHand, nowMs);
+    if (handNews) SetHand(*member, w & kHand);
     if (data.size() >= kPolicyReportMin) {
         const bool differs = U32(report, 32) != member->appPolicySequence ||
                              U32(report, 36) != member->webPolicySequence ||
@@ -399,6 +417,7 @@ void MemberActions::StateReport(uint32_t source, std::span<const uint8_t> data) 
     constexpr uint64_t kFromReport = 0xFFFFFFFFull | 0x0FF0000000000000ull;
     constexpr uint64_t kKept = 0x00000FFF00000000ull | 0xF000000000000000ull;
     uint64_t merged = (w & kFromReport) | (r & kKept);
+    if (!handNews) merged = (merged & ~kHand) | (r & kHand);
     if (w & cmdword::kCarriesValue) merged |= w & cmdword::kValueBits;
     member->nState = merged;
     m_commands.SyncMemberState(*member);

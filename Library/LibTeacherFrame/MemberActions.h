@@ -125,8 +125,17 @@ public:
     static constexpr uint32_t kRivalSpanMs = 2000;
     static constexpr uint32_t kRivalSilenceMs = CGroupMember::kMemberTimeoutMs;
     static constexpr size_t kMaxRivalCandidates = 16;
+    // A student re-sends its last report every 0.6 to 2.4 s: for this long after a hand message
+    // a report that repeats the hand of the one before may predate the message.
+    static constexpr uint32_t kStaleReportMs = 3000;
 
 private:
+    // What the reports and messages of one logged-in member said of its hand.
+    struct HandNews {
+        bool lastReportUp = false;
+        bool messageSeen = false;
+        uint32_t messageMs = 0;
+    };
     struct RivalCandidate {
         uint32_t firstMs = 0;
         uint32_t lastMs = 0;
@@ -141,9 +150,14 @@ private:
 
     void Login(uint32_t source, std::span<const uint8_t> data);
     void Logout(uint32_t source);
-    void Message(uint32_t source, std::span<const uint8_t> data);
-    void StateReport(uint32_t source, std::span<const uint8_t> data);
+    void Message(uint32_t source, std::span<const uint8_t> data, uint32_t nowMs);
+    void StateReport(uint32_t source, std::span<const uint8_t> data, uint32_t nowMs);
     void SetHand(tagMEMBERINFO& member, bool up);
+    // Begun from the member's hand when nothing was heard since its login.
+    HandNews& NewsOf(const tagMEMBERINFO& member);
+    // Whether a report's hand is news: it changed since the member's last report, or it
+    // contradicts a hand message too old for the report to predate it.
+    bool ReportMovesHand(const tagMEMBERINFO& member, bool reportUp, uint32_t nowMs);
     void SendGreeting(uint32_t address);
     void SendLoginRequest(uint32_t address);
     void SendTeacherReply(uint32_t address, uint32_t subCommand, std::span<const uint8_t> values,
@@ -171,6 +185,7 @@ private:
     uint32_t m_rival = 0;
     std::vector<uint32_t> m_leftWhileYielding;  // addresses of logged-in members, one each
     uint64_t m_teacherAnnouncements = 0;
+    std::map<uint32_t, HandNews> m_hands;  // by address, logged-in members only
 };
 
 // Name fields compared as UTF-16 up to their terminator.

@@ -150,6 +150,7 @@ void MemberActions::OnMemberLogin(tagMEMBERINFO& member, bool relogin) {
 }
 
 void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {
+    m_hands.erase(member.ipAddress);
     if (member.nState & cmdword::kHandUp) {
         member.nState &= ~cmdword::kHandUp;
         RaiseMember(kEvHandDown, member);

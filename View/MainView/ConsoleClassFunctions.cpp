@@ -68,6 +68,11 @@ void ClassroomClassFunctions::whiteboardSwitch() {
     if (Classroom* c = m_classroom()) c->whiteboardSwitch();
 }
 
+uint64_t ClassroomClassFunctions::screenRequests() {
+    Classroom* c = m_classroom();
+    return c ? c->screenRequests() : 0;
+}
+
 // The source plugged into this class, never the process-wide one, which the console does not
 // start.
 int ClassroomClassFunctions::mirroringStatus() {

@@ -38,6 +38,8 @@ public:
 
     // The mirroring status of the screen source plugged into the class; -1 without one.
     virtual int mirroringStatus() = 0;
+    // How often the students asked for a whole picture of the broadcast screen so far.
+    virtual uint64_t screenRequests() = 0;
 };
 
 // Serves the console from the facade `classroom` returns at each call (none: nothing happens
@@ -63,6 +65,7 @@ public:
     bool rollCallRunning() override;
     void whiteboardSwitch() override;
     int mirroringStatus() override;
+    uint64_t screenRequests() override;
 
 private:
     std::function<Classroom*()> m_classroom;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Dispatch.h"
 
@@ -56,18 +57,41 @@ FunctionDispatcher::FunctionDispatcher(ConsoleClassFunctions& functions,
                                        FunctionDispatcherHost& host, bool checkMirroring)
     : m_functions(functions), m_host(host), m_checkMirroring(checkMirroring) {}
 
-void FunctionDispatcher::checkMirroringLater() {
-    // The source reports its connection a moment after the start: judged too early, every
-    // first broadcast would be warned about.
+// The source connects a moment after the start, later on a busy machine: a fixed wait warned
+// about broadcasts that were only slow. The students' own reports decide instead.
+void FunctionDispatcher::watchScreenReports() {
+    m_screenRequestsAtStart = m_functions.screenRequests();
+    checkScreenReportsLater(0);
+}
+
+void FunctionDispatcher::checkScreenReportsLater(double watchedSeconds) {
     std::weak_ptr<FunctionDispatcher*> alive = m_alive;
     const uint64_t generation = m_broadcastGeneration;
-    DispatchQueue::main().asyncAfter(kMirroringGraceSeconds, [alive, generation] {
+    DispatchQueue::main().asyncAfter(kScreenCheckSeconds, [alive, generation, watchedSeconds] {
         const auto self = alive.lock();
         if (!self || (*self)->m_broadcastGeneration != generation) return;
         FunctionDispatcher& d = **self;
-        if (d.m_functions.mirroringStatus() != ConsoleClassFunctions::kMirroringConnected)
+        if (d.m_functions.mirroringStatus() == ConsoleClassFunctions::kMirroringConnected) return;
+        const double watched = watchedSeconds + kScreenCheckSeconds;
+        if (d.studentsShowNoScreen(watched))
             d.m_host.showCornerToast(oc::localizedText("toast_select_airplay_mirror"));
+        else
+            d.checkScreenReportsLater(watched);
     });
+}
+
+// They keep asking for a whole picture, or none of a connected class has the broadcast
+// running long after the start.
+bool FunctionDispatcher::studentsShowNoScreen(double watchedSeconds) {
+    if (m_functions.screenRequests() - m_screenRequestsAtStart >= kUnansweredScreenRequests)
+        return true;
+    if (watchedSeconds < kSilentClassSeconds) return false;
+    const Members members = m_functions.members();
+    const bool connected = anyLoggedIn(members);
+    const bool running = std::any_of(members.begin(), members.end(), [](const auto& m) {
+        return m && m->bLoggedIn() && m->hasState(fncode::kBroadcast);
+    });
+    return connected && !running;
 }
 
 bool FunctionDispatcher::shouldMenuWillSelectedWithType(bool, int64_t type) {
@@ -114,7 +138,7 @@ bool FunctionDispatcher::start(int64_t type) {
             const Members list = targets(type);
             if (list.empty()) return false;
             m_functions.setMembersBroadcast(list, true);
-            if (m_checkMirroring) checkMirroringLater();
+            if (m_checkMirroring) watchScreenReports();
             return true;
         }
         case kDemo:

@@ -2,9 +2,10 @@
 // (students still submitting files are asked about first), then the decision, which picks the
 // target members, refuses when none is connected, or starts or stops the class function and
 // the view-type items that go with it. It also finishes what the demonstration chooser and the
-// confirmation alerts answer, and follows functions that stop by themselves. It keeps no state
-// but the pending check of the screen source; the console (FunctionDispatcherHost) owns the
-// menu, the view-type bar and the views.
+// confirmation alerts answer, and follows functions that stop by themselves. While a broadcast
+// runs without the screen source it watches what the students report and hints at the source
+// once they show they get no picture. It keeps no state but that watch; the console
+// (FunctionDispatcherHost) owns the menu, the view-type bar and the views.
 // Main thread only.
 #pragma once
 
@@ -70,8 +71,13 @@ public:
     enum AlertTag : int { kStopFileCollectAlert = 0, kLeaveSubmittingAlert = 1 };
     static constexpr int kOkButton = 1;
 
-    // How long a started broadcast gives the screen source to connect before the hint.
-    static constexpr double kMirroringGraceSeconds = 2;
+    // How often a broadcast without its screen source looks at the students' reports.
+    static constexpr double kScreenCheckSeconds = 1;
+    // Requests for a whole picture since the start by which the students show they have none:
+    // a viewer asks once when it joins, and the source honours one a second.
+    static constexpr uint64_t kUnansweredScreenRequests = 3;
+    // How long a connected class may go without any student reporting the broadcast running.
+    static constexpr double kSilentClassSeconds = 20;
 
     // `checkMirroring`: the system is recent enough for the mirroring hint on broadcasts.
     FunctionDispatcher(ConsoleClassFunctions& functions, FunctionDispatcherHost& host,
@@ -101,13 +107,17 @@ private:
     // The members a start goes to; empty (after the refusal) when none is connected.
     Members targets(int64_t type);
     void refuseNoStudent(const char* functionNameKey);
-    // Hints at the screen source once the broadcast ran kMirroringGraceSeconds without it.
-    void checkMirroringLater();
+    // Watches the broadcast just started until its source connects or the students show it
+    // does not reach them (then the hint).
+    void watchScreenReports();
+    void checkScreenReportsLater(double watchedSeconds);
+    bool studentsShowNoScreen(double watchedSeconds);
 
     ConsoleClassFunctions& m_functions;
     FunctionDispatcherHost& m_host;
     bool m_checkMirroring;
     // A start or end of the broadcast outdates a pending check; the token dies with this object.
     uint64_t m_broadcastGeneration = 0;
+    uint64_t m_screenRequestsAtStart = 0;
     std::shared_ptr<FunctionDispatcher*> m_alive = std::make_shared<FunctionDispatcher*>(this);
 };

@@ -88,13 +88,23 @@ TEST_F(ConsoleLiveClassTest, MenuEntriesStartAndStopTheirFunctionsOnTheStudents)
     ASSERT_TRUE(waitForMembers(3));
     ASSERT_TRUE(logInStudents(3));
 
-    // Broadcast: the screen source of this class is not mirroring, so the hint shows once
-    // the source had its chance.
+    // Broadcast: the screen source of this class is not mirroring; the students run the
+    // broadcast and say nothing else, so no hint, until they keep asking for a picture.
     press(FD::kBroadcast);
     EXPECT_EQ(console.selectedMenuType(), FD::kBroadcast);
     EXPECT_TRUE(studentsReport({0, 1, 2}, fncode::kBroadcast, true));
     EXPECT_TRUE(m_journal.Has("broadcast.run"));
-    advance(FD::kMirroringGraceSeconds);
+    EXPECT_TRUE(waitUntil([&] {
+        for (size_t k = 0; k < 3; ++k)
+            if (!member(k)->hasState(fncode::kBroadcast)) return false;
+        return true;
+    }));
+    advance(FD::kSilentClassSeconds);
+    EXPECT_EQ(toastText().find(oc::localizedText("toast_select_airplay_mirror")),
+              std::string::npos);
+    for (size_t k = 0; k < 3; ++k) live().group(k).RequestFullScreen();
+    EXPECT_TRUE(waitUntil([&] { return classroom().screenRequests() >= 3; }));
+    advance(FD::kScreenCheckSeconds);
     EXPECT_NE(toastText().find(oc::localizedText("toast_select_airplay_mirror")),
               std::string::npos);
     press(FD::kBroadcast);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/MainView/FunctionDispatcher.h"
@@ -53,6 +54,8 @@ public:
     bool rollCallRunning() override { return rollCallOut; }
     void whiteboardSwitch() override { m_j.push_back("whiteboard switch"); }
     int mirroringStatus() override { return status; }
+    uint64_t requests = 0;
+    uint64_t screenRequests() override { return requests; }
 
 private:
     void call(const char* what, const Members& m, bool on) {
@@ -326,48 +329,92 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FunctionDispatcherTable, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The screen source reports its connection a moment after the broadcast starts: the hint
-// comes only when the broadcast still runs without it after the grace time.
-TEST_F(FunctionDispatcherTest, TheMirroringHintWaitsForTheScreenSourceWhileTheBroadcastRuns) {
+// The screen source connects late on a busy machine, and students report on their own clock:
+// the hint comes when the students show they get no picture, never after a fixed wait.
+TEST_F(FunctionDispatcherTest, TheMirroringHintFollowsWhatTheStudentsReport) {
     enter(State::AllIn);
+    const auto report = [&](const char* name) { member[name]->setNState(fncode::kBroadcast); };
+    const auto allReport = [&] {
+        for (const char* n : {"A", "B", "C"}) report(n);
+    };
+    using Step = std::function<void(FunctionDispatcher&, int second)>;
     struct Case {
         const char* name;
-        std::function<void(FunctionDispatcher&)> meanwhile;
-        bool hint;
+        Step at;
+        int hintAt;  // the second the hint shows; 0: never
     };
     const Case cases[] = {
-        {"never connects", [](FunctionDispatcher&) {}, true},
-        {"connects in time",
-         [&](FunctionDispatcher&) {
-             functions.status = ConsoleClassFunctions::kMirroringConnected;
+        {"slow class reports late",
+         [&](FunctionDispatcher&, int s) {
+             if (s == 15) allReport();
          },
-         false},
+         0},
+        {"slow source",
+         [&](FunctionDispatcher&, int s) {
+             if (s == 3) report("B");
+             if (s == 8) functions.status = ConsoleClassFunctions::kMirroringConnected;
+         },
+         0},
+        {"one request as the viewers join",
+         [&](FunctionDispatcher&, int s) {
+             if (s == 2) {
+                 allReport();
+                 ++functions.requests;
+             }
+         },
+         0},
+        {"students keep asking for a picture",
+         [&](FunctionDispatcher&, int s) {
+             if (s == 2) allReport();
+             if (s >= 2 && s <= 4) ++functions.requests;
+         },
+         5},
+        {"nobody of a connected class runs it", [](FunctionDispatcher&, int) {},
+         static_cast<int>(FunctionDispatcher::kSilentClassSeconds)},
         {"stopped by the teacher",
-         [](FunctionDispatcher& d) { d.shouldMenuSelectedWithType(false, 0); }, false},
-        {"stopped by the core", [](FunctionDispatcher& d) { d.functionExecStop(0); }, false},
+         [&](FunctionDispatcher& d, int s) {
+             if (s == 1) d.shouldMenuSelectedWithType(false, 0);
+             ++functions.requests;
+         },
+         0},
+        {"stopped by the core",
+         [&](FunctionDispatcher& d, int s) {
+             if (s == 1) d.functionExecStop(0);
+             ++functions.requests;
+         },
+         0},
         {"another function started",
-         [](FunctionDispatcher& d) { d.shouldMenuSelectedWithType(true, 2); }, false},
+         [&](FunctionDispatcher& d, int s) {
+             if (s == 1) d.shouldMenuSelectedWithType(true, 2);
+             ++functions.requests;
+         },
+         0},
     };
+    const std::string hint = expand({kMirrorHint})[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         functions.status = -1;
+        for (auto& m : functions.all) m->setNState(0);
         journal.clear();
         FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/true);
         ASSERT_TRUE(dispatcher.shouldMenuSelectedWithType(true, 0));
-        advance(FunctionDispatcher::kMirroringGraceSeconds - 0.5);
-        c.meanwhile(dispatcher);
-        EXPECT_EQ(std::count(journal.begin(), journal.end(), expand({kMirrorHint})[0]), 0)
-            << "not at once";
-        advance(0.5);
-        EXPECT_EQ(std::count(journal.begin(), journal.end(), expand({kMirrorHint})[0]),
-                  c.hint ? 1 : 0);
+        int hintAt = 0;
+        for (int second = 0; second < 60; ++second) {
+            c.at(dispatcher, second);
+            advance(FunctionDispatcher::kScreenCheckSeconds);
+            if (hintAt == 0 && std::count(journal.begin(), journal.end(), hint) != 0)
+                hintAt = second + 1;
+        }
+        EXPECT_EQ(hintAt, c.hintAt);
+        EXPECT_LE(std::count(journal.begin(), journal.end(), hint), 1);
     }
     {
         FunctionDispatcher gone(functions, console, true);
         gone.shouldMenuSelectedWithType(true, 0);
     }
     journal.clear();
-    advance(FunctionDispatcher::kMirroringGraceSeconds);
+    functions.requests += 10;
+    advance(FunctionDispatcher::kSilentClassSeconds);
     EXPECT_TRUE(journal.empty()) << "a dispatcher that went checks nothing";
 }
 

@@ -151,6 +151,58 @@ TEST_F(MemberActionsTest, MessagesFromStudents) {
     EXPECT_EQ(services.events[0].payload[64], 'x');
 }
 
+// A student re-sends its last report on its own clock: one sent before the hand message but
+// after the hand changed carries the old hand and must not undo the message. Reports alone
+// still move the hand, and one that keeps contradicting it wins once it cannot be stale.
+TEST_F(MemberActionsTest, HandFollowsTheStudentNotItsStaleReports) {
+    enum Step { kReportDown, kReportUp, kMessageUp, kMessageDown };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Step, uint32_t>> steps;  // with the session clock in ms
+        std::vector<int> events;
+        bool upAtEnd;
+    } const cases[] = {
+        {"stale report behind the raise",
+         {{kReportDown, 0}, {kMessageUp, 1000}, {kReportDown, 1010}, {kReportUp, 1020}},
+         {kEvHandUp},
+         true},
+        {"stale report behind the lowering",
+         {{kReportUp, 0}, {kMessageDown, 1000}, {kReportUp, 1010}, {kReportDown, 1020}},
+         {kEvHandUp, kEvHandDown},
+         false},
+        {"reports alone",
+         {{kReportUp, 0}, {kReportUp, 1500}, {kReportDown, 3000}},
+         {kEvHandUp, kEvHandDown},
+         false},
+        {"lowering lost, reports keep saying down",
+         {{kReportDown, 0},
+          {kMessageUp, 1000},
+          {kReportDown, 2000},
+          {kReportDown, 1000 + MemberActions::kStaleReportMs}},
+         {kEvHandUp, kEvHandDown},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogIn(1, "Student 1");
+        services.Clear();
+        for (const auto& [step, ms] : c.steps) {
+            const bool up = step == kReportUp || step == kMessageUp;
+            const bool message = step == kMessageUp || step == kMessageDown;
+            const auto data = message ? Command(cmdword::kHandUp | (up ? 0 : cmdword::kStop))
+                                      : Report(up ? cmdword::kHandUp : 0);
+            actions.ProcessMemberAction(
+                Action(message ? kActionMessage : kActionAnnounce, Ip(1), data, ms));
+        }
+        std::vector<int> hands;
+        for (int id : services.EventIds())
+            if (id == kEvHandUp || id == kEvHandDown) hands.push_back(id);
+        EXPECT_EQ(hands, c.events);
+        EXPECT_EQ((members.FindMemberByIp(Ip(1))->nState & cmdword::kHandUp) != 0, c.upAtEnd);
+        actions.ProcessMemberAction(Action(kActionLogout, Ip(1)));
+    }
+}
+
 TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     LogIn(1, "Student 1");
     RegistrationEntry self;
