@@ -284,6 +284,24 @@ include([==[${CLASSROOM_ROOT}/cmake/SuiteTests.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# classroom_console_xvfb_test(<name> SNAPSHOTS <folder> SOURCES ...)
+# The real console with its demo class under Xvfb, driven through the shared fixture of
+# tests/MainView; labelled ui, its grabs under snapshots/<folder>.
+function(classroom_console_xvfb_test name)
+  cmake_parse_arguments(ARG "" "SNAPSHOTS" "SOURCES" ${ARGN})
+  add_executable(${name} ${CLASSROOM_ROOT}/tests/MainView/ConsoleXvfbFixture.cpp ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE window_driver sandbox GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CLASSROOM_ROOT})
+  target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS
+    CLASSROOM_CONSOLE_PATH="$<TARGET_FILE:classroom-teacher>"
+    CLASSROOM_DEMO_PATH="$<TARGET_FILE:classroom-demo>"
+    CLASSROOM_BUNDLE_DIR="${CMAKE_BINARY_DIR}/bundle" CLASSROOM_SOURCE_DIR="${CLASSROOM_ROOT}")
+  add_dependencies(${name} classroom-teacher classroom-demo)
+  classroom_test_program(${name})
+  classroom_add_suites(${name} LABEL ui CONSOLE_RUNS
+    ENVIRONMENT UIK_SNAPSHOT_DIR=${CMAKE_BINARY_DIR}/snapshots/${ARG_SNAPSHOTS})
+endfunction()
+
 # classroom_fuzzer(<name> SOURCES ... [LINKS ...] [SEEDS <folder>])
 # A libFuzzer target (LLVMFuzzerTestOneInput). Built where CLASSROOM_FUZZ is on (the CI build:
 # clang, address and undefined sanitizers); there it becomes a ctest entry labelled "fuzz" that

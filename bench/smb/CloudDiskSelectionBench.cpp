@@ -17,15 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibCloud/DataCenter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
-#include "Platform/UIKit/Controllers/UIViewController.h"
-#include "Platform/UIKit/Core/UIScreen.h"
-#include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
+#include "bench/smb/DiskBrowserBench.h"
 #include "bench/support/MainQueueProbe.h"
 #include "bench/support/OffscreenStart.h"
 #include "tests/support/SmbdEnvironment.h"
@@ -34,26 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using smbbench::median;
+using smbbench::smbclient;
 
-constexpr const char* kAccount = "t1";
-constexpr const char* kPassword = "bench-pw";
 constexpr double kPatience = 600;  // real seconds a listing may take
 constexpr double kFrameMs = 1000.0 / 60;
 
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int smbclient(const std::string& host, uint16_t port, const std::string& authFile,
-              const std::string& cmd) {
-    const std::string line = "smbclient //" + host + "/disk1 -p " + std::to_string(port) + " -A " +
-                             authFile + " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
-    return std::system(line.c_str());
 }
 
 bool idle(SMBFileBrowseMainView* browser) {
@@ -105,17 +90,9 @@ int main(int argc, char** argv) {
     if (runs <= 0 || sizes.empty()) return 1;
 
     smbtest::useClientConfigHome();
-    smbtest::SmbdServer server(
-        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
-    std::string why;
-    if (!server.start(&why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    fs::permissions(server.diskFolder(), fs::perms::all);
-    fnd::AppPaths::useTestRoot(server.root() + "/documents");
-    const std::string authFile = server.root() + "/auth";
-    std::ofstream(authFile) << "username = " << kAccount << "\npassword = " << kPassword << "\n";
+    smbtest::SmbdServer server(smbbench::diskLayout());
+    if (!smbbench::startDiskServer(server)) return 1;
+    const std::string authFile = smbbench::useDiskDocumentsAndAuthFile(server);
     for (int size : sizes) {
         const std::string folder = server.diskFolder() + "/many" + std::to_string(size);
         fs::create_directories(folder);
@@ -124,23 +101,8 @@ int main(int argc, char** argv) {
                 << std::string(i % 97, 'x');
     }
 
-    DataCenter& session = DataCenter::sharedInstance();
-    session.setRole(std::string("teacher"));
-    session.setAccountNamePassword(std::string(kAccount), std::string(kPassword));
-    session.setSambaServerIP(server.address() + ":" + std::to_string(server.port()));
-    session.setCloudDiskPath(std::string("disk1"));
-    session.setCloudDiskAccessStatus(1);
-    auto window = fnd::make<UIWindow>();
-    window->initWithFrame(UIScreen::mainScreen()->bounds());
-    auto root = fnd::make<UIViewController>();
-    root->init();
-    uik::setRootViewController(window.get(), root.get());
-    window->makeKeyAndVisible();
-    auto browser = fnd::make<SMBFileBrowseMainView>();
-    browser->init();
-    browser->setRootVC(root.get());
-    browser->setFrame(root->view()->bounds());
-    root->view()->addSubview(browser.get());
+    smbbench::DiskBrowserWindow shown(server.address() + ":" + std::to_string(server.port()));
+    const fnd::Ref<SMBFileBrowseMainView>& browser = shown.browser;
     if (!fnd::MainLoop::runUntil(
             [&] { return browser->fileItemArr().has_value() && idle(browser.get()); }, 60))
         return 1;
@@ -216,9 +178,5 @@ int main(int argc, char** argv) {
                 [&] { return idle(browser.get()) && browser->directoryArr().empty(); }, kPatience))
             return 1;
     }
-    root->view()->removeFromSuperview();
-    browser = nullptr;
-    fnd::MainLoop::runUntilIdle();
-    server.stop();
-    return 0;
+    return 0;  // the browser goes first, then the server
 }

@@ -15,18 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "Library/LibCloud/DataCenter.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/Graphics.h"
-#include "Platform/UIKit/Controllers/UIViewController.h"
-#include "Platform/UIKit/Core/UIScreen.h"
-#include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/CommonUtilsUI.h"
 #include "View/Cloud/SMBFileBrowseMainView.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
 #include "bench/smb/DelayRelay.h"
+#include "bench/smb/DiskBrowserBench.h"
 #include "bench/support/OffscreenStart.h"
 #include "tests/support/SmbdEnvironment.h"
 
@@ -34,31 +31,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using smbbench::median;
+using smbbench::smbclient;
 
-constexpr const char* kAccount = "t1";
-constexpr const char* kPassword = "bench-pw";
 constexpr double kPatience = 1200;  // real seconds one transfer may take
 
 double secondsSince(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 uintmax_t sizeOf(const std::string& path) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     return ec ? 0 : size;
-}
-
-int smbclient(const std::string& host, uint16_t port, const std::string& authFile,
-              const std::string& cmd) {
-    const std::string line = "smbclient //" + host + "/disk1 -p " + std::to_string(port) + " -A " +
-                             authFile + " -m SMB3 -c '" + cmd + "' >/dev/null 2>&1";
-    return std::system(line.c_str());
 }
 
 }  // namespace
@@ -73,20 +58,15 @@ int main(int argc, char** argv) {
     if (mb == 0 || runs <= 0 || roundTripMs < 0) return 1;
 
     smbtest::useClientConfigHome();
-    smbtest::SmbdServer server(
-        smbtest::SmbdLayout{.users = {{kAccount, kPassword}}, .diskShare = "disk1"});
-    std::string why;
-    if (!server.start(&why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    fs::permissions(server.diskFolder(), fs::perms::all);
+    smbtest::SmbdServer server(smbbench::diskLayout());
+    if (!smbbench::startDiskServer(server)) return 1;
     // Both clients go to host:port: the server itself, or the relay in front of it.
     std::string host = server.address();
     uint16_t port = server.port();
     smbbench::DelayRelay relay(server.address(), server.port(),
                                std::chrono::microseconds(static_cast<int64_t>(roundTripMs * 500)));
     if (roundTripMs > 0) {
+        std::string why;
         if (!relay.start(&why)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 1;
@@ -95,9 +75,7 @@ int main(int argc, char** argv) {
         port = relay.port();
     }
     std::printf("round trip added: %.2f ms\n", roundTripMs);
-    fnd::AppPaths::useTestRoot(server.root() + "/documents");
-    const std::string authFile = server.root() + "/auth";
-    std::ofstream(authFile) << "username = " << kAccount << "\npassword = " << kPassword << "\n";
+    const std::string authFile = smbbench::useDiskDocumentsAndAuthFile(server);
 
     const size_t bytes = mb * 1024 * 1024;
     const std::string remoteBig = server.diskFolder() + "/big.bin";
@@ -112,26 +90,11 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     fs::copy_file(remoteBig, work + "/up.bin");
 
-    DataCenter& session = DataCenter::sharedInstance();
-    session.setRole(std::string("teacher"));
-    session.setAccountNamePassword(std::string(kAccount), std::string(kPassword));
-    session.setSambaServerIP(host + ":" + std::to_string(port));
-    session.setCloudDiskPath(std::string("disk1"));
-    session.setCloudDiskAccessStatus(1);
-    auto window = fnd::make<UIWindow>();
-    window->initWithFrame(UIScreen::mainScreen()->bounds());
-    auto root = fnd::make<UIViewController>();
-    root->init();
-    uik::setRootViewController(window.get(), root.get());
-    window->makeKeyAndVisible();
-    auto browser = fnd::make<SMBFileBrowseMainView>();
-    browser->init();
-    browser->setRootVC(root.get());
-    browser->setFrame(root->view()->bounds());
-    root->view()->addSubview(browser.get());
+    smbbench::DiskBrowserWindow shown(host + ":" + std::to_string(port));
+    const fnd::Ref<SMBFileBrowseMainView>& browser = shown.browser;
     if (!fnd::MainLoop::runUntil([&] { return browser->fileItemArr().has_value(); }, 60)) return 1;
 
-    const std::string downloads = SMBFileMgrCenter::downloadFolder() + "/" + kAccount;
+    const std::string downloads = SMBFileMgrCenter::downloadFolder() + "/" + smbbench::kDiskAccount;
     std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(downloads);
@@ -213,10 +176,5 @@ int main(int argc, char** argv) {
         "without it smbclient gets %.1f MB/s (ours / that %.2f) and puts %.1f MB/s (%.2f)\n",
         clientStart, getBare, getBare > 0 ? getOurs / getBare : 0, putBare,
         putBare > 0 ? putOurs / putBare : 0);
-    root->view()->removeFromSuperview();
-    browser = nullptr;
-    fnd::MainLoop::runUntilIdle();
-    relay.stop();
-    server.stop();
-    return 0;
+    return 0;  // the browser goes first, then the relay and the server
 }

@@ -135,6 +135,15 @@ protected:
         return fnd::Ref<UITextField>(cell->field(0));
     }
 
+    // The paper's essay popup opened from its marker, with `text` typed in it.
+    QuizPaperPopupEssay* TypeInTheEssayPopup(const std::string& text) {
+        advance(1);
+        frame->quizPaperView()->markers()->tap(answerlist_test::kEssayRow);
+        QuizPaperPopupEssay* popup = frame->quizPaperView()->essayPopup();
+        if (popup) popup->contentText()->setText(text);
+        return popup;
+    }
+
     fnd::Ref<UIViewController> host;
     fnd::Ref<AnswerSheetFrameView> frame;
 };
@@ -461,10 +470,7 @@ TEST_F(AnswerSheetFrame, ASecondPaperAfterASubmitIsAnsweredOnThePaper) {
     EXPECT_FALSE(Bytes(frame->quizAnswersFile()).empty());
     EXPECT_EQ(frame->quizPaperView()->markers()->lookAt(answerlist_test::kChoiceRow)->title, "B");
 
-    advance(1);
-    frame->quizPaperView()->markers()->tap(answerlist_test::kEssayRow);
-    ASSERT_TRUE(frame->quizPaperView()->essayPopup());
-    frame->quizPaperView()->essayPopup()->contentText()->setText("second essay");
+    ASSERT_TRUE(TypeInTheEssayPopup("second essay"));
     frame->quizPaperView()->clickedEssayPopupButtonWith(1);
     EXPECT_EQ(AnswerAt(answerlist_test::kEssayRow)->ToEssayAnswer()->GetAnswer(), "second essay");
 
@@ -529,15 +535,8 @@ TEST_F(AnswerSheetFrame, AForcedSubmitSendsOnlyADrawingStillOnScreen) {
         Send(kStart);
         ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Drawing"));
         const size_t sentBefore = SentQuestions().size();
-        frame->listView()->onHandWrittingImageClickedAtWithAns(answerlist_test::kHandwritingRow,
-                                                               "");
-        ASSERT_TRUE(Shows(frame->handwritingView()));
-        UIView* canvas = frame->handwritingView()->canvas();
-        window()->layoutIfNeeded();
-        advance(1);
-        drag(canvas->convertPointToView({100, 100}, nullptr),
-             canvas->convertPointToView({400, 300}, nullptr));
-        runUntilIdle();
+        DrawOnTheCanvas();
+        if (HasFatalFailure()) return;
         if (cancelled) frame->onHandWrittingCancel();
 
         Send(kSubmitCommand);
@@ -571,11 +570,8 @@ TEST_F(AnswerSheetFrame, NothingOpenSurvivesTheTeacherMovingOn) {
                 ASSERT_TRUE(blank && blank->isFirstResponder());
             }
             if (open == kEssayPopup) {
-                advance(1);
-                frame->quizPaperView()->markers()->tap(answerlist_test::kEssayRow);
-                ASSERT_TRUE(frame->quizPaperView()->essayPopup());
-                frame->quizPaperView()->essayPopup()->contentText()->setText("old essay");
-                popup = fnd::Ref<CPopupView>(frame->quizPaperView()->essayPopup());
+                popup = fnd::Ref<CPopupView>(TypeInTheEssayPopup("old essay"));
+                ASSERT_TRUE(popup);
             }
             const size_t sentBefore = SentQuestions().size();
 

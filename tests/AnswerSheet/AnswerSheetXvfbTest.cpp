@@ -6,20 +6,21 @@
 // the host's output, or grabs repeated until the screen shows what is awaited.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
 #include "tests/support/ChildStop.h"
+#include "tests/support/SpawnProgram.h"
 #include "tests/support/WindowDriver.h"
 
 namespace {
@@ -61,21 +62,8 @@ public:
                 env.push_back(std::string(name) + "=" + value);
         std::vector<std::string> args{CLASSROOM_ANSWERSHEET_HOST, folder};
         args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = test_support::SpawnProgram(std::move(args), std::move(env),
+                                           {{fds[1], 1}, {fds[1], 2}, {in[0], 0}}, {fds[0], in[1]});
         close(fds[1]);
         close(in[0]);
         m_input = in[1];
@@ -109,19 +97,48 @@ std::string SnapshotPath(const std::string& name) {
     return folder + "/" + name + ".png";
 }
 
-TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("answersheet-host-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Host host(display.Name(), folder);
-    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected());
-    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+// Each case's host in a home folder of its own on a private X display, with a driver on the
+// display that reads the host's output while it waits; the folder goes with the case.
+class AnswerSheetWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    }
+    void TearDown() override {
+        driver.reset();
+        host.reset();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    // The host with `options` in a folder named after `name`, once it has shown.
+    ::testing::AssertionResult Start(const std::string& name,
+                                     const std::vector<std::string>& options = {}) {
+        folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        host.emplace(display.Name(), folder, options);
+        if (!host->output.waitFor("shown", 1, kPatienceMs))
+            return ::testing::AssertionFailure() << host->output.log();
+        driver.emplace(display.Name());
+        if (!driver->connected())
+            return ::testing::AssertionFailure() << "no driver on the display";
+        driver->setIdle([this](int ms) { host->output.readFor(ms); });
+        return ::testing::AssertionSuccess();
+    }
+    // A command to the harness, and the frame's state it leads to for the given time.
+    bool Step(const std::string& command, int state, size_t time = 1) {
+        return host->tell(command) &&
+               host->output.waitFor("state " + std::to_string(state), time, kPatienceMs);
+    }
 
-    const QImage shown = driver.waitUntil(
+    mediatest::XvfbDisplay display{kWidth, kHeight};
+    std::string folder;
+    std::optional<Host> host;
+    std::optional<WindowDriver> driver;
+};
+
+TEST_F(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
+    ASSERT_TRUE(Start("answersheet-host"));
+
+    const QImage shown = driver->waitUntil(
         [](const QImage& shot) {
             return shot.pixel(kWidth / 2, 5) == kTopBarGrey &&
                    WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), QRect(0, 60, 1024, 600))
@@ -132,14 +149,13 @@ TEST(AnswerSheetWindow, TheShellAndTheListTakeAClickInARealWindow) {
     ASSERT_TRUE(shown.save(QString::fromStdString(SnapshotPath("answersheet-window"))));
 
     const QRect letter(kLetterB.x() - 30, kLetterB.y() - 30, 60, 60);
-    ASSERT_TRUE(driver.click(kLetterB));
-    const QImage chosen = driver.waitForChange(shown, letter, kPatienceMs);
+    ASSERT_TRUE(driver->click(kLetterB));
+    const QImage chosen = driver->waitForChange(shown, letter, kPatienceMs);
     ASSERT_FALSE(chosen.isNull()) << "the letter did not change when chosen";
     ASSERT_TRUE(chosen.save(QString::fromStdString(SnapshotPath("answersheet-window-chosen"))));
-    const QImage still = driver.waitUntil(
+    const QImage still = driver->waitUntil(
         [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
     EXPECT_FALSE(still.isNull()) << "the answers file was never written";
-    std::filesystem::remove_all(folder);
 }
 
 // The host's "NAME X Y W H" line.
@@ -156,21 +172,12 @@ QRect Place(const std::string& log, const std::string& name) {
 // The host draws its pages as wide as the paper, so markers stand unzoomed 40 points in and
 // 120 apart from 40 down; a choice alert opens under its 30-high marker with its letters 4 in
 // and 68 apart.
-TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("answersheet-paper-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Host host(display.Name(), folder, {"--paper"});
-    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    const QRect paper = Place(host.output.log(), "paper");
-    ASSERT_GT(paper.width(), 200) << host.output.log();
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected());
-    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+TEST_F(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
+    ASSERT_TRUE(Start("answersheet-paper", {"--paper"}));
+    const QRect paper = Place(host->output.log(), "paper");
+    ASSERT_GT(paper.width(), 200) << host->output.log();
 
-    const QImage shown = driver.waitUntil(
+    const QImage shown = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), paper, 2).height() >
                        paper.height() / 2 &&
@@ -184,48 +191,38 @@ TEST(AnswerSheetWindow, TheQuizPaperBesideTheListTakesAnAnswerInARealWindow) {
 
     const QPoint marker = paper.topLeft() + QPoint(40 + 30, 40 + 15);
     const QRect alert(paper.x() + 40, paper.y() + 70, 4 * 68 + 4, 72);
-    ASSERT_TRUE(driver.click(marker));
-    const QImage opened = driver.waitForChange(shown, alert, kPatienceMs);
+    ASSERT_TRUE(driver->click(marker));
+    const QImage opened = driver->waitForChange(shown, alert, kPatienceMs);
     ASSERT_FALSE(opened.isNull()) << "no choice alert opened under the marker";
     ASSERT_TRUE(
         opened.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-alert"))));
 
-    ASSERT_TRUE(driver.click(alert.topLeft() + QPoint(4 + 68 + 32, 4 + 32)));
-    const QImage stored = driver.waitUntil(
+    ASSERT_TRUE(driver->click(alert.topLeft() + QPoint(4 + 68 + 32, 4 + 32)));
+    const QImage stored = driver->waitUntil(
         [&](const QImage&) { return std::filesystem::exists(folder + "/answers"); }, kPatienceMs);
     EXPECT_FALSE(stored.isNull()) << "the list never stored the paper's answer";
     const QRect markerArea(paper.x() + 40, paper.y() + 40, 60, 30);
-    const QImage marked = driver.waitForChange(opened, markerArea, kPatienceMs);
+    const QImage marked = driver->waitForChange(opened, markerArea, kPatienceMs);
     EXPECT_FALSE(marked.isNull()) << "the marker never showed the letter";
     if (!marked.isNull())
         marked.save(QString::fromStdString(SnapshotPath("answersheet-window-paper-answered")));
-    std::filesystem::remove_all(folder);
 }
 
-TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string folder = std::filesystem::temp_directory_path() /
-                               ("answersheet-handwriting-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Host host(display.Name(), folder, {"--handwriting"});
-    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    const QRect canvas = Place(host.output.log(), "canvas");
-    const QRect camera = Place(host.output.log(), "camera");
-    ASSERT_EQ(canvas.size(), QSize(800, 600)) << host.output.log();
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected());
-    driver.setIdle([&](int ms) { host.output.readFor(ms); });
+TEST_F(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
+    ASSERT_TRUE(Start("answersheet-handwriting", {"--handwriting"}));
+    const QRect canvas = Place(host->output.log(), "canvas");
+    const QRect camera = Place(host->output.log(), "camera");
+    ASSERT_EQ(canvas.size(), QSize(800, 600)) << host->output.log();
 
-    const QImage blank = driver.waitUntil(
+    const QImage blank = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), canvas).width() >= 790;
         },
         kPatienceMs);
     ASSERT_FALSE(blank.isNull()) << "the white canvas never showed";
     ASSERT_TRUE(
-        driver.drag(canvas.topLeft() + QPoint(100, 150), canvas.topLeft() + QPoint(600, 400)));
-    const QImage drawn = driver.waitUntil(
+        driver->drag(canvas.topLeft() + QPoint(100, 150), canvas.topLeft() + QPoint(600, 400)));
+    const QImage drawn = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), canvas, 60).width() > 400;
         },
@@ -233,9 +230,9 @@ TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
     ASSERT_FALSE(drawn.isNull()) << "the dragged stroke never showed";
     ASSERT_TRUE(drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-handwriting"))));
 
-    ASSERT_TRUE(driver.click(camera.center()));
+    ASSERT_TRUE(driver->click(camera.center()));
     // The synthetic camera's test pattern: its yellow bar, as tall as the pattern's upper part.
-    const QImage preview = driver.waitUntil(
+    const QImage preview = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(235, 235, 16), canvas, 40).height() >
                    300;
@@ -243,7 +240,6 @@ TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
         kPatienceMs);
     ASSERT_FALSE(preview.isNull()) << "the camera's preview never replaced the canvas";
     ASSERT_TRUE(preview.save(QString::fromStdString(SnapshotPath("answersheet-window-camera"))));
-    std::filesystem::remove_all(folder);
 }
 
 // The frame through a whole quiz, the harness playing the teacher on the host's commands: the
@@ -251,45 +247,31 @@ TEST(AnswerSheetWindow, TheHandwritingViewDrawsAndShowsTheCameraInARealWindow) {
 // the result list shows. Then a second quiz is answered and submitted, and a third paper comes
 // on a page without a stop: its answer, chosen on the paper, reaches the teacher with both
 // earlier ones. The frame's shell stands below a 20-point status bar.
-TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("answersheet-quiz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Host host(display.Name(), folder, {"--quiz"});
-    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected());
-    driver.setIdle([&](int ms) { host.output.readFor(ms); });
-    // A command to the harness, and the frame's state it leads to for the given time.
-    const auto step = [&](const std::string& command, int state, size_t time = 1) {
-        return host.tell(command) &&
-               host.output.waitFor("state " + std::to_string(state), time, kPatienceMs);
-    };
+TEST_F(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
+    ASSERT_TRUE(Start("answersheet-quiz", {"--quiz"}));
     const auto showsTheList = [](const QImage& shot) {
         return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
                WindowDriver::boundsOfColour(shot, qRgb(255, 255, 255), QRect(0, 80, 1024, 600))
                        .height() > 300;
     };
 
-    ASSERT_TRUE(step("paper", 1)) << host.output.log();
+    ASSERT_TRUE(Step("paper", 1)) << host->output.log();
     const QPoint letterB = kLetterB + QPoint(0, kStatusBar);
     const QRect letterArea(letterB.x() - 30, letterB.y() - 30, 60, 60);
-    const QImage answering = driver.waitUntil(showsTheList, kPatienceMs);
+    const QImage answering = driver->waitUntil(showsTheList, kPatienceMs);
     ASSERT_FALSE(answering.isNull()) << "the answer list never showed";
-    ASSERT_TRUE(driver.click(letterB));
-    const QImage chosen = driver.waitForChange(answering, letterArea, kPatienceMs);
+    ASSERT_TRUE(driver->click(letterB));
+    const QImage chosen = driver->waitForChange(answering, letterArea, kPatienceMs);
     ASSERT_FALSE(chosen.isNull()) << "the letter did not change when chosen";
     ASSERT_TRUE(
         chosen.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-running"))));
 
-    ASSERT_TRUE(step("submit", 2)) << host.output.log();
-    ASSERT_TRUE(step("submitted", 3)) << host.output.log();
-    ASSERT_TRUE(step("result", 4)) << host.output.log();
+    ASSERT_TRUE(Step("submit", 2)) << host->output.log();
+    ASSERT_TRUE(Step("submitted", 3)) << host->output.log();
+    ASSERT_TRUE(Step("result", 4)) << host->output.log();
     // The result list: a score at the right of every row, under the top bar once the quiz's
     // start notice has gone from above it.
-    const QImage result = driver.waitUntil(
+    const QImage result = driver->waitUntil(
         [](const QImage& shot) {
             return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
                    WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), kScoreColumn, 60).height() >
@@ -301,31 +283,31 @@ TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
         result.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-result"))));
 
     // Closed, the shell leaves the window; the next paper starts a fresh quiz.
-    ASSERT_TRUE(step("stop", 5)) << host.output.log();
+    ASSERT_TRUE(Step("stop", 5)) << host->output.log();
     EXPECT_FALSE(driver
-                     .waitUntil(
+                     ->waitUntil(
                          [](const QImage& shot) {
                              return shot.pixel(kWidth / 2, 25) == qRgb(255, 255, 255);
                          },
                          kPatienceMs)
                      .isNull())
         << "the closed quiz stayed on screen";
-    ASSERT_TRUE(step("paper", 1, 2)) << host.output.log();
-    const QImage again = driver.waitUntil(showsTheList, kPatienceMs);
+    ASSERT_TRUE(Step("paper", 1, 2)) << host->output.log();
+    const QImage again = driver->waitUntil(showsTheList, kPatienceMs);
     ASSERT_FALSE(again.isNull()) << "the second quiz's list never showed";
     EXPECT_EQ(WindowDriver::differingPixels(again, answering, letterArea, 30), 0u)
         << "the second quiz starts with no answer chosen";
 
     // The second quiz answered and submitted; the teacher's next paper comes without a stop,
     // on a page, and a letter chosen on the paper reaches the teacher like the others.
-    ASSERT_TRUE(driver.click(letterB));
-    ASSERT_FALSE(driver.waitForChange(again, letterArea, kPatienceMs).isNull())
+    ASSERT_TRUE(driver->click(letterB));
+    ASSERT_FALSE(driver->waitForChange(again, letterArea, kPatienceMs).isNull())
         << "the second quiz's letter did not change when chosen";
-    ASSERT_TRUE(step("submit", 2, 2)) << host.output.log();
-    ASSERT_TRUE(step("next paper", 1, 3)) << host.output.log();
-    const QRect marker = Place(host.output.log(), "marker");
-    ASSERT_GT(marker.width(), 0) << host.output.log();
-    const QImage paper = driver.waitUntil(
+    ASSERT_TRUE(Step("submit", 2, 2)) << host->output.log();
+    ASSERT_TRUE(Step("next paper", 1, 3)) << host->output.log();
+    const QRect marker = Place(host->output.log(), "marker");
+    ASSERT_GT(marker.width(), 0) << host->output.log();
+    const QImage paper = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240),
                                                 QRect(0, marker.y(), marker.right() + 200, 400), 2)
@@ -336,49 +318,35 @@ TEST(AnswerSheetWindow, TheFrameRunsAWholeQuizInARealWindow) {
     ASSERT_TRUE(paper.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-next"))));
     // The choice alert opens under the marker, its letters 4 in and 68 apart.
     const QRect alert(marker.x(), marker.bottom() + 1, 4 * 68 + 4, 72);
-    ASSERT_TRUE(driver.click(marker.center()));
-    const QImage opened = driver.waitForChange(paper, alert, kPatienceMs);
+    ASSERT_TRUE(driver->click(marker.center()));
+    const QImage opened = driver->waitForChange(paper, alert, kPatienceMs);
     ASSERT_FALSE(opened.isNull()) << "no choice alert opened under the marker";
-    ASSERT_TRUE(driver.click(alert.topLeft() + QPoint(4 + 2 * 68 + 32, 4 + 32)));
-    const QImage marked = driver.waitForChange(opened, marker, kPatienceMs);
+    ASSERT_TRUE(driver->click(alert.topLeft() + QPoint(4 + 2 * 68 + 32, 4 + 32)));
+    const QImage marked = driver->waitForChange(opened, marker, kPatienceMs);
     ASSERT_FALSE(marked.isNull()) << "the marker never showed the letter";
     ASSERT_TRUE(
         marked.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-next-answered"))));
 
-    ASSERT_TRUE(host.tell("sent") && host.output.waitFor("sent ", 1, kPatienceMs))
-        << host.output.log();
-    const std::string log = host.output.log();
+    ASSERT_TRUE(host->tell("sent") && host->output.waitFor("sent ", 1, kPatienceMs))
+        << host->output.log();
+    const std::string log = host->output.log();
     const std::string sent =
         log.substr(log.find("sent "), log.find('\n', log.find("sent ")) - log.find("sent "));
     EXPECT_EQ(sent, "sent 0=B 0=B 0=C") << "every quiz's answer reaches the teacher";
-    std::filesystem::remove_all(folder);
 }
 
 // What the student has open when the teacher's next paper comes without a stop closes unsent:
 // a drawing leaves the screen to the new paper and its top bar, and a blank being typed in ends
 // without its text reaching the new paper's list or answers.
-TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("answersheet-moveon-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    Host host(display.Name(), folder, {"--quiz"});
-    ASSERT_TRUE(host.output.waitFor("shown", 1, kPatienceMs)) << host.output.log();
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected());
-    driver.setIdle([&](int ms) { host.output.readFor(ms); });
-    const auto step = [&](const std::string& command, int state, size_t time = 1) {
-        return host.tell(command) &&
-               host.output.waitFor("state " + std::to_string(state), time, kPatienceMs);
-    };
+TEST_F(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
+    ASSERT_TRUE(Start("answersheet-moveon", {"--quiz"}));
     const auto places = [&](size_t time) {
-        return host.tell("places") && host.output.waitFor("blank ", time, kPatienceMs);
+        return host->tell("places") && host->output.waitFor("blank ", time, kPatienceMs);
     };
     const auto answered = [&](size_t time) {
-        if (!host.tell("answered") || !host.output.waitFor("answered", time, kPatienceMs))
+        if (!host->tell("answered") || !host->output.waitFor("answered", time, kPatienceMs))
             return std::string("no answer from the host");
-        const std::string log = host.output.log();
+        const std::string log = host->output.log();
         const auto at = log.rfind("answered");
         return log.substr(at, log.find('\n', at) - at);
     };
@@ -388,17 +356,17 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
     const QPoint besideTheCanvas(1000, 400);
 
     // A drawing open on the first paper's list.
-    ASSERT_TRUE(step("paper", 1)) << host.output.log();
-    ASSERT_TRUE(places(1)) << host.output.log();
-    const QRect drawing = Place(host.output.log(), "drawing");
-    ASSERT_GT(drawing.width(), 0) << host.output.log();
-    ASSERT_TRUE(driver.click(drawing.center()));
-    const QImage canvas = driver.waitUntil(
+    ASSERT_TRUE(Step("paper", 1)) << host->output.log();
+    ASSERT_TRUE(places(1)) << host->output.log();
+    const QRect drawing = Place(host->output.log(), "drawing");
+    ASSERT_GT(drawing.width(), 0) << host->output.log();
+    ASSERT_TRUE(driver->click(drawing.center()));
+    const QImage canvas = driver->waitUntil(
         [&](const QImage& shot) { return shot.pixel(besideTheCanvas) == canvasSurround; },
         kPatienceMs);
     ASSERT_FALSE(canvas.isNull()) << "the handwriting view never opened";
-    ASSERT_TRUE(driver.drag(QPoint(300, 300), QPoint(700, 500)));
-    const QImage drawn = driver.waitUntil(
+    ASSERT_TRUE(driver->drag(QPoint(300, 300), QPoint(700, 500)));
+    const QImage drawn = driver->waitUntil(
         [&](const QImage& shot) {
             return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), content, 60).width() > 300;
         },
@@ -407,13 +375,13 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
     ASSERT_TRUE(
         drawn.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-drawing-open"))));
 
-    ASSERT_TRUE(step("next paper", 1, 2)) << host.output.log();
+    ASSERT_TRUE(Step("next paper", 1, 2)) << host->output.log();
     // The next paper's page shown whole, under the top bar once the start notice has gone.
     const auto showsThePaper = [&](const QImage& shot) {
         return shot.pixel(kWidth / 2, kStatusBar + 5) == kTopBarGrey &&
                WindowDriver::boundsOfColour(shot, qRgb(255, 255, 240), content, 2).height() > 300;
     };
-    const QImage nextPaper = driver.waitUntil(
+    const QImage nextPaper = driver->waitUntil(
         [&](const QImage& shot) {
             return shot.pixel(besideTheCanvas) != canvasSurround && showsThePaper(shot);
         },
@@ -424,33 +392,32 @@ TEST(AnswerSheetWindow, ADrawingAndABlankOpenAtTheNextPaperCloseUnsent) {
     EXPECT_EQ(answered(1), "answered");
 
     // A blank being typed in on the next paper's list when a third paper comes.
-    ASSERT_TRUE(places(2)) << host.output.log();
-    const QRect blank = Place(host.output.log(), "blank");
-    ASSERT_GT(blank.width(), 0) << host.output.log();
-    ASSERT_TRUE(driver.click(blank.center()));
-    ASSERT_TRUE(driver.typeText("old"));
+    ASSERT_TRUE(places(2)) << host->output.log();
+    const QRect blank = Place(host->output.log(), "blank");
+    ASSERT_GT(blank.width(), 0) << host->output.log();
+    ASSERT_TRUE(driver->click(blank.center()));
+    ASSERT_TRUE(driver->typeText("old"));
     // The width of the dark text in a blank.
     const auto typedWidth = [](const QImage& shot, QRect field) {
         return WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), field, 90).width();
     };
-    const QImage typed = driver.waitUntil(
+    const QImage typed = driver->waitUntil(
         [&](const QImage& shot) { return typedWidth(shot, blank) > 15; }, kPatienceMs);
     ASSERT_FALSE(typed.isNull()) << "the typed text never showed in the blank";
     ASSERT_TRUE(
         typed.save(QString::fromStdString(SnapshotPath("answersheet-window-quiz-blank-typing"))));
     EXPECT_EQ(answered(2), "answered 2") << "the typing is the second paper's answer";
 
-    ASSERT_TRUE(step("next paper", 1, 3)) << host.output.log();
-    ASSERT_TRUE(places(3)) << host.output.log();
-    const QRect nextBlank = Place(host.output.log(), "blank");
-    const QImage third = driver.waitUntil(
+    ASSERT_TRUE(Step("next paper", 1, 3)) << host->output.log();
+    ASSERT_TRUE(places(3)) << host->output.log();
+    const QRect nextBlank = Place(host->output.log(), "blank");
+    const QImage third = driver->waitUntil(
         [&](const QImage& shot) { return typedWidth(shot, nextBlank) == 0 && showsThePaper(shot); },
         kPatienceMs);
     ASSERT_FALSE(third.isNull()) << "the typed text stayed in the next paper's blank";
     ASSERT_TRUE(third.save(
         QString::fromStdString(SnapshotPath("answersheet-window-quiz-blank-next-paper"))));
     EXPECT_EQ(answered(3), "answered") << "the next paper starts unanswered";
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

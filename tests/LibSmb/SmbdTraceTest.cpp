@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,11 +12,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/ChildStop.h"
 #include "tests/support/SmbdEnvironment.h"
-
-extern char** environ;
+#include "tests/support/SpawnProgram.h"
 
 namespace smbtest {
 namespace {
@@ -69,31 +68,20 @@ TEST(SmbdTrace, AKilledRunLeavesNoAccountOrFolder) {
     int report[2], hold[2];
     ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
     ASSERT_EQ(::pipe2(hold, O_CLOEXEC), 0);
-    std::vector<std::string> args{CLASSROOM_SOURCE_DIR "/tools/netns",
-                                  std::filesystem::read_symlink("/proc/self/exe").string(),
-                                  "--gtest_filter=SmbdTrace.HoldsItsServerUntilKilled"};
-    std::vector<std::string> env{std::string(kReportVariable) + "=3"};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, hold[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 3);
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> env = test_support::CurrentEnvironment();
+    env.push_back(std::string(kReportVariable) + "=3");
+    const pid_t child =
+        test_support::SpawnProgram({CLASSROOM_SOURCE_DIR "/tools/netns",
+                                    std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=SmbdTrace.HoldsItsServerUntilKilled"},
+                                   std::move(env), {{hold[0], STDIN_FILENO}, {report[1], 3}});
     ::close(hold[0]);
     ::close(report[1]);
-    ASSERT_EQ(spawned, 0);
+    ASSERT_GT(child, 0);
 
     // A start that takes long on a loaded machine; the child goes whatever comes.
     std::istringstream line(readLine(report[0], 180));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(test_support::StopChild(child, SIGKILL, 0).reaped);
     ::close(report[0]);
     ::close(hold[1]);
     std::string account, root, home;

@@ -244,15 +244,9 @@ TEST_F(DrawFrameTest, WidthsAndColoursComeFromTheirPopups) {
 }
 
 TEST_F(DrawFrameTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
-    struct Case {
-        const char* name;
-        int button;
-        int type;
-    };
     Choose(Bar::kShape, frame->shapeList(), 26);
     Choose(Bar::kMore, frame->moreList(), 1);  // select: neither family
-    for (const Case& c : {Case{"pen", Bar::kDraw, 17}, Case{"eraser", Bar::kErase, 52},
-                          Case{"shape", Bar::kShape, 26}}) {
+    for (const wbtest::FamilyLastTool& c : wbtest::kFamilyLastTools) {
         SCOPED_TRACE(c.name);
         ToolButton(c.button)->sendActionsForControlEvents(UIControlEventTouchUpInside);
         ASSERT_TRUE(frame->popupForTag(c.button)->superview());

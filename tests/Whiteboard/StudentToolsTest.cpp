@@ -119,15 +119,9 @@ TEST_F(StudentToolsTest, ShapeEraserAndMoreItemsAndTheirMarks) {
 // As on the teacher's board: a family's button takes up the family's last tool at once, so the
 // touch that only closes its menu leaves the tool the bar shows ready for the next drag.
 TEST_F(StudentToolsTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
-    struct Case {
-        const char* name;
-        int button;
-        int type;
-    };
     Choose(Bar::kShape, frame->shapeList(), 26);
     Choose(Bar::kMore, frame->moreList(), 1);  // select: neither family
-    for (const Case& c : {Case{"pen", Bar::kDraw, 17}, Case{"eraser", Bar::kErase, 52},
-                          Case{"shape", Bar::kShape, 26}}) {
+    for (const wbtest::FamilyLastTool& c : wbtest::kFamilyLastTools) {
         SCOPED_TRACE(c.name);
         popMenuView* popup = Open(c.button);
         ASSERT_TRUE(popup->superview());

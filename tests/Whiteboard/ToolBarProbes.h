@@ -1,5 +1,6 @@
 // Probes of a drawing toolbar and its item lists shared by the frame suites: a tool's button,
-// its item and popup marks, an item's selection and the widths a width list offers.
+// its item and popup marks, an item's selection, the widths a width list offers and the tools
+// the families' buttons take up again.
 #pragma once
 
 #include <array>
@@ -40,5 +41,16 @@ inline std::array<int, 4> Widths(WidthSelectView* list) {
     list->getWidthArrayCount(w.data(), 4);
     return w;
 }
+
+// A tool family's button and the tool it takes up again: the pen's and the eraser's first
+// tools, and the shape a case chose before (item 26).
+struct FamilyLastTool {
+    const char* name;
+    int button;
+    int type;
+};
+inline constexpr FamilyLastTool kFamilyLastTools[] = {{"pen", wbDrawToolBar::kDraw, 17},
+                                                      {"eraser", wbDrawToolBar::kErase, 52},
+                                                      {"shape", wbDrawToolBar::kShape, 26}};
 
 }  // namespace wbtest

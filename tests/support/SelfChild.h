@@ -7,7 +7,6 @@
 #pragma once
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +15,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "tests/support/ChildStop.h"
-
-extern char** environ;
+#include "tests/support/SpawnProgram.h"
 
 namespace test_support {
 
@@ -39,8 +38,7 @@ public:
             return;
         }
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
+        for (const std::string& entry : CurrentEnvironment()) {
             if (entry.rfind("DISPLAY=", 0) && entry.rfind("QT_QPA_PLATFORM=", 0) &&
                 entry.rfind("CLASSROOM_BUNDLE=", 0))
                 env.push_back(entry);
@@ -49,19 +47,8 @@ public:
         env.push_back("CLASSROOM_BUNDLE=" + bundleDir);
         env.push_back("QT_QPA_PLATFORM=xcb");
         env.push_back(variable + "=" + std::to_string(fds[1]));
-        std::vector<std::string> args{std::string(self, size_t(length)),
-                                      "--gtest_filter=" + filter};
-        std::vector<char*> argv, envp;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = SpawnProgram({std::string(self, size_t(length)), "--gtest_filter=" + filter},
+                             std::move(env), {}, {fds[0]});
         ::close(fds[1]);
         if (m_pid > 0) {
             m_reports = fds[0];

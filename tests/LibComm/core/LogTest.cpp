@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -85,30 +86,39 @@ TEST_F(LogTest, EveryModuleTheLibrariesUsePrintsAndOthersAreRefused) {
     }
 }
 
-// Every module number written at a log call site of the libraries, views and application.
-TEST(LogModules, EveryCallSiteUsesAKnownModule) {
-    const std::regex site(
-        R"((?:kLogModule|kMediaLogModule|ORV_LOG\(\s*\w+|FileFunctionLineFormat\(\s*\w+|printLog\(\s*\w+)\s*[=,]\s*(\d+)\b)");
-    size_t sites = 0;
-    for (const char* folder : {"Library", "View", "App"}) {
-        const std::filesystem::path root = std::filesystem::path(CLASSROOM_SOURCE_DIR) / folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+// Calls visit(path, text) for every .cpp and .h file below the source tree's `folders`.
+template <class Visit>
+void ForEachSourceFile(std::initializer_list<const char*> folders, Visit visit) {
+    const std::filesystem::path source(CLASSROOM_SOURCE_DIR);
+    for (const char* folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
             const std::string ext = entry.path().extension().string();
             if (ext != ".cpp" && ext != ".h") continue;
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-            source_scan::forEachMatchAt(
-                text,
-                {"kLogModule", "kMediaLogModule", "ORV_LOG", "FileFunctionLineFormat", "printLog"},
-                site, [&](const std::smatch& match) {
-                    ++sites;
-                    const unsigned long module = std::stoul(match[1].str());
-                    EXPECT_TRUE(Log::isKnownModule(static_cast<unsigned>(module)))
-                        << entry.path() << ": module " << module;
-                });
+            visit(entry.path(), text);
         }
     }
+}
+
+// Every module number written at a log call site of the libraries, views and application.
+TEST(LogModules, EveryCallSiteUsesAKnownModule) {
+    const std::regex site(
+        R"((?:kLogModule|kMediaLogModule|ORV_LOG\(\s*\w+|FileFunctionLineFormat\(\s*\w+|printLog\(\s*\w+)\s*[=,]\s*(\d+)\b)");
+    size_t sites = 0;
+    ForEachSourceFile({"Library", "View", "App"}, [&](const std::filesystem::path& path,
+                                                      const std::string& text) {
+        source_scan::forEachMatchAt(
+            text,
+            {"kLogModule", "kMediaLogModule", "ORV_LOG", "FileFunctionLineFormat", "printLog"},
+            site, [&](const std::smatch& match) {
+                ++sites;
+                const unsigned long module = std::stoul(match[1].str());
+                EXPECT_TRUE(Log::isKnownModule(static_cast<unsigned>(module)))
+                    << path << ": module " << module;
+            });
+    });
     EXPECT_GT(sites, 20u) << "the call sites were not found";
 }
 
@@ -117,27 +127,20 @@ TEST(LogModules, EveryCallSiteUsesAKnownModule) {
 // call is outside ASCII.
 TEST(LogModules, EveryLogCallSiteWritesAsciiText) {
     size_t sites = 0;
-    for (const char* folder : {"Library", "Platform", "View", "App"}) {
-        const std::filesystem::path root = std::filesystem::path(CLASSROOM_SOURCE_DIR) / folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            std::ifstream in(entry.path());
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            for (const std::string_view opener : {"_LOG(", "diag("}) {
-                for (size_t at = text.find(opener); at != std::string::npos;
-                     at = text.find(opener, at + 1)) {
-                    ++sites;
-                    const std::string call = text.substr(at, text.find(';', at) - at);
-                    const bool ascii = std::all_of(call.begin(), call.end(), [](char c) {
-                        return static_cast<unsigned char>(c) < 0x80;
-                    });
-                    EXPECT_TRUE(ascii) << entry.path() << ": " << call;
-                }
+    ForEachSourceFile({"Library", "Platform", "View", "App"}, [&](const std::filesystem::path& path,
+                                                                  const std::string& text) {
+        for (const std::string_view opener : {"_LOG(", "diag("}) {
+            for (size_t at = text.find(opener); at != std::string::npos;
+                 at = text.find(opener, at + 1)) {
+                ++sites;
+                const std::string call = text.substr(at, text.find(';', at) - at);
+                const bool ascii = std::all_of(call.begin(), call.end(), [](char c) {
+                    return static_cast<unsigned char>(c) < 0x80;
+                });
+                EXPECT_TRUE(ascii) << path << ": " << call;
             }
         }
-    }
+    });
     EXPECT_GT(sites, 100u) << "the call sites were not found";
 }
 
@@ -147,33 +150,27 @@ TEST(LogModules, EveryLogCallSiteWritesAsciiText) {
 TEST(LogModules, NothingBelowTheApplicationWritesStandardOutputAroundTheLogger) {
     const std::regex raw(
         R"((?:\b(?:std::)?(?:printf|puts|putchar|vprintf)\s*\(|\bcout\b|\bstdout\b|\bSTDOUT_FILENO\b|\bLog::(?:printStr|printLine)\s*\(|\bwrite\s*\(\s*1\s*,))");
-    const std::filesystem::path source(CLASSROOM_SOURCE_DIR);
-    const std::filesystem::path logger = source / "Library/LibComm/Log.cpp";
+    const std::filesystem::path logger =
+        std::filesystem::path(CLASSROOM_SOURCE_DIR) / "Library/LibComm/Log.cpp";
     size_t loggerWrites = 0;
-    for (const char* folder : {"Library", "Platform", "View"}) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".cpp" && ext != ".h") continue;
-            const std::string path = entry.path().string();
-            if (path.find("/Gallery/") != std::string::npos ||
-                path.find("/testing/") != std::string::npos)
-                continue;
-            std::ifstream in(entry.path());
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-            source_scan::forEachMatchAt(
-                text,
-                {"printf", "puts", "putchar", "cout", "stdout", "STDOUT_FILENO", "Log::", "write"},
-                raw, [&](const std::smatch& match) {
-                    if (entry.path() == logger) {
-                        ++loggerWrites;
-                        return;
-                    }
-                    ADD_FAILURE() << entry.path() << ": " << match.str()
-                                  << " (log it with ORV_LOG and a level and module)";
-                });
-        }
-    }
+    ForEachSourceFile({"Library", "Platform", "View"}, [&](const std::filesystem::path& path,
+                                                           const std::string& text) {
+        const std::string name = path.string();
+        if (name.find("/Gallery/") != std::string::npos ||
+            name.find("/testing/") != std::string::npos)
+            return;
+        source_scan::forEachMatchAt(
+            text,
+            {"printf", "puts", "putchar", "cout", "stdout", "STDOUT_FILENO", "Log::", "write"}, raw,
+            [&](const std::smatch& match) {
+                if (path == logger) {
+                    ++loggerWrites;
+                    return;
+                }
+                ADD_FAILURE() << path << ": " << match.str()
+                              << " (log it with ORV_LOG and a level and module)";
+            });
+    });
     EXPECT_GT(loggerWrites, 2u) << "the pattern no longer finds the logger's own writes";
 }
 

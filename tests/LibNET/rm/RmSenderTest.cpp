@@ -110,6 +110,13 @@ protected:
         ASSERT_NE(engine.QueuePayload(data.data(), static_cast<uint16_t>(length), first, last, 0),
                   CRmSenderEngine::Queued::kFull);
     }
+    // `count` payloads of `length`, the engine stepped after each.
+    void QueueStepping(int count, size_t length) {
+        for (int i = 0; i < count; ++i) {
+            Queue(length);
+            engine.Step();
+        }
+    }
     // Steps until the next query has gone out; returns it.
     const Sent& NextQuery() {
         const size_t before = world.sent.size();
@@ -215,10 +222,7 @@ TEST_F(SenderTest, IdleGroupIsCompletedWithFlushPackets) {
 
 TEST_F(SenderTest, QueriesNameTheNewestGroupAndRoundsLastTwoSecondsUnmeasured) {
     Start(4, 1.0, 0, 1200, 0);
-    for (int i = 0; i < 4; ++i) {
-        Queue(10);
-        engine.Step();
-    }
+    QueueStepping(4, 10);
     const Sent& first = NextQuery();
     EXPECT_EQ(first.q.dwSessionId, 4242u);
     EXPECT_EQ(first.q.wRound, 1);
@@ -234,10 +238,7 @@ TEST_F(SenderTest, QueriesNameTheNewestGroupAndRoundsLastTwoSecondsUnmeasured) {
 // a receiver whose repairs were lost again is asked anew after twice that, not 2 s later.
 TEST_F(SenderTest, TheFirstMeasuredRoundTripEndsItsRound) {
     Start(16, 1.2, 0, 100, 0);
-    for (int i = 0; i < 16; ++i) {
-        Queue(100);
-        engine.Step();
-    }
+    QueueStepping(16, 100);
     const Sent first = NextQuery();
     world.now += 30;
     engine.OnLossReport(Report(4242, first.q.dwClock, first.q.wRound, {{0, 3}}), world.now);
@@ -249,10 +250,7 @@ TEST_F(SenderTest, TheFirstMeasuredRoundTripEndsItsRound) {
 
 TEST_F(SenderTest, RepairsServeTheWorstReceiverOncePerRound) {
     Start(16, 1.2, 0, 100, 0);
-    for (int i = 0; i < 16; ++i) {
-        Queue(100);
-        engine.Step();
-    }
+    QueueStepping(16, 100);
     const Sent query = NextQuery();
     const size_t before = world.sent.size();
     engine.OnLossReport(Report(4242, query.q.dwClock, query.q.wRound, {{0, 3}}), world.now);
@@ -278,10 +276,7 @@ TEST_F(SenderTest, RepairsServeTheWorstReceiverOncePerRound) {
 
 TEST_F(SenderTest, MalformedOrForeignReportsAreDropped) {
     Start(16, 1.2, 0, 100, 0);
-    for (int i = 0; i < 16; ++i) {
-        Queue(100);
-        engine.Step();
-    }
+    QueueStepping(16, 100);
     const Sent query = NextQuery();
     const uint16_t round = query.q.wRound;
     Bytes seventeen = Report(4242, 0, round, {{0, 1}, {0, 1}});
@@ -312,10 +307,7 @@ TEST_F(SenderTest, MalformedOrForeignReportsAreDropped) {
 // must not buy 476 groups x 255 repairs.
 TEST_F(SenderTest, ClaimsBeyondTheGroupSizeAreHeldToK) {
     Start(4, 1.0, 0, 100, 0);
-    for (int i = 0; i < 4; ++i) {
-        Queue(100);
-        engine.Step();
-    }
+    QueueStepping(4, 100);
     const Sent query = NextQuery();
     const size_t before = world.sent.size();
     engine.OnLossReport(Report(4242, query.q.dwClock, query.q.wRound, {{0, 255}}), world.now);
@@ -326,10 +318,7 @@ TEST_F(SenderTest, ClaimsBeyondTheGroupSizeAreHeldToK) {
 TEST_F(SenderTest, PacingSpacesPacketsAtTheConfiguredRate) {
     Start(16, 1.0, 0, 1000, 0, 1000);  // 1,000 kbit/s: a 1,013-byte packet takes 7.9 ms
     const double start = world.now;
-    for (int i = 0; i < 100; ++i) {
-        Queue(1000);
-        engine.Step();
-    }
+    QueueStepping(100, 1000);
     const double expected = 99 * 1013 * 8 * 1000.0 / (1000 * 1024);
     EXPECT_NEAR(world.sent.back().at - start, expected, 2.0);
 }
