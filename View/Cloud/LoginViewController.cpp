@@ -23,6 +23,7 @@ constexpr unsigned kScreensLogModule = 10;  // the cloud-box screens
 constexpr CGFloat kPanelHeight = 560;       // with the remember switch below the button
 constexpr CGFloat kPanelShareOfWidth = 0.5;
 constexpr CGFloat kLogoAboveBottom = 20;
+constexpr CGFloat kPanelAboveLogo = 10;
 constexpr CGFloat kVersionRightInset = 30;
 constexpr CGFloat kNoticeShareOfWidth = 0.6;
 constexpr CGFloat kNoticeShareOfHeight = 0.5;
@@ -78,18 +79,20 @@ void LoginViewController::viewDidLoad() {
     m_loginView->initWithFrame(CGRectZero);
     m_loginView->setDelegate(this);
     root->addSubview(m_loginView.get());
-    uik::makeConstraints(m_loginView.get(), [root](uik::ConstraintMaker& make) {
-        make.center().equalTo(root);
-        make.width().equalTo(root->widthAnchor()).multipliedBy(kPanelShareOfWidth);
-        make.height().equalTo(kPanelHeight);
-    });
-
     auto logo = fnd::make<UIImageView>();
     logo->setImage(CommonUtilsUI::getImgFromBundleWithName("icon_tessarin"));
     root->addSubview(logo.get());
     uik::makeConstraints(logo.get(), [root](uik::ConstraintMaker& make) {
         make.centerX().equalTo(root);
         make.bottom().equalTo(root).offset(-kLogoAboveBottom);
+    });
+    // In the middle, or higher in a low window, where the remember line would touch the logo.
+    uik::makeConstraints(m_loginView.get(), [root, &logo](uik::ConstraintMaker& make) {
+        make.centerX().equalTo(root);
+        make.centerY().equalTo(root).priority(UILayoutPriorityDefaultHigh);
+        make.bottom().lessThanOrEqualTo(logo->topAnchor()).offset(-kPanelAboveLogo);
+        make.width().equalTo(root->widthAnchor()).multipliedBy(kPanelShareOfWidth);
+        make.height().equalTo(kPanelHeight);
     });
 
     // The manual address button is made but given no place: nothing on screen leads to it.

@@ -149,9 +149,13 @@ void QZPickerView::calibrationOffset(double x) {
         if (auto* cell = dynamic_cast<PickerCell*>(m_contentViewArr[m_centerIndex].get()))
             cell->nameLbl()->setHidden(false);
     }
-    if (std::fabs(x) >= kSnapTolerance) {
-        const CGPoint now = m_scrollView->contentOffset();
-        m_scrollView->setContentOffsetAnimated(CGPointMake(now.x + x, now.y), true);
+    // Straight onto the centre cell's slot, not by the distance last measured: that one is
+    // stale where no cell is in reach (a list that shrank under the offset), and moving by it
+    // again at every end of the move never stopped. The move's own end only reports.
+    if (std::fabs(x) >= kSnapTolerance && !m_snapping) {
+        m_snapping = true;
+        scrollToIndex(m_centerIndex);
+        m_snapping = false;
         return;
     }
     reportCentre();

@@ -78,5 +78,6 @@ private:
     double m_contentMargin = 0;
     CGSize m_selfSize{};
     int64_t m_refreshInterval = 0;
+    bool m_snapping = false;  // within calibrationOffset's own move
     fnd::WeakProtocol<QZPickerViewProtocol> m_delegate;
 };

@@ -123,6 +123,25 @@ TEST_F(CloudLoginScreen, TheCentreBoxStaysUnderItsNameWhenTheWindowGrows) {
     }
 }
 
+// In the lowest window the panel rises clear of the logo at the foot, still inside the window.
+TEST_F(CloudLoginScreen, InTheLowestWindowThePanelStaysClearOfTheLogo) {
+    resizeWindow(CGSizeMake(1024, 640));
+    startBoxes(1);
+    startManager();
+    ASSERT_TRUE(announce(0));
+    advance(1.0);
+    const CGRect panel = frameInWindow(login().loginView());
+    EXPECT_GE(panel.origin.y, 0);
+    const UIImageView* logo = nullptr;
+    for (const auto& sub : login().view()->subviews()) {
+        auto* image = dynamic_cast<UIImageView*>(sub.get());
+        if (image && image->frame().size.height < login().view()->bounds().size.height)
+            logo = image;  // not the background, which fills the screen
+    }
+    ASSERT_TRUE(logo);
+    EXPECT_LT(CGRectGetMaxY(panel), CGRectGetMinY(frameInWindow(logo)));
+}
+
 TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNoPassword) {
     startBoxes(1);
     CloudBoxHttpState state = box(0).http->State();

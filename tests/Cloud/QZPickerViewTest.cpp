@@ -97,6 +97,17 @@ TEST_F(BoxPicker, ReleaseNearACellReportsWithoutMovingFartherScrollsBackThenRepo
     EXPECT_EQ(m_log->reported, (std::vector<int64_t>{1, 1})) << "from the snap and its end";
 }
 
+TEST_F(BoxPicker, ReleaseWhereTheShrunkListHasNoCellInReachRestsOnTheCentreCell) {
+    fill(5);
+    scrollTo(780);  // 20 points short of the last cell
+    ASSERT_EQ(m_picker->centerIndex(), 4);
+    fill(2);  // two boxes left, both far from the offset
+    m_picker->scrollViewDidEndDraggingWillDecelerate(m_picker->scrollView(), false);
+    EXPECT_EQ(m_picker->scrollView()->contentOffset().x, 0);
+    ASSERT_FALSE(m_log->reported.empty());
+    EXPECT_EQ(m_log->reported.back(), 0);
+}
+
 TEST_F(BoxPicker, OneCellSitsStillInTheCentreAndAnEmptyListClearsTheCells) {
     fill(1);
     EXPECT_FALSE(m_picker->scrollView()->isScrollEnabled());

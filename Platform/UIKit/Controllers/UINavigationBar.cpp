@@ -1,5 +1,7 @@
 #include "Platform/UIKit/Controllers/UINavigationBar.h"
 
+#include <vector>
+
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Controls/UIButton.h"
@@ -151,6 +153,23 @@ void UINavigationBar::layoutSubviews() {
         const CGSize s = m_titleView->frame().size;
         m_titleView->setFrame({{(b.size.width - s.width) / 2, (b.size.height - s.height) / 2}, s});
     }
+}
+
+UIView* UINavigationBar::hitTestWithEvent(CGPoint p, UIEvent* event) {
+    UIView* hit = UIView::hitTestWithEvent(p, event);
+    if (hit != this) return hit;
+    std::vector<UIView*> items{m_backButton.get()};
+    for (const auto& v : m_left) items.push_back(v.get());
+    for (const auto& v : m_right) items.push_back(v.get());
+    for (UIView* item : items) {
+        const CGRect f = item->frame();
+        if (item->superview() != this || p.x < f.origin.x || p.x >= CGRectGetMaxX(f)) continue;
+        // Its own answer at the same x, on its middle line.
+        const CGPoint inItem{p.x - f.origin.x + item->bounds().origin.x,
+                             CGRectGetMidY(item->bounds())};
+        if (UIView* taken = item->hitTestWithEvent(inItem, event)) return taken;
+    }
+    return hit;
 }
 
 void UINavigationBar::drawRect(CGRect) {

@@ -35,6 +35,9 @@ public:
 
     void layoutSubviews() override;
     void drawRect(CGRect dirty) override;
+    // A press above or below an item, still in the bar, is the item's: an item shorter than
+    // the bar would otherwise lose presses just off its picture.
+    UIView* hitTestWithEvent(CGPoint p, UIEvent* event) override;
 
 private:
     fnd::Ref<UIButton> buttonFor(UIBarButtonItem* item);

@@ -91,6 +91,37 @@ TEST_F(ControllerLifecycleTest, ChildFillsUnderATranslucentBarUnlessItsEdgesAreN
     EXPECT_EQ(frameInWindow(b->view()), CGRectMake(0, 64, 1024, 704));
 }
 
+// An item shorter than the bar, like a screen's own picture-and-title Back, and the bar's back
+// button take a press at the bar's top and foot edges above and below them.
+TEST_F(ControllerLifecycleTest, BarItemsTakePressesOverTheBarsWholeHeight) {
+    auto a = make("A");
+    auto b = make("B");
+    int pressed = 0;
+    auto custom = UIButton::buttonWithType(UIButtonTypeCustom);
+    custom->setFrame({{0, 0}, {100, 30}});
+    custom->addActionForControlEvents([&pressed](UIControl*) { ++pressed; },
+                                      UIControlEventTouchUpInside);
+    auto item = fnd::make<UIBarButtonItem>();
+    item->initWithCustomView(custom.get());
+    b->navigationItem()->setRightBarButtonItem(item.get());
+    auto nav = fnd::make<UINavigationController>();
+    nav->initWithRootViewController(a.get());
+    uik::setRootViewController(window(), nav.get());
+    nav->pushViewControllerAnimated(b.get(), false);
+    runUntilIdle();
+    const CGRect bar = frameInWindow(nav->navigationBar());
+    const CGRect right = frameInWindow(custom.get());
+    ASSERT_LT(right.size.height, bar.size.height);
+    for (const CGFloat y : {CGRectGetMinY(bar), CGRectGetMaxY(bar) - 1})
+        tapAt({CGRectGetMidX(right), y});
+    EXPECT_EQ(pressed, 2);
+
+    const CGRect back = frameInWindow(nav->navigationBar()->backButton());
+    ASSERT_LT(back.size.height, bar.size.height);
+    tapAt({CGRectGetMidX(back), CGRectGetMaxY(bar) - 1});
+    EXPECT_EQ(nav->topViewController(), a.get());
+}
+
 TEST_F(ControllerLifecycleTest, FormSheetKeepsThePresenterFullScreenHidesIt) {
     auto root = make("R");
     uik::setRootViewController(window(), root.get());
