@@ -243,6 +243,8 @@ TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveIts
     EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
     toast->dismissWithAnimation(false);
     console.dismissViewControllerAnimatedCompletion(false, nullptr);
+    // The console appeared, so it started the class: end it as the console's owner does.
+    m_classroom->stop();
     runUntilIdle();
 }
 
