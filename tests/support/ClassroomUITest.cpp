@@ -161,8 +161,8 @@ void ClassroomUITest::startClass(size_t students, const std::string& className, 
 void ClassroomUITest::stopClass() {
     if (!m_live) return;
     m_live.reset();
-    // A queue that ended on its own thread is joined by the main queue once that thread has
-    // left its loop: served until then, within the patience.
+    // A queue that ended on its own thread lets it go; it may still be leaving: served until
+    // then, within the patience.
     waitUntil([] { return threadsInOtherNamespaces().empty(); });
     const std::vector<int> left = threadsInOtherNamespaces();
     EXPECT_TRUE(left.empty()) << "threads left in the class's namespaces:\n"

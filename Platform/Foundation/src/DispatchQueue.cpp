@@ -28,32 +28,11 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
     std::deque<fnd::Block> blocks;
     bool stopping = false;
     std::vector<std::thread> threads;
-    bool joinFromMain = false;  // written and read by the one thread that stopped its queue
 
     void start(const DispatchQueue* owner, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             // Each thread shares the worker, which may outlive its queue by one last block.
-            threads.emplace_back([self = shared_from_this(), owner] {
-                self->runLoop(owner);
-                if (self->joinFromMain) fnd::detail::postToMain([self] { self->joinAll(); });
-            });
-        }
-    }
-
-    void joinAll() {
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
-    }
-
-    // The main queue's join may never run (its block dropped at exit, or no main loop): the
-    // last owner joins what is left, or lets go of its own thread, never ends one joinable.
-    ~Worker() {
-        for (std::thread& t : threads) {
-            if (!t.joinable()) continue;
-            if (t.get_id() == std::this_thread::get_id())
-                t.detach();
-            else
-                t.join();
+            threads.emplace_back([self = shared_from_this(), owner] { self->runLoop(owner); });
         }
     }
 
@@ -82,9 +61,7 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
         }
     }
 
-    // Runs what is queued, then ends the threads. A queue that ends on its own thread has that
-    // thread joined by the main queue once it has left its loop: no wait for the main queue,
-    // and no queue thread outlives its end.
+    // Runs what is queued, then ends the threads. From one of its own threads it detaches.
     void stopAndJoin() {
         {
             std::lock_guard<std::mutex> guard(mutex);
@@ -93,7 +70,7 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
         cv.notify_all();
         for (std::thread& t : threads) {
             if (t.get_id() == std::this_thread::get_id()) {
-                joinFromMain = true;
+                t.detach();
             } else {
                 t.join();
             }

@@ -132,8 +132,8 @@ size_t threadCount() {
     return n;
 }
 
-// The main queue's join of such a thread is dropped when the main loop starts again (a new
-// test, or an exit): the queue's end then joins the thread itself instead of aborting.
+// Such a thread ends by itself: nothing it leaves to the main queue is needed for it to go,
+// and a main loop started again (a new test, or an exit) drops nothing that aborts.
 TEST_F(DispatchTest, QueueDroppedByItsOwnBlockEndsWhenTheMainQueueNeverJoinsIt) {
     const size_t before = threadCount();
     std::atomic<bool> done{false};
