@@ -333,7 +333,12 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << demo->output.log();
     const QImage confirm = driver().waitForStill(kPatienceMs, middle);
     const QRect panel = panelOf(confirm);
-    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2) << "the confirmation is not at rest";
+    // What was taken for the panel, kept for a look when it was not the panel at rest.
+    if (std::abs(panel.width() - kAlertPanelWidth) > 2)
+        confirm.save(QString::fromStdString(SnapshotPath("console-xvfb-cloud-delete-unsettled")));
+    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2)
+        << "the confirmation is not at rest: " << panel.x() << "," << panel.y() << " "
+        << panel.width() << "x" << panel.height();
     ASSERT_TRUE(driver().click(QPoint(panel.right() - kAlertPanelWidth / 4, panel.bottom() - 22)));
     // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
     const auto amberAt = [](const QImage& shot, int row) {
