@@ -333,7 +333,12 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         << demo->output.log();
     const QImage confirm = driver().waitForStill(kPatienceMs, middle);
     const QRect panel = panelOf(confirm);
-    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2) << "the confirmation is not at rest";
+    // What was taken for the panel, kept for a look when it was not the panel at rest.
+    if (std::abs(panel.width() - kAlertPanelWidth) > 2)
+        confirm.save(QString::fromStdString(SnapshotPath("console-xvfb-cloud-delete-unsettled")));
+    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2)
+        << "the confirmation is not at rest: " << panel.x() << "," << panel.y() << " "
+        << panel.width() << "x" << panel.height();
     ASSERT_TRUE(driver().click(QPoint(panel.right() - kAlertPanelWidth / 4, panel.bottom() - 22)));
     // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
     const auto amberAt = [](const QImage& shot, int row) {
@@ -499,6 +504,32 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
                      .isNull())
         << "the console never came back";
     demo->stop();
+}
+
+// The delete confirmation's panel over the disk as the grabs show it: the top bar's blue and the
+// card's white under the dim, or the bar still bright while the layer slides up; a notice's
+// white text crossing the middle of the bar, the strip where the demo's notices pass.
+TEST(ConsoleXvfbAlertPanel, IsFoundUnderANoticeAndNotBeforeTheDimCoversTheTop) {
+    const struct {
+        const char* what;
+        QRgb bar;
+        bool found;
+    } cases[] = {{"dimmed", qRgb(64, 74, 133), true}, {"sliding", qRgb(107, 123, 221), false}};
+    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+    const QRect panel(kWidth / 2 - kAlertPanelWidth / 2, kHeight / 2 - 75, kAlertPanelWidth, 150);
+    for (const auto& c : cases) {
+        QImage shot(kWidth, kHeight, QImage::Format_RGB32);
+        shot.fill(qRgb(153, 153, 153));
+        const auto fill = [&](QRect area, QRgb colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) shot.setPixel(x, y, colour);
+        };
+        fill(QRect(0, 0, kWidth, 64), c.bar);
+        fill(panel, qRgb(247, 247, 247));
+        fill(QRect(kWidth / 2 - 100, 0, 200, 10), qRgb(0, 0, 0));
+        fill(QRect(kWidth / 2 - 90, 2, 180, 6), qRgb(255, 255, 255));
+        EXPECT_EQ(AlertPanel(shot, middle), c.found ? panel : QRect()) << c.what;
+    }
 }
 
 }  // namespace

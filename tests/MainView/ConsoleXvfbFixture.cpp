@@ -133,7 +133,9 @@ QRect CornerToast(const QImage& shot) {
 }
 
 QRect AlertPanel(const QImage& shot, QRect middle) {
-    if (qBlue(shot.pixel(kWidth / 2, 4)) > 150 || qGray(shot.pixel(kWidth / 2, kHeight - 4)) > 200)
+    // The dim at the top is looked for left of the middle two fifths, where notices pass over
+    // a presented screen's top bar: a notice's text sliding by there is as bright as no dim.
+    if (qBlue(shot.pixel(kWidth / 8, 4)) > 150 || qGray(shot.pixel(kWidth / 2, kHeight - 4)) > 200)
         return {};
     const QRect panel = WindowDriver::boundsOfColour(shot, qRgb(247, 247, 247), middle, 2);
     return panel.height() > 60 ? panel : QRect();

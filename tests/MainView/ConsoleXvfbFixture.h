@@ -97,7 +97,8 @@ QRect CornerToast(const QImage& shot);
 
 // An alert's panel at rest: 270 points wide, in the window's middle, drawn in a light gray
 // once its dim layer, which slides up with it, covers the window from top to foot (text on
-// white, not yet dimmed, has edges of that gray too); empty while none is up.
+// white, not yet dimmed, has edges of that gray too), a notice passing over the top bar or
+// not; empty while none is up.
 constexpr int kAlertPanelWidth = 270;
 QRect AlertPanel(const QImage& shot, QRect middle);
 
