@@ -157,7 +157,13 @@ int CFileSender::SendEmptyBuffer(uint32_t count) {
     return 1;
 }
 
-int CFileSender::SendFlushGroup() { return SendEmptyBuffer(m_params.nGroupSize); }
+// The last block is out: the members' losses are asked for once it has left, rather than at the
+// end of a query round that may still rest on no measured round trip (2 s).
+int CFileSender::SendFlushGroup() {
+    const int result = SendEmptyBuffer(m_params.nGroupSize);
+    if (result == 1) m_rm->QueryWhenSent();
+    return result;
+}
 
 void CFileSender::SendEcho(std::span<const uint8_t> datagram, uint32_t memberIp) {
     unsigned sent = 0;

@@ -27,6 +27,9 @@ public:
                              int last, int newHorizon) = 0;
     virtual bool SendFrame(const void* data, uint32_t length, uint32_t timeoutMs,
                            int newHorizon) = 0;
+    // Nothing more to send for now: the receivers are asked for their losses as soon as the
+    // queued payloads are out, not when the current query round would end.
+    virtual void QueryWhenSent() {}
     virtual uint32_t GetSentPacketCount() = 0;
     virtual double GetSentBytes() = 0;
     virtual void SetRepairCallback(IRepairCallback* callback) = 0;

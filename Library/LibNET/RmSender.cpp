@@ -143,6 +143,11 @@ bool CReliableMulticastSender::SendFrame(const void* data, uint32_t length, uint
     return true;
 }
 
+void CReliableMulticastSender::QueryWhenSent() {
+    m_engine.QueryWhenSent();
+    m_sendEvent.Set();  // the send thread may be idle until the round's end
+}
+
 double CReliableMulticastSender::NowMs() { return rm::MonotonicMs(); }
 
 void CReliableMulticastSender::SleepMs(uint32_t ms) {

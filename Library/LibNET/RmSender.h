@@ -27,6 +27,7 @@ public:
     bool SendPayload(const void* data, uint16_t length, uint32_t timeoutMs, int first, int last,
                      int newHorizon) override;
     bool SendFrame(const void* data, uint32_t length, uint32_t timeoutMs, int newHorizon) override;
+    void QueryWhenSent() override;
     uint32_t GetSentPacketCount() override { return m_engine.PacketsSent(); }
     double GetSentBytes() override { return m_engine.BytesSent(); }
     void SetRepairCallback(IRepairCallback* callback) override {

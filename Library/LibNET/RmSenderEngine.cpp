@@ -38,6 +38,7 @@ bool CRmSenderEngine::Start(const RmSenderConfig& config, IRmSenderWorld* world)
         m_repairQueue.clear();
     }
     m_loopStarted = false;
+    m_queryWhenSent = false;
     m_previousPacketTime = 0;
     m_transmitTime = 0;
     m_sleepDebt = 0;
@@ -129,6 +130,8 @@ void CRmSenderEngine::Step() {
         StartRound(now);
     } else if (SendQueuedData()) {
         m_lastSend = m_world->NowMs();
+    } else if (m_queryWhenSent.exchange(false)) {
+        StartRound(m_world->NowMs());
     } else if (now - m_lastSend < m_flushInterval) {
         const double untilRound = m_roundStart + m_roundTimeout - now;
         const double untilFlush = m_lastSend + m_flushInterval - now;

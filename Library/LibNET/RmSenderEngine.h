@@ -88,6 +88,9 @@ public:
 
     Queued QueuePayload(const void* data, uint16_t length, int first, int last, int newHorizon);
     void Step();
+    // The caller has nothing more to send for now: the receivers are asked for their losses
+    // as soon as the queued payloads are out, not when the current round would end.
+    void QueryWhenSent() { m_queryWhenSent = true; }
     void OnLossReport(std::span<const uint8_t> datagram, double nowMs);
     void SetRepairCallback(IReliableMulticastSender::IRepairCallback* callback) {
         m_repairCallback = callback;
@@ -146,6 +149,7 @@ private:
     CRmRateControl m_rate;
     IReliableMulticastSender::IRepairCallback* m_repairCallback = nullptr;
 
+    std::atomic<bool> m_queryWhenSent{false};
     std::atomic<uint32_t> m_packetsSent{0};
     std::atomic<double> m_bytesSent{0};
     std::atomic<uint32_t> m_flushPackets{0};

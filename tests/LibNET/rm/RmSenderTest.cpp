@@ -248,6 +248,30 @@ TEST_F(SenderTest, TheFirstMeasuredRoundTripEndsItsRound) {
     EXPECT_EQ(engine.RoundTimeoutMs(), 60u);
 }
 
+// A caller with nothing more to send has the receivers asked right after its last packet (and
+// that group's parity) leaves, whether it said so before or after that; once only, so the
+// unmeasured round then lasts its 2 s again.
+TEST_F(SenderTest, QueryWhenSentAsksOnceTheQueuedPayloadsAreOut) {
+    for (const bool stepFirst : {false, true}) {
+        SCOPED_TRACE(stepFirst ? "asked after they left" : "asked while queued");
+        world = ScriptWorld{};
+        Start(4, 1.25, 0, 1200, 0);
+        for (int i = 0; i < 4; ++i) {
+            Queue(1200);
+            if (stepFirst) engine.Step();
+        }
+        engine.QueryWhenSent();
+        const Sent first = NextQuery();
+        ASSERT_EQ(world.CountData(4, false), 4);
+        ASSERT_EQ(world.CountData(4, true), 1);
+        ASSERT_FALSE(world.sent[4].query);
+        EXPECT_LT(first.at - world.sent[4].at, 5) << "not at the round's end, 2 s on";
+        EXPECT_EQ(first.q.wNewestGroup, 1);
+        EXPECT_NEAR(NextQuery().at - first.at, 2000, 1);
+        engine.Stop();
+    }
+}
+
 TEST_F(SenderTest, RepairsServeTheWorstReceiverOncePerRound) {
     Start(16, 1.2, 0, 100, 0);
     QueueStepping(16, 100);
