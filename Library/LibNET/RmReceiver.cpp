@@ -15,6 +15,7 @@ constexpr int kTimeToLive = 16;
 constexpr int kReportSendBuffer = 2880;     // two full reports
 constexpr int kDataReceiveBuffer = 655360;  // 640 KiB on each of the data and query ports
 constexpr int kDatagramsPerWakeUp = 64;
+constexpr int kDatagramsBeforeAnswer = 1024;  // more than the receive buffer holds
 constexpr size_t kDatagramsPerCall = 16;
 }  // namespace
 
@@ -118,17 +119,17 @@ void CReliableMulticastReceiver::ThreadProc() {
         }
         if (watched[2].revents != 0 || !m_running) return;
         // A pending socket error is cleared by the read that reports it.
-        if (watched[0].revents & (POLLIN | POLLERR)) OnDataReadable();
+        // Bounded, so that queries are answered between bursts.
+        if (watched[0].revents & (POLLIN | POLLERR)) OnDataReadable(kDatagramsPerWakeUp);
         if (watched[1].revents & (POLLIN | POLLERR)) OnQueryReadable();
         m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
     }
 }
 
-void CReliableMulticastReceiver::OnDataReadable() {
+void CReliableMulticastReceiver::OnDataReadable(int most) {
     // Longer datagrams are cut at the receive size: no valid packet is longer.
     const size_t size = m_engine.ReceiveSize();
-    // Bounded, so that queries are answered between bursts.
-    for (int taken = 0; taken < kDatagramsPerWakeUp && m_running;) {
+    for (int taken = 0; taken < most && m_running;) {
         std::array<unsigned, kDatagramsPerCall> lengths{};
         std::array<CIPAddress, kDatagramsPerCall> sources{};
         const size_t count = m_dataSocket.ReceiveBatch(m_batch, size, lengths, sources);
@@ -146,6 +147,9 @@ void CReliableMulticastReceiver::OnQueryReadable() {
     CIPAddress source;
     const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
     if (!m_querySocket.Receive(m_buffer.data(), size, received, source)) return;
+    // The sender sent its data before the query: what still waits in the socket would be
+    // reported lost and repaired for nothing.
+    OnDataReadable(kDatagramsBeforeAnswer);
     const size_t length =
         m_engine.OnQueryPacket(std::span<const uint8_t>(m_buffer.data(), received),
                                source.address(), source.hostPort(), m_report);

@@ -36,7 +36,7 @@ private:
     ~CReliableMulticastReceiver() override { LeaveSession(); }
 
     void ThreadProc();
-    void OnDataReadable();
+    void OnDataReadable(int most);
     void OnQueryReadable();
 
     CRmReceiverEngine m_engine;  // receive thread only once joined

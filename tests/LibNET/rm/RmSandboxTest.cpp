@@ -1,5 +1,9 @@
 // The socket glue in the network sandbox: one sender and three receivers on their own hosts,
 // each receiver losing its share of incoming datagrams through the socket test hook.
+#include <poll.h>
+
+#include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -7,8 +11,11 @@
 #include <vector>
 
 #include "Library/LibNET/RmFrameAssembler.h"
+#include "Library/LibNET/RmHeader.h"
 #include "Library/LibNET/RmInterfaces.h"
+#include "Library/LibNET/RmSocketSupport.h"
 #include "Library/LibNET/UdpLoss.h"
+#include "Library/LibNET/UdpSocket.h"
 #include "tests/LibNET/rm/RmVirtualNetwork.h"
 #include "tests/support/NetSandbox.h"
 
@@ -145,6 +152,102 @@ TEST_P(RmSandboxTest, ThreeReceiversGetEveryFrameInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(LossPerMille, RmSandboxTest, ::testing::Values(0, 10, 50, 200),
                          [](const auto& info) { return std::to_string(info.param) + "permille"; });
+
+// Holds the receive thread in its first payload until the test lets it go.
+class StallingSink : public IReliableMulticastReceiver::ICallback {
+public:
+    void OnNewSession(uint32_t, uint32_t) override {}
+    void OnPayloadLost(uint16_t, uint8_t, uint32_t) override {}
+    void OnPayload(const void*, uint16_t, uint32_t, int, int) override {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        if (m_entered) return;
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(hold, std::chrono::seconds(10), [&] { return m_released; });
+    }
+    bool WaitEntered(std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        return m_changed.wait_for(hold, bound, [&] { return m_entered; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+// A receiver that fell behind reads the data waiting before a query before it answers: only
+// the packet really lost is reported, not every group still unread in its socket.
+TEST_F(RmSandboxTest, AQueryIsAnsweredAfterTheDataSentBeforeIt) {
+    sandbox::SandboxNetwork net;
+    const auto& senderHost = net.AddHost();
+    const auto& receiverHost = net.AddHost();
+    StallingSink sink;
+    std::unique_ptr<IReliableMulticastReceiver, Releaser> receiver;
+    {
+        sandbox::ScopedHostNetns at(receiverHost);
+        receiver.reset(RMCreateReceiver(&sink, 0));
+        ASSERT_TRUE(receiver->JoinSession(receiverHost.address.c_str(), kGroup, kPort, kRate, 2,
+                                          kPayloadSize, kGroupSize));
+    }
+    sandbox::ScopedHostNetns at(senderHost);
+    const CIPAddress local(CIpAddress(senderHost.addressNetOrder, 0));
+    CUDPSocket out;
+    CUDPSocket reports;
+    ASSERT_TRUE(out.Create(local, CIPAddress()));
+    ASSERT_TRUE(reports.Create(local, CIpAddress::FromHostPort(0, kPort + 2)));
+    const uint32_t group = rm::ParseIPv4(kGroup);
+    auto sendData = [&](uint16_t g, uint8_t index) {
+        std::vector<uint8_t> packet(rm::kFecHeaderSize + rm::kChunkHeadSize + kPayloadSize, 0);
+        rm::WriteFecHeader(packet, {77, 0, g, 0, index});
+        packet[rm::kFecHeaderSize] = static_cast<uint8_t>(kPayloadSize);
+        packet[rm::kFecHeaderSize + 1] = static_cast<uint8_t>((kPayloadSize | 0x8000) >> 8);
+        unsigned sent = 0;
+        ASSERT_TRUE(out.Send(packet.data(), static_cast<unsigned>(packet.size()), sent,
+                             CIpAddress::FromHostPort(group, kPort)));
+    };
+    // Sent again until it arrives: the group's membership may take a moment to reach the bridge.
+    bool entered = false;
+    for (int i = 0; i < 200 && !entered; ++i) {
+        sendData(0, 0);
+        entered = sink.WaitEntered(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(entered);
+    // Group 0 loses index 5; groups 1 to 11 come whole while the receiver is held.
+    constexpr uint16_t kWholeGroups = 11;
+    for (uint16_t g = 0; g <= kWholeGroups; ++g) {
+        for (uint8_t i = g == 0 ? 1 : 0; i < kGroupSize; ++i) {
+            if (g != 0 || i != 5) sendData(g, i);
+        }
+    }
+    std::array<uint8_t, rm::kQuerySize> query{};
+    rm::WriteQuery(query, {77, 1234, 1, kWholeGroups + 1});
+    unsigned sent = 0;
+    ASSERT_TRUE(out.Send(query.data(), static_cast<unsigned>(query.size()), sent,
+                         CIpAddress::FromHostPort(group, kPort + 1)));
+    sink.Release();
+
+    pollfd readable{reports.GetDescriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, 10000), 1) << "no loss report";
+    std::array<uint8_t, rm::kMaxDatagram> bytes{};
+    unsigned received = 0;
+    CIPAddress source;
+    ASSERT_TRUE(
+        reports.Receive(bytes.data(), static_cast<unsigned>(bytes.size()), received, source));
+    _RM_NAK_PACKET nak;
+    ASSERT_TRUE(rm::ReadNak(std::span<const uint8_t>(bytes.data(), received), nak));
+    EXPECT_EQ(nak.wRound, 1);
+    ASSERT_EQ(nak.wCount, 1) << "groups still unread were reported lost";
+    EXPECT_EQ(nak.entries[0].group, 0);
+    EXPECT_EQ(nak.entries[0].missing, 1);
+    receiver->LeaveSession();
+}
 
 // A full queue makes SendPayload wait for the send thread rather than fail, and LeaveSession
 // stops both threads promptly in the middle of the stream.
