@@ -39,6 +39,7 @@ bool CRmSenderEngine::Start(const RmSenderConfig& config, IRmSenderWorld* world)
     }
     m_loopStarted = false;
     m_queryWhenSent = false;
+    m_allSent = false;
     m_previousPacketTime = 0;
     m_transmitTime = 0;
     m_sleepDebt = 0;
@@ -130,7 +131,9 @@ void CRmSenderEngine::Step() {
         StartRound(now);
     } else if (SendQueuedData()) {
         m_lastSend = m_world->NowMs();
+        m_allSent = false;
     } else if (m_queryWhenSent.exchange(false)) {
+        m_allSent = true;
         StartRound(m_world->NowMs());
     } else if (now - m_lastSend < m_flushInterval) {
         const double untilRound = m_roundStart + m_roundTimeout - now;
@@ -158,8 +161,13 @@ void CRmSenderEngine::StartRound(double now) {
 }
 
 void CRmSenderEngine::SetRoundTimeout(uint32_t averageRoundTrip) {
-    m_roundTimeout = 2 * std::min<uint32_t>(averageRoundTrip, 1000);
+    // With everything sent there is no data to pace against the receivers' answers: a lost
+    // query or report would otherwise hold the repairs back for the whole 2 s.
+    constexpr uint32_t kUnansweredAfterAllSentMs = 250;
     m_roundUnmeasured = averageRoundTrip == CRepairRoundManager::kUnknown;
+    m_roundTimeout = m_roundUnmeasured && m_allSent
+                         ? kUnansweredAfterAllSentMs
+                         : 2 * std::min<uint32_t>(averageRoundTrip, 1000);
 }
 
 // A round begun with no round trip known would last 2 s: a receiver whose repairs were lost

@@ -89,7 +89,8 @@ public:
     Queued QueuePayload(const void* data, uint16_t length, int first, int last, int newHorizon);
     void Step();
     // The caller has nothing more to send for now: the receivers are asked for their losses
-    // as soon as the queued payloads are out, not when the current round would end.
+    // as soon as the queued payloads are out, not when the current round would end; until more
+    // data comes, a round no one answered while no round trip is known is asked again soon.
     void QueryWhenSent() { m_queryWhenSent = true; }
     void OnLossReport(std::span<const uint8_t> datagram, double nowMs);
     void SetRepairCallback(IReliableMulticastSender::IRepairCallback* callback) {
@@ -142,6 +143,7 @@ private:
     double m_lastSend = 0;
     uint32_t m_roundTimeout = 0;
     bool m_roundUnmeasured = false;  // the round's time-out rests on no round trip yet
+    bool m_allSent = false;          // the caller had nothing more, and no data came since
     double m_flushInterval = 0;
     double m_previousPacketTime = 0;
     double m_transmitTime = 0;

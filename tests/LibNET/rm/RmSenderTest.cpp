@@ -249,9 +249,9 @@ TEST_F(SenderTest, TheFirstMeasuredRoundTripEndsItsRound) {
 }
 
 // A caller with nothing more to send has the receivers asked right after its last packet (and
-// that group's parity) leaves, whether it said so before or after that; once only, so the
-// unmeasured round then lasts its 2 s again.
-TEST_F(SenderTest, QueryWhenSentAsksOnceTheQueuedPayloadsAreOut) {
+// that group's parity) leaves, whether it said so before or after that; a round no one answers
+// then is asked again after 250 ms, not 2 s, until more data comes.
+TEST_F(SenderTest, QueryWhenSentAsksAsSoonAsThePayloadsAreOut) {
     for (const bool stepFirst : {false, true}) {
         SCOPED_TRACE(stepFirst ? "asked after they left" : "asked while queued");
         world = ScriptWorld{};
@@ -267,7 +267,11 @@ TEST_F(SenderTest, QueryWhenSentAsksOnceTheQueuedPayloadsAreOut) {
         ASSERT_FALSE(world.sent[4].query);
         EXPECT_LT(first.at - world.sent[4].at, 5) << "not at the round's end, 2 s on";
         EXPECT_EQ(first.q.wNewestGroup, 1);
-        EXPECT_NEAR(NextQuery().at - first.at, 2000, 1);
+        const Sent second = NextQuery();
+        EXPECT_NEAR(second.at - first.at, 250, 1) << "unanswered";
+        Queue(1200);
+        const Sent third = NextQuery();  // ends the round under way
+        EXPECT_NEAR(NextQuery().at - third.at, 2000, 1) << "data came again";
         engine.Stop();
     }
 }
