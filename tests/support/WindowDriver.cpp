@@ -17,6 +17,10 @@ namespace {
 
 constexpr uint32_t kShiftL = 0xffe1;
 constexpr int kPauseMs = 40;  // between the grabs of a wait
+// Two equal grabs a pause apart are not enough on a busy machine: a console that got no time
+// for a frame or two shows the same picture in the middle of an animation. Still is unchanged
+// for this long, under half a text cursor's blink.
+constexpr auto kStillFor = std::chrono::milliseconds(250);
 
 using Clock = std::chrono::steady_clock;
 
@@ -332,11 +336,15 @@ QImage WindowDriver::waitForChange(const QImage& before, QRect region, int timeo
 
 QImage WindowDriver::waitForStill(int timeoutMs, QRect region) {
     QImage last;
+    Clock::time_point since;
     return waitUntil(
         [&](const QImage& shot) {
-            const bool still = !last.isNull() && differingPixels(shot, last, region) == 0;
-            last = shot;
-            return still;
+            if (last.isNull() || differingPixels(shot, last, region) != 0) {
+                last = shot;
+                since = Clock::now();
+                return false;
+            }
+            return Clock::now() - since >= kStillFor;
         },
         timeoutMs);
 }

@@ -94,8 +94,8 @@ public:
     QImage waitUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs);
     // Grabs until `region` differs from the same region of `before`.
     QImage waitForChange(const QImage& before, QRect region, int timeoutMs);
-    // Grabs until two grabs a pause apart show the same picture in `region` (the whole display
-    // when empty): animations and repaints have settled.
+    // Grabs until `region` (the whole display when empty) has shown the same picture for a
+    // quarter second: animations and repaints have settled.
     QImage waitForStill(int timeoutMs, QRect region = {});
 
     // What runs during the pauses of the waits, given the pause in milliseconds; it must
