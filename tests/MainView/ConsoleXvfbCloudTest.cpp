@@ -56,6 +56,25 @@ const QRgb kTipGray = qRgb(0xAA, 0xAA, 0xAA);
 // The disk no longer dimmed by a card.
 bool DiskUncovered(const QImage& shot) { return shot.pixel(300, 650) == qRgb(255, 255, 255); }
 
+// An alert's panel come to rest: the alert's width, in the window's middle both ways, its top
+// margin one gray across. Under load a grab can look still while the panel is on its way, and
+// text on a list not yet dimmed has edges of the panel's gray.
+QRect RestingAlertPanel(const QImage& shot) {
+    const QRect panel = AlertPanel(shot, QRect(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2));
+    if (std::abs(panel.width() - kAlertPanelWidth) > 2 ||
+        std::abs(panel.center().x() - kWidth / 2) > 2 ||
+        std::abs(panel.center().y() - kHeight / 2) > 2)
+        return {};
+    const auto panelGray = [](QRgb p) {
+        return std::abs(qRed(p) - 247) <= 2 && std::abs(qGreen(p) - 247) <= 2 &&
+               std::abs(qBlue(p) - 247) <= 2;
+    };
+    for (int y = panel.top() + 6; y < panel.top() + 14; y += 2)
+        for (int x = panel.left() + 16; x < panel.right() - 16; ++x)
+            if (!panelGray(shot.pixel(x, y))) return {};
+    return panel;
+}
+
 // A WAV file whose header's length is the file's: nothing was cut off.
 void ExpectWholeWave(const std::filesystem::path& path) {
     std::error_code error;
@@ -323,22 +342,19 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     // confirmation slides up into the window's middle: its Delete, the right half of the
     // panel's button row, pressed once the panel has come to rest.
     ASSERT_TRUE(driver().click(kDeleteButton));
-    const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
-    const auto panelOf = [&](const QImage& shot) { return AlertPanel(shot, middle); };
-    ASSERT_FALSE(
-        driver()
-            .waitUntil([&](const QImage& shot) { return !panelOf(shot).isEmpty(); }, kPatienceMs)
-            .isNull())
-        << "no confirmation of the delete\n"
-        << demo->output.log();
-    const QImage confirm = driver().waitForStill(kPatienceMs, middle);
-    const QRect panel = panelOf(confirm);
-    // What was taken for the panel, kept for a look when it was not the panel at rest.
-    if (std::abs(panel.width() - kAlertPanelWidth) > 2)
-        confirm.save(QString::fromStdString(SnapshotPath("console-xvfb-cloud-delete-unsettled")));
-    ASSERT_LE(std::abs(panel.width() - kAlertPanelWidth), 2)
-        << "the confirmation is not at rest: " << panel.x() << "," << panel.y() << " "
-        << panel.width() << "x" << panel.height();
+    QImage last;
+    const QImage resting = driver().waitUntil(
+        [&](const QImage& shot) {
+            last = shot;
+            return !RestingAlertPanel(shot).isEmpty();
+        },
+        kPatienceMs);
+    // The last grab, kept for a look when the panel never came to rest.
+    if (resting.isNull())
+        last.save(QString::fromStdString(SnapshotPath("console-xvfb-cloud-delete-unsettled")));
+    ASSERT_FALSE(resting.isNull()) << "the confirmation of the delete never came to rest\n"
+                                   << demo->output.log();
+    const QRect panel = RestingAlertPanel(resting);
     ASSERT_TRUE(driver().click(QPoint(panel.right() - kAlertPanelWidth / 4, panel.bottom() - 22)));
     // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
     const auto amberAt = [](const QImage& shot, int row) {
@@ -458,18 +474,15 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(sheet.isNull()) << "no user menu";
     const QRect entries = WindowDriver::boundsOfColour(sheet, systemBlue, under, 40);
     ASSERT_TRUE(driver().click(QPoint(entries.center().x(), entries.bottom() - 6)));
-    // The alert's "OK", in the system blue right of the middle, once the alert has come up.
-    const QRect rightOfMiddle(kWidth / 2, kHeight / 3, kWidth / 3, kHeight * 2 / 3);
-    const auto okOf = [&](const QImage& shot) {
-        return WindowDriver::boundsOfColour(shot, systemBlue, rightOfMiddle, 12);
-    };
-    ASSERT_FALSE(
-        driver()
-            .waitUntil([&](const QImage& shot) { return !okOf(shot).isEmpty(); }, kPatienceMs)
-            .isNull())
-        << "no logout alert";
-    const QImage logoutAlert = driver().waitForStill(kPatienceMs);
-    const QRect ok = okOf(logoutAlert);
+    // The alert's "OK", in the system blue on the right of the panel's button row, once the
+    // panel has come to rest.
+    const QImage logoutAlert = driver().waitUntil(
+        [](const QImage& shot) { return !RestingAlertPanel(shot).isEmpty(); }, kPatienceMs);
+    ASSERT_FALSE(logoutAlert.isNull()) << "no logout alert came to rest";
+    const QRect alert = RestingAlertPanel(logoutAlert);
+    const QRect ok = WindowDriver::boundsOfColour(
+        logoutAlert, systemBlue,
+        QRect(alert.center().x(), alert.bottom() - 44, alert.width() / 2, 44), 12);
     ASSERT_FALSE(ok.isEmpty()) << "no OK on the logout alert";
     ASSERT_TRUE(driver().click(ok.center()));
     ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight)))
@@ -529,6 +542,40 @@ TEST(ConsoleXvfbAlertPanel, IsFoundUnderANoticeAndNotBeforeTheDimCoversTheTop) {
         fill(QRect(kWidth / 2 - 100, 0, 200, 10), qRgb(0, 0, 0));
         fill(QRect(kWidth / 2 - 90, 2, 180, 6), qRgb(255, 255, 255));
         EXPECT_EQ(AlertPanel(shot, middle), c.found ? panel : QRect()) << c.what;
+    }
+}
+
+// The panel taken for at rest only where it rests, at its width and filled: not on its way up
+// (a grab can look still then), nor the gray of text edges on a list not yet dimmed, under a
+// dark notice over the top bar.
+TEST(ConsoleXvfbAlertPanel, IsAtRestOnlyInTheMiddleAtItsWidthAndFilled) {
+    const QRect rest(kWidth / 2 - kAlertPanelWidth / 2, kHeight / 2 - 75, kAlertPanelWidth, 150);
+    const QRgb dimmed = qRgb(153, 153, 153);
+    const struct {
+        const char* what;
+        QRgb behind;
+        QRect gray;
+        bool filled;
+    } cases[] = {
+        {"at rest", dimmed, rest, true},
+        {"on its way up", dimmed, rest.translated(0, 40), true},
+        {"wider", kWhite, QRect(262, 240, 500, 300), false},
+        {"edges where it rests", kWhite, rest, false},
+    };
+    for (const auto& c : cases) {
+        QImage shot(kWidth, kHeight, QImage::Format_RGB32);
+        shot.fill(c.behind);
+        const auto fill = [&](QRect area, QRgb colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) shot.setPixel(x, y, colour);
+        };
+        fill(QRect(0, 0, kWidth, 64), qRgb(40, 40, 40));
+        fill(QRect(0, kHeight - 64, kWidth, 64), qRgb(40, 40, 40));
+        const QRgb gray = qRgb(247, 247, 247);
+        fill(c.gray, gray);
+        if (!c.filled) fill(c.gray.adjusted(1, 1, -1, -1), c.behind);
+        const bool found = c.filled && c.gray == rest;
+        EXPECT_EQ(RestingAlertPanel(shot), found ? rest : QRect()) << c.what;
     }
 }
 
