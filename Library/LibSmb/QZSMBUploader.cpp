@@ -192,13 +192,15 @@ void QZSMBUploader::onAssetCompletion(const fnd::Ref<NSError>& error) {
     // The end waits on the upload queue for the request call to return: a cancel asked for
     // before its id was known is passed on there, and must reach the source before the
     // screen hears that the upload ended.
-    m_queue->async([self = std::move(m_running)]() mutable {
+    // Both references are let go on the main queue: the last one may take the asset source and
+    // this uploader's queue with it, which may die neither on that queue's thread nor while
+    // this thread is still handing the end over to it.
+    m_queue->async([self = m_running]() mutable {
         self->stop();
         self->reportEnd();
-        // Let go on the main queue: the last reference may take the asset source and this
-        // uploader's queue with it, neither of which may die on that queue's thread.
         DispatchQueue::main().async([last = std::move(self)] {});
     });
+    DispatchQueue::main().async([last = std::move(m_running)] {});
 }
 
 bool QZSMBUploader::stop() {
