@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/sandbox/LinkReady.h"
 
 namespace sandbox {
 
@@ -177,6 +180,15 @@ void SandboxNetwork::AddHosts(size_t count) {
         Require(host.nsFd >= 0, "cannot open host namespace " + host.name);
         m_hosts.push_back(host);
     }
+    // A host is handed out only once a datagram it sends or is sent gets through.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<LinkWanted> bridgeSide;
+    for (const SandboxHost& host : made) bridgeSide.push_back({"sbv" + host.name, true});
+    bool ready = WaitForLinksReady(-1, bridgeSide, deadline);
+    for (size_t k = 0; ready && k < made.size(); ++k)
+        ready = WaitForLinksReady(m_hosts[m_hosts.size() - made.size() + k].nsFd, {{"eth0", false}},
+                                  deadline);
+    Require(ready, "the links of hosts from " + made.front().name + " did not come up");
 }
 
 ScopedHostNetns::ScopedHostNetns(const SandboxHost& host) {
