@@ -189,10 +189,17 @@ void QZSMBUploader::onAssetPiece(std::span<const uint8_t> piece) {
 void QZSMBUploader::onAssetCompletion(const fnd::Ref<NSError>& error) {
     ORV_LOG(3, kLogModule, "completionHandler");
     if (error) m_bStopImmediately.store(true);
-    stop();
-    reportEnd();
-    // Let go on the main queue: the last reference may take the asset source and this
-    // uploader's queue with it, neither of which may die on the thread calling back here.
+    // The end waits on the upload queue for the request call to return: a cancel asked for
+    // before its id was known is passed on there, and must reach the source before the
+    // screen hears that the upload ended.
+    // Both references are let go on the main queue: the last one may take the asset source and
+    // this uploader's queue with it, which may die neither on that queue's thread nor while
+    // this thread is still handing the end over to it.
+    m_queue->async([self = m_running]() mutable {
+        self->stop();
+        self->reportEnd();
+        DispatchQueue::main().async([last = std::move(self)] {});
+    });
     DispatchQueue::main().async([last = std::move(m_running)] {});
 }
 

@@ -3,8 +3,9 @@
 // (the source's pieces, on the source's callback thread) to a path on the share, reporting the
 // total, progress, the end and interruption to its delegate synchronously on the main queue.
 // Owned by the screen that starts it; the running upload keeps it and its manager alive.
-// start/intermit/setters: main queue. The upload and stop: the upload queue or the asset
-// source's thread. Delegate calls: main queue; the main queue must never wait for an upload.
+// start/intermit/setters: main queue. The upload: the upload queue or the asset source's
+// thread; stop: the upload queue. Delegate calls: main queue; the main queue must never wait
+// for an upload.
 //
 // The data goes to a temporary file in the target's folder (smb::uploadTemporaryName), renamed
 // to the target only on success, so an interrupted replace keeps the original; on failure only

@@ -527,10 +527,13 @@ TEST_F(SmbTransferTest, NoReplaceUploadKeepsATargetThatExistsAtTheEnd) {
 }
 
 // Delivers each request's pieces from a thread of its own; a cancel ends it with an error.
+// With idAfterDelivery the request returns only once the delivery has ended, as when the
+// caller's thread is held up right after the call.
 class FakeAssetSource : public SmbAssetSource {
 public:
     std::vector<std::vector<uint8_t>> pieces;
     fnd::Ref<NSError> failure;
+    bool idAfterDelivery = false;
     std::atomic<int> cancels{0};
 
     ~FakeAssetSource() override {
@@ -549,6 +552,10 @@ public:
             else
                 onCompletion(failure);
         });
+        if (idAfterDelivery) {
+            m_threads.back().join();
+            m_threads.pop_back();
+        }
         return id;
     }
     void cancelDataRequest(int32_t) override {
@@ -560,6 +567,17 @@ private:
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_cancelled{false};
     int32_t m_nextID = 0;
+};
+
+// Notes how many cancels the source had heard when the upload reported its interruption.
+class EndSampler : public Recorder {
+public:
+    const FakeAssetSource* source = nullptr;
+    int cancelsAtEnd = -1;
+    void uploaderStopIntermit(QZSMBUploader* u) override {
+        cancelsAtEnd = source->cancels.load();
+        Recorder::uploaderStopIntermit(u);
+    }
 };
 
 TEST_F(SmbTransferTest, AssetUploadsPiecesAndEndsOnErrorOrCancel) {
@@ -589,18 +607,25 @@ TEST_F(SmbTransferTest, AssetUploadsPiecesAndEndsOnErrorOrCancel) {
     ASSERT_TRUE(waitForEnd(*rf));
     EXPECT_EQ(rf->interrupted, 1);
 
-    auto cancelling = std::make_shared<FakeAssetSource>();
-    cancelling->pieces = {patternBytes(100), patternBytes(100), patternBytes(100)};
-    auto rc = fnd::make<Recorder>();
-    auto uc = uploader("cancelled.jpg", rc.get(), "", 300);
-    uc->setBAsset(true);
-    uc->setAsset("asset-3", cancelling);
-    rc->onFirstProgress = [&] { uc->intermit(); };
-    ASSERT_TRUE(uc->start());
-    ASSERT_TRUE(waitForEnd(*rc));
-    EXPECT_EQ(rc->interrupted, 1);
-    EXPECT_EQ(rc->progress, std::vector<int32_t>{33});
-    EXPECT_GE(cancelling->cancels.load(), 1);
+    // A cancel from the first report reaches the source before the end is reported, also
+    // when the upload learns the request's id only after the source has delivered it all.
+    for (const bool idAfterDelivery : {false, true}) {
+        SCOPED_TRACE(idAfterDelivery ? "id after the delivery" : "id at once");
+        auto cancelling = std::make_shared<FakeAssetSource>();
+        cancelling->pieces = {patternBytes(100), patternBytes(100), patternBytes(100)};
+        cancelling->idAfterDelivery = idAfterDelivery;
+        auto rc = fnd::make<EndSampler>();
+        rc->source = cancelling.get();
+        auto uc = uploader("cancelled.jpg", rc.get(), "", 300);
+        uc->setBAsset(true);
+        uc->setAsset("asset-3", cancelling);
+        rc->onFirstProgress = [&] { uc->intermit(); };
+        ASSERT_TRUE(uc->start());
+        ASSERT_TRUE(waitForEnd(*rc));
+        EXPECT_EQ(rc->interrupted, 1);
+        EXPECT_EQ(rc->progress, std::vector<int32_t>{33});
+        EXPECT_GE(rc->cancelsAtEnd, 1);
+    }
     EXPECT_EQ(folderNames(testFolderLocal()), std::vector<std::string>{"photo.jpg"});
 }
 

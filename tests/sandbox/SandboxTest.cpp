@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/NetSandbox.h"
+#include "tools/sandbox/LinkReady.h"
 
 namespace {
 
@@ -88,6 +90,13 @@ TEST_F(NetTest, HostsMadeTogetherAreNumberedOnAndRemovedTogether) {
         SandboxNetwork net;
         net.AddHost();
         net.AddHosts(3);
+        // Handed out ready: each host's bridge port forwards and its own link is up, at once.
+        const auto now = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < net.HostCount(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(sandbox::WaitForLinksReady(-1, {{"sbv" + net.Host(i).name, true}}, now));
+            EXPECT_TRUE(sandbox::WaitForLinksReady(net.Host(i).nsFd, {{"eth0", false}}, now));
+        }
         net.AddHosts(0);
         ASSERT_EQ(net.HostCount(), 4u);
         for (size_t i = 0; i < net.HostCount(); ++i) {

@@ -3,25 +3,21 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/sandbox/LinkReady.h"
 
 namespace sandbox {
 
@@ -90,71 +86,6 @@ void RemoveHosts(const Hosts& hosts) {
         lines += "link del sbv" + host.name + "\nnetns del " + host.name + "\n";
     // Each host is removed as far as it exists: -force goes on past a missing part.
     if (!lines.empty()) RunIpBatch({"-force"}, lines, true);
-}
-
-// Whether the interface of the calling thread's namespace is up with its carrier seen by the
-// kernel's link watch: until then its queue drops every packet it is given.
-bool Running(const std::string& interface) {
-    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) return false;
-    ifreq request{};
-    std::strncpy(request.ifr_name, interface.c_str(), IFNAMSIZ - 1);
-    const bool running =
-        ioctl(probe, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_RUNNING) != 0;
-    close(probe);
-    return running;
-}
-
-// A socket told of every link change in the calling thread's namespace.
-int LinkEvents() {
-    const int events = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-    if (events < 0) return -1;
-    sockaddr_nl local{};
-    local.nl_family = AF_NETLINK;
-    local.nl_groups = RTMGRP_LINK;
-    if (bind(events, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        close(events);
-        return -1;
-    }
-    return events;
-}
-
-// The link watch runs late on a busy machine (it waits for the lock every namespace's set-up
-// and removal takes): a host handed out before both ends of its link run loses the first
-// datagrams it sends or is sent. Waits, told by link events, at most a minute.
-bool AwaitLinks(const std::vector<SandboxHost>& hosts) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const int outerEvents = LinkEvents();
-    bool ok = outerEvents >= 0;
-    for (size_t k = 0; ok && k < hosts.size(); ++k) {
-        int innerEvents = -1;
-        {
-            ScopedHostNetns scope(hosts[k]);
-            innerEvents = LinkEvents();
-        }
-        ok = innerEvents >= 0;
-        for (;;) {
-            bool inside = false;
-            if (ok) {
-                ScopedHostNetns scope(hosts[k]);
-                inside = Running("eth0");
-            }
-            if (!ok || (inside && Running("sbv" + hosts[k].name))) break;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd watched[2] = {{outerEvents, POLLIN, 0}, {innerEvents, POLLIN, 0}};
-            const int ready =
-                left.count() > 0 ? poll(watched, 2, static_cast<int>(left.count())) : 0;
-            ok = ready > 0 || (ready < 0 && errno == EINTR);
-            char drained[8192];
-            for (const pollfd& it : watched)
-                while (recv(it.fd, drained, sizeof drained, 0) > 0) {
-                }
-        }
-        if (innerEvents >= 0) close(innerEvents);
-    }
-    if (outerEvents >= 0) close(outerEvents);
-    return ok;
 }
 
 }  // namespace
@@ -244,20 +175,20 @@ void SandboxNetwork::AddHosts(size_t count) {
         RemoveHosts(made);  // a host made before the failure
         Require(false, "cannot make hosts from " + made.front().name);
     }
-    std::string failure;
     for (SandboxHost& host : made) {
         host.nsFd = open(("/run/netns/" + host.name).c_str(), O_RDONLY | O_CLOEXEC);
-        if (host.nsFd < 0 && failure.empty()) failure = "cannot open host namespace " + host.name;
+        Require(host.nsFd >= 0, "cannot open host namespace " + host.name);
+        m_hosts.push_back(host);
     }
-    if (failure.empty() && !AwaitLinks(made))
-        failure = "the links of hosts from " + made.front().name + " never came up";
-    if (!failure.empty()) {
-        for (SandboxHost& host : made)
-            if (host.nsFd >= 0) close(host.nsFd);
-        RemoveHosts(made);
-        Require(false, failure);
-    }
-    m_hosts.insert(m_hosts.end(), made.begin(), made.end());
+    // A host is handed out only once a datagram it sends or is sent gets through.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<LinkWanted> bridgeSide;
+    for (const SandboxHost& host : made) bridgeSide.push_back({"sbv" + host.name, true});
+    bool ready = WaitForLinksReady(-1, bridgeSide, deadline);
+    for (size_t k = 0; ready && k < made.size(); ++k)
+        ready = WaitForLinksReady(m_hosts[m_hosts.size() - made.size() + k].nsFd, {{"eth0", false}},
+                                  deadline);
+    Require(ready, "the links of hosts from " + made.front().name + " did not come up");
 }
 
 ScopedHostNetns::ScopedHostNetns(const SandboxHost& host) {
