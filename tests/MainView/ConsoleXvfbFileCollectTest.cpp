@@ -136,13 +136,18 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
     ASSERT_TRUE(driver().click(kFirstMember));
     // The panel's Back in its tint where the slide ends (a slide held up by the load looks
     // still for a while a pixel short), the files loaded: no waiting panel over the list.
+    QImage lastSeen;
     const auto filesShown = [&](const QImage& shot) {
+        lastSeen = shot;
         return shot.pixel(kWidth / 2, kHeight / 2) == kWhite &&
                WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), QRect(226, 80, 120, 40), 40)
                        .left() == kBackAtRest;
     };
-    ASSERT_FALSE(driver().waitUntil(filesShown, kPatienceMs).isNull())
-        << "the member's received files never showed";
+    // What showed instead is kept for a look.
+    if (driver().waitUntil(filesShown, kPatienceMs).isNull()) {
+        lastSeen.save(QString::fromStdString(SnapshotPath("console-xvfb-received-files-unshown")));
+        FAIL() << "the member's received files never showed";
+    }
     // The open-in menu under the row, told by its grey edge. The menu before is gone first: a
     // grab of it not yet taken down would match the one the press brings.
     const QRect belowRow(226, kFirstReceivedFile.y() + 30, kWidth - 236, 120);
