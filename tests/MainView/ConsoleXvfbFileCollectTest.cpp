@@ -65,6 +65,10 @@ const QPoint kFirstMember(620, 70 + 10 + 25);
 const QPoint kFirstReceivedFile(620, 70 + 10 + 40 + 25);
 // The open-in menu's one entry, under the row it points at.
 const QPoint kOpenWithDefault(620, 70 + 10 + 40 + 50 + 40);
+// The left of Back's title once its panel is at rest, 10 in from the menu column.
+constexpr int kBackAtRest = 216 + 10 + 10;
+// The edge of an open-in menu.
+const QRgb kMenuEdge = qRgb(153, 153, 153);
 
 // A stand-in for the desktop's opening program, first on the PATH the demo and its console
 // are started with: it records the file it is handed, or fails as when no handler exists.
@@ -130,20 +134,32 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
     ASSERT_TRUE(demo->output.waitFor("uploaded ", kStudents, kPatienceMs)) << demo->output.log();
     driver().waitForStill(kPatienceMs, QRect(216, 70, kWidth - 216, kHeight - 70));
     ASSERT_TRUE(driver().click(kFirstMember));
-    // The panel's Back in its tint, the files loaded: no waiting panel over the list.
+    // The panel's Back in its tint where the slide ends (a slide held up by the load looks
+    // still for a while a pixel short), the files loaded: no waiting panel over the list.
+    QImage lastSeen;
     const auto filesShown = [&](const QImage& shot) {
+        lastSeen = shot;
         return shot.pixel(kWidth / 2, kHeight / 2) == kWhite &&
-               !WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), QRect(226, 80, 120, 40), 40)
-                    .isEmpty();
+               WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), QRect(226, 80, 120, 40), 40)
+                       .left() == kBackAtRest;
     };
-    ASSERT_FALSE(driver().waitUntil(filesShown, kPatienceMs).isNull())
-        << "the member's received files never showed";
-    // The open-in menu under the row, once it has come.
+    // What showed instead is kept for a look.
+    if (driver().waitUntil(filesShown, kPatienceMs).isNull()) {
+        lastSeen.save(QString::fromStdString(SnapshotPath("console-xvfb-received-files-unshown")));
+        FAIL() << "the member's received files never showed";
+    }
+    // The open-in menu under the row, told by its grey edge. The menu before is gone first: a
+    // grab of it not yet taken down would match the one the press brings.
     const QRect belowRow(226, kFirstReceivedFile.y() + 30, kWidth - 236, 120);
+    const auto menuShown = [&](const QImage& shot) {
+        return !WindowDriver::boundsOfColour(shot, kMenuEdge, belowRow).isEmpty();
+    };
     const auto openMenu = [&] {
-        const QImage before = driver().waitForStill(kPatienceMs, belowRow);
-        return driver().click(kFirstReceivedFile) &&
-               !driver().waitForChange(before, belowRow, kPatienceMs).isNull();
+        return !driver()
+                    .waitUntil([&](const QImage& shot) { return !menuShown(shot); }, kPatienceMs)
+                    .isNull() &&
+               driver().click(kFirstReceivedFile) &&
+               !driver().waitUntil(menuShown, kPatienceMs).isNull();
     };
     ASSERT_TRUE(openMenu()) << "no open-in menu under the file's row";
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, belowRow),
