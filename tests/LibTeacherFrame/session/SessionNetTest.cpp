@@ -3,6 +3,8 @@
 // greeted on the wire, and a network stop logs everybody out.
 #include <arpa/inet.h>
 #include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -137,6 +139,35 @@ TEST_F(SessionNetTest, StrangerIsAcceptedLogsInIsGreetedAndLeavesAtNetworkStop) 
     EXPECT_FALSE(work.State().started);
     ASSERT_TRUE(Await("MemberLogout", 1));
     EXPECT_EQ(work.Members().loggedIn, 0);
+}
+
+// A class whose media port another program holds does not start, and starts once the port is
+// free; the leak check at exit sees that the failed try let its server go.
+TEST_F(SessionNetTest, AClassWhoseMediaPortIsHeldStartsOnceItIsFree) {
+    sandbox::SandboxNetwork network;
+    const auto& teacherHost = network.AddHost();
+    CTeacherMainWork work;
+    ASSERT_EQ(work.Init(tempRoot(), "teacher", "7C", 0x00010000), 1);
+    sandbox::ShortenChannelClaims();
+    sandbox::ScopedHostNetns inside(teacherHost);
+    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in taken{};
+    taken.sin_family = AF_INET;
+    taken.sin_addr.s_addr = teacherHost.addressNetOrder;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&taken), sizeof taken), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    socklen_t length = sizeof taken;
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&taken), &length), 0);
+    work.SetMediaServerPort(ntohs(taken.sin_port));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        work.StartNetWork(teacherHost.addressNetOrder, 0);
+        EXPECT_FALSE(work.State().started);
+    }
+    close(holder);
+    work.StartNetWork(teacherHost.addressNetOrder, 0);
+    EXPECT_TRUE(work.State().started);
+    work.StopNetWork();
 }
 
 }  // namespace
