@@ -110,6 +110,7 @@ protected:
         EXPECT_FALSE(classroom->isFileCollectRunning());
         classroom_test::StartOnHost(*classroom, *teacherHost);
         ASSERT_TRUE(CoreOf(*classroom).State().started);
+        PassWarmUp();
         const uint32_t channel = CoreOf(*classroom).State().channel;
         for (size_t i = 0; i < names.size(); ++i) {
             const auto& host = network->AddHost();

@@ -44,6 +44,10 @@ protected:
     }
 
     bool Await(const std::function<bool()>& done) { return waitFor(done, kPatienceSeconds); }
+    // The console's one-second timer ends its warm-up, as it does on a console that has run a
+    // few seconds; until then it answers no student's report, and only a login ends it early.
+    // Past it, a student whose login datagram was lost is asked to log in again.
+    void PassWarmUp() { advance(SessionState::kWarmUpTicks); }
     fnd::Ref<MemberInfo> Info(const Pupil& pupil) {
         return fnd::Ref<MemberInfo>(classroom->FinderMemberByIp(pupil.host.addressNetOrder));
     }
