@@ -23,7 +23,7 @@ QZAirplayReceiver::QZAirplayReceiver(std::unique_ptr<IMirroringComponent> compon
 }
 
 QZAirplayReceiver::~QZAirplayReceiver() {
-    m_restarter = nullptr;  // the end of mirroring now is no reason to restart
+    setRestarter(nullptr);  // the end of mirroring now is no reason to restart
     drainQueue();
     m_queue->sync([this] {
         if (m_component) m_component->stop();
@@ -94,10 +94,16 @@ void QZAirplayReceiver::airplayDisconnected() {
     int expected = kStopping;
     if (m_status.compare_exchange_strong(expected, kIdle)) return;
     // Mirroring ended on its own: start the whole screen source again.
-    if (IScreenSourceRestarter* restarter = m_restarter.load()) {
-        restarter->forceStop();
-        restarter->forceStart();
+    std::lock_guard lock(m_restarterLock);
+    if (m_restarter) {
+        m_restarter->forceStop();
+        m_restarter->forceStart();
     }
+}
+
+void QZAirplayReceiver::setRestarter(IScreenSourceRestarter* restarter) {
+    std::lock_guard lock(m_restarterLock);
+    m_restarter = restarter;
 }
 
 void QZAirplayReceiver::routingControllerAvailableRoutesDidChange() {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ public:
     static void PreferredSize(int w, int h, int& prefectWidth, int& prefectHeight);
 
     void setVideoDecoder(QZVideoDecoder* decoder) { m_videoDecoder = decoder; }
-    void setRestarter(IScreenSourceRestarter* restarter) { m_restarter = restarter; }
+    // Clearing it waits for a restart already under way on the component's thread: its owner
+    // may go once this returns.
+    void setRestarter(IScreenSourceRestarter* restarter);
 
     void start();
     void stop();
@@ -92,8 +95,9 @@ private:
     std::string m_airplayName = kDefaultName;
     int m_prefectWidth = 1024;
     int m_prefectHeight = 768;
-    QZVideoDecoder* m_videoDecoder = nullptr;  // not owned; used on the component's thread
-    std::atomic<IScreenSourceRestarter*> m_restarter{nullptr};  // not owned; cleared at the end
+    QZVideoDecoder* m_videoDecoder = nullptr;       // not owned; used on the component's thread
+    std::mutex m_restarterLock;                     // held while the restarter is called
+    IScreenSourceRestarter* m_restarter = nullptr;  // not owned; cleared at the end
     std::atomic<bool> m_enableAutoConnect{true};
     std::atomic<int> m_status{kIdle};
     std::atomic<bool> m_bRunning{false};

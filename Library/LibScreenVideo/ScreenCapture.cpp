@@ -27,6 +27,8 @@ QZScreenCapture::QZScreenCapture(std::unique_ptr<IMirroringComponent> component,
 }
 
 QZScreenCapture::~QZScreenCapture() {
+    // A grab that fails now would restart this capture from the grabber's thread while it goes.
+    m_airplayReceiver->setRestarter(nullptr);
     m_airplayReceiver.reset();  // stops the component: no decoder call after this
     std::lock_guard lock(m_pictureLock);
     av_frame_free(&m_avFrame);

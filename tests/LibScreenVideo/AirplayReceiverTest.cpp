@@ -2,6 +2,10 @@
 // picking, restart on an unexpected stop, and the checks on the component's input.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "Library/LibScreenVideo/AirplayReceiver.h"
 #include "Library/LibScreenVideo/H264Decoder.h"
 #include "Library/LibScreenVideo/H264Encoder.h"
@@ -157,6 +161,31 @@ TEST_F(ReceiverFixture, UnexpectedStopRestartsTheSourceStoppingDoesNot) {
         EXPECT_EQ(restarter.starts, c.restarts) << "status " << c.status;
         EXPECT_EQ(receiver->status(), c.after);
     }
+}
+
+// The capture clears the restarter before it goes: a restart already under way on the grabber's
+// thread must be over by then, or it runs into the capture's teardown.
+TEST_F(ReceiverFixture, ClearingTheRestarterWaitsForARestartUnderWay) {
+    class HeldRestarter final : public IScreenSourceRestarter {
+    public:
+        void forceStop() override {
+            entered.set_value();
+            release.get_future().wait();
+        }
+        void forceStart() override {}
+        std::promise<void> entered, release;
+    } held;
+    receiver->setRestarter(&held);
+    receiver->setStatus(QZAirplayReceiver::kConnected);
+    std::thread grabber([&] { receiver->videoStop(); });
+    ASSERT_EQ(held.entered.get_future().wait_for(std::chrono::seconds(30)),
+              std::future_status::ready);
+    auto cleared = std::async(std::launch::async, [&] { receiver->setRestarter(nullptr); });
+    EXPECT_EQ(cleared.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "cleared while the restart was still running";
+    held.release.set_value();
+    EXPECT_EQ(cleared.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    grabber.join();
 }
 
 TEST_F(ReceiverFixture, FailedStartAndNoAutoConnect) {
