@@ -93,5 +93,21 @@ TEST(SmbdTrace, AKilledRunLeavesNoAccountOrFolder) {
     EXPECT_FALSE(std::filesystem::exists(home)) << home;
 }
 
+// A share listing has smbd start its RPC helper, in a session of its own; a stopped server
+// leaves none of it running.
+TEST(SmbdTrace, AStoppedServerLeavesNoHelperRunning) {
+    SmbdServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(&why)) << why;
+    const std::string mark = "--configfile=" + server.root() + "/smb.conf";
+    const std::string listing = "smbclient -L //127.0.0.1 -p " + std::to_string(server.port()) +
+                                " -U '" + server.user().name + "%" + server.user().password +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(listing.c_str()), 0) << listing;
+    ASSERT_FALSE(SmbdServer::HelpersOf(mark).empty()) << "no helper to leave behind";
+    server.stop();
+    EXPECT_TRUE(SmbdServer::HelpersOf(mark).empty());
+}
+
 }  // namespace
 }  // namespace smbtest

@@ -417,6 +417,27 @@ void SmbdServer::stop() {
     int status = 0;
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
+    // smbd starts its RPC helpers in sessions of their own, out of its group, and they outlive
+    // it; they carry this server's configuration on their command line.
+    const std::string mark = "--configfile=" + m_conf;
+    for (int pass = 0; pass < 50 && !HelpersOf(mark).empty(); ++pass)
+        for (const pid_t helper : HelpersOf(mark)) ::kill(helper, SIGKILL);
+}
+
+std::vector<pid_t> SmbdServer::HelpersOf(const std::string& argument) {
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        for (std::string arg; std::getline(in, arg, '\0');)
+            if (arg == argument) {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+    }
+    return found;
 }
 
 }  // namespace smbtest

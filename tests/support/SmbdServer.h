@@ -46,8 +46,11 @@ public:
     // Writes the configuration, adds the users and starts smbd; waits (bounded) until it
     // accepts connections. False with a reason in `why`.
     bool start(std::string* why);
-    // Kills the smbd process group this server started and reaps it.
+    // Kills the smbd process group this server started and reaps it, and the RPC helpers smbd
+    // started for it.
     void stop();
+    // Processes with this exact argument on their command line.
+    static std::vector<pid_t> HelpersOf(const std::string& argument);
     bool isRunning() const { return m_pid > 0; }
 
     // While running. A student's name must be 1 to 64 of [0-9A-Za-z_] and a password one line;
