@@ -183,8 +183,11 @@ int CloudProcess::StartTimestampThread() {
     m_clockListener = fnd::Clock::addChangeListener([weak] {
         if (auto wake = weak.lock()) wake->Notify();
     });
+    // The first tick counts from now, not from whenever the new thread first runs: on a busy
+    // machine that came after a virtual clock had already moved, and a tick went missing.
+    const fnd::MonoTime first = m_clock.monoNow() + fnd::secondsToNanos(kAgeingTickSeconds);
     try {
-        m_ageingThread = std::thread([this] { AgeingLoop(); });
+        m_ageingThread = std::thread([this, first] { AgeingLoop(first); });
     } catch (const std::system_error&) {
         StopTimestampThread();
         fnd::Clock::removeChangeListener(m_clockListener);
@@ -206,9 +209,8 @@ int CloudProcess::StopTimestampThread() {
     return 1;
 }
 
-void CloudProcess::AgeingLoop() {
+void CloudProcess::AgeingLoop(fnd::MonoTime next) {
     const fnd::MonoTime tick = fnd::secondsToNanos(kAgeingTickSeconds);
-    fnd::MonoTime next = m_clock.monoNow() + tick;
     std::unique_lock<std::mutex> lock(m_wake->mutex);
     while (!m_wake->stop) {
         const fnd::MonoTime now = m_clock.monoNow();

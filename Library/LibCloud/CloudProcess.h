@@ -99,7 +99,7 @@ private:
     bool IsKnownAPLocked(AP_Entity_Struct& box) const;
     void Raise(TYPE_NOTIFY_UI code, const AP_Entity_Struct& box);
     void RaiseText(TYPE_NOTIFY_UI code, const std::string& text);
-    void AgeingLoop();
+    void AgeingLoop(fnd::MonoTime next);  // `next`: the first tick's time
 
     ICloudNetwork* m_callback;
     fnd::Clock& m_clock;
