@@ -420,8 +420,11 @@ void SmbdServer::stop() {
     // smbd starts its RPC helpers in sessions of their own, out of its group, and they outlive
     // it; they carry this server's configuration on their command line.
     const std::string mark = "--configfile=" + m_conf;
-    for (int pass = 0; pass < 50 && !HelpersOf(mark).empty(); ++pass)
-        for (const pid_t helper : HelpersOf(mark)) ::kill(helper, SIGKILL);
+    for (int pass = 0; pass < 50; ++pass) {
+        const std::vector<pid_t> helpers = HelpersOf(mark);
+        if (helpers.empty()) break;
+        for (const pid_t helper : helpers) ::kill(helper, SIGKILL);
+    }
 }
 
 std::vector<pid_t> SmbdServer::HelpersOf(const std::string& argument) {

@@ -185,9 +185,8 @@ void SandboxNetwork::AddHosts(size_t count) {
     std::vector<LinkWanted> bridgeSide;
     for (const SandboxHost& host : made) bridgeSide.push_back({"sbv" + host.name, true});
     bool ready = WaitForLinksReady(-1, bridgeSide, deadline);
-    for (size_t k = 0; ready && k < made.size(); ++k)
-        ready = WaitForLinksReady(m_hosts[m_hosts.size() - made.size() + k].nsFd, {{"eth0", false}},
-                                  deadline);
+    for (const SandboxHost& host : made)
+        ready = ready && WaitForLinksReady(host.nsFd, {{"eth0", false}}, deadline);
     Require(ready, "the links of hosts from " + made.front().name + " did not come up");
 }
 
