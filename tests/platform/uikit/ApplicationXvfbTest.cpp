@@ -151,8 +151,10 @@ TEST(ApplicationUnderXvfb, RunsARealWindow) {
         "CLASSROOM_NO_EXTERNAL_OPEN=1",
         "CLASSROOM_AUDIO=null",
         "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
-    // The child runs under the same sanitizer settings (the leak suppressions of system libraries).
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    // The child runs under the same sanitizer settings (the leak suppressions of system libraries)
+    // and with the sandbox's absent session bus, so that none is launched for it.
+    for (const char* name :
+         {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"}) {
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     }
     const pid_t child =
