@@ -30,10 +30,11 @@ bool CCommunicationLayer::CreateSockets() {
     const uint32_t local = GetLocalAddress();
     const uint32_t group = GetComAddress();
     const uint16_t port = GetComPort();
-    return m_sender.CreateSender(CIpAddress::FromHostPort(local, 0),
-                                 CIpAddress::FromHostPort(group, port)) &&
-           m_receiver.Create(CIpAddress::FromHostPort(local, port),
-                             CIpAddress::FromHostPort(group, port));
+    // The layer's port first: the sender's ephemeral port is then never the same.
+    return m_receiver.Create(CIpAddress::FromHostPort(local, port),
+                             CIpAddress::FromHostPort(group, port)) &&
+           m_sender.CreateSender(CIpAddress::FromHostPort(local, 0),
+                                 CIpAddress::FromHostPort(group, port));
 }
 
 int CCommunicationLayer::Startup(uint32_t localAddress, uint32_t groupAddress, uint16_t port) {

@@ -23,12 +23,13 @@ bool CGroupSocketTransport::Open(uint32_t localAddress, uint32_t groupAddress, u
                                  CGroupMember& engine) {
     Close();
     m_port = port;
-    if (!m_sender.CreateSender(CIpAddress::FromHostPort(localAddress, 0),
-                               CIpAddress::FromHostPort(groupAddress, port)))
-        return false;
+    // The session's port first: the sender's ephemeral port is then never the same.
     if (!m_receiver.Create(CIpAddress::FromHostPort(localAddress, port),
-                           CIpAddress::FromHostPort(groupAddress, port))) {
-        m_sender.Destroy();
+                           CIpAddress::FromHostPort(groupAddress, port)))
+        return false;
+    if (!m_sender.CreateSender(CIpAddress::FromHostPort(localAddress, 0),
+                               CIpAddress::FromHostPort(groupAddress, port))) {
+        m_receiver.Destroy();
         return false;
     }
     if (!m_stop.InitEvent()) {

@@ -43,11 +43,12 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
     const uint32_t local = rm::ParseIPv4(localIp);
     const uint32_t group = rm::ParseIPv4(groupIp);
     const CIPAddress localAddress(CIpAddress(local, 0));
-    if (!m_dataSocket.Create(localAddress, CIPAddress()) ||
+    // The report port first: the data socket's ephemeral port is then never the same.
+    if (!m_reportSocket.Create(localAddress, CIpAddress::FromHostPort(0, port + 2)) ||
+        !m_reportSocket.SetRecvBufferSize(kReportReceiveBuffer) ||
+        !m_dataSocket.Create(localAddress, CIPAddress()) ||
         !m_dataSocket.SetSendBufferSize(2 * std::max<int>(payloadSize + 13, 12)) ||
-        !m_dataSocket.SetTTL(kTimeToLive) ||
-        !m_reportSocket.Create(localAddress, CIpAddress::FromHostPort(0, port + 2)) ||
-        !m_reportSocket.SetRecvBufferSize(kReportReceiveBuffer)) {
+        !m_dataSocket.SetTTL(kTimeToLive)) {
         LeaveSession();
         return false;
     }

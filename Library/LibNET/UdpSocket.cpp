@@ -18,6 +18,12 @@ bool SetOption(int fd, int level, int name, int value) {
     return setsockopt(fd, level, name, &value, sizeof value) == 0;
 }
 
+// Only a chosen port is shared. The kernel may hand a sharing socket an ephemeral port that
+// another sharing socket receives on, and unicast datagrams to that port then reach the newcomer.
+bool ShareChosenPort(int fd, uint16_t port) {
+    return port == 0 || SetOption(fd, SOL_SOCKET, SO_REUSEADDR, 1);
+}
+
 bool BindTo(int fd, const CIpAddress& address) {
     const sockaddr_in raw = address.ToSockaddr();
     return bind(fd, reinterpret_cast<const sockaddr*>(&raw), sizeof raw) == 0;
@@ -66,8 +72,7 @@ bool CUdpSocket::Fail(const char* function) {
 bool CUdpSocket::CreateSender(const CIpAddress& local, const CIpAddress& destination) {
     if (IsOpen()) Destroy();
     if (!Open()) return false;
-    if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1)) return Fail("CreateSender");
-    if (!BindTo(m_fd, local)) return Fail("CreateSender");
+    if (!ShareChosenPort(m_fd, local.port()) || !BindTo(m_fd, local)) return Fail("CreateSender");
     if (destination.IsMulticast()) {
         if (!ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, destination.address(), local.address())) {
             return Fail("CreateSender");
@@ -156,7 +161,7 @@ bool CUDPSocket::Create(const CIPAddress& local, const CIPAddress& bindAddress) 
     if (m_fd >= 0) return false;
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) return false;
-    if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1) ||
+    if (!ShareChosenPort(m_fd, bindAddress.port()) ||
         !BindTo(m_fd, CIpAddress(INADDR_ANY, bindAddress.port()))) {
         const int error = errno;
         close(m_fd);

@@ -28,8 +28,8 @@ public:
     CUdpSocket(const CUdpSocket&) = delete;
     CUdpSocket& operator=(const CUdpSocket&) = delete;
 
-    // Binds local (address and port); joins a multicast destination on local's interface,
-    // otherwise turns broadcast on.
+    // Binds local (address and port, shared with other sockets when a port is chosen); joins a
+    // multicast destination on local's interface, otherwise turns broadcast on.
     bool CreateSender(const CIpAddress& local, const CIpAddress& destination);
     // Binds group's port on all interfaces; joins a multicast group on local's interface,
     // otherwise turns broadcast on.
@@ -64,7 +64,8 @@ public:
     CUDPSocket(const CUDPSocket&) = delete;
     CUDPSocket& operator=(const CUDPSocket&) = delete;
 
-    // Reuse on, bound to bindAddress's port on all interfaces; false when already open.
+    // Bound to bindAddress's port on all interfaces, shared when a port is chosen; false when
+    // already open.
     bool Create(const CIPAddress& local, const CIPAddress& bindAddress);
     bool Destroy();
     bool SetTTL(int ttl);

@@ -2,11 +2,15 @@
 // allows, the refusals of the general-purpose socket, address text, and the seeded loss hook.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Library/LibNET/UdpSocket.h"
@@ -15,6 +19,7 @@
 namespace {
 
 const uint32_t kLoopback = inet_addr("127.0.0.1");
+constexpr int kPatienceMs = 5000;  // bound on a wait for a datagram already sent
 
 int IntOption(int fd, int level, int name) {
     int value = -1;
@@ -164,6 +169,63 @@ TEST_F(UdpSocketTest, BatchesKeepOrderCountDropsAsSentAndCutAtTheSlot) {
             EXPECT_EQ(sources[i].address(), kLoopback);
         }
         EXPECT_EQ(receiver.ReceiveBatch(slots, kSlot, lengths, sources), 0u);
+    }
+}
+
+// A socket on an ephemeral port never takes the port a receiver listens on, which would lose the
+// receiver its unicast datagrams. A host whose only ephemeral port is the receiver's shows it.
+TEST_F(UdpSocketTest, AnEphemeralSocketNeverTakesAReceiversPort) {
+    constexpr uint16_t kPort = 46100;
+    sandbox::SandboxNetwork net;
+    const sandbox::SandboxHost& host = net.AddHost();
+    sandbox::ScopedHostNetns inside(host);
+    const char* const kRange = "/proc/sys/net/ipv4/ip_local_port_range";
+    std::ofstream(kRange) << kPort << " " << kPort;
+    uint16_t first = 0, last = 0;
+    std::ifstream(kRange) >> first >> last;
+    ASSERT_EQ(first, kPort) << "the host's ephemeral ports were not set";
+    const uint32_t group = inet_addr("225.2.1.1");
+    const std::vector<std::pair<const char*, std::function<int(CUdpSocket&, CUDPSocket&)>>> kinds{
+        {"group sender",
+         [&](CUdpSocket& sender, CUDPSocket&) {
+             return sender.CreateSender(CIpAddress::FromHostPort(host.addressNetOrder, 0),
+                                        CIpAddress::FromHostPort(group, kPort))
+                        ? sender.GetDescriptor()
+                        : -1;
+         }},
+        {"general socket", [&](CUdpSocket&, CUDPSocket& socket) {
+             return socket.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0))
+                        ? socket.GetDescriptor()
+                        : -1;
+         }}};
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        CUdpSocket receiver;
+        ASSERT_TRUE(receiver.Create(CIpAddress::FromHostPort(host.addressNetOrder, kPort),
+                                    CIpAddress::FromHostPort(group, kPort)));
+        CUdpSocket sender;
+        CUDPSocket general;
+        const int made = make(sender, general);
+        if (made >= 0) EXPECT_NE(ntohs(BoundAddress(made).sin_port), kPort);
+
+        // On a port of its own: the host has no ephemeral one to spare.
+        const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(probe, 0);
+        const sockaddr_in from =
+            CIpAddress::FromHostPort(host.addressNetOrder, static_cast<uint16_t>(kPort + 1))
+                .ToSockaddr();
+        ASSERT_EQ(bind(probe, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+        const sockaddr_in to = CIpAddress::FromHostPort(host.addressNetOrder, kPort).ToSockaddr();
+        const char hello[] = "hello";
+        EXPECT_EQ(sendto(probe, hello, sizeof hello, 0, reinterpret_cast<const sockaddr*>(&to),
+                         sizeof to),
+                  static_cast<ssize_t>(sizeof hello));
+        close(probe);
+        pollfd readable{receiver.GetDescriptor(), POLLIN, 0};
+        ASSERT_EQ(poll(&readable, 1, kPatienceMs), 1) << "the receiver heard nothing";
+        char buffer[16];
+        EXPECT_EQ(recv(receiver.GetDescriptor(), buffer, sizeof buffer, MSG_DONTWAIT),
+                  static_cast<ssize_t>(sizeof hello));
     }
 }
 
