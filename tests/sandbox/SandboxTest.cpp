@@ -94,8 +94,9 @@ TEST_F(NetTest, HostsMadeTogetherAreNumberedOnAndRemovedTogether) {
         const auto now = std::chrono::steady_clock::now();
         for (size_t i = 0; i < net.HostCount(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_TRUE(sandbox::WaitForLinksReady(-1, {{"sbv" + net.Host(i).name, true}}, now));
-            EXPECT_TRUE(sandbox::WaitForLinksReady(net.Host(i).nsFd, {{"eth0", false}}, now));
+            EXPECT_TRUE(sandbox::WaitForLinksReady({{"sbv" + net.Host(i).name, true}}, now));
+            ScopedHostNetns inside(net.Host(i));
+            EXPECT_TRUE(sandbox::WaitForLinksReady({{"eth0", false}}, now));
         }
         net.AddHosts(0);
         ASSERT_EQ(net.HostCount(), 4u);

@@ -1,13 +1,11 @@
 #include "tools/sandbox/LinkReady.h"
 
-#include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_bridge.h>
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,21 +29,9 @@ int WaitMs(std::chrono::steady_clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// A route socket of nsFd's namespace that also hears of every link change there.
-int OpenLinkSocket(int nsFd) {
-    int previous = -1;
-    if (nsFd >= 0) {
-        previous = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        if (previous < 0 || setns(nsFd, CLONE_NEWNET) != 0) {
-            if (previous >= 0) close(previous);
-            return -1;
-        }
-    }
+// A route socket of the calling thread's namespace that also hears of every link change there.
+int OpenLinkSocket() {
     int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (previous >= 0) {
-        setns(previous, CLONE_NEWNET);
-        close(previous);
-    }
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;
     local.nl_groups = RTMGRP_LINK;
@@ -129,9 +115,9 @@ bool AllReady(const std::vector<LinkWanted>& links, const std::map<std::string, 
 
 }  // namespace
 
-bool WaitForLinksReady(int nsFd, const std::vector<LinkWanted>& links,
+bool WaitForLinksReady(const std::vector<LinkWanted>& links,
                        std::chrono::steady_clock::time_point deadline) {
-    const int fd = OpenLinkSocket(nsFd);
+    const int fd = OpenLinkSocket();
     if (fd < 0) return false;
     bool ready = false;
     for (uint32_t sequence = 1; !ready; sequence += 2) {

@@ -14,9 +14,9 @@ struct LinkWanted {
     bool bridgePort = false;  // also forwarding on its bridge
 };
 
-// In the namespace of nsFd (-1: the calling thread's own). False when the links were not all
-// ready by the deadline, or the namespace could not be asked.
-bool WaitForLinksReady(int nsFd, const std::vector<LinkWanted>& links,
+// In the calling thread's namespace (ScopedHostNetns moves it into a host's). False when the
+// links were not all ready by the deadline, or the namespace could not be asked.
+bool WaitForLinksReady(const std::vector<LinkWanted>& links,
                        std::chrono::steady_clock::time_point deadline);
 
 }  // namespace sandbox

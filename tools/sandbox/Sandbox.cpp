@@ -184,9 +184,12 @@ void SandboxNetwork::AddHosts(size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<LinkWanted> bridgeSide;
     for (const SandboxHost& host : made) bridgeSide.push_back({"sbv" + host.name, true});
-    bool ready = WaitForLinksReady(-1, bridgeSide, deadline);
-    for (const SandboxHost& host : made)
-        ready = ready && WaitForLinksReady(host.nsFd, {{"eth0", false}}, deadline);
+    bool ready = WaitForLinksReady(bridgeSide, deadline);
+    for (const SandboxHost& host : made) {
+        if (!ready) break;
+        ScopedHostNetns inside(host);
+        ready = WaitForLinksReady({{"eth0", false}}, deadline);
+    }
     Require(ready, "the links of hosts from " + made.front().name + " did not come up");
 }
 
