@@ -151,12 +151,13 @@ TEST(ApplicationUnderXvfb, RunsARealWindow) {
         "CLASSROOM_NO_EXTERNAL_OPEN=1",
         "CLASSROOM_AUDIO=null",
         "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
-    // The child runs under the same sanitizer settings (the leak suppressions of system libraries)
-    // and with the sandbox's absent session bus, so that none is launched for it.
-    for (const char* name :
-         {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"}) {
+    // The child runs under the same sanitizer settings, with the leak suppressions of a real
+    // window, and with the sandbox's absent session bus, so that none is launched for it.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"}) {
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     }
+    env.push_back("LSAN_OPTIONS=suppressions=" CLASSROOM_SOURCE_DIR
+                  "/tools/sanitizers/lsan-real-window.supp:print_suppressions=0");
     const pid_t child =
         spawn({"/proc/self/exe", "--gtest_filter=ApplicationUnderXvfbChild.*"}, env, &childActions);
     posix_spawn_file_actions_destroy(&childActions);
