@@ -26,10 +26,17 @@ public:
     static constexpr int kStopMs = 120000;
     // `environment`: VAR=value entries that replace the process's own of those names.
     DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-        int fds[2];
+        int fds[2], input[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
+        if (pipe2(input, O_CLOEXEC) != 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        close(input[1]);  // its input is a closed pipe, as in `true | classroom-demo`
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         std::vector<std::string> env;
@@ -56,6 +63,7 @@ public:
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
+        close(input[0]);
         m_output.reset(fds[0]);
     }
     ~DemoRun() { stop(); }

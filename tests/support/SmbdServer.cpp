@@ -20,11 +20,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include "tools/sandbox/SystemProgram.h"
 
 extern char** environ;
 
@@ -62,6 +65,21 @@ bool acceptsConnections(const std::string& address, uint16_t port) {
 int run(const std::string& command) {
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The samba tool's absolute path, or its bare name so that the failure names it.
+std::string sambaTool(const char* name) {
+    const std::string found = sandbox::FindSystemProgram(name);
+    return found.empty() ? name : found;
+}
+
+// The log's last non-empty line: what smbd or setpriv said before it ended.
+std::string lastLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (line.find_first_not_of(" \t") != std::string::npos) last = line;
+    return last;
 }
 
 bool isPlainName(const std::string& name) {
@@ -265,7 +283,9 @@ bool SmbdServer::addUnixUser(size_t index, std::string* why) {
 
 bool SmbdServer::setPassword(size_t index, std::string* why) {
     FILE* p = ::popen(
-        ("smbpasswd -c " + m_conf + " -a -s " + m_unixNames[index] + " >/dev/null").c_str(), "w");
+        (sambaTool("smbpasswd") + " -c " + m_conf + " -a -s " + m_unixNames[index] + " >/dev/null")
+            .c_str(),
+        "w");
     if (!p) {
         *why = "smbpasswd did not start";
         return false;
@@ -293,7 +313,7 @@ int SmbdServer::indexOf(const std::string& name) const {
 }
 
 void SmbdServer::reloadConfig() {
-    run("smbcontrol -s " + m_conf + " smbd reload-config >/dev/null 2>&1");
+    run(sambaTool("smbcontrol") + " -s " + m_conf + " smbd reload-config >/dev/null 2>&1");
 }
 
 bool SmbdServer::addStudent(const SmbUser& user, std::string* why) {
@@ -342,7 +362,8 @@ bool SmbdServer::removeUser(const std::string& name, std::string* why) {
         return false;
     }
     const std::string unixName = m_unixNames[static_cast<size_t>(index)];
-    if (run("smbpasswd -c " + m_conf + " -x " + unixName + " >/dev/null 2>&1") != 0) {
+    if (run(sambaTool("smbpasswd") + " -c " + m_conf + " -x " + unixName + " >/dev/null 2>&1") !=
+        0) {
         *why = "smbpasswd -x failed";
         return false;
     }
@@ -373,10 +394,20 @@ bool SmbdServer::start(std::string* why) {
         *why = "no temporary folder";
         return false;
     }
+    // Found before anything is made: a user's PATH may lack /usr/sbin, where smbd lives.
+    std::string smbd = sandbox::FindSystemProgram("smbd");
+    std::string setpriv = sandbox::FindSystemProgram("setpriv");
+    if (smbd.empty() || setpriv.empty()) {
+        *why = smbd.empty() ? "smbd is not installed (Debian package samba)"
+                            : "setpriv is not installed (Debian package util-linux)";
+        return false;
+    }
     if (!writeConfig(why) || !addUsers(why)) return false;
     const std::string logPath = m_root + "/log/stdout";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // smbd ends itself when its input is a closed pipe, as a caller's may be.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -386,25 +417,28 @@ bool SmbdServer::start(std::string* why) {
     posix_spawnattr_setpgroup(&attr, 0);
     std::string conf = m_conf;
     // setpriv execs smbd with a parent-death signal, so a test that crashes leaves no smbd.
-    char* argv[] = {const_cast<char*>("setpriv"),
+    char* argv[] = {setpriv.data(),
                     const_cast<char*>("--pdeathsig"),
                     const_cast<char*>("KILL"),
-                    const_cast<char*>("smbd"),
+                    smbd.data(),
                     const_cast<char*>("--foreground"),
                     const_cast<char*>("--no-process-group"),
                     const_cast<char*>("-s"),
                     conf.data(),
                     nullptr};
-    int rc = posix_spawnp(&m_pid, "setpriv", &actions, &attr, argv, environ);
+    int rc = posix_spawn(&m_pid, setpriv.c_str(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         m_pid = -1;
-        *why = "smbd did not start";
+        *why = "cannot run " + setpriv + ": " + std::strerror(rc);
         return false;
     }
     if (!waitUntilListening()) {
-        *why = "smbd does not listen; see " + logPath;
+        std::string said = lastLine(logPath);  // setpriv's complaint, or smbd's own output
+        if (said.empty()) said = lastLine(m_root + "/log/smbd.log");
+        *why = "smbd does not listen on " + m_layout.address + " port " + std::to_string(m_port) +
+               (said.empty() ? std::string(" and said nothing") : ": " + said);
         stop();
         return false;
     }

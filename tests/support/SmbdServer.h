@@ -75,6 +75,8 @@ public:
         return m_root + "/home-" + student;
     }
     const std::string& root() const { return m_root; }
+    // Where smbd and its start-up write what they say: kept by a caller whose start failed.
+    std::string logFolder() const { return m_root + "/log"; }
 
 private:
     bool writeConfig(std::string* why);

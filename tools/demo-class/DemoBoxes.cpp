@@ -1,8 +1,10 @@
 #include "tools/demo-class/DemoBoxes.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,7 +100,7 @@ void WriteClassSong(const std::filesystem::path& path) {
 }
 }  // namespace
 
-bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
+bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count, std::string* why) {
     for (size_t i = 0; i < count; ++i) {
         const sandbox::SandboxHost& host = network.AddHost();
         CloudBoxHttpState state;
@@ -122,9 +124,17 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
         Box box{std::make_unique<CloudBoxAnnouncer>(state.box),
                 std::make_unique<CloudBoxHttp>(state)};
         sandbox::ScopedHostNetns inside(host);
-        if (!box.announcer->Open() || !box.http->Start(host.address, 80)) return false;
+        const std::string name = state.box.hostname + " at " + host.address;
+        if (!box.announcer->Open()) {
+            *why = name + " cannot open its announcement socket: " + std::strerror(errno);
+            return false;
+        }
+        if (!box.http->Start(host.address, 80)) {
+            *why = name + " cannot serve HTTP on port 80: " + std::strerror(errno);
+            return false;
+        }
         if (i == 0) {
-            if (!StartDisk(host, state)) return false;
+            if (!StartDisk(host, state, why)) return false;
             box.http->SetSambaUserHook(smbtest::followSambaUsers(*m_disk));
         }
         m_boxes.push_back(std::move(box));
@@ -132,7 +142,8 @@ bool DemoBoxes::Start(sandbox::SandboxNetwork& network, size_t count) {
     return true;
 }
 
-bool DemoBoxes::StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state) {
+bool DemoBoxes::StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state,
+                          std::string* why) {
     smbtest::SmbdLayout layout;
     layout.address = host.address;
     layout.port = 445;
@@ -140,8 +151,10 @@ bool DemoBoxes::StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpSt
     layout.diskShare = state.diskAddress;
     layout.students = {kStudent};
     m_disk = std::make_unique<smbtest::SmbdServer>(layout);
-    std::string why;
-    if (!m_disk->start(&why)) return false;
+    if (!m_disk->start(why)) {
+        *why = "the disk's SMB server cannot start: " + *why;
+        return false;
+    }
     namespace fs = std::filesystem;
     const fs::path disk = m_disk->diskFolder();
     std::error_code ec;

@@ -22,10 +22,13 @@ public:
     static constexpr const char* kPassword = "demo";
     static constexpr const char* kStudent = "s01";
 
-    // Starts count boxes on new hosts of the network; false when one cannot start.
-    bool Start(sandbox::SandboxNetwork& network, size_t count);
+    // Starts count boxes on new hosts of the network; false, with the reason in `why`, when one
+    // cannot start.
+    bool Start(sandbox::SandboxNetwork& network, size_t count, std::string* why);
     // Announces every box once.
     void Announce();
+    // The folder that holds what the disk's SMB server said; empty without boxes.
+    std::string DiskLogFolder() const { return m_disk ? m_disk->logFolder() : std::string(); }
     // The folder the first box's disk serves; empty without boxes.
     std::string DiskFolder() const { return m_disk ? m_disk->diskFolder() : std::string(); }
     void Stop();
@@ -37,7 +40,8 @@ private:
         std::unique_ptr<CloudBoxHttp> http;
     };
     // The first box's disk with its sample files; false when smbd cannot start.
-    bool StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state);
+    bool StartDisk(const sandbox::SandboxHost& host, const CloudBoxHttpState& state,
+                   std::string* why);
 
     std::vector<Box> m_boxes;
     std::unique_ptr<smbtest::SmbdServer> m_disk;

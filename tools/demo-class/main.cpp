@@ -6,12 +6,14 @@
 //                  [--class NAME] [--accept-requests] [--journal] [--screen S] [--idiom I]
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +179,29 @@ private:
     FILE* m_file;
 };
 
+// Copies a log folder of the run (its temp folder goes with the namespace) to
+// $XDG_STATE_HOME/classroom-demo (else ~/.local/state/classroom-demo), where the user can read it
+// after the run; the copy's path, or "" when there is nothing to keep or no place for it.
+std::string KeepLogs(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (folder.empty() || fs::is_empty(folder, error) || error) return {};
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path base;
+    if (state != nullptr && *state == '/')
+        base = state;
+    else if (home != nullptr && *home == '/')
+        base = fs::path(home) / ".local/state";
+    else
+        return {};
+    const fs::path kept = base / "classroom-demo" / ("failed-start-" + std::to_string(::getpid()));
+    fs::create_directories(kept, error);
+    fs::copy(folder, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             error);
+    return error ? std::string() : kept.string();
+}
+
 std::string ConsolePath() {
     const char* given = std::getenv("CLASSROOM_CONSOLE");
     return given && *given ? given : CLASSROOM_CONSOLE_PATH;
@@ -184,7 +209,7 @@ std::string ConsolePath() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunDemo(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     if (options.help || options.bad) {
         std::printf(
@@ -239,8 +264,12 @@ int main(int argc, char** argv) {
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
     DemoBoxes boxes;  // cloud boxes on their own hosts (log in as "teacher", password "demo")
-    if (!boxes.Start(demo.Network(), static_cast<size_t>(options.boxes))) {
-        std::fprintf(stderr, "classroom-demo: cannot start the simulated cloud boxes\n");
+    if (std::string why; !boxes.Start(demo.Network(), static_cast<size_t>(options.boxes), &why)) {
+        std::fprintf(stderr, "classroom-demo: cannot start the simulated cloud boxes: %s\n",
+                     why.c_str());
+        if (const std::string kept = KeepLogs(boxes.DiskLogFolder()); !kept.empty())
+            std::fprintf(stderr, "classroom-demo: the disk server's log is kept in %s\n",
+                         kept.c_str());
         return ExitStatus(1);
     }
     if (options.boxes > 0)
@@ -316,4 +345,14 @@ int main(int argc, char** argv) {
     boxes.Stop();
     print(demo.Summary());
     return ExitStatus(status);
+}
+
+int main(int argc, char** argv) {
+    // The sandbox says what it could not do by throwing: one line, not an abort.
+    try {
+        return RunDemo(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "classroom-demo: cannot go on: %s\n", error.what());
+        return ExitStatus(1);
+    }
 }

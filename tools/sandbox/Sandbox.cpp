@@ -12,12 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "tools/sandbox/LinkReady.h"
+#include "tools/sandbox/SystemProgram.h"
 
 namespace sandbox {
 
@@ -54,14 +56,21 @@ int RunIpBatch(std::vector<std::string> options, const std::string& lines, bool 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
     if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    options.insert(options.begin(), "ip");
+    std::string ip = FindSystemProgram("ip");
+    if (ip.empty()) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        posix_spawn_file_actions_destroy(&actions);
+        throw std::runtime_error("sandbox: ip is not installed (Debian package iproute2)");
+    }
+    options.insert(options.begin(), ip);
     options.push_back("-batch");
     options.push_back("-");
     std::vector<char*> argv;
     for (std::string& option : options) argv.push_back(option.data());
     argv.push_back(nullptr);
     pid_t child = -1;
-    const int spawned = posix_spawnp(&child, "ip", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, ip.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[0]);
     bool written = spawned == 0;
@@ -108,7 +117,8 @@ SandboxNetwork::SandboxNetwork() {
     Require(m_previous >= 0, "cannot remember the current namespace");
     std::string failure;
     if (unshare(CLONE_NEWNET) != 0) {
-        failure = "cannot make this process's own network namespace";
+        failure = std::string("cannot make this process's own network namespace: ") +
+                  std::strerror(errno);
     } else if (RunIpBatch({},
                           std::string("link add sbr0 type bridge mcast_snooping 0\n") +
                               "addr add " + kBridgeAddress + "/24 dev sbr0\n" +
@@ -116,7 +126,7 @@ SandboxNetwork::SandboxNetwork() {
                               "route replace 224.0.0.0/4 dev sbr0\n"
                               "route replace 255.255.255.255/32 dev sbr0\n",
                           false) != 0) {
-        failure = "cannot make the bridge";
+        failure = "cannot make the bridge (ip said why above)";
         setns(m_previous, CLONE_NEWNET);
     }
     if (!failure.empty()) close(m_previous);  // no destructor runs after a throw
@@ -173,7 +183,7 @@ void SandboxNetwork::AddHosts(size_t count) {
     }
     if (!ok) {
         RemoveHosts(made);  // a host made before the failure
-        Require(false, "cannot make hosts from " + made.front().name);
+        Require(false, "cannot make hosts from " + made.front().name + " (ip said why above)");
     }
     for (SandboxHost& host : made) {
         host.nsFd = open(("/run/netns/" + host.name).c_str(), O_RDONLY | O_CLOEXEC);
