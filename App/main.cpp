@@ -12,6 +12,7 @@
 #include "App/AppDelegate.h"
 #include "App/ConsoleLog.h"
 #include "App/ConsoleOptions.h"
+#include "App/PrivateRuntimeFolder.h"
 #include "App/SessionReport.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     CatchStopSignals();             // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
 
+    const PrivateRuntimeFolder runtimeFolder;  // before any thread reads the environment
     const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
     if (options.help || options.bad) {
         ConsoleOptions::printUsage();

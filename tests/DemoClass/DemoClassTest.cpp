@@ -88,13 +88,16 @@ protected:
 };
 
 // Without --data-dir the demo keeps its documents in the temp folder the environment names
-// and leaves nothing there once it ended.
+// and leaves nothing there once it ended. It runs as an ordinary user starts it, with a login
+// PATH that lacks /usr/sbin (where the cloud box's disk server lives) and its input a closed
+// pipe.
 TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeavingNothing) {
     const auto temp = TempFolder("demo-class-offscreen");
-    DemoRun demo(DemoArgs({}),
-                 {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + temp.string(),
-                  std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    DemoRun demo(DemoArgs({}), {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
+                                "TMPDIR=" + temp.string(), "PATH=/usr/bin:/bin",
+                                std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
     ASSERT_TRUE(demo.running());
+    ASSERT_TRUE(demo.waitForStart("cloud boxes (account", 1)) << demo.log();
     ASSERT_TRUE(demo.waitForStart("joined:", kStudents)) << demo.log();
     ASSERT_TRUE(demo.waitForStart("thumbnails flowing", kStudents)) << demo.log();
     EXPECT_EQ(demo.count("journal: Anna: thumbnails flowing"), 1u) << demo.log();
@@ -108,6 +111,22 @@ TEST_F(DemoClassTest, StudentsJoinSendThumbnailsAndTheRunEndsWithTheirTotalsLeav
     for (int total : totals) EXPECT_GE(total, 1) << demo.log();
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the demo left files in " << temp;
     std::filesystem::remove_all(temp);
+}
+
+// The console alone, where the environment names no runtime folder, makes its own and leaves
+// nothing in the temp folder.
+TEST_F(DemoClassTest, TheConsoleAloneLeavesNoRuntimeFolderBehind) {
+    const auto temp = TempFolder("console-alone");
+    const auto documents = TempFolder("console-alone-documents");
+    DemoRun console({CLASSROOM_CONSOLE_PATH, "--offscreen", "--interface", "lo", "--data-dir",
+                     documents.string(), "--teacher", "teacher"},
+                    {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
+                     "XDG_RUNTIME_DIR=", "TMPDIR=" + temp.string()});
+    ASSERT_TRUE(console.waitForStart("  session started on channel", 1)) << console.log();
+    EXPECT_EQ(console.stop(), 128 + SIGINT) << console.log();
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the console left files in " << temp;
+    std::filesystem::remove_all(temp);
+    std::filesystem::remove_all(documents);
 }
 
 TEST_F(DemoClassTest, ARollCallStartedInTheWindowReachesEveryStudentAndIsAnswered) {

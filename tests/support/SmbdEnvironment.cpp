@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/NetSandbox.h"
 
@@ -12,7 +14,16 @@ namespace smbtest {
 namespace {
 SmbdServer* g_server = nullptr;
 std::string g_startError;
-std::string g_home;
+
+// Every client home this process made, removed when it exits, whoever made it.
+struct ClientHomes {
+    std::vector<std::string> made;
+    ~ClientHomes() {
+        std::error_code ec;
+        for (const std::string& home : made) std::filesystem::remove_all(home, ec);
+    }
+};
+ClientHomes g_clientHomes;
 }  // namespace
 
 std::string useClientConfigHome() {
@@ -21,6 +32,7 @@ std::string useClientConfigHome() {
         (std::filesystem::temp_directory_path(ec) / "classroom-smbhome-XXXXXX").string();
     if (ec || !::mkdtemp(tmpl.data())) return std::string();
     const std::string home = tmpl;
+    g_clientHomes.made.push_back(home);
     std::filesystem::create_directories(home + "/.smb");
     std::ofstream(home + "/.smb/smb.conf") << "[global]\n"
                                            << "client min protocol = SMB2\n"
@@ -34,7 +46,7 @@ void SmbdEnvironment::SetUp() {
         g_startError = "smbd runs only inside the network sandbox: use tools/netns";
         return;
     }
-    g_home = useClientConfigHome();
+    useClientConfigHome();
     g_server = new SmbdServer();
     if (!g_server->start(&g_startError)) g_startError = "smbd: " + g_startError;
 }
@@ -42,8 +54,6 @@ void SmbdEnvironment::SetUp() {
 void SmbdEnvironment::TearDown() {
     delete g_server;
     g_server = nullptr;
-    std::error_code ec;
-    if (!g_home.empty()) std::filesystem::remove_all(g_home, ec);
 }
 
 SmbdServer& SmbdEnvironment::server() { return *g_server; }

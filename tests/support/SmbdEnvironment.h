@@ -18,7 +18,8 @@ public:
     static const std::string& startError();
 };
 
-// Points HOME at a fresh folder holding the client's .smb/smb.conf; returns the folder.
+// Points HOME at a fresh folder holding the client's .smb/smb.conf; returns the folder, which
+// goes when the process exits.
 std::string useClientConfigHome();
 
 }  // namespace smbtest
