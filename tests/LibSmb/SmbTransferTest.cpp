@@ -193,17 +193,19 @@ TEST_F(SmbTransferTest, ADownloadHonoursTheUmask) {
     EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-// On a real user-space file system that refuses the no-replace rename (bindfs), where
-// available: the download finishes whole under its name.
+// On a real user-space file system that refuses the no-replace rename (bindfs, one of the
+// project's packages): the download finishes whole under its name. Only a machine without FUSE
+// at all is spared.
 TEST_F(SmbTransferTest, ADownloadOntoAFuseMountFinishesWhole) {
-    if (std::system("command -v bindfs >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bindfs";
+    if (!std::filesystem::exists("/dev/fuse")) GTEST_SKIP() << "this machine has no /dev/fuse";
+    ASSERT_EQ(std::system("command -v bindfs >/dev/null 2>&1"), 0)
+        << "bindfs is missing: tools/setup installs it";
     const std::string backing = localRoot() + "/backing";
     const std::string mount = localRoot() + "/mount";
     std::filesystem::create_directories(backing);
     std::filesystem::create_directories(mount);
-    if (std::system(("timeout 20 bindfs " + backing + " " + mount + " >/dev/null 2>&1").c_str()) !=
-        0)
-        GTEST_SKIP() << "bindfs cannot mount here";
+    ASSERT_EQ(std::system(("timeout 20 bindfs " + backing + " " + mount).c_str()), 0)
+        << "bindfs cannot mount " << mount;
     struct Unmount {
         std::string path;
         ~Unmount() {
