@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcCustom/MessageCell.h"
@@ -214,19 +215,22 @@ void MessageView::updateInputRoom() {
     m_leftLabel->setTextColor(left == 0 ? UIColor::redColor() : UIColor::grayColor());
 
     // The field shows up to kMaxInputLines lines of a long text instead of its last line only.
-    // It grows by the lines as laid out, which may stand further apart than the font's line
-    // height: grown by that, the top line of four was half cut.
+    // It grows by the lines as laid out: a line drawn with a fallback font (Chinese, say) stands
+    // taller than the field's font says, and stepped by that font the top line was half cut.
     UITextView* field = m_inputView->inputTextView();
-    const CGFloat line = field->font()->lineHeight();
-    const UIEdgeInsets inset = field->textContainerInset();
-    const CGFloat textHeight = field->contentSize().height - inset.top - inset.bottom;
-    const long laidOut = std::max<long>(1, std::lround(textHeight / line));
-    const long lines = std::min<long>(laidOut, kMaxInputLines);
-    const CGFloat laidOutLine = std::max(line, textHeight / static_cast<CGFloat>(laidOut));
+    layoutIfNeeded();
+    const CGFloat grown = m_talkSendViewConstraints.empty()
+                              ? 0
+                              : m_talkSendViewConstraints.front()->constant() - kTalkSendHeight;
+    const CGFloat ungrownHeight = field->bounds().size.height - grown;
+    const std::vector<UITextView::LaidOutLine> laidOut = field->laidOutLines();
+    const size_t shown = std::min<size_t>(laidOut.size(), kMaxInputLines);
+    const size_t firstShown = laidOut.size() - shown;  // the last lines, where the keys go
     // A longer text scrolls under a field that leaves out its top margin, so the first line
     // shown starts at the field's top instead of under a sliver of the line before.
-    const bool scrolls = laidOut > kMaxInputLines;
-    const CGFloat extra = static_cast<CGFloat>(lines - 1) * laidOutLine - (scrolls ? inset.top : 0);
+    const bool scrolls = laidOut.size() > kMaxInputLines;
+    const CGFloat wanted = field->contentSize().height - (scrolls ? laidOut[firstShown].top : 0);
+    const CGFloat extra = std::max<CGFloat>(0, wanted - ungrownHeight);
     for (auto* constraints : {&m_talkSendViewConstraints, &m_groupSendViewConstraints}) {
         const CGFloat base =
             constraints == &m_talkSendViewConstraints ? kTalkSendHeight : kGroupSendHeight;
@@ -237,9 +241,10 @@ void MessageView::updateInputRoom() {
     if (hidden <= 0) {
         // Grown to hold the whole text: nothing is left scrolled out of sight.
         field->setContentOffset(CGPointZero);
-    } else if (field->contentOffset().y >= hidden - laidOutLine) {
-        // Showing the end (where the keys go): the very end, lines whole.
-        field->setContentOffset({field->contentOffset().x, hidden});
+    } else if (field->contentOffset().y >= hidden - (laidOut.back().bottom - laidOut.back().top)) {
+        // Showing the end (where the keys go): the very end, starting at a line's top.
+        field->setContentOffset(
+            {field->contentOffset().x, std::min(hidden, laidOut[firstShown].top)});
     }
 }
 

@@ -4,11 +4,13 @@
 // messages from the test's string table, and the swipe that closes the panel.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QString>
 #include <cmath>
 
 #include "Library/LibOcCustom/BaseViews.h"
+#include "Library/LibOcCustom/MessageCell.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Containers/UITableViewCell.h"
@@ -394,22 +396,28 @@ TEST_F(MessageViewTest, ALongTextGrowsTheFieldAndACounterShowsWhatIsLeftNearTheL
                           Case{"at the limit", std::string(447, 'a'), 4, "0 left", true}}) {
         SCOPED_TRACE(c.name);
         p.inputView()->setText(c.text);
-        // Grown by the lines as laid out, which stand a fraction further apart than the
-        // font's line height.
-        EXPECT_NEAR(height(p.inputView()), oneLine + (c.lines - 1) * line, 4);
+        // Grown by the lines as laid out, which may stand further apart than the font's line
+        // height (a fallback font for Chinese lays its lines out taller): the field shows
+        // `lines` lines, each whole, the last one at its bottom.
         UITextView* field = p.inputView()->inputTextView();
         const CGFloat content = field->contentSize().height, shown = height(field);
-        const UIEdgeInsets inset = field->textContainerInset();
+        const CGFloat top = field->contentOffset().y, bottom = top + shown;
+        const auto laidOut = field->laidOutLines();
+        int whole = 0;
+        for (const auto& l : laidOut) {
+            const bool seen = l.bottom > top + 0.5 && l.top < bottom - 0.5;
+            const bool isWhole = l.top >= top - 0.5 && l.bottom <= bottom + 0.5;
+            EXPECT_TRUE(!seen || isWhole) << "a line cut: " << l.top << "-" << l.bottom
+                                          << " in a field showing " << top << "-" << bottom;
+            whole += isWhole ? 1 : 0;
+        }
+        EXPECT_EQ(whole, c.lines);
+        EXPECT_LE(laidOut.back().bottom, bottom + 0.5) << "the end of the text shows";
         if (!c.scrolls) {
             EXPECT_LE(content, shown) << "the whole text, its top line whole";
-            EXPECT_EQ(field->contentOffset().y, 0);
+            EXPECT_EQ(top, 0);
         } else {
-            // Scrolled to its end, the first line shown starts at the field's top.
-            EXPECT_EQ(field->contentOffset().y, content - shown);
-            const CGFloat laidOut = (content - inset.top - inset.bottom) /
-                                    std::round((content - inset.top - inset.bottom) / line);
-            const CGFloat intoLine = std::fmod(field->contentOffset().y - inset.top, laidOut);
-            EXPECT_TRUE(intoLine < 0.5 || laidOut - intoLine < 0.5) << intoLine;
+            EXPECT_GT(content, shown) << "the field stopped growing";
         }
         EXPECT_EQ(p.leftLabel()->isHidden(), c.left.empty());
         if (!c.left.empty()) {
@@ -430,6 +438,39 @@ TEST_F(MessageViewTest, ALongTextGrowsTheFieldAndACounterShowsWhatIsLeftNearTheL
     EXPECT_EQ(p.inputView()->text(), "");
     EXPECT_EQ(height(p.inputView()), oneLine) << "one line again";
     EXPECT_TRUE(p.leftLabel()->isHidden());
+}
+
+// Chinese names and messages are ordinary in a class: a long one laid out with whatever font
+// the desktop has for it (a fallback font stands its lines taller than the main font) shows
+// every line whole, in the field scrolled to its end and in its talk bubble.
+TEST_F(MessageViewTest, ALongChineseMessageShowsEveryLineWholeInTheFieldAndItsBubble) {
+    std::string text;
+    for (int k = 0; k < 40; ++k)
+        text += "\xE5\xAD\xA6\xE7\x94\x9F\xE4\xBB\xAC\xE5\xA5\xBD\xEF\xBC\x8C";
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    tap(p.inputView()->inputTextView());
+    p.inputView()->setText(text);
+    runUntilIdle();
+    UITextView* field = p.inputView()->inputTextView();
+    const CGFloat top = field->contentOffset().y, bottom = top + height(field);
+    ASSERT_GT(top, 0) << "the field scrolled to its end";
+    for (const auto& l : field->laidOutLines()) {
+        if (l.bottom <= top + 0.5 || l.top >= bottom - 0.5) continue;  // out of sight
+        EXPECT_GE(l.top, top - 0.5) << "the top line cut";
+        EXPECT_LE(l.bottom, bottom + 0.5) << "the bottom line cut";
+    }
+    if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+        expectSnapshot("message-input-chinese-end", p.sendView());
+
+    PostChat(*ann, text);
+    runUntilIdle();
+    auto* cell = find<MessageCell>([](MessageCell* c) { return !c->isHidden(); });
+    ASSERT_NE(cell, nullptr);
+    UITextView* bubble = cell->messageTextView();
+    ASSERT_GT(bubble->laidOutLines().size(), 2u);
+    EXPECT_LE(bubble->laidOutLines().back().bottom, bubble->bounds().size.height + 0.5)
+        << "the bubble holds its last line";
 }
 
 TEST_F(MessageViewTest, TheReturnButtonShowsItsWholeTitleWithAThreeDigitCount) {

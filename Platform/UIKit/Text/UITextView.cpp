@@ -110,6 +110,16 @@ void UITextView::updateContentSize() {
     setNeedsDisplay();
 }
 
+std::vector<UITextView::LaidOutLine> UITextView::laidOutLines() const {
+    const gfx::TextLayout layout(*content(), textWidth(), 0, NSLineBreakByWordWrapping,
+                                 m_alignment);
+    std::vector<LaidOutLine> lines;
+    for (size_t i = 0; i < layout.lineCount(); ++i)
+        lines.push_back({m_inset.top + layout.lineTop(i), m_inset.top + layout.lineBottom(i)});
+    if (lines.empty()) lines.push_back({m_inset.top, m_inset.top + m_font->lineHeight()});
+    return lines;
+}
+
 void UITextView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     if (contentSize().width != bounds().size.width) updateContentSize();

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/Text/UITextInput.h"
 
 #include <optional>
+#include <vector>
 
 class UITextView;
 namespace uik::detail {
@@ -63,6 +64,12 @@ public:
     void setReturnKeyType(UIReturnKeyType t) { m_returnKeyType = t; }
     bool isEditing() const { return m_editing; }
     void scrollRangeToVisible(NSRange range);
+    // Each line's top and bottom as laid out, in content coordinates (the inset included).
+    // Lines drawn with a fallback font may stand taller than the view's font says.
+    struct LaidOutLine {
+        CGFloat top = 0, bottom = 0;
+    };
+    std::vector<LaidOutLine> laidOutLines() const;
 
     template <class T>
     void setDelegate(T* d) {
