@@ -112,6 +112,8 @@ void SbCanvas::resetForStudent() {
 }
 
 void SbCanvas::saveCanvas() {
+    // The page kept is the page the class was sent: what is finished is on it.
+    commitFinishedShapes();
     const bool hadContent = mbHasDrawContent;
     mbHasDrawContent = false;
     if (mnCanvasId != 1 || !hadContent || !mLayers.exists()) return;

@@ -186,8 +186,12 @@ public:
 
     // Page-wide operations and sharing.
     void startShare(bool newNumber);
-    // The packet size sent, 0 when nothing was.
-    uint32_t sendSetCanvasFilePacket(bool newNumber);
+    // The page as the class must take it: finished graphs committed first, and, while graphs
+    // the class has numbered are still on their way here, sent once they are in (or after
+    // kSnapshotWaitSeconds, so a lost echo cannot hold the page back).
+    static constexpr double kSnapshotWaitSeconds = 2.0;
+    static constexpr double kSnapshotPollSeconds = 0.05;
+    void sendSetCanvasFilePacket(bool newNumber);
     void sendFeedBackData();
     void sendFeedBackPacket2Student();
     void addSelfPacket(const Packet_Info& packet);
@@ -235,6 +239,10 @@ private:
     void startSprayTimer();
     void parkSprayTimer();
     uint32_t nextCommandNo() const;
+    // Commits what is finished, so the layers show every graph below the finish number.
+    void commitFinishedShapes();
+    void sendCanvasFileWhenSettled(bool newNumber, double waitLeft);
+    void sendCanvasFileNow(bool newNumber);
 
     PageLayers mLayers;
     // The page-size frame a redraw composes (kept between redraws), and the context drawing
