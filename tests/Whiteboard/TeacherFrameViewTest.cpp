@@ -69,9 +69,9 @@ protected:
         view->commentPage()->getCommentView()->getCanvas()->layoutSubviews();
         Render(view->commentPage()->getCommentView()->getCanvas());
     }
-    void Login(int host) {
+    void Login(int host, const char* name = notification_name::kMemberLogin) {
         auto again = Student(host, true);
-        Post(notification_name::kMemberLogin, "MemberInfo", again.get());
+        Post(name, "MemberInfo", again.get());
     }
     void ResendRequest(uint32_t bits) {
         const auto bytes = wb::MakeNeedFeedbackCommand(bits);
@@ -268,6 +268,35 @@ TEST_F(TeacherFrameViewTest, LoginWhileSharingGivesFeedbackAfterThreeSecondsRest
     Login(2);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(server->CanvasFiles(1), 1u);
+}
+
+// A student back before its member timed out (a relogin) is taken in as at a login: a
+// co-drawer gets its grant again, and every returner gets the page under a new number, which a
+// student that took the page before takes again.
+TEST_F(TeacherFrameViewTest, AReturningStudentGetsItsGrantAndThePageAgain) {
+    Join(3);
+    view->startShare();
+    advance(2);  // the share's own canvas file
+    ASSERT_EQ(server->CanvasFiles(1), 1u);
+    wb::WbCanvasFile shared;
+    ASSERT_TRUE(wb::ReadCanvasFile(server->packets.back(), shared));
+    Tick({2});
+    Answer(WBTeacherFrameView::kCodrawOk);
+    TakeCalls();
+
+    for (const char* event : {notification_name::kMemberRelogin, notification_name::kMemberLogin}) {
+        SCOPED_TRACE(event);
+        const size_t files = server->CanvasFiles(1);
+        Login(2, event);
+        Login(3, event);
+        EXPECT_EQ(TakeCalls(), (Calls{"AddMember 2", "SetStusCodraw on 2", "AddMember 3"}));
+        advance(WBTeacherFrameView::kFeedbackSeconds + 1.1);
+        ASSERT_EQ(server->CanvasFiles(1), files + 1);
+        wb::WbCanvasFile again;
+        ASSERT_TRUE(wb::ReadCanvasFile(server->packets.back(), again));
+        EXPECT_GT(again.commandNo, shared.commandNo);
+        shared = again;
+    }
 }
 
 TEST_F(TeacherFrameViewTest, TeacherNameIsCutToThirtyTwoUnitsOrZeroPadded) {
