@@ -92,6 +92,7 @@ public:
     void clearCurGraphItems() { mGraphManager.ResetSelfFinish(); }
     // A new empty page of 600 × 480, the current one saved first.
     void setEmptyCanvas();
+    // Keeps the page in the gallery, as the record it came from or was last kept as.
     void saveCanvas();
 
     // Geometry and drawing.
@@ -113,7 +114,10 @@ public:
     void setCanvasFileByPacket(std::span<const uint8_t> packet);
     void dealFeedBackPacket(std::span<const uint8_t> packet);
     void drawCanvasFileWidthHeight(int width, int height);
-    void SetCanvasHasDraw() override { mbHasDrawContent = true; }
+    // The page changed: the shared board's page is kept in the gallery kKeepPageSeconds
+    // later, so a crash loses no more than that.
+    static constexpr double kKeepPageSeconds = 5.0;
+    void SetCanvasHasDraw() override;
 
     // Stretching.
     void setStretchRectsCanvasHeight(int width, int height);
@@ -263,6 +267,7 @@ private:
     bool mbDragCanvas = false;
     bool mbPickClolor = false;
     bool mbHasDrawContent = false;
+    bool mbKeepPagePending = false;
     bool mbBkAndForeImgFormed = false;
     bool mbHasProcessFeedBack = false;
     bool mbStartShare = false;
