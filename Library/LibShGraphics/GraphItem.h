@@ -55,6 +55,7 @@ public:
 
     int GetType() const { return m_nType; }
     bool IsDeleted() const { return m_bDeleted; }
+    void SetDeleted() { m_bDeleted = true; }
     uint32_t GetFinishNo() const { return m_nFinishNo; }
     uint32_t GetDrawerAddress() const { return m_dwDrawerAddress; }
     uint32_t GetGraphID() const { return m_nGraphID; }

@@ -52,6 +52,15 @@ public:
     void DrawGraphics(CGContext* fixedContext, CGContext* foreContext, CGContext* backContext,
                       CGContext* currentContext, CGLayer* fixedLayer, CGLayer* foreLayer,
                       CGLayer* backLayer, CGRect clip);
+    // Commits the finished items now, as the next redraw would: a picture of the layers taken
+    // after it shows every graph below GetFinishNo().
+    void CommitFinished(CGContext* fixedContext, CGContext* foreContext, CGContext* backContext,
+                        CGLayer* fixedLayer, CGLayer* foreLayer, CGLayer* backLayer, CGRect clip);
+    // Graphs the class has numbered that this canvas cannot commit yet: its own awaiting the
+    // echo of their finish, or finish packets held until an earlier number comes.
+    bool HasFinishesInFlight() const {
+        return m_GraphListSelfFinish.GetGraphCount() > 0 || m_ListFinshPacket.GetPendingCount() > 0;
+    }
 
     // A shape the local user finished; `deleted` for one the canvas dropped, whose echo then
     // consumes its finish number without drawing.
@@ -69,7 +78,9 @@ public:
     bool IsAllItemsFinished() const;
     void ResetAllGraphItems();
     void ResetListFinsh() { m_ListFinshPacket.ResetAll(); }
-    void ResetSelfFinish() { m_GraphListSelfFinish.FreeAllGraphItems(); }
+    // The own shapes awaiting their echo are no longer shown; each echo still takes its
+    // finish number, without drawing.
+    void ResetSelfFinish();
     void Reset();
 
     bool IsNextPacketTobe(std::span<const uint8_t> packet) override;
@@ -104,6 +115,7 @@ private:
         void Draw(ShGraph& shape) const;
     };
     void DrawFinishGraphlist(const Layers& layers);
+    void Commit(const Layers& layers);
     void DrawGraphList(const CGraphList<GraphItem>& list, const Layers& layers);
     void DrawSelfFinishGraphlist(const Layers& layers);
     void SendFloodFillExBitmap(const GraphItem& item);

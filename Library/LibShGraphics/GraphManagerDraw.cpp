@@ -20,14 +20,8 @@ void CGraphManager::DrawGraphics(CGContext* fixedContext, CGContext* foreContext
                                  CGContext* backContext, CGContext* currentContext,
                                  CGLayer* fixedLayer, CGLayer* foreLayer, CGLayer* backLayer,
                                  CGRect clip) {
-    const Layers layers{fixedContext, foreContext, backContext, currentContext,
-                        fixedLayer,   foreLayer,   backLayer,   clip};
-    if (const size_t committed = m_GraphListFinished.GetGraphCount()) {
-        DrawFinishGraphlist(layers);
-        m_nFinishNo += static_cast<uint32_t>(committed);
-        ORV_LOG(2, kLogOwnShapes, "DrawGraphics() m_GraphListFinished m_nFinishNo=%d\n",
-                m_nFinishNo);
-    }
+    Commit({fixedContext, foreContext, backContext, currentContext, fixedLayer, foreLayer,
+            backLayer, clip});
     // Shapes not yet committed paint the current frame only: written into the persistent
     // layers at every redraw, a fill or an eraser would leave a picture that depends on how
     // many redraws came before its commit, and a fill would read a picture not yet complete.
@@ -46,6 +40,21 @@ void CGraphManager::DrawGraphics(CGContext* fixedContext, CGContext* foreContext
         ORV_LOG(2, kLogPackets, "DrawGraphics() m_GraphListSelfFinish");
         DrawSelfFinishGraphlist(preview);
     }
+}
+
+void CGraphManager::CommitFinished(CGContext* fixedContext, CGContext* foreContext,
+                                   CGContext* backContext, CGLayer* fixedLayer, CGLayer* foreLayer,
+                                   CGLayer* backLayer, CGRect clip) {
+    Commit(
+        {fixedContext, foreContext, backContext, nullptr, fixedLayer, foreLayer, backLayer, clip});
+}
+
+void CGraphManager::Commit(const Layers& layers) {
+    const size_t committed = m_GraphListFinished.GetGraphCount();
+    if (committed == 0) return;
+    DrawFinishGraphlist(layers);
+    m_nFinishNo += static_cast<uint32_t>(committed);
+    ORV_LOG(2, kLogOwnShapes, "DrawGraphics() m_GraphListFinished m_nFinishNo=%d\n", m_nFinishNo);
 }
 
 // Each committed item is drawn into the persistent layers exactly once, then freed.
@@ -133,6 +142,11 @@ void CGraphManager::InsertSelfGraph2GraphList(std::unique_ptr<ShGraph> shape, in
             "CGraphManager::InsertSelfGraph2GraphList() pItem->m_nType:%d, nGraphNo:%d, "
             "m_GraphListSelfFinish.GetGraphCount:%d",
             type, graphNo, static_cast<int>(m_GraphListSelfFinish.GetGraphCount()));
+}
+
+void CGraphManager::ResetSelfFinish() {
+    for (size_t i = 0; i < m_GraphListSelfFinish.GetGraphCount(); ++i)
+        m_GraphListSelfFinish.GetGraphByIndex(i)->SetDeleted();
 }
 
 void CGraphManager::DiscardFinishedItems() {

@@ -112,14 +112,29 @@ void SbCanvas::resetForStudent() {
 }
 
 void SbCanvas::saveCanvas() {
+    // The page kept is the page the class was sent: what is finished is on it.
+    commitFinishedShapes();
     const bool hadContent = mbHasDrawContent;
     mbHasDrawContent = false;
     if (mnCanvasId != 1 || !hadContent || !mLayers.exists()) return;
     if (CanvasDelegate* d = mpDelegate_.get()) {
         const auto fore = gfx::imageFromLayer(mLayers.fore());
         const auto back = gfx::imageFromLayer(mLayers.back());
-        d->saveCanvasWithRcordForeImageBkImage(mnCanvasRecordIndex, fore.get(), back.get());
+        const int kept =
+            d->saveCanvasWithRcordForeImageBkImage(mnCanvasRecordIndex, fore.get(), back.get());
+        // Kept again later, the page replaces its record instead of adding one more.
+        if (kept >= 0) mnCanvasRecordIndex = kept;
     }
+}
+
+void SbCanvas::SetCanvasHasDraw() {
+    mbHasDrawContent = true;
+    if (mnCanvasId != 1 || mbKeepPagePending) return;
+    mbKeepPagePending = true;
+    performAfterDelay(kKeepPageSeconds, [this] {
+        mbKeepPagePending = false;
+        saveCanvas();
+    });
 }
 
 void SbCanvas::setEmptyCanvas() {

@@ -92,6 +92,7 @@ public:
     void clearCurGraphItems() { mGraphManager.ResetSelfFinish(); }
     // A new empty page of 600 × 480, the current one saved first.
     void setEmptyCanvas();
+    // Keeps the page in the gallery, as the record it came from or was last kept as.
     void saveCanvas();
 
     // Geometry and drawing.
@@ -113,7 +114,10 @@ public:
     void setCanvasFileByPacket(std::span<const uint8_t> packet);
     void dealFeedBackPacket(std::span<const uint8_t> packet);
     void drawCanvasFileWidthHeight(int width, int height);
-    void SetCanvasHasDraw() override { mbHasDrawContent = true; }
+    // The page changed: the shared board's page is kept in the gallery kKeepPageSeconds
+    // later, so a crash loses no more than that.
+    static constexpr double kKeepPageSeconds = 5.0;
+    void SetCanvasHasDraw() override;
 
     // Stretching.
     void setStretchRectsCanvasHeight(int width, int height);
@@ -186,8 +190,12 @@ public:
 
     // Page-wide operations and sharing.
     void startShare(bool newNumber);
-    // The packet size sent, 0 when nothing was.
-    uint32_t sendSetCanvasFilePacket(bool newNumber);
+    // The page as the class must take it: finished graphs committed first, and, while graphs
+    // the class has numbered are still on their way here, sent once they are in (or after
+    // kSnapshotWaitSeconds, so a lost echo cannot hold the page back).
+    static constexpr double kSnapshotWaitSeconds = 2.0;
+    static constexpr double kSnapshotPollSeconds = 0.05;
+    void sendSetCanvasFilePacket(bool newNumber);
     void sendFeedBackData();
     void sendFeedBackPacket2Student();
     void addSelfPacket(const Packet_Info& packet);
@@ -235,6 +243,10 @@ private:
     void startSprayTimer();
     void parkSprayTimer();
     uint32_t nextCommandNo() const;
+    // Commits what is finished, so the layers show every graph below the finish number.
+    void commitFinishedShapes();
+    void sendCanvasFileWhenSettled(bool newNumber, double waitLeft);
+    void sendCanvasFileNow(bool newNumber);
 
     PageLayers mLayers;
     // The page-size frame a redraw composes (kept between redraws), and the context drawing
@@ -255,6 +267,7 @@ private:
     bool mbDragCanvas = false;
     bool mbPickClolor = false;
     bool mbHasDrawContent = false;
+    bool mbKeepPagePending = false;
     bool mbBkAndForeImgFormed = false;
     bool mbHasProcessFeedBack = false;
     bool mbStartShare = false;

@@ -226,7 +226,7 @@ void SbCanvas::doWidthFinishGraph(bool deleted) {
     mGraphManager.InsertSelfGraph2GraphList(std::move(mgraph), mnType,
                                             static_cast<uint32_t>(mnGraphNo), deleted);
     ++mnGraphNo;
-    mbHasDrawContent = true;
+    SetCanvasHasDraw();
 }
 
 void SbCanvas::startNextGraph() {

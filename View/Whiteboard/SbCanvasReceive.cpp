@@ -34,7 +34,7 @@ void SbCanvas::putFrameFrameSize(std::span<const uint8_t> packet) {
         mGraphManager.PutFrame(packet);
         const CGRect changed = mGraphManager.GetUpdateRect();
         mGraphManager.ResetUpdateRect();
-        mbHasDrawContent = true;
+        SetCanvasHasDraw();
         uniteUpdate(changed);
     }
 }

@@ -46,11 +46,38 @@ void SbCanvas::startShare(bool newNumber) {
     sendSetCanvasFilePacket(newNumber);
 }
 
-uint32_t SbCanvas::sendSetCanvasFilePacket(bool newNumber) {
-    if (!mLayers.exists()) return 0;
+void SbCanvas::sendSetCanvasFilePacket(bool newNumber) {
+    sendCanvasFileWhenSettled(newNumber, kSnapshotWaitSeconds);
+}
+
+// A receiver restarts its finish sequence at the file's number and never takes a graph below
+// it again: the picture must hold every graph the class numbered before the file.
+void SbCanvas::sendCanvasFileWhenSettled(bool newNumber, double waitLeft) {
+    if (mGraphManager.HasFinishesInFlight() && waitLeft > 0) {
+        performAfterDelay(kSnapshotPollSeconds, [this, newNumber, waitLeft] {
+            sendCanvasFileWhenSettled(newNumber, waitLeft - kSnapshotPollSeconds);
+        });
+        return;
+    }
+    sendCanvasFileNow(newNumber);
+}
+
+void SbCanvas::commitFinishedShapes() {
+    if (!mLayers.exists()) return;
+    CGLayer* fixed = mLayers.fixed();
+    CGLayer* fore = mLayers.fore();
+    CGLayer* back = mLayers.back();
+    mGraphManager.CommitFinished(fixed->getContext(), fore->getContext(), back->getContext(), fixed,
+                                 fore, back, CGRectMake(0, 0, mnCanvasWidth, mnCanvasHeight));
+    setNeedsDisplay();
+}
+
+void SbCanvas::sendCanvasFileNow(bool newNumber) {
+    commitFinishedShapes();
+    if (!mLayers.exists()) return;
     const std::vector<uint8_t> backPng = LayerPng(mLayers.back());
     const std::vector<uint8_t> forePng = LayerPng(mLayers.fore());
-    if (backPng.empty() || forePng.empty()) return 0;
+    if (backPng.empty() || forePng.empty()) return;
     if (newNumber) mnCommandNo = nextCommandNo();
     std::vector<uint8_t> backStored, foreStored;
     wb::WbCanvasFile file;
@@ -62,9 +89,7 @@ uint32_t SbCanvas::sendSetCanvasFilePacket(bool newNumber) {
     h.dwKind = wb::PT_OPTION;
     h.dwCanvasId = static_cast<uint32_t>(mnCanvasId);
     h.nGraphNo = static_cast<uint32_t>(mnGraphNo);
-    const std::vector<uint8_t> packet = wb::MakeCanvasFile(h, file);
-    send(packet);
-    return mpDelegate_.get() ? static_cast<uint32_t>(packet.size()) : 0;
+    send(wb::MakeCanvasFile(h, file));
 }
 
 void SbCanvas::sendFeedBackData() {
@@ -85,7 +110,9 @@ void SbCanvas::sendFeedBackData() {
 
 void SbCanvas::sendFeedBackPacket2Student() {
     performAfterDelay(kFeedbackDelay, [this] { sendFeedBackData(); });
-    performAfterDelay(kFeedbackDelay * 2, [this] { sendSetCanvasFilePacket(false); });
+    // Under a new number: a student that took the page before and has since missed graphs
+    // (its link was cut, or it asks after a gap it cannot repair) takes it again.
+    performAfterDelay(kFeedbackDelay * 2, [this] { sendSetCanvasFilePacket(true); });
 }
 
 void SbCanvas::addSelfPacket(const Packet_Info& packet) {
@@ -127,6 +154,7 @@ void SbCanvas::setForeGroundImg(UIImage* image) {
 }
 
 void SbCanvas::sendSetForePicPacket() {
+    commitFinishedShapes();
     const std::vector<uint8_t> png = LayerPng(mLayers.fore());
     if (png.empty()) return;
     std::vector<uint8_t> stored;

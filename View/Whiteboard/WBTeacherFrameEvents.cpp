@@ -75,9 +75,10 @@ void WBTeacherFrameView::memberLogin(NSNotification* n) {
     member->setNState(m->nState());
     member->setIpAddress(m->ipAddress());
     member->setDefaultName(m->defaultName());
-    if (mbStartShare && m_server->AddMember(m->ipAddress()) != 0)
-        restart(
-            m_timerFeedback,
+    if (!mbStartShare || m_server->AddMember(m->ipAddress()) == 0) return;
+    // A co-drawer that comes back has lost its grant, while the picker still shows it ticked.
+    if (entry->mbShare()) m_server->SetStusCodraw({m->ipAddress()}, true);
+    restart(m_timerFeedback,
             NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
                 kFeedbackSeconds, this, &WBTeacherFrameView::timerProcess, fnd::Value(), false));
 }

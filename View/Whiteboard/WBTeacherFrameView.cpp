@@ -301,6 +301,8 @@ void WBTeacherFrameView::returnToBoard() {
 // The server's session ends with the whiteboard function, while this view stays for the next
 // opening: shown again without a session, it starts from the unshared board.
 void WBTeacherFrameView::didMoveToSuperview() {
+    // Closed: the page on the board is kept in the gallery.
+    if (!superview()) boardCanvas()->saveCanvas();
     if (!superview() || m_server->sessionState()) return;
     const bool onBoard = mpFrameCodrawView->superview() == this && !mpFrameCodrawView->isHidden();
     if (!mbStartShare && onBoard) return;

@@ -87,7 +87,8 @@ public:
     void memberAdd(NSNotification* n);
     void memberReomve(NSNotification* n);
     void memberLogin(NSNotification* n);
-    void memberRelogin(NSNotification*) {}
+    // A student that comes back before its member timed out is taken in as at its login.
+    void memberRelogin(NSNotification* n) { memberLogin(n); }
     void memberLogout(NSNotification*) {}
     void memberNameChanged(NSNotification*) {}
     void memberStateChanged(NSNotification*) {}

@@ -90,7 +90,8 @@ TEST_F(CanvasShareTest, AnEmptyFeedbackBundleIsNeverSent) {
     EXPECT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_SETCANVASFILE_PACKET}));
 }
 
-TEST_F(CanvasShareTest, AStudentsRequestIsAnsweredWithTheBundleThenTheSameCommandNumber) {
+// A new number: a student that took the page before and has since missed graphs takes it again.
+TEST_F(CanvasShareTest, AStudentsRequestIsAnsweredWithTheBundleThenANewCommandNumber) {
     auto canvas = SharedCanvasWithARectangle();
     for (const Packet& p : delegate->sentData) canvas->addSelfPacket(Packet_Info(p));
     canvas->sendSetCanvasFilePacket(true);
@@ -102,7 +103,7 @@ TEST_F(CanvasShareTest, AStudentsRequestIsAnsweredWithTheBundleThenTheSameComman
     EXPECT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_FEEDBACK_PACKET}));
     advance(0.5);
     ASSERT_EQ(delegate->sentData.size(), 2u);
-    EXPECT_EQ(FileOf(delegate->sentData[1]).commandNo, number);
+    EXPECT_GT(FileOf(delegate->sentData[1]).commandNo, number);
 }
 
 TEST_F(CanvasShareTest, AnnouncementsWithinOneSecondCarryGrowingCommandNumbers) {
@@ -139,9 +140,13 @@ TEST_F(CanvasShareTest, ANewPageWhileSharedDeletesTheShapeSendsUndoAndAWhitePage
     ASSERT_EQ(delegate->commands.size(), 1u);
     EXPECT_EQ(delegate->commands[0], wb::MakeUndoCommand());
     EXPECT_EQ(delegate->savedRecords, (std::vector<int>{-1}));
-    advance(0.9);
+    advance(1.0);
+    // The class numbers the delete: the page waits for its echo.
     EXPECT_EQ(delegate->sentData.size(), 1u);
-    advance(0.1);
+    Packet echo = delegate->sentData[0];
+    wb::PutWord(echo, wb::kOffIpAddress, wbsession::kTeacher);
+    Feed(canvas.get(), echo);
+    advance(SbCanvas::kSnapshotPollSeconds);
     ASSERT_EQ(delegate->sentData.size(), 2u);
     const wb::WbCanvasFile file = FileOf(delegate->sentData[1]);
     const auto fore = PictureOf(file.foreground);

@@ -6,6 +6,7 @@
 
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
+#include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibWhiteboard/PacketNumbering.h"
 #include "Library/LibWhiteboard/TeacherFrameReading.h"
 #include "Library/LibWhiteboard/TeacherGraphIds.h"
@@ -13,6 +14,7 @@
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/Graphics/ImageIO.h"
+#include "View/Whiteboard/WBHistoryHelper.h"
 #include "View/Whiteboard/WBTeacherFrameView.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 #include "tests/Whiteboard/TeacherFrameFakes.h"
@@ -33,6 +35,9 @@ class TeacherFrameViewTest : public wbtest::CanvasTest {
 protected:
     void SetUp() override {
         CanvasTest::SetUp();
+        MakeView();
+    }
+    void MakeView() {
         auto link = std::make_unique<RecordingServer>();
         server = link.get();
         view = fnd::make<WBTeacherFrameView>(std::move(link));
@@ -69,9 +74,9 @@ protected:
         view->commentPage()->getCommentView()->getCanvas()->layoutSubviews();
         Render(view->commentPage()->getCommentView()->getCanvas());
     }
-    void Login(int host) {
+    void Login(int host, const char* name = notification_name::kMemberLogin) {
         auto again = Student(host, true);
-        Post(notification_name::kMemberLogin, "MemberInfo", again.get());
+        Post(name, "MemberInfo", again.get());
     }
     void ResendRequest(uint32_t bits) {
         const auto bytes = wb::MakeNeedFeedbackCommand(bits);
@@ -87,8 +92,37 @@ protected:
         Post(notification_name::kWhiteboardPutFrame, "frameinfo", frame.get());
     }
 
+    // A pen stroke over page points of the board, whose packets come back numbered as the
+    // server numbers them, which commits it to the page.
+    void DrawOnBoard(const std::vector<CGPoint>& page) {
+        SbCanvas* board = view->boardPage()->getCanvas();
+        auto at = [board](CGPoint p) {
+            return board->adjustUpdateRect(CGRectMake(p.x, p.y, 0, 0)).origin;
+        };
+        board->setDrawType(17);
+        auto script = touches();
+        script.down(1, at(page.front()));
+        for (size_t i = 1; i < page.size(); ++i) script.move(1, at(page[i]));
+        script.up(1).run();
+        for (; echoed < server->packets.size(); ++echoed) {
+            auto packet = server->packets[echoed];
+            ASSERT_TRUE(echoNumbers.Assign(packet, wbsession::kTeacher, 0));
+            PutFrame(wb::kFrameClassBoard, packet, wbsession::kTeacher);
+        }
+        runUntilIdle();
+    }
+    // The picture's pixel over white.
+    uint32_t PixelOf(const UIImage* image, int x, int y) {
+        const CGSize s = image->size();
+        auto c = canvas(size_t(s.width), size_t(s.height), wbtest::kWhite);
+        gfx::drawImageInContext(c.get(), image, CGRectMake(0, 0, s.width, s.height));
+        return pixel(c.get(), x, y);
+    }
+
     RecordingServer* server = nullptr;
     fnd::Ref<WBTeacherFrameView> view;
+    CTeacherGraphIds echoNumbers;
+    size_t echoed = 0;
     std::vector<fnd::Ref<MemberInfo>> members;
 };
 
@@ -268,6 +302,81 @@ TEST_F(TeacherFrameViewTest, LoginWhileSharingGivesFeedbackAfterThreeSecondsRest
     Login(2);
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(server->CanvasFiles(1), 1u);
+}
+
+// A student back before its member timed out (a relogin) is taken in as at a login: a
+// co-drawer gets its grant again, and every returner gets the page under a new number, which a
+// student that took the page before takes again.
+TEST_F(TeacherFrameViewTest, AReturningStudentGetsItsGrantAndThePageAgain) {
+    Join(3);
+    view->startShare();
+    advance(2);  // the share's own canvas file
+    ASSERT_EQ(server->CanvasFiles(1), 1u);
+    wb::WbCanvasFile shared;
+    ASSERT_TRUE(wb::ReadCanvasFile(server->packets.back(), shared));
+    Tick({2});
+    Answer(WBTeacherFrameView::kCodrawOk);
+    TakeCalls();
+
+    for (const char* event : {notification_name::kMemberRelogin, notification_name::kMemberLogin}) {
+        SCOPED_TRACE(event);
+        const size_t files = server->CanvasFiles(1);
+        Login(2, event);
+        Login(3, event);
+        EXPECT_EQ(TakeCalls(), (Calls{"AddMember 2", "SetStusCodraw on 2", "AddMember 3"}));
+        advance(WBTeacherFrameView::kFeedbackSeconds + 1.1);
+        ASSERT_EQ(server->CanvasFiles(1), files + 1);
+        wb::WbCanvasFile again;
+        ASSERT_TRUE(wb::ReadCanvasFile(server->packets.back(), again));
+        EXPECT_GT(again.commandNo, shared.commandNo);
+        shared = again;
+    }
+}
+
+// The board's page is kept in the gallery a few seconds after it changes, as one record kept
+// up to date, and when the whiteboard closes: a crash loses only the last seconds, a close
+// nothing.
+TEST_F(TeacherFrameViewTest, TheBoardsPageIsKeptInTheGalleryWhileDrawingAndOnClose) {
+    // The gallery's folder, the test's own, is taken as the screen is made.
+    CGlobalConfig::SetInternalFilesPath(tempRoot());
+    ASSERT_TRUE(CGlobalConfig::SetTeacherName("Teacher"));
+    view->removeFromSuperview();
+    MakeView();
+    view->setLocalInterface(wbsession::kTeacher);
+    SbCanvas* board = view->boardPage()->getCanvas();
+    view->boardPage()->layoutIfNeeded();
+    board->layoutSubviews();
+    Render(board);
+    WBHistoryHelper* gallery = view->boardPage()->getDrawFrame()->getHistoryHelper();
+    advance(WBHistoryHelper::kLoadDelay);
+    ASSERT_TRUE(gallery->records().empty());
+    board->setColor(UIColor::redColor());
+
+    ASSERT_NO_FATAL_FAILURE(DrawOnBoard({{60, 120}, {140, 60}, {220, 150}}));
+    advance(SbCanvas::kKeepPageSeconds - 0.1);
+    EXPECT_TRUE(gallery->records().empty());
+    advance(0.2);
+    ASSERT_EQ(gallery->records().size(), 1u) << "kept while drawing";
+    const int record = gallery->records().begin()->first;
+    auto page = gallery->getCanvasInfoWithRecord(record);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(PixelOf(page->foreground.get(), 140, 60), wbtest::kRed);
+
+    ASSERT_NO_FATAL_FAILURE(DrawOnBoard({{320, 220}, {420, 300}, {520, 220}}));
+    advance(SbCanvas::kKeepPageSeconds + 0.1);
+    ASSERT_EQ(gallery->records().size(), 1u) << "the same record, kept up to date";
+    page = gallery->getCanvasInfoWithRecord(record);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(PixelOf(page->foreground.get(), 420, 300), wbtest::kRed);
+
+    // Closed a moment after the last stroke: the page as it stands.
+    ASSERT_NO_FATAL_FAILURE(DrawOnBoard({{80, 300}, {160, 360}, {240, 300}}));
+    view->removeFromSuperview();
+    ASSERT_EQ(gallery->records().size(), 1u);
+    page = gallery->getCanvasInfoWithRecord(record);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(PixelOf(page->foreground.get(), 160, 360), wbtest::kRed);
+    CGlobalConfig::SetInternalFilesPath("");
 }
 
 TEST_F(TeacherFrameViewTest, TeacherNameIsCutToThirtyTwoUnitsOrZeroPadded) {

@@ -17,6 +17,7 @@
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibTeacherFrame/CommandSender.h"
 #include "Library/LibWhiteboard/WBServerMainWork.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -339,6 +340,70 @@ TEST_F(TeacherWhiteboardLiveTest, SharedBoardConvergesAndCoDrawersDrawWithClassN
     EXPECT_TRUE(pump([&] {
         return everyClient([&](size_t k) { return finishedAt(k, kCodraw, teacher) > before[k]; });
     })) << "the stroke after reopening at every student";
+}
+
+// A co-drawer killed and back on its host (a relogin, before its member times out) gets its
+// grant again and the board as it stands, and draws on it for the class again.
+TEST_F(TeacherWhiteboardLiveTest, ACoDrawerKilledAndBackGetsItsGrantAndTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(openWhiteboard());
+    asTeacher([&] { ASSERT_TRUE(m_board->startShare()); });
+    ASSERT_TRUE(
+        pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }));
+    const size_t drawer = 4;
+    asTeacher([&] {
+        m_board->startCollaboration();
+        entryOf(m_board->codrawPicker()->getArrayCodrawStus(), drawer)->setMbChecked(true);
+        m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
+                                              WBTeacherFrameView::kCodrawOk);
+    });
+    ASSERT_TRUE(pump([&] { return live().channel(drawer).Whiteboard().AppliedCodraw() == 1; }));
+    SbCanvas* board = boardCanvas();
+    board->setColor(UIColor::redColor());
+    board->setPencilWidth(5);
+    board->setDrawType(kPen);
+    stroke(board, {{60, 120}, {140, 60}, {220, 150}, {300, 80}});
+    const uint32_t teacher = live().teacherHost().addressNetOrder;
+    ASSERT_TRUE(pump([&] {
+        render(board);
+        return everyClient([&](size_t k) { return finishedAt(k, kCodraw, teacher) == 1; }) &&
+               fixedAt(board, 140, 60) == kRed;
+    }));
+
+    // Killed: its programs and its whiteboard end with nothing said; back, it logs in again.
+    live().group(drawer).ServeWhiteboard(nullptr);
+    m_clients[drawer].reset();
+    live().restartStudent(drawer);
+    m_clients[drawer] = std::make_unique<CWhiteboardClient>(live().studentHost(drawer), teacher);
+    live().group(drawer).ServeWhiteboard(m_clients[drawer].get());
+    live().group(drawer).LogIn();
+    ASSERT_TRUE(pump([&] {
+        return live().group(drawer).Received(cmdword::kGreeting) > 0 &&
+               m_clients[drawer]->Joined() &&
+               live().channel(drawer).Whiteboard().AppliedCodraw() == 1;
+    })) << "back in the class and the whiteboard, with its grant";
+    ASSERT_TRUE(pump([&] {
+        for (const auto& r : m_clients[drawer]->Journal()) {
+            wb::ORVSB_PACKET h;
+            if (r.origin == Origin::Multicast && wb::ReadHeader(r.packet, h) &&
+                h.dwKind == wb::PT_OPTION && h.dwType == wb::ORVSB_SETCANVASFILE_PACKET)
+                return true;
+        }
+        return false;
+    })) << "the board sent to the returning student";
+    render(board);
+    const auto returned = boardOf(drawer, board, kCodraw);
+    EXPECT_EQ(fixedAt(returned.get(), 140, 60), kRed) << "the stroke drawn before it came back";
+
+    // Its stroke reaches the class under the class's numbers, and every board is the same.
+    m_clients[drawer]->SetAnnouncedState(1, 0, true);
+    ASSERT_TRUE(drawStroke(drawer, wbsession::kBlueWord, {{80, 300}, {160, 360}, {240, 300}}));
+    ASSERT_TRUE(pump([&] {
+        render(board);
+        return everyClient(
+                   [&](size_t k) { return finishedAt(k, kCodraw, address(drawer)) == 1; }) &&
+               fixedAt(board, 160, 360) == kBlue;
+    })) << "the returned co-drawer's stroke at every student and on the teacher's board";
+    expectEveryBoardMatches(board, kCodraw);
 }
 
 TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndComment) {

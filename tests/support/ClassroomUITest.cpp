@@ -97,13 +97,20 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
 
     m_classroom = Classroom::create(documents);
     classroom_test::StartOnHost(*m_classroom, teacherHost(), className);
-    const uint32_t channel = CoreOf(*m_classroom).State().channel;
+    m_classChannel = CoreOf(*m_classroom).State().channel;
     for (size_t k = 0; k < students + strangers; ++k) {
         const sandbox::SandboxHost& host = studentHost(k);
         if (k < students) classroom_test::AdmitStudent(*m_classroom, host, studentName(k));
-        m_group.push_back(std::make_unique<SimGroupStudent>(host, channel, studentName(k)));
+        m_group.push_back(std::make_unique<SimGroupStudent>(host, m_classChannel, studentName(k)));
         m_channel.push_back(std::make_unique<SimStudent>(host, teacherHost().addressNetOrder));
     }
+}
+
+void LiveClass::restartStudent(size_t k) {
+    m_channel.at(k).reset();
+    m_group.at(k).reset();
+    m_group[k] = std::make_unique<SimGroupStudent>(studentHost(k), m_classChannel, studentName(k));
+    m_channel[k] = std::make_unique<SimStudent>(studentHost(k), teacherHost().addressNetOrder);
 }
 
 LiveClass::~LiveClass() {

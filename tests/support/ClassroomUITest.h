@@ -12,6 +12,7 @@
 // in. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     static std::string studentName(size_t k) { return "Student " + std::to_string(k + 1); }
     // One more host on the class's network (for other peers, such as cloud boxes).
     const sandbox::SandboxHost& addHost() { return m_network->AddHost(); }
+    // Student k's programs end and start again on the same host with nothing kept, as a
+    // student killed and back: it is not in until it logs in again.
+    void restartStudent(size_t k);
     // Threads of the process that sit in no namespace of this class (and not where it began).
     std::vector<int> threadsOutside() const;
 
@@ -58,6 +62,7 @@ private:
     fnd::Ref<Classroom> m_classroom;
     std::vector<std::unique_ptr<SimGroupStudent>> m_group;
     std::vector<std::unique_ptr<SimStudent>> m_channel;
+    uint32_t m_classChannel = 0;
 };
 
 // The namespace identity ("net:[inode]") of one thread of this process; "" when it is gone.
