@@ -126,9 +126,9 @@ TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
     EXPECT_EQ(fullReports[student(0).key()], 1);
     EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kSubmitting);
     EXPECT_TRUE(view->isFileCollectRunning());
-    // Both 100% reports of the small file are in before the count is read: it is counted once.
+    // A file ended by an empty block is full only once stored, at that block: counted once.
     ASSERT_TRUE(upload(0, "scan.png", scan, SimSubmitUploader::Ending::kEmptyBlock));
-    ASSERT_TRUE(waitUntil([&] { return fullReports[student(0).key()] == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return fullReports[student(0).key()] == 2; }));
     EXPECT_EQ(item(0).nPercent, 100);
     EXPECT_EQ(item(0).nJobFinishedCount, 2);
     ASSERT_TRUE(waitForRecords(student(0), 2));
