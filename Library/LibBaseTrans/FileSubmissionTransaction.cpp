@@ -28,6 +28,20 @@ void CSubmitFileTransaction::SetAutoAccept(int enable) {
     m_autoAccept = enable != 0;
 }
 
+void CSubmitFileTransaction::SetAnswerListener(ISubmitAnswerListener* listener) {
+    CAutoLock hold(m_lock);
+    m_listener = listener;
+}
+
+void CSubmitFileTransaction::TellListener(uint32_t address, bool accepted) {
+    if (m_listener == nullptr) return;
+    if (accepted) {
+        m_listener->OnSubmitAccepted(address);
+    } else {
+        m_listener->OnSubmitEnded(address);
+    }
+}
+
 void CSubmitFileTransaction::Answer(const _GUID& submission, uint32_t state) {
     auto found = m_pending.find(submission);
     if (found == m_pending.end()) return;
@@ -35,6 +49,7 @@ void CSubmitFileTransaction::Answer(const _GUID& submission, uint32_t state) {
     m_pending.erase(found);
     record.state = state;
     record.timeMs = Now();
+    TellListener(record.studentAddress, state == 1);
     SendRequestRetPacket(record.studentAddress, 1, 1, static_cast<int>(state));
     m_answered[submission] = record;
 }
@@ -91,7 +106,10 @@ void CSubmitFileTransaction::ProcessRequest(const tagSUBMIT_REQUEST& request) {
         (m_quotaFiles != 0 && request.fileCount > m_quotaFiles)) {
         return SendRequestRetPacket(to, 1, 0, 0);
     }
-    if (m_autoAccept) return SendRequestRetPacket(to, 1, 1, 1);
+    if (m_autoAccept) {
+        TellListener(to, true);
+        return SendRequestRetPacket(to, 1, 1, 1);
+    }
     if (auto found = m_answered.find(request.submission); found != m_answered.end()) {
         return SendRequestRetPacket(found->second.studentAddress, 1, 1,
                                     static_cast<int>(found->second.state));
@@ -120,6 +138,7 @@ void CSubmitFileTransaction::ProcessCancel(const tagSUBMIT_CANCEL& cancel) {
     out.WriteBytes(cancel.submission.bytes.data(), cancel.submission.bytes.size());
     out.WriteU32(cancel.studentAddress);
     ReportTransactionEvent(*m_pComLayer, event_code::kSubmitCancel, payload);
+    TellListener(cancel.studentAddress, false);
     if (auto found = m_answered.find(cancel.submission); found != m_answered.end()) {
         return SendCancelRetPacket(found->second.studentAddress,
                                    static_cast<int>(found->second.state));
@@ -145,6 +164,7 @@ void CSubmitFileTransaction::ProcessComplete(const tagSUBMIT_COMPLETED& complete
         record.studentAddress = completed.studentAddress;
         record.timeMs = Now();
         m_completed[completed.submission] = record;
+        TellListener(completed.studentAddress, false);
         uint8_t payload[72];
         CByteWriter out(payload);
         out.WriteU32(completed.studentAddress);

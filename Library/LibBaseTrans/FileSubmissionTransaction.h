@@ -17,6 +17,18 @@
 #include "Library/LibComm/CriticalSection.h"
 #include "Library/LibCommChannel/CommunicationLayer.h"
 
+// Hears which students may hand in files now: told of an acceptance before the student is,
+// and of the submission's end (completed, cancelled or denied). Called on the thread that
+// answers, under the transaction's lock: it must not call back into the transaction.
+class ISubmitAnswerListener {
+public:
+    virtual void OnSubmitAccepted(uint32_t studentAddress) = 0;
+    virtual void OnSubmitEnded(uint32_t studentAddress) = 0;
+
+protected:
+    virtual ~ISubmitAnswerListener() = default;
+};
+
 class CSubmitFileTransaction final : public CTransactionHandler {
 public:
     static constexpr uint32_t kForgetTimer = 0;
@@ -40,6 +52,7 @@ public:
     void EnableSubmit(const MemberView& member, int enable);
     void SetSubmitQuota(uint64_t bytes, uint32_t files);
     void SetAutoAccept(int enable);
+    void SetAnswerListener(ISubmitAnswerListener* listener);
     void AcceptSubmitting(_GUID submission);
     void DenySubmitting(_GUID submission);
 
@@ -61,6 +74,7 @@ public:
 private:
     ~CSubmitFileTransaction() override = default;
     void Answer(const _GUID& submission, uint32_t state);
+    void TellListener(uint32_t address, bool accepted);
     uint32_t Now() { return WireMs(m_pComLayer->NowMs()); }
 
     CCriticalSection m_lock;
@@ -68,6 +82,7 @@ private:
     uint64_t m_quotaBytes = 0;
     uint32_t m_quotaFiles = 0;
     bool m_autoAccept = false;
+    ISubmitAnswerListener* m_listener = nullptr;
     std::map<_GUID, SubmitRecord> m_pending;
     std::map<_GUID, SubmitRecord> m_answered;
     std::map<_GUID, SubmitRecord> m_completed;

@@ -7,6 +7,13 @@
 // must also name the mapped folder (local root) and are refused unless the normalised local
 // path lies inside it. JoinPeerPath (PathConfinement.h) builds such a path from peer text.
 //
+// Uploads never write over a file. An upload is written to a partial file beside its mapped
+// path and placed on its last block: under the mapped path, or under "name (2).ext" and so on
+// when that is taken. An upload is known by its mapped path, announced size and time; a resume
+// (offset -1) continues only the partial of that same upload, and any other partial of the
+// path is removed. A connection that ends mid-upload keeps its partial for such a resume; a
+// cancel (CAOP) removes it. A delete removes only a file that its own connection stored.
+//
 // Threads: Startup, Shutdown and Release on the owner's thread; PutChannelPacket and
 // GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnDisconnect and progress
 // callbacks on the server's thread (OnDisconnect also on the owner's thread inside Shutdown).
@@ -31,12 +38,18 @@ enum MM_REQUEST {
 class ITransmitProgressCallback {
 public:
     virtual ~ITransmitProgressCallback() = default;
+    // Uploads report done == total only once the file is stored, after OnFileStored.
     virtual void OnDataTransmited(uint64_t done, uint64_t total, void* context) = 0;
+    // Uploads: the path the file was stored under (the mapped one unless that was taken).
+    virtual void OnFileStored(const std::string& /*path*/, void* /*context*/) {}
+    // Uploads: the connection ended before the last block; the partial file is kept.
+    virtual void OnUploadInterrupted(const std::string& /*partialPath*/, void* /*context*/) {}
 };
 
 // Records handed to OnRequest; pointers are valid only during the call. Strings are UTF-8.
 struct MM_UPLOAD_RECORD {
     const char* connectionName = nullptr;  // the NAMC name, or null
+    uint32_t peerAddress = 0;              // the connection's IPv4 address, network order
     const char* path = nullptr;            // as the peer sent it
     uint32_t attributes = 0;
     uint64_t size = 0;
@@ -59,6 +72,7 @@ struct MM_DOWNLOAD_RECORD {
 
 struct MM_PATH_RECORD {  // MM_CREATE_DIR and MM_DELETE_TREE
     const char* connectionName = nullptr;
+    uint32_t peerAddress = 0;
     const char* path = nullptr;
     std::string localPath;
     std::string localRoot;
@@ -67,6 +81,7 @@ struct MM_PATH_RECORD {  // MM_CREATE_DIR and MM_DELETE_TREE
 struct MM_NAME_RECORD {
     const char* name = nullptr;
     long task = 0;  // the connection, as TerminateTask takes it
+    uint32_t peerAddress = 0;
 };
 
 class IMiniMediaServerCallback {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "Library/LibMiniMediaClient/ChannelPacketBuffer.h"
@@ -96,6 +98,11 @@ public:
     void OnRequest(MM_REQUEST request, void* record);
     void OnDisconnect(const char* name);
     void ProcessStreamDetached(CMiniMediaServerStream* stream);
+    // The partial files that running uploads hold: a second upload neither takes nor removes
+    // one of them.
+    bool ClaimPartial(const std::string& path) { return m_openPartials.insert(path).second; }
+    void ReleasePartial(const std::string& path) { m_openPartials.erase(path); }
+    const std::set<std::string>& OpenPartials() const { return m_openPartials; }
     // Loop thread: new channel packets were stored; idle channel connections send them now
     // rather than at their next poll.
     void OnChannelPacketStored();
@@ -109,6 +116,7 @@ private:
     IMiniMediaServerCallback* m_callback;
     MiniMediaServerOptions m_options;
     CChannelPacketServer m_packets;
+    std::set<std::string> m_openPartials;  // before the streams: their uploads release here
     std::unique_ptr<CListener> m_listener;
     std::vector<std::unique_ptr<CMiniMediaServerStream>> m_streams;
     std::vector<std::unique_ptr<CMiniMediaServerStream>> m_detached;  // freed by m_reap

@@ -1,5 +1,7 @@
 #include "Library/LibMiniMediaClient/UmspBrowserHandler.h"
 
+#include <arpa/inet.h>
+
 #include <new>
 
 #include "Library/LibMiniMediaClient/UmspRequestHandlers.h"
@@ -19,7 +21,23 @@ CUMSPBrowserHandler::~CUMSPBrowserHandler() {
 }
 
 void CUMSPBrowserHandler::OnShutdown() {
-    for (auto& [id, handler] : m_handlers) handler->Cancel();
+    for (auto& [id, handler] : m_handlers) handler->Interrupt();
+}
+
+uint32_t CUMSPBrowserHandler::PeerAddress() const {
+    return htonl(m_stream.GetPeerAddress().HostOrderIp());
+}
+
+void CUMSPBrowserHandler::RememberStored(const std::string& mapped, const std::string& stored) {
+    m_stored[mapped] = stored;
+}
+
+std::optional<std::string> CUMSPBrowserHandler::TakeStored(const std::string& mapped) {
+    const auto found = m_stored.find(mapped);
+    if (found == m_stored.end()) return std::nullopt;
+    std::string stored = std::move(found->second);
+    m_stored.erase(found);
+    return stored;
 }
 
 bool CUMSPBrowserHandler::ProcessRequest(const _UMS_PACKET& header,
@@ -91,6 +109,7 @@ bool CUMSPBrowserHandler::ProcessNameConnectionRequest(std::span<const uint8_t> 
     if (!request) return false;
     MM_NAME_RECORD record;
     record.name = request->name.c_str();
+    record.peerAddress = PeerAddress();
     record.task = m_stream.TaskId();
     m_server.OnRequest(MM_NAME_CONNECTION, &record);
     m_name = request->name;

@@ -26,7 +26,10 @@ public:
     CUMSPRequestHandler& operator=(const CUMSPRequestHandler&) = delete;
 
     virtual Outcome OnSendComplete() = 0;
+    // The peer cancelled the request (CAOP) or reused its id.
     virtual void Cancel() = 0;
+    // The connection ended with the request still running.
+    virtual void Interrupt() { Cancel(); }
     uint64_t Serial() const { return m_serial; }
 
 protected:
@@ -48,8 +51,13 @@ public:
 
     bool SendReply(std::vector<uint8_t> message, uint32_t requestId, uint64_t serial);
     const char* ConnectionName() const { return m_name ? m_name->c_str() : nullptr; }
+    uint32_t PeerAddress() const;  // network order
     CMiniMediaServer& Server() { return m_server; }
     long TaskId() const { return m_stream.TaskId(); }
+    // Files this connection's uploads stored, by the mapped path each asked for: a delete
+    // may remove only those.
+    void RememberStored(const std::string& mapped, const std::string& stored);
+    std::optional<std::string> TakeStored(const std::string& mapped);
 
 private:
     bool ProcessNameConnectionRequest(std::span<const uint8_t> payload);
@@ -68,5 +76,6 @@ private:
     std::map<uint32_t, std::unique_ptr<CUMSPRequestHandler>> m_handlers;
     std::map<CTCPStreamBuffer*, std::unique_ptr<CRequestIDSimpleTCPStreamBuffer>> m_inFlight;
     std::optional<std::string> m_name;
+    std::map<std::string, std::string> m_stored;  // mapped path -> the file stored for it
     uint64_t m_nextSerial = 1;
 };

@@ -1,13 +1,26 @@
 #include "Library/LibMiniMediaClient/UmspRequestHandlers.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Library/LibMiniMediaClient/LocalFiles.h"
+#include "Library/LibMiniMediaClient/PartialUploads.h"
 #include "Library/LibMiniMediaClient/PathConfinement.h"
 
 bool CRequestFile::Open(const std::string& path, const char* mode) {
     Close();
     m_file = std::fopen(path.c_str(), mode);
+    return m_file != nullptr;
+}
+
+bool CRequestFile::OpenAt(const std::string& path, int64_t length) {
+    Close();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (ftruncate(fd, off_t(length)) == 0 && lseek(fd, off_t(length), SEEK_SET) == length)
+        m_file = fdopen(fd, "r+b");
+    if (m_file == nullptr) close(fd);
     return m_file != nullptr;
 }
 
@@ -81,6 +94,7 @@ CUMSPRequestHandler::Outcome CDownloadFileRequestHandler::OnSendComplete() {
 bool CUploadFileRequestHandler::Start(const umsp::UploadRequest& request) {
     MM_UPLOAD_RECORD record;
     record.connectionName = m_browser.ConnectionName();
+    record.peerAddress = m_browser.PeerAddress();
     record.path = request.path.c_str();
     record.attributes = request.attributes;
     record.size = request.size;
@@ -94,21 +108,11 @@ bool CUploadFileRequestHandler::Start(const umsp::UploadRequest& request) {
     int64_t offset = 0;
     uint32_t result = umsp::kResultCannotOpen;
     const auto local = mmpath::CheckMappedPath(record.localPath, record.localRoot, true);
-    if (local) {
-        const char* mode = "wb+";
-        struct stat status {};
-        if (request.offset != -1) {
-            offset = request.offset;
-        } else if (stat(local->c_str(), &status) == 0 && uint64_t(status.st_size) <= request.size) {
-            offset = status.st_size;  // resume after what is already there
-            mode = "rb+";
-        }
-        if (offset >= 0 && m_file.Open(*local, mode) &&
-            fseeko(m_file.Get(), off_t(offset), SEEK_SET) == 0) {
-            result = umsp::kResultOk;
-        } else {
-            m_file.Close();
-        }
+    if (local && OpenPartial(*local, request, offset)) {
+        result = umsp::kResultOk;
+    } else {
+        m_file.Close();
+        offset = 0;
     }
     m_written = offset;
     if (!Reply(umsp::BuildUploadReply(m_requestId, result, uint64_t(offset)))) {
@@ -118,15 +122,35 @@ bool CUploadFileRequestHandler::Start(const umsp::UploadRequest& request) {
     return true;
 }
 
+bool CUploadFileRequestHandler::OpenPartial(const std::string& mapped,
+                                            const umsp::UploadRequest& request, int64_t& offset) {
+    const mmupload::UploadIdentity identity{mapped, request.size, request.time};
+    const std::string partial = mmupload::PartialPath(identity);
+    // The same upload running on another connection keeps its partial to itself.
+    if (!m_browser.Server().ClaimPartial(partial)) return false;
+    m_mapped = mapped;
+    m_partial = partial;
+    m_claimed = true;
+    mmupload::RemoveOtherPartials(identity, partial, m_browser.Server().OpenPartials());
+    struct stat status {};
+    const int64_t kept =
+        lstat(partial.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+    if (request.offset == -1) {
+        // Resume after what this same upload left; a partial longer than announced restarts.
+        offset = uint64_t(kept) <= request.size ? kept : 0;
+    } else if (request.offset >= 0 && request.offset <= kept) {
+        offset = request.offset;
+    } else {
+        return false;  // past what is kept: there is nothing to write after
+    }
+    return m_file.OpenAt(partial, offset);
+}
+
 bool CUploadFileRequestHandler::ProcessBlock(const umsp::UploadBlock& block) {
     if (!m_file.IsOpen()) return false;
     uint32_t result = umsp::kResultOk;
     bool wrote = true;
-    if (block.data.empty()) {
-        m_bDone = true;
-        m_file.Close();
-    } else {
-        m_bDone = block.lastBlock != 0;
+    if (!block.data.empty()) {
         const size_t count = std::fwrite(block.data.data(), 1, block.data.size(), m_file.Get());
         if (count < block.data.size() || std::fflush(m_file.Get()) != 0) {
             result = umsp::kResultShortWrite;
@@ -136,15 +160,55 @@ bool CUploadFileRequestHandler::ProcessBlock(const umsp::UploadBlock& block) {
         }
     }
     if (wrote) {
-        if (m_progress != nullptr) {
-            m_progress->OnDataTransmited(uint64_t(m_written), m_size, m_progressContext);
+        m_bDone = block.data.empty() || block.lastBlock != 0;
+        if (m_bDone && !Finish()) {
+            result = umsp::kResultShortWrite;
+        } else {
+            ReportProgress();
         }
-        if (m_bDone) m_file.Close();
     }
     if (!Reply(umsp::BuildResultReply(umsp::kUploadBlockReply, m_requestId, result))) {
         m_file.Close();
     }
     return true;
+}
+
+bool CUploadFileRequestHandler::Finish() {
+    m_file.Close();
+    const auto stored = mmupload::Place(m_partial, m_mapped);
+    ReleasePartial();
+    if (!stored) return false;
+    m_browser.RememberStored(m_mapped, *stored);
+    if (m_progress != nullptr) m_progress->OnFileStored(*stored, m_progressContext);
+    return true;
+}
+
+void CUploadFileRequestHandler::ReportProgress() {
+    if (m_progress == nullptr) return;
+    // Full only once the file is stored: until then it may still be cut off.
+    uint64_t done = uint64_t(m_written);
+    if (!m_bDone && m_size > 0 && done >= m_size) done = m_size - 1;
+    m_progress->OnDataTransmited(done, m_size, m_progressContext);
+}
+
+void CUploadFileRequestHandler::ReleasePartial() {
+    if (m_claimed) m_browser.Server().ReleasePartial(m_partial);
+    m_claimed = false;
+}
+
+void CUploadFileRequestHandler::Cancel() {
+    const bool running = m_file.IsOpen();
+    m_file.Close();
+    if (running) unlink(m_partial.c_str());
+    ReleasePartial();
+}
+
+void CUploadFileRequestHandler::Interrupt() {
+    const bool running = m_file.IsOpen();
+    m_file.Close();
+    ReleasePartial();
+    if (running && m_progress != nullptr)
+        m_progress->OnUploadInterrupted(m_partial, m_progressContext);
 }
 
 CUMSPRequestHandler::Outcome CUploadFileRequestHandler::OnSendComplete() {
@@ -154,6 +218,7 @@ CUMSPRequestHandler::Outcome CUploadFileRequestHandler::OnSendComplete() {
 bool CCreateDirRequestHandler::Start(const umsp::PathRequest& request) {
     MM_PATH_RECORD record;
     record.connectionName = m_browser.ConnectionName();
+    record.peerAddress = m_browser.PeerAddress();
     record.path = request.path.c_str();
     m_browser.Server().OnRequest(MM_CREATE_DIR, &record);
     const auto local = mmpath::CheckMappedPath(record.localPath, record.localRoot, true);
@@ -165,10 +230,13 @@ bool CCreateDirRequestHandler::Start(const umsp::PathRequest& request) {
 bool CDeleteTreeRequestHandler::Start(const umsp::PathRequest& request) {
     MM_PATH_RECORD record;
     record.connectionName = m_browser.ConnectionName();
+    record.peerAddress = m_browser.PeerAddress();
     record.path = request.path.c_str();
     m_browser.Server().OnRequest(MM_DELETE_TREE, &record);
     const auto local = mmpath::CheckMappedPath(record.localPath, record.localRoot, true);
-    const bool removed = local && mmfiles::DeleteFile(*local) == 0;
+    // Only what this connection stored: never another's file, nor one that was there before.
+    const auto stored = local ? m_browser.TakeStored(*local) : std::nullopt;
+    const bool removed = stored && mmfiles::DeleteFile(*stored) == 0;
     return Reply(umsp::BuildResultReply(umsp::kDeleteReply, m_requestId,
                                         removed ? umsp::kResultOk : umsp::kResultDeleteFailed));
 }

@@ -86,6 +86,7 @@ constexpr _EventClassPairType kFileCollectRows[] = {
     {6, "FileCollectCurrentFile", name::kFileCollectMemberCurrentFile},
     {7, "FileCollectProgress", name::kFileCollectMemberProgress},
     {8, "FileCollectToast", name::kFileCollectToast},
+    {9, "FileCollectSubmitting", name::kFileCollectMemberInterrupted},
 };
 
 constexpr _EventClassPairType kWhiteboardRows[] = {

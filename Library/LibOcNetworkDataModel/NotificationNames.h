@@ -59,6 +59,7 @@ inline constexpr char kFileCollectMemberSubmitting[] = "fileCollectMemberSubmitt
 inline constexpr char kFileCollectMemberCurrentFile[] = "fileCollectMemberCurrentFile";
 inline constexpr char kFileCollectMemberProgress[] = "fileCollectMemberProgress";
 inline constexpr char kFileCollectToast[] = "fileCollectToast";
+inline constexpr char kFileCollectMemberInterrupted[] = "fileCollectMemberInterrupted";
 
 // The whiteboard server
 inline constexpr char kWhiteboardAddSelfPacket[] = "whiteboardaddselfpacket";

@@ -48,11 +48,19 @@ void FileCollectEvents::OnMemberFinished(std::span<const uint8_t> completion, co
     RecordWithMac(4, completion, kCompletionSize, mac);
 }
 
-void FileCollectEvents::OnMemberSubmitting(uint32_t address, const uint8_t* mac) {
+void FileCollectEvents::AddressWithMac(int id, uint32_t address, const uint8_t* mac) {
     uint8_t bytes[4 + kMac];
     std::memcpy(bytes, &address, 4);
     std::memcpy(bytes + 4, mac, kMac);
-    NotifyEvent(5, sizeof bytes, bytes);
+    NotifyEvent(id, sizeof bytes, bytes);
+}
+
+void FileCollectEvents::OnMemberSubmitting(uint32_t address, const uint8_t* mac) {
+    AddressWithMac(5, address, mac);
+}
+
+void FileCollectEvents::OnMemberInterrupted(uint32_t address, const uint8_t* mac) {
+    AddressWithMac(9, address, mac);
 }
 
 void FileCollectEvents::OnMemberCurrentFile(uint32_t address, const std::string& path,

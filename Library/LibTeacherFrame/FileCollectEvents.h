@@ -1,5 +1,6 @@
 // The file collection's side of the teacher core: the events it raises while students submit
-// files (request, cancel, completion, submitting, current file, progress), published through
+// files (request, cancel, completion, submitting, current file, progress, an upload cut off),
+// published through
 // its own event table. It stands where the file-collection work will plug in; the core and
 // the media-server requests talk to it only through IFileCollectSink.
 // Any thread (NotifyEvent is thread-safe).
@@ -21,6 +22,8 @@ public:
     virtual void OnMemberCurrentFile(uint32_t address, const std::string& path,
                                      const uint8_t* mac) = 0;
     virtual void OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) = 0;
+    // The member's connection ended in the middle of a file.
+    virtual void OnMemberInterrupted(uint32_t address, const uint8_t* mac) = 0;
 };
 
 class FileCollectEvents : public EventNotificationCenter, public IFileCollectSink {
@@ -33,9 +36,11 @@ public:
     void OnMemberCurrentFile(uint32_t address, const std::string& path,
                              const uint8_t* mac) override;
     void OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) override;
+    void OnMemberInterrupted(uint32_t address, const uint8_t* mac) override;
     // The notice that a member's submission arrived: the 64-byte UTF-16 name.
     void SetOnToast(std::span<const unsigned short, 32> name);
 
 private:
     void RecordWithMac(int id, std::span<const uint8_t> record, size_t size, const uint8_t* mac);
+    void AddressWithMac(int id, uint32_t address, const uint8_t* mac);
 };

@@ -1,10 +1,13 @@
 #include "Library/LibTeacherFrame/MediaServerRequests.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibMiniMediaClient/PathConfinement.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 
@@ -96,8 +99,16 @@ const MediaServerRequests::MemberEntry* MediaServerRequests::FindByName(
     return nullptr;
 }
 
-bool MediaServerRequests::MapSubmitPath(const std::string& path, bool makeDir, std::string& local,
-                                        std::string& root) const {
+const MediaServerRequests::MemberEntry* MediaServerRequests::Writer(const char* name,
+                                                                    uint32_t peerAddress) const {
+    if (name == nullptr) return nullptr;
+    const MemberEntry* member = FindByName(name);
+    if (member == nullptr || member->address != peerAddress) return nullptr;
+    return m_accepted.count(member->address) ? member : nullptr;
+}
+
+bool MediaServerRequests::MapSubmitPath(const std::string& path, const MemberEntry& member,
+                                        bool makeDir, std::string& local, std::string& root) const {
     if (path.size() < kSubmitFolderStart) return false;
     const size_t bar = path.find('|', kSubmitFolderStart);
     const std::string folder =
@@ -105,7 +116,9 @@ bool MediaServerRequests::MapSubmitPath(const std::string& path, bool makeDir, s
                     bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
     const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
     root = GetSubmitPath();
-    const auto dir = mmpath::JoinPeerPath(root, folder + "/" + m_sessionDate);
+    // Each member's work apart: two students' files of the same name never meet.
+    const auto dir =
+        mmpath::JoinPeerPath(root, folder + "/" + m_sessionDate + "/" + MacText(member.mac.data()));
     if (!dir) return false;
     if (makeDir) MakeDirTree(CollapseSlashes(*dir));
     const auto joined = mmpath::JoinPeerPath(*dir, file);
@@ -121,25 +134,25 @@ int MediaServerRequests::OnRequest(MM_REQUEST request, void* record) {
         case MM_UPLOAD_FILE: {
             auto* upload = static_cast<MM_UPLOAD_RECORD*>(record);
             if (!StartsWith(upload->path, kSubmitPrefix)) break;
-            if (!MapSubmitPath(upload->path, true, upload->localPath, upload->localRoot)) break;
-            const MemberEntry* member =
-                upload->connectionName ? FindByName(upload->connectionName) : nullptr;
-            if (member != nullptr) {
-                auto& context = m_progressContexts[upload->connectionName];
-                // Kept for the life of the object: the server may still report on an earlier file.
-                if (!context) context = std::make_unique<MemberEntry>(*member);
-                upload->progress = this;
-                upload->progressContext = context.get();
-                m_collect.OnMemberCurrentFile(member->address, upload->localPath,
-                                              member->mac.data());
-            }
+            const MemberEntry* member = Writer(upload->connectionName, upload->peerAddress);
+            if (member == nullptr ||
+                !MapSubmitPath(upload->path, *member, true, upload->localPath, upload->localRoot))
+                break;
+            auto& context = m_progressContexts[upload->connectionName];
+            // Kept for the life of the object: the server may still report on an earlier file.
+            if (!context) context = std::make_unique<MemberEntry>(*member);
+            upload->progress = this;
+            upload->progressContext = context.get();
+            m_collect.OnMemberCurrentFile(member->address, upload->localPath, member->mac.data());
             break;
         }
         case MM_CREATE_DIR:
         case MM_DELETE_TREE: {
             auto* dir = static_cast<MM_PATH_RECORD*>(record);
-            if (StartsWith(dir->path, kSubmitPrefix))
-                MapSubmitPath(dir->path, request == MM_CREATE_DIR, dir->localPath, dir->localRoot);
+            if (!StartsWith(dir->path, kSubmitPrefix)) break;
+            if (const MemberEntry* member = Writer(dir->connectionName, dir->peerAddress))
+                MapSubmitPath(dir->path, *member, request == MM_CREATE_DIR, dir->localPath,
+                              dir->localRoot);
             break;
         }
         case MM_DOWNLOAD_FILE: {
@@ -163,17 +176,19 @@ int MediaServerRequests::OnRequest(MM_REQUEST request, void* record) {
             if (named->name == nullptr) break;
             for (const char* word : kNotUploads)
                 if (std::strstr(named->name, word) != nullptr) return 0;
+            // Only a member from its own address names a submission: no other connection may
+            // end a member's upload by taking its name.
+            const MemberEntry* member = FindByName(named->name);
+            if (member == nullptr || member->address != named->peerAddress) break;
             auto earlier = m_uploads.find(named->name);
             if (earlier != m_uploads.end()) {
                 if (m_server != nullptr) m_server->TerminateTask(earlier->second);
                 m_uploads.erase(earlier);
             }
             m_uploads[named->name] = named->task;
-            if (const MemberEntry* member = FindByName(named->name)) {
-                m_collect.OnMemberSubmitting(member->address, member->mac.data());
-                ORV_LOG(2, 9, "OnMemberSubmitting() :size(): %d ,strMac:%s",
-                        static_cast<int>(m_uploads.size()), named->name);
-            }
+            m_collect.OnMemberSubmitting(member->address, member->mac.data());
+            ORV_LOG(2, 9, "OnMemberSubmitting() :size(): %d ,strMac:%s",
+                    static_cast<int>(m_uploads.size()), named->name);
             break;
         }
         default:
@@ -195,6 +210,62 @@ void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* 
     const int32_t percent =
         total == 0 ? 100 : static_cast<int32_t>(static_cast<double>(done) * 100.0 / total);
     m_collect.OnProgress(member->address, percent, member->mac.data());
+}
+
+void MediaServerRequests::OnFileStored(const std::string& path, void* context) {
+    if (context == nullptr) return;
+    const auto* member = static_cast<const MemberEntry*>(context);
+    m_collect.OnMemberCurrentFile(member->address, path, member->mac.data());
+}
+
+void MediaServerRequests::OnUploadInterrupted(const std::string& partialPath, void* context) {
+    if (context == nullptr) return;
+    const auto* member = static_cast<const MemberEntry*>(context);
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_keptPartials[member->address].push_back(partialPath);
+    }
+    m_collect.OnMemberInterrupted(member->address, member->mac.data());
+}
+
+std::vector<std::string> MediaServerRequests::TakeKeptPartials(const uint32_t* address) {
+    std::vector<std::string> taken;
+    for (auto entry = m_keptPartials.begin(); entry != m_keptPartials.end();) {
+        if (address != nullptr && entry->first != *address) {
+            ++entry;
+            continue;
+        }
+        taken.insert(taken.end(), entry->second.begin(), entry->second.end());
+        entry = m_keptPartials.erase(entry);
+    }
+    return taken;
+}
+
+void MediaServerRequests::OnSubmitAccepted(uint32_t studentAddress) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_accepted.insert(studentAddress);
+}
+
+void MediaServerRequests::OnSubmitEnded(uint32_t studentAddress) {
+    std::vector<std::string> partials;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_accepted.erase(studentAddress);
+        partials = TakeKeptPartials(&studentAddress);
+    }
+    // No resume came: what the interrupted uploads left goes.
+    for (const std::string& partial : partials) unlink(partial.c_str());
+}
+
+void MediaServerRequests::OnFunctionChanged(int function, uint64_t, int started) {
+    if (function != kFunctionFileCollect || started != 0) return;
+    std::vector<std::string> partials;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_accepted.clear();
+        partials = TakeKeptPartials(nullptr);
+    }
+    for (const std::string& partial : partials) unlink(partial.c_str());
 }
 
 bool MediaServerRequests::IsMemberSubmitting(const uint8_t* mac) const {

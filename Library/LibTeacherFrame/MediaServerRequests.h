@@ -1,10 +1,15 @@
 // MediaServerRequests: the teacher's answers to the students' media-server requests. Maps
-// "FILESUBMIT" uploads into the received-files folder (confined to it), serves each member's
-// application and web policy files, keeps the running-upload list (connection name -> task)
-// and turns upload progress into file-collection progress events.
-// Owned by the teacher core. OnRequest, OnDisconnect and OnDataTransmited run on the media
-// server's thread; the member directory is set and the upload list read on the main thread;
-// both are guarded by m_lock.
+// "FILESUBMIT" uploads, folders and deletes into a folder of the member's own inside the
+// received-files folder (received/<class>/<folder>/<date>/<member>/<file>), and only for a
+// member that connects from its own address and has an accepted submission while the file
+// collection runs; everything else is left unmapped, which the server refuses. Serves each
+// member's application and web policy files, keeps the running-upload list (connection name ->
+// task) and turns upload progress and interruptions into file-collection events; removes the
+// partial files an interrupted upload left once its submission ends without a resume.
+// Owned by the teacher core. OnRequest, OnDisconnect and the progress callbacks run on the
+// media server's thread; the submission answers on the network thread; the member directory
+// is set, the collection's end heard and the upload list read on the main thread; all are
+// guarded by m_lock.
 #pragma once
 
 #include <array>
@@ -12,13 +17,19 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Library/LibBaseTrans/FileSubmissionTransaction.h"
+#include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibMiniMediaClient/MiniMediaServer.h"
 #include "Library/LibTeacherFrame/FileCollectEvents.h"
 
-class MediaServerRequests : public IMiniMediaServerCallback, public ITransmitProgressCallback {
+class MediaServerRequests : public IMiniMediaServerCallback,
+                            public ITransmitProgressCallback,
+                            public ISubmitAnswerListener,
+                            public ITeacherFrameNotify {
 public:
     // What the server thread may know of one member.
     struct MemberEntry {
@@ -40,6 +51,13 @@ public:
     int OnRequest(MM_REQUEST request, void* record) override;
     void OnDisconnect(const char* name) override;
     void OnDataTransmited(uint64_t done, uint64_t total, void* context) override;
+    void OnFileStored(const std::string& path, void* context) override;
+    void OnUploadInterrupted(const std::string& partialPath, void* context) override;
+
+    // A member may write from its acceptance until its submission ends or the collection stops.
+    void OnSubmitAccepted(uint32_t studentAddress) override;
+    void OnSubmitEnded(uint32_t studentAddress) override;
+    void OnFunctionChanged(int function, uint64_t code, int started) override;
 
     std::string GetSubmitPath() const;
     // Any thread.
@@ -50,15 +68,23 @@ public:
     static std::optional<std::array<uint8_t, 6>> MacOfName(const std::string& name);
 
 private:
-    // The mapped local path of a "FILESUBMIT" path and its confining root; false to refuse.
-    bool MapSubmitPath(const std::string& path, bool makeDir, std::string& local,
-                       std::string& root) const;
+    // The mapped local path of a "FILESUBMIT" path in the member's folder and its confining
+    // root; false to refuse.
+    bool MapSubmitPath(const std::string& path, const MemberEntry& member, bool makeDir,
+                       std::string& local, std::string& root) const;
     const MemberEntry* FindByName(const std::string& name) const;  // under m_lock
+    // The member a connection may write for: named by it, from its address, accepted.
+    const MemberEntry* Writer(const char* name, uint32_t peerAddress) const;  // under m_lock
+    // Takes the partials kept for these members (all when null) out of the list.
+    std::vector<std::string> TakeKeptPartials(const uint32_t* address);  // under m_lock
 
     IFileCollectSink& m_collect;
     mutable std::mutex m_lock;
     std::map<std::string, long> m_uploads;  // running uploads by connection name
     std::vector<MemberEntry> m_members;
+    std::set<uint32_t> m_accepted;  // members' addresses with an accepted submission
+    // Partials of interrupted uploads by member address, removed when the submission ends.
+    std::map<uint32_t, std::vector<std::string>> m_keptPartials;
     std::string m_sessionDate, m_receivedFolder, m_className, m_appFolder, m_webFolder;
     bool m_saveInClassFolder = true;
     IMiniMediaServer* m_server = nullptr;

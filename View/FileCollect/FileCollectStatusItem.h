@@ -16,6 +16,7 @@ public:
         kSubmitting = 2,
         kCanceled = 3,
         kFinished = 4,
+        kInterrupted = 5,  // the connection ended in the middle of a file
     };
 
     bool bEnable = true;

@@ -65,7 +65,8 @@ void FileCollectThumbView::memberLoggedIn(bool loggedIn) {
     setHeadImage();
     THUMB_LOG(loggedIn ? "_itemStatus bLoggedIn" : "_itemStatus bLoggedOut");
     if (!m_itemStatus) return;
-    m_itemStatus->reset();
+    // A submission cut off stays open for a resume: its counts hold while the student is away.
+    if (m_itemStatus->nStatus != FileCollectStatusItem::kInterrupted) m_itemStatus->reset();
     setItemStatus(m_itemStatus.get());
 }
 

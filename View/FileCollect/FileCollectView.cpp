@@ -53,6 +53,7 @@ void FileCollectView::addObservers() {
         {"fileCollectMemberSubmitting", &FileCollectView::fileCollectMemberSubmitting},
         {"fileCollectMemberCurrentFile", &FileCollectView::fileCollectMemberCurrentFile},
         {"fileCollectMemberProgress", &FileCollectView::fileCollectMemberProgress},
+        {"fileCollectMemberInterrupted", &FileCollectView::fileCollectMemberInterrupted},
         {"fileCollectToast", &FileCollectView::fileCollectToast},
     };
     auto& centre = NSNotificationCenter::defaultCenter();

@@ -1,9 +1,9 @@
 // FileCollectView: the console's file collection (view type 3): one row per member with its
 // permission and what it is submitting now, above a bar that allows or forbids every member
 // and opens the request list. It turns the core's collection events into each member's submit
-// state (0 idle, 1 requesting, 2 submitting, 3 cancelled, 4 finished), counts the pending
-// requests for the console's badge ("fileCollectNewRequestHit"), writes one history record per
-// received file, and hosts the request list and a member's received files as panels that
+// state (0 idle, 1 requesting, 2 submitting, 3 cancelled, 4 finished, 5 interrupted), counts
+// the pending requests for the console's badge ("fileCollectNewRequestHit"), writes one history
+// record per received file, and hosts the request list and a member's received files as panels that
 // slide in from the right. The list controller makes it once and keeps it for the whole run.
 // Main thread only; the history records are written on the global queue.
 #pragma once
@@ -68,6 +68,7 @@ public:
     void fileCollectMemberSubmitting(NSNotification* n);
     void fileCollectMemberCurrentFile(NSNotification* n);
     void fileCollectMemberProgress(NSNotification* n);
+    void fileCollectMemberInterrupted(NSNotification* n);
     void fileCollectToast(NSNotification* n);
 
     void manageButtonClicked(NSObject* sender);

@@ -129,6 +129,20 @@ void FileCollectView::fileCollectMemberProgress(NSNotification* n) {
     item->strColletStatus = submittingText(fnd::stringWithFormat("%d%%", percent), *item);
 }
 
+// The member's submission stays open for a resume: its counts stay, only the status says the
+// file was cut off.
+void FileCollectView::fileCollectMemberInterrupted(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberInterrupted");
+    auto* e = notificationPayload<FileCollectSubmitting>(n, "FileCollectSubmitting");
+    if (!e) return;
+    FileCollectStatusItem* item = itemOf(e->strMac());
+    if (!item) return;
+    item->nStatus = FileCollectStatusItem::kInterrupted;
+    item->strColletStatus = oc::localizedFormat("frm_filereceive_status_interrupted",
+                                                item->nJobFinishedCount, item->nJobFileCount);
+    m_scrollView->loadView();
+}
+
 void FileCollectView::fileCollectToast(NSNotification* n) {
     THUMB_LOG("fileCollectToast");
     auto* e = notificationPayload<FileCollectToast>(n, "FileCollectToast");

@@ -358,9 +358,10 @@ TEST_F(ClassroomFilesNetTest, CollectionThroughTheFacade) {
                   "fileColloectUnInit"}));
 }
 
-// How the student ends its upload decides how many 100% reports the teacher's media server
-// gives for the file (one per block it takes): one for a flagged last block, two when an extra
-// empty block ends it. A student that stops part-way leaves the blocks sent so far and cancels.
+// The teacher's media server reports each block it takes, and 100% only once the file is
+// stored: at a flagged last block, or at the extra empty block that ends it (the data before
+// it stays short of 100). A student that stops part-way and cancels leaves nothing under the
+// file's name.
 struct EndingCase {
     const char* name;
     SimSubmitUploader::Ending ending;
@@ -379,9 +380,9 @@ TEST_F(ClassroomFilesNetTest, UploadEndingsAndAStopPartWayAsTheMediaServerReport
         {"empty",
          SimSubmitUploader::Ending::kEmptyBlock,
          SimSubmitUploader::kEveryBlock,
-         {40, 80, 100, 100},
+         {40, 80, 99, 100},
          20000},
-        {"stopped", SimSubmitUploader::Ending::kEmptyBlock, 2, {40, 80}, 16000},
+        {"stopped", SimSubmitUploader::Ending::kEmptyBlock, 2, {40, 80}, 0},
     };
     Observe({"fileCollectMemberRequesting", "fileCollectMemberCurrentFile",
              "fileCollectMemberProgress", "fileCollectMemberCanceled"});
@@ -416,8 +417,10 @@ TEST_F(ClassroomFilesNetTest, UploadEndingsAndAStopPartWayAsTheMediaServerReport
         ASSERT_TRUE(Await([&] { return percents().size() == c.percents.size(); }));
         EXPECT_EQ(percents(), c.percents);
         ASSERT_EQ(fs::path(currentFiles.back()).filename(), file);
-        EXPECT_TRUE(ReadAll(currentFiles.back()) ==
-                    std::vector<uint8_t>(content.begin(), content.begin() + c.bytesOnDisk));
+        EXPECT_EQ(fs::exists(currentFiles.back()), c.bytesOnDisk > 0);
+        if (c.bytesOnDisk > 0)
+            EXPECT_TRUE(ReadAll(currentFiles.back()) ==
+                        std::vector<uint8_t>(content.begin(), content.begin() + c.bytesOnDisk));
         if (c.stopAfter == SimSubmitUploader::kEveryBlock) continue;
         upload.Close();
         channel.Submit().Cancel(submission);

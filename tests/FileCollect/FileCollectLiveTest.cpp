@@ -5,7 +5,10 @@
 // The rows, the badge, the received files on disk and the history records follow.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -76,13 +79,13 @@ protected:
         ADD_FAILURE() << "no request " << int(id);
     }
     bool upload(size_t k, const std::string& path, const std::vector<uint8_t>& bytes,
-                SimSubmitUploader::Ending ending,
-                size_t stopAfter = SimSubmitUploader::kEveryBlock) {
+                SimSubmitUploader::Ending ending, size_t stopAfter = SimSubmitUploader::kEveryBlock,
+                SimUploadStart start = {}) {
         SimSubmitUploader uploader(live().studentHost(k));
         if (!uploader.Connect(live().teacherHost().addressNetOrder,
                               CoreOf(classroom()).State().mediaPort))
             return false;
-        return uploader.Upload("Homework", path, bytes, 8000, ending, stopAfter);
+        return uploader.Upload("Homework", path, bytes, 8000, ending, stopAfter, start);
     }
     FileCollectStatusItem& item(size_t k) { return *view->itemOf(student(k).key()); }
 
@@ -126,9 +129,9 @@ TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
     EXPECT_EQ(fullReports[student(0).key()], 1);
     EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kSubmitting);
     EXPECT_TRUE(view->isFileCollectRunning());
-    // Both 100% reports of the small file are in before the count is read: it is counted once.
+    // A file ended by an empty block is full only once stored, at that block: counted once.
     ASSERT_TRUE(upload(0, "scan.png", scan, SimSubmitUploader::Ending::kEmptyBlock));
-    ASSERT_TRUE(waitUntil([&] { return fullReports[student(0).key()] == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return fullReports[student(0).key()] == 2; }));
     EXPECT_EQ(item(0).nPercent, 100);
     EXPECT_EQ(item(0).nJobFinishedCount, 2);
     ASSERT_TRUE(waitForRecords(student(0), 2));
@@ -166,6 +169,78 @@ TEST_F(FileCollectLiveTest, RequestsAreAnsweredAndUploadsLandRecordedOnce) {
     EXPECT_EQ(answers(1), (std::vector<uint32_t>{0, 0}));
     EXPECT_TRUE(panel->items().empty());
     EXPECT_EQ(view->getShowNewRequestHit(), 0);
+}
+
+// Every student hands in "homework.txt": each student's list holds one file, inside the
+// received-files folder, and it is that student's own work.
+TEST_F(FileCollectLiveTest, StudentsHandingInTheSameNameEachOpenTheirOwnFromTheirList) {
+    constexpr size_t kStudents = 8;
+    startCollection(kStudents);
+    FileCollectRequestView* panel = view->requestView();
+    for (size_t k = 0; k < kStudents; ++k)
+        ask(k, static_cast<uint8_t>(0x10 + k), 20, 1, "homework.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == kStudents; }));
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t k = 0; k < kStudents; ++k)
+            if (answers(k) != std::vector<uint32_t>{1}) return false;
+        return true;
+    }));
+    const auto work = [](size_t k) {
+        const std::string text = "homework of student " + std::to_string(k);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    for (size_t k = 0; k < kStudents; ++k)
+        ASSERT_TRUE(
+            upload(k, "homework.txt", work(k), SimSubmitUploader::Ending::kFlaggedLastBlock));
+    const std::string received = fs::canonical(classroom().receivedFilesFolder()).string();
+    std::set<std::string> opened;
+    for (size_t k = 0; k < kStudents; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(waitForRecords(student(k), 1));
+        const auto record =
+            history().read(student(k).key(), history().tableNames(student(k).key())->front());
+        ASSERT_TRUE(record);
+        const auto file = receivedFileInside(received, record->path);
+        ASSERT_TRUE(file) << record->path;
+        std::ifstream in(*file, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), work(k));
+        opened.insert(*file);
+        EXPECT_EQ(item(k).nJobFinishedCount, 1);
+    }
+    EXPECT_EQ(opened.size(), kStudents);
+}
+
+// A student's upload cut off mid-file: its row says so and keeps its counts; the resume of
+// that upload completes the file, which is counted, and the submission ends with it.
+TEST_F(FileCollectLiveTest, ACutUploadSaysInterruptedAndItsResumeIsCounted) {
+    startCollection(1);
+    FileCollectRequestView* panel = view->requestView();
+    const _GUID essay = ask(0, 0xE1, 30000, 1, "essay.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 1; }));
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitUntil([&] { return answers(0) == std::vector<uint32_t>{1}; }));
+    const auto bytes = pattern(30000, 4);
+    constexpr uint64_t kTime = 1700000000;
+    ASSERT_TRUE(
+        upload(0, "essay.txt", bytes, SimSubmitUploader::Ending::kFlaggedLastBlock, 1, {0, kTime}));
+    ASSERT_TRUE(waitUntil([&] { return item(0).nStatus == FileCollectStatusItem::kInterrupted; }));
+    EXPECT_EQ(item(0).strColletStatus,
+              oc::localizedFormat("frm_filereceive_status_interrupted", 0, 1));
+
+    ASSERT_TRUE(upload(0, "essay.txt", bytes, SimSubmitUploader::Ending::kFlaggedLastBlock,
+                       SimSubmitUploader::kEveryBlock, {-1, kTime}));
+    ASSERT_TRUE(waitUntil([&] { return item(0).nJobFinishedCount == 1; }));
+    live().channel(0).Submit().Complete(essay, 1);
+    ASSERT_TRUE(waitUntil([&] { return item(0).nStatus == FileCollectStatusItem::kFinished; }));
+    EXPECT_EQ(item(0).strColletStatus,
+              oc::localizedFormat("frm_filereceive_status_finished", 1, 1));
+    ASSERT_TRUE(waitForRecords(student(0), 1));
+    const auto record =
+        history().read(student(0).key(), history().tableNames(student(0).key())->front());
+    ASSERT_TRUE(record);
+    std::ifstream in(record->path, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
 }  // namespace

@@ -225,46 +225,83 @@ TEST_F(BrowserRequests, SubmissionUploadLandsUnderTheMappedFolderInBlocks) {
     EXPECT_EQ(Request(umsp::kNameConnection, NamePayload(6, "n")).header.code, umsp::kNameReply);
 }
 
-TEST_F(BrowserRequests, ResumeKeepsAShorterFileAndRestartsALongerOne) {
+// A file already there is never written over, however the upload starts: the new one lands
+// under the next free numbered name.
+TEST_F(BrowserRequests, AnUploadNeverWritesOverAFile) {
     const std::string file = share + "/r.bin";
     WriteFile(file, std::string(1000, 'k'));
-    auto reply = Request(umsp::kUploadFile, UploadPayload(1, 3000, -1, "SHARE/r.bin"));
-    EXPECT_EQ(U32At(reply.payload, 4), 0u);
-    EXPECT_EQ(U32At(reply.payload, 8), 1000u);
-    EXPECT_EQ(ReadFile(file).size(), 1000u);  // kept
-    Request(umsp::kUploadBlock, BlockPayload(1, true, std::string(2000, 'n')));
-    EXPECT_EQ(ReadFile(file), std::string(1000, 'k') + std::string(2000, 'n'));
-
-    WriteFile(file, std::string(5000, 'k'));
-    reply = Request(umsp::kUploadFile, UploadPayload(2, 3000, -1, "SHARE/r.bin"));
-    EXPECT_EQ(U32At(reply.payload, 8), 0u);
-    EXPECT_EQ(ReadFile(file).size(), 0u);  // emptied
-    Request(umsp::kUploadBlock, BlockPayload(2, false, "x"));
-    Request(umsp::kUploadBlock, BlockPayload(2, false, ""));  // no data also ends it
-    EXPECT_EQ(ReadFile(file), "x");
+    uint32_t id = 1;
+    for (const int64_t offset : {int64_t(-1), int64_t(0)}) {
+        const auto reply =
+            Request(umsp::kUploadFile, UploadPayload(id, 3000, offset, "SHARE/r.bin"));
+        EXPECT_EQ(U32At(reply.payload, 4), 0u);
+        EXPECT_EQ(U32At(reply.payload, 8), 0u) << "an older file taken for this upload's start";
+        Request(umsp::kUploadBlock, BlockPayload(id, true, std::string(3000, 'n')));
+        ++id;
+    }
+    EXPECT_EQ(ReadFile(file), std::string(1000, 'k'));
+    EXPECT_EQ(ReadFile(share + "/r (2).bin"), std::string(3000, 'n'));
+    EXPECT_EQ(ReadFile(share + "/r (3).bin"), std::string(3000, 'n'));
 }
 
-TEST_F(BrowserRequests, BlockAfterCancelEndsTheConnection) {
+// A cut upload leaves only its partial, never a file under its name; a resume of the same
+// upload (path, size and time) continues it, any other upload of the name starts afresh.
+TEST_F(BrowserRequests, ACutUploadResumesOnlyAsItselfAndNeverShowsUnderItsName) {
+    const auto cut = [&](uint64_t time, const std::string& first) {
+        Request(umsp::kUploadFile, UploadPayload(1, 6, 0, "SHARE/u.txt", time));
+        Request(umsp::kUploadBlock, BlockPayload(1, false, first));
+        peer.Close();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (Connections() != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_FALSE(Exists(share + "/u.txt"));
+        ASSERT_TRUE(peer.Connect(port));
+        ASSERT_TRUE(peer.SendMessage(umsp::kBrowse));
+    };
+    const auto resume = [&](uint64_t time, const std::string& rest) {
+        const auto reply = Request(umsp::kUploadFile, UploadPayload(2, 6, -1, "SHARE/u.txt", time));
+        Request(umsp::kUploadBlock, BlockPayload(2, true, rest));
+        return U32At(reply.payload, 8);
+    };
+    cut(100, "abc");
+    EXPECT_EQ(resume(100, "def"), 3u);
+    EXPECT_EQ(ReadFile(share + "/u.txt"), "abcdef");
+    ASSERT_TRUE(std::filesystem::remove(share + "/u.txt"));
+    cut(100, "xyz");
+    EXPECT_EQ(resume(200, "ABCDEF"), 0u);  // another file of that name: no splice
+    EXPECT_EQ(ReadFile(share + "/u.txt"), "ABCDEF");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(share), {}), 1)
+        << "a partial was left behind";
+}
+
+TEST_F(BrowserRequests, BlockAfterCancelEndsTheConnectionAndLeavesNothing) {
     Request(umsp::kUploadFile, UploadPayload(7, 10, 0, "SHARE/c.bin"));
+    Request(umsp::kUploadBlock, BlockPayload(7, false, "part"));
     ASSERT_TRUE(peer.SendMessage(umsp::kCancel, U32s({7})));
     ASSERT_TRUE(peer.SendMessage(umsp::kUploadBlock, BlockPayload(7, false, "late")));
     EXPECT_TRUE(peer.WaitForEnd());
-    EXPECT_EQ(ReadFile(share + "/c.bin"), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(share), {}), 0);
 }
 
-TEST_F(BrowserRequests, CreateDirectoryTreeAndDeleteOnlyFiles) {
+TEST_F(BrowserRequests, CreateDirectoryTreeAndDeleteOnlyWhatThisConnectionStored) {
     ASSERT_EQ(mkdir((share + "/a").c_str(), 0755), 0);
     EXPECT_EQ(Request(umsp::kCreateDir, PathPayload(1, "SHARE/a/b/c")).payload, U32s({1, 0}));
     struct stat status {};
     ASSERT_EQ(stat((share + "/a/b/c").c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
-    WriteFile(share + "/a/f", "x");
-    EXPECT_EQ(Request(umsp::kDeleteFile, PathPayload(2, "SHARE/a/f")).payload, U32s({2, 0}));
+    Request(umsp::kUploadFile, UploadPayload(2, 1, 0, "SHARE/a/f"));
+    Request(umsp::kUploadBlock, BlockPayload(2, true, "x"));
+    EXPECT_EQ(Request(umsp::kDeleteFile, PathPayload(3, "SHARE/a/f")).payload, U32s({3, 0}));
     EXPECT_FALSE(Exists(share + "/a/f"));
-    EXPECT_EQ(Request(umsp::kDeleteFile, PathPayload(3, "SHARE/a/b")).payload, U32s({3, 0}));
+    WriteFile(share + "/a/g", "someone else's");
+    for (const char* path : {"SHARE/a/g", "SHARE/a/b", "SHARE/a/f"}) {
+        const auto reply = Request(umsp::kDeleteFile, PathPayload(4, path));
+        EXPECT_EQ(U32At(reply.payload, 4), umsp::kResultDeleteFailed) << path;
+    }
+    EXPECT_EQ(ReadFile(share + "/a/g"), "someone else's");
     EXPECT_TRUE(Exists(share + "/a/b/c"));  // directories stay
-    const auto made = Request(umsp::kCreateDir, PathPayload(4, "FILESUBMIT|Art|pictures"));
-    EXPECT_EQ(made.payload, U32s({4, 0}));
+    const auto made = Request(umsp::kCreateDir, PathPayload(5, "FILESUBMIT|Art|pictures"));
+    EXPECT_EQ(made.payload, U32s({5, 0}));
     EXPECT_TRUE(Exists(received + "/Art/2024-03-05/pictures"));
 }
 

@@ -120,14 +120,14 @@ std::vector<uint8_t> DownloadPayload(uint32_t id, uint64_t offset, const std::st
 }
 
 std::vector<uint8_t> UploadPayload(uint32_t id, uint64_t size, int64_t offset,
-                                   const std::string& path) {
+                                   const std::string& path, uint64_t time) {
     std::vector<uint8_t> out;
     umsp::Writer writer(out);
     writer.U32(id);
     writer.U32(uint32_t(size >> 32));
     writer.U32(uint32_t(size));
-    writer.U32(0x20);        // attributes
-    writer.U64(1700000000);  // time
+    writer.U32(0x20);  // attributes
+    writer.U64(time);
     writer.U64(uint64_t(offset));
     writer.Bytes(Utf16(path));
     return out;

@@ -46,7 +46,7 @@ std::vector<uint8_t> Utf16(const std::string& ascii);
 std::vector<uint8_t> NamePayload(uint32_t id, const std::string& name);
 std::vector<uint8_t> DownloadPayload(uint32_t id, uint64_t offset, const std::string& path);
 std::vector<uint8_t> UploadPayload(uint32_t id, uint64_t size, int64_t offset,
-                                   const std::string& path);
+                                   const std::string& path, uint64_t time = 1700000000);
 std::vector<uint8_t> BlockPayload(uint32_t id, bool last, const std::string& data);
 std::vector<uint8_t> PathPayload(uint32_t id, const std::string& path);
 std::vector<uint8_t> U32s(std::initializer_list<uint32_t> values);

@@ -299,7 +299,7 @@ TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
         {"answer sheet", kAnswerSheetEvents},
         {"survey", kSurveyEvents}};
     const std::map<std::string, size_t> sizes = {
-        {"teacher", 48},   {"monitor", 5},       {"file cast", 8}, {"file collection", 9},
+        {"teacher", 48},   {"monitor", 5},       {"file cast", 8}, {"file collection", 10},
         {"whiteboard", 4}, {"answer sheet", 15}, {"survey", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);

@@ -131,7 +131,9 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
         accepted = demo->output.waitFor("submission accepted", kStudents, kPatienceMs / 3);
     }
     ASSERT_TRUE(accepted) << demo->output.log();
-    ASSERT_TRUE(demo->output.waitFor("uploaded ", kStudents, kPatienceMs)) << demo->output.log();
+    // Each student hands in two files, one of a name every student shares.
+    ASSERT_TRUE(demo->output.waitFor("uploaded ", 2 * kStudents, kPatienceMs))
+        << demo->output.log();
     driver().waitForStill(kPatienceMs, QRect(216, 70, kWidth - 216, kHeight - 70));
     ASSERT_TRUE(driver().click(kFirstMember));
     // The panel's Back in its tint where the slide ends (a slide held up by the load looks
@@ -150,9 +152,12 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
     }
     // The open-in menu under the row, told by its grey edge. The menu before is gone first: a
     // grab of it not yet taken down would match the one the press brings.
+    // The student's second file's row lies there too: the menu is what changes its grey.
     const QRect belowRow(226, kFirstReceivedFile.y() + 30, kWidth - 236, 120);
+    const QRect rowsGrey = WindowDriver::boundsOfColour(
+        driver().waitForStill(kPatienceMs, belowRow), kMenuEdge, belowRow);
     const auto menuShown = [&](const QImage& shot) {
-        return !WindowDriver::boundsOfColour(shot, kMenuEdge, belowRow).isEmpty();
+        return WindowDriver::boundsOfColour(shot, kMenuEdge, belowRow) != rowsGrey;
     };
     const auto openMenu = [&] {
         return !driver()
@@ -162,8 +167,10 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
                !driver().waitUntil(menuShown, kPatienceMs).isNull();
     };
     ASSERT_TRUE(openMenu()) << "no open-in menu under the file's row";
+    // Compared inside the menu's box: the second row's path and time beside it change each run.
+    const QRect menuInside(476, kFirstReceivedFile.y() + 47, 288, 36);
     expectSnapshotRegions(driver().waitForStill(kPatienceMs, belowRow),
-                          "console-xvfb-received-file-menu", {kSteadyMenu, belowRow});
+                          "console-xvfb-received-file-menu", {kSteadyMenu, menuInside});
     ASSERT_TRUE(driver().click(kOpenWithDefault));
     const auto handed = [&] {
         return !driver()

@@ -131,13 +131,20 @@ void DemoStudent::Live(std::vector<std::string>& journal) {
         _GUID submission;
         submission.bytes.fill(static_cast<uint8_t>(k + 1));
         submission.bytes[0] = static_cast<uint8_t>(++m_submissions);
-        const std::string file = m_setup.name + " homework.txt";
+        const auto files = Homework();
+        uint64_t bytes = 0;
+        std::string names, listed;  // as the request carries them, and for the journal
+        for (const auto& [name, text] : files) {
+            bytes += text.size();
+            names += (names.empty() ? "" : "\n") + name;
+            listed += (listed.empty() ? "" : " and ") + Quoted(name);
+        }
         m_answersSeen = m_channel->Packets().CountOf(packet_type::SMRR);
-        m_channel->Submit().Request(submission, 64 + file.size(), 1, m_setup.name.c_str(),
-                                    file.c_str());
+        m_channel->Submit().Request(submission, bytes, static_cast<uint32_t>(files.size()),
+                                    m_setup.name.c_str(), names.c_str());
         m_submission = submission;
         m_submissionDue = false;
-        journal.push_back("asked to submit " + Quoted(file));
+        journal.push_back("asked to submit " + listed);
     }
     if (s > 0 && s % kDrainSeconds == 0 && m_battery > 5) m_group->SetBattery(--m_battery);
     if (m_handUp && s >= m_handDownAt) {
@@ -282,24 +289,33 @@ void DemoStudent::FollowCollection(std::vector<std::string>& journal) {
         return;
     }
     journal.push_back("submission accepted");
-    if (Upload(journal)) {
-        m_channel->Submit().Complete(submission, 1);
-        ++m_filesUploaded;
-    }
+    if (Upload(journal)) m_channel->Submit().Complete(submission, 1);
+}
+
+// Its own file and one that every student hands in under the same name, so the teacher's
+// folders keep each student's work apart whatever its name.
+std::vector<std::pair<std::string, std::string>> DemoStudent::Homework() const {
+    const std::string own = m_setup.name + " homework.txt";
+    std::string text = "Homework of " + m_setup.name + "\nExercise 1: 42\nExercise 2: 17\n";
+    text.resize(64 + own.size(), '.');
+    return {{own, text}, {"homework.txt", "Shared sheet of " + m_setup.name + "\n"}};
 }
 
 bool DemoStudent::Upload(std::vector<std::string>& journal) {
-    const std::string file = m_setup.name + " homework.txt";
-    std::string text = "Homework of " + m_setup.name + "\nExercise 1: 42\nExercise 2: 17\n";
-    text.resize(64 + file.size(), '.');
-    const std::vector<uint8_t> bytes(text.begin(), text.end());
     SimSubmitUploader uploader(m_host);
-    if (!uploader.Connect(m_setup.teacherAddress, m_setup.teacherMediaPort) ||
-        !uploader.Upload("Homework", file, bytes, 8000)) {
-        journal.push_back("upload of " + Quoted(file) + " failed");
+    if (!uploader.Connect(m_setup.teacherAddress, m_setup.teacherMediaPort)) {
+        journal.push_back("upload failed: no connection");
         return false;
     }
-    journal.push_back("uploaded " + Quoted(file));
+    for (const auto& [file, text] : Homework()) {
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        if (!uploader.Upload("Homework", file, bytes, 8000)) {
+            journal.push_back("upload of " + Quoted(file) + " failed");
+            return false;
+        }
+        journal.push_back("uploaded " + Quoted(file));
+        ++m_filesUploaded;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Library/LibComm/Guid.h"
@@ -68,6 +69,8 @@ private:
     void ReadBlocking(std::vector<std::string>& journal);
     // Its whiteboard follows the teacher's announcements (individual drawing, review, grants).
     void FollowWhiteboard(std::vector<std::string>& journal);
+    // Its homework: file names and contents.
+    std::vector<std::pair<std::string, std::string>> Homework() const;
     bool Upload(std::vector<std::string>& journal);  // its homework, to the teacher's media server
 
     const sandbox::SandboxHost& m_host;

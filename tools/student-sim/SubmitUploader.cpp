@@ -30,6 +30,14 @@ void SimSubmitUploader::Close() {
 }
 
 bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port, const std::string& namePrefix) {
+    char name[13];
+    const auto& mac = m_host.mac;
+    std::snprintf(name, sizeof name, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    return ConnectNamed(teacher, port, namePrefix + name);
+}
+
+bool SimSubmitUploader::ConnectNamed(uint32_t teacher, uint16_t port, const std::string& name) {
     Close();
     {
         sandbox::ScopedHostNetns inside(m_host);
@@ -47,22 +55,18 @@ bool SimSubmitUploader::Connect(uint32_t teacher, uint16_t port, const std::stri
     server.sin_port = htons(port);
     if (connect(m_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) return false;
 
-    char name[13];
-    const auto& mac = m_host.mac;
-    std::snprintf(name, sizeof name, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
     std::vector<uint8_t> payload;
     umsp::Writer writer(payload);
     const uint32_t id = m_nextRequest++;
     writer.U32(id);
-    Utf16Path(writer, namePrefix + name);
+    Utf16Path(writer, name);
     return SendMessage(umsp::kBrowse, {}) && SendMessage(umsp::kNameConnection, payload) &&
            ExpectResult(umsp::kNameReply, id);
 }
 
 bool SimSubmitUploader::Upload(const std::string& folder, const std::string& path,
                                std::span<const uint8_t> bytes, size_t blockBytes, Ending ending,
-                               size_t stopAfter) {
+                               size_t stopAfter, Start start) {
     if (m_fd < 0 || blockBytes == 0) return false;
     // The teacher makes the dated folder; the file's own sub-folders are the student's to ask.
     for (size_t slash = path.find('/'); slash != std::string::npos;
@@ -82,11 +86,16 @@ bool SimSubmitUploader::Upload(const std::string& folder, const std::string& pat
     writer.U32(static_cast<uint32_t>(bytes.size() >> 32));
     writer.U32(static_cast<uint32_t>(bytes.size()));
     writer.U32(0x20);  // attributes: an ordinary file
-    writer.U64(0);     // time
-    writer.U64(0);     // from the start
+    writer.U64(start.time);
+    writer.U64(static_cast<uint64_t>(start.offset));
     Utf16Path(writer, "FILESUBMIT|" + folder + "|" + path);
-    if (!SendMessage(umsp::kUploadFile, request) || !ExpectResult(umsp::kUploadReply, id))
+    if (!SendMessage(umsp::kUploadFile, request)) return false;
+    const auto answer = ReadReply();
+    if (!answer || answer->first != umsp::kUploadReply || answer->second.size() < 16 ||
+        U32At(answer->second, 0) != id || U32At(answer->second, 4) != umsp::kResultOk)
         return false;
+    m_resumedAt = uint64_t{U32At(answer->second, 12)} << 32 | U32At(answer->second, 8);
+    if (m_resumedAt > bytes.size()) return false;
     const auto sendBlock = [&](std::span<const uint8_t> data, bool last) {
         std::vector<uint8_t> block;
         umsp::Writer out(block);
@@ -98,7 +107,7 @@ bool SimSubmitUploader::Upload(const std::string& folder, const std::string& pat
     // An empty file is one empty flagged block either way: the teacher ends a file at its
     // first empty block.
     const bool emptyBlockEnds = ending == Ending::kEmptyBlock && !bytes.empty();
-    size_t done = 0;
+    size_t done = static_cast<size_t>(m_resumedAt);
     size_t sent = 0;
     do {
         if (sent == stopAfter) return true;
@@ -109,6 +118,16 @@ bool SimSubmitUploader::Upload(const std::string& folder, const std::string& pat
         ++sent;
     } while (done < bytes.size());
     return !emptyBlockEnds || sendBlock({}, true);
+}
+
+bool SimSubmitUploader::Delete(const std::string& folder, const std::string& path) {
+    if (m_fd < 0) return false;
+    std::vector<uint8_t> payload;
+    umsp::Writer writer(payload);
+    const uint32_t id = m_nextRequest++;
+    writer.U32(id);
+    Utf16Path(writer, "FILESUBMIT|" + folder + "|" + path);
+    return SendMessage(umsp::kDeleteFile, payload) && ExpectResult(umsp::kDeleteReply, id);
 }
 
 std::optional<std::vector<uint8_t>> SimSubmitUploader::Download(const std::string& path) {

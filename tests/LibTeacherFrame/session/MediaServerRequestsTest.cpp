@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibTeacherFrame/MediaServerRequests.h"
 
 namespace {
@@ -25,6 +26,9 @@ public:
     void OnProgress(uint32_t, int32_t percent, const uint8_t*) override {
         percents.push_back(percent);
     }
+    void OnMemberInterrupted(uint32_t, const uint8_t* mac) override {
+        calls.push_back("interrupted " + MediaServerRequests::MacText(mac));
+    }
 };
 
 class FakeServerTasks : public IMiniMediaServer {
@@ -43,6 +47,8 @@ public:
     MiniMediaServerStats GetStats() override { return {}; }
 };
 
+const uint32_t kAnnaAddress = inet_addr("10.200.0.1");
+
 class MediaServerRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,12 +62,15 @@ protected:
         member.appPolicyFile = root + "/AppPolicy/White.dat";
         requests.SetMembers({member});
         requests.SetServer(&server);
+        requests.OnSubmitAccepted(kAnnaAddress);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    std::string Upload(const char* path, const char* connection = "001A2B3C4D5E") {
+    std::string Upload(const char* path, const char* connection = "001A2B3C4D5E",
+                       uint32_t from = kAnnaAddress) {
         MM_UPLOAD_RECORD record;
         record.connectionName = connection;
+        record.peerAddress = from;
         record.path = path;
         requests.OnRequest(MM_UPLOAD_FILE, &record);
         uploadContext = record.progressContext;
@@ -75,13 +84,13 @@ protected:
     void* uploadContext = nullptr;
 };
 
-TEST_F(MediaServerRequestsTest, SubmissionsLandInTheClassAndDateFolder) {
-    const std::string expected = root + "/R/7A/Homework/2024-03-05/sub/a.txt";
+TEST_F(MediaServerRequestsTest, SubmissionsLandInTheMembersFolderOfTheClassAndDate) {
+    const std::string expected = root + "/R/7A/Homework/2024-03-05/001A2B3C4D5E/sub/a.txt";
     const char* const variants[] = {"FILESUBMIT|Homework|sub/a.txt",
                                     "FILESUBMIT|Homework|sub\\a.txt",
                                     "FILESUBMIT|Homework|sub//a.txt"};
     for (const char* path : variants) EXPECT_EQ(Upload(path), expected) << path;
-    EXPECT_TRUE(std::filesystem::is_directory(root + "/R/7A/Homework/2024-03-05"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/R/7A/Homework/2024-03-05/001A2B3C4D5E"));
     EXPECT_EQ(collect.calls.back(), "file " + expected);
     ASSERT_NE(uploadContext, nullptr);
     requests.OnDataTransmited(50, 200, uploadContext);
@@ -93,17 +102,44 @@ TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
-    EXPECT_EQ(Upload("FILESUBMIT|Homework|a.txt", "UNKNOWN"),
-              root + "/R/7A/Homework/2024-03-05/a.txt");
-    EXPECT_EQ(uploadContext, nullptr);  // no member, no progress
+}
+
+// Only a member with an accepted submission, from its own address, gets a path to write, to
+// make a folder in or to delete; everyone else is left unmapped, which the server refuses.
+TEST_F(MediaServerRequestsTest, OnlyAnAcceptedMemberFromItsOwnAddressIsMapped) {
+    const auto mapped = [&](const char* name, uint32_t from) {
+        const bool upload = !Upload("FILESUBMIT|Homework|a.txt", name, from).empty();
+        bool paths = false;
+        for (MM_REQUEST request : {MM_CREATE_DIR, MM_DELETE_TREE}) {
+            MM_PATH_RECORD record;
+            record.connectionName = name;
+            record.peerAddress = from;
+            record.path = "FILESUBMIT|Homework|a.txt";
+            requests.OnRequest(request, &record);
+            EXPECT_EQ(record.localPath.empty(), !upload) << request;
+            paths = !record.localPath.empty();
+        }
+        return upload && paths;
+    };
+    EXPECT_TRUE(mapped("001A2B3C4D5E", kAnnaAddress));
+    EXPECT_FALSE(mapped("UNKNOWN", kAnnaAddress));
+    EXPECT_FALSE(mapped(nullptr, kAnnaAddress));
+    EXPECT_FALSE(mapped("001A2B3C4D5E", inet_addr("10.200.0.9")));  // posing as Anna
+    requests.OnSubmitEnded(kAnnaAddress);
+    EXPECT_FALSE(mapped("001A2B3C4D5E", kAnnaAddress));
+    requests.OnSubmitAccepted(kAnnaAddress);
+    requests.OnFunctionChanged(kFunctionFileCollect, 0, 0);
+    EXPECT_FALSE(mapped("001A2B3C4D5E", kAnnaAddress));
 }
 
 TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
-    MM_NAME_RECORD first{"001A2B3C4D5E", 11};
-    MM_NAME_RECORD policy{"GETAPPPOLICY001A2B3C4D5E", 12};
-    MM_NAME_RECORD second{"001A2B3C4D5E", 13};
+    MM_NAME_RECORD first{"001A2B3C4D5E", 11, kAnnaAddress};
+    MM_NAME_RECORD policy{"GETAPPPOLICY001A2B3C4D5E", 12, kAnnaAddress};
+    MM_NAME_RECORD posing{"001A2B3C4D5E", 13, inet_addr("10.200.0.9")};
+    MM_NAME_RECORD second{"001A2B3C4D5E", 14, kAnnaAddress};
     requests.OnRequest(MM_NAME_CONNECTION, &first);
     requests.OnRequest(MM_NAME_CONNECTION, &policy);
+    requests.OnRequest(MM_NAME_CONNECTION, &posing);  // ends nothing, enters nothing
     requests.OnRequest(MM_NAME_CONNECTION, &second);
     EXPECT_EQ(server.terminated, std::vector<long>{11});
     EXPECT_EQ(requests.GetSubmittingListSize(), 1u);
@@ -131,7 +167,7 @@ TEST_F(MediaServerRequestsTest, ConnectionNamesMatchTheMemberInEitherCase) {
         SCOPED_TRACE(c.name);
         collect.calls.clear();
         collect.percents.clear();
-        MM_NAME_RECORD named{c.name, ++task};
+        MM_NAME_RECORD named{c.name, ++task, kAnnaAddress};
         requests.OnRequest(MM_NAME_CONNECTION, &named);
         EXPECT_EQ(requests.IsMemberSubmitting(mac), c.member);
         Upload("FILESUBMIT|Homework|a.txt", c.name);

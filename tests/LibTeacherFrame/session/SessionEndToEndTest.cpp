@@ -332,8 +332,9 @@ TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgre
     EXPECT_EQ(work->GetSubmittingListSize(), 1);
     ASSERT_TRUE(upload.Upload("Homework", "sub/a.txt", content, 10000));
 
-    const std::string expected =
-        tempRoot() + "/teacher/Received Files/7F/Homework/" + Today() + "/sub/a.txt";
+    const std::string expected = tempRoot() + "/teacher/Received Files/7F/Homework/" + Today() +
+                                 "/" + MediaServerRequests::MacText(anna.Mac().data()) +
+                                 "/sub/a.txt";
     ASSERT_TRUE(Await("fileCollectMemberCurrentFile", 1));
     auto* current = ParamOf<FileCollectCurrentFile>("fileCollectMemberCurrentFile", 0,
                                                     "FileCollectCurrentFile");

@@ -1,0 +1,113 @@
+#include "Library/LibMiniMediaClient/PartialUploads.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <string_view>
+
+namespace mmupload {
+
+namespace {
+
+constexpr const char* kPartialPrefix = ".upload-";
+constexpr const char* kPartialSuffix = ".part";
+
+// FNV-1a: stable across runs, so a partial left by an earlier run is found again.
+uint64_t Hash(std::string_view bytes, uint64_t hash = 14695981039346656037ull) {
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+uint64_t HashNumber(uint64_t value, uint64_t hash) {
+    char bytes[8];
+    for (char& byte : bytes) {
+        byte = static_cast<char>(value & 0xFF);
+        value >>= 8;
+    }
+    return Hash(std::string_view(bytes, sizeof bytes), hash);
+}
+
+std::string Hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The partials of one mapped path share this start.
+std::string PartialStem(const UploadIdentity& upload) {
+    return kPartialPrefix + Hex(Hash(NameOf(upload.path))) + "-";
+}
+
+bool NotSupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+// False with errno EEXIST when `to` is taken; never replaces it.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!NotSupported(errno)) return false;
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::string PartialPath(const UploadIdentity& upload) {
+    const uint64_t identity = HashNumber(upload.time, HashNumber(upload.size, Hash(upload.path)));
+    std::string folder = FolderOf(upload.path);
+    if (folder.back() != '/') folder += '/';
+    return folder + PartialStem(upload) + Hex(identity) + kPartialSuffix;
+}
+
+void RemoveOtherPartials(const UploadIdentity& upload, const std::string& keep,
+                         const std::set<std::string>& open) {
+    std::string folder = FolderOf(upload.path);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    if (folder.back() != '/') folder += '/';
+    const std::string stem = PartialStem(upload);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(stem) || !name.ends_with(kPartialSuffix)) continue;
+        const std::string path = folder + std::string(name);
+        if (path != keep && !open.count(path)) unlink(path.c_str());
+    }
+    closedir(dir);
+}
+
+std::string NumberedName(const std::string& path, int n) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+}
+
+std::optional<std::string> Place(const std::string& partial, const std::string& wanted) {
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string name = n == 1 ? wanted : NumberedName(wanted, n);
+        if (RenameNoReplace(partial, name)) return name;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace mmupload
