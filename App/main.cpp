@@ -3,6 +3,8 @@
 // chooses it), and runs the application with AppDelegate, which builds the window and shows
 // the login screen or the console. What
 // happens in the class is printed as it comes.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     fnd::AppPaths::configure({documents, ""});
+    // Class data is the teacher's alone: whatever the console makes from here is private, and a
+    // documents folder an older run left open to others is closed before anything is written.
+    ::umask(077);
+    fnd::AppPaths::documents();
     const bool logged = ConsoleLog::open(documents, options.verbose);
     FindBundle();
     CNetworkInterface::SetPreferredName(options.interfaceName);
