@@ -40,6 +40,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(UIApplication* app,
     m_steps.push_back("window");
     TopView::setSuperView(navigation->view());
     m_steps.push_back("popup host");
+    m_damagedFiles = std::make_unique<DamagedFileNotice>();
+    m_steps.push_back("damaged files");
     m_bgTaskId = backgroundPlayerID(m_bgTaskId);
     m_steps.push_back("background task");
     return true;

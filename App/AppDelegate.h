@@ -1,13 +1,16 @@
 // AppDelegate: the application's start-up. Registers the notification types, sets the status
 // bar and the log level, starts the keep-alive, builds the window with the navigation
-// controller around the root, names the popups' host view and opens a background task. Each
+// controller around the root, names the popups' host view, starts telling of damaged files
+// and opens a background task. Each
 // step is written to a journal, since the application's records keep state but not order.
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "App/DamagedFileNotice.h"
 #include "Platform/UIKit/App/UIApplication.h"
 
 class Classroom;
@@ -38,4 +41,5 @@ private:
     fnd::Ref<UIWindow> m_window;
     UIBackgroundTaskIdentifier m_bgTaskId = UIBackgroundTaskInvalid;
     std::vector<std::string> m_steps;
+    std::unique_ptr<DamagedFileNotice> m_damagedFiles;
 };

@@ -1,5 +1,9 @@
 #include "App/ConsoleLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -64,7 +68,12 @@ void ConsoleLog::quietLibraries(bool verbose) {
 
 bool ConsoleLog::open(const std::string& documents, bool verbose) {
     const std::string path = documents + "/" + kFileName;
-    FILE* file = std::fopen(path.c_str(), "we");
+    // A log an older run left readable by others is closed to them as it is rewritten.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::fchmod(fd, 0600);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (fd >= 0 && file == nullptr) ::close(fd);
     {
         std::lock_guard<std::mutex> hold(g_mutex);
         g_file = file;

@@ -3,6 +3,8 @@
 // chooses it), and runs the application with AppDelegate, which builds the window and shows
 // the login screen or the console. What
 // happens in the class is printed as it comes.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "App/PrivateRuntimeFolder.h"
 #include "App/SessionReport.h"
 #include "Library/LibNET/NetworkInterface.h"
+#include "Library/LibTeacherFrame/AccountName.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
@@ -45,6 +48,13 @@ void CatchStopSignals() {
 
 // Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
 int g_failure = 0;
+
+// Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
+const char* NameProblemText(AccountNameProblem problem) {
+    return problem == AccountNameProblem::kNone
+               ? AccountNameProblemText(AccountNameProblem::kNotAName)
+               : AccountNameProblemText(problem);
+}
 
 // An interrupted run exits as a shell reports a command ended by that signal.
 int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
@@ -95,6 +105,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     fnd::AppPaths::configure({documents, ""});
+    // Class data is the teacher's alone: whatever the console makes from here is private, and a
+    // documents folder an older run left open to others is closed before anything is written.
+    ::umask(077);
+    fnd::AppPaths::documents();
     const bool logged = ConsoleLog::open(documents, options.verbose);
     FindBundle();
     CNetworkInterface::SetPreferredName(options.interfaceName);
@@ -136,33 +150,37 @@ int main(int argc, char** argv) {
                          screen.c_str());
         if (!options.teacher.empty()) {
             using Outcome = Classroom::NamedLogin;
-            const Outcome login = classroom->loginNamedAccount(options.teacher, options.className);
+            const std::string teacher = TrimmedAccountName(options.teacher);
+            const std::string className = TrimmedAccountName(options.className);
+            const Outcome login = classroom->loginNamedAccount(teacher, className);
             // A guarded account logs in on the login screen, when there is one to show.
             if (login != Outcome::kLoggedIn && !(login == Outcome::kPasswordProtected && windowed))
                 g_failure = 1;
             switch (login) {
                 case Outcome::kLoggedIn:
-                    classroom->setTeacherName(options.teacher);
+                    classroom->setTeacherName(teacher);
                     break;
                 case Outcome::kUnusableName:
-                    std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be an account name\n",
-                                 options.teacher.c_str());
+                    std::fprintf(stderr,
+                                 "classroom-teacher: \"%s\" cannot be an account name: %s\n",
+                                 teacher.c_str(), NameProblemText(CheckNewAccountName(teacher)));
                     break;
                 case Outcome::kNameTaken:
                     std::fprintf(stderr,
                                  "classroom-teacher: \"%s\" in the documents folder is not an "
                                  "account's folder: choose another account name\n",
-                                 options.teacher.c_str());
+                                 teacher.c_str());
                     break;
                 case Outcome::kUnusableClass:
-                    std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be a class name\n",
-                                 options.className.c_str());
+                    std::fprintf(stderr, "classroom-teacher: \"%s\" cannot be a class name: %s\n",
+                                 className.c_str(),
+                                 NameProblemText(CheckNewAccountName(className)));
                     break;
                 case Outcome::kPasswordProtected:
                     std::fprintf(stderr,
                                  "classroom-teacher: the account \"%s\" has a password: log in "
                                  "on the login screen\n",
-                                 options.teacher.c_str());
+                                 teacher.c_str());
                     break;
             }
         }

@@ -75,7 +75,7 @@ bool CAtomicFileWriter::Write(const std::string& path,
         LogFailure("create", path);
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0;
+    bool ok = ::fchmod(fd, 0600) == 0;  // the teacher's alone
     for (const auto& part : parts) ok = ok && WriteAll(fd, part);
     ok = ok && PassesStageHook(temporary);
     ok = ok && ::fsync(fd) == 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/DamagedFiles.h"
 
 namespace {
 
@@ -78,14 +79,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
 AccountStore::AccountStore(const std::string& folder)
     : m_filePath(folder + "/account.txt"), m_keyPath(folder + "/account.key") {
     LoadKey();
+    LoadAccounts();
+}
+
+void AccountStore::LoadAccounts() {
+    struct stat info {};
+    if (lstat(m_filePath.c_str(), &info) != 0 && errno == ENOENT) return;  // a first start
     const std::optional<std::string> contents =
         ReadSmallFile(m_filePath, accountfile::kMaxFileBytes);
-    if (!contents) return;
-    accountfile::ReadResult read =
-        accountfile::ReadAccountFile(*contents, m_key ? &*m_key : nullptr);
+    accountfile::ReadResult read;
+    if (contents) read = accountfile::ReadAccountFile(*contents, m_key ? &*m_key : nullptr);
     m_accounts = std::move(read.accounts);
     m_skippedLines = read.skippedLines;
-    if (read.legacy) Save(m_accounts);  // scrambled passwords are readable: seal them now
+    // A line that does not open, or a file with no readable line at all, is damage: a store
+    // taken for empty would be written over with nothing.
+    const bool damaged = !contents || contents->empty() || read.skippedLines > 0 ||
+                         (read.legacy && m_accounts.empty());
+    if (damaged) {
+        m_heldInPlace = fnd::DamagedFiles::keepAside(m_filePath, "The cloud box logins").empty();
+        // What was read goes back under the usual name at once.
+        if (!m_heldInPlace && !m_accounts.empty()) Save(m_accounts);
+    } else if (read.legacy) {
+        Save(m_accounts);  // scrambled passwords are readable: seal them now
+    }
 }
 
 bool AccountStore::LoadKey() {
@@ -153,6 +169,11 @@ bool AccountStore::RecordPassword(const std::string& hwid, const std::string& pa
 }
 
 bool AccountStore::Save(const std::vector<cloud::Account>& accounts) {
+    if (m_heldInPlace) {
+        ORV_LOG(1, kLogModule, "the account file %s is damaged and stays: not written",
+                m_filePath.c_str());
+        return false;
+    }
     bool ok = m_key.has_value() || MakeKey();
     if (ok) {
         const std::string contents = accountfile::WriteAccountFile(accounts, *m_key);

@@ -1,6 +1,9 @@
 // AccountStore: the remembered logins of the cloud boxes, kept in "account.txt" of a folder
 // with their key in "account.key" beside it (both mode 0600). Loaded once at construction;
-// a file in the older scrambled format is read once and rewritten sealed. Every write goes
+// a file in the older scrambled format is read once and rewritten sealed. A file that cannot
+// be read whole (a line that does not open, no readable line) is kept aside through
+// fnd::DamagedFiles and what was read is written back; one that cannot be moved aside is
+// never written over. Every write goes
 // to a temporary file that is synced and renamed over the old one, so a crash or a full disk
 // leaves the previous file whole.
 //
@@ -32,7 +35,8 @@ public:
     bool RecordPassword(const std::string& hwid, const std::string& password);
     const std::vector<cloud::Account>& Accounts() const { return m_accounts; }
 
-    // Writes the accounts atomically; on failure logs, counts and leaves the old file.
+    // Writes the accounts atomically; on failure logs, counts and leaves the old file. False
+    // without writing while a damaged file stays in place.
     bool Save(const std::vector<cloud::Account>& accounts);
 
     const std::string& FilePath() const { return m_filePath; }
@@ -41,6 +45,7 @@ public:
     size_t WriteFailures() const { return m_writeFailures.load(); }
 
 private:
+    void LoadAccounts();
     bool LoadKey();
     bool MakeKey();
 
@@ -49,6 +54,7 @@ private:
     std::vector<cloud::Account> m_accounts;
     std::optional<accountfile::Key> m_key;  // made at the first save when none exists
     size_t m_skippedLines = 0;
+    bool m_heldInPlace = false;  // the file is damaged and stays where it is
     std::atomic<size_t> m_writeFailures{0};
 };
 

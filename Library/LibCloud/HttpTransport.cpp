@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -23,6 +24,12 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     }
     active->body.append(data, bytes);
     return bytes;
+}
+
+// A login form holds the plain password: its bytes are cleared before the memory is freed.
+void wipe(std::string& text) {
+    explicit_bzero(text.data(), text.size());
+    text.clear();
 }
 
 void globalInit() {
@@ -65,6 +72,7 @@ struct HttpTransport::Worker {
     void start(HttpTransfer t) {
         CURL* easy = curl_easy_init();
         if (!easy) {  // out of memory: the request fails like any other
+            wipe(t.form);
             if (t.done) t.done(false, {});
             return;
         }
@@ -83,7 +91,13 @@ struct HttpTransport::Worker {
         active->headers =
             curl_slist_append(nullptr, "content-type: application/x-www-form-urlencoded");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, active->headers);
-        if (tr.post) curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, tr.form.c_str());
+        if (tr.post) {
+            // Sent from our own buffer, which lives until finish wipes it: a copy inside
+            // libcurl would be freed with the password still in it.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(tr.form.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, tr.form.c_str());
+        }
         curl_multi_add_handle(multi, easy);
         open.push_back(easy);
     }
@@ -97,6 +111,7 @@ struct HttpTransport::Worker {
         curl_easy_cleanup(easy);
         std::erase(open, easy);
         curl_slist_free_all(active->headers);
+        wipe(active->transfer.form);
         const bool ok = transferOk && !active->overflow && status >= 200 && status < 300;
         if (active->transfer.done) active->transfer.done(ok, std::move(active->body));
         delete active;
@@ -128,6 +143,7 @@ struct HttpTransport::Worker {
             rest.swap(queue);
         }
         for (HttpTransfer& t : rest) {
+            wipe(t.form);
             if (t.done) t.done(false, {});
         }
     }

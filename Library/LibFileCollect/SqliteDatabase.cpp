@@ -1,9 +1,16 @@
 #include "Library/LibFileCollect/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "Platform/Foundation/DamagedFiles.h"
 
 namespace {
 // Objects on other queues open the same file for one short statement each: waiting this long
@@ -12,12 +19,67 @@ constexpr int kBusyTimeoutMs = 5000;
 // Statements kept per database: a progress event's few statements on its record stay, while
 // a load that prepares one per record does not grow the set without bound.
 constexpr size_t kKeptStatements = 64;
+
+// The name as an SQL identifier: double-quoted, inner quotes doubled.
+std::string Quoted(const std::string& name) {
+    std::string quoted = "\"";
+    for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// A copy of the kept file that SQLite can open: a cut file's header still counts the pages it
+// lost, and SQLite refuses even its schema then. A header whose page count is marked stale
+// (its "valid for" number differs from the change counter) makes SQLite count the file's
+// pages instead. The kept file itself is never touched. Empty when no copy could be made.
+std::string ReadableCopy(const std::string& keptPath) {
+    // The header's change counter and the number saying for which change its page count holds.
+    constexpr off_t kChangeCounterAt = 24;
+    constexpr off_t kValidForAt = 92;
+    std::string copy = keptPath + ".reading-XXXXXX";
+    const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+    if (fd < 0) return {};
+    ::close(fd);
+    std::error_code error;
+    std::filesystem::copy_file(keptPath, copy, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    const int out = error ? -1 : ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
+    uint8_t counter[4] = {};
+    bool patched = out >= 0 && ::pread(out, counter, sizeof counter, kChangeCounterAt) == 4;
+    counter[0] ^= 0xFF;  // any number but the change counter
+    patched = patched && ::pwrite(out, counter, sizeof counter, kValidForAt) == 4;
+    if (out >= 0) ::close(out);
+    if (!patched) {
+        ::unlink(copy.c_str());
+        return {};
+    }
+    return copy;
+}
+
+bool IsNonEmptyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
 }  // namespace
 
 SqliteDatabase::~SqliteDatabase() { Close(); }
 
 bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
     Close();
+    if (OpenChecked(path, mode)) return true;
+    // A file that is there but is no whole database is not written over: it goes aside and
+    // what can be read of it moves into a new one at its path.
+    const bool damaged = m_errorCode == SQLITE_CORRUPT || m_errorCode == SQLITE_NOTADB;
+    if (!damaged || !IsNonEmptyFile(path)) return false;
+    const std::string kept = fnd::DamagedFiles::keepAside(path, "A history database");
+    if (kept.empty() || !OpenChecked(path, OpenMode::kCreate)) return false;
+    CopyReadableTables(kept);
+    m_errorCode = 0;
+    m_errorMessage.clear();
+    return true;
+}
+
+bool SqliteDatabase::OpenChecked(const std::string& path, OpenMode mode) {
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::kCreate) {
         flags |= SQLITE_OPEN_CREATE;
@@ -30,17 +92,56 @@ bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
         Close();
         return false;
     }
+    ::chmod(path.c_str(), 0600);  // history is the teacher's alone, an older file's too
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    // A garbage file opens lazily; reading its schema tells it apart from a database.
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        RecordError();
+    // A garbage file opens lazily, a cut one even reads its schema: only a check of every
+    // page tells either apart from a database. The tables are small.
+    bool whole = false;
+    const bool checked = Query("PRAGMA quick_check(1)", {}, [&](const Row& row) {
+        whole = row.Text(0) == "ok";
+        return false;
+    });
+    if (!checked || !whole) {
+        if (checked) m_errorCode = SQLITE_CORRUPT;  // a finding, not a failed statement
         Close();
         return false;
     }
     m_errorCode = 0;
     m_errorMessage.clear();
     return true;
+}
+
+void SqliteDatabase::CopyReadableTables(const std::string& keptPath) {
+    const std::string readable = ReadableCopy(keptPath);
+    if (readable.empty()) return;
+    if (!Execute("ATTACH DATABASE ? AS damaged", {readable})) {
+        ::unlink(readable.c_str());
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> tables;
+    Query("SELECT name, sql FROM damaged.sqlite_master WHERE type = 'table'", {},
+          [&](const Row& row) {
+              tables.emplace_back(row.Text(0), row.Text(1));
+              return true;
+          });
+    for (const auto& [name, sql] : tables) {
+        // Only a table's own definition is run, never other text the file may hold.
+        if (name.rfind("sqlite_", 0) == 0 || sql.rfind("CREATE TABLE ", 0) != 0) continue;
+        if (!Execute(sql)) continue;
+        // Row by row, so a damaged page loses its own rows only.
+        std::vector<std::string> rowids;
+        Query("SELECT rowid FROM damaged." + Quoted(name), {}, [&](const Row& row) {
+            rowids.push_back(row.Text(0));
+            return true;
+        });
+        const std::string copy = "INSERT INTO main." + Quoted(name) + " SELECT * FROM damaged." +
+                                 Quoted(name) + " WHERE rowid = ?";
+        for (const std::string& rowid : rowids) Execute(copy, {rowid});
+    }
+    for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
+    m_statements.clear();
+    Execute("DETACH DATABASE damaged");
+    ::unlink(readable.c_str());
 }
 
 void SqliteDatabase::Close() {

@@ -22,7 +22,9 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    // kCreate makes the file (and its folders) when missing.
+    // kCreate makes the file (and its folders) when missing. A file there that is not a
+    // whole database is kept aside (fnd::DamagedFiles) and its readable rows are copied into
+    // a new one at path; false, with nothing written, when it cannot be moved aside.
     bool Open(const std::string& path, OpenMode mode);
     void Close();
 
@@ -48,6 +50,11 @@ public:
     const std::string& ErrorMessage() const { return m_errorMessage; }
 
 private:
+    // Opens and checks every page; false (the handle closed) for a file that is no whole
+    // database.
+    bool OpenChecked(const std::string& path, OpenMode mode);
+    // Tables and rows of the kept damaged file that can be read, into this one.
+    void CopyReadableTables(const std::string& keptPath);
     // A kept statement, reset and with `params` bound; a fresh one when the kept one is still
     // running (a statement run from inside another's rows). None after recording why.
     sqlite3_stmt* Prepare(const std::string& sql, std::initializer_list<std::string> params);

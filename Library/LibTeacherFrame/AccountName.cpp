@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "Platform/Foundation/String.h"
+
 namespace {
 
 // The files and folders the console keeps in the documents folder beside the teachers' folders.
@@ -36,4 +38,34 @@ bool IsUsableAccountName(std::string_view name) {
 
 bool IsConsoleDocumentsEntry(std::string_view name) {
     return std::find(kDocumentsFiles.begin(), kDocumentsFiles.end(), name) != kDocumentsFiles.end();
+}
+
+std::string TrimmedAccountName(std::string_view name) {
+    return fnd::trimWhitespaceAndNewlines(name);
+}
+
+AccountNameProblem CheckNewAccountName(std::string_view name) {
+    const std::string trimmed = TrimmedAccountName(name);
+    if (trimmed.empty()) return AccountNameProblem::kEmpty;
+    if (trimmed.size() > kNewAccountNameMaxBytes) return AccountNameProblem::kTooLong;
+    if (trimmed.find_first_of(kForbiddenNameCharacters) != std::string::npos)
+        return AccountNameProblem::kForbiddenCharacter;
+    return IsUsableAccountName(trimmed) ? AccountNameProblem::kNone : AccountNameProblem::kNotAName;
+}
+
+const char* AccountNameProblemText(AccountNameProblem problem) {
+    switch (problem) {
+        case AccountNameProblem::kNone:
+            return "";
+        case AccountNameProblem::kEmpty:
+            return "it is empty";
+        case AccountNameProblem::kTooLong:
+            return "it is longer than 31 bytes";
+        case AccountNameProblem::kForbiddenCharacter:
+            return "it holds one of / \\ : * ? \" < > |";
+        case AccountNameProblem::kNotAName:
+            return "it is \".\", \"..\", holds a control character or names one of the "
+                   "console's own files";
+    }
+    return "";
 }

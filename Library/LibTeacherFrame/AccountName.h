@@ -6,6 +6,7 @@
 // Free functions; any thread.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Characters the login screens never let into a name (they are not valid in file names on
@@ -21,3 +22,21 @@ bool IsUsableAccountName(std::string_view name);
 // True for the console's own files and folders in the documents folder (those above), which are
 // never the teacher's to hand out.
 bool IsConsoleDocumentsEntry(std::string_view name);
+
+// Bytes a new name may take once trimmed: the stored records leave room for a terminator.
+inline constexpr size_t kNewAccountNameMaxBytes = 31;
+
+// Why a new account or class name cannot be taken, the first rule it breaks.
+enum class AccountNameProblem { kNone, kEmpty, kTooLong, kForbiddenCharacter, kNotAName };
+
+// A new name as the login screen and the command line take it: blanks and new lines trimmed
+// from both ends.
+std::string TrimmedAccountName(std::string_view name);
+
+// The one set of rules for a new name, typed or given on the command line: trimmed first,
+// then at most kNewAccountNameMaxBytes, none of kForbiddenNameCharacters, and usable
+// (IsUsableAccountName).
+AccountNameProblem CheckNewAccountName(std::string_view name);
+
+// The reason in words, for the command line ("" for kNone).
+const char* AccountNameProblemText(AccountNameProblem problem);

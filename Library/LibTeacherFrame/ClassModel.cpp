@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Library/LibComm/Log.h"
 #include "Library/LibTeacherFrame/DocumentFile.h"
 #include "Library/LibTeacherFrame/DocumentXml.h"
+#include "Platform/Foundation/DamagedFiles.h"
 
 namespace {
 
@@ -35,18 +37,37 @@ int CClassModelDocument::LoadFile(const std::string& path) {
     if (path.empty()) return 0;
     TiXmlDocument doc;
     if (!LoadXmlDocument(doc, path)) return 0;
-    return ParseDocument(doc);
+    return ParseDocument(doc, StoredRead::kWhole);
 }
 
-int CClassModelDocument::ParseDocument(const TiXmlDocument& doc) {
+StoredRead CClassModelDocument::LoadStoredFile(const std::string& path) {
+    if (path.empty()) return StoredRead::kMissing;
+    TiXmlDocument doc;
+    StoredRead read = ReadStoredXml(doc, path, "classmodel", "The class file");
+    const bool parsed = read != StoredRead::kMissing && ParseDocument(doc, read);
+    // A root of another version is not this class's roster either: it is not written over.
+    if (read == StoredRead::kWhole && !parsed) {
+        read = fnd::DamagedFiles::keepAside(path, "The class file").empty()
+                   ? StoredRead::kHeldInPlace
+                   : StoredRead::kKeptAside;
+    }
+    // What was read goes back under the usual name at once.
+    if (read == StoredRead::kKeptAside && parsed && !SaveFile(path))
+        ORV_LOG(2, 9, "class model not saved");
+    return read;
+}
+
+int CClassModelDocument::ParseDocument(const TiXmlDocument& doc, StoredRead read) {
     const TiXmlElement* root = doc.FirstChildElement("classmodel");
     if (!root || !ParseClassModelHead(*root)) return 0;
     const TiXmlElement* students = ChildElement(root, "students");
     for (const TiXmlElement* student = ChildElement(students, "student"); student;
          student = student->NextSiblingElement()) {
-        ParseMemberInfo(*student);  // a student that fails is skipped
+        if (!ReadToItsEnd(*student, read)) break;  // the fault cut into it
+        ParseMemberInfo(*student);                 // a student that fails is skipped
     }
-    if (const TiXmlElement* groups = ChildElement(root, "groups")) ParseGroups(*groups);
+    const TiXmlElement* groups = ChildElement(root, "groups");
+    if (groups && ReadToItsEnd(*groups, read)) ParseGroups(*groups);
     return 1;
 }
 

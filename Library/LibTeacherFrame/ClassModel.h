@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Library/LibGroupSession/MemberRecord.h"
+#include "Library/LibTeacherFrame/DocumentFile.h"
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -32,6 +33,10 @@ public:
     // 1 when the file loaded; the students are appended to the members, the groups replace
     // the groups when the file has a "groups" element. 0 for an empty path or a refused file.
     int LoadFile(const std::string& path);
+    // Loads the class's own file as LoadFile does. One that cannot be read whole, or is
+    // refused, is kept aside and what was read of it is written back; kHeldInPlace when it
+    // could not be moved aside: nothing may then be written at path.
+    StoredRead LoadStoredFile(const std::string& path);
     // 1 when the file was written (temporary file, then rename); 0 otherwise.
     int SaveFile(const std::string& path) const;
 
@@ -51,7 +56,7 @@ public:
     static int ParseMac(uint8_t mac[kMacAddressSize], const char* text);
 
 private:
-    int ParseDocument(const TiXmlDocument& doc);
+    int ParseDocument(const TiXmlDocument& doc, StoredRead read);
     int ParseClassModelHead(const TiXmlElement& root);
     void ParseGroups(const TiXmlElement& groups);
     int ParseMemberInfo(const TiXmlElement& student);

@@ -13,9 +13,16 @@
 #include <string>
 #include <vector>
 
-// Mode of documents anyone on the device may read, and of those holding secrets.
-inline constexpr mode_t kDocumentMode = 0644;
-inline constexpr mode_t kSecretDocumentMode = 0600;
+// Mode of every document: class data is the teacher's alone.
+inline constexpr mode_t kDocumentMode = 0600;
+
+// What reading one of the console's own documents found.
+enum class StoredRead {
+    kMissing,      // no file: a first start
+    kWhole,        // read whole, with the expected root
+    kKeptAside,    // damaged: moved aside, what was read is held; write that back
+    kHeldInPlace,  // damaged and could not be moved: write nothing at its path
+};
 
 // Replaces the file at path with bytes; false (old file untouched) on any failure.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,

@@ -1,10 +1,14 @@
 #include "Library/LibTeacherFrame/DocumentXml.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
 #include "Library/LibTeacherFrame/DocumentFile.h"
+#include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/XmlText.h"
 
 namespace {
@@ -31,6 +35,26 @@ bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
     const auto bytes = ReadWholeFile(path, kMaxXmlDocumentBytes);
     if (!bytes || bytes->empty()) return false;
     return fnd::parseXmlText(doc, NormaliseNewLines(*bytes), kMaxXmlNesting);
+}
+
+StoredRead ReadStoredXml(TiXmlDocument& doc, const std::string& path, const char* rootName,
+                         const std::string& what) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return StoredRead::kMissing;
+    const auto bytes = ReadWholeFile(path, kMaxXmlDocumentBytes);
+    const bool parsed = bytes && !bytes->empty() &&
+                        fnd::parseXmlText(doc, NormaliseNewLines(*bytes), kMaxXmlNesting);
+    if (parsed && doc.FirstChildElement(rootName)) return StoredRead::kWhole;
+    return fnd::DamagedFiles::keepAside(path, what).empty() ? StoredRead::kHeldInPlace
+                                                            : StoredRead::kKeptAside;
+}
+
+bool ReadToItsEnd(const TiXmlNode& node, StoredRead read) {
+    if (read == StoredRead::kWhole) return true;
+    for (const TiXmlNode* at = &node; at && at->Parent(); at = at->Parent()) {
+        if (at->NextSibling()) return true;
+    }
+    return false;
 }
 
 bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, mode_t mode) {

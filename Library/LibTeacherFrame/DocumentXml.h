@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "Library/LibTeacherFrame/DocumentFile.h"
+
 // Documents are a few kilobytes; anything this large is not one of ours.
 inline constexpr size_t kMaxXmlDocumentBytes = 4u << 20;
 // Our documents nest five elements deep. TinyXML parses nesting by recursion, so a file that
@@ -20,6 +22,17 @@ inline constexpr int kMaxXmlNesting = 64;
 // lines normalised as TinyXML's own loader does. False when the file is missing, too large,
 // nested too deep or not well-formed XML.
 bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path);
+
+// Reads one of the console's own documents, whose root element is rootName. A file that is
+// there but cannot be read whole (unreadable, empty, too large, nested too deep, cut short,
+// not well-formed, or of another root) is kept aside through fnd::DamagedFiles, named to the
+// teacher as `what`; doc then holds what was parsed before the fault.
+StoredRead ReadStoredXml(TiXmlDocument& doc, const std::string& path, const char* rootName,
+                         const std::string& what);
+
+// Whether node was read to its end. A parse that stopped at a fault was inside the last node
+// of each depth, which may be cut; every node before one of those is whole.
+bool ReadToItsEnd(const TiXmlNode& node, StoredRead read);
 
 // Prints doc and replaces the file with it (temporary file, then rename).
 bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, mode_t mode);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr mode_t kRepairedMode = 0755;
+constexpr mode_t kRepairedMode = 0700;   // the teacher's alone
 constexpr mode_t kNewFolderMode = 0777;  // narrowed by the umask
 constexpr int kHardwareAddressBytes = 6;
 

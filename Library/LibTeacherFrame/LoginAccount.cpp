@@ -53,13 +53,15 @@ LoginAccountDocument::LoginAccountDocument(const std::string& folder, PasswordHa
 
 void LoginAccountDocument::LoadAccounts() {
     TiXmlDocument doc;
-    if (!LoadXmlDocument(doc, m_path)) return;
+    const StoredRead read = ReadStoredXml(doc, m_path, "LoginAccounts", "The teacher accounts");
+    m_heldInPlace = read == StoredRead::kHeldInPlace;
     const TiXmlElement* root = doc.FirstChildElement("LoginAccounts");
-    if (!root) return;
     std::vector<LoginAccount> accounts;
     const TiXmlElement* list = ChildElement(root, "accounts");
     for (const TiXmlElement* item = ChildElement(list, "account"); item;
          item = item->NextSiblingElement()) {
+        // An account the fault cut into may lack classes or hold half a password hash.
+        if (!ReadToItsEnd(*item, read)) break;
         LoginAccount account = ReadAccount(*item);
         // The name becomes a folder that deleting the account removes whole: a record that
         // would name the documents folder, its parent or one of its files is not loaded.
@@ -70,13 +72,21 @@ void LoginAccountDocument::LoadAccounts() {
         accounts.push_back(std::move(account));
     }
     m_accounts = std::move(accounts);
-    if (const char* last = ChildText(ChildElement(root, "lastAccount"), "name")) {
-        m_lastAccount.name = last;
+    m_lastAccount = LoginAccount{};
+    const TiXmlElement* last = ChildElement(root, "lastAccount");
+    if (last && ReadToItsEnd(*last, read)) {
+        if (const char* name = ChildText(last, "name")) m_lastAccount.name = name;
     }
+    // What was read goes back under the usual name at once: the next start finds it there.
+    if (read == StoredRead::kKeptAside && root) SaveAccounts();
 }
 
 bool LoginAccountDocument::SaveAccounts() {
     if (m_path.empty()) return true;
+    if (m_heldInPlace) {
+        ORV_LOG(kLogLevel, kLogModule, "login accounts not saved: the damaged file stays");
+        return false;
+    }
     TiXmlElement root("LoginAccounts");
     root.SetAttribute("Version", "1.0");
     TiXmlElement accounts("accounts");
@@ -89,7 +99,7 @@ bool LoginAccountDocument::SaveAccounts() {
     TiXmlDocument doc;
     doc.InsertEndChild(StandardDeclaration());
     doc.InsertEndChild(root);
-    if (!SaveXmlDocument(doc, m_path, kSecretDocumentMode)) {
+    if (!SaveXmlDocument(doc, m_path, kDocumentMode)) {
         ORV_LOG(kLogLevel, kLogModule, "login account save failed");
         return false;
     }

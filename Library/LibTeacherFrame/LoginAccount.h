@@ -26,8 +26,10 @@ public:
     explicit LoginAccountDocument(const std::string& folder,
                                   PasswordHashCost cost = PasswordHashCost::Interactive());
 
+    // A file that cannot be read whole is kept aside and what was read of it is written back;
+    // one that cannot be moved aside is never written over.
     void LoadAccounts();
-    // Rewrites the file from memory; false (logged) when the write failed.
+    // Rewrites the file from memory; false (logged) when the write failed or is not allowed.
     bool SaveAccounts();
 
     void AddAccount(const LoginAccount& account);
@@ -52,4 +54,5 @@ private:
     PasswordHashCost m_cost;
     std::vector<LoginAccount> m_accounts;
     LoginAccount m_lastAccount;  // only the name is used
+    bool m_heldInPlace = false;  // the file is damaged and stays where it is
 };

@@ -18,7 +18,7 @@ namespace fnd {
 // share); library = $XDG_CONFIG_HOME/classroom-teacher; caches =
 // $XDG_CACHE_HOME/classroom-teacher; tmp = $XDG_RUNTIME_DIR/classroom-teacher or
 // /tmp/classroom-teacher-<uid>; photos = --photos-dir, else $XDG_PICTURES_DIR/Classroom.
-// Folders are made on first use; library and tmp get 0700.
+// Made on first use, all but photos 0700; documents and caches are tightened when found open.
 class AppPaths {
 public:
     struct Options {

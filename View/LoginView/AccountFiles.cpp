@@ -68,3 +68,11 @@ bool AccountFiles::importClassModel(const std::string& source, const std::string
     const std::string target = classModelPath(account, className);
     return !target.empty() && CopyWithoutOverwrite(source, target);
 }
+
+bool AccountFiles::removeClassModel(const std::string& account,
+                                    const std::string& className) const {
+    const std::string path = classModelPath(account, className);
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, error))) return false;
+    return fs::remove(path, error) && !error;
+}

@@ -1,8 +1,8 @@
 // AccountFiles: the files of the teacher accounts under the documents folder: each account's
 // folder <documents>/<account> and its class models <account>/Class Data/<class>.cls. It
-// removes an account's folder, moves a class model on a rename and copies one out (export) or
-// in (import), never overwriting. Names that are not usable account or class names reach no
-// file. Main thread.
+// removes an account's folder, removes a deleted class's model, moves one on a rename and copies
+// one out (export) or in (import), never overwriting. Names that are not usable account or class
+// names reach no file. Main thread.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ public:
     // Moves the class model file when there is one; false when nothing was moved.
     bool moveClassModel(const std::string& account, const std::string& from,
                         const std::string& to) const;
+    // Removes the class model file (never through a link); false when none was removed.
+    bool removeClassModel(const std::string& account, const std::string& className) const;
     // Copies a class model to `target` (export) or `source` into the account (import); both
     // fail rather than overwrite an existing file.
     bool exportClassModel(const std::string& account, const std::string& className,

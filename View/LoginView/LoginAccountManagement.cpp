@@ -169,15 +169,16 @@ void LoginViewControllerNew::renameClassPressed(const std::string& name) {
     m_changeClassNameAlertView->show();
 }
 
-void LoginViewControllerNew::renameClass(const std::string& oldName, const std::string& newName) {
+void LoginViewControllerNew::renameClass(const std::string& oldName, const std::string& typed) {
     Account& account = *m_managedAccount;
+    const std::string newName = TrimmedAccountName(typed);
     if (Contains(account.classNames(), newName)) {
         ORV_LOG(kLogLevel, kLogModule, "frm_login_rename_class_duplicate");
         showAlert("frm_login_rename_class_duplicate");
         return;
     }
     // The class name becomes a file name in the account's folder.
-    if (!IsUsableAccountName(newName)) {
+    if (CheckNewAccountName(newName) != AccountNameProblem::kNone) {
         showAlert("frm_login_error_username_invalid");
         return;
     }
@@ -187,14 +188,17 @@ void LoginViewControllerNew::renameClass(const std::string& oldName, const std::
 }
 
 void LoginViewControllerNew::deleteButtonPressed(const std::string& name) {
-    m_dlgDelClassConfirm = MakeAlert(this, "", oc::localizedText("frm_login_delete_class_prompt"),
-                                     {oc::localizedText("btn_ok")});
+    m_dlgDelClassConfirm =
+        MakeAlert(this, "", oc::localizedFormat("frm_login_delete_class_prompt", name),
+                  {oc::localizedText("btn_ok")});
     m_dlgDelClassConfirm->setStringParam(name);
     m_dlgDelClassConfirm->show();
 }
 
 void LoginViewControllerNew::deleteClass(const std::string& name) {
     m_managedAccount->removeClassName(name);
+    // A new class of the same name starts empty, not with this one's students.
+    m_files->removeClassModel(m_managedAccount->name(), name);
     // The index may now lie past the shortened list: back to the new-class entry.
     m_managedAccount->clampSelectedClassIndex();
     reloadClassViews(StripPage::kKept);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Library/LibTeacherFrame/AccountName.h"
 #include "Library/LibTeacherFrame/LoginAccountPassword.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 #include "View/Classroom/Classroom.h"
@@ -190,6 +191,15 @@ TEST_F(ClassroomAccountsTest, CommandLineLoginGoesThroughTheAccounts) {
         {"folder of other files", "Lessons", "", Outcome::kNameTaken, ""},
         {"unusable class", "teacher", "a/b", Outcome::kUnusableClass, ""},
         {"password guarded", "guarded", "7A", Outcome::kPasswordProtected, ""},
+        // The login screen's rules: trimmed, at most 31 bytes, each refusal before any change.
+        {"names trimmed", " teacher\t", " 7B \n", Outcome::kLoggedIn, "7B"},
+        {"class over 31 bytes", "teacher", std::string(300, 'c'), Outcome::kUnusableClass, ""},
+        {"class of 32 bytes", "teacher", std::string(32, 'c'), Outcome::kUnusableClass, ""},
+        {"new account with a long class", "other", std::string(40, 'c'), Outcome::kUnusableClass,
+         ""},
+        {"account over 31 bytes", std::string(300, 't'), "", Outcome::kUnusableName, ""},
+        {"account of 31 bytes", std::string(31, 't'), "", Outcome::kLoggedIn, ClassName(1)},
+        {"blank account", "  ", "", Outcome::kUnusableName, ""},
     };
     auto classroom = Open();
     ASSERT_TRUE(classroom->addAccount(MakeAccount("guarded", "pw", {"7A"})));
@@ -205,17 +215,17 @@ TEST_F(ClassroomAccountsTest, CommandLineLoginGoesThroughTheAccounts) {
             continue;
         }
         ASSERT_NE(classroom->currentAccount(), nullptr) << c.what;
-        EXPECT_EQ(classroom->currentAccount()->name(), c.name) << c.what;
+        EXPECT_EQ(classroom->currentAccount()->name(), TrimmedAccountName(c.name)) << c.what;
         EXPECT_EQ(classroom->currentAccount()->selectedClassName(), c.selected) << c.what;
     }
     // Stored as any account: no password, classes in the order named, the last login recorded.
     auto reopened = Open();
-    ASSERT_EQ(Names(*reopened),
-              (std::vector<std::string>{"guarded", "teacher", "left", "empty", "fresh"}));
+    ASSERT_EQ(Names(*reopened), (std::vector<std::string>{"guarded", "teacher", "left", "empty",
+                                                          "fresh", std::string(31, 't')}));
     Account* teacher = reopened->arrAccounts()[1].get();
     EXPECT_TRUE(reopened->verifyPassword(teacher, ""));
     EXPECT_EQ(teacher->saveClassNames(), (std::vector<std::string>{"Demo class", "7B"}));
-    EXPECT_EQ(reopened->lastAccount()->name(), "fresh");
+    EXPECT_EQ(reopened->lastAccount()->name(), std::string(31, 't'));
 }
 
 TEST_F(ClassroomAccountsTest, APlainStoredPasswordIsMigratedOnTheFirstGoodCheck) {

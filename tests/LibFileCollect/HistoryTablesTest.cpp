@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -135,9 +136,20 @@ TEST_F(HistoryTablesTest, ForeignTablesAndUnreadableFilesAreNeverUsed) {
     EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(CastDb()),
               (std::vector<std::string>{"FILECAST_0A1B2C3D_4E5F_4061_8293_A4B5C6D7E8F9"}));
 
+    // A file that is no database is kept aside, never read as one nor written over.
     const std::string garbage = root + "/garbage";
-    std::ofstream(garbage) << "this is not a database file at all, not even close to one";
-    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(garbage), std::nullopt);
+    const std::string text = "this is not a database file at all, not even close to one";
+    std::ofstream(garbage) << text;
+    EXPECT_EQ(DbTableKeyString::getAllTablesFromDbFile(garbage), std::vector<std::string>{});
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        if (entry.path().filename().string().starts_with("garbage.damaged-")) {
+            std::ifstream in(entry.path());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1u);
 
     // A definition without a database does nothing and answers defaults.
     auto homeless = std::make_shared<DbTableFileCollectDef>(root);

@@ -60,6 +60,8 @@ const FormatKey kFormatKeys[] = {
     {"frm_filecast_open_failed", {"%@"}},                  // the file's name
     {"frm_whiteboard_title_state", {"%@"}},                // the student frame's state text
     {"frm_whiteboard_demo_other", {"%@"}},                 // the demonstrated student's name
+    {"file_damaged_kept", {"%@", "%@"}},                   // what the file holds, its kept name
+    {"frm_login_delete_class_prompt", {"%@"}},             // the class's name
     {"toast_menu_held", {"%@", "%@"}},                     // the running function, the one pressed
     {"toast_menu_held_rollcall", {"%@"}},                  // the function pressed
     {"toast_silence_members", {"%@"}},                     // the students' names

@@ -135,7 +135,8 @@ TEST_F(AccountManagementTest, RenameMovesTheFileAndRefusesExistingNamesAndTheNew
         {"7A", "frm_login_rename_class_duplicate"},
         {Account::newClassEntry(), "frm_login_rename_class_duplicate"},
         {"..", "frm_login_error_username_invalid"},
-        {"Maths", ""},
+        {std::string(40, 'x'), "frm_login_error_username_invalid"},
+        {"  Maths ", ""},  // trimmed, as a new account's name is
     };
     for (const Case& c : cases) {
         tap(row(0)->nameLabel());
@@ -155,17 +156,21 @@ TEST_F(AccountManagementTest, RenameMovesTheFileAndRefusesExistingNamesAndTheNew
     EXPECT_NE(fileText(accountFile()).find("<className>Maths</className>"), std::string::npos);
 }
 
-TEST_F(AccountManagementTest, DeleteKeepsTheFileAndBringsTheSelectionBackIntoTheList) {
+// The prompt names the class; its file goes with it, so a new class of that name starts empty.
+TEST_F(AccountManagementTest, DeleteRemovesTheNamedClassFileAndBringsTheSelectionBack) {
     addAccount("a", "", {"7A", "7B"});
     classroom->arrAccounts()[0]->setSelectedClassIndex(2);  // the new-class entry
+    writeFile(classFile("a", "7A"), kClassModel);
     writeFile(classFile("a", "7B"), kClassModel);
     openClassManager();
     tap(row(1)->deleteButton());
     runUntilIdle();
+    EXPECT_NE(alertText().find("7B"), std::string::npos) << alertText();
     tapAlertButton(oc::localizedText("btn_ok"));
     runUntilIdle();
     EXPECT_EQ(storedClasses(), std::vector<std::string>{"7A"});
-    EXPECT_TRUE(fs::exists(classFile("a", "7B")));
+    EXPECT_FALSE(fs::exists(classFile("a", "7B")));
+    EXPECT_TRUE(fs::exists(classFile("a", "7A")));
     EXPECT_EQ(classroom->arrAccounts()[0]->selectedClassIndex(), 1);
     EXPECT_EQ(controller->currentCard()->classButton()->titleForState(UIControlStateNormal),
               Account::newClassEntry());

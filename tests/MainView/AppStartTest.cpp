@@ -4,13 +4,19 @@
 // console once an account is current.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "App/AppDelegate.h"
 #include "App/AppNavigationController.h"
 #include "App/BackgroundRun.h"
 #include "App/ConsoleOptions.h"
 #include "App/RootViewController.h"
 #include "App/SessionReport.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibTeacherFrame/Preferences.h"
+#include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Controllers/UIStoryboard.h"
@@ -79,9 +85,10 @@ TEST_F(AppStartTest, LaunchRunsItsStepsInOrderAndLeavesTheirRecords) {
     ASSERT_TRUE(delegate->applicationDidFinishLaunchingWithOptions(app, {}));
     runUntilIdle();
 
-    EXPECT_EQ(delegate->steps(),
-              (std::vector<std::string>{"notification settings", "status bar", "log level",
-                                        "keep-alive", "window", "popup host", "background task"}));
+    EXPECT_EQ(
+        delegate->steps(),
+        (std::vector<std::string>{"notification settings", "status bar", "log level", "keep-alive",
+                                  "window", "popup host", "damaged files", "background task"}));
     EXPECT_EQ(notificationSettings(), 7u);
     EXPECT_FALSE(app->isStatusBarHidden());
     EXPECT_EQ(app->statusBarStyle(), 0);
@@ -116,6 +123,36 @@ TEST_F(AppStartTest, LaunchRunsItsStepsInOrderAndLeavesTheirRecords) {
     app->setApplicationIconBadgeNumber(4);
     delegate->applicationDidReceiveLocalNotification(app, nullptr);
     EXPECT_EQ(badge(), 0);
+}
+
+// A file found damaged before the window was up is told over it once it is; a later one as it
+// is found, each once.
+TEST_F(AppStartTest, DamagedFilesKeptAsideAreToldInAnAlert) {
+    expectDiag("files", "cannot be read whole");
+    fnd::DamagedFiles::take();
+    const std::string documents = fnd::AppPaths::documents();
+    std::ofstream(documents + "/loginAccount.xml") << "<LoginAccounts><accounts><acc";
+    auto classroom = Classroom::create(documents);
+    auto delegate = fnd::make<AppDelegate>(classroom.get());
+    ASSERT_TRUE(
+        delegate->applicationDidFinishLaunchingWithOptions(UIApplication::sharedApplication(), {}));
+    runUntilIdle();
+    EventMessageView* messages = EventMessageView::shareInstance();
+    ASSERT_NE(messages->alertView(), nullptr);
+    EXPECT_EQ(messages->alertView()->title(), oc::localizedText("file_damaged_title"));
+    const std::string first = messages->alertView()->message();
+    EXPECT_NE(first.find("The teacher accounts"), std::string::npos) << first;
+    EXPECT_NE(first.find("loginAccount.xml.damaged-"), std::string::npos) << first;
+    messages->dismissWithAnimation(false);
+
+    std::ofstream(documents + "/config.xml") << "<preferences><AutoConnect value=";
+    OrvPreferencesDocument options(documents);
+    runUntilIdle();
+    ASSERT_NE(messages->alertView(), nullptr);
+    const std::string second = messages->alertView()->message();
+    EXPECT_NE(second.find("config.xml.damaged-"), std::string::npos) << second;
+    EXPECT_EQ(second.find("loginAccount.xml"), std::string::npos) << second;
+    messages->dismissWithAnimation(false);
 }
 
 TEST_F(AppStartTest, ABackgroundTaskEndsItsPredecessorButNeverTheInvalidOne) {

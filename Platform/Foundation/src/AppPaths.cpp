@@ -50,6 +50,18 @@ const std::string& ensure(const std::string& path, mode_t mode) {
     return path;
 }
 
+// Makes our own folder 0700 (its parents as ensure makes them), and tightens one of ours that
+// is already there: what the console keeps in it is the teacher's alone.
+const std::string& ensurePrivate(const std::string& path) {
+    ensure(path, 0700);
+    struct stat info {};
+    if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) {
+        ::chmod(path.c_str(), 0700);
+    }
+    return path;
+}
+
 enum class Folder { Documents, Library, Caches, Tmp, Pictures, Photos };
 
 // The value of `key` in a user-dirs.dirs text: a line KEY="value", "$HOME/" expanded; ""
@@ -197,9 +209,9 @@ void AppPaths::useTestRoot(const std::string& dir) {
     state().testRoot = dir;
 }
 
-std::string AppPaths::documents() { return ensure(folderPath(Folder::Documents), 0755); }
+std::string AppPaths::documents() { return ensurePrivate(folderPath(Folder::Documents)); }
 std::string AppPaths::library() { return ensure(folderPath(Folder::Library), 0700); }
-std::string AppPaths::caches() { return ensure(folderPath(Folder::Caches), 0755); }
+std::string AppPaths::caches() { return ensurePrivate(folderPath(Folder::Caches)); }
 std::string AppPaths::tmp() { return ensure(folderPath(Folder::Tmp), 0700); }
 std::string picturesFolder() { return folderPath(Folder::Pictures); }
 std::string AppPaths::photos() { return ensure(folderPath(Folder::Photos), 0755); }

@@ -45,4 +45,41 @@ TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
     for (const Case& c : cases) EXPECT_EQ(IsUsableAccountName(c.name), c.usable) << c.name;
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// New names from the login screen and the command line: one set of rules, the first broken
+// one named.
+TEST(AccountName, NewNamesAreTrimmedCappedAndRefusedWithTheirReason) {
+    using Problem = AccountNameProblem;
+    const struct {
+        std::string name;
+        Problem problem;
+    } cases[] = {
+        {"Maths 1", Problem::kNone},
+        {"  Maths 1 \n", Problem::kNone},
+        {std::string(31, 'x'), Problem::kNone},
+        {" " + std::string(31, 'x') + " ", Problem::kNone},
+        {std::string(32, 'x'), Problem::kTooLong},
+        {std::string(300, 'x'), Problem::kTooLong},
+        {Repeated("\xC3\xA9", 15), Problem::kNone},     // 30 bytes
+        {Repeated("\xC3\xA9", 16), Problem::kTooLong},  // 32 bytes, 16 characters
+        {"", Problem::kEmpty},
+        {" \t\n", Problem::kEmpty},
+        {"a/b", Problem::kForbiddenCharacter},
+        {"a|b", Problem::kForbiddenCharacter},
+        {"..", Problem::kNotAName},
+        {"config.xml", Problem::kNotAName},
+        {"tab\tinside", Problem::kNotAName},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckNewAccountName(c.name), c.problem) << c.name;
+        EXPECT_EQ(*AccountNameProblemText(c.problem) == '\0', c.problem == Problem::kNone);
+    }
+    EXPECT_EQ(TrimmedAccountName(" \tMaths 1\n"), "Maths 1");
+}
+
 }  // namespace

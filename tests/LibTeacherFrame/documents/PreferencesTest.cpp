@@ -111,7 +111,9 @@ TEST(Preferences, MalformedFilesLoadWithDefaultsWhereTheyFallShort) {
     const std::vector<Case> cases = {
         {"empty file", "", 0, {}},
         {"not XML", "\x01\x02 garbage <", 0, {}},
-        {"truncated", ConfigWith("<MaxTransRate value=\"77\" />").substr(0, 70), 0, {}},
+        // Cut inside its first option: kept aside, and the root read is written back whole.
+        {"truncated", ConfigWith("<MaxTransRate value=\"77\" />").substr(0, 70), 1,
+         with([](auto& p) { p.HasSilentText = 1; })},
         {"other root", "<settings><MaxTransRate value=\"77\" /></settings>", 0, {}},
         {"no children", ConfigWith(""), 1, {}},
         {"element without value", ConfigWith("<MaxTransRate /><LimitFileCount value=\"5\" />"), 1,

@@ -92,7 +92,7 @@ TEST_F(GlobalConfigTest, MakeDirTreeRepairsReadOnlyFolderAndStopsAtMissingRelati
     if (geteuid() != 0) {  // root may write anywhere, so nothing needs repair
         struct stat info {};
         ASSERT_EQ(0, stat(locked.c_str(), &info));
-        EXPECT_EQ(0755u, info.st_mode & 0777);
+        EXPECT_EQ(0700u, info.st_mode & 0777);
     }
     EXPECT_TRUE(MakeDirTree(root + "/a/b/c/"));
     EXPECT_TRUE(fs::is_directory(root + "/a/b/c"));

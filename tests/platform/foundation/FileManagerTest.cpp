@@ -32,6 +32,21 @@ TEST_F(FileManagerTest, AppFoldersLiveUnderTheTestRootWithPrivateModes) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// The folders holding class data are the teacher's alone: made 0700, and one an older run left
+// open to others is closed at the next use.
+TEST_F(FileManagerTest, DocumentsAndCachesAreMadePrivateAndTightenedWhenFoundOpen) {
+    for (const auto& folder : {fnd::AppPaths::documents, fnd::AppPaths::caches}) {
+        const std::string path = folder();
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << path;
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+        EXPECT_EQ(folder(), path);
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << path;
+    }
+}
+
 TEST(AppPathsTest, DocumentsFolderFromOptionThenVariableThenXdgThenHome) {
     using Env = std::map<std::string, std::string>;
     const Env all{{"CLASSROOM_DATA_DIR", "/var/c"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}};

@@ -1,0 +1,122 @@
+// What the console keeps in its documents folder, as a run of the real console leaves it: a
+// fresh folder and everything in it are the teacher's alone (0700 folders, 0600 files), a
+// folder an older run left open is closed at start, and a cut account file is kept aside and
+// said, its readable accounts kept beside the one the run adds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/DemoClass/DemoRun.h"
+#include "tools/sandbox/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demo_test::DemoRun;
+
+unsigned ModeOf(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ConsoleStoredFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns";
+        m_parent = fs::temp_directory_path() / ("console-stored-" + std::to_string(getpid()));
+        fs::remove_all(m_parent);
+        fs::create_directories(m_parent);
+        fs::permissions(m_parent, fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+        m_documents = m_parent / "documents";
+    }
+    void TearDown() override { fs::remove_all(m_parent); }
+
+    // Runs the console logged in as teacher until its session starts, then stops it.
+    std::string RunOnce(const std::string& teacher) const {
+        DemoRun run({CLASSROOM_CONSOLE_PATH, "--offscreen", "--interface", "lo", "--data-dir",
+                     m_documents.string(), "--teacher", teacher},
+                    {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null"});
+        EXPECT_TRUE(run.waitForStart("  session started on channel", 1)) << run.log();
+        EXPECT_EQ(run.stop(), 128 + SIGINT) << run.log();
+        return run.log();
+    }
+
+    fs::path m_parent;  // 0755, as a user's folders are
+    fs::path m_documents;
+};
+
+TEST_F(ConsoleStoredFilesTest, AFreshDocumentsFolderAndAllInItAreTheTeachersAlone) {
+    RunOnce("anna");
+    EXPECT_EQ(ModeOf(m_parent), 0755u);  // a parent is left as it was
+    EXPECT_EQ(ModeOf(m_documents), 0700u);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(m_documents)) {
+        if (entry.is_directory()) {
+            EXPECT_EQ(ModeOf(entry.path()), 0700u) << entry.path();
+        } else if (entry.is_regular_file()) {
+            EXPECT_EQ(ModeOf(entry.path()), 0600u) << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 3u);  // the log, the accounts, the class file at least
+    EXPECT_TRUE(fs::exists(m_documents / "classroom-teacher.log"));
+    EXPECT_TRUE(fs::exists(m_documents / "loginAccount.xml"));
+}
+
+TEST_F(ConsoleStoredFilesTest, AFolderLeftOpenToOthersIsClosedAtStart) {
+    fs::create_directories(m_documents);
+    fs::permissions(m_documents, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    std::ofstream(m_documents / "classroom-teacher.log") << "an older run's\n";
+    fs::permissions(m_documents / "classroom-teacher.log",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read);
+    RunOnce("anna");
+    EXPECT_EQ(ModeOf(m_documents), 0700u);
+    EXPECT_EQ(ModeOf(m_documents / "classroom-teacher.log"), 0600u);
+}
+
+TEST_F(ConsoleStoredFilesTest, ACutAccountFileIsKeptAsideSaidAndItsAccountsKept) {
+    fs::create_directories(m_documents);
+    const std::string whole =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n<LoginAccounts "
+        "Version=\"1.0\"><accounts><account><name>anna</name><password /><lastClass>Maths"
+        "</lastClass><classNames><className>Maths</className></classNames></account>"
+        "<account><name>ben</name><password /><lastClass /><classNames /></account>"
+        "</accounts><lastAccount><name>anna</name></lastAccount></LoginAccounts>\n";
+    const std::string cut = whole.substr(0, whole.find("<name>ben</name>") + 10);
+    std::ofstream(m_documents / "loginAccount.xml") << cut;
+
+    const std::string log = RunOnce("cara");
+    EXPECT_NE(log.find("cannot be read whole"), std::string::npos) << log;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(m_documents)) {
+        if (entry.path().filename().string().starts_with("loginAccount.xml.damaged-"))
+            kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadAll(kept[0]), cut);
+    EXPECT_NE(ReadAll(m_documents / "classroom-teacher.log").find("cannot be read whole"),
+              std::string::npos);
+    const std::string saved = ReadAll(m_documents / "loginAccount.xml");
+    EXPECT_NE(saved.find("<name>anna</name>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<className>Maths</className>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<name>cara</name>"), std::string::npos) << saved;
+}
+
+}  // namespace
