@@ -106,6 +106,13 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
     }
 }
 
+void LiveClass::restartStudent(size_t k) {
+    m_group.at(k)->Vanish();
+    m_group.at(k).reset();
+    const uint32_t channel = CoreOf(*m_classroom).State().channel;
+    m_group.at(k) = std::make_unique<SimGroupStudent>(studentHost(k), channel, studentName(k));
+}
+
 LiveClass::~LiveClass() {
     m_channel.clear();
     m_group.clear();

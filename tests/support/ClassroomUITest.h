@@ -44,6 +44,9 @@ public:
     size_t studentCount() const { return m_group.size(); }
     SimGroupStudent& group(size_t k) { return *m_group.at(k); }
     SimStudent& channel(size_t k) { return *m_channel.at(k); }
+    // Student k's program dies without a word (as killed) and a new one starts on the same host,
+    // with the same address, hardware address and name; it has not logged in yet.
+    void restartStudent(size_t k);
     const sandbox::SandboxHost& teacherHost() const { return m_network->Host(0); }
     const sandbox::SandboxHost& studentHost(size_t k) const { return m_network->Host(k + 1); }
     static std::string studentName(size_t k) { return "Student " + std::to_string(k + 1); }
