@@ -32,6 +32,9 @@ public:
     const std::string KEY_FILE_STATE_INT = "FileStateInt";
     const std::string KEY_FILE_ATTRIBUTE = "FileAttribute";
     const std::string KEY_FILE_COUNT = "FileCount";
+    // How many students the entry went to, and those it has not reached yet.
+    const std::string KEY_FILE_RECIPIENTS = "FileRecipients";
+    const std::string KEY_FILE_MISSED = "FileMissed";
 
     // The database lies in `documents`/`teacherName`/; a name that is not one plain folder
     // name leaves the definition without a database.

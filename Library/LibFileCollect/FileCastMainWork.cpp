@@ -21,9 +21,13 @@ enum Event {
     kEvProgress = 5,
     kEvFinished = 6,
     kEvToast = 7,
+    kEvEntryResult = 8,
+    kEvMemberPercent = 9,
 };
 constexpr size_t kUuidPercentSize = 20;
 constexpr size_t kToastSize = 68;
+constexpr size_t kResultHeaderSize = 24;
+constexpr size_t kMemberPercentSize = 24;
 constexpr int32_t kPercentTaken = 0;
 constexpr int32_t kPercentAcknowledged = 100;
 constexpr int32_t kPercentDone = 200;
@@ -80,7 +84,23 @@ void FileCastMainWork::UninitJNI() {
 }
 
 int FileCastMainWork::OnMemberLogout(uint32_t address) {
+    m_back.erase(address);
+    m_round.Leave(address);
     return m_cast->CastMemberLeavePro(address);
+}
+
+bool FileCastMainWork::OnMemberBack(uint32_t address) {
+    if (!IsRecipient(address)) return false;
+    if (m_running) {
+        m_back.insert(address);
+        // Its new program cannot pick up the old one's place in the cast.
+        if (m_round.Leave(address)) m_cast->CastMemberLeavePro(address);
+    }
+    return true;
+}
+
+bool FileCastMainWork::IsRecipient(uint32_t address) const {
+    return std::find(m_members.begin(), m_members.end(), address) != m_members.end();
 }
 
 void FileCastMainWork::SetOnToast(std::span<const unsigned short, 32> name, int stopAll) {
@@ -115,8 +135,31 @@ void FileCastMainWork::AddItem(std::span<const uint8_t, 16> uuid, const std::str
     m_items.push_back(std::move(item));
 }
 
-void FileCastMainWork::StartCast() {
+void FileCastMainWork::StartCast() { StartCastTo(m_members); }
+
+void FileCastMainWork::StartCastTo(std::span<const uint32_t> recipients) {
     if (m_running) return;
+    std::vector<uint32_t> members;
+    for (uint32_t address : recipients)
+        if (IsRecipient(address) &&
+            std::find(members.begin(), members.end(), address) == members.end())
+            members.push_back(address);
+    std::vector<size_t> order;
+    {
+        std::lock_guard lock(m_lock);
+        for (size_t i = 0; i < m_items.size(); ++i) order.push_back(i);
+    }
+    m_back.clear();
+    if (members.empty()) {
+        m_running = true;  // so the stop below reports the entries
+        StopCast();
+        JNICTJNativeNotify(kEvNoMember, 0, nullptr);
+        return;
+    }
+    StartRound(members, std::move(order));
+}
+
+void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order) {
     CASTPROPARAMS params;
     params.nMode = m_params.nMode;
     std::snprintf(params.szSaveFolder, sizeof params.szSaveFolder, "%s", "<FOLDER_USER>\\");
@@ -133,9 +176,14 @@ void FileCastMainWork::StartCast() {
         std::lock_guard lock(m_lock);
         m_running = true;
         m_current = -1;
+        for (size_t index : order) m_items[index].nState = kReady;
+        m_order = std::move(order);
+        m_taken = 0;
     }
-    const int started = m_cast->StartCastSessionPro(&params, m_members.data(),
-                                                    static_cast<uint32_t>(m_members.size()));
+    m_round.Start(members);
+    m_memberPercentMs.clear();
+    const int started =
+        m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
     // The sender's reports reach the main queue only after this returns.
     m_lastPercentMs = NowMs();
     if (started != 0) return;
@@ -162,7 +210,93 @@ void FileCastMainWork::StopCast() {
     if (wasRunning) m_cast->StopCastSessionPro();
     std::lock_guard lock(m_lock);
     m_items.clear();
+    m_order.clear();
     m_running = false;
+    m_round.Start({});
+    m_back.clear();
+}
+
+void FileCastMainWork::EndRound(int event) {
+    std::vector<size_t> again;
+    std::set<uint32_t> to;
+    {
+        std::lock_guard lock(m_lock);
+        for (size_t index : m_order) {
+            tagCASTLISTITEM& item = m_items[index];
+            if (item.nState == kDelivered || item.openFailed) continue;
+            // Undelivered: every member of this cast missed it.
+            item.missed.insert(m_round.Members().begin(), m_round.Members().end());
+        }
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i].openFailed) continue;
+            bool wanted = false;
+            for (uint32_t back : m_back) {
+                if (m_items[i].missed.count(back) == 0) continue;
+                to.insert(back);
+                wanted = true;
+            }
+            if (wanted) again.push_back(i);
+        }
+        for (size_t index : again)
+            if (m_items[index].nState != kDelivered) {
+                const std::vector<uint32_t> all(m_round.Members().begin(), m_round.Members().end());
+                PostResult(index, {}, all);
+            }
+    }
+    if (again.empty()) {
+        StopCast();
+        JNICTJNativeNotify(event, 0, nullptr);
+        return;
+    }
+    {
+        // Entries no returned member wants are done with, as at the end of a cast.
+        std::lock_guard lock(m_lock);
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const bool repeated = std::find(again.begin(), again.end(), i) != again.end();
+            if (repeated || m_items[i].nState == kDelivered || m_items[i].openFailed) continue;
+            m_items[i].missed.clear();
+            PostPercent(i, kPercentNotDelivered);
+        }
+    }
+    m_back.clear();
+    StartRound({to.begin(), to.end()}, std::move(again));
+}
+
+void FileCastMainWork::Delivered(size_t index) {
+    const std::vector<uint32_t> reached = m_round.Reached(), missing = m_round.Missing();
+    tagCASTLISTITEM& item = m_items[index];
+    for (uint32_t member : reached) item.missed.erase(member);
+    item.missed.insert(missing.begin(), missing.end());
+    PostResult(index, reached, missing);
+}
+
+void FileCastMainWork::PostResult(size_t index, const std::vector<uint32_t>& reached,
+                                  const std::vector<uint32_t>& missed) {
+    std::vector<uint8_t> bytes(kResultHeaderSize + 4 * (reached.size() + missed.size()));
+    CByteWriter writer(bytes);
+    writer.WriteBytes(m_items[index].abId.data(), m_items[index].abId.size());
+    writer.WriteU32(static_cast<uint32_t>(reached.size()));
+    writer.WriteU32(static_cast<uint32_t>(missed.size()));
+    for (const auto* list : {&reached, &missed})
+        for (uint32_t address : *list) writer.WriteU32(address);
+    JNICTJNativeNotify(kEvEntryResult, static_cast<int>(bytes.size()), bytes.data());
+}
+
+void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
+    if (!m_round.StillIn(progress.memberIp)) return;
+    const int64_t now = NowMs();
+    auto [last, fresh] = m_memberPercentMs.try_emplace(progress.memberIp, now);
+    if (!fresh && progress.percent != 100 && now - last->second < kPercentIntervalMs) return;
+    last->second = now;
+    std::lock_guard lock(m_lock);
+    if (progress.entryIndex >= m_items.size()) return;
+    uint8_t bytes[kMemberPercentSize];
+    CByteWriter writer(bytes);
+    const tagCASTLISTITEM& item = m_items[progress.entryIndex];
+    writer.WriteBytes(item.abId.data(), item.abId.size());
+    writer.WriteU32(progress.memberIp);
+    writer.WriteU32(progress.percent);
+    JNICTJNativeNotify(kEvMemberPercent, sizeof bytes, bytes);
 }
 
 bool FileCastMainWork::IsRunning() {
@@ -180,9 +314,12 @@ int FileCastMainWork::GetAddFilePro(std::string& path, uint16_t& itemIndex) {
     size_t index;
     {
         std::lock_guard lock(m_lock);
-        ++m_current;
-        if (m_current < 0 || static_cast<size_t>(m_current) >= m_items.size()) return 0;
-        index = static_cast<size_t>(m_current);
+        if (m_taken >= m_order.size() || m_order[m_taken] >= m_items.size()) {
+            m_current = -1;
+            return 0;
+        }
+        index = m_order[m_taken++];
+        m_current = static_cast<int>(index);
         path = m_items[index].strPath;
     }
     itemIndex = static_cast<uint16_t>(index);
@@ -219,12 +356,16 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             JNICTJNativeNotify(kEvSendFailed, 0, nullptr);
             return;
         case CAST_NO_MEMBER:
-            StopCast();
-            JNICTJNativeNotify(kEvNoMember, 0, nullptr);
+            EndRound(kEvNoMember);
             return;
         case CAST_FINISHED:
-            StopCast();
-            JNICTJNativeNotify(kEvFinished, 0, nullptr);
+            EndRound(kEvFinished);
+            return;
+        case CAST_MEMBER_JOINED:
+            m_round.Joined(static_cast<uint32_t>(argument));
+            return;
+        case CAST_MEMBER_PROGRESS:
+            PostMemberPercent(ReadCastMemberProgress(argument));
             return;
         default:
             break;
@@ -242,8 +383,10 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
         }
         case CAST_OPEN_FAILED:
             // The sender names the entry: its current index may have moved on already.
-            if (argument < m_items.size())
+            if (argument < m_items.size()) {
+                m_items[argument].openFailed = true;
                 PostEntryEvent(kEvOpenFailed, argument, kPercentNotDelivered);
+            }
             return;
         case CAST_ITEM_PROGRESS: {
             const size_t index = argument & 0xFFFF;
@@ -252,6 +395,7 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             PostPercent(index, percent);
             if (percent == kPercentAcknowledged) {
                 m_items[index].nState = kDelivered;
+                Delivered(index);
                 PostPercent(index, kPercentDone);
             }
             return;

@@ -1,7 +1,10 @@
 // FileCastMainWork: the running file distribution. It holds the cast list, feeds its paths to
 // the cast sender one by one, and turns the sender's reports into the "fileCast*"
 // notifications with per-entry progress (0..99 while sending, 100 then 200 when every member
-// has an entry, -1 for an entry not delivered or not opened).
+// still in the cast has an entry, -1 for an entry not delivered or not opened), each
+// member's percent of the entry it is at, and each cast's outcome per entry (who has it, who
+// missed it). A recipient that comes back while a cast runs gets what it missed in a repeat to
+// the returned alone once that cast ends.
 // Owner: the teacher core, from the distribution's start to its stop (through
 // FileCastFactory). Threads: everything on the main queue except the item source and
 // PostMessage, which the sender's thread calls; PostMessage only queues to the main queue,
@@ -10,11 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Library/LibFileCollect/CastRound.h"
 #include "Library/LibFileCollect/FileCastParams.h"
 #include "Library/LibFrameServices/FunctionServices.h"
 #include "Library/LibOcNetworkDataModel/EventNotificationCenter.h"
@@ -37,7 +43,9 @@ struct tagCASTLISTITEM {
     std::string strPath;
     uint64_t llSize = 0;
     int32_t nFileCount = 0;
-    int32_t nState = 0;  // kReady or kDelivered
+    int32_t nState = 0;  // kReady or kDelivered, in the cast that runs
+    bool openFailed = false;
+    std::set<uint32_t> missed;  // recipients the casts so far did not reach
 };
 
 class FileCastMainWork final : public IFileCastWork,
@@ -60,6 +68,7 @@ public:
     // IFileCastWork (main queue).
     void Destroy() override;
     int OnMemberLogout(uint32_t address) override;
+    bool OnMemberBack(uint32_t address) override;
     void SetOnToast(std::span<const unsigned short, 32> name, int stopAll) override;
     void ClearItems() override;
     void AddItem(std::span<const uint8_t, 16> uuid, const std::string& name,
@@ -67,6 +76,7 @@ public:
     // Clearing the list of a running cast stops that cast first (with its -1 events); a start
     // while a cast runs is refused, as the sender would cut the running cast silently.
     void StartCast() override;
+    void StartCastTo(std::span<const uint32_t> recipients) override;
     void StopCast() override;
     // True while the list holds entries: a filled list counts before its start, and every
     // stop (the teacher's, a finished, failed or memberless cast) empties it.
@@ -85,6 +95,14 @@ private:
     void ProcessFileSendNotify(uint32_t code, unsigned long argument);
     void ProcessUpdateItemState(size_t index, int32_t state);
     void ProcessUpdateItemPercent(size_t index, int32_t percent);
+    void StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order);
+    // The running cast ended with `event`: a repeat to the returned starts, or the list ends.
+    void EndRound(int event);
+    void Delivered(size_t index);  // holds m_lock
+    void PostResult(size_t index, const std::vector<uint32_t>& reached,
+                    const std::vector<uint32_t>& missed);  // holds m_lock
+    void PostMemberPercent(const CastMemberProgress& progress);
+    bool IsRecipient(uint32_t address) const;
     void UninitJNI();
     void PostPercent(size_t index, int32_t percent);               // the caller holds m_lock
     void PostEntryEvent(int type, size_t index, int32_t percent);  // the caller holds m_lock
@@ -97,9 +115,15 @@ private:
     // Guards the list and the current index: the sender's thread reads both.
     std::recursive_mutex m_lock;
     std::vector<tagCASTLISTITEM> m_items;
-    int m_current = -1;
+    std::vector<size_t> m_order;  // the entries the running cast walks, by index
+    size_t m_taken = 0;           // how many of them the sender took
+    int m_current = -1;           // the entry being sent
     bool m_running = false;
     int64_t m_lastPercentMs = 0;
+    // Main queue only, as the reports that change them.
+    CastRound m_round;
+    std::set<uint32_t> m_back;  // recipients that came back while the cast ran
+    std::map<uint32_t, int64_t> m_memberPercentMs;
     bool m_uninitialised = false;
     // Reports queued to the main queue check this before touching a destroyed object.
     std::shared_ptr<FileCastMainWork*> m_alive;

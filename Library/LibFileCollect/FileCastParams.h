@@ -21,6 +21,25 @@ constexpr uint32_t CAST_ITEM_PERCENT = 0x8000000e;
 constexpr uint32_t CAST_ITEM_RESULT = 0x8000000f;
 constexpr uint32_t CAST_OPEN_FAILED = 0x90000007;
 constexpr uint32_t CAST_ITEM_PROGRESS = 0x90000008;
+// A member's last reported block lies this far into an entry: CastMemberProgress* below.
+constexpr uint32_t CAST_MEMBER_PROGRESS = 0x90000009;
+
+// The argument of CAST_MEMBER_PROGRESS: the member's address, the entry's index and the
+// percent of that entry it holds (100 once its last block is in).
+struct CastMemberProgress {
+    uint32_t memberIp = 0;
+    uint16_t entryIndex = 0;
+    uint8_t percent = 0;
+};
+static_assert(sizeof(unsigned long) == 8, "a member's progress travels in one argument");
+inline unsigned long CastMemberProgressArgument(const CastMemberProgress& p) {
+    return static_cast<unsigned long>(p.memberIp) | static_cast<unsigned long>(p.entryIndex) << 32 |
+           static_cast<unsigned long>(p.percent) << 48;
+}
+inline CastMemberProgress ReadCastMemberProgress(unsigned long argument) {
+    return {static_cast<uint32_t>(argument), static_cast<uint16_t>(argument >> 32),
+            static_cast<uint8_t>(argument >> 48)};
+}
 
 // Receives every report of a session, on the session's worker thread; must only queue.
 class IPostMessage {

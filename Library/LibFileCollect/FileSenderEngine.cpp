@@ -47,6 +47,7 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_inFlight = 0;
     m_acknowledged = 0;
     m_entryEnds.clear();
+    m_sentMarks.clear();
     return true;
 }
 
@@ -80,6 +81,9 @@ bool CFileSenderEngine::Pump(double nowMs) {
                 if (built.lastOfEntry) {
                     m_entryEnds.push_back({built.blockNo, built.entryIndex, built.entryFailed});
                 }
+                m_sentMarks.push_back(
+                    {built.blockNo, built.entryIndex,
+                     static_cast<uint8_t>(built.lastOfEntry ? 100 : built.percent)});
             }
             result =
                 m_world.SendBlock(std::span<const uint8_t>(m_block.Bytes().first(built.length)));
@@ -142,6 +146,7 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
             const uint32_t block = std::min(report.dwBlockNo, m_lastBlockSent);
             if (report.dwType == kReportProgress && block > member->second.highest) {
                 member->second.highest = block;
+                PostMemberProgress(report.dwMemberIp, block, posts);
                 CheckWindow(posts);
             }
         }
@@ -162,7 +167,13 @@ bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
     {
         CAutoLock hold(m_lock);
         if (m_members.erase(memberIp) == 0) return false;
-        CheckWindow(posts);
+        if (m_members.empty()) {
+            // Nobody is left to report: the window would never open again.
+            posts.emplace_back(CAST_NO_MEMBER, 0);
+            End();
+        } else {
+            CheckWindow(posts);
+        }
     }
     Flush(posts);
     return true;
@@ -184,6 +195,19 @@ void CFileSenderEngine::CheckWindow(Posts& posts) {
         }
         m_entryEnds.pop_front();
     }
+    while (!m_sentMarks.empty() && m_sentMarks.front().blockNo <= m_acknowledged)
+        m_sentMarks.pop_front();
+}
+
+void CFileSenderEngine::PostMemberProgress(uint32_t memberIp, uint32_t blockNo, Posts& posts) {
+    // The marks run in block order; the member's block is the last one not beyond it.
+    const auto after =
+        std::upper_bound(m_sentMarks.begin(), m_sentMarks.end(), blockNo,
+                         [](uint32_t block, const SentMark& mark) { return block < mark.blockNo; });
+    if (after == m_sentMarks.begin()) return;
+    const SentMark& mark = *std::prev(after);
+    posts.emplace_back(CAST_MEMBER_PROGRESS,
+                       CastMemberProgressArgument({memberIp, mark.entryIndex, mark.percent}));
 }
 
 void CFileSenderEngine::Flush(const Posts& posts) {

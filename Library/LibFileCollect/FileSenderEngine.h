@@ -1,7 +1,8 @@
 // CFileSenderEngine: the sending side of a file cast as a state machine. It builds blocks,
 // keeps at most nBlocksInFlight of them ahead of the slowest member's report, reads the
 // members' reports, drops members that never report within the join time-out and tells the
-// owner of entry progress and the end of the cast. Sockets, threads and the clock are given
+// owner of entry progress, of each member's progress and of the end of the cast (a cast whose
+// last member left ends as one no member joined). Sockets, threads and the clock are given
 // from outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests.
 // Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread;
 // MemberLeave may come from the owner's thread; the member table and the window are guarded
@@ -71,9 +72,16 @@ private:
         uint16_t entryIndex = 0;
         bool failed = false;
     };
+    // Where a sent block lies in its entry, for the members' progress.
+    struct SentMark {
+        uint32_t blockNo = 0;
+        uint16_t entryIndex = 0;
+        uint8_t percent = 0;
+    };
     using Posts = std::vector<std::pair<uint32_t, unsigned long>>;
 
-    void CheckWindow(Posts& posts);  // under m_lock
+    void CheckWindow(Posts& posts);                                              // under m_lock
+    void PostMemberProgress(uint32_t memberIp, uint32_t blockNo, Posts& posts);  // under m_lock
     void Flush(const Posts& posts);
     void End() { m_ended = true; }
 
@@ -99,4 +107,5 @@ private:
     uint32_t m_inFlight = 0;
     uint32_t m_acknowledged = 0;
     std::deque<EntryEnd> m_entryEnds;
+    std::deque<SentMark> m_sentMarks;  // blocks beyond m_acknowledged
 };

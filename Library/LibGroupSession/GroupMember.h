@@ -18,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,10 @@ enum GroupActionKind : int32_t {
     kActionFirstAnnounce = 4,
     kActionAnnounce = 5,
     kActionForeignAnnounce = 6,
+    // A peer not heard for kSilentMs (a device that died may come back before its time-out),
+    // and the same peer heard again.
+    kActionSilent = 7,
+    kActionHeard = 8,
 };
 
 // One queued member action.
@@ -72,6 +77,8 @@ class CGroupMember {
 public:
     enum State : uint32_t { kIdle = 0, kJoined = 1, kPresent = 2 };
     static constexpr uint32_t kMemberTimeoutMs = 60000;
+    // Peers announce themselves every 0.6 to 2.4 s: a few missed announcements mean silence.
+    static constexpr uint32_t kSilentMs = 6000;
 
     // Datagrams dropped, by reason.
     struct DropCounts {
@@ -136,6 +143,7 @@ private:
 
     mutable CCriticalSection m_packetLock;
     std::map<uint32_t, uint32_t> m_peers;  // address -> last heard (ms); under m_packetLock
+    std::set<uint32_t> m_silent;           // peers told silent; under m_packetLock
     uint32_t m_actionTimeMs = 0;           // under m_packetLock
 
     CCriticalSection m_announceLock;

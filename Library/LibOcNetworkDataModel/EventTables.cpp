@@ -55,6 +55,8 @@ constexpr _EventClassPairType kTeacherRows[] = {
     {45, "Rectangle", name::kBroadcastFullScreenReady},
     {46, "RegisterInfo", name::kRegisterStudentSubmit},
     {47, "NONE", name::kUpdateClassModel},
+    {48, "MemberInfo", name::kMemberSilent},
+    {49, "MemberInfo", name::kMemberHeard},
 };
 
 constexpr _EventClassPairType kMonitorRows[] = {
@@ -74,6 +76,8 @@ constexpr _EventClassPairType kFileCastRows[] = {
     {5, "UuidPercent", name::kFileCastUpdateProgress},
     {6, "NONE", name::kFileCastFinished},
     {7, "FilecastToast", name::kFileCastToast},
+    {8, "CastEntryResult", name::kFileCastEntryResult},
+    {9, "CastMemberPercent", name::kFileCastMemberPercent},
 };
 
 constexpr _EventClassPairType kFileCollectRows[] = {

@@ -99,6 +99,36 @@ EventDataClass* UuidPercent::initWithBufferSize(const uint8_t* bytes, uint32_t s
     return this;
 }
 
+namespace {
+fnd::Ref<EventUuid> UuidAt0(const ParamFields& fields) {
+    std::array<uint8_t, 16> raw{};
+    const std::vector<uint8_t> stored = fields.copy(0, raw.size());
+    std::copy(stored.begin(), stored.end(), raw.begin());
+    return fnd::make<EventUuid>(raw);
+}
+}  // namespace
+
+EventDataClass* CastEntryResult::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
+    const ParamFields fields(bytes, size);
+    if (!fields.has(0, kHeaderSize)) return this;
+    uuid_.setWithoutNotify(UuidAt0(fields));
+    const size_t reached = fields.u32(16), missed = fields.u32(20);
+    const size_t room = (fields.size() - kHeaderSize) / 4;
+    if (reached > room || missed > room - reached) return this;
+    for (size_t i = 0; i < reached + missed; ++i)
+        (i < reached ? m_reached : m_missed).push_back(fields.u32(kHeaderSize + 4 * i));
+    return this;
+}
+
+EventDataClass* CastMemberPercent::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
+    const ParamFields fields(bytes, size);
+    if (!fields.has(0, kSize)) return this;
+    uuid_.setWithoutNotify(UuidAt0(fields));
+    memberIp_.setWithoutNotify(fields.u32(16));
+    percent_.setWithoutNotify(fields.i32(20));
+    return this;
+}
+
 EventDataClass* FilecastToast::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ParamFields;
 
@@ -113,6 +114,32 @@ public:
     static constexpr size_t kSize = 20;
     EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
     FND_PROPERTY(fnd::Ref<EventUuid>, uuid, setUuid, nullptr)
+    FND_PROPERTY(int64_t, percent, setPercent, 0)
+};
+
+// File cast event 8: one cast's outcome for an entry. UUID at 0, reached count r at 16, missed
+// count m at 20, then r reached and m missed members' addresses (network order), 4 bytes each.
+// Counts the bytes do not carry leave the object without members.
+class CastEntryResult : public EventDataClass {
+public:
+    static constexpr size_t kHeaderSize = 24;
+    EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
+    FND_PROPERTY(fnd::Ref<EventUuid>, uuid, setUuid, nullptr)
+    const std::vector<uint32_t>& reached() const { return m_reached; }
+    const std::vector<uint32_t>& missed() const { return m_missed; }
+
+private:
+    std::vector<uint32_t> m_reached, m_missed;
+};
+
+// File cast event 9, 24 bytes: UUID at 0, the member's address at 16, the percent of the entry
+// it holds at 20.
+class CastMemberPercent : public EventDataClass {
+public:
+    static constexpr size_t kSize = 24;
+    EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
+    FND_PROPERTY(fnd::Ref<EventUuid>, uuid, setUuid, nullptr)
+    FND_PROPERTY(uint32_t, memberIp, setMemberIp, 0)
     FND_PROPERTY(int64_t, percent, setPercent, 0)
 };
 

@@ -57,6 +57,8 @@ public:
     FND_PROPERTY(uint32_t, platForm, setPlatForm, 0)
     FND_PROPERTY(bool, bSignIn, setBSignIn, false)
     FND_PROPERTY(bool, bLoggedIn, setBLoggedIn, false)
+    // Logged in, but nothing heard from it for a few seconds: what it shows may be stale.
+    FND_PROPERTY(bool, bSilent, setBSilent, false)
     FND_PROPERTY(uint64_t, nState, setNState, 0)
     FND_PROPERTY(bool, bRegistered, setBRegistered, false)
     FND_PROPERTY(fnd::Ref<RegisterInfo>, registerInfo, setRegisterInfo, nullptr)

@@ -12,6 +12,8 @@ inline constexpr char kMemberAdd[] = "MemberAdd";
 inline constexpr char kMemberRemoved[] = "MemberRemoved";
 inline constexpr char kMemberLogin[] = "MemberLogin";
 inline constexpr char kMemberRelogin[] = "MemberRelogin";
+inline constexpr char kMemberSilent[] = "MemberSilent";
+inline constexpr char kMemberHeard[] = "MemberHeard";
 inline constexpr char kMemberLogout[] = "MemberLogout";
 inline constexpr char kMemberNameChanged[] = "MemberNameChanged";
 inline constexpr char kMemberStateChanged[] = "MemberStateChanged";
@@ -48,6 +50,8 @@ inline constexpr char kFileCastOpenFailed[] = "fileCastOpenFailed";
 inline constexpr char kFileCastUpdateProgress[] = "fileCastUpdateProgress";
 inline constexpr char kFileCastFinished[] = "fileCastFinished";
 inline constexpr char kFileCastToast[] = "fileCastToast";
+inline constexpr char kFileCastEntryResult[] = "fileCastEntryResult";
+inline constexpr char kFileCastMemberPercent[] = "fileCastMemberPercent";
 
 // The file collection
 inline constexpr char kFileCollectInit[] = "fileColloectInit";

@@ -43,6 +43,8 @@ void RegisterAll() {
     REGISTER(FileCollectToast);
     REGISTER(UuidPercent);
     REGISTER(FilecastToast);
+    REGISTER(CastEntryResult);
+    REGISTER(CastMemberPercent);
     REGISTER(WhiteboardServerAddSelfPacket);
     REGISTER(WhiteboardServerSetParams);
     REGISTER(WhiteboardServerRecvCmd);

@@ -86,6 +86,10 @@ void MemberActions::ProcessMemberAction(const _ACTION_ITEM& item) {
             return;
         }
     }
+    if (item.kind == kActionSilent || item.kind == kActionHeard) {
+        MemberSilence(item.address, item.kind == kActionSilent);
+        return;
+    }
     if (item.kind < kActionLogout || item.kind > kActionAnnounce) return;
     if (!m_state.WarmUpOver() || !m_state.activeTeacher) return;
     switch (item.kind) {
@@ -220,10 +224,6 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
         RaiseMember(kEvConnectRequest, record);
         return;
     }
-    // Only a recipient's relogin interrupts the distribution, as for a log-out.
-    if (member->bLoggedIn && m_state.function == kFunctionFileCast &&
-        (member->nState & fncode::kFileCast))
-        FileCastLost(*member, record.defaultName);
     member->ipAddress = record.ipAddress;
     member->computerName = record.computerName;
     for (const auto& m : m_members.All())

@@ -61,6 +61,8 @@ enum CoreEvent : int {
     kEvThumbnail = 39,
     kEvRegisterSubmit = 46,
     kEvClassModelUpdated = 47,
+    kEvMemberSilent = 48,
+    kEvMemberHeard = 49,
 };
 
 // One entry of the registration list the facade hands over before a roll call.
@@ -106,6 +108,11 @@ public:
 
     // Notifications (observers are the facade's, through the core events).
     void OnMemberLogin(tagMEMBERINFO& member, bool relogin);
+    // A logged-in member fell silent for a few seconds, or was heard again.
+    void MemberSilence(uint32_t address, bool silent);
+    // A recipient of the running distribution logged in again: the sender takes it back and
+    // its receiver gets the start command again.
+    void FileCastMemberBack(tagMEMBERINFO& member);
     void OnMemberLogout(tagMEMBERINFO& member);
     void OnMemberAdded(tagMEMBERINFO& member);
     void OnMemberRemoved(tagMEMBERINFO& member);
@@ -165,9 +172,9 @@ private:
     void RaiseMember(int event, const tagMEMBERINFO& member);
     // After a member left: the running function's own rule (it may stop).
     void StopFunctionWithout(tagMEMBERINFO& member);
-    // A recipient of the file distribution left or came back: the sender drops it and goes on
+    // A recipient of the file distribution left: the sender drops it and goes on
     // when others still receive and the error rule allows, otherwise the distribution stops.
-    void FileCastLost(tagMEMBERINFO& member, const MemberName& name);
+    void FileCastLost(tagMEMBERINFO& member);
     // True unless a logged-in member's applied word holds every bit of the mask.
     bool NoOneHas(uint64_t mask) const;
     bool NameInUse(const MemberName& name, const tagMEMBERINFO* except) const;

@@ -1,6 +1,7 @@
 // MemberActions: the teacher's decisions on members and the member notifications.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/Log.h"
@@ -147,6 +148,25 @@ void MemberActions::OnMemberLogin(tagMEMBERINFO& member, bool relogin) {
     m_services.RaiseEvent(kEvMemberListChanged, {});
     if (!relogin) m_members.SetLoginTime(&member, time(nullptr));
     m_services.StudentLoggedIn(member.ipAddress);
+    FileCastMemberBack(member);
+}
+
+void MemberActions::MemberSilence(uint32_t address, bool silent) {
+    const tagMEMBERINFO* member = m_members.FindMemberByIp(address);
+    if (member == nullptr || !member->bLoggedIn) return;
+    RaiseMember(silent ? kEvMemberSilent : kEvMemberHeard, *member);
+}
+
+void MemberActions::FileCastMemberBack(tagMEMBERINFO& member) {
+    if (m_state.function != kFunctionFileCast || !m_services.FileSenderMemberBack(member.ipAddress))
+        return;
+    // A copy: sending it remembers it again, in the same place.
+    const auto remembered = m_commands.Remembered(CommandSender::SlotOf(fncode::kFileCast));
+    const CommandHead head = ReadCommandHead(remembered);
+    if (head.length == 0 || head.length > remembered.size()) return;
+    const std::vector<uint8_t> start(remembered.begin(), remembered.begin() + head.length);
+    const uint32_t one[1] = {member.ipAddress};
+    m_commands.SendCommand(one, start);
 }
 
 void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {
@@ -182,8 +202,7 @@ void MemberActions::StopFunctionWithout(tagMEMBERINFO& member) {
         case kFunctionFileCast:
             // The applied word too: a student who leaves before his first report names the
             // cast would otherwise leave the sender waiting for him for good.
-            if ((member.nState | member.appliedState) & fncode::kFileCast)
-                FileCastLost(member, member.defaultName);
+            if ((member.nState | member.appliedState) & fncode::kFileCast) FileCastLost(member);
             break;
         case kFunctionFileCollect:
             if ((member.nState & fncode::kFileCollect) && NoOneHas(fncode::kFileCollect))
@@ -194,7 +213,7 @@ void MemberActions::StopFunctionWithout(tagMEMBERINFO& member) {
     }
 }
 
-void MemberActions::FileCastLost(tagMEMBERINFO& member, const MemberName& name) {
+void MemberActions::FileCastLost(tagMEMBERINFO& member) {
     member.nState &= ~fncode::kFileCast;
     member.appliedState &= ~fncode::kFileCast;
     const bool othersReceive =
@@ -202,9 +221,9 @@ void MemberActions::FileCastLost(tagMEMBERINFO& member, const MemberName& name) 
                     [](const auto& m) { return (m->appliedState & fncode::kFileCast) != 0; });
     if (othersReceive && m_state.fileCastError) {
         m_services.FileSenderMemberLeft(member.ipAddress);
-        m_services.FileSenderToast(name, 0);
+        m_services.FileSenderToast(member.defaultName, 0);
     } else {
-        m_services.FileSenderToast(name, 1);
+        m_services.FileSenderToast(member.defaultName, 1);
         m_services.StopFunction(kFunctionFileCast, 0);
     }
 }

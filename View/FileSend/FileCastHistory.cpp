@@ -1,5 +1,6 @@
 #include "View/FileSend/FileCastHistory.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,33 @@ int64_t toInt(const std::string& text, int64_t fallback) {
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+// Hardware address, a tab and the name, a line each; a malformed line is skipped.
+std::vector<CastRecipient> readMissed(const std::string& text) {
+    std::vector<CastRecipient> missed;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        const size_t tab = line.find('\t');
+        if (tab != 12 || line.find_first_not_of("0123456789abcdef") != tab) continue;
+        missed.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return missed;
+}
+
+std::string writeMissed(const std::vector<CastRecipient>& missed) {
+    std::string text;
+    for (const CastRecipient& r : missed) {
+        std::string name = r.name;
+        for (char& c : name)
+            if (c == '\n' || c == '\t') c = ' ';
+        text += r.mac + "\t" + name + "\n";
+    }
+    return text;
 }
 
 double toDouble(const std::string& text) {
@@ -54,6 +82,8 @@ FileCastRecord FileCastHistory::readTable(DbTableKeyString& table, const DbTable
     r.progress = toInt(value(keys.KEY_FILE_PROGRESSS, "-1"), -1);
     r.state = toInt(value(keys.KEY_FILE_STATE_INT, "0"), 0);
     r.date = toDouble(value(keys.KEY_FILE_DATE, "0"));
+    r.recipients = std::max<int64_t>(0, toInt(value(keys.KEY_FILE_RECIPIENTS, "0"), 0));
+    r.missed = readMissed(value(keys.KEY_FILE_MISSED, ""));
     return r;
 }
 
@@ -78,7 +108,8 @@ std::vector<FileCastRecord> FileCastHistory::loadAll(bool castRunning) const {
         DbTableKeyString table(def, false);
         FileCastRecord record = readTable(table, *def, *uuid);
         if (record.state == kFileCastSubmitting && !castRunning) {
-            table.updatePair(def->KEY_FILE_STATE_INT, "0", true);
+            // A repeat cut short leaves what the earlier cast delivered.
+            table.updatePair(def->KEY_FILE_STATE_INT, record.recipients != 0 ? "20" : "0", true);
             table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
             record = readTable(table, *def, *uuid);
         }
@@ -144,9 +175,11 @@ bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, do
     const bool openFailed =
         toInt(table.getValue(def->KEY_FILE_STATE_INT, "0"), 0) == kFileCastOpenFailed;
     const bool finished = percent == 200;
+    const bool delivered = toInt(table.getValue(def->KEY_FILE_RECIPIENTS, "0"), 0) != 0;
     if (!openFailed) {
         if (percent == -1) {
-            table.updatePair(def->KEY_FILE_STATE_INT, "0", true);
+            // A stopped repeat leaves the entry sent to those the earlier cast reached.
+            table.updatePair(def->KEY_FILE_STATE_INT, delivered ? "20" : "0", true);
         } else if (percent == 0) {
             table.updatePair(def->KEY_FILE_STATE_INT, "10", true);
         } else if (finished) {
@@ -156,6 +189,37 @@ bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, do
     }
     table.updatePair(def->KEY_FILE_PROGRESSS, std::to_string(finished || openFailed ? -1 : percent),
                      true);
+    table.dumpAll();
+    return true;
+}
+
+bool FileCastHistory::applyOutcome(const std::string& uuid,
+                                   const std::vector<CastRecipient>& reached,
+                                   const std::vector<CastRecipient>& missed) const {
+    auto def = definition(uuid);
+    if (!def) return false;
+    const HistoryTransaction batch(*def->getDbName(), SqliteDatabase::OpenMode::kExisting);
+    DbTableKeyString table(def, false);
+    if (!table.isTableExist()) return false;
+    const FileCastRecord record = readTable(table, *def, uuid);
+    int64_t recipients = record.recipients;
+    std::vector<CastRecipient> stillMissed;
+    if (recipients == 0) {
+        recipients = static_cast<int64_t>(reached.size() + missed.size());
+    } else {
+        const auto in = [](const std::vector<CastRecipient>& list, const CastRecipient& r) {
+            return std::any_of(list.begin(), list.end(),
+                               [&](const CastRecipient& x) { return x.mac == r.mac; });
+        };
+        for (const CastRecipient& r : record.missed)
+            if (!in(reached, r)) stillMissed.push_back(r);
+    }
+    for (const CastRecipient& r : missed)
+        if (std::none_of(stillMissed.begin(), stillMissed.end(),
+                         [&](const CastRecipient& x) { return x.mac == r.mac; }))
+            stillMissed.push_back(r);
+    table.updatePair(def->KEY_FILE_RECIPIENTS, std::to_string(recipients), true);
+    table.updatePair(def->KEY_FILE_MISSED, writeMissed(stillMissed), true);
     table.dumpAll();
     return true;
 }

@@ -23,6 +23,14 @@ enum FileCastState : int64_t {
     kFileCastOpenFailed = 101,
 };
 
+// A student as the history names it: the hardware address (12 lower-case hexadecimal
+// digits) and the name shown when the outcome was written.
+struct CastRecipient {
+    std::string mac;
+    std::string name;
+    bool operator==(const CastRecipient&) const = default;
+};
+
 // One record as read, each missing key at its default.
 struct FileCastRecord {
     std::string uuid;  // the identifier's text
@@ -33,7 +41,9 @@ struct FileCastRecord {
     std::string count = "0";  // files, decimal
     int64_t progress = -1;    // -1 none, else 0..100
     int64_t state = kFileCastReady;
-    double date = 0;  // finish time, seconds since 1970; 0 when never finished
+    double date = 0;                    // finish time, seconds since 1970; 0 when never finished
+    int64_t recipients = 0;             // 0 until a cast's outcome is written
+    std::vector<CastRecipient> missed;  // recipients without the entry, in the order missed
 };
 
 // What a new record is made from.
@@ -62,6 +72,10 @@ public:
     // A progress event (-1 stopped or failed, 0 begins, 1..100, 200 every member has it);
     // `now` is the finish time written for 200. False when the record is gone.
     bool applyProgress(const std::string& uuid, int64_t percent, double now) const;
+    // One cast's outcome: the first names the recipients; a later one (a repeat to those who
+    // missed it) takes the reached off the missed. False when the record is gone.
+    bool applyOutcome(const std::string& uuid, const std::vector<CastRecipient>& reached,
+                      const std::vector<CastRecipient>& missed) const;
 
     // Runs `write` and reads the record back through `onQueue` (a serial queue's thread), then
     // hands the record, none when it is gone, to `show` on the main queue. Calls in a row are

@@ -220,16 +220,8 @@ bool FileSendView::castRunning() const {
 std::vector<SubmitItem> FileSendView::readyItems() const {
     std::vector<SubmitItem> submit;
     for (const auto& item : m_arrListItems) {
-        if (stateOf(*item) != kFileCastReady || item->customData.size() <= kDataCount) continue;
-        auto uuid = NSUUID::initWithUUIDString(uuidOf(*item));
-        if (!uuid) continue;
-        SubmitItem s;
-        s.uuid = uuid->bytes();
-        s.name = item->name;
-        s.path = item->customData[kDataPath].toString();
-        s.size = static_cast<uint64_t>(std::max<int64_t>(0, item->customData[kDataSize].toInt()));
-        s.count = static_cast<int>(item->customData[kDataCount].toInt());
-        submit.push_back(std::move(s));
+        if (stateOf(*item) != kFileCastReady) continue;
+        if (auto s = submitItemOf(*item)) submit.push_back(std::move(*s));
     }
     return submit;
 }

@@ -1,7 +1,9 @@
 // FileSendView: the teacher's file-distribution page. It keeps a list of files and folders of
 // the documents folder chosen for distribution, one history record per entry (FileCastHistory),
 // casts every ready entry to the members of the running distribution, shows each entry's
-// progress and state from the cast's notifications, and keeps sent entries until cleared.
+// progress and state from the cast's notifications, each student's percent while it is sent and
+// who it missed once sent (with a way to send it again to them), and keeps sent entries until
+// cleared.
 // The list or the file browser fills the page, never both.
 // Threads: everything here runs on the main thread; its serial queue "serialQueue" walks
 // folders and reads and writes every record (the cast's events included), then hands the
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +60,7 @@ public:
         kDataCount = 3,
         kDataState = 4,
         kDataDate = 5,
+        kDataMissed = 6,  // hardware addresses of the recipients it missed, comma-separated
     };
     static constexpr const char* kCellIdentifier = "FileSendViewCell";
     static constexpr CGFloat kRowHeight = 50, kBarHeight = 60;
@@ -78,7 +82,10 @@ public:
     // running cast allows.
     static fnd::Ref<FileSendViewItem> updateFileItemDate(const FileCastRecord& record,
                                                          bool castRunning);
-    static std::string statusText(int64_t state);
+    static std::string statusText(int64_t state, bool partly = false);
+    // "Sent to 3 of 4 — Ben missed it"; empty when it reached every recipient.
+    static std::string outcomeText(const FileCastRecord& record);
+    static std::vector<std::string> missedOf(const FileSendViewItem& item);
     static int64_t stateOf(const FileSendViewItem& item);
     static std::string uuidOf(const FileSendViewItem& item);
 
@@ -87,6 +94,8 @@ public:
     void onFileBrowserCancel() override { fileBrowserShow(false); }
     // Cells.
     void onItemDelete(FileSendViewItem* item) override;
+    // Casts the entry again to those who missed it and are connected.
+    void onItemResend(FileSendViewItem* item) override;
     // Popups.
     void singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView* popup,
                                                  NSInteger index) override;
@@ -104,6 +113,8 @@ public:
     void fileCastUpdateProgress(NSNotification* n);
     void fileCastFinished(NSNotification*);
     void fileCastToast(NSNotification* n);
+    void fileCastEntryResult(NSNotification* n);
+    void fileCastMemberPercent(NSNotification* n);
 
     // The list.
     uint64_t numberOfColumnsInExtScrollView(UIExtScrollView*) override { return 1; }
@@ -146,6 +157,10 @@ private:
     void writeThenShow(const std::string& uuid, std::function<void(const FileCastHistory&)> write);
     void showRecord(const std::string& uuid, const std::optional<FileCastRecord>& record);
     FileSendViewItem* findEntry(const std::string& uuid) const;
+    static std::optional<SubmitItem> submitItemOf(const FileSendViewItem& item);
+    std::vector<CastRecipient> recipientsOf(const std::vector<uint32_t>& addresses) const;
+    // Each student's percent of the entry, those furthest behind first.
+    std::string memberProgressText(const std::string& uuid) const;
     bool castRunning() const;
     FileCastHistory history() const;
     static const UuidPercent* uuidPercentOf(NSNotification* n);
@@ -157,6 +172,8 @@ private:
     fnd::Ref<FileBrowserView> m_fileBrowser;
     std::vector<fnd::Ref<NSLayoutConstraint>> m_fileSendViewConstraints;
     std::vector<fnd::Ref<FileSendViewItem>> m_arrListItems;
+    // Each student's percent, by member address, of the entries being sent.
+    std::map<std::string, std::map<uint32_t, int64_t>> m_memberPercents;
     // Bumped whenever entries come or go, so a sort of an older list is not applied.
     uint64_t m_listVersion = 0;
     std::vector<std::string> m_arrObserverNames;

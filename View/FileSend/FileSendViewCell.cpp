@@ -1,5 +1,6 @@
 #include "View/FileSend/FileSendViewCell.h"
 
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
 
@@ -57,6 +58,15 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
             pressed->resizableImageWithCapInsets({12, 12, 12, 12}), UIControlStateHighlighted);
     m_deleteButton->addTargetActionForControlEvents(this, &FileSendViewCell::deletePressed,
                                                     UIControlEventTouchUpInside);
+    m_resendButton->setFrame(CGRectZero);
+    m_resendButton->setTitleForState(oc::localizedText("frm_filecast_send_again"),
+                                     UIControlStateNormal);
+    m_resendButton->setTitleColorForState(UIColor::colorWithRedGreenBlueAlpha(0.1, 0.45, 0.9, 1),
+                                          UIControlStateNormal);
+    m_resendButton->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    m_resendButton->setHidden(true);
+    m_resendButton->addTargetActionForControlEvents(this, &FileSendViewCell::resendPressed,
+                                                    UIControlEventTouchUpInside);
 
     const uik::ViewsDictionary views{{"m_fileIcon", m_fileIcon.get()},
                                      {"m_fileNameLabel", m_fileNameLabel.get()},
@@ -65,7 +75,8 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
                                      {"m_fileDateLabel", m_fileDateLabel.get()},
                                      {"m_fileSendProgress", m_fileSendProgress.get()},
                                      {"m_fileSendProgressLabel", m_fileSendProgressLabel.get()},
-                                     {"m_deleteButton", m_deleteButton.get()}};
+                                     {"m_deleteButton", m_deleteButton.get()},
+                                     {"m_resendButton", m_resendButton.get()}};
     for (const auto& [name, v] : views) {
         v->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(v);
@@ -83,6 +94,9 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     }
     pin(this, m_fileIcon.get(), NSLayoutAttributeCenterY, this);
     pin(this, m_deleteButton.get(), NSLayoutAttributeCenterY, this);
+    // "Send again" stands where the date would, flush right as the date.
+    for (NSLayoutAttribute a : {NSLayoutAttributeRight, NSLayoutAttributeCenterY})
+        pin(this, m_resendButton.get(), a, m_fileDateLabel.get());
     // The bar and its percent stand where the date would be, the percent right of the bar
     // rather than over it.
     constexpr CGFloat kPercentWidth = 44, kPercentGap = 6;
@@ -123,7 +137,12 @@ void FileSendViewCell::setItem(fnd::Ref<FileSendViewItem> item) {
         m_fileSendProgressLabel->setText(
             fnd::stringWithFormat("%d%%", int64_t{m_item->pgCount} * 100 / m_item->pgMax));
     }
-    m_fileDateLabel->setHidden(m_item->showPg);
+    const bool partly = m_item->resend && !m_item->showPg;
+    m_fileDateLabel->setHidden(m_item->showPg || partly);
+    m_resendButton->setHidden(!partly);
+    // A text about students who missed the entry stands out from a plain description.
+    m_fileDescLabel->setTextColor(partly ? UIColor::colorWithRedGreenBlueAlpha(0.8, 0.4, 0, 1)
+                                         : UIColor::grayColor());
     m_fileSendProgress->setHidden(!m_item->showPg);
     m_fileSendProgressLabel->setHidden(!m_item->showPg);
     m_deleteButton->setHidden(!m_item->showDb);
@@ -139,8 +158,15 @@ void FileSendViewCell::deletePressed() {
     if (auto* d = m_delegate.get(); d && item) d->onItemDelete(item.get());
 }
 
+void FileSendViewCell::resendPressed() {
+    fnd::Ref<FileSendViewItem> item = m_item;
+    if (auto* d = m_delegate.get(); d && item) d->onItemResend(item.get());
+}
+
 std::optional<bool> FileSendViewCell::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
                                                                           UITouch* touch) {
-    // A press of the delete button is that button's alone.
-    return !(touch && touch->view() && touch->view()->isDescendantOfView(m_deleteButton.get()));
+    // A press of a button is that button's alone.
+    return !(touch && touch->view() &&
+             (touch->view()->isDescendantOfView(m_deleteButton.get()) ||
+              touch->view()->isDescendantOfView(m_resendButton.get())));
 }

@@ -1,7 +1,7 @@
 // FileSendViewCell: the grid cell that shows one FileSendViewItem: icon, name and description
-// on the left, status and date (or a progress bar with its percent while sending) on the right,
-// and a delete button. Taps go to the delegate; the cell never changes its item.
-// Main thread only.
+// on the left, status and date (or a progress bar with its percent while sending, or a "send
+// again" button) on the right, and a delete button. Taps go to the delegate; the cell never changes
+// its item. Main thread only.
 #pragma once
 
 #include "Library/LibOcCustom/BaseButton.h"
@@ -16,6 +16,7 @@ public:
     virtual ~FileSendViewCellDelegate() = default;
     virtual void onItemClickedWithSender(FileSendViewItem*, UIGestureRecognizer*) {}
     virtual void onItemDelete(FileSendViewItem*) {}
+    virtual void onItemResend(FileSendViewItem*) {}
 };
 
 class FileSendViewCell : public UIExtView, public UIGestureRecognizerDelegate {
@@ -43,10 +44,12 @@ public:
     UIProgressView* fileSendProgress() const { return m_fileSendProgress.get(); }
     UILabel* fileSendProgressLabel() const { return m_fileSendProgressLabel.get(); }
     UIButton* deleteButton() const { return m_deleteButton.get(); }
+    UIButton* resendButton() const { return m_resendButton.get(); }
 
 private:
     void tapped(UIGestureRecognizer* recognizer);
     void deletePressed();
+    void resendPressed();
 
     fnd::Ref<BaseImageView> m_fileIcon = fnd::make<BaseImageView>();
     fnd::Ref<BaseLabel> m_fileNameLabel = fnd::make<BaseLabel>();
@@ -56,6 +59,7 @@ private:
     fnd::Ref<UIProgressView> m_fileSendProgress = fnd::make<UIProgressView>();
     fnd::Ref<BaseLabel> m_fileSendProgressLabel = fnd::make<BaseLabel>();
     fnd::Ref<BaseButton> m_deleteButton = BaseButton::button();
+    fnd::Ref<BaseButton> m_resendButton = BaseButton::button();
     fnd::Ref<UITapGestureRecognizer> m_tapGesture = fnd::make<UITapGestureRecognizer>();
     fnd::Ref<FileSendViewItem> m_item;
     fnd::WeakProtocol<FileSendViewCellDelegate> m_delegate;

@@ -47,7 +47,9 @@ FileCastHistory FileSendView::history() const {
     return FileCastHistory(m_documents, m_teacherName);
 }
 
-std::string FileSendView::statusText(int64_t state) {
+std::string FileSendView::statusText(int64_t state, bool partly) {
+    if (state == kFileCastSubmitted && partly)
+        return oc::localizedText("frm_filecast_status_partly_sent");
     switch (state) {
         case kFileCastReady:
             return oc::localizedText("frm_filecast_status_ready");
@@ -80,19 +82,25 @@ fnd::Ref<FileSendViewItem> FileSendView::updateFileItemDate(const FileCastRecord
     item->showPg = record.progress != -1;
     item->icon = UIImage::imageNamed(record.directory ? "directoryIcon.png" : "fileIcon.png");
     item->name = record.name;
-    item->status = statusText(record.state);
+    item->status = statusText(record.state, !record.missed.empty());
+    item->desc = outcomeText(record);
     const int64_t size = fnd::Value(record.size).toInt();
     item->date = record.date != 0 ? Utilities::dateWhitLocaleIdentifier(
                                         NSDate::dateWithTimeIntervalSince1970(record.date), {})
                                   : Utilities::formatFileSize(size);
+    std::string missedMacs;
+    for (const CastRecipient& r : record.missed)
+        missedMacs += (missedMacs.empty() ? "" : ",") + r.mac;
     item->customData = {fnd::Value(NSUUID::initWithUUIDString(record.uuid)),
                         fnd::Value(record.path),
                         fnd::Value(record.size),
                         fnd::Value(record.count),
                         fnd::Value(record.state),
-                        fnd::Value(static_cast<int64_t>(std::trunc(record.date)))};
+                        fnd::Value(static_cast<int64_t>(std::trunc(record.date))),
+                        fnd::Value(missedMacs)};
     item->showDb =
         !(castRunning && (record.state == kFileCastReady || record.state == kFileCastSubmitting));
+    item->resend = !castRunning && record.state == kFileCastSubmitted && !record.missed.empty();
     return item;
 }
 
@@ -111,8 +119,10 @@ void FileSendView::updateBtnState() {
     bool anySubmitted = false, anyReady = false;
     for (const auto& item : m_arrListItems) {
         const int64_t state = stateOf(*item);
-        item->status = statusText(state);
+        const bool partly = !missedOf(*item).empty();
+        item->status = statusText(state, partly);
         item->showDb = !(running && (state == kFileCastReady || state == kFileCastSubmitting));
+        item->resend = !running && state == kFileCastSubmitted && partly;
         anySubmitted = anySubmitted || state == kFileCastSubmitted;
         anyReady = anyReady || state == kFileCastReady;
     }
@@ -317,7 +327,9 @@ void FileSendView::addFileSendObserver() {
         {"fileCastOpenFailed", &FileSendView::fileCastOpenFailed},
         {"fileCastUpdateProgress", &FileSendView::fileCastUpdateProgress},
         {"fileCastFinished", &FileSendView::fileCastFinished},
-        {"fileCastToast", &FileSendView::fileCastToast}};
+        {"fileCastToast", &FileSendView::fileCastToast},
+        {"fileCastEntryResult", &FileSendView::fileCastEntryResult},
+        {"fileCastMemberPercent", &FileSendView::fileCastMemberPercent}};
     for (const auto& [name, handler] : handlers) {
         centre.addObserverSelectorNameObject(this, handler, name);
         m_arrObserverNames.emplace_back(name);
@@ -409,6 +421,14 @@ void FileSendView::showRecord(const std::string& uuid,
         entry->date = fresh->date;
         entry->showPg = fresh->showPg;
         entry->showDb = fresh->showDb;
+        entry->resend = fresh->resend;
+        // While it is sent the line under its name follows each student.
+        if (record->state == kFileCastSubmitting) {
+            entry->desc = memberProgressText(uuidOf(*entry));
+        } else {
+            m_memberPercents.erase(uuidOf(*entry));
+            entry->desc = fresh->desc;
+        }
         entry->pgMax = fresh->pgMax;
         entry->pgCount = fresh->pgCount;
         entry->customData = fresh->customData;

@@ -18,6 +18,7 @@ public:
     std::string date;     // second line, right: a date or a size
     bool showPg = false;  // progress bar and percent in place of `date`
     bool showDb = true;   // delete button shown
+    bool resend = false;  // "send again" in place of `date`
     int32_t pgMax = 100;
     int32_t pgCount = 0;
     fnd::Array customData;  // laid out by the owner

@@ -143,6 +143,31 @@ TEST_F(BroadcastViewTest, H264FramesShowAtOnceAndAMemberChangeWaitsForTheNextWho
         << "the complete-frame flag outlives a change of member";
 }
 
+TEST_F(BroadcastViewTest, TheMonitoredStudentNotHeardForAWhileGetsABannerUntilHeardAgain) {
+    auto& view = makeView(true);
+    Announce(32, 24);
+    SendH264(Tile(0, 0, 32, 24));
+    FrameComplete();
+    MemberChanged(0x0100000A);
+    EXPECT_TRUE(view.silentBanner()->isHidden());
+    Post("MemberSilent", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden()) << "another student's silence";
+
+    Post("MemberSilent", "MemberInfo", Member(0x0100000A, "Student 1", true).get());
+    EXPECT_TRUE(isVisible(view.silentBanner()));
+    EXPECT_NE(view.silentBanner()->text().find("Student 1"), std::string::npos);
+    EXPECT_LT(view.broadcastImageView()->alpha(), 1);
+    Post("MemberHeard", "MemberInfo", Member(0x0100000A, "Student 1", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden());
+    EXPECT_EQ(view.broadcastImageView()->alpha(), 1);
+
+    // A student silent already when the monitoring turns to it.
+    m_calls->members[1]->setBSilent(true);
+    MemberChanged(0x0200000A);
+    EXPECT_TRUE(isVisible(view.silentBanner()));
+    EXPECT_NE(view.silentBanner()->text().find("Student 2"), std::string::npos);
+}
+
 TEST_F(BroadcastViewTest, APictureIsFittedAndItsZoomKeptBetweenPixelSizeAndTheViewport) {
     auto& view = makeView(true);  // the viewport is 1024 x 708 above the toolbar
     Announce(800, 600);

@@ -108,4 +108,41 @@ TEST_F(FileCastHistoryTest, AnEventsWriteRunsOnTheQueueAndItsRecordReachesTheMai
     queue->sync([] {});
 }
 
+TEST_F(FileCastHistoryTest, OutcomesNameWhoMissedAnEntryUntilARepeatReachesThem) {
+    const CastRecipient anna{"0a0000000001", "Anna"}, ben{"0a0000000002", "Ben"},
+        cleo{"0a0000000003", "Cleo"}, dan{"0a0000000004", "Dan"};
+    const std::string uuid = uuidOf("lesson.bin");
+    ASSERT_TRUE(records().applyProgress(uuid, 0, 0));
+    ASSERT_TRUE(records().applyOutcome(uuid, {anna, cleo, dan}, {ben}));
+    ASSERT_TRUE(records().applyProgress(uuid, 200, 1000));
+    auto record = records().read(uuid);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->state, kFileCastSubmitted);
+    EXPECT_EQ(record->recipients, 4);
+    EXPECT_EQ(record->missed, std::vector<CastRecipient>{ben});
+
+    // A repeat to Ben cut short, by a stop or by the end of the process, leaves it sent to
+    // the three it reached.
+    records().applyProgress(uuid, 0, 0);
+    records().applyProgress(uuid, -1, 0);
+    EXPECT_EQ(records().read(uuid)->state, kFileCastSubmitted);
+    records().applyProgress(uuid, 0, 0);
+    EXPECT_EQ(records().loadAll(false).at(0).state, kFileCastSubmitted);
+    EXPECT_EQ(records().read(uuid)->missed, std::vector<CastRecipient>{ben});
+
+    // The repeat that reaches him leaves nobody missed, still out of four.
+    ASSERT_TRUE(records().applyOutcome(uuid, {ben}, {}));
+    record = records().read(uuid);
+    EXPECT_EQ(record->recipients, 4);
+    EXPECT_TRUE(record->missed.empty());
+
+    // A name keeps to its one line; a record gone takes no outcome.
+    const std::string odd = uuidOf("odd.txt");
+    ASSERT_TRUE(records().applyOutcome(odd, {}, {{"0a0000000009", "Tab\tand\nline"}}));
+    EXPECT_EQ(records().read(odd)->missed,
+              (std::vector<CastRecipient>{{"0a0000000009", "Tab and line"}}));
+    records().drop(odd);
+    EXPECT_FALSE(records().applyOutcome(odd, {anna}, {}));
+}
+
 }  // namespace

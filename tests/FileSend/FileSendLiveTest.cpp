@@ -1,13 +1,16 @@
 // The file-distribution page over a live class: simulated students relay the distribution
 // command to their file cast receivers, the page casts what the teacher added through the
 // browser and follows every entry from ready through sending to sent; a student who never
-// joins keeps a cast running, which locks the list until the teacher stops it. Also the
-// page's looks with entries in every state, and the browser's.
+// joins keeps a cast running, which locks the list until the teacher stops it; a student whose
+// program restarts during the cast gets the whole entry in a repeat, one that left is named on
+// the row until the teacher sends the entry again to it. Also the page's looks with entries in
+// every state, and the browser's.
 #include <gtest/gtest.h>
 
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 
 #include "tests/FileSend/FileSendTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -199,6 +202,70 @@ TEST_F(FileSendLiveTest, LooksOfThePageWithEntriesInEveryStateAndOfTheBrowser) {
     tap(row->rightView());
     runUntilIdle();
     expectSnapshot("file-browser", page.get());
+}
+
+TEST_F(FileSendLiveTest, ARestartedStudentGetsTheWholeEntryAndOneWhoLeftIsNamedUntilSentAgain) {
+    startDistribution(3, 3);
+    // Long enough at the cast's rate for the restart to land while it runs.
+    std::string lesson(3 << 20, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 29 + i / 4093);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    openPage(classroom());
+    addThroughBrowser({"lesson.bin"});
+    settle();
+    std::string progressLine;  // the row's line under the name once students report
+    const fnd::ObserverToken following =
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            "fileCastMemberPercent", nullptr, nullptr, [&](NSNotification*) {
+                if (progressLine.empty()) progressLine = entry("lesson.bin")->desc;
+            });
+    {
+        // The repeat starts from the sender's report: its sockets too are the teacher's.
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kCastTag));
+        ASSERT_TRUE(waitUntil([&] { return !progressLine.empty(); }));
+        EXPECT_TRUE(std::regex_search(progressLine, std::regex("^Student [123] [0-9]+%")))
+            << progressLine;
+
+        // Student 2's program is killed and starts again; Student 3 logs out.
+        live().restartStudent(1);
+        live().group(1).ReceiveFiles(pupilFolder(1).string());
+        live().group(1).LogIn();
+        live().group(2).LogOut();
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    settle();
+    for (size_t k : {0, 1}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 3 missed it");
+    EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
+    ASSERT_NE(cellOf("lesson.bin"), nullptr);
+    EXPECT_TRUE(isVisible(cellOf("lesson.bin")->resendButton()));
+    const auto stored = records().read(FileSendView::uuidOf(*entry("lesson.bin")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->recipients, 3);
+    ASSERT_EQ(stored->missed.size(), 1u);
+    EXPECT_EQ(stored->missed[0].name, "Student 3");
+    expectSnapshot("file-send-view-partly-sent", page.get());
+
+    // Back in the class, Student 3 gets it from "send again".
+    live().group(2).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return member(2)->bLoggedIn(); }));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(cellOf("lesson.bin")->resendButton());
+    }
+    ASSERT_TRUE(waitUntil([&] { return classroom().isFileSendRunning(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !classroom().isFileSendRunning() &&
+               FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted &&
+               entry("lesson.bin")->desc.empty();
+    }));
+    EXPECT_TRUE(readAll(pupilFolder(2) / "lesson.bin") == lesson);
+    EXPECT_EQ(entry("lesson.bin")->status, "Sent");
+    EXPECT_FALSE(isVisible(cellOf("lesson.bin")->resendButton()));
 }
 
 }  // namespace

@@ -128,6 +128,40 @@ TEST_F(FileSendViewTest, CastEventsMoveAnEntryThroughItsStates) {
         << "the teacher is told: " << toast;
 }
 
+TEST_F(FileSendViewTest, ASentEntryNamesWhoMissedItAndOffersToSendItAgain) {
+    struct Case {
+        const char* name;
+        int64_t recipients;
+        std::vector<std::string> missed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"everyone has it", 4, {}, ""},
+        {"one missed it", 4, {"Ben"}, "Sent to 3 of 4 \u2014 Ben missed it"},
+        {"two missed it", 3, {"Ben", "Cleo"}, "Sent to 1 of 3 \u2014 Ben, Cleo missed it"},
+        {"many missed it",
+         6,
+         {"Al", "Bo", "Cy", "Di", "Ed"},
+         "Sent to 1 of 6 \u2014 Al, Bo, Cy and 2 more missed it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileCastRecord record;
+        record.uuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
+        record.name = "lesson.bin";
+        record.state = kFileCastSubmitted;
+        record.recipients = c.recipients;
+        for (const std::string& name : c.missed) record.missed.push_back({"0a0000000001", name});
+        EXPECT_EQ(FileSendView::outcomeText(record), c.text);
+        const auto row = FileSendView::updateFileItemDate(record, false);
+        EXPECT_EQ(row->desc, c.text);
+        EXPECT_EQ(row->status, c.missed.empty() ? "Sent" : "Partly sent");
+        EXPECT_EQ(row->resend, !c.missed.empty());
+        EXPECT_FALSE(FileSendView::updateFileItemDate(record, true)->resend)
+            << "not while a cast runs";
+    }
+}
+
 TEST_F(FileSendViewTest, AnEventIsWrittenOnThePageQueueAndOnlyThenChangesTheRow) {
     const std::string uuid = addRecord("held.txt");
     openPage(idleClassroom());

@@ -87,6 +87,22 @@ protected:
             auto* p = it->second.object<FilecastToast>();
             line += " " + std::to_string(p->stopAll()) + " " + p->name();
         }
+        // Members by the last byte of their address: "B" for 0x0A00000B.
+        const auto members = [](const std::vector<uint32_t>& list) {
+            std::string text;
+            for (uint32_t a : list) text += static_cast<char>('A' + (a & 0xFF) - 10);
+            return text;
+        };
+        if (auto it = info.find("CastEntryResult"); it != info.end()) {
+            auto* p = it->second.object<CastEntryResult>();
+            line += std::string(" ") + static_cast<char>(p->uuid()->bytes()[0]) + " +" +
+                    members(p->reached()) + " -" + members(p->missed());
+        }
+        if (auto it = info.find("CastMemberPercent"); it != info.end()) {
+            auto* p = it->second.object<CastMemberPercent>();
+            line += std::string(" ") + static_cast<char>(p->uuid()->bytes()[0]) + " " +
+                    members({p->memberIp()}) + " " + std::to_string(p->percent());
+        }
         seen.push_back(line);
     }
     // Entries named 'A', 'B', ... by the first byte of their identifier.
@@ -102,6 +118,14 @@ protected:
         std::string path;
         uint16_t index = 0;
         return sender->params.pfnGetAddFile(path, index, sender->params.pGetAddFileContext);
+    }
+    // The entry the sender takes next, by its name; '-' when the list is exhausted.
+    char TakeName() {
+        std::string path;
+        uint16_t index = 0;
+        if (sender->params.pfnGetAddFile(path, index, sender->params.pGetAddFileContext) != 1)
+            return '-';
+        return static_cast<char>('A' + index);
     }
     void Report(uint32_t code, unsigned long argument) {
         sender->params.pEventSink->PostMessage(sender->params.pSinkContext,
@@ -298,6 +322,73 @@ TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {
     EXPECT_EQ(sender->stops, 1);
     work.reset();
     EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', -1), "fileCastStop"}));
+}
+
+// Recipients 0x0A00000B and 0x0A00000C are "B" and "C" in the lines, as entries are 'A', 'B'.
+TEST_F(FileCastMainWorkTest, ARecipientBackDuringTheCastGetsWhatItMissedInARepeatToItAlone) {
+    for (const char* name : {"fileCastEntryResult", "fileCastMemberPercent"})
+        tokens.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                name, nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
+    constexpr uint32_t kB = 0x0A00000Bu, kC = 0x0A00000Cu;
+    const auto memberAt = [](uint32_t member, uint16_t entry, uint8_t percent) {
+        return CastMemberProgressArgument({member, entry, percent});
+    };
+    AddItems(2);
+    work->StartCast();
+    Drain();
+    Report(CAST_MEMBER_JOINED, kB);
+    Report(CAST_MEMBER_JOINED, kC);
+    ASSERT_EQ(TakeName(), 'A');
+    Report(CAST_MEMBER_PROGRESS, memberAt(kB, 0, 40));
+    Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
+    ASSERT_EQ(TakeName(), 'B');
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', 0), "fileCastMemberPercent A B 40",
+                                                 Progress('A', 100), "fileCastEntryResult A +BC -",
+                                                 Progress('A', 200), Progress('B', 0)}));
+
+    // C's program starts anew: it leaves the cast, B alone gets entry B now.
+    EXPECT_TRUE(work->OnMemberBack(kC));
+    EXPECT_FALSE(work->OnMemberBack(0x0A0000FFu)) << "no recipient of this distribution";
+    EXPECT_EQ(sender->left, std::vector<uint32_t>{kC});
+    Report(CAST_MEMBER_PROGRESS, memberAt(kC, 1, 50));  // its old program's last word
+    Report(CAST_ITEM_PROGRESS, ItemProgress(1, 100));
+    ASSERT_EQ(TakeName(), '-');
+    Report(CAST_FINISHED, 0);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('B', 100), "fileCastEntryResult B +B -C",
+                                                 Progress('B', 200)}));
+    EXPECT_EQ(sender->starts, 2) << "the repeat, not the end";
+    EXPECT_EQ(sender->members, std::vector<uint32_t>{kC});
+
+    // It restarts again before the repeat delivers: the sender, left without members, ends the
+    // repeat, and a new one goes to it.
+    ASSERT_EQ(TakeName(), 'B');
+    EXPECT_TRUE(work->OnMemberBack(kC));
+    Report(CAST_NO_MEMBER, 0);
+    Drain();
+    EXPECT_EQ(sender->starts, 3);
+    ASSERT_EQ(TakeName(), 'B');
+    Report(CAST_MEMBER_JOINED, kC);
+    Report(CAST_ITEM_PROGRESS, ItemProgress(1, 100));
+    ASSERT_EQ(TakeName(), '-');
+    Report(CAST_FINISHED, 0);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('B', 0), Progress('B', 100),
+                                                 "fileCastEntryResult B +C -", Progress('B', 200),
+                                                 "fileCastFinished"}));
+    EXPECT_FALSE(work->IsRunning());
+
+    // One that leaves for good is no one to repeat to: the cast ends with its outcome.
+    AddItems(1);
+    work->StartCast();
+    Report(CAST_MEMBER_JOINED, kB);
+    work->OnMemberLogout(kC);
+    ASSERT_EQ(TakeName(), 'A');
+    Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
+    Report(CAST_FINISHED, 0);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', 0), Progress('A', 100),
+                                                 "fileCastEntryResult A +B -C", Progress('A', 200),
+                                                 "fileCastFinished"}));
+    EXPECT_EQ(sender->starts, 4);
 }
 
 }  // namespace

@@ -97,6 +97,10 @@ TEST_F(SenderEngineTest, WindowFollowsTheSlowestMemberAndEntriesCompleteOnlyTher
     ReportFrom(kA, 4);
     ReportFrom(kB, 3);
     EXPECT_EQ(engine.Acknowledged(), 3u);
+    // Each member's own place: A holds all of entry 0, B not yet.
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_PROGRESS, CastMemberProgressArgument({kA, 0, 100})));
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_PROGRESS), 2u);
+    EXPECT_FALSE(world.sink.Has(CAST_MEMBER_PROGRESS, CastMemberProgressArgument({kB, 0, 100})));
     EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
     PumpUntilIdle(0);
     EXPECT_EQ(world.blocks.size(), 7u);
@@ -224,7 +228,7 @@ TEST_F(SenderEngineTest, PayloadThatCannotBeQueuedIsReportedAsSendFailure) {
     EXPECT_EQ(world.sink.Count(CAST_SEND_FAILED), 1u);
 }
 
-TEST_F(SenderEngineTest, LeavingMemberReleasesTheWindow) {
+TEST_F(SenderEngineTest, LeavingMemberReleasesTheWindowAndTheLastOneEndsTheCast) {
     Start({20000}, {kA, kB});
     PumpUntilIdle(0);
     ReportFrom(kA, 4);
@@ -232,6 +236,11 @@ TEST_F(SenderEngineTest, LeavingMemberReleasesTheWindow) {
     EXPECT_TRUE(engine.MemberLeave(kB));
     EXPECT_FALSE(engine.MemberLeave(kB));
     EXPECT_EQ(engine.Acknowledged(), 4u);
+    EXPECT_EQ(world.sink.Count(CAST_NO_MEMBER), 0u);
+    // Nobody would ever open the window again.
+    EXPECT_TRUE(engine.MemberLeave(kA));
+    EXPECT_EQ(world.sink.Count(CAST_NO_MEMBER), 1u);
+    EXPECT_FALSE(engine.Pump(0));
 }
 
 TEST_F(SenderEngineTest, BadRatesAreRefused) {

@@ -13,6 +13,12 @@ const std::vector<uint8_t> kMac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 const std::vector<uint8_t> kGuid = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
                                     0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F};
 
+std::string Addresses(const std::vector<uint32_t>& list) {
+    std::string text;
+    for (uint32_t a : list) text += (text.empty() ? "" : " ") + std::to_string(a);
+    return text;
+}
+
 std::vector<ParamCase> FileTable() {
     return {
         {"submit request", "FileCollectRequest",
@@ -65,6 +71,20 @@ std::vector<ParamCase> FileTable() {
         {"cast progress", "UuidPercent", RecordBuilder(20).bytes(0, kGuid).i32(16, 42), 20,
          SUMMARY(UuidPercent, p->uuid() ? p->uuid()->UUIDString() : "none", p->percent()),
          "10111213-1415-1617-1819-1A1B1C1D1E1F|42", "none|0"},
+        {"cast outcome", "CastEntryResult",
+         RecordBuilder(36).bytes(0, kGuid).u32(16, 1).u32(20, 2).u32(24, 7).u32(28, 8).u32(32, 9),
+         24,
+         SUMMARY(CastEntryResult, p->uuid() ? p->uuid()->UUIDString() : "none",
+                 Addresses(p->reached()), Addresses(p->missed())),
+         "10111213-1415-1617-1819-1A1B1C1D1E1F|7|8 9", "none||"},
+        {"cast outcome counting more members than it carries", "CastEntryResult",
+         RecordBuilder(32).bytes(0, kGuid).u32(16, 1).u32(20, 2).u32(24, 7).u32(28, 8), 0,
+         SUMMARY(CastEntryResult, Addresses(p->reached()), Addresses(p->missed())), "|", ""},
+        {"member's percent", "CastMemberPercent",
+         RecordBuilder(24).bytes(0, kGuid).u32(16, 7).i32(20, 55), 24,
+         SUMMARY(CastMemberPercent, p->uuid() ? p->uuid()->UUIDString() : "none", p->memberIp(),
+                 p->percent()),
+         "10111213-1415-1617-1819-1A1B1C1D1E1F|7|55", "none|0|0"},
         {"cast toast", "FilecastToast", RecordBuilder(68).u32(0, 1).text16(4, u"Ann"), 68,
          SUMMARY(FilecastToast, p->stopAll(), p->name()), "true|Ann", "false|"},
         {"whiteboard own packet",

@@ -34,6 +34,8 @@ const char* const kClasses[] = {
     "FileCollectToast",
     "UuidPercent",
     "FilecastToast",
+    "CastEntryResult",
+    "CastMemberPercent",
     "WhiteboardServerAddSelfPacket",
     "WhiteboardServerSetParams",
     "WhiteboardServerRecvCmd",

@@ -107,6 +107,32 @@ TEST_F(MonitorWallTest, StudentsShowTheirPictureFunctionIconAndBattery) {
     EXPECT_EQ(cell(0)->batteryName(), "");
 }
 
+// A student not heard for a few seconds (the session says so: see its own tests) shows its last
+// picture faded under the silent sign, and no function badge, until it is heard again.
+TEST_F(MonitorWallTest, ASilentStudentShowsTheSignInsteadOfItsPictureOrFunctionBadge) {
+    startClass(2);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(0);
+    ASSERT_TRUE(sendThumbnail(0));
+    classroom().setMembersFilecast({fnd::Ref<MemberInfo>(member(1))}, true);
+    ASSERT_TRUE(waitForCell(1, [](auto* c) { return c->flagIconName() == "thumb_filecast.png"; }));
+
+    for (size_t k : {0, 1}) member(k)->setBSilent(true);
+    for (size_t k : {0, 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(cell(k)->flagIconName(), "thumb_silent.png");
+        EXPECT_TRUE(isVisible(cell(k)->flagIconView()));
+    }
+    EXPECT_TRUE(isVisible(cell(0)->thumbImageView())) << "the last picture stays, faded";
+    EXPECT_LT(cell(0)->thumbImageView()->alpha(), 0.5);
+
+    for (size_t k : {0, 1}) member(k)->setBSilent(false);
+    EXPECT_EQ(cell(0)->flagIconName(), "");
+    EXPECT_EQ(cell(0)->thumbImageView()->alpha(), 1);
+    EXPECT_EQ(cell(1)->flagIconName(), "thumb_filecast.png");
+    classroom().setMembersFilecast({}, false);
+}
+
 TEST_F(MonitorWallTest, TapSelectsOneStudentAndEditModeSelectsSeveralAndRemovesThem) {
     startClass(3);
     ASSERT_TRUE(logInStudents(3));

@@ -107,9 +107,12 @@ LiveClass::LiveClass(size_t students, const std::string& documents, const std::s
 }
 
 void LiveClass::restartStudent(size_t k) {
+    // Without a word, as a killed program: a destroyed session would log out.
+    m_group.at(k)->Vanish();
     m_channel.at(k).reset();
     m_group.at(k).reset();
-    m_group[k] = std::make_unique<SimGroupStudent>(studentHost(k), m_classChannel, studentName(k));
+    const uint32_t channel = CoreOf(*m_classroom).State().channel;
+    m_group[k] = std::make_unique<SimGroupStudent>(studentHost(k), channel, studentName(k));
     m_channel[k] = std::make_unique<SimStudent>(studentHost(k), teacherHost().addressNetOrder);
 }
 

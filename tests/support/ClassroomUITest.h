@@ -45,14 +45,14 @@ public:
     size_t studentCount() const { return m_group.size(); }
     SimGroupStudent& group(size_t k) { return *m_group.at(k); }
     SimStudent& channel(size_t k) { return *m_channel.at(k); }
+    // Student k's program dies without a word (as killed) and a new one starts on the same host,
+    // with the same address, hardware address and name; it has not logged in yet.
+    void restartStudent(size_t k);
     const sandbox::SandboxHost& teacherHost() const { return m_network->Host(0); }
     const sandbox::SandboxHost& studentHost(size_t k) const { return m_network->Host(k + 1); }
     static std::string studentName(size_t k) { return "Student " + std::to_string(k + 1); }
     // One more host on the class's network (for other peers, such as cloud boxes).
     const sandbox::SandboxHost& addHost() { return m_network->AddHost(); }
-    // Student k's programs end and start again on the same host with nothing kept, as a
-    // student killed and back: it is not in until it logs in again.
-    void restartStudent(size_t k);
     // Threads of the process that sit in no namespace of this class (and not where it began).
     std::vector<int> threadsOutside() const;
 

@@ -8,6 +8,8 @@
 namespace {
 constexpr CGFloat kInset = 8, kNameHeight = 20, kIcon = 40, kCheck = 24, kCorner = 6;
 constexpr CGFloat kBatteryWidth = 12, kBatteryHeight = 20;
+constexpr CGFloat kSilentAlpha = 0.35;
+constexpr const char* kSilentIcon = "thumb_silent.png";
 }  // namespace
 
 std::string MonitorThumbView::batteryIconName(bool loggedIn, uint32_t battery, bool showAlways,
@@ -91,11 +93,12 @@ std::vector<std::string> MonitorThumbView::memberKeys() const {
     auto keys = ThumbView::memberKeys();
     keys.push_back("thumbImage");
     keys.push_back("bSelected");
+    keys.push_back("bSilent");
     return keys;
 }
 
 void MonitorThumbView::memberKeyChanged(const std::string& key) {
-    if (key == "thumbImage") {
+    if (key == "thumbImage" || key == "bSilent") {
         setThumb();
     } else if (key == "bSelected") {
         setSelected(memberInfo()->bSelected());
@@ -134,6 +137,17 @@ void MonitorThumbView::setThumb() {
         m_flagIconName.clear();
         setBackground("thumbDefaultBg.png");
         setThumbImage(nullptr);
+        return;
+    }
+    // Nothing heard for a while: the last picture, faded, under the sign, and no function badge,
+    // as the function the student last reported may have ended with it.
+    m_thumbImageView->setAlpha(member->bSilent() ? kSilentAlpha : 1);
+    if (member->bSilent()) {
+        m_flagIconName = kSilentIcon;
+        m_flagIconView->setHidden(false);
+        m_flagIconView->setImage(UIImage::imageNamed(m_flagIconName));
+        setBackground("thumbDefaultBg.png");
+        setThumbImage(member->thumbImage());
         return;
     }
     m_flagIconName = functionIconName(member->nState());

@@ -1,5 +1,6 @@
 // MonitorThumbView: one student on the monitor wall: the screen picture (or the icon of the
-// function running on the student) on a framed background, the name below it, a battery icon
+// function running on the student; or, for a student not heard for a few seconds, its last
+// picture faded under a "silent" sign) on a framed background, the name below it, a battery icon
 // in the corner and, in edit mode, a check box that mirrors the selection. Main thread only.
 #pragma once
 

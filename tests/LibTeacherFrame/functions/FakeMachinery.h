@@ -4,6 +4,7 @@
 // locked so a renderer thread of a test may write to it.
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -145,7 +146,8 @@ private:
 
 class FakeFileWork : public IFileCastWork {
 public:
-    explicit FakeFileWork(Journal& j) : m_j(j) {}
+    FakeFileWork(Journal& j, std::vector<uint32_t> recipients)
+        : m_j(j), m_recipients(std::move(recipients)) {}
     void Destroy() override { m_j.Add("filecast.destroy"); }
     int OnMemberLogout(uint32_t address) override {
         m_j.Add("filecast.memberlogout " + std::to_string(address));
@@ -164,12 +166,23 @@ public:
                  uint64_t size, int count) override {
         m_j.Add("filecast.add " + name + " " + std::to_string(size) + " " + std::to_string(count));
     }
+    // Only a recipient is news to the distribution.
+    bool OnMemberBack(uint32_t address) override {
+        if (std::find(m_recipients.begin(), m_recipients.end(), address) == m_recipients.end())
+            return false;
+        m_j.Add("filecast.memberback " + std::to_string(address));
+        return true;
+    }
     void StartCast() override { m_j.Add("filecast.startcast"); }
+    void StartCastTo(std::span<const uint32_t> recipients) override {
+        m_j.Add("filecast.startcastto " + std::to_string(recipients.size()));
+    }
     void StopCast() override { m_j.Add("filecast.stopcast"); }
     bool IsRunning() override { return true; }
 
 private:
     Journal& m_j;
+    std::vector<uint32_t> m_recipients;
 };
 
 class FakeFileCast : public IFileCastFactory {
@@ -181,7 +194,7 @@ public:
         recipients.assign(launch.recipients.begin(), launch.recipients.end());
         m_j.Add(fail ? "filecast.create failed" : "filecast.create");
         if (fail) return nullptr;
-        return std::make_unique<FakeFileWork>(m_j);
+        return std::make_unique<FakeFileWork>(m_j, recipients);
     }
 
 private:

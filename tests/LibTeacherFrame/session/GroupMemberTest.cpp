@@ -67,7 +67,7 @@ TEST_F(GroupMemberTest, SilentPeerTimesOutAndLoginReAddsIt) {
     member.ProcessPacket(kPeerA, Datagram(kGroupTagAnnounce, 1, {0}), 0xFFFFF000u);  // near wrap
     Drain();
     member.ProcessTimeout(0xFFFFF000u + 59999);
-    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(Drain().at(0)->kind, kActionSilent);
     member.ProcessTimeout(0xFFFFF000u + 60000);  // wraps past zero
     auto items = Drain();
     ASSERT_EQ(items.size(), 1u);
@@ -75,6 +75,33 @@ TEST_F(GroupMemberTest, SilentPeerTimesOutAndLoginReAddsIt) {
     EXPECT_EQ(items[0]->timeMs, 0xFFFFF000u + 60000);
     member.ProcessPacket(kPeerA, Datagram(kGroupTagLogin, 1, {1}), 100);
     EXPECT_EQ(Drain().at(0)->kind, kActionLogin);
+    EXPECT_EQ(member.PeerCount(), 1u);
+}
+
+// A peer unheard for a few seconds is told silent once, long before its time-out, and heard
+// again at its next announcement; one that left is never told silent.
+TEST_F(GroupMemberTest, APeerUnheardForAFewSecondsIsToldSilentOnceUntilItIsHeardAgain) {
+    constexpr uint32_t kStart = 5000;
+    member.ProcessPacket(kPeerA, Datagram(kGroupTagAnnounce, 1, {0}), kStart);
+    member.ProcessPacket(kPeerB, Datagram(kGroupTagAnnounce, 1, {0}), kStart);
+    member.ProcessPacket(kPeerB, Datagram(kGroupTagLogout, 1), kStart);
+    Drain();
+    const auto kinds = [&] {
+        std::vector<std::pair<int32_t, uint32_t>> seen;
+        for (const auto& item : Drain()) seen.emplace_back(item->kind, item->address);
+        return seen;
+    };
+    using Seen = std::vector<std::pair<int32_t, uint32_t>>;
+    member.ProcessTimeout(kStart + CGroupMember::kSilentMs - 1);
+    EXPECT_EQ(kinds(), Seen{});
+    member.ProcessTimeout(kStart + CGroupMember::kSilentMs);
+    EXPECT_EQ(kinds(), (Seen{{kActionSilent, kPeerA}}));
+    member.ProcessTimeout(kStart + CGroupMember::kSilentMs + 2000);
+    EXPECT_EQ(kinds(), Seen{}) << "told once";
+    member.ProcessPacket(kPeerA, Datagram(kGroupTagAnnounce, 1, {0}), kStart + 20000);
+    EXPECT_EQ(kinds(), (Seen{{kActionHeard, kPeerA}, {kActionAnnounce, kPeerA}}));
+    member.ProcessPacket(kPeerA, Datagram(kGroupTagAnnounce, 1, {0}), kStart + 21000);
+    EXPECT_EQ(kinds(), (Seen{{kActionAnnounce, kPeerA}}));
     EXPECT_EQ(member.PeerCount(), 1u);
 }
 

@@ -100,28 +100,39 @@ TEST_F(MembersLeaveFunctionsTest, FunctionStopsOnlyWhenItsLastStudentOrItsDemons
     }
 }
 
-TEST_F(MembersLeaveFunctionsTest, FileDistributionDropsLeaversUntilNoRecipientIsLeft) {
+TEST_F(MembersLeaveFunctionsTest,
+       FileDistributionDropsLeaversAndTakesBackReturnersUntilNoneIsLeft) {
     StartClass("8B");
     work->ProcessFunction(fncode::kFileCast, nullptr, 0, 0);
     ASSERT_EQ(work->State().function, kFunctionFileCast);
     for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(TeacherSeesRunning(i, fncode::kFileCast));
 
-    // Anna leaves and Ben logs in again while he receives: the sender drops each and goes on.
+    // Anna leaves: the sender drops her and goes on.
     Leave(0);
     EXPECT_TRUE(journal.Has(Left(0)));
     EXPECT_TRUE(journal.Has("filecast.toast Anna 0"));
-    const size_t relogins = Count("MemberLogin");
-    groupStudents[1]->LogIn();
-    ASSERT_TRUE(waitFor([&] { return journal.Has(Left(1)); }, kPatienceSeconds));
-    EXPECT_TRUE(journal.Has("filecast.toast Ben 0"));
-    EXPECT_EQ(Count("MemberLogin"), relogins);
-    EXPECT_EQ(work->State().function, kFunctionFileCast);
-    EXPECT_EQ(Member(1).appliedState & fncode::kFileCast, 0u);
 
-    // Carla was the last recipient: the notice says the distribution ends, and it does.
+    // Ben logs in again while he receives (his program started anew): the sender takes him
+    // back, and his receiver gets the distribution's start command again.
+    constexpr uint64_t kStart = cmdword::kStart | fncode::kFileCast;
+    const size_t relogins = Count("MemberLogin");
+    const size_t starts = groupStudents[1]->Received(kStart);
+    groupStudents[1]->LogIn();
+    const std::string back = "filecast.memberback " + std::to_string(Address(1));
+    ASSERT_TRUE(waitFor([&] { return journal.Has(back); }, kPatienceSeconds));
+    ASSERT_TRUE(
+        waitFor([&] { return groupStudents[1]->Received(kStart) > starts; }, kPatienceSeconds));
+    EXPECT_FALSE(journal.Has(Left(1)));
+    EXPECT_FALSE(journal.Has("filecast.toast Ben 0"));
+    EXPECT_EQ(Count("MemberLogin"), relogins);
+    EXPECT_NE(Member(1).appliedState & fncode::kFileCast, 0u);
+
+    // Carla leaves while Ben still receives; then Ben, the last student: the distribution ends.
     Leave(2);
-    EXPECT_FALSE(journal.Has(Left(2)));
-    EXPECT_TRUE(journal.Has("filecast.toast Carla 1"));
+    EXPECT_TRUE(journal.Has(Left(2)));
+    EXPECT_TRUE(journal.Has("filecast.toast Carla 0"));
+    Leave(1);
+    EXPECT_FALSE(journal.Has(Left(1)));
     EXPECT_TRUE(journal.Has("filecast.destroy"));
     EXPECT_EQ(work->State().function, kFunctionNone);
 }

@@ -66,6 +66,10 @@ public:
     void OtherTeacherOnChannel(uint32_t a) override { Call("otherteacher", a); }
     void StopFunction(int32_t function, uint32_t a) override { Call("function.stop", a, function); }
     void FileSenderMemberLeft(uint32_t a) override { Call("filesender.left", a); }
+    bool FileSenderMemberBack(uint32_t a) override {
+        Call("filesender.back", a);
+        return false;
+    }
     void FileSenderToast(const MemberName&, int stopAll) override {
         calls.push_back("filesender.toast " + std::to_string(stopAll));
     }

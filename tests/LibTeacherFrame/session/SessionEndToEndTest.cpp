@@ -127,6 +127,53 @@ TEST_F(SessionSandboxTest, SilentStudentTimesOutAfterSixtySecondsOfSessionTime) 
     EXPECT_EQ(Count("MemberLogout"), 1u);
 }
 
+// The silence of a dead device shows after a few seconds of session time, long before the
+// minute of the member time-out, and ends as soon as the student is heard again.
+TEST_F(SessionSandboxTest, AStudentUnheardForAFewSecondsIsToldSilentUntilItIsHeardAgain) {
+    MakeHosts(2);
+    Observe({"MemberLogin", "MemberLogout", "batteryChanged"});
+    std::vector<std::pair<std::string, uint32_t>> silence;  // in arrival order
+    std::vector<fnd::ObserverToken> listening;  // goes first: nothing lands in `silence` after
+    for (const char* name : {"MemberSilent", "MemberHeard"})
+        listening.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                name, nullptr, nullptr, [&silence](NSNotification* n) {
+                    if (auto it = n->userInfo().find("MemberInfo"); it != n->userInfo().end())
+                        silence.emplace_back(n->name(),
+                                             it->second.object<MemberInfo>()->ipAddress());
+                }));
+    const auto last = [&silence](uint32_t address) {
+        std::string said = "none";
+        for (const auto& [name, who] : silence)
+            if (who == address) said = name;
+        return said;
+    };
+    StartTeacher("7S");
+    AddGroupStudent(0, "Anna").LogIn();
+    AddGroupStudent(1, "Ben").LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 2));
+    const uint32_t anna = groupStudents[0]->Address(), ben = groupStudents[1]->Address();
+    runUntilIdle();
+    EXPECT_TRUE(silence.empty());
+
+    // Ben's device dies; Anna speaks after the clock's step, Ben never does.
+    groupStudents[1]->Vanish();
+    clockOffsetMs += CGroupMember::kSilentMs + 1000;
+    groupStudents[0]->SetBattery(60);
+    ASSERT_TRUE(Await("batteryChanged", 1));
+    ASSERT_TRUE(waitFor([&] { return last(ben) == "MemberSilent"; }, kPatienceSeconds));
+    ASSERT_TRUE(waitFor([&] { return last(anna) != "MemberSilent"; }, kPatienceSeconds));
+    EXPECT_EQ(Count("MemberLogout"), 0u) << "silent, yet a member until the time-out";
+    EXPECT_TRUE(work->Members().FindMemberByIp(ben)->bLoggedIn);
+
+    // A new program on Ben's device announces itself: heard again.
+    groupStudents[1] =
+        std::make_unique<SimGroupStudent>(StudentHost(1), work->State().channel, "Ben");
+    groupStudents[1]->LogIn();
+    ASSERT_TRUE(waitFor([&] { return last(ben) == "MemberHeard"; }, kPatienceSeconds));
+    EXPECT_EQ(Count("MemberLogout"), 0u);
+}
+
 TEST_F(SessionSandboxTest, StateReportsBringStudentsBackInLineWithTheirFunctions) {
     MakeHosts(2);
     Observe({"MemberLogin"});
