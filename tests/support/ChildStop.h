@@ -1,6 +1,7 @@
 // Ending a child process in bounded time, whatever state it is in: a polite signal, SIGKILL
-// after a grace (to the child's whole process group when it leads one, so what it started goes
-// too), and a reap that waits a bounded time after the kill. Test thread only; header only.
+// after a grace, and a reap that waits a bounded time after the kill. When the child leads a
+// process group, what is left of the group is killed once the child ended, however it ended:
+// what it started goes too. Test thread only; header only.
 #pragma once
 
 #include <poll.h>
@@ -33,7 +34,8 @@ struct ChildEnd {
 constexpr int kKilledWaitMs = 10000;
 
 // Sends `signal` (none when 0) to `pid`, waits up to `graceMs` for it to end, then SIGKILLs it
-// and waits up to kKilledWaitMs. `idle(ms)` is what waiting does, at most `ms` at a time (a
+// (its group when it leads one) and waits up to kKilledWaitMs; once it is reaped, SIGKILLs
+// what is left of its group. `idle(ms)` is what waiting does, at most `ms` at a time (a
 // reader of the child's output keeps its pipe from filling); without it, waiting is a poll on
 // the process itself.
 inline ChildEnd StopChild(pid_t pid, int signal, int graceMs,
@@ -51,12 +53,15 @@ inline ChildEnd StopChild(pid_t pid, int signal, int graceMs,
             poll(pidFd >= 0 ? &exited : nullptr, pidFd >= 0 ? 1 : 0, std::min(ms, 100));
         }
     };
-    enum class Wait { kReaped, kRunning, kNotOurs };
-    const auto reapWithin = [&](int ms) {
+    enum class Wait { kEnded, kRunning, kNotOurs };
+    // Left unreaped: while it is a zombie its number, and so its group's, cannot be reused.
+    const auto endWithin = [&](int ms) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
-            const pid_t done = waitpid(pid, &end.status, WNOHANG);
-            if (done == pid) return Wait::kReaped;
+            siginfo_t info{};
+            const int done =
+                waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+            if (done == 0 && info.si_pid == pid) return Wait::kEnded;
             if (done < 0 && errno != EINTR) return Wait::kNotOurs;
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -65,13 +70,20 @@ inline ChildEnd StopChild(pid_t pid, int signal, int graceMs,
         }
     };
     if (signal != 0) kill(pid, signal);
-    Wait state = reapWithin(graceMs);
+    Wait state = endWithin(graceMs);
     if (state == Wait::kRunning) {
         end.killed = true;
         kill(leadsGroup ? -pid : pid, SIGKILL);
-        state = reapWithin(kKilledWaitMs);
+        state = endWithin(kKilledWaitMs);
     }
-    end.reaped = state == Wait::kReaped;
+    if (state == Wait::kEnded) {
+        // A child that ended on its own can leave children behind, holding the test's pipes.
+        if (leadsGroup) kill(-pid, SIGKILL);
+        pid_t reaped;
+        while ((reaped = waitpid(pid, &end.status, 0)) < 0 && errno == EINTR) {
+        }
+        end.reaped = reaped == pid;
+    }
     if (pidFd >= 0) close(pidFd);
     return end;
 }

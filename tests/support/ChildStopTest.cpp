@@ -1,6 +1,6 @@
 // The escalating stop of a test's child: a child that ends on the polite signal is reaped with
-// its status; one that ignores it is killed after its grace, and so is what it started in its
-// process group, so nothing keeps the test's pipe open or runs on.
+// its status; one that ignores it is killed after its grace; either way what it started in its
+// process group goes too, so nothing keeps the test's pipe open or runs on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -55,6 +55,8 @@ struct StopCase {
 TEST(ChildStop, EndsTheChildAndWhatItStartedWithinItsBounds) {
     const StopCase cases[] = {
         {"ends on the signal", "echo ready; exec sleep 600", kPatienceMs, false, 128 + SIGTERM},
+        {"ends on it, its child does not", "trap 'exit 0' TERM; sleep 600 & echo ready; wait",
+         kPatienceMs, false, 0},
         {"ignores the signal", "trap '' TERM; echo ready; exec sleep 600", 200, true,
          128 + SIGKILL},
         {"its child ignores it too", "trap '' TERM; sleep 600 & echo ready; wait", 200, true,
