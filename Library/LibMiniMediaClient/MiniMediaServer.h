@@ -15,8 +15,9 @@
 // cancel (CAOP) removes it. A delete removes only a file that its own connection stored.
 //
 // Threads: Startup, Shutdown and Release on the owner's thread; PutChannelPacket and
-// GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnDisconnect and progress
-// callbacks on the server's thread (OnDisconnect also on the owner's thread inside Shutdown).
+// GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnConnectionEnded and progress
+// callbacks on the server's thread (OnConnectionEnded also on the owner's thread inside
+// Shutdown).
 // TerminateTask belongs on the server's thread (from OnRequest); from elsewhere it is handed
 // over to that thread.
 #pragma once
@@ -89,6 +90,9 @@ public:
     virtual ~IMiniMediaServerCallback() = default;
     virtual int OnRequest(MM_REQUEST request, void* record) = 0;  // result ignored
     virtual void OnDisconnect(const char* name) = 0;
+    // A named connection ended, with its task as MM_NAME_RECORD gave it: an owner that keeps
+    // connections by name tells the one ending from one that has taken its name since.
+    virtual void OnConnectionEnded(const char* name, long /*task*/) { OnDisconnect(name); }
 };
 
 struct MiniMediaServerOptions {

@@ -185,8 +185,8 @@ void CMiniMediaServer::OnRequest(MM_REQUEST request, void* record) {
     if (m_callback != nullptr) m_callback->OnRequest(request, record);
 }
 
-void CMiniMediaServer::OnDisconnect(const char* name) {
-    if (m_callback != nullptr) m_callback->OnDisconnect(name);
+void CMiniMediaServer::OnDisconnect(const char* name, long task) {
+    if (m_callback != nullptr) m_callback->OnConnectionEnded(name, task);
 }
 
 void CMiniMediaServer::ProcessClientConnect(int fd) {

@@ -96,7 +96,7 @@ public:
     const MiniMediaServerOptions& Options() const { return m_options; }
 
     void OnRequest(MM_REQUEST request, void* record);
-    void OnDisconnect(const char* name);
+    void OnDisconnect(const char* name, long task);
     void ProcessStreamDetached(CMiniMediaServerStream* stream);
     // The partial files that running uploads hold: a second upload neither takes nor removes
     // one of them.

@@ -15,7 +15,7 @@ CUMSPBrowserHandler::CUMSPBrowserHandler(CMiniMediaServer& server, CMiniMediaSer
 
 CUMSPBrowserHandler::~CUMSPBrowserHandler() {
     OnShutdown();
-    if (m_name) m_server.OnDisconnect(m_name->c_str());
+    if (m_name) m_server.OnDisconnect(m_name->c_str(), m_stream.TaskId());
     m_handlers.clear();
     m_inFlight.clear();
 }

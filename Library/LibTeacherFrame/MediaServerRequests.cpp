@@ -204,6 +204,13 @@ void MediaServerRequests::OnDisconnect(const char* name) {
     m_uploads.erase(name);
 }
 
+void MediaServerRequests::OnConnectionEnded(const char* name, long task) {
+    if (name == nullptr) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto entry = m_uploads.find(name);
+    if (entry != m_uploads.end() && entry->second == task) m_uploads.erase(entry);
+}
+
 void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* context) {
     if (context == nullptr) return;
     const auto* member = static_cast<const MemberEntry*>(context);

@@ -6,7 +6,7 @@
 // member's application and web policy files, keeps the running-upload list (connection name ->
 // task) and turns upload progress and interruptions into file-collection events; removes the
 // partial files an interrupted upload left once its submission ends without a resume.
-// Owned by the teacher core. OnRequest, OnDisconnect and the progress callbacks run on the
+// Owned by the teacher core. OnRequest, OnConnectionEnded and the progress callbacks run on the
 // media server's thread; the submission answers on the network thread; the member directory
 // is set, the collection's end heard and the upload list read on the main thread; all are
 // guarded by m_lock.
@@ -50,6 +50,9 @@ public:
 
     int OnRequest(MM_REQUEST request, void* record) override;
     void OnDisconnect(const char* name) override;
+    // Removes the name only while it still belongs to that connection: neither the end of a
+    // connection it was taken from nor of one that was never entered drops the member's.
+    void OnConnectionEnded(const char* name, long task) override;
     void OnDataTransmited(uint64_t done, uint64_t total, void* context) override;
     void OnFileStored(const std::string& path, void* context) override;
     void OnUploadInterrupted(const std::string& partialPath, void* context) override;

@@ -145,7 +145,11 @@ TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
     EXPECT_EQ(requests.GetSubmittingListSize(), 1u);
     const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     EXPECT_TRUE(requests.IsMemberSubmitting(mac));
-    requests.OnDisconnect("001A2B3C4D5E");
+    // The ends of the connection posing as Anna and of the one taken over leave hers.
+    requests.OnConnectionEnded("001A2B3C4D5E", 13);
+    requests.OnConnectionEnded("001A2B3C4D5E", 11);
+    EXPECT_TRUE(requests.IsMemberSubmitting(mac));
+    requests.OnConnectionEnded("001A2B3C4D5E", 14);
     EXPECT_FALSE(requests.IsMemberSubmitting(mac));
     EXPECT_EQ(collect.calls,
               (std::vector<std::string>{"submitting 001A2B3C4D5E", "submitting 001A2B3C4D5E"}));
