@@ -86,6 +86,16 @@ public:
         m_pid = -1;
         return m_status;
     }
+    // Sends `signal` to the program alone, leaving its end to endsWithin or stop.
+    void signal(int signal) {
+        if (m_pid > 0) kill(m_pid, signal);
+    }
+    // Reads until every writer of its output closed it, at most `ms`: the program and what it
+    // started ended.
+    bool endsWithin(int ms) {
+        m_output.drainFor(ms);
+        return m_output.ended();
+    }
     // Once stopped: it returned from main (or called exit) rather than being ended by a signal.
     bool exited() const { return m_exited; }
     const std::string& log() const { return m_output.log(); }

@@ -6,8 +6,10 @@
 //                  [--class NAME] [--accept-requests] [--journal] [--screen S] [--idiom I]
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -83,16 +85,24 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The stop signal received, 0 while none came.
-volatile sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int signal) { g_stopSignal = signal; }
+// The stop signal received, 0 while none came. Another while the stop runs ends the demo at
+// once (its console then gets its death signal), save a repeated hang-up: a closed terminal
+// sends it more than once.
+// Atomic: two threads may take two signals at the same moment, and only one may be the first.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use a lock-free one");
+void OnStopSignal(int signal) {
+    int first = 0;
+    if (!g_stopSignal.compare_exchange_strong(first, signal) &&
+        !(signal == SIGHUP && first == SIGHUP))
+        _exit(128 + signal);
+}
 
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // An interrupted demo exits as a shell reports a command ended by that signal, whatever its
