@@ -163,11 +163,15 @@ int main(int argc, char** argv) {
         report = std::make_unique<SessionReport>(*classroom);
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
-                if (classroom->started())
+                if (classroom->started()) {
                     std::printf("  session started on channel %u\n", classroom->channel());
-                else
-                    std::fprintf(stderr, "classroom-teacher: the session could not start\n");
-                std::fflush(stdout);
+                    std::fflush(stdout);
+                    return;
+                }
+                std::fprintf(stderr, "classroom-teacher: the session could not start: %s\n",
+                             classroom->startFailure().c_str());
+                g_failure = 1;
+                Leave();
             });
         StopSignals::whenReceived(Leave);  // at once, not at the next tick
         Tick(options.seconds > 0, options.seconds);
