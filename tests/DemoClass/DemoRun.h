@@ -22,8 +22,9 @@ namespace demo_test {
 
 class DemoRun {
 public:
-    // A bound on a stop, generous for sanitized programs on a machine ten times over-committed.
-    static constexpr int kStopMs = 120000;
+    // A bound on a stop: sanitized, on a loaded machine, each stop measured took under 3 s; a
+    // stuck console is killed by the demo after half of it.
+    static constexpr int kStopMs = 20000;
     // `environment`: VAR=value entries that replace the process's own of those names.
     DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
         int fds[2];

@@ -282,8 +282,9 @@ int main(int argc, char** argv) {
     bool studentsStarted = false;
     uint64_t steps = 0;
     bool stopping = false;
-    // A console that has not ended this long after its SIGTERM is killed: the demo always ends.
-    constexpr auto kConsoleStopBound = std::chrono::seconds(30);
+    // A console that has not ended this long after its SIGTERM is killed: the demo always ends,
+    // within 20 s of its own stop signal.
+    constexpr auto kConsoleStopBound = std::chrono::seconds(10);
     auto killAt = Clock::time_point::max();
     for (bool ended = false; !ended;) {
         const auto wait =
