@@ -16,6 +16,7 @@
 #include "App/ConsoleOptions.h"
 #include "App/PrivateRuntimeFolder.h"
 #include "App/SessionReport.h"
+#include "App/StopSignals.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/AccountName.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-// The stop signal received, 0 while none came.
-volatile std::sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int signal) { g_stopSignal = signal; }
-
-void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESTART;  // the threads' blocking calls go on as before the signal
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
 // Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
 int g_failure = 0;
 
@@ -57,14 +45,20 @@ const char* NameProblemText(AccountNameProblem problem) {
 }
 
 // An interrupted run exits as a shell reports a command ended by that signal.
-int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
+int ExitStatus(int status) {
+    const int signal = StopSignals::received();
+    return signal != 0 ? 128 + signal : status;
+}
 
-// Main queue, every second for the whole run: leaves Qt's loops once a stop signal came or the
-// run failed, quits once a timed run is out of time. It always comes again: its first turns
-// run before Qt's loop, where leaving does nothing.
+// Leaves Qt's loops, a modal one too.
+void Leave() { QCoreApplication::exit(ExitStatus(g_failure)); }
+
+// Main queue, every second for the whole run: leaves Qt's loops once the run failed (or a stop
+// signal came, should its wake-up have been lost), quits once a timed run is out of time. It
+// always comes again: its first turns run before Qt's loop, where leaving does nothing.
 void Tick(bool timed, double secondsLeft) {
-    if (g_stopSignal != 0 || g_failure != 0)
-        QCoreApplication::exit(ExitStatus(g_failure));  // every loop, a modal one too
+    if (StopSignals::received() != 0 || g_failure != 0)
+        Leave();
     else if (timed && secondsLeft <= 0)
         QCoreApplication::quit();
     DispatchQueue::main().asyncAfter(1.0, [timed, secondsLeft] { Tick(timed, secondsLeft - 1); });
@@ -80,7 +74,7 @@ void FindBundle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CatchStopSignals();             // first: a stop at any moment ends the run cleanly
+    StopSignals::catchThem();       // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
 
     const PrivateRuntimeFolder runtimeFolder;  // before any thread reads the environment
@@ -122,7 +116,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  classroom interface: %s\n", iface->name.c_str());
     std::fflush(stdout);
-    if (g_stopSignal != 0) {
+    if (StopSignals::received() != 0) {
         ConsoleLog::close();
         return ExitStatus(0);
     }
@@ -189,12 +183,17 @@ int main(int argc, char** argv) {
         report = std::make_unique<SessionReport>(*classroom);
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
-                if (classroom->started())
+                if (classroom->started()) {
                     std::printf("  session started on channel %u\n", classroom->channel());
-                else
-                    std::fprintf(stderr, "classroom-teacher: the session could not start\n");
-                std::fflush(stdout);
+                    std::fflush(stdout);
+                    return;
+                }
+                std::fprintf(stderr, "classroom-teacher: the session could not start: %s\n",
+                             classroom->startFailure().c_str());
+                g_failure = 1;
+                Leave();
             });
+        StopSignals::whenReceived(Leave);  // at once, not at the next tick
         Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });

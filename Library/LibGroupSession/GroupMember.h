@@ -95,6 +95,8 @@ public:
     CGroupMember(const CGroupMember&) = delete;
     CGroupMember& operator=(const CGroupMember&) = delete;
 
+    // False when the transport cannot open, errno then saying why (EADDRINUSE: the port is
+    // held by a socket that does not share it).
     virtual bool JoinSession(const char* localAddress, const char* groupAddress, uint32_t port);
     virtual bool LeaveSession();
     bool Present();

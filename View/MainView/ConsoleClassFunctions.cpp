@@ -1,5 +1,6 @@
 #include "View/MainView/ConsoleClassFunctions.h"
 
+#include "Library/LibFrameServices/SessionServices.h"
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibScreenVideo/ScreenCapture.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
@@ -32,6 +33,11 @@ bool ClassroomClassFunctions::isFileCollectRunning() {
 
 void ClassroomClassFunctions::setMembersBroadcast(const Members& members, bool on) {
     if (Classroom* c = m_classroom()) c->setMembersBroadcast(members, on);
+}
+
+int ClassroomClassFunctions::runningFunction() {
+    Classroom* c = m_classroom();
+    return c ? c->function() : SessionState::kFunctionNone;
 }
 
 void ClassroomClassFunctions::setMembersMonitor(const Members& members, bool on) {

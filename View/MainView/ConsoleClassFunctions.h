@@ -25,6 +25,8 @@ public:
     virtual bool isFileCollectRunning() = 0;
 
     virtual void setMembersBroadcast(const Members& members, bool on) = 0;
+    // The core's number of the running class function (its "none" when none runs).
+    virtual int runningFunction() = 0;
     virtual void setMembersMonitor(const Members& members, bool on) = 0;
     virtual void setMembersDemoFromMember(const Members& members, bool on,
                                           MemberInfo* demonstrator) = 0;
@@ -55,6 +57,7 @@ public:
     void setBMonitorMultiple(bool on) override;
     bool isFileCollectRunning() override;
     void setMembersBroadcast(const Members& members, bool on) override;
+    int runningFunction() override;
     void setMembersMonitor(const Members& members, bool on) override;
     void setMembersDemoFromMember(const Members& members, bool on,
                                   MemberInfo* demonstrator) override;

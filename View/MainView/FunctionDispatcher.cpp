@@ -138,6 +138,12 @@ bool FunctionDispatcher::start(int64_t type) {
             const Members list = targets(type);
             if (list.empty()) return false;
             m_functions.setMembersBroadcast(list, true);
+            // A start that failed (its port held, no capture) has withdrawn already.
+            if (m_functions.runningFunction() != kCoreBroadcast) {
+                m_host.showCornerToast(oc::localizedFormat(
+                    "toast_function_not_started", oc::localizedText(functionNameKey(type))));
+                return false;
+            }
             if (m_checkMirroring) watchScreenReports();
             return true;
         }

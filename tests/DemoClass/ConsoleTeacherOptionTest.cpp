@@ -48,6 +48,7 @@ TEST_F(ConsoleTeacherOptionTest, AnAccountsFolderWithoutItsRecordIsLoggedInTo) {
 
 TEST_F(ConsoleTeacherOptionTest, ANameTakenByOtherFilesEndsTheConsoleWithAFailure) {
     DemoRun run(args("Lessons"), m_environment);
+    ASSERT_TRUE(run.waitForStart("is not an account's folder", 1)) << run.log();
     // Ends by itself: no signal, only the bound.
     EXPECT_EQ(run.stop(DemoRun::kStopMs, 0), 1) << run.log();
     EXPECT_EQ(run.count("\"Lessons\" in the documents folder is not an account's folder"), 1u)

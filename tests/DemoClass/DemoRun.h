@@ -22,8 +22,9 @@ namespace demo_test {
 
 class DemoRun {
 public:
-    // A bound on a stop, generous for sanitized programs on a machine ten times over-committed.
-    static constexpr int kStopMs = 120000;
+    // A bound on a stop: sanitized, on a loaded machine, each stop measured took under 3 s; a
+    // stuck console is killed by the demo after half of it.
+    static constexpr int kStopMs = 20000;
     // `environment`: VAR=value entries that replace the process's own of those names.
     DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
         int fds[2], input[2];
@@ -93,6 +94,16 @@ public:
         m_exited = end.reaped && !end.killed && WIFEXITED(end.status);
         m_pid = -1;
         return m_status;
+    }
+    // Sends `signal` to the program alone, leaving its end to endsWithin or stop.
+    void signal(int signal) {
+        if (m_pid > 0) kill(m_pid, signal);
+    }
+    // Reads until every writer of its output closed it, at most `ms`: the program and what it
+    // started ended.
+    bool endsWithin(int ms) {
+        m_output.drainFor(ms);
+        return m_output.ended();
     }
     // Once stopped: it returned from main (or called exit) rather than being ended by a signal.
     bool exited() const { return m_exited; }

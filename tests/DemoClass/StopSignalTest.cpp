@@ -1,8 +1,10 @@
-// A stop signal ends the console and the demo class at any moment of their start-up and run:
-// sent at once, once the demo's set-up is done, once the console found its interface (still
-// before its event loop), once its session started, each program exits within the bound with
-// 128 + the signal, quietly, and the demo leaves nothing in the temp folder. Waits are bounded by
-// poll() on the program's output.
+// A stop signal (SIGINT, SIGTERM, or SIGHUP from a closed terminal) ends the console and the
+// demo class at any moment of their start-up and run: sent at once, once the demo's set-up is
+// done, once the console found its interface (still before its event loop), once its session
+// started, each program exits within the bound with 128 + the signal, quietly, a started
+// session stopped, and the demo leaves nothing in the temp folder. A second signal during the
+// stop ends the program at once, and a demo that is killed takes its console with it. Waits
+// are bounded by poll() on the program's output.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -35,10 +37,12 @@ const StopMoment kMoments[] = {
     {"ConsoleBeforeItsLoop", false, "  classroom interface:", SIGINT},
     {"ConsoleBeforeItsLoopTerminated", false, "  classroom interface:", SIGTERM},
     {"ConsoleInItsSession", false, "  session started on channel", SIGTERM},
+    {"ConsoleInItsSessionHungUp", false, "  session started on channel", SIGHUP},
     {"DemoAtOnce", true, "", SIGINT},
     {"DemoAfterItsSetUp", true, "  demo class: 3 cloud boxes", SIGTERM},
     {"DemoBeforeItsConsolesLoop", true, "  classroom interface:", SIGINT},
     {"DemoInItsSession", true, "  session started on channel", SIGTERM},
+    {"DemoInItsSessionHungUp", true, "  session started on channel", SIGHUP},
 };
 
 class StopSignalTest : public ::testing::TestWithParam<StopMoment> {
@@ -77,6 +81,8 @@ TEST_P(StopSignalTest, EndsTheRunWithTheSignalsStatus) {
     // leaving no view for exit() to destroy after the application.
     if (*moment.after) EXPECT_TRUE(run.exited()) << run.log();
     EXPECT_EQ(run.count("no QGuiApplication instance"), 0u) << run.log();
+    if (std::string(moment.after) == "  session started on channel")
+        EXPECT_EQ(run.count("session stopped\n"), 1u) << run.log();
     if (moment.demo) {
         EXPECT_TRUE(std::filesystem::is_empty(m_temp)) << "the demo left files in " << m_temp;
     }
@@ -101,7 +107,48 @@ TEST(DemoStopSignal, EndsTheDemoWhoseConsoleDoesNotStop) {
     std::filesystem::remove_all(temp);
 }
 
+// A second stop signal while the first stop runs ends the program at once, its stop unfinished,
+// with 128 + that signal; the demo's console goes with the demo.
+class SecondStopSignalTest : public StopSignalTest {};
+
+TEST_P(SecondStopSignalTest, EndsTheRunAtOnce) {
+    DemoRun run(args(), environment());
+    ASSERT_TRUE(run.waitForStart(GetParam().after, 1)) << run.log();
+
+    // Sent together, either may be taken first: the run ends with the other's status.
+    run.signal(SIGINT);
+    const int status = run.stop(DemoRun::kStopMs, SIGTERM);
+    EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status << "\n" << run.log();
+    EXPECT_EQ(run.count("session stopped"), 0u) << run.log();
+    EXPECT_TRUE(run.endsWithin(DemoRun::kStopMs)) << "the console outlived the demo\n" << run.log();
+}
+
+// A demo killed outright still ends its console, which is in a process group of its own.
+TEST(DemoStopSignal, EndsTheConsoleOfAKilledDemo) {
+    ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns";
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("stop-signal-killed-" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    DemoRun run({CLASSROOM_DEMO_PATH, "--students", "1", "--boxes", "0"},
+                {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null", "TMPDIR=" + temp.string(),
+                 std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    ASSERT_TRUE(run.waitForStart("  session started on channel", 1)) << run.log();
+
+    run.signal(SIGKILL);
+    EXPECT_TRUE(run.endsWithin(DemoRun::kStopMs)) << "the console outlived the demo\n" << run.log();
+    EXPECT_EQ(run.stop(), 128 + SIGKILL) << run.log();
+    std::filesystem::remove_all(temp);
+}
+
+// Its signals are sent by the case itself.
+const StopMoment kInSession[] = {
+    {"Console", false, "  session started on channel", 0},
+    {"Demo", true, "  session started on channel", 0},
+};
+
 INSTANTIATE_TEST_SUITE_P(Moments, StopSignalTest, ::testing::ValuesIn(kMoments),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(InSession, SecondStopSignalTest, ::testing::ValuesIn(kInSession),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibFrameServices/SessionServices.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/MainView/FunctionDispatcher.h"
@@ -41,7 +42,13 @@ public:
         m_j.push_back(std::string("multiple ") + (on ? "on" : "off"));
     }
     bool isFileCollectRunning() override { return collecting; }
-    void setMembersBroadcast(const Members& m, bool on) override { call("broadcast", m, on); }
+    bool broadcastStarts = true;  // false: its start fails and withdraws, as on a held port
+    int function = SessionState::kFunctionNone;
+    void setMembersBroadcast(const Members& m, bool on) override {
+        call("broadcast", m, on);
+        function = on && broadcastStarts ? kFunctionBroadcast : SessionState::kFunctionNone;
+    }
+    int runningFunction() override { return function; }
     void setMembersMonitor(const Members& m, bool on) override { call("monitor", m, on); }
     void setMembersDemoFromMember(const Members& m, bool on, MemberInfo* from) override {
         call("demo", m, on);
@@ -422,6 +429,17 @@ TEST_F(FunctionDispatcherTest, OldSystemsGetNoMirroringHint) {
     FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/false);
     EXPECT_TRUE(dispatcher.shouldMenuSelectedWithType(true, 0));
     EXPECT_EQ(journal, (std::vector<std::string>{"multiple off", "broadcast on [A,B,C]"}));
+}
+
+TEST_F(FunctionDispatcherTest, ABroadcastThatCannotStartSaysSoAndKeepsItsEntryOff) {
+    functions.broadcastStarts = false;
+    FunctionDispatcher dispatcher(functions, console, /*checkMirroring=*/true);
+    EXPECT_FALSE(dispatcher.shouldMenuSelectedWithType(true, 0));
+    const std::string notice = oc::localizedFormat(
+        "toast_function_not_started", oc::localizedText("frm_option_screen_broadcast"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"multiple off", "broadcast on [A,B,C]",
+                                                 "toast " + notice}));
+    EXPECT_EQ(notice.find("%@"), std::string::npos) << notice;
 }
 
 TEST_F(FunctionDispatcherTest, TheGuardAsksBeforeLeavingStudentsWhoSubmit) {

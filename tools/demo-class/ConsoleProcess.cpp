@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,16 @@ bool ConsoleProcess::Start(const std::string& program, const std::vector<std::st
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    const pid_t demo = getpid();
     m_pid = fork();
     if (m_pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        if (setns(host.nsFd, CLONE_NEWNET) != 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0) _exit(126);
+        // Only async-signal-safe calls between fork and exec. The console stops with the demo,
+        // however the demo ends, also when it ended before the death signal was asked for. In a
+        // process group of its own, a terminal's Ctrl-C reaches the demo only, which passes on
+        // one stop: a second would end the console at once.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != demo || setpgid(0, 0) != 0 ||
+            setns(host.nsFd, CLONE_NEWNET) != 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0)
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

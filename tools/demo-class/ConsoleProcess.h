@@ -1,5 +1,6 @@
 // ConsoleProcess: the console executable started in a sandbox host's network namespace, its
-// standard output read line by line. Main thread only.
+// standard output read line by line; it gets SIGTERM when the demo ends without stopping it.
+// Main thread only.
 #pragma once
 
 #include <sys/types.h>

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -85,16 +86,24 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The stop signal received, 0 while none came.
-volatile sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int signal) { g_stopSignal = signal; }
+// The stop signal received, 0 while none came. Another while the stop runs ends the demo at
+// once (its console then gets its death signal), save a repeated hang-up: a closed terminal
+// sends it more than once.
+// Atomic: two threads may take two signals at the same moment, and only one may be the first.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use a lock-free one");
+void OnStopSignal(int signal) {
+    int first = 0;
+    if (!g_stopSignal.compare_exchange_strong(first, signal) &&
+        !(signal == SIGHUP && first == SIGHUP))
+        _exit(128 + signal);
+}
 
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // An interrupted demo exits as a shell reports a command ended by that signal, whatever its
@@ -301,8 +310,9 @@ static int RunDemo(int argc, char** argv) {
     bool studentsStarted = false;
     uint64_t steps = 0;
     bool stopping = false;
-    // A console that has not ended this long after its SIGTERM is killed: the demo always ends.
-    constexpr auto kConsoleStopBound = std::chrono::seconds(30);
+    // A console that has not ended this long after its SIGTERM is killed: the demo always ends,
+    // within 20 s of its own stop signal.
+    constexpr auto kConsoleStopBound = std::chrono::seconds(10);
     auto killAt = Clock::time_point::max();
     for (bool ended = false; !ended;) {
         const auto wait =
