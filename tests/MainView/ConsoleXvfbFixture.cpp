@@ -74,6 +74,17 @@ int Child::stop() {
     return m_status;
 }
 
+int Child::kill() {
+    if (m_pid <= 0) return m_status;
+    ::kill(-m_pid, SIGKILL);
+    const test_support::ChildEnd end = test_support::StopChild(
+        m_pid, 0, test_support::kKilledWaitMs, [this](int ms) { output.readFor(ms); });
+    output.drainFor(test_support::kKilledWaitMs);
+    m_status = end.status;
+    m_pid = -1;
+    return m_status;
+}
+
 QImage BundleImage(const std::string& name) {
     return QImage(QString::fromStdString(std::string(CLASSROOM_BUNDLE_DIR) + "/" + name));
 }

@@ -69,6 +69,8 @@ public:
 
     bool running() const { return m_pid > 0; }
     int stop();
+    // Ends it and its group at once with SIGKILL, as a crash would, and reaps it.
+    int kill();
 
     ChildOutput output;
 

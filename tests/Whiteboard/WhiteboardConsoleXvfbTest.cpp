@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,26 @@ protected:
                     kPatienceMs)
                 .isNull())
             << "the stroke never reached the drag's end";
+    }
+
+    // The whiteboard opened from the menu at the laptop's size; the canvas's area, below the
+    // list's top and above the board's tool bar.
+    std::optional<QRect> OpenBoard() {
+        const auto at = entry({"whiteboard-console-xvfb", "whiteboard", true});
+        if (!at || !driver().click(*at)) return std::nullopt;
+        if (!driver().resizeTopWindow({kLaptopWidth, kLaptopHeight})) return std::nullopt;
+        const auto saveAs = waitForItem(BundleImage("wb_save.png"), kList);
+        if (!saveAs) return std::nullopt;
+        return QRect(kList.left() + 20, kList.top() + 20, kList.width() - 40,
+                     saveAs->y() - 60 - kList.top());
+    }
+
+    // The gallery's page files under the documents folder.
+    size_t PageFiles() const {
+        size_t n = 0;
+        for (const auto& file : fs::recursive_directory_iterator(m_data))
+            n += file.path().extension() == ".wbf" ? 1 : 0;
+        return n;
     }
 
     // Presses the dialog's Save, grabs the dialog before and the console after, and closes
@@ -181,6 +202,32 @@ TEST_F(WhiteboardConsoleXvfb, SaveAsAndTheGallerysExportWriteThePagesAsPictures)
     }
     EXPECT_NE(all[1].filename().string().find("_1.png"), std::string::npos) << all[1];
     EXPECT_NE(all[2].filename().string().find("_2.png"), std::string::npos) << all[2];
+    demo->stop();
+}
+
+// A page drawn a few seconds before the console is killed is in the gallery when it starts
+// again.
+TEST_F(WhiteboardConsoleXvfb, APageDrawnBeforeACrashIsInTheGalleryAfterTheRestart) {
+    std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+    auto canvas = OpenBoard();
+    ASSERT_TRUE(canvas) << "the board never showed";
+    ASSERT_NO_FATAL_FAILURE(DrawStroke(*canvas, canvas->height() / 3));
+    // Kept within seconds of the stroke, without a close or a new page.
+    for (int waited = 0; PageFiles() == 0 && waited < kPatienceMs; waited += 100)
+        demo->output.readFor(100);
+    ASSERT_EQ(PageFiles(), 1u) << "the page never reached the gallery\n" << demo->output.log();
+    demo->kill();
+
+    demo = startDemo();
+    ASSERT_TRUE(demo);
+    canvas = OpenBoard();
+    ASSERT_TRUE(canvas) << "the board never showed after the restart";
+    ASSERT_TRUE(driver().clickOn(BundleImage("wb_btn_gallery.png"), kList));
+    const auto page = waitForItem(BundleImage("btn_multiselect_checkbox_off.png"), kList);
+    if (!page) KeepGrab(driver().grab(), "whiteboard-console-xvfb-gallery-after-crash");
+    EXPECT_TRUE(page) << "no page in the gallery after the restart";
+    EXPECT_EQ(PageFiles(), 1u);
     demo->stop();
 }
 
