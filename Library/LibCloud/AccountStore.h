@@ -1,5 +1,7 @@
 // AccountStore: the remembered logins of the cloud boxes, kept in "account.txt" of a folder
-// with their key in "account.key" beside it (both mode 0600). Loaded once at construction;
+// (the documents folder) with their key in "account.key" of another, the console's private
+// data folder, out of reach of anything that lists or copies the first (both files mode 0600).
+// A key older versions kept beside the logins is moved there once. Loaded once at construction;
 // a file in the older scrambled format is read once and rewritten sealed. Every write goes
 // to a temporary file that is synced and renamed over the old one, so a crash or a full disk
 // leaves the previous file whole.
@@ -18,7 +20,7 @@
 
 class AccountStore {
 public:
-    explicit AccountStore(const std::string& folder);
+    AccountStore(const std::string& folder, const std::string& keyFolder);
 
     // The account that made hwid's last successful login, if one is remembered.
     bool FindLastLogin(const std::string& hwid, cloud::Account& out) const;
@@ -41,6 +43,7 @@ public:
     size_t WriteFailures() const { return m_writeFailures.load(); }
 
 private:
+    void MoveOldKey(const std::string& oldPath);
     bool LoadKey();
     bool MakeKey();
 
