@@ -29,6 +29,7 @@
 #include "View/Classroom/Classroom.h"
 #include "View/Cloud/CloudAppManager.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/SMBFileMgrCenter.h"
 #include "View/LoginView/LoginStoryboard.h"
 #include "View/Options/OptionsStoryboard.h"
 
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     });
     AppManager::setShareInstance(nullptr);
     cloud = nullptr;
+    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     Classroom::shareInstance()->stop();
     report.reset();
     std::printf("session stopped\n");

@@ -19,7 +19,7 @@ bool APDiscover::joinCloudMulticast() {
     if (m_folder.empty()) {
         cast->StartCloudProcess();
     } else {
-        cast->StartCloudProcess(m_folder);
+        cast->StartCloudProcess(m_folder, m_keyFolder);
     }
     return cast->JoinMulticastGroup(cloud::kAnnounceGroup, cloud::kAnnouncePort);
 }

@@ -55,11 +55,16 @@ public:
         m_delegate = delegate;
     }
 
-    // Tests choose where the account store lives; the product uses the Documents folder.
-    void setDocumentsFolderForTesting(std::string folder) { m_folder = std::move(folder); }
+    // Tests choose where the account store and its key live; the product uses the Documents
+    // folder and the private data folder.
+    void setStoreFoldersForTesting(std::string folder, std::string keyFolder) {
+        m_folder = std::move(folder);
+        m_keyFolder = std::move(keyFolder);
+    }
 
 private:
     std::unique_ptr<CloudMulticast> cast;
     fnd::WeakProtocol<CloudMulticastDelegate> m_delegate;
     std::string m_folder;
+    std::string m_keyFolder;
 };

@@ -76,8 +76,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
     return true;
 }
 
-AccountStore::AccountStore(const std::string& folder)
-    : m_filePath(folder + "/account.txt"), m_keyPath(folder + "/account.key") {
+AccountStore::AccountStore(const std::string& folder, const std::string& keyFolder)
+    : m_filePath(folder + "/account.txt"), m_keyPath(keyFolder + "/account.key") {
+    MoveOldKey(folder + "/account.key");
     LoadKey();
     LoadAccounts();
 }
@@ -102,6 +103,27 @@ void AccountStore::LoadAccounts() {
     } else if (read.legacy) {
         Save(m_accounts);  // scrambled passwords are readable: seal them now
     }
+}
+
+// The key that sealed this folder's logins becomes the private one; a private key already
+// there is kept, and an old one that differs from it stays where it is (never offered, and
+// still the only key to the logins it sealed).
+void AccountStore::MoveOldKey(const std::string& oldPath) {
+    if (oldPath == m_keyPath) return;
+    const std::optional<std::string> old = ReadSmallFile(oldPath, accountfile::kKeyBytes);
+    if (!old || old->size() != accountfile::kKeyBytes) return;
+    const std::optional<std::string> kept = ReadSmallFile(m_keyPath, accountfile::kKeyBytes);
+    if (kept && *kept != *old) {
+        ORV_LOG(1, kLogModule, "AccountStore: a different key is kept; %s left in place",
+                oldPath.c_str());
+        return;
+    }
+    if (!kept && !WriteFileAtomically(m_keyPath, *old, kPrivateMode)) {
+        ORV_LOG(1, kLogModule, "AccountStore: key not moved from %s", oldPath.c_str());
+        return;
+    }
+    unlink(oldPath.c_str());
+    SyncFolderOf(oldPath);
 }
 
 bool AccountStore::LoadKey() {

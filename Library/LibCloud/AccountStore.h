@@ -1,5 +1,7 @@
 // AccountStore: the remembered logins of the cloud boxes, kept in "account.txt" of a folder
-// with their key in "account.key" beside it (both mode 0600). Loaded once at construction;
+// (the documents folder) with their key in "account.key" of another, the console's private
+// data folder, out of reach of anything that lists or copies the first (both files mode 0600).
+// A key older versions kept beside the logins is moved there once. Loaded once at construction;
 // a file in the older scrambled format is read once and rewritten sealed. A file that cannot
 // be read whole (a line that does not open, no readable line) is kept aside through
 // fnd::DamagedFiles and what was read is written back; one that cannot be moved aside is
@@ -21,7 +23,7 @@
 
 class AccountStore {
 public:
-    explicit AccountStore(const std::string& folder);
+    AccountStore(const std::string& folder, const std::string& keyFolder);
 
     // The account that made hwid's last successful login, if one is remembered.
     bool FindLastLogin(const std::string& hwid, cloud::Account& out) const;
@@ -46,6 +48,7 @@ public:
 
 private:
     void LoadAccounts();
+    void MoveOldKey(const std::string& oldPath);
     bool LoadKey();
     bool MakeKey();
 

@@ -90,11 +90,13 @@ void CloudMulticast::ProcessPacket(const uint8_t* datagram, unsigned int length)
 void CloudMulticast::StartCloudProcess() {
     const std::vector<std::string> folders =
         NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
-    StartCloudProcess(folders.empty() ? std::string(".") : folders.front());
+    StartCloudProcess(folders.empty() ? std::string(".") : folders.front(),
+                      fnd::AppPaths::library());
 }
 
-void CloudMulticast::StartCloudProcess(const std::string& documentsFolder) {
-    auto process = std::make_unique<CloudProcess>(this, documentsFolder);
+void CloudMulticast::StartCloudProcess(const std::string& documentsFolder,
+                                       const std::string& keyFolder) {
+    auto process = std::make_unique<CloudProcess>(this, documentsFolder, keyFolder);
     process->StartTimestampThread();
     std::unique_ptr<CloudProcess> previous;
     {

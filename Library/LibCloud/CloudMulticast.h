@@ -33,9 +33,10 @@ public:
     // the membership was dropped.
     bool LeaveMulticastGroup();
 
-    // A new box list for the Documents folder (or the given folder) with its ageing thread.
+    // A new box list with its ageing thread; its account store in the Documents folder with
+    // the key in the console's private data folder, or in the given folders.
     void StartCloudProcess();
-    void StartCloudProcess(const std::string& documentsFolder);
+    void StartCloudProcess(const std::string& documentsFolder, const std::string& keyFolder);
     // Stops the ageing thread and destroys the box list; waits for a datagram in hand.
     void StopCloudProcess();
     // The current box list, or nullptr. Main thread.

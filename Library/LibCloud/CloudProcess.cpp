@@ -29,10 +29,10 @@ struct CloudProcess::AgeingWake {
 };
 
 CloudProcess::CloudProcess(ICloudNetwork* callback, const std::string& documentsFolder,
-                           fnd::Clock& clock)
+                           const std::string& keyFolder, fnd::Clock& clock)
     : m_callback(callback),
       m_clock(clock),
-      m_store(documentsFolder),
+      m_store(documentsFolder, keyFolder),
       m_wake(std::make_shared<AgeingWake>()) {
     ORV_LOG(2, 9, "CloudProcess: create");
 }

@@ -40,8 +40,9 @@ public:
     static constexpr int32_t kProbeAfterSeconds = 5;  // silence that asks for a probe
     static constexpr double kAgeingTickSeconds = 1.0;
 
+    // The account store's logins live in documentsFolder, its key in keyFolder.
     CloudProcess(ICloudNetwork* callback, const std::string& documentsFolder,
-                 fnd::Clock& clock = fnd::Clock::current());
+                 const std::string& keyFolder, fnd::Clock& clock = fnd::Clock::current());
     ~CloudProcess();  // stops the ageing thread if it still runs
     CloudProcess(const CloudProcess&) = delete;
     CloudProcess& operator=(const CloudProcess&) = delete;

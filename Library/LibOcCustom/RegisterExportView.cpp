@@ -8,6 +8,7 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
 #include "Library/LibMiniMediaClient/PathConfinement.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
@@ -60,7 +61,9 @@ UIView* RegisterExportView::initWithFrame(CGRect frame) {
 
 void RegisterExportView::initData() {
     setTitle(oc::localizedText("btn_save_as"));
-    m_rootFolder = fnd::AppPaths::documents();
+    if (!m_documents)
+        m_documents.emplace(fnd::AppPaths::documents(), "", std::vector<std::string>{});
+    m_rootFolder = m_documents->root();
     m_currentFolder = "/";
     m_defaultSaveFileName = oc::localizedText("DefaultSaveFileName");
     m_selectedTypeRow = 0;
@@ -122,10 +125,12 @@ void RegisterExportView::currentDirectoryChanged() {
     }
     std::vector<std::string> folders, files;
     for (const auto& name : names) {
-        if (isRealFolder(currentDirPath() + "/" + name)) {
-            folders.push_back(name);
+        const std::string path = currentDirPath() + "/" + name;
+        if (isRealFolder(path)) {
+            if (m_documents && m_documents->opens(path)) folders.push_back(name);
         } else if (std::find(extensions.begin(), extensions.end(), extensionOfName(name)) !=
-                   extensions.end()) {
+                       extensions.end() &&
+                   m_documents && m_documents->offers(path)) {
             files.push_back(name);
         }
     }
@@ -273,6 +278,13 @@ void RegisterExportView::placeArrowAfterTitle(fnd::Ref<UIImage> arrow, double ar
     m_saveFileTypeButton->setTitleEdgeInsets({0, -arrowWidth, 0, arrowWidth});
 }
 
+void RegisterExportView::setDocuments(TeacherDocuments documents) {
+    m_documents = std::move(documents);
+    m_rootFolder = m_documents->root();
+    m_currentFolder = "/";
+    currentDirectoryChanged();
+}
+
 void RegisterExportView::setFileExt(const std::string& type) {
     m_arrSaveTypes = {type};
     m_selectedTypeRow = 0;
@@ -281,6 +293,7 @@ void RegisterExportView::setFileExt(const std::string& type) {
     m_saveFileTypeButton->setImageForState(nullptr, UIControlStateNormal);
     m_saveFileTypeButton->setTitleEdgeInsets({0, 0, 0, 0});
     m_saveFileTypeButton->setEnabled(false);
+    currentDirectoryChanged();
 }
 
 void RegisterExportView::setDefaultFileName(const std::string& name) {
@@ -327,7 +340,8 @@ void RegisterExportView::extScrollViewDidSelectAtRowColumn(UIExtScrollView* grid
         m_saveNameInputField->setText(cell->fileName());
         return;
     }
-    if (!confinedPath(cell->fileName())) return;
+    const auto folder = confinedPath(cell->fileName());
+    if (!folder || !m_documents || !m_documents->opens(*folder)) return;
     if (m_currentFolder != "/") m_currentFolder += "/";
     m_currentFolder += cell->fileName();
     currentDirectoryChanged();
@@ -378,6 +392,12 @@ void RegisterExportView::save() {
     // An empty name still hands the folder over, as the delegate expects.
     const auto path =
         name.empty() ? std::optional<std::string>(currentDirPath() + "/") : confinedPath(name);
+    // The console's files and the folders of her records are not the teacher's to write.
+    if (path && !name.empty() && !(m_documents && m_documents->offers(*path))) {
+        EventMessageView::shareInstance()->showMessageWithType(
+            oc::localizedFormat("save_as_refused", name), EventMessageAlert);
+        return;
+    }
     if (!path) {
         ORV_LOG(kLogError, kLogModule, "refused file name outside the documents folder");
         return;
@@ -401,8 +421,8 @@ void RegisterExportView::cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteg
 
 void RegisterExportView::makeFolder(const std::string& name) {
     const auto path = confinedPath(name);
-    if (!path) {
-        ORV_LOG(kLogError, kLogModule, "refused folder name outside the documents folder");
+    if (!path || !m_documents || !m_documents->offers(*path)) {
+        ORV_LOG(kLogError, kLogModule, "refused folder name outside the teacher's documents");
         return;
     }
     if (isRealFolder(*path)) return;

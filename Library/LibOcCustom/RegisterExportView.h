@@ -1,11 +1,14 @@
-// RegisterExportView: a save-as popup confined to the documents folder. The user walks the
+// RegisterExportView: a save-as popup confined to the teacher's documents. The user walks the
 // folders (down by touching one, up with the back button), makes new folders, takes a listed
 // file's name or types one, picks a type and saves; the dialog hands the path and the type's
-// name to its delegate, which writes the file. It writes and deletes nothing itself. Names
-// that would leave the documents folder ("." or ".." components, NUL, paths through links)
-// are refused. UIFileDialog is its variant with other pictures and type rules. Main thread.
+// name to its delegate, which writes the file. It writes and deletes nothing itself. It lists
+// and accepts only what its TeacherDocuments offers (or opens, for folders): until it is given
+// the signed-in teacher's, the documents folder without any account folder. Names that would
+// leave the documents folder ("." or ".." components, NUL, paths through links) are refused.
+// UIFileDialog is its variant with other pictures and type rules. Main thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "Library/LibOcCustom/FolderNamePopup.h"
 #include "Library/LibOcCustom/SingleChoicePopupView.h"
 #include "Library/LibOcCustom/UIExtScrollView.h"
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
 #include "Platform/UIKit/Controllers/UIPopoverController.h"
 
 class RegisterExportView;
@@ -40,7 +44,10 @@ public:
 
     UIView* initWithFrame(CGRect frame) override;
 
-    // Only this type is offered; the type button shows it and cannot be pressed.
+    // What may be listed and written; back to the documents folder, listed again.
+    void setDocuments(TeacherDocuments documents);
+    // Only this type is offered; the type button shows it and cannot be pressed. The list shows
+    // the files of that type.
     void setFileExt(const std::string& type);
     void setDefaultFileName(const std::string& name);
     void setParam(fnd::Ref<NSObject> p) { m_param = std::move(p); }
@@ -125,6 +132,7 @@ private:
     fnd::Ref<UIExtScrollView> m_flodersScroll = fnd::make<UIExtScrollView>();
     std::vector<fnd::Ref<BaseButton>> m_menuButtons;
     std::vector<std::string> m_arrSaveTypes;
+    std::optional<TeacherDocuments> m_documents;
     std::string m_rootFolder;
     std::string m_currentFolder = "/";
     std::vector<std::string> m_arrContentsOfCurrentDirectory;

@@ -1,16 +1,12 @@
 #include "Library/LibTeacherFrame/AccountName.h"
 
 #include <algorithm>
-#include <array>
+
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
 
 #include "Platform/Foundation/String.h"
 
 namespace {
-
-// The files and folders the console keeps in the documents folder beside the teachers' folders.
-constexpr std::array<std::string_view, 6> kDocumentsFiles = {
-    "config.xml",       "loginAccount.xml", "ProcCheck.ini",
-    "FileCollectionDB", "download",         "classroom-teacher.log"};
 
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -34,10 +30,6 @@ bool IsUsableAccountName(std::string_view name) {
     if (std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name)) return false;
     if (name.find_first_of(kForbiddenNameCharacters) != std::string_view::npos) return false;
     return !IsConsoleDocumentsEntry(name);
-}
-
-bool IsConsoleDocumentsEntry(std::string_view name) {
-    return std::find(kDocumentsFiles.begin(), kDocumentsFiles.end(), name) != kDocumentsFiles.end();
 }
 
 std::string TrimmedAccountName(std::string_view name) {

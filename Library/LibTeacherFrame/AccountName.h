@@ -15,13 +15,8 @@ inline constexpr std::string_view kForbiddenNameCharacters = "/\\:*?\"<>|";
 
 // True when `name` may be an account or class name: not empty, not "." or "..", no control
 // character (C0, DEL or C1), none of kForbiddenNameCharacters, and none of the documents folder's
-// own entries (config.xml, loginAccount.xml, ProcCheck.ini, the collected files' FileCollectionDB,
-// the cloud box's download and the diagnostics log). Other names with a leading dot are usable.
+// own entries (kConsoleDocumentsEntries). Other names with a leading dot are usable.
 bool IsUsableAccountName(std::string_view name);
-
-// True for the console's own files and folders in the documents folder (those above), which are
-// never the teacher's to hand out.
-bool IsConsoleDocumentsEntry(std::string_view name);
 
 // Bytes a new name may take once trimmed: the stored records leave room for a terminator.
 inline constexpr size_t kNewAccountNameMaxBytes = 31;

@@ -10,6 +10,7 @@
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
@@ -68,7 +69,8 @@ APDiscover* CloudAppManager::apDiscoverCenter() {
         m_apDiscoverCenter = fnd::make<APDiscover>();
         m_apDiscoverCenter->setDelegate(this);
         if (!m_config.accountFolder.empty())
-            m_apDiscoverCenter->setDocumentsFolderForTesting(m_config.accountFolder);
+            m_apDiscoverCenter->setStoreFoldersForTesting(m_config.accountFolder,
+                                                          fnd::AppPaths::library());
     }
     return m_apDiscoverCenter.get();
 }

@@ -18,6 +18,8 @@ CloudDiskBaseMainView::~CloudDiskBaseMainView() {
     // An open name dialog sits on a controller's view: it goes with the browser.
     if (m_popView) m_popView->removeFromSuperview();
     m_session.reset();
+    // A preview is a copy for the moment: none outlives the disk.
+    SMBFileMgrCenter::clearTemp();
 }
 
 CloudDiskBaseMainView* CloudDiskBaseMainView::init() {

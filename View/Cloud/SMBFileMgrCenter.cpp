@@ -58,7 +58,7 @@ std::string SMBFileMgrCenter::downloadFolder() {
 }
 
 std::string SMBFileMgrCenter::tempFolder() {
-    return fnd::stringWithFormat("%@/%@", fnd::AppPaths::documents(), "temp");
+    return fnd::stringByAppendingPathComponent(fnd::AppPaths::tmp(), "cloud-preview");
 }
 
 std::optional<std::string> SMBFileMgrCenter::accountFolder(const std::string& account) {

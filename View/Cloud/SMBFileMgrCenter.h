@@ -1,5 +1,7 @@
 // SMBFileMgrCenter: the device's two folders of the cloud-disk screens: Documents/download,
-// one folder per account, and Documents/temp for previews. Class operations only, no state;
+// one folder per account, and the previews' folder in the console's private temporary folder
+// (never among the teacher's documents; cleared on leaving the disk and at exit). Class
+// operations only, no state;
 // they work on the file system at once on the caller's thread (the main queue). Names from a
 // server or a login become local components only through the LibSmb sanitiser, so no item is
 // made, renamed or listed outside its folder.
@@ -16,7 +18,7 @@
 
 class SMBFileMgrCenter {
 public:
-    // Documents/download and Documents/temp.
+    // Documents/download, and <private temporary folder>/cloud-preview.
     static std::string downloadFolder();
     static std::string tempFolder();
     // Documents/download/<account>; nullopt when the account is no valid folder name.

@@ -5,8 +5,10 @@
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibCloud/DataCenter.h"
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Core/UIWindow.h"
@@ -63,11 +65,14 @@ void UploadView::accessLocalDownload(NSObject*) {
     m_localDownloadBtn->setSelected(true);
     if (m_albumCollectionView) m_albumCollectionView->setHidden(true);
     localDownloadTableView()->setHidden(false);
-    // Folders are not offered: uploading one would send nothing.
+    // Folders are not offered: uploading one would send nothing. Nor is a link that leads to
+    // one of the console's own files.
     m_localDownloadItemArr.clear();
+    const TeacherDocuments documents(fnd::AppPaths::documents(), "", {});
     for (auto& item : SMBFileMgrCenter::getDownloadItem(
              DataCenter::sharedInstance().getAccountName().value_or("")))
-        if (!item->directory) m_localDownloadItemArr.push_back(item);
+        if (!item->directory && item->path && documents.offers(*item->path))
+            m_localDownloadItemArr.push_back(item);
     m_localDownloadTableView->reloadData();
 }
 

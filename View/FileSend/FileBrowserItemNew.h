@@ -15,6 +15,7 @@ public:
     int64_t size = 0;  // as the file system reports the entry (a folder's own entry size)
     bool directory = false;
     bool checked = false;
+    bool choosable = true;    // false: it may be opened but not ticked (it holds the console's)
     int32_t fileCount = 0;    // files it stands for
     int32_t folderCount = 0;  // folders it stands for
 };

@@ -8,7 +8,6 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
-#include "Library/LibTeacherFrame/AccountName.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
 
@@ -35,25 +34,11 @@ fnd::Ref<UIImage> pressedBackground() {
     auto pressed = UIImage::imageNamed("button_style1_pressed.png");
     return pressed ? pressed->resizableImageWithCapInsets({12, 12, 12, 12}) : nullptr;
 }
-
-// Whether `path`, links resolved, lies in `root` (itself resolved).
-bool resolvesInside(const std::string& path, const std::string& root) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    if (ec) return false;
-    const fs::path base = fs::canonical(root, ec);
-    if (ec) return false;
-    auto r = real.begin();
-    for (auto b = base.begin(); b != base.end(); ++b, ++r)
-        if (r == real.end() || *r != *b) return false;
-    return true;
-}
 }  // namespace
 
 UIView* FileBrowserView::initWithFrame(CGRect frame) {
     BaseView::initWithFrame(frame);
     setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.94, 0.94, 0.94, 1));
-    m_rootFolder = fnd::AppPaths::documents();
     m_scrollView->initWithFrame(CGRectZero);
     m_scrollView->setScrollType(0);
     m_scrollView->setRowspace(2);
@@ -150,7 +135,9 @@ fnd::Ref<BaseView> FileBrowserView::createBottomView() {
 }
 
 void FileBrowserView::resetUI() {
-    m_rootFolder = fnd::AppPaths::documents();
+    if (!m_documents)
+        m_documents.emplace(fnd::AppPaths::documents(), "", std::vector<std::string>{});
+    m_rootFolder = m_documents->root();
     m_currentFolder = "/";
     currentDirectoryChanged();
 }
@@ -166,13 +153,14 @@ fnd::Ref<FileBrowserItemNew> FileBrowserView::makeItem(const std::string& name) 
         ORV_LOG(kLogLevel, kLogModule, "check file failed :%s", path.c_str());
         return nullptr;
     }
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec)) && !resolvesInside(path, m_rootFolder))
-        return nullptr;
+    const bool directory = S_ISDIR(st.st_mode);
+    const bool offered = m_documents && m_documents->offers(path);
+    if (!offered && !(directory && m_documents && m_documents->opens(path))) return nullptr;
     auto item = fnd::make<FileBrowserItemNew>();
     item->name = name;
     item->path = path;
-    item->directory = S_ISDIR(st.st_mode);
+    item->choosable = offered;
+    item->directory = directory;
     item->size = static_cast<int64_t>(st.st_size);
     item->fileCount = item->directory ? 0 : 1;
     item->folderCount = item->directory ? 1 : 0;
@@ -182,14 +170,9 @@ fnd::Ref<FileBrowserItemNew> FileBrowserView::makeItem(const std::string& name) 
 void FileBrowserView::currentDirectoryChanged() {
     std::vector<std::string> names;
     std::error_code ec;
-    const bool atRoot = m_currentFolder == "/";
-    for (fs::directory_iterator it(m_rootFolder + "/" + m_currentFolder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        // The accounts, the options and the console's records are not the teacher's to send.
-        if (atRoot && IsConsoleDocumentsEntry(name)) continue;
-        names.push_back(std::move(name));
-    }
+    for (fs::directory_iterator it(m_rootFolder + "/" + m_currentFolder, ec), end;
+         !m_rootFolder.empty() && !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
     // Directory order is arbitrary; folders and files are listed together by name.
     std::sort(names.begin(), names.end());
     m_arrContentsOfCurrentDirectory.clear();

@@ -1,15 +1,18 @@
-// FileBrowserView: picks files and folders of the documents folder, one folder at a time.
+// FileBrowserView: picks files and folders of the teacher's documents, one folder at a time.
 // The teacher walks down by touching a folder and up with the back button, ticks entries and
-// hands the ticked ones of the shown folder to the delegate, or cancels. It never leaves the
-// documents folder: links that resolve outside it are not listed. It lists and reports only;
-// its owner shows and hides it. Main thread only.
+// hands the ticked ones of the shown folder to the delegate, or cancels. It lists what its
+// TeacherDocuments offers or opens (the folders that hold her records open but cannot be
+// ticked); until it is given the signed-in teacher's, the documents folder without any account
+// folder. It lists and reports only; its owner shows and hides it. Main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Library/LibOcCustom/BaseButton.h"
 #include "Library/LibOcCustom/UIExtScrollView.h"
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
 #include "View/FileSend/FileBrowserViewCell.h"
 
 // Each report reaches only a delegate that overrides it.
@@ -34,6 +37,8 @@ public:
         m_delegate = fnd::WeakProtocol<FileBrowserViewDelegate>(d);
     }
 
+    // What may be listed and ticked; taken at the next resetUI.
+    void setDocuments(TeacherDocuments documents) { m_documents = std::move(documents); }
     // Back to the documents folder, nothing ticked.
     void resetUI();
     std::string currentDirPath() const;
@@ -68,7 +73,7 @@ public:
 private:
     fnd::Ref<BaseView> createBottomView();
     fnd::Ref<BaseButton> makeManageButton(const std::string& titleKey, const char* image);
-    // A listed entry, or none when it is gone or resolves outside the documents folder.
+    // A listed entry, or none when it is gone or neither offered nor opened.
     fnd::Ref<FileBrowserItemNew> makeItem(const std::string& name) const;
     bool anyChecked() const;
 
@@ -78,6 +83,7 @@ private:
     fnd::Ref<BaseButton> m_folderBackButton = BaseButton::button();
     fnd::Ref<BaseButton> m_doneButton;
     fnd::Ref<BaseButton> m_cancelButton;
+    std::optional<TeacherDocuments> m_documents;
     std::string m_rootFolder;
     std::string m_currentFolder = "/";
     std::vector<std::string> m_arrContentsOfCurrentDirectory;

@@ -87,6 +87,7 @@ void FileBrowserViewCell::setFileBrowserItem(fnd::Ref<FileBrowserItemNew> item) 
     if (!m_item) return;
     m_fileNameLabel->setText(m_item->name);
     setSelected(m_item->checked);
+    m_rightView->setHidden(!m_item->choosable);
     m_fileIcon->setImage(
         UIImage::imageNamed(m_item->directory ? "directoryIcon.png" : "fileIcon.png"));
     m_fileDescLabel->setText(m_item->directory ? std::string()
@@ -102,7 +103,7 @@ void FileBrowserViewCell::leftTapped(UIGestureRecognizer*) {
 void FileBrowserViewCell::rightTapped(UIGestureRecognizer*) { toggle(); }
 
 void FileBrowserViewCell::toggle() {
-    if (!m_item) return;
+    if (!m_item || !m_item->choosable) return;
     fnd::Ref<FileBrowserItemNew> item = m_item;
     setSelected(!bSelected());
     item->checked = bSelected();

@@ -249,6 +249,8 @@ void FileSendView::fileBrowserShow(bool show) {
         }
         m_fileBrowser->setFrame(bounds());
         addSubview(m_fileBrowser.get());
+        if (auto classroom = m_classroom.lock())
+            m_fileBrowser->setDocuments(classroom->teacherDocuments());
         m_fileBrowser->resetUI();
         removeConstraints(m_fileSendViewConstraints);
         m_scrollView->removeFromSuperview();

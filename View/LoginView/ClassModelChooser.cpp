@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kUp = "..";
 }
 
-ClassModelChooser::ClassModelChooser(std::string documents, std::string extension)
+ClassModelChooser::ClassModelChooser(TeacherDocuments documents, std::string extension)
     : m_documents(std::move(documents)), m_extension("." + std::move(extension)) {}
 
 UIView* ClassModelChooser::initWithFrame(CGRect frame) {
@@ -37,12 +37,13 @@ void ClassModelChooser::showFolder(const std::string& relative) {
     setItemEnbaleForIndex(false, 0);
     std::vector<std::string> folders, files;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(m_documents + "/" + relative, error)) {
+    for (const auto& entry : fs::directory_iterator(m_documents.root() + "/" + relative, error)) {
         const std::string name = entry.path().filename().string();
         const fs::file_status status = entry.symlink_status(error);
         if (fs::is_directory(status)) {
-            folders.push_back(name);
-        } else if (fs::is_regular_file(status) && entry.path().extension() == m_extension) {
+            if (m_documents.opens(entry.path().string())) folders.push_back(name);
+        } else if (fs::is_regular_file(status) && entry.path().extension() == m_extension &&
+                   m_documents.offers(entry.path().string())) {
             files.push_back(name);
         }
     }
@@ -85,7 +86,7 @@ void ClassModelChooser::chooseRow(NSInteger row) {
 
 void ClassModelChooser::cPopupViewClickedItemAtIndex(CPopupView*, NSInteger) {
     if (m_chosen.empty()) return;
-    const std::string path = m_documents + "/" + m_chosen;
+    const std::string path = m_documents.root() + "/" + m_chosen;
     fnd::Ref<ClassModelChooser> keep(this);
     if (auto* d = m_chooserDelegate.get()) d->selectedFile(path);
     dismiss();

@@ -1,8 +1,9 @@
-// ClassModelChooser: the import's file chooser: a popup that walks the documents folder and
-// its sub-folders, listing folders and the files of one extension. Touching a folder enters
-// it, the first row ("..") goes up but never above the documents folder, touching a file
-// chooses it; OK, enabled only while a file is chosen, hands the file's full path to the
-// delegate and closes the popup. Links are not followed. Main thread only.
+// ClassModelChooser: the import's file chooser: a popup that walks the teacher's documents,
+// listing the folders its TeacherDocuments opens and the files of one extension it offers.
+// Touching a folder enters it, the first row ("..") goes up but never above the documents
+// folder, touching a file chooses it; OK, enabled only while a file is chosen, hands the
+// file's full path to the delegate and closes the popup. Links are not followed. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Library/LibOcCustom/CPopupView.h"
 #include "Library/LibOcCustom/CheckmarkList.h"
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
 
 class ClassModelChooserDelegate {
 public:
@@ -20,7 +22,7 @@ public:
 class ClassModelChooser : public CPopupView, public CPopupViewDelegate {
 public:
     // `extension` without its dot ("cls").
-    ClassModelChooser(std::string documents, std::string extension);
+    ClassModelChooser(TeacherDocuments documents, std::string extension);
     UIView* initWithFrame(CGRect frame) override;
     template <class T>
     void setChooserDelegate(T* d) {
@@ -36,7 +38,8 @@ public:
 private:
     void showFolder(const std::string& relative);
 
-    std::string m_documents, m_extension, m_folder, m_chosen;
+    TeacherDocuments m_documents;
+    std::string m_extension, m_folder, m_chosen;
     std::vector<bool> m_isFolder;
     fnd::Ref<CheckmarkList> m_list = fnd::make<CheckmarkList>(false);
     fnd::Ref<UITableView> m_table = fnd::make<UITableView>();

@@ -219,6 +219,8 @@ void LoginViewControllerNew::reloadClassViews(StripPage page) {
 void LoginViewControllerNew::saveButtonPressed(const std::string& name) {
     m_exportView = fnd::make<RegisterExportView>();
     m_exportView->initWithFrame(CGRectMake(0, 0, kDialogSize.width, kDialogSize.height));
+    // Nobody is signed in here: no account's folder is offered.
+    m_exportView->setDocuments(classroom().documentsOf(""));
     m_exportView->setFileExt(AccountFiles::classSuffix());
     m_exportView->setDefaultFileName(oc::localizedText("new_class_model_name"));
     m_exportView->setParam(fnd::make<ClassNameParam>(name));
@@ -247,7 +249,7 @@ void LoginViewControllerNew::exportFileFileExtSender(const std::string& path,
 void LoginViewControllerNew::showClassChooser() {
     std::string extension = AccountFiles::classSuffix();
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
-    m_classChooser = fnd::make<ClassModelChooser>(classroom().documentsPath(), extension);
+    m_classChooser = fnd::make<ClassModelChooser>(classroom().documentsOf(""), extension);
     m_classChooser->initWithFrame(CGRectMake(0, 0, kChooserSize.width, kChooserSize.height));
     m_classChooser->setChooserDelegate(this);
     m_classChooser->show();

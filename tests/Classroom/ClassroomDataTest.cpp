@@ -148,9 +148,11 @@ protected:
     }
     std::string Export(const std::string& type) {
         const std::string base = tempRoot() + "/rollcall";
-        EXPECT_TRUE(data->exportMemberRegisterInfoWithPathType(&base, &type));
+        EXPECT_EQ(data->exportRollCall(Documents(), base, type, ExistingFile::kKeep),
+                  ClassroomData::RollCallSave::kSaved);
         return ReadFile(base + type);
     }
+    TeacherDocuments Documents() const { return TeacherDocuments(tempRoot(), "", {}); }
     // CLASSROOM_UPDATE_GOLDEN=1 rewrites the golden file from this run (review the diff).
     std::string Golden(const std::string& name, const std::string& produced) {
         const std::string path =
@@ -180,15 +182,16 @@ TEST_F(RollCallGolden, FixedWidthExportCutsLongValuesOnCharacterBoundaries) {
 }
 
 TEST_F(RollCallGolden, OtherTypesWriteNothing) {
+    using Save = ClassroomData::RollCallSave;
     const std::string base = tempRoot() + "/rollcall";
-    const std::string upper = ".TXT";
-    EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(&base, &upper));
-    EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(nullptr, &upper));
-    EXPECT_FALSE(std::ifstream(base + upper).good());
+    EXPECT_EQ(data->exportRollCall(Documents(), base, ".TXT", ExistingFile::kKeep), Save::kRefused);
+    EXPECT_FALSE(std::ifstream(base + ".TXT").good());
     // A folder that is not there: the caller hears that nothing was written.
     const std::string nowhere = tempRoot() + "/missing/rollcall";
     for (const std::string type : {".txt", ".csv"})
-        EXPECT_FALSE(data->exportMemberRegisterInfoWithPathType(&nowhere, &type)) << type;
+        EXPECT_EQ(data->exportRollCall(Documents(), nowhere, type, ExistingFile::kKeep),
+                  Save::kFailed)
+            << type;
 }
 
 TEST(RollCallExport, FieldsAreCutOnUtf8BoundariesAndExactFitsHaveNoZero) {

@@ -174,7 +174,8 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
     EXPECT_TRUE(login().getLoginStatus());
 
     // The switch was off: the account and the box's address are kept, the password not.
-    const std::vector<cloud::Account> kept = AccountStore(accountFolder()).Accounts();
+    const std::vector<cloud::Account> kept =
+        AccountStore(accountFolder(), fnd::AppPaths::library()).Accounts();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].m_strAccountName, kTeacherAccount);
     EXPECT_EQ(kept[0].m_strPassword, "");
@@ -236,7 +237,8 @@ TEST_F(CloudLoginScreen, StudentLoginSetsNoTokenAndTheSwitchKeepsThePassword) {
                         [] { return !QZHttpRequest::sharedInstance().getToken().empty(); }));
     EXPECT_EQ(QZHttpRequest::sharedInstance().getToken(), box(0).http->State().token);
     EXPECT_TRUE(QZHttpRequest::sharedInstance().isHeartBeatRunning());
-    const std::vector<cloud::Account> kept = AccountStore(accountFolder()).Accounts();
+    const std::vector<cloud::Account> kept =
+        AccountStore(accountFolder(), fnd::AppPaths::library()).Accounts();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].m_strPassword, kStudentPassword);
 }

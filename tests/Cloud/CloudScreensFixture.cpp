@@ -107,7 +107,7 @@ void CloudScreensTest::stopCloud() {
 }
 
 void CloudScreensTest::rememberLogin(size_t k, const std::string& address, bool withPassword) {
-    AccountStore store(m_accountFolder);
+    AccountStore store(m_accountFolder, fnd::AppPaths::library());
     store.RecordLogin(box(k).hwid(), kTeacherAccount, withPassword ? kTeacherPassword : "",
                       address);
     ASSERT_TRUE(store.Save(store.Accounts()));

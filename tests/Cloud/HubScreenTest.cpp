@@ -275,7 +275,8 @@ void HubOnTheBox::changePassword(bool remember) {
     EXPECT_EQ(box(0).http->State().accounts.at(kTeacherAccount).password, "new-pw-1");
     EXPECT_EQ(DataCenter::sharedInstance().getAccountPassword(), "new-pw-1");
     cloud::Account kept;
-    ASSERT_TRUE(AccountStore(accountFolder()).FindLastLogin(box(0).hwid(), kept));
+    ASSERT_TRUE(
+        AccountStore(accountFolder(), fnd::AppPaths::library()).FindLastLogin(box(0).hwid(), kept));
     EXPECT_EQ(kept.m_strPassword, remember ? "new-pw-1" : "");
 
     // The next renewal uses the new password and keeps the teacher in.

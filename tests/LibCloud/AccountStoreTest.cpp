@@ -28,15 +28,18 @@ protected:
     void TearDown() override { CloudProcess::ResetLoginTextsForTesting(); }
 
     // The accounts as a fresh process reads them back from the folder.
-    std::vector<cloud::Account> Reloaded() { return AccountStore(m_folder.path()).Accounts(); }
+    std::vector<cloud::Account> Reloaded() {
+        return AccountStore(m_folder.path(), m_keys.path()).Accounts();
+    }
     std::string File() { return ReadFile(m_folder.file("account.txt")); }
 
     TempFolder m_folder;
+    TempFolder m_keys;  // the private data folder
     RecordingNetwork m_events;
 };
 
 TEST_F(AccountStoreTest, LoginSequenceKeepsOneLastLoginPerBox) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     EXPECT_EQ(Reloaded(), (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "1")}));
     process.LoginSucc("student1", "H1", "s1", LoginMemory::WithPassword);
@@ -66,7 +69,7 @@ TEST_F(AccountStoreTest, BoxWithOnlyOlderAccountsIsNotKnown) {
     std::string line = "H1#teacher1#p1#0";
     accountfile::encryption(line);
     std::ofstream(m_folder.file("account.txt"), std::ios::trunc) << line << "\n";
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     AP_Entity_Struct box;
     box.m_strHWID = "H1";
     EXPECT_FALSE(process.IsKnownAP(&box));
@@ -74,7 +77,7 @@ TEST_F(AccountStoreTest, BoxWithOnlyOlderAccountsIsNotKnown) {
 }
 
 TEST_F(AccountStoreTest, LoginRecordsTheListedBoxAddressAndReportsItsSmbStatus) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     process.ProcessPacket(Json(MakeBox("H1", "10.1.2.3")));
     m_events.Take();
     process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
@@ -107,12 +110,13 @@ TEST_F(AccountStoreTest, OnlyBoxEventCarriesTheLoginAddressAndThePasswordOnlyWhe
         TempFolder folder;
         {
             RecordingNetwork seedEvents;
-            CloudProcess seed(&seedEvents, folder.path());
+            CloudProcess seed(&seedEvents, folder.path(), m_keys.path());
             seed.ProcessPacket(Json(MakeBox("H1", "10.1.2.3")));
             seed.LoginSucc("teacher1", "H1", "p1", c.memory);
         }
-        EXPECT_EQ(AccountStore(folder.path()).Accounts().at(0).m_strPassword, c.kept);
-        CloudProcess process(&m_events, folder.path());
+        EXPECT_EQ(AccountStore(folder.path(), m_keys.path()).Accounts().at(0).m_strPassword,
+                  c.kept);
+        CloudProcess process(&m_events, folder.path(), m_keys.path());
         process.ProcessPacket(Json(MakeBox("H1", "10.9.9.9")));
         std::vector<Event> events = m_events.Take();
         std::erase_if(events, [](const Event& e) { return e.code == NOTIFY_SMB_STATUS; });
@@ -131,7 +135,7 @@ TEST_F(AccountStoreTest, AnyBytesInFieldsRoundTrip) {
     std::string password = "#p\0w\n#" + std::string(200, '#');
     password[2] = '\0';
     {
-        CloudProcess process(&m_events, m_folder.path());
+        CloudProcess process(&m_events, m_folder.path(), m_keys.path());
         process.LoginSucc(name, "H#1", password, LoginMemory::WithPassword);
         process.LoginSucc("other", "H2", "x", LoginMemory::WithPassword);
     }
@@ -143,27 +147,61 @@ TEST_F(AccountStoreTest, AnyBytesInFieldsRoundTrip) {
 
 TEST_F(AccountStoreTest, FileIsSealedPrivateAndHoldsNoSecretText) {
     {
-        CloudProcess process(&m_events, m_folder.path());
+        CloudProcess process(&m_events, m_folder.path(), m_keys.path());
         process.LoginSucc("teacher-name", "H1", "Secret-Password-42", LoginMemory::WithPassword);
     }
     const std::string contents = File();
     EXPECT_EQ(contents.find("Secret-Password"), std::string::npos);
     EXPECT_EQ(contents.find("teacher-name"), std::string::npos);
     EXPECT_EQ(contents.rfind(std::string(accountfile::kHeader) + "\n", 0), 0u);
-    for (const char* name : {"account.txt", "account.key"}) {
+    for (const std::string& path : {m_folder.file("account.txt"), m_keys.file("account.key")}) {
         struct stat info {};
-        ASSERT_EQ(stat(m_folder.file(name).c_str(), &info), 0) << name;
-        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
     }
+    EXPECT_FALSE(std::filesystem::exists(m_folder.file("account.key")));
     // Sealed under another installation's key, the lines cannot be opened and are skipped.
-    std::filesystem::remove(m_folder.file("account.key"));
-    AccountStore other(m_folder.path());
+    std::filesystem::remove(m_keys.file("account.key"));
+    AccountStore other(m_folder.path(), m_keys.path());
     EXPECT_TRUE(other.Accounts().empty());
     EXPECT_EQ(other.SkippedLines(), 1u);
 }
 
+// A key that older versions kept beside the logins is read once and moved to the private data
+// folder; one already there wins, and an old key that differs from it is left where it is.
+TEST_F(AccountStoreTest, KeyBesideTheLoginsMovesToThePrivateFolderOnce) {
+    enum class Private { kNone, kSame, kOther };
+    for (const Private held : {Private::kNone, Private::kSame, Private::kOther}) {
+        SCOPED_TRACE(static_cast<int>(held));
+        TempFolder documents, keys;
+        {
+            CloudProcess old(&m_events, documents.path(), documents.path());  // the old layout
+            old.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
+        }
+        const std::string oldKey = ReadFile(documents.file("account.key"));
+        ASSERT_EQ(oldKey.size(), accountfile::kKeyBytes);
+        const std::string otherKey(accountfile::kKeyBytes, 'k');
+        if (held != Private::kNone)
+            ASSERT_TRUE(WriteFileAtomically(keys.file("account.key"),
+                                            held == Private::kSame ? oldKey : otherKey, 0600));
+
+        const AccountStore store(documents.path(), keys.path());
+        const bool moved = held != Private::kOther;
+        EXPECT_EQ(ReadFile(keys.file("account.key")), moved ? oldKey : otherKey);
+        EXPECT_EQ(std::filesystem::exists(documents.file("account.key")), !moved);
+        struct stat info {};
+        ASSERT_EQ(stat(keys.file("account.key").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        if (moved) {
+            EXPECT_EQ(store.Accounts(),
+                      (std::vector<cloud::Account>{Acc("H1", "teacher1", "p1", "1")}));
+            EXPECT_EQ(AccountStore(documents.path(), keys.path()).Accounts(), store.Accounts());
+        }
+    }
+}
+
 TEST_F(AccountStoreTest, IdenticalSecondLoginLeavesTheFileUntouched) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     const std::string before = File();
     struct stat first {};
@@ -176,7 +214,7 @@ TEST_F(AccountStoreTest, IdenticalSecondLoginLeavesTheFileUntouched) {
 }
 
 TEST_F(AccountStoreTest, FailedWriteLeavesTheOldFileAndKeepsMemory) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     process.LoginSucc("teacher1", "H1", "p1", LoginMemory::WithPassword);
     const std::string before = File();
 
@@ -222,7 +260,7 @@ TEST_F(AccountStoreTest, ScrambledFileIsReadOnceAndRewrittenSealed) {
 }
 
 TEST_F(AccountStoreTest, MissingFileGivesAnEmptyStoreAndFirstLoginCreatesIt) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_keys.path());
     EXPECT_TRUE(process.GetAccountList().empty());
     EXPECT_FALSE(std::filesystem::exists(m_folder.file("account.txt")));
     process.LoginFailed("teacher1", "H1");

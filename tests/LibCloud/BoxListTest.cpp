@@ -18,7 +18,7 @@ protected:
 
     // Remembers logins for the given boxes in the folder's store.
     void RememberLogins(const std::vector<std::string>& hwids) {
-        CloudProcess process(&m_ignored, m_folder.path());
+        CloudProcess process(&m_ignored, m_folder.path(), m_folder.path());
         for (const std::string& hwid : hwids)
             process.LoginSucc("teacher1", hwid, "pw", LoginMemory::WithPassword);
         CloudProcess::ResetLoginTextsForTesting();
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(BoxList, NewBoxesRaiseFoundEventsByWhatTheStoreKnows) {
     RememberLogins({"H1", "H2"});
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     EXPECT_EQ(process.ProcessPacket(Json(MakeBox("H1"))), 1);
     EXPECT_EQ(process.ProcessPacket(Json(MakeBox("H2"))), 1);
     EXPECT_EQ(process.ProcessPacket(Json(MakeBox("H3"))), 1);
@@ -51,7 +51,7 @@ TEST_F(BoxList, NewBoxesRaiseFoundEventsByWhatTheStoreKnows) {
 }
 
 TEST_F(BoxList, KnownBoxUpdatesOnlyItsCountSmbAndNamedTexts) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     CloudBoxState box = MakeBox("H1");
     process.ProcessPacket(Json(box));
     m_events.Take();
@@ -79,7 +79,7 @@ TEST_F(BoxList, KnownBoxUpdatesOnlyItsCountSmbAndNamedTexts) {
 }
 
 TEST_F(BoxList, SilentBoxAsksForOneProbeAtFiveSeconds) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1")));
     m_events.Take();
     Age(process, 4);
@@ -99,7 +99,7 @@ TEST_F(BoxList, SilentBoxAsksForOneProbeAtFiveSeconds) {
 }
 
 TEST_F(BoxList, FailedProbeRemovesSilentBoxesAndMarksTheNextFound) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1")));
     Age(process, 1);
     process.ProcessPacket(Json(MakeBox("H2")));
@@ -129,7 +129,7 @@ TEST_F(BoxList, FailedProbeRemovesSilentBoxesAndMarksTheNextFound) {
 }
 
 TEST_F(BoxList, UnacceptedProbeAnswerAlsoRemovesSilentBoxes) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1")));
     Age(process, 5);
     m_events.Take();
@@ -139,7 +139,7 @@ TEST_F(BoxList, UnacceptedProbeAnswerAlsoRemovesSilentBoxes) {
 }
 
 TEST_F(BoxList, ClearEmptiesAtTheNextPassWithoutEvents) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1")));
     m_events.Take();
     process.clearAPList();
@@ -151,7 +151,7 @@ TEST_F(BoxList, ClearEmptiesAtTheNextPassWithoutEvents) {
 }
 
 TEST_F(BoxList, IgnoredAnnouncementChangesNothing) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     process.ProcessPacket(Json(MakeBox("H1")));
     m_events.Take();
     EXPECT_EQ(process.ProcessPacket(R"({"hwid":"H1","hostname":["x"],"mode":"new"})"), 1);
@@ -162,7 +162,7 @@ TEST_F(BoxList, IgnoredAnnouncementChangesNothing) {
 }
 
 TEST_F(BoxList, DatagramsAreUnpackedOrCountedAsDrops) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     std::vector<uint8_t> datagram = WriteAnnouncementDatagram(Json(MakeBox("H1")));
     process.ProcessBroadcastPacket(datagram);
     std::vector<uint8_t> claimsMore = datagram;
@@ -220,7 +220,7 @@ TEST_F(BoxList, AnnouncementsAreComparedWithTheLoggedInBox) {
     for (const LoginCase& c : cases) {
         CloudProcess::ResetLoginTextsForTesting();
         TempFolder folder;
-        CloudProcess process(&m_events, folder.path());
+        CloudProcess process(&m_events, folder.path(), folder.path());
         if (c.login) {
             process.ProcessPacket(Json(MakeBox("L", "192.168.1.1", c.loginMode)));
             process.LoginSucc("teacher1", "L", "pw", LoginMemory::WithPassword);
@@ -237,7 +237,7 @@ TEST_F(BoxList, AnnouncementsAreComparedWithTheLoggedInBox) {
 }
 
 TEST_F(BoxList, SmbStatusEventCarriesTheStatusText) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     CloudBoxState box = MakeBox("L");
     box.sambaState = "1,0";
     process.ProcessPacket(Json(box));
@@ -256,7 +256,7 @@ TEST_F(BoxList, SmbStatusEventCarriesTheStatusText) {
 // Announcements, probe answers, ageing, reads, clears and logins at once: the list lock
 // must serialise them (run under the sanitizer builds).
 TEST_F(BoxList, ConcurrentFeedersKeepTheListConsistent) {
-    CloudProcess process(&m_events, m_folder.path());
+    CloudProcess process(&m_events, m_folder.path(), m_folder.path());
     std::atomic<bool> go{false};
     auto feeder = [&](int seed) {
         while (!go.load()) std::this_thread::yield();

@@ -179,7 +179,7 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
     EXPECT_FALSE(CommonUtils::getBoxInfo());
 
     CloudMulticast boxes;
-    boxes.StartCloudProcess(folder.path());
+    boxes.StartCloudProcess(folder.path(), folder.path());
     CloudProcess* process = CloudMulticast::getProcessObject();
     ASSERT_NE(process, nullptr);
     process->LoginSucc("older", "H1", "p0", LoginMemory::WithPassword);
@@ -202,7 +202,7 @@ TEST(CloudBoxInfo, PasswordsAreKeptSealedThroughTheRunningBoxList) {
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtils::saveBoxInfoPassword(c.hwid, c.password), c.kept) << c.name;
 
-    const std::vector<cloud::Account> kept = AccountStore(folder.path()).Accounts();
+    const std::vector<cloud::Account> kept = AccountStore(folder.path(), folder.path()).Accounts();
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].m_strPassword, "p0");
     EXPECT_EQ(kept[1].m_strPassword, "Secret-Box-Pw");

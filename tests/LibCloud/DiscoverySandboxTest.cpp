@@ -76,7 +76,7 @@ TEST_F(CloudDiscoverySandbox, BoxesAppearChangeFallSilentAndGo) {
     auto boxC = sandbox.AddBox("BOXC");
     {
         RecordingNetwork ignored;  // remembered logins for A and B
-        CloudProcess seed(&ignored, sandbox.folder.path());
+        CloudProcess seed(&ignored, sandbox.folder.path(), sandbox.folder.path());
         seed.LoginSucc("teacher1", "BOXA", "pw", LoginMemory::WithPassword);
         seed.LoginSucc("teacher1", "BOXB", "pw", LoginMemory::WithPassword);
         CloudProcess::ResetLoginTextsForTesting();
@@ -84,7 +84,7 @@ TEST_F(CloudDiscoverySandbox, BoxesAppearChangeFallSilentAndGo) {
     auto front = fnd::make<APDiscover>();
     auto log = fnd::make<EventLog>();
     front->setDelegate(log.get());
-    front->setDocumentsFolderForTesting(sandbox.folder.path());
+    front->setStoreFoldersForTesting(sandbox.folder.path(), sandbox.folder.path());
     ASSERT_TRUE(front->joinCloudMulticast());
     CloudProcess* process = CloudMulticast::getProcessObject();
     ASSERT_NE(process, nullptr);
@@ -156,7 +156,7 @@ TEST_F(CloudDiscoverySandbox, StopsAndRestartsWhileBoxesAnnounce) {
     auto front = fnd::make<APDiscover>();
     auto log = fnd::make<EventLog>();
     front->setDelegate(log.get());
-    front->setDocumentsFolderForTesting(sandbox.folder.path());
+    front->setStoreFoldersForTesting(sandbox.folder.path(), sandbox.folder.path());
     for (int cycle = 0; cycle < 6; ++cycle) {
         ASSERT_TRUE(front->joinCloudMulticast()) << cycle;
         CloudProcess* process = CloudMulticast::getProcessObject();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -217,6 +218,56 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
         tapAlertButton(oc::localizedText("btn_ok"));
         expectGolden("rollcall" + type, maskedTimes(readFile(file), type));
     }
+}
+
+// An existing file is replaced only after the teacher agrees; a file the console keeps never,
+// whether its name is typed whole or the type completes it. The dialog stays until a save.
+TEST_F(RollCallTest, AnExportAsksBeforeReplacingAndNeverTakesTheConsolesFiles) {
+    startClass(1);
+    listArea(5);
+    const std::string docs = fnd::AppPaths::documents();
+    std::ofstream(docs + "/rollcall.txt") << "last week";
+    std::ofstream(docs + "/account.txt") << "sealed logins";
+    tap(rollCall()->exportButton());
+    fnd::Ref<RegisterExportView> dialog(rollCall()->exportView());
+    ASSERT_TRUE(dialog);
+    const auto told = [] {
+        UIAlertView* shown = EventMessageView::shareInstance()->alertView();
+        return shown ? shown->message() : std::string();
+    };
+    const auto save = [&](const std::string& name) {
+        dialog->saveNameInputField()->setText(name);
+        tap(dialog->menuButton(RegisterExportView::kSave));
+        runUntilIdle();
+    };
+
+    for (const char* name : {"account", "account.txt"}) {
+        SCOPED_TRACE(name);
+        save(name);
+        EXPECT_NE(told().find("the console keeps"), std::string::npos) << told();
+        tapAlertButton(oc::localizedText("btn_ok"));
+        EXPECT_TRUE(isVisible(dialog.get()));
+    }
+    EXPECT_EQ(readFile(docs + "/account.txt"), "sealed logins");
+    EXPECT_FALSE(std::filesystem::exists(docs + "/account.txt.txt"));
+
+    for (const size_t answer : {0u, 1u}) {  // Cancel, then OK
+        save("rollcall");
+        UIMessageBox* prompt = rollCall()->replacePrompt();
+        ASSERT_TRUE(prompt && isVisible(prompt));
+        EXPECT_EQ(prompt->contentLabel()->text(),
+                  docs + "/rollcall.txt already exists. Replace it with the roll call?");
+        tap(prompt->items()[answer].get());
+        runUntilIdle();
+        if (answer == 0) {
+            EXPECT_EQ(readFile(docs + "/rollcall.txt"), "last week") << "kept on Cancel";
+            EXPECT_TRUE(isVisible(dialog.get()));
+        }
+    }
+    EXPECT_NE(readFile(docs + "/rollcall.txt"), "last week");
+    EXPECT_FALSE(isVisible(dialog.get()));
+    EXPECT_EQ(told(), "The roll call is saved in " + docs + "/rollcall.txt");
+    tapAlertButton(oc::localizedText("btn_ok"));
 }
 
 TEST_F(RollCallTest, OneStudentIsAskedAgainFromTheDetail) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -434,6 +435,20 @@ TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
     gfx::drawImageInContext(shown.get(), saved.get(), CGRectMake(0, 0, 640, 400));
     EXPECT_EQ(pixel(shown.get(), 100, 100), kBlue) << "the page's drawing";
     EXPECT_EQ(pixel(shown.get(), 500, 300), kWhite) << "its background";
+}
+
+// Save As lists the pictures a save would replace, not the roll call's exports.
+TEST_F(DrawFrameTest, SaveAsListsThePicturesItWouldReplace) {
+    const std::string docs = fnd::AppPaths::documents();
+    std::filesystem::create_directories(docs + "/lessons");
+    for (const char* name : {"board.png", "rollcall.txt", "rollcall.csv"})
+        std::ofstream(docs + "/" + name) << "x";
+    ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    runUntilIdle();
+    RegisterExportView* dialog = frame->pictureExport()->dialog();
+    ASSERT_TRUE(dialog && isVisible(dialog));
+    EXPECT_EQ(dialog->contents(), (std::vector<std::string>{"lessons", "board.png"}));
+    dialog->dismiss();
 }
 
 TEST_F(DrawFrameTest, TheShareItemTogglesWithTheShareState) {

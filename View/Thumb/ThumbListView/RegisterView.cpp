@@ -190,6 +190,7 @@ void RegisterView::manageButtonClicked(NSObject* sender) {
             m_exportView = fnd::make<RegisterExportView>();
             m_exportView->initWithFrame(frame);
             m_exportView->setDelegate(this);
+            m_exportView->setDocuments(c->teacherDocuments());
             m_exportView->setDefaultFileName(exportFileName(c, NSDate::date()));
             m_exportView->show();
             break;
@@ -255,19 +256,48 @@ std::string RegisterView::exportFileName(Classroom* classroom, const NSDate& day
 
 void RegisterView::exportFileFileExtSender(const std::string& path, const std::string& type,
                                            RegisterExportView* dialog) {
+    saveRollCall(path, type, ExistingFile::kKeep, dialog);
+}
+
+void RegisterView::saveRollCall(const std::string& path, const std::string& type,
+                                ExistingFile existing, RegisterExportView* dialog) {
     Classroom* c = classroom();
     if (!c) return;
     const std::string file = path + type;
-    if (!c->exportMemberRegisterInfoWithPathType(&path, &type)) {
-        // The dialog stays: another folder or name may do.
-        EventMessageView::shareInstance()->showMessageWithType(
-            oc::localizedFormat("register_export_failed", file), EventMessageAlert);
-        return;
+    const auto tell = [](const std::string& message) {
+        EventMessageView::shareInstance()->showMessageWithType(message, EventMessageAlert);
+    };
+    // Anything but a save keeps the dialog: another folder or name may do.
+    switch (c->exportRollCall(c->teacherDocuments(), path, type, existing)) {
+        case ClassroomData::RollCallSave::kSaved:
+            break;
+        case ClassroomData::RollCallSave::kExists:
+            askToReplace(path, type, dialog);
+            return;
+        case ClassroomData::RollCallSave::kRefused:
+            tell(oc::localizedFormat("register_export_refused", file));
+            return;
+        case ClassroomData::RollCallSave::kFailed:
+            tell(oc::localizedFormat("register_export_failed", file));
+            return;
     }
     if (dialog) dialog->dismiss();
     if (dialog == m_exportView.get()) m_exportView = nullptr;
-    EventMessageView::shareInstance()->showMessageWithType(
-        oc::localizedFormat("register_export_saved", file), EventMessageAlert);
+    tell(oc::localizedFormat("register_export_saved", file));
+}
+
+void RegisterView::askToReplace(const std::string& path, const std::string& type,
+                                RegisterExportView* dialog) {
+    m_replacePrompt = fnd::make<UIMessageBox>();
+    m_replacePrompt->initWithFrame(CGRectMake(0, 0, 420, 200));
+    m_replacePrompt->setContent(oc::localizedFormat("register_export_replace", path + type));
+    fnd::Weak<RegisterView> weak(this);
+    fnd::Weak<RegisterExportView> weakDialog(dialog);
+    m_replacePrompt->setOkBlock([weak, weakDialog, path, type] {
+        if (auto self = weak.lock())
+            self->saveRollCall(path, type, ExistingFile::kReplace, weakDialog.lock().get());
+    });
+    m_replacePrompt->show();
 }
 
 double RegisterView::extScrollViewHeightForRowAtIndex(UIExtScrollView*, uint64_t row) {

@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "Library/LibOcCustom/RegisterExportView.h"
+#include "Library/LibOcCustom/UIMessageBox.h"
+#include "Library/LibTeacherFrame/ExportFile.h"
 #include "Platform/Foundation/Date.h"
 #include "View/Thumb/OtherView/RegisterDetailView.h"
 #include "View/Thumb/OtherView/RegisterSettingView.h"
@@ -48,7 +50,8 @@ public:
     void checkRegisterCompleted();
     void swipView(UIGestureRecognizer* recogniser);
     // Writes the answers; once written the dialog closes and an alert says where the file is,
-    // otherwise the dialog stays and the alert says it was not saved.
+    // otherwise the dialog stays and the alert says why it was not saved. An existing file is
+    // replaced only after the teacher agrees in a prompt; one of the console's never.
     void exportFileFileExtSender(const std::string& path, const std::string& type,
                                  RegisterExportView* sender) override;
     // The export's proposed name: the class and the day ("Roll call 7A 2026-12-15").
@@ -64,6 +67,7 @@ public:
     SidePanelHolder* settingHolder() const { return m_settingHolder.get(); }
     RegisterDetailView* detailView() const { return m_detailView.get(); }
     RegisterExportView* exportView() const { return m_exportView.get(); }
+    UIMessageBox* replacePrompt() const { return m_replacePrompt.get(); }
 
 protected:
     void addMemberObserver() override;
@@ -73,6 +77,9 @@ private:
     void addMemberRegisterObserver();
     void removeMemberRegisterObserver();
     void closeSettingView();
+    void saveRollCall(const std::string& path, const std::string& type, ExistingFile existing,
+                      RegisterExportView* dialog);
+    void askToReplace(const std::string& path, const std::string& type, RegisterExportView* dialog);
 
     fnd::Ref<BaseLabel> m_membersStatusLabel;
     fnd::Ref<BaseImageView> m_bottomView;
@@ -84,5 +91,6 @@ private:
     fnd::Ref<SidePanelHolder> m_settingHolder;  // the panel under its Back bar
     fnd::Ref<RegisterDetailView> m_detailView;
     fnd::Ref<RegisterExportView> m_exportView;
+    fnd::Ref<UIMessageBox> m_replacePrompt;
     std::function<void(bool)> m_roundHandler;
 };

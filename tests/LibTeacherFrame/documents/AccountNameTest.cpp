@@ -41,6 +41,10 @@ TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
         {"ProcCheck.ini", false},
         {"FileCollectionDB", false},
         {"download", false},
+        {"temp", false},
+        {"account.txt", false},
+        {"account.key", false},
+        {"classroom-demo.log", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUsableAccountName(c.name), c.usable) << c.name;
 }
