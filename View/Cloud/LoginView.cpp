@@ -133,6 +133,7 @@ void LoginView::buildFields(UIImageView* plate) {
 
 void LoginView::buildRememberRow() {
     m_rememberSwitch = fnd::make<UISwitch>();
+    m_rememberSwitch->initWithFrame(CGRectZero);  // a click toggles it from here on
     m_rememberSwitch->setOn(false);
     addSubview(m_rememberSwitch.get());
     auto label = fnd::make<UILabel>();

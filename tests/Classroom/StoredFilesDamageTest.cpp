@@ -108,7 +108,7 @@ std::vector<StoredFile> StoredFiles() {
          "<name>cara</name>",
          [=](const std::string& folder) {
              auto doc = accounts(folder);
-             EXPECT_EQ(TeacherNames(doc), (std::vector<std::string>{"anna", "ben"}));
+             ASSERT_EQ(TeacherNames(doc), (std::vector<std::string>{"anna", "ben"}));
              EXPECT_TRUE(doc.VerifyPassword("ben", "pw-ben"));
              EXPECT_EQ(doc.GetAccounts()[1].classNames,
                        (std::vector<std::string>{"ben class", "Spare"}));
@@ -233,45 +233,50 @@ protected:
     }
 };
 
+// One row: made whole, cut, opened (said, kept aside, what was read kept), then saved to.
+void CheckCutFile(const StoredFile& row, const std::string& root) {
+    const std::string folder = root + "/" + fs::path(row.file).stem().string();
+    fs::create_directories(folder);
+    const std::string path = folder + "/" + row.file;
+    row.makeWhole(folder);
+    if (row.cutAfter.empty()) {
+        fs::resize_file(path, fs::file_size(path) / 2);
+    } else if (std::string(row.file) == "account.txt") {
+        // The header, the first login whole, then half of the second login's line.
+        const std::string text = ReadAll(path);
+        const size_t second = text.find('\n', text.find('\n') + 1) + 1;
+        fs::resize_file(path, second + (text.size() - second) / 2);
+    } else {
+        CutAfter(path, row.cutAfter);
+    }
+    const std::string cut = ReadAll(path);
+    const std::string keptFolder = fs::path(path).parent_path().string();
+
+    auto capture = fnd::Diag::capture();
+    row.openAndCheckReadable(folder);
+    EXPECT_TRUE(capture.contains("files", "cannot be read whole"));
+    const std::vector<std::string> kept = KeptCopies(keptFolder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadAll(kept[0]), cut);
+    const std::vector<fnd::KeptDamagedFile> reported = fnd::DamagedFiles::take();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].path, path);
+    EXPECT_EQ(reported[0].keptPath, kept[0]);
+
+    capture.clear();
+    row.saveAndCheck(folder);
+    EXPECT_FALSE(capture.contains("files", "cannot be read whole"));
+    EXPECT_EQ(KeptCopies(keptFolder), kept);
+    EXPECT_EQ(ReadAll(kept[0]), cut);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(StoredFilesDamageTest, ACutFileIsKeptAsideSaidAndWhatWasReadIsKept) {
     for (const StoredFile& row : StoredFiles()) {
         SCOPED_TRACE(row.name);
-        const std::string folder = tempRoot() + "/" + fs::path(row.file).stem().string();
-        fs::create_directories(folder);
-        const std::string path = folder + "/" + row.file;
-        row.makeWhole(folder);
-        if (row.cutAfter.empty()) {
-            fs::resize_file(path, fs::file_size(path) / 2);
-        } else if (std::string(row.file) == "account.txt") {
-            // The header, the first login whole, then half of the second login's line.
-            const std::string text = ReadAll(path);
-            const size_t second = text.find('\n', text.find('\n') + 1) + 1;
-            fs::resize_file(path, second + (text.size() - second) / 2);
-        } else {
-            CutAfter(path, row.cutAfter);
-        }
-        const std::string cut = ReadAll(path);
-        const std::string keptFolder = fs::path(path).parent_path().string();
-
-        auto capture = fnd::Diag::capture();
-        row.openAndCheckReadable(folder);
-        EXPECT_TRUE(capture.contains("files", "cannot be read whole"));
-        const std::vector<std::string> kept = KeptCopies(keptFolder);
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(ReadAll(kept[0]), cut);
-        const std::vector<fnd::KeptDamagedFile> reported = fnd::DamagedFiles::take();
-        ASSERT_EQ(reported.size(), 1u);
-        EXPECT_EQ(reported[0].path, path);
-        EXPECT_EQ(reported[0].keptPath, kept[0]);
-
-        capture.clear();
-        row.saveAndCheck(folder);
-        EXPECT_FALSE(capture.contains("files", "cannot be read whole"));
-        EXPECT_EQ(KeptCopies(keptFolder), kept);
-        EXPECT_EQ(ReadAll(kept[0]), cut);
-        struct stat info {};
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        CheckCutFile(row, tempRoot());
         runUntilIdle();
     }
 }

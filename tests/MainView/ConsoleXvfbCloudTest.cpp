@@ -136,6 +136,27 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle + 25)));
     ASSERT_TRUE(driver().typeText("demo"));
     ASSERT_TRUE(driver().keyPress(WindowDriver::kReturn));
+    const QImage typed = driver().waitForStill(kPatienceMs);
+    // "Remember the password" under the login button: its light grey track, a switch's size,
+    // turns the on green with a click and back with the next (this login is not remembered).
+    const QRect rememberRow(0, runs[1].second, kWidth / 2, 60);
+    const QRect track = WindowDriver::boundsOfColour(typed, qRgb(230, 230, 230), rememberRow, 2);
+    ASSERT_LE(std::abs(track.width() - 51), 3) << "no remember switch under the login button";
+    ASSERT_LE(std::abs(track.height() - 31), 3) << "no remember switch under the login button";
+    const auto switchedOn = [&](const QImage& shot) {
+        return WindowDriver::boundsOfColour(shot, qRgb(76, 217, 100), track, 2).width() >
+               track.width() / 2;
+    };
+    ASSERT_TRUE(driver().click(track.center()));
+    ASSERT_FALSE(driver().waitUntil(switchedOn, kPatienceMs).isNull())
+        << "the remember switch did not turn on";
+    driver().waitForStill(kPatienceMs);
+    // Clear of the first click's place, so the window takes no double click.
+    ASSERT_TRUE(driver().click(track.center() + QPoint(track.width() / 4, 0)));
+    ASSERT_FALSE(driver()
+                     .waitUntil([&](const QImage& shot) { return !switchedOn(shot); }, kPatienceMs)
+                     .isNull())
+        << "the remember switch did not turn off";
     driver().waitForStill(kPatienceMs);
     ASSERT_TRUE(driver().click(QPoint(kWidth / 2, (runs[1].first + runs[1].second) / 2)));
 
