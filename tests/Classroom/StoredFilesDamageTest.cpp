@@ -23,6 +23,13 @@
 
 namespace {
 
+// The cloud logins' key lives apart from them, in a private folder of its own.
+std::string KeyFolder(const std::string& folder) {
+    const std::string keys = folder + "/private";
+    std::filesystem::create_directories(keys);
+    return keys;
+}
+
 namespace fs = std::filesystem;
 
 std::string ReadAll(const std::string& path) {
@@ -141,26 +148,26 @@ std::vector<StoredFile> StoredFiles() {
          }},
         {"cloud box logins", "account.txt",
          [](const std::string& folder) {
-             AccountStore store(folder);
+             AccountStore store(folder, KeyFolder(folder));
              store.RecordLogin("box-1", "anna", "p1", "10.0.0.1");
              store.RecordLogin("box-2", "ben", "p2", "10.0.0.2");
              ASSERT_TRUE(store.Save(store.Accounts()));
          },
          "classroom-cloud-accounts 1\n",  // then one whole line and a part: cut below
          [](const std::string& folder) {
-             AccountStore store(folder);
+             AccountStore store(folder, KeyFolder(folder));
              cloud::Account found;
              EXPECT_TRUE(store.FindLastLogin("box-1", found));
              EXPECT_EQ(found.m_strPassword, "p1");
              EXPECT_FALSE(store.FindLastLogin("box-2", found));
          },
          [](const std::string& folder) {
-             AccountStore store(folder);
+             AccountStore store(folder, KeyFolder(folder));
              store.RecordLogin("box-3", "cara", "p3", "10.0.0.3");
              ASSERT_TRUE(store.Save(store.Accounts()));
              cloud::Account found;
-             EXPECT_TRUE(AccountStore(folder).FindLastLogin("box-1", found));
-             EXPECT_TRUE(AccountStore(folder).FindLastLogin("box-3", found));
+             EXPECT_TRUE(AccountStore(folder, KeyFolder(folder)).FindLastLogin("box-1", found));
+             EXPECT_TRUE(AccountStore(folder, KeyFolder(folder)).FindLastLogin("box-3", found));
          }},
         {"class file", "Class Data/Maths.cls",
          [=](const std::string& folder) {
@@ -286,7 +293,7 @@ TEST_F(StoredFilesDamageTest, AMissingFileIsAFirstStartWithNothingKeptAside) {
     const std::string folder = tempRoot();
     EXPECT_TRUE(LoginAccountDocument(folder, PasswordHashCost::Minimum()).GetAccounts().empty());
     EXPECT_EQ(OrvPreferencesDocument(folder).LoadOrvPreferences(), 0);
-    EXPECT_TRUE(AccountStore(folder).Accounts().empty());
+    EXPECT_TRUE(AccountStore(folder, KeyFolder(folder)).Accounts().empty());
     CClassModelDocument doc;
     EXPECT_EQ(doc.LoadStoredFile(folder + "/Maths.cls"), StoredRead::kMissing);
     SqliteDatabase db;
