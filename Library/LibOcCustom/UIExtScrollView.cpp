@@ -176,17 +176,21 @@ void UIExtScrollView::placeLine(uint64_t i) {
     if (i > lines || m_scrollType < 0 || m_scrollType > 1) return;
     for (uint64_t c = 0; c < across; ++c) {
         const uint64_t key = i * across + c;
-        if (m_onScreenViewDic.count(key)) continue;
         const uint64_t row = vertical ? i : c, column = vertical ? c : i;
-        fnd::Ref<UIExtView> cell =
-            m_viewDataSource->extScrollViewViewAtRowColumn(this, row, column);
-        if (!cell) continue;
         const float w = columnWidth(column), h = rowHeight(row);
         const float origin = i < m_originPointList.size() ? m_originPointList[i] : 0.0f;
         // The cross position multiplies by this very cell's size, as owners expect.
-        CGRect frame = vertical
-                           ? CGRectMake(m_distanceToBounds + c * (w + m_separator), origin, w, h)
-                           : CGRectMake(origin, m_distanceToBounds + c * (h + m_rowspace), w, h);
+        const CGRect frame =
+            vertical ? CGRectMake(m_distanceToBounds + c * (w + m_separator), origin, w, h)
+                     : CGRectMake(origin, m_distanceToBounds + c * (h + m_rowspace), w, h);
+        // A cell already shown takes its place under the sizes of this pass.
+        if (const auto shown = m_onScreenViewDic.find(key); shown != m_onScreenViewDic.end()) {
+            if (shown->second->frame() != frame) shown->second->setFrame(frame);
+            continue;
+        }
+        fnd::Ref<UIExtView> cell =
+            m_viewDataSource->extScrollViewViewAtRowColumn(this, row, column);
+        if (!cell) continue;
         m_onScreenViewDic[key] = cell;
         cell->setFrame(frame);
         addSubview(cell.get());
@@ -195,22 +199,24 @@ void UIExtScrollView::placeLine(uint64_t i) {
 
 void UIExtScrollView::placeExtensionView(uint64_t i) {
     const uint64_t key = m_numberOfRows * m_numberOfColumns;
-    if (m_onScreenViewDic.count(key) || i >= m_originPointList.size()) return;
+    if (i >= m_originPointList.size()) return;
+    const auto shown = m_onScreenViewDic.find(key);
     fnd::Ref<UIView> ext =
-        m_extViewDataSource->extScrollViewExtViewWithScrollType(this, m_extViewType);
+        shown != m_onScreenViewDic.end()
+            ? shown->second
+            : m_extViewDataSource->extScrollViewExtViewWithScrollType(this, m_extViewType);
     if (!ext) return;
     const float w = static_cast<float>(
         m_extViewDelegate->extScrollViewWidthForExtViewWithScrollType(this, m_extViewType));
     const float h = static_cast<float>(
         m_extViewDelegate->extScrollViewHeightForExtViewWithScrollType(this, m_extViewType));
     const float origin = m_originPointList[i];
-    if (m_scrollType == 0) {
-        const int64_t x = static_cast<int64_t>(bounds().size.width - w) / 2;
-        ext->setFrame(CGRectMake(x, origin, w, h));
-    } else {
-        const int64_t y = static_cast<int64_t>(bounds().size.height - h) / 2;
-        ext->setFrame(CGRectMake(origin, y, w, h));
-    }
+    const CGRect frame =
+        m_scrollType == 0
+            ? CGRectMake(static_cast<int64_t>(bounds().size.width - w) / 2, origin, w, h)
+            : CGRectMake(origin, static_cast<int64_t>(bounds().size.height - h) / 2, w, h);
+    if (ext->frame() != frame) ext->setFrame(frame);
+    if (shown != m_onScreenViewDic.end()) return;
     m_onScreenViewDic[key] = ext;
     addSubview(ext.get());
 }
@@ -219,6 +225,12 @@ void UIExtScrollView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     if (!prerequisitesMet()) return;
     askCounts();
+    // A cell's key stands for another place once the counts change (a new width brings another
+    // column count): every cell shown is asked for anew.
+    if (m_numberOfRows != m_placedRows || m_numberOfColumns != m_placedColumns)
+        moveAllViewsOnScreen();
+    m_placedRows = m_numberOfRows;
+    m_placedColumns = m_numberOfColumns;
     applyContentSize();
     calculateAllItemsOrigin();
     addSubviewsOnScreen();

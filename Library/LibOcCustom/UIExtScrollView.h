@@ -52,7 +52,8 @@ public:
 
     // Full reload: every cell goes to its pool and the visible ones are asked anew.
     void loadView();
-    // Only the scrollable size and the line origins; cells on screen stay as they are.
+    // Only the scrollable size and the line origins; the cells on screen move to their places at
+    // the next layout pass.
     void reloadData();
     fnd::Ref<UIExtView> dequeueReusableCellWithIdentifier(const std::string& identifier);
     // Type 0 key: row × columns + column; type 1: column × rows + row.
@@ -130,6 +131,8 @@ private:
     std::map<uint64_t, fnd::Ref<UIView>> m_onScreenViewDic;
     std::map<std::string, std::vector<fnd::Ref<UIView>>> m_offScreenViewDic;
     uint64_t m_numberOfColumns = 0, m_numberOfRows = 0;
+    // The counts the cells on screen were asked for.
+    uint64_t m_placedColumns = 0, m_placedRows = 0;
     uint64_t m_startIndex = 0, m_endIndex = 0;
     std::vector<float> m_originPointList;
 };

@@ -2,8 +2,8 @@
 // list, a URL and a name, to add one or to edit one. It checks the URL (website_input) and
 // hands both texts to its delegate, the website list manager, and stays open: the manager
 // removes it once the box has taken the change; cancel removes it. The manager adds it to the
-// top-most controller's view and pins its four edges. Made with fnd::make, then init. Main
-// thread only.
+// top-most controller's view, pins its four edges and removes it as the manager leaves the
+// window. Made with fnd::make, then init. Main thread only.
 #pragma once
 
 #include <optional>
@@ -50,6 +50,11 @@ public:
 
     void confirmAction(NSObject* sender);
     void cancelAction(NSObject* sender);
+    // Escape cancels, before anything behind the dialog hears of it.
+    bool accessibilityPerformEscape() override {
+        cancelAction(nullptr);
+        return true;
+    }
 
     std::optional<bool> textFieldShouldChangeCharactersInRangeReplacementString(
         UITextField* field, NSRange range, const std::string& replacement) override;

@@ -72,6 +72,10 @@ public:
 
     WhiteBlackListMgrView* init();
     ~WhiteBlackListMgrView() override;
+    // The open dialog goes with the panel: left on screen, its OK would reach nobody.
+    void didMoveToWindow() override {
+        if (!window()) removePopView();
+    }
 
     // The same operation under two names: shows the list, sorted by name in place, from its
     // first page. Neither changes the tabs.

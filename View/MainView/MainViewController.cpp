@@ -449,8 +449,10 @@ void MainViewController::menuViewResize(CGRect menu) {
     CGRect content = m_contentView->frame();
     m_contentView->setFrame({{menu.size.width, content.origin.y}, {width, content.size.height}});
     const CGSize size = m_contentView->bounds().size;
+    // The message panel keeps its place: open over the content, closed right of it.
     if (m_messageView)
-        m_messageView->setFrame({{size.width, 3}, {size.width - 6, size.height - 6}});
+        m_messageView->setFrame(
+            {{m_messageView->isHidden() ? size.width : 3, 3}, {size.width - 6, size.height - 6}});
     if (m_fileSendView)
         m_fileSendView->setFrame({{0, 0}, size});
     else

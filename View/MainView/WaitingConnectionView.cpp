@@ -149,7 +149,7 @@ void WaitingConnectionView::checkSelectedNum() {
                                  [](const auto& m) { return m->bSelected(); });
     setItemEnbaleForIndex(any, kDeny);
     setItemEnbaleForIndex(any, kAccept);
-    setItemEnbaleForIndex(true, kAcceptAll);
+    setItemEnbaleForIndex(!m_arrMemberInfo.empty(), kAcceptAll);
 }
 
 void WaitingConnectionView::reqConnect(NSNotification* n) {

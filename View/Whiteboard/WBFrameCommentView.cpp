@@ -130,6 +130,12 @@ void WBFrameCommentView::cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteg
     if (WbFrameCommentDelegate* d = m_delegate.get()) d->exitComment();
 }
 
+bool WBFrameCommentView::accessibilityPerformEscape() {
+    if (!shows(m_pCommentView.get())) return WBStudentBoardsPage::accessibilityPerformEscape();
+    stopComment();
+    return true;
+}
+
 void WBFrameCommentView::timerProcess(NSTimer*) {
     buttonWithTag(kDetailBack)->setEnabled(true);
     showBoardOverdue();

@@ -53,14 +53,16 @@ public:
     bool cancelCommentStart();
 
     CPopupView* exitTipView() const { return m_pExitTipView.get(); }
+    // On the comment board Escape stops the comment, as its Stop does.
+    bool accessibilityPerformEscape() override;
 
 protected:
     void timerProcess(NSTimer* timer) override;
+    std::vector<UIView*> subPages() const override;
 
 private:
     void timeStartComment(NSTimer* timer);
     void createExitTip();
-    std::vector<UIView*> subPages() const;
 
     fnd::Ref<wbDrawFrame> m_pCommentView;
     fnd::Ref<CPopupView> m_pExitTipView;

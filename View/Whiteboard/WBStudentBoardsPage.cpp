@@ -16,6 +16,7 @@ constexpr CGFloat kCapInset = 12;
 constexpr CGFloat kStandardSpacing = 8;
 constexpr CGFloat kNoticeInset = 40;
 constexpr CGFloat kTipFontSize = 14;
+constexpr unsigned kFillsPage = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight;
 
 fnd::Ref<UIImage> stretchable(const char* name) {
     fnd::Ref<UIImage> image = UIImage::imageNamed(name);
@@ -37,6 +38,7 @@ void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, 
     addSubview(m_pThumbnailView.get());
     m_pThumbnailScrollView = fnd::make<WBStudentCodrawView>();
     m_pThumbnailScrollView->initWithFrame(CGRectMake(0, 0, w, h - mnBottomBarHeight));
+    m_pThumbnailScrollView->setAutoresizingMask(kFillsPage);
     m_pThumbnailScrollView->showThumbnailCheckButton(false);
     m_pThumbnailScrollView->setMstuThumbnailClickDelegate(this);
     m_pThumbnailView->addSubview(m_pThumbnailScrollView.get());
@@ -62,6 +64,7 @@ void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, 
     m_pDetailView->initWithFrame(frame);
     m_pDetailCanvasView = fnd::make<SbCanvas>();
     m_pDetailCanvasView->initWithFrame(CGRectMake(0, 0, w, h - mnBottomBarHeight));
+    m_pDetailCanvasView->setAutoresizingMask(kFillsPage);
     m_pDetailCanvasView->setDragCanvasState(true);
     m_pDetailCanvasView->setCanvasId(canvasId);
     m_pDetailView->addSubview(m_pDetailCanvasView.get());
@@ -80,13 +83,13 @@ void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, 
 
     m_pWaitView = fnd::make<WBWaitView>();
     m_pWaitView->initWithFrame(m_pDetailCanvasView->frame());
+    m_pWaitView->setAutoresizingMask(kFillsPage);
     m_pNoBoardLabel = fnd::make<UILabel>();
     m_pNoBoardLabel->initWithFrame(CGRectInset(m_pDetailCanvasView->frame(), kNoticeInset, 0));
     m_pNoBoardLabel->setFont(UIFont::systemFontOfSize(kTitleFontSize));
     m_pNoBoardLabel->setTextAlignment(NSTextAlignmentCenter);
     m_pNoBoardLabel->setNumberOfLines(0);
-    m_pNoBoardLabel->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                         UIViewAutoresizingFlexibleHeight);
+    m_pNoBoardLabel->setAutoresizingMask(kFillsPage);
 }
 
 WBStudentBoardsPage::~WBStudentBoardsPage() {
@@ -143,6 +146,8 @@ CGSize WBStudentBoardsPage::setCustomButton(UIButton* button) {
 fnd::Ref<UIView> WBStudentBoardsPage::makeBar(CGRect frame) {
     auto bar = fnd::make<UIView>();
     bar->initWithFrame(frame);
+    // Along the page's foot at every width.
+    bar->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin);
     bar->setBackgroundColor(bkColor);
     return bar;
 }
@@ -164,8 +169,17 @@ void WBStudentBoardsPage::layoutBar(UIView* bar, const std::vector<UIView*>& ite
         fixed += i + 1 == items.size() ? m : (i + 2 == items.size() ? lastGap : m);
     }
     CGFloat x = m;
+    bool afterFill = false;
     for (size_t i = 0; i < items.size(); ++i) {
         UIView* item = items[i];
+        // The filling item takes what a new width gives or takes; those after it keep to the
+        // right end.
+        if (item == fill) {
+            item->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+            afterFill = true;
+        } else if (afterFill) {
+            item->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin);
+        }
         const CGFloat width = item == fill ? std::max<CGFloat>(0, bar->bounds().size.width - fixed)
                                            : item->frame().size.width;
         const bool line =
@@ -183,6 +197,31 @@ UIButton* WBStudentBoardsPage::buttonWithTag(int tag) const {
             if (child->tag() == tag)
                 if (auto* button = dynamic_cast<UIButton*>(child.get())) return button;
     return nullptr;
+}
+
+std::vector<UIView*> WBStudentBoardsPage::subPages() const {
+    return {m_pThumbnailView.get(), m_pDetailView.get()};
+}
+
+// The sub-pages off the page follow too, so that each shows at the page's size.
+void WBStudentBoardsPage::layoutSubviews() {
+    UIView::layoutSubviews();
+    for (UIView* page : subPages()) page->setFrame(bounds());
+}
+
+bool WBStudentBoardsPage::shows(const UIView* subPage) const {
+    return subPage->superview() == this && !subPage->isHidden();
+}
+
+bool WBStudentBoardsPage::accessibilityPerformEscape() {
+    const int tag = shows(m_pDetailView.get())      ? kDetailBack
+                    : shows(m_pThumbnailView.get()) ? kThumbnailMain
+                                                    : 0;
+    UIButton* back = tag ? buttonWithTag(tag) : nullptr;
+    if (!back) return false;
+    // While Back waits for the board, Escape waits with it.
+    if (back->isEnabled()) back->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    return true;
 }
 
 void WBStudentBoardsPage::reset() { m_pThumbnailScrollView->getArrayCodrawStus()->clear(); }

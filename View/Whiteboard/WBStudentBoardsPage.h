@@ -37,6 +37,10 @@ public:
     };
 
     ~WBStudentBoardsPage() override;
+    void layoutSubviews() override;
+    // Escape is the shown sub-page's way back: Back on a student's board, the bar's first
+    // button on the thumbnails.
+    bool accessibilityPerformEscape() override;
 
     SbCanvas* getDetailCanvas() const { return m_pDetailCanvasView.get(); }
     // The grid's entry array itself.
@@ -68,6 +72,9 @@ protected:
     // The two sub-pages with their bars; the detail one stays off the page.
     void buildSubPages(CGRect frame, ButtonSpec thumbnailMain, const char* tipKey,
                        ButtonSpec detailAction, int canvasId);
+    // The sub-pages, one shown at a time, each at the page's size.
+    virtual std::vector<UIView*> subPages() const;
+    bool shows(const UIView* subPage) const;
     // Shows `shown` alone among the sub-pages, laid out again.
     void showOnly(UIView* shown, const std::vector<UIView*>& others);
     // The opened student: waiting, back and action disabled, its name on the label, the back

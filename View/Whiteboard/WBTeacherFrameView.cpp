@@ -51,6 +51,17 @@ UIView* WBTeacherFrameView::initWithFrame(CGRect frame) {
     return this;
 }
 
+// Each page takes the screen's size, also while another one shows, so that it shows at the
+// size of the moment.
+void WBTeacherFrameView::layoutSubviews() {
+    UIView::layoutSubviews();
+    const CGRect page = CGRectMake(0, 0, bounds().size.width, bounds().size.height);
+    for (UIView* p : {static_cast<UIView*>(mpFrameCodrawView.get()),
+                      static_cast<UIView*>(mpFrameFreeDrawView.get()),
+                      static_cast<UIView*>(mpFrameCommentView.get())})
+        p->setFrame(page);
+}
+
 void WBTeacherFrameView::createCodrawDialog() {
     mStudentCodrawView = fnd::make<WBStudentCodrawView>();
     mStudentCodrawView->initWithFrame(kCodrawPickerFrame);
@@ -262,6 +273,7 @@ void WBTeacherFrameView::stopDrawIndividually() {
     mpFrameFreeDrawView->setHidden(true);
     addSubview(mpFrameCommentView.get());
     mpFrameCommentView->setHidden(false);
+    setNeedsLayout();
     mpFrameCommentView->setStuThumbnailInfo(mpFrameFreeDrawView->getStuThumbnailInfo());
     if (started) m_server->StopFreeDraw();
 }
@@ -295,6 +307,7 @@ void WBTeacherFrameView::returnToBoard() {
     addSubview(mpFrameCodrawView.get());
     mpFrameCodrawView->setHidden(false);
     mpFrameCommentView->setHidden(true);
+    setNeedsLayout();
     mbStartShare = false;
 }
 

@@ -54,6 +54,7 @@ public:
     ~WBTeacherFrameView() override;
 
     UIView* initWithFrame(CGRect frame) override;
+    void layoutSubviews() override;
     void didMoveToSuperview() override;
     // The members the class knew before the view was made, as "MemberAdd" would add them.
     void seedStudents(const std::vector<fnd::Ref<MemberInfo>>& members);

@@ -10,6 +10,9 @@ UIView* WBWaitView::initWithFrame(CGRect frame) {
     m_pWaitView->setFrame(CGRectMake(size.width / 2 - kSpinnerSide / 2,
                                      size.height / 2 - kSpinnerSide / 2, kSpinnerSide,
                                      kSpinnerSide));
+    m_pWaitView->setAutoresizingMask(
+        UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+        UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
     addSubview(m_pWaitView.get());
     return this;
 }

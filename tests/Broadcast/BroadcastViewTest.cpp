@@ -336,7 +336,8 @@ TEST_F(BroadcastViewTest, MonitorToolbarStepsStopsAndSetsTheInterval) {
     press(BroadcastView::kNextItem);
     press(BroadcastView::kPlayItem);
     EXPECT_TRUE(view.toolbarItem(BroadcastView::kPlayItem)->isSelected());
-    EXPECT_EQ(takeCalls(), Lines({"prev", "next", "play"}));
+    // Opened, the toolbar sets the interval its popup ticks.
+    EXPECT_EQ(takeCalls(), Lines({"switch 6", "prev", "next", "play"}));
 
     press(BroadcastView::kIntervalItem);
     SingleChoicePopupView* popup = view.switchingPopup();
@@ -430,7 +431,19 @@ TEST_F(BroadcastViewTest, ChosenIntervalsTimeTheAutomaticSwitching) {
     runUntilIdle();
     EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 1");
 
-    size_t shown = 0;
+    // Before any choice the switching keeps the interval the popup ticks.
+    press(BroadcastView::kIntervalItem);
+    ASSERT_TRUE(view.switchingPopup()->dataListView()->indexPathForSelectedRow().has_value());
+    EXPECT_EQ(view.switchingPopup()->dataListView()->indexPathForSelectedRow()->row(), 0);
+    view.singleChoicePopupViewClickedItemAtIndex(view.switchingPopup(), -1);
+    press(BroadcastView::kPlayItem);  // on
+    advance(BroadcastView::kSwitchSeconds[0] - 0.1);
+    EXPECT_EQ(classroom.monitor.GetMonitorMemberIp(), addresses[0]);
+    advance(0.2);
+    EXPECT_EQ(classroom.monitor.GetMonitorMemberIp(), addresses[1]);
+    press(BroadcastView::kPlayItem);  // off
+
+    size_t shown = 1;
     for (int row = 0; row < 4; ++row) {
         SCOPED_TRACE(row);
         press(BroadcastView::kIntervalItem);

@@ -253,6 +253,26 @@ TEST_F(WebsiteListMgr, EditAndLongPressOpenTheDialogWithTheirEntry) {
     EXPECT_EQ(panel->popView()->websiteUrlTF()->text(), "");
 }
 
+// Escape closes the dialog before anything behind it; a dialog left open goes with the page,
+// so that the page opened again shows no dialog whose OK reaches nobody.
+TEST_F(WebsiteListMgr, EscapeClosesTheDialogFirstAndTheDialogLeavesWithThePage) {
+    panel->setWhiteList(panelSites(3));
+    tap(panel->addBtn());
+    ASSERT_TRUE(panel->popView());
+    WebsiteAddView* dialog = panel->popView();
+    ASSERT_TRUE(dialog->superview());
+    pressEscape();
+    EXPECT_FALSE(dialog->superview()) << "Escape left the dialog open";
+    EXPECT_EQ(panel->superview(), m_root->view());
+
+    tap(panel->addBtn());
+    ASSERT_TRUE(panel->popView());
+    dialog = panel->popView();
+    panel->removeFromSuperview();
+    EXPECT_FALSE(dialog->superview()) << "the dialog stayed when its page went";
+    EXPECT_EQ(panel->popView(), nullptr);
+}
+
 TEST_F(WebsiteListMgr, DeleteAsksFirst) {
     panel->setWhiteList(panelSites(3));
     tap(cell(1));

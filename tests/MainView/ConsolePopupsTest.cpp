@@ -94,8 +94,11 @@ TEST_F(ConsolePopupsTest, WaitingListCollectsRequestsAndForgetsDeniedOnes) {
     ben->initWithBufferSize(benMac, sizeof benMac);
     postRequest("CancelConnect", "StringObject", ben);
     EXPECT_TRUE(list->members().empty());
+    EXPECT_FALSE(list->items()[WaitingConnectionView::kAcceptAll]->isEnabled())
+        << "nobody to accept";
 
     postRequest("ReqConnect", "MemberInfo", student("Dan", 24));
+    EXPECT_TRUE(list->items()[WaitingConnectionView::kAcceptAll]->isEnabled());
     list->clickedItem(WaitingConnectionView::kAcceptAll);
     EXPECT_TRUE(list->members().empty());
     EXPECT_TRUE(list->isHidden() || !list->superview()) << "accept all closes the dialog";

@@ -17,6 +17,8 @@ using namespace console_xvfb;
 
 // Across the menu column, right of where its notices show.
 constexpr int kColumnFoot = 210;
+// The top of a window in which a notice over a presented screen is looked for.
+constexpr int kNoticeBand = 120;
 
 // A display larger than the largest window.
 class ConsoleXvfbPopups : public ConsoleXvfbMenu {
@@ -44,6 +46,18 @@ protected:
             },
             kPatienceMs);
         return box;
+    }
+    // A class notice over the top of `window`: a black box, at least half of it black, larger
+    // than a line of text; empty when the grab holds none.
+    static QRect NoticeIn(const QImage& shot, QRect window) {
+        const QRect top(window.left(), window.top(), window.width(), kNoticeBand);
+        const QRect box = WindowDriver::boundsOfColour(shot, qRgb(0, 0, 0), top, 4);
+        if (box.width() <= 100 || box.height() <= 30) return {};
+        const QImage inside = shot.copy(box);
+        QImage black(inside.size(), inside.format());
+        black.fill(Qt::black);
+        const size_t differing = WindowDriver::differingPixels(inside, black, {}, 4);
+        return differing * 2 < size_t(box.width()) * size_t(box.height()) ? box : QRect();
     }
     void keep(const QImage& shot, const std::string& name) {
         ASSERT_FALSE(shot.isNull()) << name;
@@ -143,16 +157,18 @@ TEST_F(ConsoleXvfbPopups, EveryPopupFitsTheWindowAndANoticeLeavesTheCloudsBackCl
         QRect toast;
         const QImage noticed = driver().waitUntil(
             [&](const QImage& grab) {
-                toast = WindowDriver::boundsOfColour(grab, qRgb(0, 0, 0), window, 4);
-                return toast.width() > 100 && toast.height() > 30;
+                toast = NoticeIn(grab, window);
+                return !toast.isEmpty();
             },
             3 * kPatienceMs);
         if (noticed.isNull()) keep(driver().grab(), "console-xvfb-popups-no-notice-" + name);
         ASSERT_FALSE(noticed.isNull()) << "no notice over the cloud screen";
-        // Once it has come to rest.
-        toast = WindowDriver::boundsOfColour(driver().waitForStill(kPatienceMs, window),
-                                             qRgb(0, 0, 0), window, 4);
-        keep(driver().grab(), "console-xvfb-popups-cloud-notice-" + name);
+        // Once it has come to rest; a notice gone by then leaves the place it was seen at.
+        const QImage rest = driver().waitForStill(kPatienceMs, window);
+        ASSERT_FALSE(rest.isNull()) << "the screen never came to rest";
+        if (const QRect still = NoticeIn(rest, window); !still.isEmpty()) toast = still;
+        keep(rest, "console-xvfb-popups-cloud-notice-" + name);
+        ASSERT_FALSE(toast.isEmpty());
         // The ends of the top, with the Back and the account, stay clear.
         EXPECT_FALSE(toast.intersects(QRect(0, 0, w * 3 / 10, 64))) << "over the Back";
         EXPECT_FALSE(toast.intersects(QRect(w * 7 / 10, 0, w * 3 / 10, 64))) << "over the account";

@@ -140,4 +140,31 @@ TEST_F(ConsoleXvfbWindow, TheConsoleFollowsItsWindowAndEveryControlAnswersThere)
     demo->stop();
 }
 
+// A desktop without a window manager asks for less than the window's minimum while the window
+// already sits at it: the window goes back to its minimum, the header whole to its right end.
+TEST_F(ConsoleXvfbWindow, ARequestBelowTheMinimumIsUndoneAlsoAtTheMinimum) {
+    const std::unique_ptr<Child> demo = startDemo();
+    ASSERT_TRUE(demo);
+    ASSERT_TRUE(entry(kMenuFunctions[4]));
+    const QSize minimum(1024, 640);
+    const auto atMinimum = [&] {
+        return !driver()
+                    .waitUntil(
+                        [&](const QImage& shot) {
+                            return driver().topWindowSize() == minimum &&
+                                   shot.pixel(minimum.width() - 20, 68) == qRgb(65, 122, 175);
+                        },
+                        kPatienceMs)
+                    .isNull();
+    };
+    ASSERT_TRUE(driver().resizeTopWindow(minimum));
+    ASSERT_TRUE(atMinimum()) << "the console never took its minimum";
+    for (const QSize asked : {QSize(800, 600), QSize(600, 400), QSize(1024, 500)}) {
+        SCOPED_TRACE(std::to_string(asked.width()) + "x" + std::to_string(asked.height()));
+        ASSERT_TRUE(driver().resizeTopWindow(asked));
+        EXPECT_TRUE(atMinimum()) << "the window stayed below its minimum";
+    }
+    demo->stop();
+}
+
 }  // namespace

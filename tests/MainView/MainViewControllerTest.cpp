@@ -350,6 +350,31 @@ TEST_F(MainViewControllerTest, NarrowingTheMenuWidensTheContentAndReParksThePane
     EXPECT_EQ(console.thumbListCtrlView()->frame(), (CGRect{{0, 0}, {959, 698}}));
 }
 
+// An open message panel stays open over the content at the window's new size; the header's
+// button, still selected, closes it at the first press.
+TEST_F(MainViewControllerTest, AnOpenMessagePanelKeepsItsPlaceThroughAResize) {
+    auto& console = load();
+    console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                        UIViewAutoresizingFlexibleHeight);
+    tap(console.messageButton());
+    advance(1);
+    ASSERT_FALSE(console.messageView()->isHidden());
+    for (const CGSize size : {CGSize{1366, 705}, CGSize{1920, 1017}, CGSize{1024, 640}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        resizeWindow(size);
+        advance(1);
+        const CGSize content = console.contentView()->bounds().size;
+        EXPECT_FALSE(console.messageView()->isHidden());
+        EXPECT_EQ(console.messageView()->frame(),
+                  (CGRect{{3, 3}, {content.width - 6, content.height - 6}}));
+        EXPECT_TRUE(console.messageButton()->isSelected());
+    }
+    tap(console.messageButton());
+    advance(1);
+    EXPECT_TRUE(console.messageView()->isHidden());
+    EXPECT_FALSE(console.messageButton()->isSelected());
+}
+
 using classroom_ui::ClassroomUITest;
 
 TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {

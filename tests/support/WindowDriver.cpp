@@ -149,15 +149,14 @@ bool WindowDriver::sync() {
 
 // No window manager runs on the test's server: the programs' windows are the root's children,
 // and a configure request takes effect as sent.
-bool WindowDriver::resizeTopWindow(QSize size) {
-    if (!connected()) return false;
+std::optional<std::pair<uint32_t, QSize>> WindowDriver::topWindow() const {
+    if (!connected()) return std::nullopt;
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
-    if (!tree) return false;
+    if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     const int count = xcb_query_tree_children_length(tree);
-    xcb_window_t largest = XCB_NONE;
-    int largestArea = 0;
+    std::optional<std::pair<uint32_t, QSize>> largest;
     for (int i = 0; i < count; ++i) {
         xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
@@ -167,21 +166,34 @@ bool WindowDriver::resizeTopWindow(QSize size) {
         if (!shown) continue;
         xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
             m_connection, xcb_get_geometry(m_connection, children[i]), nullptr);
-        if (geometry && geometry->width * geometry->height > largestArea) {
-            largest = children[i];
-            largestArea = geometry->width * geometry->height;
+        if (geometry) {
+            const QSize size(geometry->width, geometry->height);
+            if (!largest ||
+                size.width() * size.height() > largest->second.width() * largest->second.height())
+                largest = std::make_pair(uint32_t{children[i]}, size);
         }
         std::free(geometry);
     }
     std::free(tree);
-    if (largest == XCB_NONE) return false;
+    return largest;
+}
+
+bool WindowDriver::resizeTopWindow(QSize size) {
+    const auto top = topWindow();
+    if (!top) return false;
     const uint32_t values[] = {0, 0, static_cast<uint32_t>(size.width()),
                                static_cast<uint32_t>(size.height())};
-    xcb_configure_window(m_connection, largest,
+    xcb_configure_window(m_connection, top->first,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     return sync();
+}
+
+std::optional<QSize> WindowDriver::topWindowSize() const {
+    const auto top = topWindow();
+    if (!top) return std::nullopt;
+    return top->second;
 }
 
 bool WindowDriver::moveTo(QPoint at) {

@@ -65,6 +65,8 @@ public:
     // Resizes the largest shown top-level window (the program's) to `size` at the display's
     // top left, as a window manager would; whether the server took the request.
     bool resizeTopWindow(QSize size);
+    // The size the server gives that window now; none when no window shows.
+    std::optional<QSize> topWindowSize() const;
 
     // Keyboard: printable ASCII and '\n' (Return), with Shift where the key map needs it. False
     // (nothing typed) when a character has no key.
@@ -108,6 +110,8 @@ public:
                                   int tolerance = 0);
 
 private:
+    // The largest shown top-level window: its id and size.
+    std::optional<std::pair<uint32_t, QSize>> topWindow() const;
     bool sync();
     bool button(bool press);
     bool key(uint8_t keycode, bool press);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/UIKit/Input/UIGestureRecognizer.h"
+
 namespace {
 constexpr CGFloat kColumnGap = 4;
-}
+constexpr CGFloat kBandAlpha = 0.12;  // a tint that leaves the row's text readable
+}  // namespace
 
 UIScrollView* UIPickerView::columnAtIndex(NSInteger c) const {
     return c >= 0 && c < numberOfComponents() ? m_columns[static_cast<size_t>(c)].get() : nullptr;
@@ -29,9 +32,20 @@ void UIPickerView::reloadAllComponents() {
         sv->initWithFrame(CGRectZero);
         sv->setShowsVerticalScrollIndicator(false);
         sv->setDelegate(this);
+        auto tap = fnd::make<UITapGestureRecognizer>();
+        tap->initWithTargetAction(this, &UIPickerView::tapped);
+        sv->addGestureRecognizer(tap.get());
         addSubview(sv.get());
         m_columns.push_back(sv);
     }
+    if (!m_band) {
+        m_band = fnd::make<UIView>();
+        m_band->initWithFrame(CGRectZero);
+        m_band->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0.48, 1, kBandAlpha));
+        // Taps go through to the row under it.
+        m_band->setUserInteractionEnabled(false);
+    }
+    addSubview(m_band.get());
     setNeedsLayout();
     layoutIfNeeded();
 }
@@ -64,6 +78,8 @@ void UIPickerView::layoutSubviews() {
     const NSInteger n = numberOfComponents();
     if (n == 0 || !m_dataSource) return;
     const CGRect b = bounds();
+    const CGFloat rowHeight = rowHeightForComponent(0);
+    m_band->setFrame({{0, (b.size.height - rowHeight) / 2}, {b.size.width, rowHeight}});
     const CGFloat w =
         (b.size.width - kColumnGap * static_cast<CGFloat>(n - 1)) / static_cast<CGFloat>(n);
     for (NSInteger c = 0; c < n; ++c) {
@@ -91,6 +107,30 @@ NSInteger UIPickerView::selectedRowInComponent(NSInteger c) const {
     return c >= 0 && c < numberOfComponents() ? m_selected[static_cast<size_t>(c)] : -1;
 }
 
+void UIPickerView::tapped(UIGestureRecognizer* tap) {
+    if (tap->state() != UIGestureRecognizerStateEnded || !m_dataSource) return;
+    for (NSInteger c = 0; c < numberOfComponents(); ++c) {
+        UIScrollView* sv = columnAtIndex(c);
+        if (tap->view() != sv) continue;
+        // The rows start below the inset that lets the first one reach the band.
+        const CGFloat h = rowHeightForComponent(c);
+        const CGFloat inset = (sv->bounds().size.height - h) / 2;
+        const CGFloat y = tap->locationInView(sv).y - inset;
+        const NSInteger rows = m_dataSource->pickerViewNumberOfRowsInComponent(this, c);
+        if (y < 0 || y >= h * static_cast<CGFloat>(rows)) return;
+        pick(c, static_cast<NSInteger>(std::floor(y / h)), true);
+        return;
+    }
+}
+
+void UIPickerView::pick(NSInteger c, NSInteger row, bool animated) {
+    m_selected[static_cast<size_t>(c)] = row;
+    columnAtIndex(c)->setContentOffsetAnimated(
+        {0, rowHeightForComponent(c) * static_cast<CGFloat>(row)}, animated);
+    fnd::Ref<UIPickerView> keep(this);
+    if (m_delegate) m_delegate->pickerViewDidSelectRowInComponent(this, row, c);
+}
+
 void UIPickerView::scrollViewDidEndDraggingWillDecelerate(UIScrollView* sv, bool decelerate) {
     if (!decelerate) settle(sv);
 }
@@ -106,10 +146,7 @@ void UIPickerView::settle(UIScrollView* sv) {
         const CGFloat h = rowHeightForComponent(c);
         const auto row = std::clamp<NSInteger>(
             static_cast<NSInteger>(std::lround(sv->contentOffset().y / h)), 0, rows - 1);
-        m_selected[static_cast<size_t>(c)] = row;
-        sv->setContentOffset({0, h * static_cast<CGFloat>(row)});
-        fnd::Ref<UIPickerView> keep(this);
-        if (m_delegate) m_delegate->pickerViewDidSelectRowInComponent(this, row, c);
+        pick(c, row, false);
         return;
     }
 }

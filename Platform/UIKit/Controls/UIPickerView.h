@@ -1,6 +1,6 @@
 // UIPickerView: one snapping scroll column per component; the selected row sits in the middle
-// band. didSelect is sent only when a user scroll settles, never for selections from code.
-// Main thread only.
+// band, which is drawn. A tap on a row scrolls it into the band. didSelect is sent only when a
+// user scroll settles or a tap picks a row, never for selections from code. Main thread only.
 #pragma once
 
 #include "Platform/UIKit/Containers/UIScrollView.h"
@@ -48,6 +48,8 @@ public:
     NSInteger selectedRowInComponent(NSInteger component) const;
     NSInteger numberOfComponents() const { return static_cast<NSInteger>(m_columns.size()); }
     UIScrollView* columnAtIndex(NSInteger component) const;
+    // The band that marks the selected rows, across every column.
+    UIView* selectionBand() const { return m_band.get(); }
     CGFloat rowHeightForComponent(NSInteger component);
 
     void layoutSubviews() override;
@@ -56,9 +58,13 @@ public:
 
 private:
     void settle(UIScrollView* sv);
+    void tapped(UIGestureRecognizer* tap);
+    // The row the user chose: into the band, and told to the delegate.
+    void pick(NSInteger component, NSInteger row, bool animated);
     void fill(NSInteger component);
     fnd::WeakProtocol<UIPickerViewDataSource> m_dataSource;
     fnd::WeakProtocol<UIPickerViewDelegate> m_delegate;
     std::vector<fnd::Ref<UIScrollView>> m_columns;
+    fnd::Ref<UIView> m_band;
     std::vector<NSInteger> m_selected;
 };

@@ -58,7 +58,13 @@ void uik::setWindowMinimumSize(UIWindow* window, CGSize size) {
 void uik::detail::windowWidgetResized(UIWindow* window, CGSize asked) {
     const CGSize size = withinWidgetLimits(window, asked);
     const CGRect f = window->frame();
-    if (f.size == size) return;  // our own resize coming back
-    UIScreen::mainScreen()->setSize(size);
-    window->UIView::setFrame({f.origin, size});
+    if (f.size != size) {
+        UIScreen::mainScreen()->setSize(size);
+        window->UIView::setFrame({f.origin, size});  // the widget takes the size with it
+    } else if (asked != size) {
+        // A desktop without a window manager set a size beyond the limits while the window
+        // already sits at the clamped one: the widget goes back to it.
+        uik::detail::ViewAccess::widget(window)->resize(static_cast<int>(size.width),
+                                                        static_cast<int>(size.height));
+    }
 }

@@ -1,4 +1,5 @@
-// Picker: selections from code are silent; a user scroll settles on a whole row and reports it.
+// Picker: selections from code are silent; a user scroll settles on a whole row and reports it;
+// a tap picks the row tapped; the band marks the selected row.
 #include "Platform/UIKit/Controls/UIPickerView.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -45,6 +46,34 @@ TEST_F(PickerViewTest, UserScrollSettlesOnARowAndReportsIt) {
     EXPECT_EQ(picker->selectedRowInComponent(0), source->picked[0]);
     EXPECT_DOUBLE_EQ(picker->columnAtIndex(0)->contentOffset().y,
                      32.0 * static_cast<double>(source->picked[0]));
+}
+
+TEST_F(PickerViewTest, ATapPicksTheRowTappedIntoTheMarkedBand) {
+    auto source = fnd::make<Threshold>();
+    auto picker = fnd::make<UIPickerView>();
+    picker->initWithFrame({{100, 100}, {200, 160}});
+    window()->addSubview(picker.get());
+    picker->setDataSource(source.get());
+    picker->setDelegate(source.get());
+    picker->selectRowInComponentAnimated(19, 0, false);
+    runUntilIdle();
+    // The band across the middle, 32 high: row 20 (19 from 0) in it.
+    EXPECT_EQ(frameInWindow(picker->selectionBand()), (CGRect{{100, 164}, {200, 32}}));
+    EXPECT_TRUE(isVisible(picker->selectionBand()));
+    const struct {
+        CGFloat y;
+        NSInteger row;
+    } taps[] = {{164 + 16 + 2 * 32, 21}, {164 + 16 - 32, 20}, {164 + 16, 20}, {164 + 16 - 64, 18}};
+    for (const auto& t : taps) {
+        SCOPED_TRACE(t.row);
+        source->picked.clear();
+        tapAt({150, t.y});
+        advance(1);
+        EXPECT_EQ(source->picked, std::vector<NSInteger>{t.row});
+        EXPECT_EQ(picker->selectedRowInComponent(0), t.row);
+        EXPECT_DOUBLE_EQ(picker->columnAtIndex(0)->contentOffset().y,
+                         32.0 * static_cast<double>(t.row));
+    }
 }
 
 }  // namespace
