@@ -6,7 +6,7 @@
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbUrl.h"
-#include "Library/LibSmb/TransferNames.h"
+#include "Library/LibSmb/UploadLeftovers.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
@@ -27,19 +27,11 @@ Items shownEntries(const Items& listed) {
     return shown;
 }
 
-// An upload's temporary file is no entry of its folder: hidden, and removed unless an upload
-// still has it open (uploads open their files without sharing deletion, so the server refuses
-// to remove one in use): what a server or a console that died mid-upload left. Worker only.
+// An upload's temporary file is no entry of its folder: hidden, and removed once it is left
+// over. Worker only.
 std::optional<Items> withoutUploadTemporaries(QZSMBManager& manager, std::optional<Items> items) {
     if (!items) return items;
-    Items kept;
-    for (fnd::Ref<QZSMBItem>& item : *items) {
-        if (item->type() == QZSMBItem::kFile && smb::isUploadTemporaryName(item->name()))
-            manager.deleteItemError(item.get(), nullptr);
-        else
-            kept.push_back(std::move(item));
-    }
-    return kept;
+    return smb::withoutUploadTemporaries(manager, std::move(*items));
 }
 
 int64_t sizeOf(const QZSMBItem& item) { return item.stat() ? item.stat()->size : 0; }

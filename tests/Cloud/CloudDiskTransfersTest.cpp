@@ -613,6 +613,9 @@ TEST_F(CloudDiskTransfers, LeftoversOfDeadTransfersGoAndLookAlikesStay) {
     ASSERT_TRUE(running);  // held like a download of another browser
     writeFile(downloads() + "/.mine.part-2024ab", "mine");
     writeFile(disk(".old.bin.upload-0123ABCD"), "part of an upload");
+    fs::last_write_time(
+        disk(".old.bin.upload-0123ABCD"),
+        fs::last_write_time(disk(".old.bin.upload-0123ABCD")) - std::chrono::hours(2));
     writeFile(disk(".notes.part-2024ab"), "real notes");
     writeFile(disk(".notes.upload-0123abcd"), "real too");
     ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));
