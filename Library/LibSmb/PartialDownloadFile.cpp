@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Library/LibSmb/NoReplaceRename.h"
 #include "Library/LibSmb/TransferNames.h"
 
 namespace smb {
@@ -28,6 +29,26 @@ std::string randomSuffix() {
     std::string suffix(kPartialSuffixSize, 'x');
     for (char& c : suffix) c = kAlphabet[::arc4random_uniform(sizeof kAlphabet - 1)];
     return suffix;
+}
+
+// The download's target when it is still the placeholder a rename over it made for this
+// partial file (a crash came between the two): it holds exactly renamePlaceholderText.
+void removeRenamePlaceholder(const std::string& folder, const std::string& partialName) {
+    const std::string target = (fs::path(folder) / partialDownloadTarget(partialName)).string();
+    const std::string text = renamePlaceholderText(partialName);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat opened {};
+    std::string held(text.size() + 1, '\0');
+    const bool placeholder = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                             opened.st_size == static_cast<off_t>(text.size()) &&
+                             ::read(fd, held.data(), held.size()) == ssize_t(text.size()) &&
+                             held.compare(0, text.size(), text) == 0;
+    ::close(fd);
+    struct stat named {};
+    if (placeholder && ::lstat(target.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        ::unlink(target.c_str());
 }
 
 }  // namespace
@@ -64,11 +85,14 @@ int removeUnheldPartialDownloads(const std::string& folder) {
         if (fd < 0) continue;
         struct stat held {};
         struct stat named {};
-        // Removed under the lock, and only the very file locked.
+        // Removed under the lock, and only the very file locked; the placeholder its rename
+        // made goes first, so no crash of the sweep leaves one without its partial file.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
             ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino && ::unlink(path.c_str()) == 0)
-            ++removed;
+            held.st_ino == named.st_ino) {
+            removeRenamePlaceholder(folder, it->path().filename().string());
+            if (::unlink(path.c_str()) == 0) ++removed;
+        }
         ::close(fd);
     }
     return removed;

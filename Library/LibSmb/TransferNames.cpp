@@ -47,6 +47,11 @@ bool isPartialDownloadName(const std::string& name) {
                     [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
+std::string partialDownloadTarget(const std::string& partialName) {
+    const size_t mark = std::char_traits<char>::length(kPartialMark);
+    return partialName.substr(1, partialName.size() - 1 - mark - kPartialSuffixSize);
+}
+
 std::string uploadTemporaryName(const std::string& name, const std::string& suffix) {
     return hidden(name, kUploadMark, suffix);
 }

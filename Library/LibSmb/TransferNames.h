@@ -15,6 +15,8 @@ namespace smb {
 // The partial file's name for a download named `name`; the suffix is 6 letters or digits.
 std::string partialDownloadName(const std::string& name, const std::string& suffix);
 bool isPartialDownloadName(const std::string& name);
+// The download's name a partial file stands for (only its start when it was cut).
+std::string partialDownloadTarget(const std::string& partialName);
 
 // The temporary file's name for an upload named `name`; the suffix is 8 upper-case hex digits.
 std::string uploadTemporaryName(const std::string& name, const std::string& suffix);
