@@ -63,8 +63,11 @@ std::optional<PartialDownloadFile> createPartialDownloadFile(const std::string& 
         const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
-        // Where the file system has no locks (NFS without its lock service) the sweep cannot
-        // lock either, so an unlocked file is as safe.
+        // Where the file system has no locks the sweep cannot lock either, so an unlocked file
+        // is as safe. NFS mounted "nolock" is another matter: each computer's locks are its
+        // own, so a console on a second computer with the same home may sweep a partial file
+        // a download here still writes. That download then fails on its next write or at its
+        // rename (the file is gone) and ends as interrupted; nothing wrong takes the name.
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat st {};

@@ -404,7 +404,7 @@ TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQue
         EXPECT_EQ(card->totalSize(), 32) << "in MB";
         // What a crash would leave now is no download: a hidden partial file, listed nowhere.
         ASSERT_EQ(namesIn(downloads()).size(), 1u);
-        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin:part-", 0), 0u);
+        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin~part-", 0), 0u);
         EXPECT_TRUE(SMBFileMgrCenter::getDownloadItem(kAccount).empty());
         tap(card->cancelBtn());
         EXPECT_FALSE(card->superview());
