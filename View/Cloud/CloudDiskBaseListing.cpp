@@ -2,7 +2,6 @@
 // crumbs, the table, the selection with the tool-bar state it drives, and sorting.
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbUrl.h"
@@ -11,6 +10,7 @@
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/RowsOfPaths.h"
 
 namespace {
 
@@ -380,18 +380,7 @@ std::vector<std::string> CloudDiskBaseMainView::selectedPaths() const {
     return paths;
 }
 
-// One pass over the list and one look-up a path: a list of thousands with every row ticked
-// is mapped again without holding the window.
 void CloudDiskBaseMainView::selectPaths(const std::vector<std::string>& paths) {
-    m_selectedIndexs.clear();
-    if (paths.empty()) return;
-    std::unordered_map<std::string, int64_t> rowOfPath;
-    const int64_t count = currentCount();
-    rowOfPath.reserve(static_cast<size_t>(count));
-    for (int64_t row = 0; row < count; ++row)
-        if (std::optional<std::string> path = pathOfRow(row))
-            rowOfPath.emplace(std::move(*path), row);
-    for (const std::string& path : paths)
-        if (const auto found = rowOfPath.find(path); found != rowOfPath.end())
-            m_selectedIndexs.push_back(found->second);
+    m_selectedIndexs =
+        rowsOfPaths(paths, currentCount(), [this](int64_t row) { return pathOfRow(row); });
 }
