@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Library/LibSmb/NoReplaceRename.h"
+#include "Library/LibSmb/TransferNames.h"
 
 namespace smb {
 
@@ -52,7 +53,7 @@ std::optional<std::string> sanitizeLocalName(const std::string& raw) {
         if (c == '/' || c == '\0') return std::nullopt;
         if (isControl(static_cast<unsigned char>(c))) c = '_';
     }
-    return name;
+    return notAPartialDownloadName(name);
 }
 
 std::optional<std::string> localPathInside(const std::string& folder, const std::string& rawName) {

@@ -13,8 +13,9 @@ namespace smb {
 // One path component of Linux (NAME_MAX): a longer name could not be made anyway.
 inline constexpr size_t kLocalNameCap = 255;
 
-// The name as one local component: control characters become "_"; an empty name, ".", "..",
-// a name holding "/" or NUL, or one longer than the cap gives nullopt.
+// The name as one local component: control characters become "_", and so does the mark of a
+// name that looks like a download's partial file (which a sweep would take); an empty name,
+// ".", "..", a name holding "/" or NUL, or one longer than the cap gives nullopt.
 std::optional<std::string> sanitizeLocalName(const std::string& raw);
 
 // folder "/" the sanitised name, when the target, with every link resolved, lies inside the

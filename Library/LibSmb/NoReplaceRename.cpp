@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace smb {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The answers of a file system that does not know the call or its flag.
 bool notSupported(int err) {
@@ -30,8 +33,10 @@ bool stillMine(const std::string& path, const struct stat& mine) {
 }
 
 // The new name is reserved by an item made exclusively for it (an empty folder for a folder,
-// an empty file otherwise), which the plain rename may then replace: only while it is still
-// that placeholder, so nothing another program put there is ever replaced.
+// a file holding renamePlaceholderText otherwise), which the plain rename may then replace:
+// only while it is still that placeholder, so nothing another program put there is ever
+// replaced. What a crash between the two leaves, the sweep of dead partial files knows by its
+// text; a crash between the placeholder's create and its one write leaves it empty.
 bool renameOverPlaceholder(const std::string& from, const std::string& to) {
     struct stat source {};
     if (::lstat(from.c_str(), &source) != 0) return false;
@@ -42,7 +47,9 @@ bool renameOverPlaceholder(const std::string& from, const std::string& to) {
     } else {
         const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return false;
-        const bool known = ::fstat(fd, &mine) == 0;
+        const std::string text = renamePlaceholderText(fs::path(from).filename().string());
+        const bool known = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
+                           ::fstat(fd, &mine) == 0;
         ::close(fd);
         if (!known) {
             ::unlink(to.c_str());
@@ -63,14 +70,24 @@ bool renameOverPlaceholder(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+std::string renamePlaceholderText(const std::string& fromName) {
+    return "This name is held for " + fromName + " while it is renamed.\n";
+}
+
 bool renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (!notSupported(errno)) return false;
     // A link never replaces either; the old name goes once the new one holds the item.
     if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
+        if (::unlink(from.c_str()) == 0) return true;
+        // Both names would hold the item: the new one goes again, so the caller's clean-up of
+        // the old one leaves no copy behind.
+        const int err = errno;
+        struct stat source {};
+        if (::lstat(from.c_str(), &source) == 0 && stillMine(to, source)) ::unlink(to.c_str());
+        errno = err;
+        return false;
     }
     if (!linkRefused(errno)) return false;
     return renameOverPlaceholder(from, to);

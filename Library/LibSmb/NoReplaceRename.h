@@ -10,7 +10,11 @@
 
 namespace smb {
 
-// False with errno set when the rename failed; EEXIST when the new name is taken.
+// False with errno set when the rename failed, with the item under its old name only; EEXIST
+// when the new name is taken.
 bool renameNoReplace(const std::string& from, const std::string& to);
+
+// What a placeholder made for renaming the item named `fromName` holds.
+std::string renamePlaceholderText(const std::string& fromName);
 
 }  // namespace smb

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Library/LibSmb/NoReplaceRename.h"
 #include "Library/LibSmb/TransferNames.h"
 
 namespace smb {
@@ -30,6 +31,26 @@ std::string randomSuffix() {
     return suffix;
 }
 
+// The download's target when it is still the placeholder a rename over it made for this
+// partial file (a crash came between the two): it holds exactly renamePlaceholderText.
+void removeRenamePlaceholder(const std::string& folder, const std::string& partialName) {
+    const std::string target = (fs::path(folder) / partialDownloadTarget(partialName)).string();
+    const std::string text = renamePlaceholderText(partialName);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat opened {};
+    std::string held(text.size() + 1, '\0');
+    const bool placeholder = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                             opened.st_size == static_cast<off_t>(text.size()) &&
+                             ::read(fd, held.data(), held.size()) == ssize_t(text.size()) &&
+                             held.compare(0, text.size(), text) == 0;
+    ::close(fd);
+    struct stat named {};
+    if (placeholder && ::lstat(target.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        ::unlink(target.c_str());
+}
+
 }  // namespace
 
 std::optional<PartialDownloadFile> createPartialDownloadFile(const std::string& target) {
@@ -42,8 +63,11 @@ std::optional<PartialDownloadFile> createPartialDownloadFile(const std::string& 
         const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return std::nullopt;
-        // Where the file system has no locks (NFS without its lock service) the sweep cannot
-        // lock either, so an unlocked file is as safe.
+        // Where the file system has no locks the sweep cannot lock either, so an unlocked file
+        // is as safe. NFS mounted "nolock" is another matter: each computer's locks are its
+        // own, so a console on a second computer with the same home may sweep a partial file
+        // a download here still writes. That download then fails on its next write or at its
+        // rename (the file is gone) and ends as interrupted; nothing wrong takes the name.
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat st {};
@@ -64,11 +88,14 @@ int removeUnheldPartialDownloads(const std::string& folder) {
         if (fd < 0) continue;
         struct stat held {};
         struct stat named {};
-        // Removed under the lock, and only the very file locked.
+        // Removed under the lock, and only the very file locked; the placeholder its rename
+        // made goes first, so no crash of the sweep leaves one without its partial file.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
             ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino && ::unlink(path.c_str()) == 0)
-            ++removed;
+            held.st_ino == named.st_ino) {
+            removeRenamePlaceholder(folder, it->path().filename().string());
+            if (::unlink(path.c_str()) == 0) ++removed;
+        }
         ::close(fd);
     }
     return removed;

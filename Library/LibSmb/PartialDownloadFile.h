@@ -19,7 +19,8 @@ struct PartialDownloadFile {
 // Beside `target` (an absolute path); nullopt with errno set when none can be made.
 std::optional<PartialDownloadFile> createPartialDownloadFile(const std::string& target);
 
-// Removes the partial files in `folder` that no open download holds; how many went.
+// Removes the partial files in `folder` that no open download holds, each with the placeholder
+// of its rename where a crash left one under its target's name; how many partial files went.
 int removeUnheldPartialDownloads(const std::string& folder);
 
 }  // namespace smb

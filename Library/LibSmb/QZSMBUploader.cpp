@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibSmb/LiveUploads.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Library/LibSmb/TransferNames.h"
@@ -26,12 +27,15 @@ bool QZSMBUploader::start() {
     m_bStopImmediately.store(false);
     if (!m_manager || !m_manager->beginTransfer()) return false;
     const std::string name = smb::decodePathComponent(smb::lastComponent(m_filePathInServer));
-    m_tempURL = smb::childURL(smb::parentURL(m_filePathInServer),
-                              smb::uploadTemporaryName(name, NSUUID::UUID()->UUIDString().substr(
-                                                                 0, smb::kUploadSuffixSize)));
+    m_tempName = smb::uploadTemporaryName(
+        name, NSUUID::UUID()->UUIDString().substr(0, smb::kUploadSuffixSize));
+    m_tempURL = smb::childURL(smb::parentURL(m_filePathInServer), m_tempName);
+    // Known before it exists, so no listing of this process can ever take it.
+    smb::LiveUploads::process().add(m_tempName);
     m_smbFile = m_manager->createFileExclusive(m_tempURL);
     if (!m_smbFile) {
         ORV_LOG(1, kLogModule, "Create file failed!!! %d", errno);
+        smb::LiveUploads::process().remove(m_tempName);
         m_tempURL.clear();
         m_manager->endTransfer();
         return false;
@@ -220,6 +224,7 @@ bool QZSMBUploader::stop() {
         auto temp = QZSMBItem::itemWithTypePathStat(0, m_tempURL, std::nullopt);
         m_manager->deleteItemError(temp.get(), &error);
     }
+    smb::LiveUploads::process().remove(m_tempName);
     m_tempURL.clear();
     m_manager->endTransfer();
     m_active.store(false);

@@ -10,9 +10,10 @@
 // The data goes to a temporary file in the target's folder (smb::uploadTemporaryName), renamed
 // to the target only on success, so an interrupted replace keeps the original; on failure only
 // the temporary file is deleted. It is open without sharing deletion while the upload runs, so
-// no sweep of leftovers can remove it. Without `overwrite` an existing target (found when the
-// upload ends) is kept and the upload ends as interrupted. A local file that ends before
-// `totalSize` ends as interrupted too; one that goes on past it is sent whole.
+// no other client can remove it, and it is one of this process's live uploads from before its
+// create until after its rename, so no listing here sweeps it. Without `overwrite` an existing
+// target (found when the upload ends) is kept and the upload ends as interrupted. A local file that
+// ends before `totalSize` ends as interrupted too; one that goes on past it is sent whole.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"
@@ -101,6 +102,7 @@ private:
     std::shared_ptr<SmbAssetSource> m_assetSource;
     std::atomic<bool> m_active{false};  // from start until the upload's stop
     SMBCFILE* m_smbFile = nullptr;      // main until queued, then the upload's thread
+    std::string m_tempName;             // registered in smb::LiveUploads from start to stop
     std::string m_tempURL;
     fnd::Ref<DispatchQueue> m_queue;
     std::atomic<bool> m_bStopImmediately{false};

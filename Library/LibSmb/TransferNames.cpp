@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "Library/LibSmb/LocalName.h"
 
@@ -9,7 +10,13 @@ namespace smb {
 
 namespace {
 
-constexpr const char* kPartialMark = ":part-";
+// '~' and '-' are taken by every home folder's file system (FAT, exFAT, CIFS without mapped
+// POSIX characters refuse ':'). A share can hold a name of this look, so such a name is
+// mended on its way to a local name (sanitizeLocalName).
+constexpr std::string_view kPartialMark = "~part-";
+// What consoles before wrote; what they left is still recognised and swept.
+constexpr std::string_view kOldPartialMark = ":part-";
+static_assert(kPartialMark.size() == kOldPartialMark.size());
 constexpr const char* kUploadMark = ".upload-";
 
 // The name cut to at most `room` bytes, never inside a UTF-8 sequence.
@@ -20,15 +27,14 @@ std::string cut(const std::string& name, size_t room) {
     return name.substr(0, end);
 }
 
-std::string hidden(const std::string& name, const std::string& mark, const std::string& suffix) {
+std::string hidden(const std::string& name, std::string_view mark, const std::string& suffix) {
     const size_t room = kLocalNameCap - 1 - mark.size() - suffix.size();
-    return "." + cut(name, room) + mark + suffix;
+    return "." + cut(name, room) + std::string(mark) + suffix;
 }
 
 // "." + at least one byte + mark + `suffixSize` bytes each passing `allowed`.
 template <class Allowed>
-bool isHidden(const std::string& name, const std::string& mark, size_t suffixSize,
-              Allowed allowed) {
+bool isHidden(const std::string& name, std::string_view mark, size_t suffixSize, Allowed allowed) {
     const size_t tail = mark.size() + suffixSize;
     if (name.size() < 2 + tail || name.front() != '.') return false;
     if (name.compare(name.size() - tail, mark.size(), mark) != 0) return false;
@@ -43,8 +49,20 @@ std::string partialDownloadName(const std::string& name, const std::string& suff
 }
 
 bool isPartialDownloadName(const std::string& name) {
-    return isHidden(name, kPartialMark, kPartialSuffixSize,
-                    [](unsigned char c) { return std::isalnum(c) != 0; });
+    const auto alnum = [](unsigned char c) { return std::isalnum(c) != 0; };
+    return isHidden(name, kPartialMark, kPartialSuffixSize, alnum) ||
+           isHidden(name, kOldPartialMark, kPartialSuffixSize, alnum);
+}
+
+std::string partialDownloadTarget(const std::string& partialName) {
+    return partialName.substr(1, partialName.size() - 1 - kPartialMark.size() - kPartialSuffixSize);
+}
+
+std::string notAPartialDownloadName(const std::string& name) {
+    if (!isPartialDownloadName(name)) return name;
+    std::string mended = name;
+    mended[name.size() - kPartialMark.size() - kPartialSuffixSize] = '_';
+    return mended;
 }
 
 std::string uploadTemporaryName(const std::string& name, const std::string& suffix) {

@@ -2,15 +2,15 @@
 // crumbs, the table, the selection with the tool-bar state it drives, and sorting.
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Library/LibSmb/SmbUrl.h"
-#include "Library/LibSmb/TransferNames.h"
+#include "Library/LibSmb/UploadLeftovers.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/RowsOfPaths.h"
 
 namespace {
 
@@ -27,19 +27,11 @@ Items shownEntries(const Items& listed) {
     return shown;
 }
 
-// An upload's temporary file is no entry of its folder: hidden, and removed unless an upload
-// still has it open (uploads open their files without sharing deletion, so the server refuses
-// to remove one in use): what a server or a console that died mid-upload left. Worker only.
+// An upload's temporary file is no entry of its folder: hidden, and removed once it is left
+// over. Worker only.
 std::optional<Items> withoutUploadTemporaries(QZSMBManager& manager, std::optional<Items> items) {
     if (!items) return items;
-    Items kept;
-    for (fnd::Ref<QZSMBItem>& item : *items) {
-        if (item->type() == QZSMBItem::kFile && smb::isUploadTemporaryName(item->name()))
-            manager.deleteItemError(item.get(), nullptr);
-        else
-            kept.push_back(std::move(item));
-    }
-    return kept;
+    return smb::withoutUploadTemporaries(manager, std::move(*items));
 }
 
 int64_t sizeOf(const QZSMBItem& item) { return item.stat() ? item.stat()->size : 0; }
@@ -388,18 +380,7 @@ std::vector<std::string> CloudDiskBaseMainView::selectedPaths() const {
     return paths;
 }
 
-// One pass over the list and one look-up a path: a list of thousands with every row ticked
-// is mapped again without holding the window.
 void CloudDiskBaseMainView::selectPaths(const std::vector<std::string>& paths) {
-    m_selectedIndexs.clear();
-    if (paths.empty()) return;
-    std::unordered_map<std::string, int64_t> rowOfPath;
-    const int64_t count = currentCount();
-    rowOfPath.reserve(static_cast<size_t>(count));
-    for (int64_t row = 0; row < count; ++row)
-        if (std::optional<std::string> path = pathOfRow(row))
-            rowOfPath.emplace(std::move(*path), row);
-    for (const std::string& path : paths)
-        if (const auto found = rowOfPath.find(path); found != rowOfPath.end())
-            m_selectedIndexs.push_back(found->second);
+    m_selectedIndexs =
+        rowsOfPaths(paths, currentCount(), [this](int64_t row) { return pathOfRow(row); });
 }

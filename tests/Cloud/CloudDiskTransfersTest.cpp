@@ -404,7 +404,7 @@ TEST_F(CloudDiskTransfers, TheProgressCardFollowsADownloadAndCancelEmptiesTheQue
         EXPECT_EQ(card->totalSize(), 32) << "in MB";
         // What a crash would leave now is no download: a hidden partial file, listed nowhere.
         ASSERT_EQ(namesIn(downloads()).size(), 1u);
-        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin:part-", 0), 0u);
+        EXPECT_EQ(namesIn(downloads())[0].rfind(".lecture.bin~part-", 0), 0u);
         EXPECT_TRUE(SMBFileMgrCenter::getDownloadItem(kAccount).empty());
         tap(card->cancelBtn());
         EXPECT_FALSE(card->superview());
@@ -613,6 +613,9 @@ TEST_F(CloudDiskTransfers, LeftoversOfDeadTransfersGoAndLookAlikesStay) {
     ASSERT_TRUE(running);  // held like a download of another browser
     writeFile(downloads() + "/.mine.part-2024ab", "mine");
     writeFile(disk(".old.bin.upload-0123ABCD"), "part of an upload");
+    fs::last_write_time(
+        disk(".old.bin.upload-0123ABCD"),
+        fs::last_write_time(disk(".old.bin.upload-0123ABCD")) - std::chrono::hours(2));
     writeFile(disk(".notes.part-2024ab"), "real notes");
     writeFile(disk(".notes.upload-0123abcd"), "real too");
     ASSERT_NO_FATAL_FAILURE(openBrowser(*m_server));

@@ -65,6 +65,10 @@ TEST_F(LocalNameTest, NamesAreRefusedOrMendedIntoOneComponent) {
         {"%2e%2e", "%2e%2e"},  // stays literal: nothing decodes a local name
         {"...", "..."},
         {".hidden", ".hidden"},
+        // A name a sweep would take for a partial download: never made on this side.
+        {".notes~part-2024ab", ".notes_part-2024ab"},
+        {".notes:part-2024ab", ".notes_part-2024ab"},
+        {".notes~part-2024a", ".notes~part-2024a"},
         {"tab\there\nnl\x7f", "tab_here_nl_"},
         {"", nullptr},
         {".", nullptr},

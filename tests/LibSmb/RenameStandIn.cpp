@@ -17,6 +17,9 @@ std::atomic<RenameSupport> g_support{RenameSupport::Full};
 std::atomic<int> g_refused{0};
 std::mutex g_logLock;
 std::vector<std::string> g_log;
+std::atomic<int> g_unlinkFailure{0};
+std::atomic<bool> g_closeHooked{false};
+std::function<void()> g_closeHook;  // under g_logLock
 
 void note(const char* call) {
     std::lock_guard<std::mutex> lock(g_logLock);
@@ -27,6 +30,14 @@ void note(const char* call) {
 
 RenameSupportScope::RenameSupportScope(RenameSupport support) { g_support.store(support); }
 RenameSupportScope::~RenameSupportScope() { g_support.store(RenameSupport::Full); }
+
+void failNextUnlink(int err) { g_unlinkFailure.store(err); }
+
+void afterNextClose(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    g_closeHook = std::move(hook);
+    g_closeHooked.store(true);
+}
 
 int refusedFlaggedRenames() { return g_refused.load(); }
 
@@ -68,4 +79,28 @@ extern "C" int link(const char* oldpath, const char* newpath) noexcept {
 extern "C" int fsync(int fd) {
     smbtest::note("fsync");
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int unlink(const char* path) noexcept {
+    smbtest::note("unlink");
+    if (const int err = smbtest::g_unlinkFailure.exchange(0)) {
+        errno = err;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+extern "C" int close(int fd) {
+    const int result = static_cast<int>(::syscall(SYS_close, fd));
+    if (smbtest::g_closeHooked.exchange(false)) {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(smbtest::g_logLock);
+            hook = std::move(smbtest::g_closeHook);
+        }
+        const int err = errno;
+        if (hook) hook();
+        errno = err;
+    }
+    return result;
 }

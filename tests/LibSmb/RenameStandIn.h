@@ -1,9 +1,12 @@
-// Stands in for the C library's renameat2, link and fsync in the test programs that link it,
-// to play a file system without the no-replace rename (NFS, FUSE answer EINVAL to its flag)
-// and one without hard links too, and to tell in which order a file was stored and named.
-// Calls pass through unchanged unless a test sets the mode. Any thread.
+// Stands in for the C library's renameat2, link, unlink, close and fsync in the test programs
+// that link it, to play a file system without the no-replace rename (NFS, FUSE answer EINVAL
+// to its flag) and one without hard links too, an unlink that fails, another program acting
+// right after a file is closed, and to tell in which order a file was stored and named.
+// Calls pass through unchanged unless a test sets the mode or arms a failure or a hook.
+// Any thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@ public:
     RenameSupportScope(const RenameSupportScope&) = delete;
     RenameSupportScope& operator=(const RenameSupportScope&) = delete;
 };
+
+// The next unlink fails with `err` and removes nothing.
+void failNextUnlink(int err);
+// Runs `hook` right after the next close.
+void afterNextClose(std::function<void()> hook);
 
 // How many renameat2 calls with a flag were refused since the program started.
 int refusedFlaggedRenames();

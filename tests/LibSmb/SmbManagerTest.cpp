@@ -1,5 +1,7 @@
 // The manager against the real smbd: listings, create/rename/delete with their error codes,
 // credentials, and names that need escaping in a URL.
+#include <libsmbclient.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -80,6 +82,34 @@ TEST_F(SmbManagerTest, ListsEntriesWithStatsSkippingAdministrativeNames) {
     EXPECT_EQ(error->code(), QZSMBErrorInvalidPath);
     EXPECT_EQ(reasonOf(error).rfind("Unable open dir:" + testFolderURL() + "/missing (errno:", 0),
               0u);
+}
+
+// The context's stat, counted: the seam of the case below.
+std::atomic<int> g_stats{0};
+smbc_stat_fn g_realStat = nullptr;
+int countedStat(SMBCCTX* ctx, const char* url, struct stat* st) {
+    ++g_stats;
+    return g_realStat(ctx, url, st);
+}
+
+// A folder's listing is one request for all its entries, however many: none is stat'ed.
+TEST_F(SmbManagerTest, AListingAsksNothingOfEachEntry) {
+    constexpr int kFiles = 60;
+    for (int i = 0; i < kFiles; ++i)
+        writeFile(testFolderLocal() + "/f" + std::to_string(i), patternBytes(size_t(i)));
+    std::filesystem::create_directory(testFolderLocal() + "/sub");
+    SMBCCTX* ctx = manager->smbClientContext();
+    ASSERT_TRUE(ctx);
+    g_realStat = smbc_getFunctionStat(ctx);
+    smbc_setFunctionStat(ctx, countedStat);
+    g_stats.store(0);
+    auto items = manager->fetchContentsAtPathError(testFolderURL(), nullptr);
+    const int stats = g_stats.load();
+    smbc_setFunctionStat(ctx, g_realStat);
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->size(), size_t(kFiles + 1));
+    EXPECT_EQ(stats, 0);
+    EXPECT_EQ(manager->statAtPath(testFolderURL() + "/f1")->size, 1) << "the seam passes on";
 }
 
 TEST_F(SmbManagerTest, CreatesRenamesAndDeletesWithTheirErrorCodes) {

@@ -166,7 +166,7 @@ TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
         ASSERT_TRUE(waitForEnd(*r));
         ASSERT_EQ(atFirstReport.size(), 1u);
         EXPECT_TRUE(smb::isPartialDownloadName(atFirstReport[0])) << atFirstReport[0];
-        EXPECT_EQ(atFirstReport[0].rfind(".lecture.mp4:part-", 0), 0u) << atFirstReport[0];
+        EXPECT_EQ(atFirstReport[0].rfind(".lecture.mp4~part-", 0), 0u) << atFirstReport[0];
         EXPECT_EQ(folderNames(folder), std::vector<std::string>{"lecture.mp4"});
         EXPECT_EQ(r->finished, row.appears ? 0 : 1);
         EXPECT_EQ(readFile(save), row.appears ? patternBytes(10, 2) : patternBytes(3 * kChunk, 6));

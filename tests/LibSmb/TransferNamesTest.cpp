@@ -30,7 +30,9 @@ TEST(TransferNames, AreRecognisedExactlyAndNeverTakeARealFilesName) {
     const Row rows[] = {
         {smb::partialDownloadName("lecture.mp4", "a1B2c3"), true, false},
         {smb::uploadTemporaryName("lecture.mp4", "0A1B2C3D"), false, true},
-        {".notes.part-2024ab", false, false},  // a real file of the old look
+        {".notes.part-2024ab", false, false},  // a real file of an older look
+        {".notes:part-2024ab", true, false},   // what consoles before left
+        {".notes~part-2024a", false, false},
         {".notes:part-2024a", false, false},
         {".notes:part-2024a!", false, false},
         {"notes:part-2024ab", false, false},
@@ -45,7 +47,7 @@ TEST(TransferNames, AreRecognisedExactlyAndNeverTakeARealFilesName) {
         EXPECT_EQ(smb::isPartialDownloadName(row.name), row.partial);
         EXPECT_EQ(smb::isUploadTemporaryName(row.name), row.upload);
     }
-    EXPECT_EQ(smb::partialDownloadName("lecture.mp4", "a1B2c3"), ".lecture.mp4:part-a1B2c3");
+    EXPECT_EQ(smb::partialDownloadName("lecture.mp4", "a1B2c3"), ".lecture.mp4~part-a1B2c3");
     EXPECT_EQ(smb::uploadTemporaryName("a.txt", "0A1B2C3D"), ".a.txt.upload-0A1B2C3D");
 }
 
@@ -62,7 +64,7 @@ TEST(TransferNames, LongNamesAreCutToOneComponentBetweenCharacters) {
             EXPECT_LE(hidden.size(), smb::kLocalNameCap);
             EXPECT_GE(hidden.size(), smb::kLocalNameCap - 2);
             EXPECT_TRUE(smb::isPartialDownloadName(hidden) || smb::isUploadTemporaryName(hidden));
-            const size_t tail = hidden.find(':') != std::string::npos ? 12 : 16;
+            const size_t tail = smb::isPartialDownloadName(hidden) ? 12 : 16;
             const std::string kept = hidden.substr(1, hidden.size() - 1 - tail);
             EXPECT_EQ(name.compare(0, kept.size(), kept), 0);
             EXPECT_EQ(kept.size() % (name == wide ? 3 : 1), 0u) << "cut inside a character";
@@ -105,7 +107,7 @@ TEST_F(PartialDownloadFileTest, IsMadeBesideItsTargetWithTheUsersUmask) {
         EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
         EXPECT_EQ(fs::path(partial->path).parent_path(), fs::path(m_folder));
         EXPECT_TRUE(smb::isPartialDownloadName(fs::path(partial->path).filename().string()));
-        EXPECT_EQ(fs::path(partial->path).filename().string().rfind(".lecture.mp4:part-", 0), 0u);
+        EXPECT_EQ(fs::path(partial->path).filename().string().rfind(".lecture.mp4~part-", 0), 0u);
         ::close(partial->fd);
         fs::remove(partial->path);
     }
@@ -123,8 +125,9 @@ TEST_F(PartialDownloadFileTest, OnlyPartialFilesNoDownloadHoldsAreSwept) {
     for (const char* name : {".notes.part-2024ab", "notes.txt", ".hidden"})
         std::ofstream(m_folder + "/" + name) << "mine";
     fs::create_directory(m_folder + "/.folder:part-abcdef");
+    std::ofstream(m_folder + "/.older.bin:part-Ab12Cd") << "left by a console before";
 
-    EXPECT_EQ(smb::removeUnheldPartialDownloads(m_folder), 1);
+    EXPECT_EQ(smb::removeUnheldPartialDownloads(m_folder), 2);
     std::vector<std::string> expected = {".folder:part-abcdef", ".hidden", ".notes.part-2024ab",
                                          "notes.txt", runningName};
     std::sort(expected.begin(), expected.end());
