@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Library/LibTeacherFrame/TeacherDocuments.h"
-
 #include "Platform/Foundation/String.h"
 
 namespace {
