@@ -81,6 +81,15 @@ const FormatKey kFormatKeys[] = {
     {"whiteboard_export_saved_pages", {"%@", "%@", "%@", "%@"}},  // count, folder, first, last
     {"whiteboard_export_page_unreadable", {"%@"}},                // the page's name
     {"whiteboard_export_failed", {"%@"}},                         // the picture's path
+    {"frm_filecast_member_percent", {"%@", "%d"}},                // a student's name, its percent
+    {"frm_filecast_names_and_more", {"%@", "%d"}},                // the first names, how many more
+    {"frm_filecast_sent_to_some", {"%d", "%d", "%@"}},            // reached, recipients, who missed
+    {"frm_filereceive_status_interrupted", {"%d", "%d"}},         // files received, files handed in
+    {"frm_monitor_view_silent", {"%@"}},                          // the student's name
+    {"register_export_refused", {"%@"}},                          // the file's name
+    {"register_export_replace", {"%@"}},                          // the file's name
+    {"save_as_refused", {"%@"}},                                  // the file's name
+    {"toast_function_not_started", {"%@"}},                       // the function's name
 };
 
 // The conversions of a printf-style format with %@, in order; "%%" is not one.
