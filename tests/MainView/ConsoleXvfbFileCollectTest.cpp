@@ -178,10 +178,16 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
                     .isNull();
     };
     ASSERT_TRUE(handed()) << "the opening program was never run\n" << demo->output.log();
+    // The student hands in its own file and the class's shared one within the same second, so
+    // either may be the first row: the handler gets that row's file itself.
     const std::filesystem::path file = opener.handed();
-    EXPECT_NE(file.filename().string().find(" homework.txt"), std::string::npos) << file;
+    const bool sharedFirst = file.filename() == "homework.txt";
+    EXPECT_TRUE(sharedFirst || file.filename().string().find(" homework.txt") != std::string::npos)
+        << file;
     std::ifstream in(file);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).rfind("Homework of ", 0), 0u)
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {})
+                  .rfind(sharedFirst ? "Shared sheet of " : "Homework of ", 0),
+              0u)
         << "the handler was handed the received file itself";
 
     opener.fails();
@@ -196,8 +202,10 @@ TEST_F(ConsoleXvfbMenu, AReceivedFileOpensWithTheDesktopsHandlerOrTheTeacherIsTo
         << "the teacher was not told that nothing opens the file\n"
         << demo->output.log();
     const QImage told = driver().waitForStill(kPatienceMs, middle);
-    expectSnapshotRegions(told, "console-xvfb-received-file-no-handler",
-                          {kSteadyMenu, AlertPanel(told, middle)});
+    // The alert names the file: its picture is kept for the student's own file.
+    if (!sharedFirst)
+        expectSnapshotRegions(told, "console-xvfb-received-file-no-handler",
+                              {kSteadyMenu, AlertPanel(told, middle)});
     ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
     ASSERT_FALSE(
         driver()
