@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Library/LibTeacherFrame/ClassModel.h"
+#include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
 
 namespace {
@@ -26,6 +27,17 @@ TEST(ClassModelImport, AcceptsOnlyWhatTheDocumentLoads) {
     EXPECT_EQ(0, CTeacherMainWork::verifyClassModelDocument((folder / "absent.cls").c_str()));
     EXPECT_EQ(0, CTeacherMainWork::verifyClassModelDocument(nullptr));
     std::filesystem::remove_all(folder);
+}
+
+// Before a teacher and a class are chosen there is no class file to read or write: the path
+// was "/.cls", and a run as root wrote the roster at the file system's top.
+TEST(ClassModelImport, NoTeacherOrClassMeansNoClassFile) {
+    CGlobalConfig::SetTeacherName("");
+    CGlobalConfig::SetClassName("");
+    CTeacherMainWork work;
+    EXPECT_EQ(work.GetDefaultClassModel(), "");
+    work.SaveClassModel();
+    EXPECT_FALSE(std::filesystem::exists("/.cls"));
 }
 
 }  // namespace
