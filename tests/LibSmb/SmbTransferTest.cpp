@@ -3,6 +3,7 @@
 // files left alone until success, on file systems without the no-replace rename too, smbd
 // killed mid-transfer, and the asset source.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -195,9 +196,11 @@ TEST_F(SmbTransferTest, ADownloadHonoursTheUmask) {
 
 // On a real user-space file system that refuses the no-replace rename (bindfs, one of the
 // project's packages): the download finishes whole under its name. Only a machine without FUSE
-// at all is spared.
+// for this user is spared: no /dev/fuse, or one this user may not open (some containers keep it
+// to root).
 TEST_F(SmbTransferTest, ADownloadOntoAFuseMountFinishesWhole) {
     if (!std::filesystem::exists("/dev/fuse")) GTEST_SKIP() << "this machine has no /dev/fuse";
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "/dev/fuse is closed to this user";
     ASSERT_EQ(std::system("command -v bindfs >/dev/null 2>&1"), 0)
         << "bindfs is missing: tools/setup installs it";
     const std::string backing = localRoot() + "/backing";
