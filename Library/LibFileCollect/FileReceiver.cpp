@@ -32,6 +32,13 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
         Stop(true);
         return 0;
     }
+    // The control port before the multicast's ephemeral report socket, which could take it.
+    const CIPAddress bind = CIpAddress::FromHostPort(params.dwLocalIp, params.wControlPort);
+    if (!m_control.Create(bind, bind)) {
+        Stop(true);
+        return 0;
+    }
+    m_controlOpen = true;
     m_rm = RMCreateReceiver(m_frames.get(), 0);
     if (m_rm == nullptr) {
         Stop(true);
@@ -48,12 +55,6 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
         Stop(true);
         return 0;
     }
-    const CIPAddress bind = CIpAddress::FromHostPort(params.dwLocalIp, params.wControlPort);
-    if (!m_control.Create(bind, bind)) {
-        Stop(true);
-        return 0;
-    }
-    m_controlOpen = true;
     if (IsCastBroadcastAddress(params.dwControlIp)) {
         m_control.EnableBroadcast();
     } else if (IsMulticastAddress(params.dwControlIp)) {

@@ -33,6 +33,13 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
         Post(CAST_SEND_FAILED, 0);  // rates or sizes no cast can run with
         return 0;
     }
+    // The control port before the multicast's ephemeral data socket, which could take it.
+    const CIPAddress controlBind = CIpAddress::FromHostPort(params.dwLocalIp, params.wControlPort);
+    if (!m_control.Create(controlBind, controlBind)) {
+        Stop();
+        return 0;
+    }
+    m_controlOpen = true;
     m_rm = RMCreateSender();
     const std::string local = rm::DottedText(params.dwLocalIp);
     const std::string group = rm::DottedText(params.dwDataIp);
@@ -45,12 +52,6 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
         Stop();
         return 0;
     }
-    const CIPAddress controlBind = CIpAddress::FromHostPort(params.dwLocalIp, params.wControlPort);
-    if (!m_control.Create(controlBind, controlBind)) {
-        Stop();
-        return 0;
-    }
-    m_controlOpen = true;
     if (IsCastBroadcastAddress(params.dwControlIp)) {
         m_control.EnableBroadcast();
     } else if (IsMulticastAddress(params.dwControlIp)) {

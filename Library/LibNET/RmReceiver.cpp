@@ -31,19 +31,20 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
     m_port = port;
     m_broadcast = rm::EndsIn255(group);
 
-    if (!m_reportSocket.Create(localAddress, CIPAddress()) ||
-        (m_broadcast && !m_reportSocket.EnableBroadcast()) ||
-        !m_reportSocket.SetSendBufferSize(kReportSendBuffer) ||
-        !m_reportSocket.SetTTL(kTimeToLive) ||
-        !m_engine.Start(kbps, windowSeconds, payloadSize, k)) {
+    if (!m_engine.Start(kbps, windowSeconds, payloadSize, k)) {
         LeaveSession();
         return false;
     }
     m_windowGroups = static_cast<uint32_t>(m_engine.WindowGroups());
+    // The session's ports first: the report socket's ephemeral port is then never one of them.
     if (!m_dataSocket.Create(localAddress, dataAddress) ||
         !m_querySocket.Create(localAddress, queryAddress) ||
         !m_dataSocket.SetRecvBufferSize(kDataReceiveBuffer) ||
-        !m_querySocket.SetRecvBufferSize(kDataReceiveBuffer)) {
+        !m_querySocket.SetRecvBufferSize(kDataReceiveBuffer) ||
+        !m_reportSocket.Create(localAddress, CIPAddress()) ||
+        (m_broadcast && !m_reportSocket.EnableBroadcast()) ||
+        !m_reportSocket.SetSendBufferSize(kReportSendBuffer) ||
+        !m_reportSocket.SetTTL(kTimeToLive)) {
         LeaveSession();
         return false;
     }

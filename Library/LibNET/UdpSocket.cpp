@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibNET/OwnPorts.h"
 
 namespace {
 
@@ -24,16 +25,11 @@ bool ShareChosenPort(int fd, uint16_t port) {
     return port == 0 || SetOption(fd, SOL_SOCKET, SO_REUSEADDR, 1);
 }
 
-bool BindTo(int fd, const CIpAddress& address) {
-    const sockaddr_in raw = address.ToSockaddr();
-    return bind(fd, reinterpret_cast<const sockaddr*>(&raw), sizeof raw) == 0;
-}
-
 bool ChangeMembership(int fd, int option, uint32_t group, uint32_t interfaceAddress) {
     ip_mreq request{};
     request.imr_multiaddr.s_addr = group;
     request.imr_interface.s_addr = interfaceAddress;
-    return setsockopt(fd, IPPROTO_IP, option, &request, sizeof request) == 0;
+    return ownports::ChangeMembership(fd, option, request);
 }
 
 bool SendDatagram(int fd, const void* data, size_t length, const CIpAddress& to,
@@ -72,7 +68,8 @@ bool CUdpSocket::Fail(const char* function) {
 bool CUdpSocket::CreateSender(const CIpAddress& local, const CIpAddress& destination) {
     if (IsOpen()) Destroy();
     if (!Open()) return false;
-    if (!ShareChosenPort(m_fd, local.port()) || !BindTo(m_fd, local)) return Fail("CreateSender");
+    if (!ShareChosenPort(m_fd, local.port()) || !ownports::Bind(m_fd, local))
+        return Fail("CreateSender");
     if (destination.IsMulticast()) {
         if (!ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, destination.address(), local.address())) {
             return Fail("CreateSender");
@@ -98,7 +95,7 @@ bool CUdpSocket::Create(const CIpAddress& local, const CIpAddress& group) {
     if (IsOpen()) Destroy();
     if (!Open()) return false;
     if (!SetOption(m_fd, SOL_SOCKET, SO_REUSEADDR, 1)) return Fail("Create");
-    if (!BindTo(m_fd, CIpAddress(INADDR_ANY, group.port()))) return Fail("Create");
+    if (!ownports::Bind(m_fd, CIpAddress(INADDR_ANY, group.port()))) return Fail("Create");
     if (group.IsMulticast()) {
         if (!ChangeMembership(m_fd, IP_ADD_MEMBERSHIP, group.address(), local.address())) {
             return Fail("Create");
@@ -120,6 +117,7 @@ bool CUdpSocket::Destroy() {
     if (m_remote.IsMulticast()) {
         ChangeMembership(m_fd, IP_DROP_MEMBERSHIP, m_remote.address(), m_local.address());
     }
+    ownports::Forget(m_fd);
     close(m_fd);
     m_fd = -1;
     return true;
@@ -162,7 +160,7 @@ bool CUDPSocket::Create(const CIPAddress& local, const CIPAddress& bindAddress) 
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) return false;
     if (!ShareChosenPort(m_fd, bindAddress.port()) ||
-        !BindTo(m_fd, CIpAddress(INADDR_ANY, bindAddress.port()))) {
+        !ownports::Bind(m_fd, CIpAddress(INADDR_ANY, bindAddress.port()))) {
         const int error = errno;
         close(m_fd);
         m_fd = -1;
@@ -176,6 +174,7 @@ bool CUDPSocket::Create(const CIPAddress& local, const CIPAddress& bindAddress) 
 
 bool CUDPSocket::Destroy() {
     if (m_fd < 0) return false;
+    ownports::Forget(m_fd);
     close(m_fd);
     m_fd = -1;
     return true;

@@ -7,6 +7,9 @@
 // CUDPSocket (with CIPAddress): the general-purpose socket: separate calls to open, join, set
 // options, send and receive, each answering with a success flag only.
 //
+// Both bind through OwnPorts.h: a socket of ours on a kernel-chosen port is moved off a port
+// that a later socket chooses, rather than refusing it.
+//
 // Neither has a lock: one thread receives (usually after select on GetDescriptor), another may
 // send; Destroy only after the receiving thread has stopped. Both carry the loss-injection test
 // hook of UdpLoss.h.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tools/sandbox/Sandbox.h"
 
 namespace sandbox {
@@ -13,5 +15,9 @@ class NetTest : public ::testing::Test {
 protected:
     void SetUp() override;
 };
+
+// Narrows the kernel's ephemeral port range of the calling thread's network namespace (a host's,
+// under ScopedHostNetns) to first..last; whether the kernel took it.
+bool SetEphemeralPorts(uint16_t first, uint16_t last);
 
 }  // namespace sandbox

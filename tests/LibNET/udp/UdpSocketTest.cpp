@@ -1,13 +1,13 @@
 // The UDP socket classes on the sandbox's loopback: what each create call binds, joins and
 // allows, the refusals of the general-purpose socket, address text, and the seeded loss hook.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <span>
 #include <utility>
@@ -179,11 +179,7 @@ TEST_F(UdpSocketTest, AnEphemeralSocketNeverTakesAReceiversPort) {
     sandbox::SandboxNetwork net;
     const sandbox::SandboxHost& host = net.AddHost();
     sandbox::ScopedHostNetns inside(host);
-    const char* const kRange = "/proc/sys/net/ipv4/ip_local_port_range";
-    std::ofstream(kRange) << kPort << " " << kPort;
-    uint16_t first = 0, last = 0;
-    std::ifstream(kRange) >> first >> last;
-    ASSERT_EQ(first, kPort) << "the host's ephemeral ports were not set";
+    ASSERT_TRUE(sandbox::SetEphemeralPorts(kPort, kPort));
     const uint32_t group = inet_addr("225.2.1.1");
     const std::vector<std::pair<const char*, std::function<int(CUdpSocket&, CUDPSocket&)>>> kinds{
         {"group sender",
@@ -227,6 +223,76 @@ TEST_F(UdpSocketTest, AnEphemeralSocketNeverTakesAReceiversPort) {
         EXPECT_EQ(recv(receiver.GetDescriptor(), buffer, sizeof buffer, MSG_DONTWAIT),
                   static_cast<ssize_t>(sizeof hello));
     }
+}
+
+// Sends one datagram to `to` from a socket bound to `fromPort` (chosen: the test hosts spare no
+// ephemeral port), leaving multicast on `host`'s interface; whether it went.
+bool SendFromChosenPort(const sandbox::SandboxHost& host, uint16_t fromPort, const CIpAddress& to) {
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in from = CIpAddress::FromHostPort(host.addressNetOrder, fromPort).ToSockaddr();
+    in_addr outgoing{};
+    outgoing.s_addr = host.addressNetOrder;
+    const sockaddr_in raw = to.ToSockaddr();
+    const char hello[] = "hello";
+    const bool sent =
+        probe >= 0 && bind(probe, reinterpret_cast<const sockaddr*>(&from), sizeof from) == 0 &&
+        setsockopt(probe, IPPROTO_IP, IP_MULTICAST_IF, &outgoing, sizeof outgoing) == 0 &&
+        sendto(probe, hello, sizeof hello, 0, reinterpret_cast<const sockaddr*>(&raw),
+               sizeof raw) == static_cast<ssize_t>(sizeof hello);
+    if (probe >= 0) close(probe);
+    return sent;
+}
+
+bool Hears(int fd) {
+    pollfd readable{fd, POLLIN, 0};
+    char buffer[16];
+    return poll(&readable, 1, kPatienceMs) == 1 &&
+           recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0;
+}
+
+// A receiver's port that one of our own kernel-chosen sockets took first (the host's only
+// ephemeral port then) is freed by moving that socket to another port, where it keeps its
+// descriptor, options and groups. A port held by a socket not of ours is still refused.
+TEST_F(UdpSocketTest, AChosenPortHeldByOurOwnEphemeralSocketIsFreedByMovingIt) {
+    constexpr uint16_t kPort = 46200, kElsewhere = 46201, kProbe = 46202, kForeign = 46203;
+    sandbox::SandboxNetwork net;
+    const sandbox::SandboxHost& host = net.AddHost();
+    sandbox::ScopedHostNetns inside(host);
+    const uint32_t group = inet_addr("225.2.1.7");
+    ASSERT_TRUE(sandbox::SetEphemeralPorts(kPort, kPort));
+    CUDPSocket held;
+    ASSERT_TRUE(held.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+    const int fd = held.GetDescriptor();
+    ASSERT_EQ(ntohs(BoundAddress(fd).sin_port), kPort);
+    ASSERT_TRUE(held.SetTTL(7));
+    ASSERT_TRUE(held.SetSendBufferSize(40000));
+    ASSERT_TRUE(held.EnableBroadcast());
+    ASSERT_TRUE(held.JoinMulticastGroup(CIpAddress::FromHostPort(group, 0),
+                                        CIpAddress::FromHostPort(host.addressNetOrder, 0)));
+    ASSERT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0);
+    const int sendBuffer = IntOption(fd, SOL_SOCKET, SO_SNDBUF);
+
+    ASSERT_TRUE(sandbox::SetEphemeralPorts(kElsewhere, kElsewhere));
+    CUdpSocket receiver;
+    ASSERT_TRUE(receiver.Create(CIpAddress::FromHostPort(host.addressNetOrder, kPort),
+                                CIpAddress::FromHostPort(group, kPort)));
+    EXPECT_EQ(held.GetDescriptor(), fd);
+    EXPECT_EQ(ntohs(BoundAddress(fd).sin_port), kElsewhere);
+    EXPECT_EQ(IntOption(fd, IPPROTO_IP, IP_TTL), 7);
+    EXPECT_EQ(IntOption(fd, SOL_SOCKET, SO_SNDBUF), sendBuffer);
+    EXPECT_EQ(IntOption(fd, SOL_SOCKET, SO_BROADCAST), 1);
+    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_TRUE(SendFromChosenPort(host, kProbe, CIpAddress::FromHostPort(group, kElsewhere)));
+    EXPECT_TRUE(Hears(fd)) << "the moved socket left its group";
+    ASSERT_TRUE(SendFromChosenPort(host, kProbe, CIpAddress::FromHostPort(group, kPort)));
+    EXPECT_TRUE(Hears(receiver.GetDescriptor()));
+
+    const int foreign = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in taken = CIpAddress::FromHostPort(INADDR_ANY, kForeign).ToSockaddr();
+    ASSERT_EQ(bind(foreign, reinterpret_cast<const sockaddr*>(&taken), sizeof taken), 0);
+    CUDPSocket refused;
+    EXPECT_FALSE(refused.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, kForeign)));
+    close(foreign);
 }
 
 }  // namespace
