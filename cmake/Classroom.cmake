@@ -196,11 +196,23 @@ set(CLASSROOM_UNITY_TESTS 0 CACHE STRING "Test files batched per compile (0: one
 # Compile flags for the test programs' own code alone. The CI build leaves out their debug
 # information and fuzzing coverage, which costs about a third of their compile time and serves
 # nothing there: test code is never fuzzed, and a sanitizer report still names its functions.
-# It also leaves the undefined-behaviour checks out of the functions written in the suites and
-# in the system's headers, where they cost a quarter more (cmake/ubsan-test-code.txt); the
-# product's inline and template functions that a suite compiles keep them (4 % more), since the
-# linker may keep the suite's copy of one for the whole program. The address checks stay.
 set(CLASSROOM_TEST_COMPILE_FLAGS "" CACHE STRING "Compile flags for test programs' own code")
+# The CI build also leaves the undefined-behaviour checks out of the functions written in the
+# suites and in the system's headers, where they cost a quarter more; the product's inline and
+# template functions that a suite compiles keep them (4 % more), since the linker may keep the
+# suite's copy of one for the whole program. The address checks stay. The list names this
+# checkout's tests folder (cmake/ubsan-test-code.txt.in); -fsanitize-blacklist is the spelling
+# whose file ccache reads into its hash.
+option(CLASSROOM_TEST_SKIP_UBSAN "No undefined-behaviour checks in the test programs' own code" OFF)
+if(CLASSROOM_TEST_SKIP_UBSAN)
+  get_filename_component(CLASSROOM_TEST_CODE_ROOT ${CLASSROOM_ROOT} ABSOLUTE)
+  file(RELATIVE_PATH CLASSROOM_TEST_CODE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CLASSROOM_TEST_CODE_ROOT})
+  string(REGEX REPLACE "/$" "" CLASSROOM_TEST_CODE_FROM_BUILD "${CLASSROOM_TEST_CODE_FROM_BUILD}")
+  configure_file(${CLASSROOM_ROOT}/cmake/ubsan-test-code.txt.in
+    ${CMAKE_BINARY_DIR}/ubsan-test-code.txt @ONLY)
+  list(APPEND CLASSROOM_TEST_COMPILE_FLAGS
+    -fsanitize-blacklist=${CMAKE_BINARY_DIR}/ubsan-test-code.txt)
+endif()
 
 # classroom_test_program(<target>): what every test program shares, whoever makes it.
 function(classroom_test_program target)

@@ -1,5 +1,6 @@
 #include "Library/LibDeskMonitor/ScreenReceiverRM.h"
 
+#include "Library/LibComm/WorkCount.h"
 #include "Library/LibDeskMonitor/ScreenFrameFormat.h"
 
 namespace {
@@ -101,6 +102,7 @@ void CDesktopRMReceiver::Process(const ScreenPacket* packet) {
 }
 
 void CDesktopRMReceiver::ProcessThreadProc() {
+    const work::Counted thread(work::Part::Thread);
     while (m_running.load()) {
         if (!m_queue.Wait(kProcessWait)) continue;
         m_queue.Drain([this](const ScreenPacket* packet) { Process(packet); }, m_running);

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <optional>
 
+#include "Library/LibComm/WorkCount.h"
+
 namespace {
 
 constexpr int kTimerHeapStep = 1024;
@@ -268,6 +270,7 @@ int CAsyncClientSocket::WaitMs() {
 }
 
 void CAsyncClientSocket::ThreadProc() {
+    const work::Counted thread(work::Part::Thread);
     m_threadId = std::this_thread::get_id();
     int waitMs = kFirstWaitMs;
     while (m_running) {

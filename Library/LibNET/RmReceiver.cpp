@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <new>
 
+#include "Library/LibComm/WorkCount.h"
 #include "Library/LibNET/RmSocketSupport.h"
 
 namespace {
@@ -109,6 +110,7 @@ void CReliableMulticastReceiver::LeaveSession() {
 }
 
 void CReliableMulticastReceiver::ThreadProc() {
+    const work::Counted thread(work::Part::Thread);
     // poll rather than select: a descriptor above FD_SETSIZE would overrun an fd_set.
     pollfd watched[3] = {{m_dataSocket.GetDescriptor(), POLLIN, 0},
                          {m_querySocket.GetDescriptor(), POLLIN, 0},

@@ -8,6 +8,7 @@
 #include <new>
 #include <random>
 
+#include "Library/LibComm/WorkCount.h"
 #include "Library/LibNET/RmSocketSupport.h"
 
 namespace {
@@ -202,11 +203,13 @@ void CReliableMulticastSender::BeforePause() {
 }
 
 void CReliableMulticastSender::SendThreadProc() {
+    const work::Counted thread(work::Part::Thread);
     while (m_running) m_engine.Step();
     m_batch.Flush(m_dataSocket, m_dataDestination);
 }
 
 void CReliableMulticastSender::ReceiveThreadProc() {
+    const work::Counted thread(work::Part::Thread);
     std::array<uint8_t, rm::kMaxDatagram> buffer{};
     // poll rather than select: a descriptor above FD_SETSIZE would overrun an fd_set.
     pollfd watched[2] = {{m_reportSocket.GetDescriptor(), POLLIN, 0},

@@ -19,6 +19,8 @@
 #include <span>
 #include <vector>
 
+#include "Library/LibComm/WorkCount.h"
+
 class QZAVEncoder {
 public:
     // NAL units of one access unit, valid only during the call; the time is always 0.
@@ -79,6 +81,7 @@ private:
     int64_t m_pts = 0;
     uint64_t m_encodeErrors = 0;
     std::unique_ptr<Codec> m_codec;
+    const work::Counted m_counted{work::Part::Encoder};
 };
 
 // Helpers shared with the mirroring source and the tests.

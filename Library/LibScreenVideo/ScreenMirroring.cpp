@@ -6,6 +6,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "Library/LibComm/WorkCount.h"
 #include "Library/LibScreenVideo/H264Encoder.h"
 #include "Platform/Foundation/Error.h"
 
@@ -72,6 +73,7 @@ bool CScreenMirroring::WaitUntilNextFrame(std::chrono::steady_clock::time_point 
 }
 
 void CScreenMirroring::Run(int width, int height, IMirroringCallback* callback) {
+    const work::Counted thread(work::Part::Thread), capture(work::Part::Capture);
     callback->routingControllerAvailableRoutesDidChange();
     if (!WaitForPickOrStop()) {
         callback->videoStop();

@@ -65,6 +65,8 @@ void AnswerSheetFrameView::addStudentObserver() {
 
 void AnswerSheetFrameView::setState(int32_t state) {
     if (state == kReady || state == kAnswering || state == kClosed) closeOpenAnswers();
+    // A paper opened again, or a newer one, while a submit waits: that submit's answer is owed.
+    if (mShowState == kSubmitting && state == kAnswering) ++m_owedSubmitAnswers;
     stopClock();
     mShowState = state;
     quizStateChange();
@@ -231,7 +233,7 @@ void AnswerSheetFrameView::clearViews() {
     }
     m_answerSheetView = nullptr;
     m_AnswerSheet.DeleteAllQuestion();
-    m_testTime = 0;
+    m_quizClock.clear();
     m_ID = {};
 }
 
@@ -244,22 +246,22 @@ void AnswerSheetFrameView::updateUIAnswerSheetTitle() {
     startClock();
 }
 
-// The time left of the teacher's limit, one second less each second down to zero; without a
-// limit the clock stays at zero.
+// The time left of the teacher's limit on this paper, counted from its first showing, down to
+// zero; without a limit the clock stays at zero.
 void AnswerSheetFrameView::startClock() {
     stopClock();
-    m_timeLeft = m_testTime;
+    m_quizClock.keepCounting();
     showTimeLeft();
-    if (m_timeLeft <= 0) return;
+    if (m_quizClock.secondsLeft() <= 0) return;
     fnd::Weak<AnswerSheetFrameView> weak(this);
     m_clock = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(1, true, [weak](NSTimer* t) {
         auto self = weak.lock();
-        if (!self || self->m_timeLeft <= 0) {
+        if (!self) {
             t->invalidate();
             return;
         }
-        --self->m_timeLeft;
         self->showTimeLeft();
+        if (self->m_quizClock.secondsLeft() <= 0) t->invalidate();
     });
 }
 
@@ -269,7 +271,9 @@ void AnswerSheetFrameView::stopClock() {
 }
 
 void AnswerSheetFrameView::showTimeLeft() {
-    if (m_answerSheetView) m_answerSheetView->setTimeWith(DataHelper::formatTime(m_timeLeft));
+    if (m_answerSheetView) {
+        m_answerSheetView->setTimeWith(DataHelper::formatTime(m_quizClock.secondsLeft()));
+    }
 }
 
 void AnswerSheetFrameView::updateUIAnswerSheetResultTitle() {
@@ -292,13 +296,22 @@ void AnswerSheetFrameView::setCostTime(uint32_t milliseconds) {
     }
 }
 
-void AnswerSheetFrameView::startQuiz(NSNotification*) { setState(kReady); }
+// A new quiz: no submit of an earlier one is waited for any longer.
+void AnswerSheetFrameView::startQuiz(NSNotification*) {
+    m_owedSubmitAnswers = 0;
+    setState(kReady);
+}
 void AnswerSheetFrameView::stopQuiz(NSNotification*) { setState(kClosed); }
 void AnswerSheetFrameView::answersheetArrived(NSNotification*) { setState(kAnswering); }
 void AnswerSheetFrameView::answersheetResultStart(NSNotification*) { setState(kWaitingResult); }
 void AnswerSheetFrameView::answersheetStopResultArrived(NSNotification*) { setState(kClosed); }
-// Only the submit under way is answered: a paper that came after it goes on being answered.
+// Only the submit under way is answered: a paper that came after it goes on being answered,
+// and the answers owed to the submits of papers left before come first.
 void AnswerSheetFrameView::answersheetSubmited(NSNotification*) {
+    if (m_owedSubmitAnswers > 0) {
+        --m_owedSubmitAnswers;
+        return;
+    }
     if (mShowState == kSubmitting) setState(kSubmitted);
 }
 void AnswerSheetFrameView::answersheetRefreshAnswer(NSNotification*) {}
@@ -326,11 +339,11 @@ void AnswerSheetFrameView::answersheetQuizTime(NSNotification* n) {
     const AnswerSheetTime* time =
         found == n->userInfo().end() ? nullptr : found->second.object<AnswerSheetTime>();
     if (!time) return;
-    m_testTime = static_cast<int32_t>(std::min<uint32_t>(time->time(), INT32_MAX));
+    m_quizClock.setLimit(static_cast<int32_t>(std::min<uint32_t>(time->time(), INT32_MAX)));
     if (mShowState == kAnswering) {
-        startClock();  // a new limit for the paper being answered
-    } else if (m_answerSheetView) {
-        m_answerSheetView->setTimeWith(DataHelper::formatTime(m_testTime));
+        startClock();  // the limit, still counted from the paper's first showing
+    } else {
+        showTimeLeft();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "View/AnswerSheet/AnswersheetPromptView.h"
 #include "View/AnswerSheet/AnswersheetResultListView.h"
 #include "View/AnswerSheet/AnswersheetView.h"
+#include "View/AnswerSheet/QuizClock.h"
 #include "View/AnswerSheet/UIHandWrittingDrawView.h"
 
 class AnswerSheetFrameView : public UIView,
@@ -91,7 +92,7 @@ public:
     const CAnswerSheet& answerSheet() const { return m_AnswerSheet; }
     const CAnswerSheetTestResult& testResult() const { return m_AnswerSheetResult; }
     const tagCLIENTID& clientID() const { return m_ID; }
-    int32_t testTime() const { return m_testTime; }
+    int32_t testTime() const { return m_quizClock.limit(); }
     const std::string& paperCacheFile() const { return gPaperCacheFile; }
     const std::string& quizAnswersFile() const { return gQuizAnswersFile; }
     std::string testResultFolder() const { return getFullPath(gTestResult); }
@@ -145,9 +146,11 @@ private:
     CAnswerSheet m_AnswerSheet;
     CAnswerSheetTestResult m_AnswerSheetResult;
     tagCLIENTID m_ID;
-    int32_t m_testTime = 0;  // the teacher's limit in seconds; 0 for none
-    int32_t m_timeLeft = 0;
+    QuizClock m_quizClock;      // the teacher's limit on the paper being answered
     fnd::Ref<NSTimer> m_clock;  // while answering under a limit
+    // "Submitted" carries no paper: the answers still owed to submits of papers left for a
+    // newer one arrive first, in order, and confirm nothing.
+    int m_owedSubmitAnswers = 0;
     fnd::Ref<UIHandWrittingDrawView> drawView;
     bool m_haveSubview = false;
 };

@@ -74,9 +74,14 @@ void AnswerSheetFrameView::createAnswerSheetFolders() {
         getFullPath(fnd::stringByAppendingPathComponent(kAnswerSheetFolder, "/ReceviedQuizPaper"));
     gQuizAnswersFile =
         getFullPath(fnd::stringByAppendingPathComponent(kAnswerSheetFolder, "/Answers"));
+    m_quizClock =
+        QuizClock(getFullPath(fnd::stringByAppendingPathComponent(kAnswerSheetFolder, "/Clock")));
 }
 
-void AnswerSheetFrameView::delPaperCache() { removeFrameFile(gPaperCacheFile); }
+void AnswerSheetFrameView::delPaperCache() {
+    removeFrameFile(gPaperCacheFile);
+    m_quizClock.removeFile();
+}
 void AnswerSheetFrameView::delAnswersFile() { removeFrameFile(gQuizAnswersFile); }
 
 void AnswerSheetFrameView::deleteImagesOutsideSheet() {
@@ -112,6 +117,7 @@ void AnswerSheetFrameView::answersheetQuizPaperArrived(NSNotification* n) {
     header.guidTest = AnswerSheet_GetTestGuidByte();
     header.dwSaveTime = frameNowMilliseconds();
     delAnswersFile();
+    m_quizClock.startPaper();
     if (!CAnswerSheetFileHelper::WriteQuizPaperCache(header, parsed, gPaperCacheFile)) {
         delPaperCache();  // a cache of the previous paper must not come back for this one
     }
@@ -151,6 +157,7 @@ void AnswerSheetFrameView::answersheetQuizPaperExist(NSNotification*) {
         return;
     }
     takeSheet(cached);
+    m_quizClock.resumePaper();
     setState(kAnswering);
 }
 

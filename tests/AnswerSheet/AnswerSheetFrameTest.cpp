@@ -416,6 +416,69 @@ TEST_F(AnswerSheetFrame, TheClockCountsTheTeachersLimitDown) {
     EXPECT_EQ(clock(), "00:00:00");
 }
 
+// The limit counts from the paper's first showing: answering shown again, the student's program
+// started again on the cached paper (with or without the limit sent again) all go on from the
+// time left.
+TEST_F(AnswerSheetFrame, TheClockGoesOnFromTheTimeLeftWhenAnsweringIsShownAgain) {
+    const auto clock = [&] { return frame->shell()->timeLabel()->text(); };
+    const std::vector<uint8_t> limit{0xDC, 0x05, 0, 0};  // 25 minutes
+    Send(kStart);
+    Send(kQuizTime, limit);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed"));
+    advance(10 * 60);
+    EXPECT_EQ(clock(), "00:15:00");
+    Send(kArrived);
+    EXPECT_EQ(clock(), "00:15:00") << "answering shown again";
+
+    for (const bool limitSentAgain : {false, true}) {
+        SCOPED_TRACE(limitSentAgain ? "the limit sent again" : "no limit after the start");
+        // The program ends with the paper cached, and starts again a minute later.
+        frame->removeFromSuperview();
+        frame = nullptr;
+        runUntilIdle();
+        advance(60);
+        frame = fnd::make<AnswerSheetFrameView>();
+        frame->initWithFrame(CGRectZero);
+        host->view()->addSubview(frame.get());
+        Send(kStart);
+        if (limitSentAgain) Send(kQuizTime, limit);
+        Send(kPaperExist);
+        ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+        const std::string left = limitSentAgain ? "00:12:59" : "00:14:00";
+        EXPECT_EQ(clock(), left);
+        if (limitSentAgain) Send(kQuizTime, limit);
+        EXPECT_EQ(clock(), left);
+        advance(1);
+        EXPECT_EQ(clock(), limitSentAgain ? "00:12:58" : "00:13:59");
+    }
+}
+
+// "Submitted" names no paper: after a paper left with its submit unanswered, the next answer is
+// that submit's, and only the one after it hands in the new paper. A new quiz waits for none.
+TEST_F(AnswerSheetFrame, ALateSubmittedForTheOldPaperDoesNotHandInTheNewOne) {
+    Send(kStart);
+    ArrivePaperWithPage("First");
+    frame->onSubmitClick();
+    ArrivePaperWithPage("Second");
+    ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+    frame->onSubmitClick();
+    Send(kSubmited);  // the first paper's, late
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitting);
+    Send(kSubmited);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitted);
+
+    // An answer that never came holds up no later quiz.
+    ArrivePaperWithPage("Third");
+    frame->onSubmitClick();
+    ArrivePaperWithPage("Fourth");
+    Send(kStop);
+    Send(kStart);
+    ArrivePaperWithPage("Fifth");
+    frame->onSubmitClick();
+    Send(kSubmited);
+    EXPECT_EQ(frame->showState(), AnswerSheetFrameView::kSubmitted);
+}
+
 // The teacher's commands that need no payload: "arrived" opens answering, "refresh answer"
 // changes nothing, the forced submit hands in and tells the teacher, "stop result" closes.
 TEST_F(AnswerSheetFrame, TheTeachersPlainCommandsDriveTheStates) {

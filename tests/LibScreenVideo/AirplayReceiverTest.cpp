@@ -1,9 +1,14 @@
 // The mirroring receiver wrapper over a scripted component: the status machine, route
 // picking, restart on an unexpected stop, and the checks on the component's input.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "Library/LibScreenVideo/AirplayReceiver.h"
@@ -33,6 +38,15 @@ public:
     std::pair<int, int> preferred;
     IMirroringCallback* callback = nullptr;
 };
+
+// Whether the thread sleeps in the kernel (state S: waiting, here for a lock).
+bool Sleeping(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'S';
+}
 
 class CountingRestarter final : public IScreenSourceRestarter {
 public:
@@ -164,28 +178,43 @@ TEST_F(ReceiverFixture, UnexpectedStopRestartsTheSourceStoppingDoesNot) {
 }
 
 // The capture clears the restarter before it goes: a restart already under way on the grabber's
-// thread must be over by then, or it runs into the capture's teardown.
+// thread must be over by then, or it runs into the capture's teardown. The restart is released
+// only once the clearing has either returned or sleeps in the kernel (waiting for the restart),
+// so the order of the two ends says whether clearing waited.
 TEST_F(ReceiverFixture, ClearingTheRestarterWaitsForARestartUnderWay) {
     class HeldRestarter final : public IScreenSourceRestarter {
     public:
         void forceStop() override {
             entered.set_value();
             release.get_future().wait();
+            over = true;
         }
         void forceStart() override {}
         std::promise<void> entered, release;
+        std::atomic<bool> over{false};
     } held;
     receiver->setRestarter(&held);
     receiver->setStatus(QZAirplayReceiver::kConnected);
     std::thread grabber([&] { receiver->videoStop(); });
     ASSERT_EQ(held.entered.get_future().wait_for(std::chrono::seconds(30)),
               std::future_status::ready);
-    auto cleared = std::async(std::launch::async, [&] { receiver->setRestarter(nullptr); });
-    EXPECT_EQ(cleared.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
-        << "cleared while the restart was still running";
+    std::atomic<pid_t> clearer{0};
+    std::atomic<bool> cleared{false}, restartOverWhenCleared{false};
+    std::thread clearing([&] {
+        clearer = static_cast<pid_t>(::syscall(SYS_gettid));
+        receiver->setRestarter(nullptr);
+        restartOverWhenCleared = held.over.load();
+        cleared = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!cleared && !(clearer != 0 && Sleeping(clearer)) &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::yield();
+    }
     held.release.set_value();
-    EXPECT_EQ(cleared.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    clearing.join();
     grabber.join();
+    EXPECT_TRUE(restartOverWhenCleared) << "cleared while the restart was still running";
 }
 
 TEST_F(ReceiverFixture, FailedStartAndNoAutoConnect) {

@@ -1,6 +1,7 @@
 #include "tests/LibSmb/RenameStandIn.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,14 +17,24 @@ namespace {
 std::atomic<RenameSupport> g_support{RenameSupport::Full};
 std::atomic<int> g_refused{0};
 std::mutex g_logLock;
-std::vector<std::string> g_log;
+std::vector<Call> g_log;
 std::atomic<int> g_unlinkFailure{0};
 std::atomic<bool> g_closeHooked{false};
 std::function<void()> g_closeHook;  // under g_logLock
 
-void note(const char* call) {
+void noteItem(const char* call, const struct stat* item) {
     std::lock_guard<std::mutex> lock(g_logLock);
-    g_log.emplace_back(call);
+    g_log.push_back(item ? Call{call, item->st_dev, item->st_ino} : Call{call});
+}
+
+void noteDescriptor(const char* call, int fd) {
+    struct stat item {};
+    noteItem(call, ::fstat(fd, &item) == 0 ? &item : nullptr);
+}
+
+void notePath(const char* call, int dirfd, const char* path) {
+    struct stat item {};
+    noteItem(call, ::fstatat(dirfd, path, &item, AT_SYMLINK_NOFOLLOW) == 0 ? &item : nullptr);
 }
 
 }  // namespace
@@ -41,7 +52,7 @@ void afterNextClose(std::function<void()> hook) {
 
 int refusedFlaggedRenames() { return g_refused.load(); }
 
-std::vector<std::string> callLog() {
+std::vector<Call> callLog() {
     std::lock_guard<std::mutex> lock(g_logLock);
     return g_log;
 }
@@ -58,7 +69,7 @@ using smbtest::RenameSupport;
 // The program's own definitions take the place of the C library's for every caller.
 extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
                          unsigned int flags) noexcept {
-    smbtest::note("renameat2");
+    smbtest::notePath("renameat2", olddirfd, oldpath);
     if (flags != 0 && smbtest::g_support.load() != RenameSupport::Full) {
         ++smbtest::g_refused;
         errno = EINVAL;
@@ -67,8 +78,13 @@ extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const 
     return static_cast<int>(::syscall(SYS_renameat2, olddirfd, oldpath, newdirfd, newpath, flags));
 }
 
+extern "C" int rename(const char* oldpath, const char* newpath) noexcept {
+    smbtest::notePath("rename", AT_FDCWD, oldpath);
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, oldpath, AT_FDCWD, newpath, 0u));
+}
+
 extern "C" int link(const char* oldpath, const char* newpath) noexcept {
-    smbtest::note("link");
+    smbtest::notePath("link", AT_FDCWD, oldpath);
     if (smbtest::g_support.load() == RenameSupport::NoFlagNoLinks) {
         errno = EPERM;
         return -1;
@@ -77,12 +93,12 @@ extern "C" int link(const char* oldpath, const char* newpath) noexcept {
 }
 
 extern "C" int fsync(int fd) {
-    smbtest::note("fsync");
+    smbtest::noteDescriptor("fsync", fd);
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
 extern "C" int unlink(const char* path) noexcept {
-    smbtest::note("unlink");
+    smbtest::notePath("unlink", AT_FDCWD, path);
     if (const int err = smbtest::g_unlinkFailure.exchange(0)) {
         errno = err;
         return -1;

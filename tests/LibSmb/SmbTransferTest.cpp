@@ -171,11 +171,27 @@ TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
         EXPECT_EQ(folderNames(folder), std::vector<std::string>{"lecture.mp4"});
         EXPECT_EQ(r->finished, row.appears ? 0 : 1);
         EXPECT_EQ(readFile(save), row.appears ? patternBytes(10, 2) : patternBytes(3 * kChunk, 6));
-        // Stored before named: a power cut never leaves a short file under the name.
-        const std::vector<std::string> calls = callLog();
-        const auto synced = std::find(calls.begin(), calls.end(), "fsync");
-        EXPECT_NE(synced, calls.end());
-        EXPECT_EQ(std::find(calls.begin(), synced, "renameat2"), synced) << "named before stored";
+        // Stored before named: a power cut never leaves a short file under the name. The file
+        // now under the name was synced before any call named it.
+        struct stat named {};
+        if (!row.appears && ::stat(save.c_str(), &named) == 0) {
+            const std::vector<Call> calls = callLog();
+            const auto ofTheFile = [&](const Call& c, bool naming) {
+                const bool isNaming =
+                    c.name == "renameat2" || c.name == "rename" || c.name == "link";
+                return c.device == named.st_dev && c.inode == named.st_ino &&
+                       (naming ? isNaming : c.name == "fsync");
+            };
+            const auto synced = std::find_if(calls.begin(), calls.end(),
+                                             [&](const Call& c) { return ofTheFile(c, false); });
+            const auto firstNaming = std::find_if(
+                calls.begin(), calls.end(), [&](const Call& c) { return ofTheFile(c, true); });
+            ASSERT_NE(synced, calls.end()) << "the file was never synced";
+            ASSERT_NE(firstNaming, calls.end());
+            EXPECT_LT(synced - calls.begin(), firstNaming - calls.begin()) << "named before stored";
+        } else {
+            EXPECT_TRUE(row.appears) << save;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +9,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/QueueThreads.h"
 #include "Platform/Foundation/src/MainLoop_p.h"
 
 namespace fnd::detail {
@@ -18,8 +20,19 @@ bool syncToMain(Block b);
 namespace {
 
 thread_local const DispatchQueue* t_currentQueue = nullptr;
+std::atomic<size_t> g_runningThreads{0};
+
+// Counts one queue thread while it runs.
+struct RunningThread {
+    RunningThread() { ++g_runningThreads; }
+    ~RunningThread() { --g_runningThreads; }
+    RunningThread(const RunningThread&) = delete;
+    RunningThread& operator=(const RunningThread&) = delete;
+};
 
 }  // namespace
+
+size_t fnd::runningQueueThreads() { return g_runningThreads.load(); }
 
 // Threads draining one FIFO of blocks: one thread for a serial queue, a pool for global.
 struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worker> {
@@ -32,7 +45,11 @@ struct DispatchQueue::Worker : std::enable_shared_from_this<DispatchQueue::Worke
     void start(const DispatchQueue* owner, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             // Each thread shares the worker, which may outlive its queue by one last block.
-            threads.emplace_back([self = shared_from_this(), owner] { self->runLoop(owner); });
+            threads.emplace_back([self = shared_from_this(), owner]() mutable {
+                const RunningThread running;
+                const std::shared_ptr<Worker> worker = std::move(self);  // let go before the count
+                worker->runLoop(owner);
+            });
         }
     }
 

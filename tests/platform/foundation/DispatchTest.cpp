@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/QueueThreads.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
 
 namespace {
@@ -125,17 +125,10 @@ TEST_F(DispatchTest, QueueDroppedByItsOwnBlockFinishesCleanly) {
     EXPECT_TRUE(fnd::mainWait([&] { return done.load(); }, 5));
 }
 
-size_t threadCount() {
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        ++n;
-    return n;
-}
-
 // Such a thread ends by itself: nothing it leaves to the main queue is needed for it to go,
 // and a main loop started again (a new test, or an exit) drops nothing that aborts.
 TEST_F(DispatchTest, QueueDroppedByItsOwnBlockEndsWhenTheMainQueueNeverJoinsIt) {
-    const size_t before = threadCount();
+    const size_t before = fnd::runningQueueThreads();
     std::atomic<bool> done{false};
     {
         auto q = DispatchQueue::create("self-releasing, never joined");
@@ -146,9 +139,10 @@ TEST_F(DispatchTest, QueueDroppedByItsOwnBlockEndsWhenTheMainQueueNeverJoinsIt) 
         });
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((!done || threadCount() > before) && std::chrono::steady_clock::now() < limit)
+    while ((!done || fnd::runningQueueThreads() > before) &&
+           std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
-    ASSERT_EQ(threadCount(), before) << "the queue's thread never left";
+    ASSERT_EQ(fnd::runningQueueThreads(), before) << "the queue's thread never left";
     fnd::MainLoop::initialize(&clock());  // drops the main queue's pending join
 }
 
