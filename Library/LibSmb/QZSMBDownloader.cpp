@@ -1,8 +1,12 @@
 #include "Library/LibSmb/QZSMBDownloader.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -12,6 +16,7 @@
 #include "Library/LibSmb/LocalName.h"
 #include "Library/LibSmb/NoReplaceRename.h"
 #include "Library/LibSmb/PartialDownloadFile.h"
+#include "Library/LibSmb/RequestSize.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
@@ -20,7 +25,9 @@ namespace {
 constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 }
 
-QZSMBDownloader::QZSMBDownloader() : m_queue(DispatchQueue::create("Samba download queue")) {}
+QZSMBDownloader::QZSMBDownloader()
+    : m_queue(DispatchQueue::create("Samba download queue")),
+      m_storeQueue(DispatchQueue::create("Samba download store queue")) {}
 
 void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::string& account) {
     // Both names come from outside: a refused one leaves no path, and start fails.
@@ -115,23 +122,57 @@ void QZSMBDownloader::report(int32_t progress, std::span<const uint8_t> data, bo
     });
 }
 
+// Writes the bytes of one read, starts their way to the disk (so the fsync before the rename
+// finds little left), then reports them chunk by chunk in one turn of the main queue. A stop
+// asked for from a report ends the reports of this read. False when they cannot be written.
+bool QZSMBDownloader::store(std::span<const uint8_t> data, int64_t before, int64_t total) {
+    // A chunk that cannot be stored would leave a silent hole: end as interrupted.
+    if (!writeLocal(data.data(), data.size())) return false;
+    ::sync_file_range(m_localFd, before, static_cast<off_t>(data.size()), SYNC_FILE_RANGE_WRITE);
+    DispatchQueue::main().sync([&] {
+        auto hold = m_delegate.lockObject();
+        for (size_t done = 0; done < data.size() && !m_stopImmediately.load();) {
+            const size_t piece = std::min(data.size() - done, static_cast<size_t>(kChunkSize));
+            done += piece;
+            const int32_t progress =
+                smb::progressPercent(before + static_cast<int64_t>(done), total);
+            if (auto* d = m_delegate.get())
+                d->downloaderDidDownloadWithProgressDataFinished(
+                    this, progress, data.subspan(done - piece, piece), false);
+        }
+    });
+    return true;
+}
+
 void QZSMBDownloader::transfer() {
-    std::vector<uint8_t> buffer(kChunkSize);
+    using Clock = std::chrono::steady_clock;
+    std::array<std::vector<uint8_t>, 2> buffers;  // one being read, one being stored
+    smb::RequestSize readSize(kChunkSize, kLargestRead);
     const int64_t total = m_item->stat() ? m_item->stat()->size : -1;
     int64_t count = 0;
     bool failed = false;
-    while (m_manager && m_smbFile) {
-        int32_t n = m_manager->readSmbFileWithBufferLength(m_smbFile, buffer.data(), kChunkSize);
-        if (n < 0) failed = true;
-        if (n <= 0) break;
+    std::atomic<bool> storeFailed{false};
+    for (size_t turn = 0; m_manager && m_smbFile; ++turn) {
+        // The store that used this buffer ended before the last one was queued.
+        std::vector<uint8_t>& buffer = buffers[turn % 2];
+        buffer.resize(readSize.next());
+        const Clock::time_point asked = Clock::now();
+        const int32_t n = m_manager->readSmbFileWithBufferLength(
+            m_smbFile, buffer.data(), static_cast<int32_t>(buffer.size()));
+        ORV_LOG(3, kLogModule, "read size:%d", n);
+        readSize.record(n > 0 ? static_cast<size_t>(n) : 0,
+                        std::chrono::duration<double>(Clock::now() - asked).count());
+        m_storeQueue->sync([] {});  // the store before this read's
+        if (n < 0 || storeFailed.load()) failed = true;
+        if (n <= 0 || failed || m_stopImmediately.load()) break;
+        const std::span<const uint8_t> data(buffer.data(), static_cast<size_t>(n));
+        m_storeQueue->async([this, data, count, total, &storeFailed] {
+            if (!store(data, count, total)) storeFailed.store(true);
+        });
         count += n;
-        const int32_t progress = smb::progressPercent(count, total);
-        // A chunk that cannot be stored would leave a silent hole: end as interrupted.
-        if (!writeLocal(buffer.data(), static_cast<size_t>(n))) failed = true;
-        ORV_LOG(3, kLogModule, "read size:%d progress:%d", n, progress);
-        report(progress, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)), false);
-        if (failed || m_stopImmediately.load()) break;
     }
+    m_storeQueue->sync([] {});
+    if (storeFailed.load()) failed = true;
     ORV_LOG(3, kLogModule, "end read");
     if (failed) intermit();
     stop();

@@ -1,10 +1,15 @@
-// QZSMBDownloader: copies one remote file into a local file in 262,144-byte chunks on its own
-// serial queue "Samba download queue", reporting progress, the end and interruption to its
-// delegate synchronously on the main queue.
+// QZSMBDownloader: copies one remote file into a local file on its own serial queue "Samba
+// download queue", reporting progress (once a 262,144-byte chunk is stored), the end and
+// interruption to its delegate synchronously on the main queue.
+// The reads ask for many chunks at once (smb::RequestSize: a few tens of milliseconds each, at
+// most kLargestRead), and while one read is out, the bytes of the one before are stored and
+// reported from a second queue, "Samba download store queue": the link never waits for the
+// disk or the screen, and at most one read and one store are in hand, so a cancel ends the
+// transfer after both.
 // Owned by the screen that starts it; the queued transfer keeps it and its manager alive
 // until the final report. start/intermit/setters: main queue. The transfer and stop: the
-// download queue. Delegate calls: main queue. The main queue must never wait for the
-// download queue (every report blocks the transfer on main).
+// download queue; storing: the store queue. Delegate calls: main queue. The main queue must
+// never wait for either queue (every report blocks the store on main).
 //
 // The local side never touches a file it did not make: the data goes to a hidden partial file
 // beside the save path (smb::createPartialDownloadFile), which takes the save path's name only
@@ -39,7 +44,8 @@ public:
 
 class QZSMBDownloader : public NSObject {
 public:
-    static constexpr int32_t kChunkSize = 262144;  // bytes per read request
+    static constexpr int32_t kChunkSize = 262144;              // bytes per report, and first read
+    static constexpr int32_t kLargestRead = 16 * 1024 * 1024;  // two are held at once
 
     QZSMBDownloader();
     QZSMBDownloader* init() { return this; }
@@ -79,6 +85,7 @@ private:
     bool placeLocalFile();
     void transfer();
     bool writeLocal(const uint8_t* data, size_t length);
+    bool store(std::span<const uint8_t> data, int64_t before, int64_t total);
     void report(int32_t progress, std::span<const uint8_t> data, bool finished);
 
     fnd::WeakProtocol<QZSMBDownloaderDelegate> m_delegate;
@@ -91,6 +98,7 @@ private:
     std::atomic<bool> m_active{false};  // from start until the transfer's stop
     SMBCFILE* m_smbFile = nullptr;      // main until queued, then the download queue
     fnd::Ref<DispatchQueue> m_queue;
+    fnd::Ref<DispatchQueue> m_storeQueue;
     int m_localFd = -1;
     std::string m_writePath;  // the partial file this transfer made
 };

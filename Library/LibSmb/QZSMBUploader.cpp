@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibSmb/LiveUploads.h"
+#include "Library/LibSmb/RequestSize.h"
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Library/LibSmb/TransferNames.h"
@@ -19,7 +22,9 @@ namespace {
 constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 }
 
-QZSMBUploader::QZSMBUploader() : m_queue(DispatchQueue::create("Samba upload queue")) {}
+QZSMBUploader::QZSMBUploader()
+    : m_queue(DispatchQueue::create("Samba upload queue")),
+      m_localQueue(DispatchQueue::create("Samba upload local queue")) {}
 
 bool QZSMBUploader::start() {
     if (m_active.load()) return true;
@@ -57,7 +62,7 @@ void QZSMBUploader::intermit() {
 
 bool QZSMBUploader::writeAll(const uint8_t* data, size_t length) {
     while (length > 0) {
-        const int32_t piece = static_cast<int32_t>(std::min<size_t>(length, kWriteSize));
+        const int32_t piece = static_cast<int32_t>(std::min<size_t>(length, kLargestWrite));
         // A short write is a failure: the library writes all it was given or fails.
         if (m_manager->writeSmbFileWithBufferLength(m_smbFile, data, piece) != piece) return false;
         data += piece;
@@ -106,9 +111,8 @@ ssize_t QZSMBUploader::readLocal(int fd, uint8_t* buffer, size_t length) {
     return static_cast<ssize_t>(got);
 }
 
-// The bytes go to the server in large writes; the screen still hears of every 8,192-byte
-// piece, in order, once it is there, and the upload waits for those reports before reading
-// on. A stop asked for from a report ends the reports of the write in hand.
+// The screen hears of every 8,192-byte piece of a write, in order, once the write is on the
+// server. A stop asked for from a report ends the reports of that write.
 void QZSMBUploader::reportPieces(int64_t before, size_t length) {
     DispatchQueue::main().sync([&] {
         auto hold = m_delegate.lockObject();
@@ -123,29 +127,50 @@ void QZSMBUploader::reportPieces(int64_t before, size_t length) {
 }
 
 void QZSMBUploader::uploadFile() {
-    std::vector<uint8_t> buffer(kWriteSize);
+    using Clock = std::chrono::steady_clock;
+    struct Buffer {
+        std::vector<uint8_t> bytes;
+        ssize_t length = 0;  // read into it; -1 on a read error
+    };
+    std::array<Buffer, 2> buffers;  // one being written, one being read
+    smb::RequestSize writeSize(kFirstWrite, kLargestWrite);
     reportTotal();
     const std::string path = std::filesystem::path(m_localItemPath).lexically_normal().string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) intermit();
+    const auto readInto = [fd](Buffer& buffer, size_t size) {
+        buffer.bytes.resize(size);
+        buffer.length = readLocal(fd, buffer.bytes.data(), size);
+    };
+    if (fd >= 0) readInto(buffers[0], writeSize.next());
     int64_t count = 0;
-    while (fd >= 0 && !m_bStopImmediately.load()) {
-        const ssize_t n = readLocal(fd, buffer.data(), buffer.size());
-        if (n < 0) {
+    for (size_t turn = 0; fd >= 0 && !m_bStopImmediately.load(); ++turn) {
+        Buffer& current = buffers[turn % 2];
+        if (current.length < 0) {
             intermit();
             break;
         }
-        if (n == 0) break;
-        const bool written = writeAll(buffer.data(), static_cast<size_t>(n));
-        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(n) : -1,
-                smb::progressPercent(count + n, m_totalSize));
+        if (current.length == 0) break;
+        // The next read goes on meanwhile, at the size this write was asked at.
+        Buffer& next = buffers[(turn + 1) % 2];
+        m_localQueue->async([&readInto, &next, size = writeSize.next()] { readInto(next, size); });
+        const size_t length = static_cast<size_t>(current.length);
+        const Clock::time_point asked = Clock::now();
+        const bool written = writeAll(current.bytes.data(), length);
+        writeSize.record(length, std::chrono::duration<double>(Clock::now() - asked).count());
+        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(length) : -1,
+                smb::progressPercent(count + static_cast<int64_t>(length), m_totalSize));
+        // The reports of the write before and the next read are done: both buffers are free
+        // of the local queue.
+        m_localQueue->sync([] {});
         if (!written) {
             intermit();
             break;
         }
-        reportPieces(count, static_cast<size_t>(n));
-        count += n;
+        m_localQueue->async([this, count, length] { reportPieces(count, length); });
+        count += static_cast<int64_t>(length);
     }
+    m_localQueue->sync([] {});
     if (fd >= 0) ::close(fd);
     // A file that ended before its announced size changed after it was chosen: what reached
     // the server is not what the teacher picked, so it never takes the target's name.

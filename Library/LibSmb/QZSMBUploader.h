@@ -1,11 +1,16 @@
-// QZSMBUploader: writes one local file (read and written 1 MiB at a time, reported as its
-// 8,192-byte pieces, on its own serial queue "Samba upload queue") or one photo-library item
-// (the source's pieces, on the source's callback thread) to a path on the share, reporting the
-// total, progress, the end and interruption to its delegate synchronously on the main queue.
+// QZSMBUploader: writes one local file (on its own serial queue "Samba upload queue") or one
+// photo-library item (the source's pieces, on the source's callback thread) to a path on the
+// share, reporting the total, progress, the end and interruption to its delegate synchronously
+// on the main queue.
+// A local file goes in large writes (smb::RequestSize: a few tens of milliseconds each, at most
+// kLargestWrite), each reported as its 8,192-byte pieces once it is on the server. While one
+// write is out, a second queue, "Samba upload local queue", reports the write before it and
+// reads the next: the link never waits for the disk or the screen, and a cancel ends the
+// upload after the write in hand.
 // Owned by the screen that starts it; the running upload keeps it and its manager alive.
-// start/intermit/setters: main queue. The upload: the upload queue or the asset source's
-// thread; stop: the upload queue. Delegate calls: main queue; the main queue must never wait
-// for an upload.
+// start/intermit/setters: main queue. The upload: the upload queue (local reads and reports:
+// the local queue) or the asset source's thread; stop: the upload queue. Delegate calls: main
+// queue; the main queue must never wait for an upload.
 //
 // The data goes to a temporary file in the target's folder (smb::uploadTemporaryName), renamed
 // to the target only on success, so an interrupted replace keeps the original; on failure only
@@ -43,8 +48,9 @@ public:
 
 class QZSMBUploader : public NSObject {
 public:
-    static constexpr int32_t kPieceSize = 8192;        // bytes per progress report
-    static constexpr size_t kWriteSize = 1024 * 1024;  // bytes per local read and remote write
+    static constexpr int32_t kPieceSize = 8192;                // bytes per progress report
+    static constexpr size_t kFirstWrite = 256 * 1024;          // before the link is measured
+    static constexpr size_t kLargestWrite = 16 * 1024 * 1024;  // two are held at once
 
     QZSMBUploader();
     QZSMBUploader* init() { return this; }
@@ -105,6 +111,7 @@ private:
     std::string m_tempName;             // registered in smb::LiveUploads from start to stop
     std::string m_tempURL;
     fnd::Ref<DispatchQueue> m_queue;
+    fnd::Ref<DispatchQueue> m_localQueue;
     std::atomic<bool> m_bStopImmediately{false};
     std::atomic<int32_t> m_assertID{-1};
     int64_t m_assetCount = 0;           // the asset source's thread

@@ -1,17 +1,26 @@
 // The disk browser's transfer path (offscreen): a download of the selected row and an upload
 // of a local file, each with its progress card and every report handed to the main queue,
-// beside smbclient get and put against the same throwaway smbd in the same run. Goals: the
-// download at least 0.9x smbclient's throughput, the upload at least 0.8x (1 MiB writes, each
-// reported as its 8,192-byte pieces on the main queue). With a round trip given, both clients
-// reach the server through a relay that delays each direction by half of it. Also prints
-// smbclient's bare start-up, which sits inside each of its figures.
-// Run inside tools/netns: cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0]
+// beside smbclient get and put against the same throwaway smbd in the same run, once with the
+// local side (the download folder, smbclient's target and both uploads' source) on a memory
+// file system and once on a disk. Goal: both directions at least 0.9x smbclient's throughput.
+// With a round trip given, both clients reach the server through a relay that delays each
+// direction by half of it. Also prints smbclient's bare start-up, which sits inside each of
+// its figures.
+// Run inside tools/netns:
+//   cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0] [disk-folder=.]
+// The disk case works in a fresh folder inside disk-folder (the current folder by default),
+// removed at the end.
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +55,21 @@ uintmax_t sizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// "tmpfs", or the file system's magic number.
+std::string fileSystemOf(const std::string& path) {
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) != 0) return "unknown";
+    if (fs.f_type == TMPFS_MAGIC) return "tmpfs";
+    if (fs.f_type == EXT4_SUPER_MAGIC) return "ext4";
+    char magic[32];
+    std::snprintf(magic, sizeof magic, "0x%lx", static_cast<unsigned long>(fs.f_type));
+    return magic;
+}
+
+struct Figures {
+    double getOurs, getTheirs, putOurs, putTheirs;  // seconds, medians
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +79,7 @@ int main(int argc, char** argv) {
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const double roundTripMs = argc > 3 ? std::atof(argv[3]) : 0;
+    const std::string diskParent = argc > 4 ? argv[4] : ".";
     if (mb == 0 || runs <= 0 || roundTripMs < 0) return 1;
 
     smbtest::useClientConfigHome();
@@ -86,80 +111,114 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < mb; ++i)
             big.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    const std::string work = server.root() + "/bench-local";
-    fs::create_directories(work);
-    fs::copy_file(remoteBig, work + "/up.bin");
+    std::string diskTemplate = diskParent + "/smb-bench-XXXXXX";
+    if (!::mkdtemp(diskTemplate.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", diskParent.c_str());
+        return 1;
+    }
+    struct LocalSide {
+        const char* name;
+        std::string root;
+    };
+    const LocalSide sides[] = {{"memory", server.root() + "/local-memory"},
+                               {"disk", fs::absolute(diskTemplate).string()}};
 
     smbbench::DiskBrowserWindow shown(host + ":" + std::to_string(port));
     const fnd::Ref<SMBFileBrowseMainView>& browser = shown.browser;
     if (!fnd::MainLoop::runUntil([&] { return browser->fileItemArr().has_value(); }, 60)) return 1;
 
-    const std::string downloads = SMBFileMgrCenter::downloadFolder() + "/" + smbbench::kDiskAccount;
-    std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
-    for (int run = 0; run < runs; ++run) {
-        fs::remove_all(downloads);
-        const auto& items = *browser->fileItemArr();
-        const auto big = std::find_if(items.begin(), items.end(),
-                                      [](const auto& item) { return item->name() == "big.bin"; });
-        if (big == items.end()) return 1;
-        browser->itemIndexDidSelected(big - items.begin(), true);
-        auto t0 = Clock::now();
-        browser->downloadAction(browser->toolBar()->downloadBtn());
-        if (!fnd::MainLoop::runUntil(
-                [&] {
-                    return !browser->downloader() && !browser->progressView() &&
-                           sizeOf(downloads + "/big.bin") == bytes;
-                },
-                kPatience))
-            return 1;
-        oursGet.push_back(secondsSince(t0));
+    int uploads = 0;  // a fresh name for each, so no same-name prompt stands in the way
+    const auto measure = [&](const LocalSide& side) -> std::optional<Figures> {
+        fnd::AppPaths::useTestRoot(side.root + "/documents");
+        const std::string work = side.root + "/work";
+        fs::create_directories(work);
+        fs::copy_file(remoteBig, work + "/up.bin", fs::copy_options::overwrite_existing);
+        const std::string downloads =
+            SMBFileMgrCenter::downloadFolder() + "/" + smbbench::kDiskAccount;
+        std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
+        for (int run = 0; run < runs; ++run) {
+            fs::remove_all(downloads);
+            fs::remove(work + "/theirs.bin");
+            const auto& items = *browser->fileItemArr();
+            const auto big = std::find_if(items.begin(), items.end(), [](const auto& item) {
+                return item->name() == "big.bin";
+            });
+            if (big == items.end()) return std::nullopt;
+            browser->itemIndexDidSelected(big - items.begin(), true);
+            auto t0 = Clock::now();
+            browser->downloadAction(browser->toolBar()->downloadBtn());
+            if (!fnd::MainLoop::runUntil(
+                    [&] {
+                        return !browser->downloader() && !browser->progressView() &&
+                               sizeOf(downloads + "/big.bin") == bytes;
+                    },
+                    kPatience))
+                return std::nullopt;
+            oursGet.push_back(secondsSince(t0));
 
-        t0 = Clock::now();
-        if (smbclient(host, port, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
-        theirsGet.push_back(secondsSince(t0));
+            t0 = Clock::now();
+            if (smbclient(host, port, authFile, "get big.bin " + work + "/theirs.bin") != 0)
+                return std::nullopt;
+            theirsGet.push_back(secondsSince(t0));
 
-        // A fresh name each run, so no same-name prompt stands in the way.
-        const std::string name = "up-" + std::to_string(run) + ".bin";
-        fs::create_hard_link(work + "/up.bin", work + "/" + name);
-        auto local = fnd::make<FileBrowserItem>();
-        local->name = name;
-        local->path = work + "/" + name;
-        local->size = static_cast<int64_t>(bytes);
-        t0 = Clock::now();
-        browser->uploadItem({local});
-        if (!fnd::MainLoop::runUntil(
-                [&] {
-                    return !browser->uploader() && !browser->progressView() &&
-                           sizeOf(server.diskFolder() + "/" + name) == bytes;
-                },
-                kPatience))
-            return 1;
-        oursPut.push_back(secondsSince(t0));
+            const std::string name = "up-" + std::to_string(uploads++) + ".bin";
+            fs::create_hard_link(work + "/up.bin", work + "/" + name);
+            auto local = fnd::make<FileBrowserItem>();
+            local->name = name;
+            local->path = work + "/" + name;
+            local->size = static_cast<int64_t>(bytes);
+            t0 = Clock::now();
+            browser->uploadItem({local});
+            if (!fnd::MainLoop::runUntil(
+                    [&] {
+                        return !browser->uploader() && !browser->progressView() &&
+                               sizeOf(server.diskFolder() + "/" + name) == bytes;
+                    },
+                    kPatience))
+                return std::nullopt;
+            oursPut.push_back(secondsSince(t0));
 
-        t0 = Clock::now();
-        if (smbclient(host, port, authFile, "put " + work + "/up.bin theirs-" + name) != 0)
-            return 1;
-        theirsPut.push_back(secondsSince(t0));
-        // The listing after the upload, before the next run picks its row.
-        if (!fnd::MainLoop::runUntil(
-                [&] { return CommonUtilsUI::activityIndicatorCount(browser.get()) == 0; }, 60))
-            return 1;
-    }
+            t0 = Clock::now();
+            if (smbclient(host, port, authFile, "put " + work + "/up.bin theirs-" + name) != 0)
+                return std::nullopt;
+            theirsPut.push_back(secondsSince(t0));
+            // Both uploads go again, so the share's folder stays as small as it started.
+            fs::remove(server.diskFolder() + "/" + name);
+            fs::remove(server.diskFolder() + "/theirs-" + name);
+            fs::remove(work + "/" + name);
+            // The listing after the upload, before the next run picks its row.
+            if (!fnd::MainLoop::runUntil(
+                    [&] { return CommonUtilsUI::activityIndicatorCount(browser.get()) == 0; }, 60))
+                return std::nullopt;
+        }
+        return Figures{median(oursGet), median(theirsGet), median(oursPut), median(theirsPut)};
+    };
+
     const double mbF = static_cast<double>(mb);
-    const double getOurs = mbF / median(oursGet), getTheirs = mbF / median(theirsGet);
-    const double putOurs = mbF / median(oursPut), putTheirs = mbF / median(theirsPut);
-    std::printf(
-        "browser download %zu MB, median of %d alternating runs: ours %.1f MB/s, smbclient "
-        "%.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n",
-        mb, runs, getOurs, getTheirs, getOurs / getTheirs,
-        getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
-    std::printf(
-        "browser upload %zu MB (1 MiB writes, 8192-byte reports): ours %.1f MB/s, smbclient "
-        "%.1f MB/s, ratio %.2f (goal >= 0.80: %s)\n",
-        mb, putOurs, putTheirs, putOurs / putTheirs,
-        putOurs / putTheirs >= 0.8 ? "met" : "NOT met");
+    std::vector<Figures> figures;
+    for (const LocalSide& side : sides) {
+        fs::create_directories(side.root);
+        const std::optional<Figures> f = measure(side);
+        if (!f) {
+            std::fprintf(stderr, "the %s case did not complete\n", side.name);
+            fs::remove_all(sides[1].root);
+            return 1;
+        }
+        figures.push_back(*f);
+        const double getOurs = mbF / f->getOurs, getTheirs = mbF / f->getTheirs;
+        const double putOurs = mbF / f->putOurs, putTheirs = mbF / f->putTheirs;
+        std::printf(
+            "local side on %s (%s), %zu MB, medians of %d alternating runs:\n"
+            "  download: ours %.1f MB/s, smbclient get %.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n"
+            "  upload:   ours %.1f MB/s, smbclient put %.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n",
+            side.name, fileSystemOf(side.root).c_str(), mb, runs, getOurs, getTheirs,
+            getOurs / getTheirs, getOurs / getTheirs >= 0.9 ? "met" : "NOT met", putOurs, putTheirs,
+            putOurs / putTheirs, putOurs / putTheirs >= 0.9 ? "met" : "NOT met");
+        std::fflush(stdout);
+        fs::remove_all(side.root);
+    }
     // Our client is connected before its clock starts; smbclient starts, connects and logs on
-    // inside its figure. Its start alone, and its throughput without it, for comparison.
+    // inside its figure. Its start alone, and the ratios without it, for comparison.
     std::vector<double> startup;
     for (int run = 0; run < runs; ++run) {
         const auto t0 = Clock::now();
@@ -167,14 +226,17 @@ int main(int argc, char** argv) {
         startup.push_back(secondsSince(t0));
     }
     const double clientStart = median(startup);
-    const double getBare =
-        median(theirsGet) > clientStart ? mbF / (median(theirsGet) - clientStart) : 0;
-    const double putBare =
-        median(theirsPut) > clientStart ? mbF / (median(theirsPut) - clientStart) : 0;
     std::printf(
-        "smbclient process start, connect and exit alone (inside each of its figures): %.3f s; "
-        "without it smbclient gets %.1f MB/s (ours / that %.2f) and puts %.1f MB/s (%.2f)\n",
-        clientStart, getBare, getBare > 0 ? getOurs / getBare : 0, putBare,
-        putBare > 0 ? putOurs / putBare : 0);
+        "smbclient process start, connect and exit alone (inside each of its figures): "
+        "%.3f s; the ratios without it:\n",
+        clientStart);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const Figures& f = figures[i];
+        const auto bare = [&](double ours, double theirs) {
+            return theirs > clientStart ? (theirs - clientStart) / ours : 0;
+        };
+        std::printf("  %s: download %.2f, upload %.2f\n", sides[i].name,
+                    bare(f.getOurs, f.getTheirs), bare(f.putOurs, f.putTheirs));
+    }
     return 0;  // the browser goes first, then the relay and the server
 }

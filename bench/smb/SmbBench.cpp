@@ -1,5 +1,5 @@
 // Our SMB layer beside Debian's smbclient against one throwaway smbd in the same run:
-// download (goal: at least 0.9x smbclient's throughput), upload (1 MiB writes reported as
+// download (goal: at least 0.9x smbclient's throughput), upload (large writes reported as
 // their 8,192-byte pieces; goal: at least 0.8x) and a 10,000-entry listing with every entry's
 // size and times (goal: at most 2x smbclient ls's time). With a round trip given, both clients
 // reach the server through a relay that delays each direction by half of it.
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         mb, runs, getOurs, getTheirs, getOurs / getTheirs,
         getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
     std::printf(
-        "put %zu MB (1 MiB writes, 8192-byte reports): ours %.1f MB/s, smbclient %.1f MB/s, "
+        "put %zu MB (large writes, 8192-byte reports): ours %.1f MB/s, smbclient %.1f MB/s, "
         "ratio %.2f (goal >= 0.80: %s)\n",
         mb, putOurs, putTheirs, putOurs / putTheirs,
         putOurs / putTheirs >= 0.8 ? "met" : "NOT met");

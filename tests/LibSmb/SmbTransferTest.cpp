@@ -2,6 +2,7 @@
 // ordered progress and one final report on main, cancels from inside a report, existing
 // files left alone until success, on file systems without the no-replace rename too, smbd
 // killed mid-transfer, and the asset source.
+#include <libsmbclient.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,42 @@ namespace smbtest {
 namespace {
 
 constexpr size_t kChunk = QZSMBDownloader::kChunkSize;
+
+// The context's reads and writes, counted while one lives: the seam of the cases that count a
+// transfer's calls to the share. The transfers call them one at a time, under the manager's
+// lock.
+class CountedCalls {
+public:
+    explicit CountedCalls(SMBCCTX* ctx) : m_ctx(ctx) {
+        s_read = smbc_getFunctionRead(ctx);
+        s_write = smbc_getFunctionWrite(ctx);
+        s_reads = 0;
+        s_writes = 0;
+        smbc_setFunctionRead(ctx, counted_read);
+        smbc_setFunctionWrite(ctx, counted_write);
+    }
+    ~CountedCalls() {
+        smbc_setFunctionRead(m_ctx, s_read);
+        smbc_setFunctionWrite(m_ctx, s_write);
+    }
+    static int reads() { return s_reads.load(); }
+    static int writes() { return s_writes.load(); }
+
+private:
+    static ssize_t counted_read(SMBCCTX* c, SMBCFILE* f, void* buffer, size_t count) {
+        ++s_reads;
+        return s_read(c, f, buffer, count);
+    }
+    static ssize_t counted_write(SMBCCTX* c, SMBCFILE* f, const void* buffer, size_t count) {
+        ++s_writes;
+        return s_write(c, f, buffer, count);
+    }
+    SMBCCTX* m_ctx;
+    static inline smbc_read_fn s_read = nullptr;
+    static inline smbc_write_fn s_write = nullptr;
+    static inline std::atomic<int> s_reads{0};
+    static inline std::atomic<int> s_writes{0};
+};
 
 class SmbTransferTest : public SmbNetTest {
 protected:
@@ -118,15 +155,22 @@ TEST_F(SmbTransferTest, SavePathsFromOutsideNamesStayInTheirFolder) {
     EXPECT_FALSE(exists(localRoot() + "/Documents/escape"));
 }
 
+// The read after the one reported may already be out when the cancel comes; no other is made.
 TEST_F(SmbTransferTest, DownloadCancelledFromTheFirstReportRemovesOnlyItsOwnFile) {
     writeFile(testFolderLocal() + "/big.bin", patternBytes(3 * kChunk));
     auto r = fnd::make<Recorder>();
     const std::string save = localRoot() + "/out/big.bin";
     auto d = downloader("big.bin", r.get(), save);
-    r->onFirstProgress = [&] { d->intermit(); };
+    CountedCalls calls(manager->smbClientContext());
+    int readsAtCancel = 0;
+    r->onFirstProgress = [&] {
+        d->intermit();
+        readsAtCancel = CountedCalls::reads();
+    };
     ASSERT_TRUE(d->start());
     ASSERT_TRUE(waitForEnd(*r));
     fnd::MainLoop::runUntilIdle();
+    EXPECT_LE(CountedCalls::reads(), readsAtCancel + 1) << "one read in hand at most";
     EXPECT_EQ(r->progress, std::vector<int32_t>{33});
     EXPECT_EQ(r->chunkSizes, std::vector<size_t>{kChunk});
     EXPECT_EQ(r->interrupted, 1);
@@ -367,14 +411,12 @@ TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
     EXPECT_EQ(folderNames(testFolderLocal()).size(), std::size(rows)) << "no temporary file stays";
 }
 
-// The bytes go up in 1 MiB writes while the screen still hears of every 8,192-byte piece, in
-// order, each once it is on the server: during report i the server holds exactly the writes
-// up to the one that carried piece i. (The size is written out: uploads that fell back to
-// small writes would pass against the constant.)
+// An upload writes far more than a piece at a time, and the screen still hears of every piece in
+// order, each once it is on the server: during report i the server holds at least the bytes up
+// to piece i's end (the write after it may be arriving meanwhile).
 TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere) {
-    constexpr size_t kWrite = 1024 * 1024;
     constexpr size_t kPiece = QZSMBUploader::kPieceSize;
-    const size_t size = 2 * kWrite + 5;
+    const size_t size = 2 * 1024 * 1024 + 5;
     const std::string local = localRoot() + "/big.bin";
     writeFile(local, patternBytes(size, 8));
     auto r = fnd::make<Recorder>();
@@ -387,6 +429,7 @@ TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere)
                 bytes = std::filesystem::file_size(testFolderLocal() + "/" + name);
         held.push_back(bytes);
     };
+    CountedCalls calls(manager->smbClientContext());
     ASSERT_TRUE(u->start());
     ASSERT_TRUE(waitForEnd(*r));
     EXPECT_EQ(r->finished, 1);
@@ -396,9 +439,35 @@ TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere)
     for (size_t i = 0; i < pieces; ++i) {
         const size_t sent = std::min(size, (i + 1) * kPiece);
         EXPECT_EQ(r->progress[i], static_cast<int32_t>(sent * 100 / size)) << i;
-        EXPECT_EQ(held[i], std::min(size, (i * kPiece / kWrite + 1) * kWrite)) << i;
+        EXPECT_GE(held[i], sent) << i;
     }
+    EXPECT_LE(CountedCalls::writes(), static_cast<int>(size / QZSMBUploader::kFirstWrite + 1));
     EXPECT_EQ(readFile(testFolderLocal() + "/big.bin"), patternBytes(size, 8));
+}
+
+// A large file goes either way in few calls, each asking for many chunks or pieces at once
+// (the calls grow with the link; 256 KiB reads or 1 MiB writes made one call per chunk or MiB).
+TEST_F(SmbTransferTest, LargeFilesMoveInFewCalls) {
+    constexpr size_t kMiB = 1024 * 1024;
+    const size_t size = 24 * kMiB + 3;
+    const auto bytes = patternBytes(size, 12);
+    writeFile(testFolderLocal() + "/big.bin", bytes);
+    CountedCalls calls(manager->smbClientContext());
+    auto down = fnd::make<Recorder>();
+    auto d = downloader("big.bin", down.get(), localRoot() + "/big.bin");
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*down));
+    EXPECT_EQ(down->finished, 1);
+    EXPECT_EQ(readFile(localRoot() + "/big.bin"), bytes);
+    EXPECT_LT(CountedCalls::reads(), static_cast<int>(size / kChunk / 2));
+
+    auto up = fnd::make<Recorder>();
+    auto u = uploader("again.bin", up.get(), localRoot() + "/big.bin", static_cast<int64_t>(size));
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*up));
+    EXPECT_EQ(up->finished, 1);
+    EXPECT_EQ(readFile(testFolderLocal() + "/again.bin"), bytes);
+    EXPECT_LT(CountedCalls::writes(), static_cast<int>(size / kMiB));
 }
 
 // An upload's temporary file is opened without sharing deletion: while the upload runs the
