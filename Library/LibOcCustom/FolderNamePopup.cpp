@@ -2,6 +2,7 @@
 
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 
 namespace oc {
 void styleNameField(BaseTextField* field, bool focused) {
@@ -12,6 +13,16 @@ void styleNameField(BaseTextField* field, bool focused) {
     field->setEditingInsets(3, 7, 3, 7);
     field->setTextInsets(3, 7, 3, 7);
     field->setReturnKeyType(UIReturnKeyDone);
+}
+
+CGFloat keyboardRise(const UIView* field) {
+    const UIWindow* shownIn = field->window();
+    if (!uik::isSimulatedKeyboard() || !shownIn) return 0;
+    const CGRect shown = field->convertRectToView(field->bounds(), shownIn);
+    const CGRect keyboard = uik::KeyboardManager::sharedManager().keyboardFrame();
+    constexpr CGFloat kGap = 10;
+    const CGFloat covered = CGRectGetMaxY(shown) + kGap - CGRectGetMinY(keyboard);
+    return covered > 0 ? covered : 0;
 }
 }  // namespace oc
 
@@ -41,9 +52,11 @@ fnd::Ref<BaseView> FolderNamePopup::createContentView() {
 
 void FolderNamePopup::textFieldDidBeginEditing(UITextField*) {
     oc::styleNameField(m_directoryInputView.get(), true);
+    const CGFloat rise = oc::keyboardRise(m_directoryInputView.get());
+    if (rise <= 0) return;
     fnd::Weak<FolderNamePopup> weakSelf(this);
-    UIView::animateWithDurationAnimations(0.25, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->moveView({0, -self->m_rise});
+    UIView::animateWithDurationAnimations(0.25, [weakSelf, rise] {
+        if (auto self = weakSelf.lock()) self->moveView({0, -rise});
     });
 }
 

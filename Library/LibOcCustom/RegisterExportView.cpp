@@ -17,7 +17,6 @@
 #include "Platform/UIKit/Controllers/UITableViewController.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
-#include "Platform/UIKit/Text/KeyboardManager.h"
 
 namespace fs = std::filesystem;
 
@@ -76,10 +75,6 @@ std::vector<std::string> RegisterExportView::menuImageNames() const {
 
 fnd::Ref<FolderEntryCell> RegisterExportView::makeFolderCell() const {
     return fnd::make<FileCell>();
-}
-
-fnd::Ref<FolderNamePopup> RegisterExportView::makeNewFolderPopup() const {
-    return fnd::make<NewDirectotyView>();
 }
 
 bool RegisterExportView::typeListIsPopover() const {
@@ -359,7 +354,7 @@ void RegisterExportView::folderButtonClicked(NSObject* sender) {
             break;
         }
         case kNewFolder:
-            m_newFolderPopup = makeNewFolderPopup();
+            m_newFolderPopup = fnd::make<FolderNamePopup>();
             m_newFolderPopup->initWithFrame(CGRectMake(0, 0, 400, 170));
             m_newFolderPopup->setDelegate(this);
             m_newFolderPopup->show();
@@ -487,22 +482,10 @@ void RegisterExportView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePop
     popup->dismiss();
 }
 
-// Rises only as far as an on-screen keyboard would cover the name field: with a desktop's keys,
-// or room enough, the dialog stays under the pointer.
-CGFloat RegisterExportView::keyboardRise() const {
-    const UIWindow* shownIn = window();
-    if (!uik::isSimulatedKeyboard() || !shownIn) return 0;
-    const CGRect field =
-        m_saveNameInputField->convertRectToView(m_saveNameInputField->bounds(), shownIn);
-    const CGRect keyboard = uik::KeyboardManager::sharedManager().keyboardFrame();
-    constexpr CGFloat kGap = 10;
-    const CGFloat covered = CGRectGetMaxY(field) + kGap - CGRectGetMinY(keyboard);
-    return covered > 0 ? covered : 0;
-}
-
 void RegisterExportView::textFieldDidBeginEditing(UITextField*) {
     oc::styleNameField(m_saveNameInputField.get(), true);
-    const CGFloat rise = keyboardRise();
+    // With a desktop's keys, or room enough, the dialog stays under the pointer.
+    const CGFloat rise = oc::keyboardRise(m_saveNameInputField.get());
     if (rise <= 0) return;
     fnd::Weak<RegisterExportView> weakSelf(this);
     UIView::animateWithDurationAnimations(0.25, [weakSelf, rise] {

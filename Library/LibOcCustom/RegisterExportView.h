@@ -98,7 +98,6 @@ protected:
     virtual void initData();
     virtual std::vector<std::string> menuImageNames() const;
     virtual fnd::Ref<FolderEntryCell> makeFolderCell() const;
-    virtual fnd::Ref<FolderNamePopup> makeNewFolderPopup() const;
     virtual void styleTypeButton();
     virtual bool typeListIsPopover() const;
     virtual UITableViewStyle typeTableStyle() const { return UITableViewStylePlain; }
@@ -122,8 +121,6 @@ private:
     fnd::Ref<BaseView> createMenuView();
     void makeFolder(const std::string& name);
     void save();
-    // How far the dialog must rise so that an on-screen keyboard leaves the name field free.
-    CGFloat keyboardRise() const;
     // The absolute path of `relative` below the current folder, or nothing when it would leave
     // the documents folder.
     std::optional<std::string> confinedPath(const std::string& relative) const;

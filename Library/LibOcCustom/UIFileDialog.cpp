@@ -38,10 +38,6 @@ fnd::Ref<FolderEntryCell> UIFileDialog::makeFolderCell() const {
     return fnd::make<FileDialogFileCell>();
 }
 
-fnd::Ref<FolderNamePopup> UIFileDialog::makeNewFolderPopup() const {
-    return fnd::make<NewFolderView>();
-}
-
 // The button is as wide as the longest type name, its arrow and a margin.
 void UIFileDialog::styleTypeButton() {
     const double widest = widestTypeWidth();

@@ -34,5 +34,8 @@ fnd::Ref<UITableViewCell> emptyCell(UITableView* table);
 
 // The picture of a handwriting answer: fitted, framed in light blue, taking touches.
 fnd::Ref<UIImageView> handwritingThumbnail();
+// The handwriting answer stored at `path`, reduced to fit `box` keeping its thin strokes; none
+// when it cannot be read.
+fnd::Ref<UIImage> handwritingThumbnailPicture(const std::string& path, CGSize box);
 
 }  // namespace answersheet

@@ -128,13 +128,11 @@ void SurveyStudentView::stopTimer() {
 
 void SurveyStudentView::choiceItemClicked(ChoiceItemView* item) {
     if (m_bSingleChoice) {
+        // One answer is always chosen once one was: a tap on it keeps it, as a radio does.
+        if (m_currentChoiceItem == item) return;
         if (m_currentChoiceItem) m_currentChoiceItem->setSelected(false);
-        if (m_currentChoiceItem == item) {
-            m_currentChoiceItem = nullptr;
-        } else {
-            m_currentChoiceItem = item;
-            item->setSelected(true);
-        }
+        m_currentChoiceItem = item;
+        item->setSelected(true);
     } else {
         item->setSelected(!item->selected());
     }

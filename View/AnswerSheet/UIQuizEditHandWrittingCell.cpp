@@ -18,7 +18,9 @@ void UIQuizEditHandWrittingCell::layoutView() {
 
 void UIQuizEditHandWrittingCell::setHandWrittingImage(const std::string& path) {
     m_imagePath = path;
-    m_imageView->setImage(path.empty() ? nullptr : UIImage::imageWithContentsOfFile(path));
+    m_imageView->setImage(
+        path.empty() ? nullptr
+                     : answersheet::handwritingThumbnailPicture(path, {kImageWidth, kImageHeight}));
 }
 
 void UIQuizEditHandWrittingCell::clickImage(UIGestureRecognizer*) {

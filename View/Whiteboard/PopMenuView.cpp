@@ -4,7 +4,6 @@
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/Path.h"
-#include "View/Whiteboard/WBButtonStyle.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ fnd::Ref<UIView>& SharedParent() {
 constexpr CGFloat kArrowDepth = 15;     // the arrow's base lies this far inside its side
 constexpr CGFloat kArrowHalfBase = 12;  // and the body gives up as much on that side
 constexpr CGFloat kBodyCornerRadius = 8;
-constexpr CGFloat kStatusBarHeight = 20;
 constexpr CGFloat kGrey240 = 240 / 255.0;
 constexpr CGFloat kGrey247 = 247 / 255.0;
 
@@ -69,11 +67,29 @@ CGRect BodyBesideArrow(CGRect r, int direction) {
     }
 }
 
+// The catcher: every point of the parent but those over the pass-through view.
+class Catcher : public UIButton {
+public:
+    void setPassthrough(UIView* view) { m_passthrough = fnd::Weak<UIView>(view); }
+    UIView* hitTestWithEvent(CGPoint p, UIEvent* event) override {
+        UIView* hit = UIButton::hitTestWithEvent(p, event);
+        const fnd::Ref<UIView> passthrough = m_passthrough.lock();
+        if (hit != this || !passthrough || !passthrough->window()) return hit;
+        const CGRect over = passthrough->convertRectToView(passthrough->bounds(), this);
+        return CGRectContainsPoint(over, p) ? nullptr : hit;
+    }
+
+private:
+    fnd::Weak<UIView> m_passthrough;
+};
+
 }  // namespace
 
 UIView* popMenuView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
-    touchButton = UIButton::buttonWithType(UIButtonTypeCustom);
+    touchButton = fnd::make<Catcher>();
+    touchButton->initWithFrame(CGRectZero);
+    touchButton->setOpaque(false);
     touchButton->setBackgroundColor(UIColor::clearColor());
     touchButton->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
                                      UIViewAutoresizingFlexibleHeight);
@@ -82,6 +98,10 @@ UIView* popMenuView::initWithFrame(CGRect frame) {
     setBackgroundColor(UIColor::clearColor());
     setAutoresizesSubviews(true);
     return this;
+}
+
+void popMenuView::setPassthroughView(UIView* view) {
+    static_cast<Catcher*>(touchButton.get())->setPassthrough(view);
 }
 
 void popMenuView::setSuperView(fnd::Ref<UIView> parent) { SharedParent() = std::move(parent); }
@@ -116,9 +136,8 @@ CGSize popMenuView::getAdaptSize() const {
 void popMenuView::show() {
     UIView* parent = getSuperView();
     if (!parent) return;
-    const CGSize screen =
-        wbstyle::isPad() ? CGSizeMake(1024, 748) : UIScreen::mainScreen()->bounds().size;
-    touchButton->setFrame(CGRectMake(0, kStatusBarHeight, screen.width, screen.height));
+    // The whole parent, at any window size: a touch anywhere off the popup closes it.
+    touchButton->setFrame(parent->bounds());
     parent->addSubview(touchButton.get());
     touchButton->setHidden(false);
     parent->addSubview(this);

@@ -1,7 +1,9 @@
 // popMenuView: the whiteboard tools' popup. It floats on one shared parent view over a
-// transparent full-screen touch catcher; a touch going down outside it closes it and tells the
-// dismiss delegate. It shows its content on a stretched background image (direction 0) or on
-// a drawn gradient body with an arrow on the side its direction names. Main thread only.
+// transparent touch catcher as large as that parent; a touch going down outside it closes it
+// and tells the dismiss delegate. A touch over the owner's pass-through view is not caught: it
+// goes on to that view, whose owner closes the popup as it sees fit. It shows its content on a
+// stretched background image (direction 0) or on a drawn gradient body with an arrow on the side
+// its direction names. Main thread only.
 #pragma once
 
 #include "Platform/UIKit/UIKit.h"
@@ -39,6 +41,7 @@ public:
     void setArrowDirection(int direction) { _arrowDirection = direction; }
     int arrowDirection() const { return _arrowDirection; }
     void setDismissDelegate(popMenuViewDelegate* delegate) { dismissDelegate = delegate; }
+    void setPassthroughView(UIView* view);
     UIButton* touchCatcher() const { return touchButton.get(); }
 
     void drawRect(CGRect dirty) override;

@@ -289,7 +289,7 @@ void TextFontSetView::dropButtonClicked(NSObject* sender) {
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
     const CGFloat height =
         wbstyle::isPad() ? kPadListHeight : screen.height - m_keyboardHeight - kListTop;
-    list->setFrame(CGRectMake(0, 0, kListWidth, height));
+    list->setFrame(CGRectMake(0, 0, listWidth(list), height));
     m_topView->setSubView(list);
     list->setHidden(false);
     m_topView->show();

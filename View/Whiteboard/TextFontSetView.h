@@ -90,6 +90,8 @@ private:
     void buildLists();
     fnd::Ref<UITableView> makeList(int tag);
     void selectRow(UITableView* list, NSInteger row);
+    // Wide enough for the longest of the list's rows, so no font's name is cut.
+    CGFloat listWidth(const UITableView* list) const;
     void observe();
 
     void applyAttributes();

@@ -1,5 +1,6 @@
 // TextFontSetView: the font and size lists, opened over the panel from their drop buttons.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "View/Whiteboard/TextFontSetView.h"
@@ -8,6 +9,11 @@ namespace {
 
 constexpr const char* kCellIdentifier = "Cell";
 constexpr CGFloat kListSide = 200;
+constexpr CGFloat kRowFontSize = 17;
+// A row's text keeps this far from each side of the list.
+constexpr CGFloat kRowTextGap = 15;
+
+fnd::Ref<UIFont> RowFont() { return UIFont::systemFontOfSize(kRowFontSize); }
 
 }  // namespace
 
@@ -33,6 +39,16 @@ void TextFontSetView::buildLists() {
     selectRow(m_fontsizeView.get(), m_nDefaultSizeLine);
 }
 
+CGFloat TextFontSetView::listWidth(const UITableView* list) const {
+    const std::vector<std::string>& rows =
+        list == m_fontsizeView.get() ? m_fontSizeList : m_fontNameList;
+    const fnd::Ref<UIFont> font = RowFont();
+    CGFloat widest = 0;
+    for (const std::string& row : rows)
+        widest = std::max(widest, gfx::sizeWithFont(row, font.get()).width);
+    return std::max(kListSide, std::ceil(widest + 2 * kRowTextGap));
+}
+
 void TextFontSetView::selectRow(UITableView* list, NSInteger row) {
     const NSIndexPath path = NSIndexPath::indexPathForRowInSection(row, 0);
     list->selectRowAtIndexPathAnimatedScrollPosition(path, false, UITableViewScrollPositionMiddle);
@@ -54,6 +70,7 @@ fnd::Ref<UITableViewCell> TextFontSetView::tableViewCellForRowAtIndexPath(UITabl
     const std::vector<std::string>& rows =
         table == m_fontsizeView.get() ? m_fontSizeList : m_fontNameList;
     const size_t row = size_t(path.row());
+    cell->textLabel()->setFont(RowFont());
     cell->textLabel()->setText(row < rows.size() ? rows[row] : std::string());
     return cell;
 }

@@ -16,13 +16,17 @@ namespace {
 constexpr int kPencil = 17;
 // The popup ends this far above its button.
 constexpr CGFloat kPopupGap = 10;
-// The history browser leaves this margin inside the frame.
-constexpr CGFloat kHistoryInset = 10;
 constexpr CGRect kClearTipRect{{20, 0}, {600, 50}};
+constexpr CGRect kColourChooserRect{{0, 0}, {480, 480}};
 // The sign of a shared board: its corner of the canvas, its padding and height.
 constexpr CGFloat kShareSignInset = 8;
 constexpr CGFloat kShareSignPadding = 10;
 constexpr CGFloat kShareSignHeight = 26;
+// The toolbar buttons that open a menu.
+constexpr int kMenuButtons[] = {wbDrawToolBar::kDraw,  wbDrawToolBar::kShape,
+                                wbDrawToolBar::kWidth, wbDrawToolBar::kColor,
+                                wbDrawToolBar::kErase, wbDrawToolBar::kInsert,
+                                wbDrawToolBar::kMore,  wbDrawToolBar::kCollaboration};
 
 }  // namespace
 
@@ -62,6 +66,10 @@ wbDrawFrame* wbDrawFrame::initWithFrameType(CGRect frame, int type) {
     mpHistoryView->setHistoryViewDelegate(this);
     addSubview(mpHistoryView.get());
 
+    auto touchWatcher = fnd::make<UITapGestureRecognizer>();
+    touchWatcher->setDelegate(this);
+    addGestureRecognizer(touchWatcher.get());
+
     brushViewItemSelected(0);
     return this;
 }
@@ -73,8 +81,9 @@ void wbDrawFrame::layoutSubviews() {
 
 void wbDrawFrame::relayoutSubViews() {
     const CGSize size = bounds().size;
-    // The gallery covers the frame at its size now: made at another, its bar would be cut off.
-    rcHistoryFrame = CGRectInset(bounds(), kHistoryInset, kHistoryInset);
+    // The gallery covers the whole frame at its size now: made at another, its bar would be cut
+    // off; any margin would show the toolbar under it.
+    rcHistoryFrame = bounds();
     if (mpHistoryView && !mpHistoryView->isHidden()) mpHistoryView->setFrame(rcHistoryFrame);
     const CGFloat signWidth = mShareSign->sizeThatFits(CGSizeZero).width + 2 * kShareSignPadding;
     mShareSign->setFrame(CGRectMake(kShareSignInset, kShareSignInset, signWidth, kShareSignHeight));
@@ -107,6 +116,12 @@ void wbDrawFrame::setDraw(bool canDraw) {
 void wbDrawFrame::toolbarButtonSelected(UIButton* button) {
     if (!button) return;
     const int tag = static_cast<int>(button->tag());
+    if (popMenuView* own = popupForTag(tag); own && own->superview()) {
+        own->dismiss();
+        popMenuViewDismiss(own);
+        return;
+    }
+    closeMenusBeside(nullptr);
     mDrawToolBar->setButtonPopMenuShowWidthTag(true, tag);
     switch (tag) {
         case wbDrawToolBar::kGallery:
@@ -186,6 +201,23 @@ void wbDrawFrame::openPopup(popMenuView* popup, UIView* list, UIButton* button) 
     if (list) list->setHidden(false);
 }
 
+void wbDrawFrame::closeMenusBeside(const UIView* pressed) {
+    for (int tag : kMenuButtons) {
+        popMenuView* popup = popupForTag(tag);
+        if (!popup || !popup->superview()) continue;
+        const UIView* button = mDrawToolBar->viewWithTag(tag);
+        if (pressed && button && pressed->isDescendantOfView(button)) continue;
+        popup->dismiss();
+        popMenuViewDismiss(popup);
+    }
+}
+
+std::optional<bool> wbDrawFrame::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
+                                                                     UITouch* touch) {
+    closeMenusBeside(touch->view());
+    return false;
+}
+
 void wbDrawFrame::popMenuViewDismiss(popMenuView* popup) {
     mDrawToolBar->setButtonPopMenuShowWidthTag(false, static_cast<int>(popup->tag()));
 }
@@ -203,6 +235,20 @@ void wbDrawFrame::colorSelected(UIColor* color) {
     mDrawToolBar->mColorButton()->setColor(kept);
     mPopupColorView->dismiss();
     mDrawToolBar->setButtonPopMenuShowWidthTag(false, wbDrawToolBar::kColor);
+}
+
+void wbDrawFrame::showColourChooser() {
+    mPopupColorView->dismiss();
+    mDrawToolBar->setButtonPopMenuShowWidthTag(false, wbDrawToolBar::kColor);
+    if (!mColourChooser) {
+        mColourChooser = fnd::make<ColorPickerDlg>();
+        mColourChooser->initWithFrame(kColourChooserRect);
+        mColourChooser->setColorClickBlock([this](UIColor* colour) {
+            colorSelected(colour);
+            mColorSelectView->setSelectColor(colour);  // no swatch stays marked for a mixed one
+        });
+    }
+    mColourChooser->show();
 }
 
 void wbDrawFrame::createClearDialog() {

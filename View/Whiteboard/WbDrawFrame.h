@@ -3,6 +3,9 @@
 // saving of the page on the board as a picture (Save As).
 // It turns the choices into canvas settings and whole-canvas actions and passes the share,
 // co-draw, individual-drawing and stop-comment requests on to its two delegates.
+// Its menus answer as one menu bar: one open at a time, a second press on a button closes its
+// menu, and a touch anywhere on the frame closes the open one and does what it does there (a
+// stroke on the board draws).
 //
 // Made by the board page (type 0) or the comment page (type 1), which own it. The popups live
 // as long as the frame and are shown on the console's overlay host. Main thread only.
@@ -12,6 +15,7 @@
 #include <optional>
 
 #include "Library/LibOcCustom/CPopupView.h"
+#include "Library/LibOcCustom/ColorPickerDlg.h"
 #include "View/Whiteboard/MenuContentView.h"
 #include "View/Whiteboard/PagePictureExport.h"
 #include "View/Whiteboard/PopMenuView.h"
@@ -46,7 +50,8 @@ class wbDrawFrame : public UIView,
                     public widthSelectButtonClick,
                     public WBColorSelectDelegate,
                     public CPopupViewDelegate,
-                    public WBHistoryViewDelegate {
+                    public WBHistoryViewDelegate,
+                    public UIGestureRecognizerDelegate {
 public:
     enum ClearAnswer : int { kCancel = 0, kOk = 1 };
     static constexpr CGSize kClearDialogSize{600, 200};
@@ -75,6 +80,10 @@ public:
     void popMenuViewDismiss(popMenuView* popup) override;
     void cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger index) override;
     void applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) override;
+    // Each touch going down on the frame closes the open menu, but for a press on its own
+    // button, which closes it when released; the touch goes on.
+    std::optional<bool> gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
+                                                            UITouch* touch) override;
 
     // One popup's items each; the pen strip reports to brushViewItemSelected too.
     void brushViewItemSelected(int tag);
@@ -98,6 +107,8 @@ public:
     menuContentView* lastCheckedList() const { return mLastItemCheckedContentView; }
     WidthSelectView* widthList() const { return mWidthSelectView.get(); }
     WBColorSelectView* palette() const { return mColorSelectView.get(); }
+    // The colour wheel of the palette's More colours; made when first asked for.
+    ColorPickerDlg* colourChooser() const { return mColourChooser.get(); }
     WBHistoryView* historyView() const { return mpHistoryView.get(); }
     CPopupView* clearDialog() const { return mPopupClearTip.get(); }
     PagePictureExport* pictureExport() const { return mPictureExport.get(); }
@@ -111,9 +122,13 @@ private:
     void createPopups();
     fnd::Ref<popMenuView> makePopup(int tag, fnd::Ref<UIView> content);
     void createClearDialog();
+    // The palette's More colours: the colour wheel in place of the palette.
+    void showColourChooser();
     // The page on the board, as the teacher sees it, to a picture where the teacher chooses.
     void saveBoardAsPicture();
     void openPopup(popMenuView* popup, UIView* list, UIButton* button);
+    // Closes every open menu but the one whose button holds `pressed`.
+    void closeMenusBeside(const UIView* pressed);
     // Turns colour picking and canvas dragging off before a tool is chosen.
     void leaveCanvasModes();
     // A tool family's button: its last item becomes the tool, so the next drag draws with it
@@ -140,6 +155,7 @@ private:
     fnd::Ref<WidthSelectView> mWidthSelectView;
     fnd::Ref<popMenuView> mPopupColorView;
     fnd::Ref<WBColorSelectView> mColorSelectView;
+    fnd::Ref<ColorPickerDlg> mColourChooser;
     fnd::Ref<popMenuView> mPopupShareView;
     fnd::Ref<menuContentView> mShareContentView;
     fnd::Ref<popMenuView> mPopupMoreView;

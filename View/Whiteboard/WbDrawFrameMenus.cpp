@@ -54,6 +54,8 @@ fnd::Ref<popMenuView> wbDrawFrame::makePopup(int tag, fnd::Ref<UIView> content) 
     popup->setBkImageInSetLeftTopRightBottom(kPopupCapInset, kPopupCapInset, kPopupCapInset,
                                              kPopupCapInset);
     popup->setDismissDelegate(this);
+    // Touches on the frame reach it; it closes the menu itself.
+    popup->setPassthroughView(this);
     popup->setTag(tag);
     popup->setContentView(std::move(content));
     return popup;
@@ -81,6 +83,7 @@ void wbDrawFrame::createPopups() {
     mColorSelectView->initWithFrame(CGRectZero);
     mColorSelectView->setColorSelectDelegate(this);
     mColorSelectView->setSelectColor(UIColor::redColor().get());
+    mColorSelectView->setBtnMoreClocked([this] { showColourChooser(); });
     mPopupColorView = makePopup(Bar::kColor, mColorSelectView);
 
     mShareContentView = MakeToolList(this, kShareItems, 3, 1, true);

@@ -62,11 +62,6 @@ void wbDrawToolBar::initToolBarButtons() {
         createToolBarButtonImageWidthTag("whiteboard_collaboration", "wb_share.png",
                                          kCollaboration);
     }
-    if (mToolBarType != kVertical) {
-        addSeparator();
-        createToolBarButtonImageWidthTag("frm_response_fullscreen", "wb_fullscreen.png",
-                                         kFullScreen);
-    }
 }
 
 void wbDrawToolBar::createToolBarButtonImageWidthTag(const std::string& titleKey,
@@ -180,9 +175,6 @@ void wbDrawToolBar::layoutSubviews() {
             frame = CGRectMake(std::trunc((kVerticalWidth - size.width) / 2), along, size.width,
                                size.height);
             along += size.height + m;
-        } else if (k + 1 == mArrayButtonState.size()) {
-            // The full-screen button keeps to the toolbar's right end.
-            frame = CGRectMake(bar.width - m - size.width, 0, size.width, size.height);
         } else {
             frame = CGRectMake(along, std::trunc((bar.height - size.height) / 2), size.width,
                                size.height);

@@ -39,8 +39,7 @@ public:
         kInsert,
         kMore,
         kCollaboration,
-        kFullScreen,
-        kSeparator,
+        kSeparator = 12,
         kStopComment
     };
     static constexpr int kVerticalWidth = 60;

@@ -3,14 +3,19 @@
 // limit), the essay area's 10240-unit limit and the handwriting thumbnail.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
+#include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/AnswerSheet/UIQuizEditChoiceCell.h"
 #include "View/AnswerSheet/UIQuizEditCompletionCell.h"
 #include "View/AnswerSheet/UIQuizEditEssayCell.h"
 #include "View/AnswerSheet/UIQuizEditHandWrittingCell.h"
 #include "View/AnswerSheet/UIQuizEditTrueFalseCell.h"
+#include "tests/AnswerSheet/ImagePixels.h"
 
 namespace {
 
@@ -202,6 +207,39 @@ TEST_F(EditCells, AHandwritingThumbnailWithoutAFileIsAnEmptyFrameThatStillReport
     EXPECT_EQ(cell->imageView()->layer()->borderWidth(), 2);
     tap(cell->imageView());
     EXPECT_EQ(delegate->heard, std::vector<std::string>{"image 4 /no/such/drawing.png"});
+}
+
+// The thumbnail shows every stroke of the thinnest pen the saved picture has: two-pixel lines
+// across an 800×600 answer, wherever they lie, each darkens its row of the 120×90 thumbnail.
+TEST_F(EditCells, TheHandwritingThumbnailKeepsThinStrokes) {
+    constexpr int kLines[] = {101, 203, 305, 407, 509};
+    UIGraphicsBeginImageContextWithOptions({800, 600}, true, 1);
+    CGContext* c = UIGraphicsGetCurrentContext();
+    c->setFillColorWithColor(UIColor::whiteColor().get());
+    c->fillRect({{0, 0}, {800, 600}});
+    c->setFillColorWithColor(UIColor::blackColor().get());
+    for (int y : kLines) c->fillRect({{0, CGFloat(y)}, {800, 2}});
+    const fnd::Ref<UIImage> answer = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const std::string path = fnd::AppPaths::documents() + "/answer.png";
+    const fnd::Data png = UIImagePNGRepresentation(answer.get());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    auto cell = Place(fnd::make<UIQuizEditHandWrittingCell>(), 4);
+    cell->setHandWrittingImage(path);
+    const fnd::Ref<UIImage> shown =
+        UIImage::imageWithContentsOfFile(snapshot("handwriting-thin-strokes", cell->imageView()));
+    ASSERT_TRUE(shown);
+    const handwriting_test::ImagePixels pixels(shown.get());
+    // The picture fills the frame's width, 90 of its 100 points high, centred.
+    for (int y : kLines) {
+        const int row = 5 + int(y * 0.15);
+        int darkest = 255;
+        for (int at = row - 2; at <= row + 2; ++at)
+            darkest = std::min<int>(darkest, int(pixels.at(60, at) & 0xFF));
+        EXPECT_LT(darkest, 200) << "the line at " << y;
+    }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(SurveyViewTest, SelectionRulesAndAnswerValues) {
     };
     const Row rows[] = {
         {"single: B after A", kSingle, {0, 1}, {false, true, false, false}, 2},
-        {"single: B again clears", kSingle, {0, 1, 1}, {false, false, false, false}, 0},
+        {"single: B again keeps B", kSingle, {0, 1, 1}, {false, true, false, false}, 2},
+        {"true/false: true again keeps it", kTrueFalse, {0, 0}, {true, false}, 0},
         {"multiple: A and C", kMultiple, {0, 2}, {true, false, true, false}, 5},
         {"multiple: C toggled off", kMultiple, {0, 2, 2}, {true, false, false, false}, 1},
         {"true/false: nothing", kTrueFalse, {}, {false, false}, 2},

@@ -209,7 +209,7 @@ TEST_F(FileBrowserViewTest, LinksLeadingOutOfTheDocumentsFolderAreNotOffered) {
 
 TEST_F(FileBrowserViewTest, TheNewFolderPopupReturnsTheTypedText) {
     TopView::setSuperView(window());
-    auto popup = fnd::make<NewDirectotyView>();
+    auto popup = fnd::make<FolderNamePopup>();
     popup->initWithFrame({{0, 0}, {400, 170}});
     popup->show();
     runUntilIdle();

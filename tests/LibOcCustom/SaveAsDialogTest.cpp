@@ -225,6 +225,47 @@ TEST_F(SaveAsDialogTest, NameFieldMovesTheDialogOnlyForAKeyboardThatWouldCoverIt
     UIScreen::mainScreen()->setSize(screen);
 }
 
+// New Folder's popup moves only as far as an on-screen keyboard would cover its name field:
+// with a desktop's keys it stays put, so a click where OK showed lands on OK and the folder
+// gets the typed name.
+TEST_F(SaveAsDialogTest, NewFolderMovesOnlyForAKeyboardThatWouldCoverItsField) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    const CGSize phone{568, 320};
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "keys over the field" : "desktop keys");
+        uik::setSimulatedKeyboard(keyboard);
+        UIScreen::mainScreen()->setSize(keyboard ? phone : screen);
+        uik::KeyboardManager::sharedManager().reset();
+        auto d = rollCallDialog();
+        press(d.get(), RegisterExportView::kNewFolder);
+        FolderNamePopup* popup = d->newFolderPopup();
+        ASSERT_TRUE(popup && isVisible(popup));
+        const CGRect okShown = frameInWindow(popup->items()[1].get());
+        const CGFloat rest = popup->center().y;
+        typeInto(popup->directoryInputView(), "Week 12");
+        advance(0.5);
+        runUntilIdle();
+        UIView* field = popup->directoryInputView();
+        if (keyboard) {
+            EXPECT_LT(popup->center().y, rest);
+            EXPECT_LE(CGRectGetMaxY(field->convertRectToView(field->bounds(), nullptr)),
+                      CGRectGetMinY(uik::KeyboardManager::sharedManager().keyboardFrame()))
+                << "clear of the keyboard";
+            popup->dismiss();
+        } else {
+            EXPECT_EQ(popup->center().y, rest) << "stays under the pointer";
+            tapAt(CGPointMake(CGRectGetMidX(okShown), CGRectGetMidY(okShown)));
+            runUntilIdle();
+            EXPECT_TRUE(fs::is_directory(docs + "/Week 12"));
+            EXPECT_FALSE(isVisible(popup));
+        }
+        d->dismiss();
+        runUntilIdle();
+    }
+    uik::setSimulatedKeyboard(true);
+    UIScreen::mainScreen()->setSize(screen);
+}
+
 TEST_F(SaveAsDialogTest, PhoneTypeListIsAChoicePopupAndAFixedTypeCannotChange) {
     UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     auto d = rollCallDialog();
@@ -301,7 +342,6 @@ TEST_F(SaveAsDialogTest, CommonDialogTakesTypeNumbersAndItsOwnPictures) {
     EXPECT_EQ(recorder->exports.back(), std::make_pair(docs + "/plain", std::string()));
     newFolder(bare.get(), "made");
     EXPECT_TRUE(fs::is_directory(docs + "/made"));
-    EXPECT_TRUE(dynamic_cast<NewFolderView*>(bare->newFolderPopup()));
 }
 
 }  // namespace

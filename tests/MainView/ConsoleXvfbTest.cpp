@@ -258,10 +258,9 @@ TEST_F(ConsoleXvfbMenu, TheWhiteboardEntryOpensTheBoardWhichTakesADrawnStrokeAnd
     const QRect above(list.left(), list.top(), list.width(), bar.top() - list.top());
     KeepGrab(driver().waitForStill(kPatienceMs, bar), "console-xvfb-whiteboard-bar");
     EXPECT_TRUE(waitForItem(BundleImage("wb_btn_gallery.png"), bar)) << "the bar's first button";
-    EXPECT_TRUE(waitForItem(BundleImage("wb_fullscreen.png"), bar)) << "the bar's last button";
     const QImage codraw = BundleImage("wb_share.png");
     const auto codrawButton = waitForItem(codraw, bar);
-    ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
+    ASSERT_TRUE(codrawButton) << "the bar's last button, co-draw, never showed";
     // Opens the co-draw button's menu and presses its item showing `icon`; the menu shows
     // whole inside the window.
     const auto chooseShareItem = [&](const char* icon, const std::string& grab) {

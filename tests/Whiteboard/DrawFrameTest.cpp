@@ -1,7 +1,7 @@
 // The drawing frame: tools chosen from their popups and drawn on the live canvas, the width and
-// colour popups, the marks of the toolbar and the item lists, the clear dialog, a new page, the
-// history browser, saving the page as a picture, the share item's toggle and the strip hidden
-// for viewing only.
+// colour popups and the colour wheel, the menus answering as one menu bar, the marks of the
+// toolbar and the item lists, the clear dialog, a new page, the history browser, saving the page
+// as a picture, the share item's toggle and the strip hidden for viewing only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -242,6 +242,72 @@ TEST_F(DrawFrameTest, WidthsAndColoursComeFromTheirPopups) {
     EXPECT_NE(drawn, kRed);
     // The pencil's four-point line is wider than one.
     EXPECT_EQ(Shown(120, 301), drawn);
+
+    // More colours: the wheel in place of the palette; its colour draws, no swatch stays marked.
+    ToolButton(Bar::kColor)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    tap(frame->palette()->moreColorButton());
+    runUntilIdle();
+    EXPECT_FALSE(frame->popupForTag(Bar::kColor)->superview());
+    EXPECT_FALSE(PopupMarked(Bar::kColor));
+    ColorPickerDlg* wheel = frame->colourChooser();
+    ASSERT_TRUE(wheel && isVisible(wheel));
+    const CGRect disc = wheel->pickerView()->discRect();
+    tap(wheel->pickerView(),
+        CGPointMake(CGRectGetMidX(disc) - disc.size.width / 4, CGRectGetMidY(disc)));
+    const fnd::Ref<UIColor> mixed(wheel->pickerView()->color());
+    tap(wheel->items()[1].get());
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(wheel));
+    EXPECT_TRUE(
+        WBColorSelectView::isTheSameColorWidthSecondColor(canvas()->getShcolor(), mixed.get()));
+    EXPECT_TRUE(WBColorSelectView::isTheSameColorWidthSecondColor(
+        frame->toolBar()->mColorButton()->color(), mixed.get()));
+    for (const auto& button : frame->palette()->colorButtons()) EXPECT_FALSE(button->isSelected());
+    Stroke({{40, 400}, {200, 400}});
+    EXPECT_EQ(Shown(120, 400), gfx::test::rgba(uint8_t(mixed->red() * 255 + 0.5),
+                                               uint8_t(mixed->green() * 255 + 0.5),
+                                               uint8_t(mixed->blue() * 255 + 0.5)));
+}
+
+// The menus answer as one menu bar at every window size, the large one too: one open at a time,
+// a second press on a button closes its menu, and a stroke on the board closes the open menu and
+// draws.
+TEST_F(DrawFrameTest, TheMenusAnswerAsOneMenuBarAtEveryWindowSize) {
+    auto codraw = fnd::make<RecordingCodraw>();
+    frame->setCodrawStuDelegate(codraw.get());
+    const auto open = [&](int tag) { return frame->popupForTag(tag)->superview() != nullptr; };
+    for (const CGSize size : {CGSizeMake(1024, 768), CGSizeMake(1920, 1017)}) {
+        SCOPED_TRACE(size.width);
+        resizeWindow(size);
+        frame->setFrame(window()->bounds());
+        frame->layoutIfNeeded();
+        frame->restoreInitState();
+        runUntilIdle();
+
+        tap(ToolButton(Bar::kCollaboration));
+        EXPECT_TRUE(open(Bar::kCollaboration));
+        delegate->sentData.clear();
+        Stroke({{40, 100}, {120, 120}, {200, 140}});
+        EXPECT_FALSE(open(Bar::kCollaboration));
+        EXPECT_FALSE(PopupMarked(Bar::kCollaboration));
+        EXPECT_FALSE(delegate->sentData.empty()) << "the stroke drew";
+        EXPECT_EQ(Shown(120, 120), kRed);
+        EXPECT_TRUE(codraw->calls.empty()) << "nothing was chosen from the menu";
+
+        tap(ToolButton(Bar::kMore));
+        EXPECT_TRUE(open(Bar::kMore));
+        tap(ToolButton(Bar::kMore));
+        EXPECT_FALSE(open(Bar::kMore)) << "a second press closes it";
+        EXPECT_FALSE(PopupMarked(Bar::kMore));
+        frame->popupForTag(Bar::kMore)->dismiss();
+
+        tap(ToolButton(Bar::kMore));
+        tap(ToolButton(Bar::kWidth));
+        EXPECT_FALSE(open(Bar::kMore)) << "opening one closes the other";
+        EXPECT_FALSE(PopupMarked(Bar::kMore));
+        EXPECT_TRUE(open(Bar::kWidth));
+        for (int tag : {Bar::kMore, Bar::kWidth}) frame->popupForTag(tag)->dismiss();
+    }
 }
 
 TEST_F(DrawFrameTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
@@ -253,13 +319,11 @@ TEST_F(DrawFrameTest, AFamilyButtonTakesUpItsLastToolAtOnce) {
         ASSERT_TRUE(frame->popupForTag(c.button)->superview());
         EXPECT_EQ(canvas()->getType(), c.type);
         EXPECT_TRUE(Marked(c.button));
-        // The drag only closes the popup; the bar still shows the tool that draws next.
+        // A drag on the board closes the popup and draws with the tool the bar shows.
         delegate->sentData.clear();
         Stroke({{40, 40}, {120, 60}, {200, 80}});  // clear of every popup
         EXPECT_FALSE(frame->popupForTag(c.button)->superview());
         EXPECT_TRUE(Marked(c.button));
-        EXPECT_TRUE(delegate->sentData.empty());
-        Stroke({{40, 120}, {120, 140}, {200, 160}});
         ASSERT_FALSE(delegate->sentData.empty());
         wb::WbBegin begin;
         ASSERT_TRUE(wb::ReadBegin(delegate->sentData.front(), begin));
@@ -303,18 +367,15 @@ TEST_F(DrawFrameTest, ChoicesMoveTheMarksBetweenLists) {
         EXPECT_EQ(frame->lastCheckedList(), frame->moreList());
     }
 
-    // Save-as and full screen change nothing on the canvas; full screen keeps its mark.
+    // Save-as changes nothing on the canvas.
     ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    ToolButton(Bar::kFullScreen)->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_FALSE(PopupMarked(Bar::kSaveAs));
-    EXPECT_TRUE(PopupMarked(Bar::kFullScreen));
     EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
 
     frame->restoreInitState();
     EXPECT_EQ(canvas()->getType(), 17);
     EXPECT_EQ(frame->lastCheckedList(), frame->brushList());
     EXPECT_FALSE(Selected(frame->moreList(), 1));
-    EXPECT_FALSE(PopupMarked(Bar::kFullScreen));
 }
 
 TEST_F(DrawFrameTest, ClearingAsksFirstAndKeepsTheBackground) {
@@ -352,7 +413,7 @@ TEST_F(DrawFrameTest, NewPageAndAPageFromHistory) {
 
     ToolButton(Bar::kGallery)->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_FALSE(frame->historyView()->isHidden());
-    EXPECT_EQ(frame->historyView()->frame(), CGRectInset(frame->bounds(), 10, 10));
+    EXPECT_EQ(frame->historyView()->frame(), frame->bounds());
     const CANVAS_INFO page{
         Picture(640, 400, UIColor::whiteColor().get()),
         Picture(640, 400, nullptr, UIColor::blueColor().get(), CGRectMake(0, 0, 320, 200))};
@@ -364,16 +425,20 @@ TEST_F(DrawFrameTest, NewPageAndAPageFromHistory) {
 }
 
 // The frame made at one size and shown at others, as the window is resized: the gallery covers
-// it at its size now, its bar with Export inside the frame, also when open during the resize.
+// it whole at its size now, no edge of the toolbar showing under it, its bar with Export inside
+// the frame, also when open during the resize.
 TEST_F(DrawFrameTest, TheGalleryFollowsTheFramesSize) {
     frame->setFrame(CGRectMake(0, 0, 1150, 560));
     frame->layoutIfNeeded();
     ToolButton(Bar::kGallery)->sendActionsForControlEvents(UIControlEventTouchUpInside);
     WBHistoryView* gallery = frame->historyView();
-    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 1130, 540));
+    EXPECT_EQ(gallery->frame(), CGRectMake(0, 0, 1150, 560));
+    EXPECT_EQ(frame->subviews().back().get(), gallery) << "in front";
+    EXPECT_TRUE(CGRectContainsRect(gallery->frame(), frame->toolBarStrip()->frame()));
     frame->setFrame(CGRectMake(0, 0, 800, 500));
     frame->layoutIfNeeded();
-    EXPECT_EQ(gallery->frame(), CGRectMake(10, 10, 780, 480));
+    EXPECT_EQ(gallery->frame(), CGRectMake(0, 0, 800, 500));
+    EXPECT_TRUE(CGRectContainsRect(gallery->frame(), frame->toolBarStrip()->frame()));
     gallery->layoutIfNeeded();
     const CGRect exportButton =
         gallery->buttonWithTag(WBHistoryView::kExport)

@@ -57,9 +57,8 @@ class DrawToolBarTest : public uik::test::UITestCase {};
 
 TEST_F(DrawToolBarTest, ButtonsPerType) {
     EXPECT_EQ(Tags(MakeBar(Bar::kSharedBoard).get()),
-              (std::vector<int>{0, 1, 2, 12, 3, 4, 5, 6, 7, 8, 9, 10, 12, 11}));
-    EXPECT_EQ(Tags(MakeBar(Bar::kCommentBoard).get()),
-              (std::vector<int>{13, 3, 4, 5, 6, 7, 8, 9, 12, 11}));
+              (std::vector<int>{0, 1, 2, 12, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Tags(MakeBar(Bar::kCommentBoard).get()), (std::vector<int>{13, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(Tags(MakeBar(Bar::kVertical).get()), (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
 }
 
@@ -75,9 +74,9 @@ TEST_F(DrawToolBarTest, SizesAndSpacingOnPhoneAndPad) {
         for (const auto& s : states) width += int(s->buttonSize.width) + margin;
         EXPECT_EQ(bar->getToolBarWidth(), width);
         EXPECT_EQ(bar->getToolBarHeight(), int(states.front()->buttonSize.height) + 2 * margin);
-        // Neighbours sit the margin apart; the full-screen button ends the margin from the end.
+        // Neighbours sit the margin apart; the last ends the margin from the end.
         EXPECT_EQ(states[0]->toolBarButton->frame().origin.x, margin);
-        for (size_t k = 1; k + 1 < states.size(); ++k) {
+        for (size_t k = 1; k < states.size(); ++k) {
             EXPECT_EQ(states[k]->toolBarButton->frame().origin.x,
                       CGRectGetMaxX(states[k - 1]->toolBarButton->frame()) + margin);
         }
@@ -108,8 +107,6 @@ TEST_F(DrawToolBarTest, MarksFollowCheckedAndPopupFlags) {
         bar->setButtonPopMenuShowWidthTag(true, ignored);
         EXPECT_EQ(Selected(bar.get()), (std::vector<int>{3, 6})) << ignored;
     }
-    bar->setButtonPopMenuShowWidthTag(true, Bar::kFullScreen);
-    EXPECT_EQ(Selected(bar.get()), (std::vector<int>{3, 6, 11}));
     bar->resetButtonPopMenuShow();
     EXPECT_EQ(Selected(bar.get()), (std::vector<int>{3}));
     bar->setButtonPopMenuShowWidthTag(true, Bar::kWidth);
@@ -193,10 +190,10 @@ TEST_F(DrawToolBarTest, MarksPerToolbarType) {
         {Bar::kCommentBoard,
          {{kPopup, Bar::kStopComment, {}},
           {kCheck, Bar::kStopComment, {13}},
-          {kPopup, Bar::kFullScreen, {13, 11}},
+          {kPopup, Bar::kMore, {13, 9}},
           {kCheck, Bar::kDraw, {3}}}},
         {Bar::kVertical,
-         {{kPopup, Bar::kFullScreen, {}},
+         {{kPopup, Bar::kCollaboration, {}},
           {kPopup, Bar::kErase, {7}},
           {kCheck, Bar::kErase, {7}},
           {kReset, 0, {7}},

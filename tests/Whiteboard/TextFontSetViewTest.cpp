@@ -363,6 +363,30 @@ TEST_F(TextFontSetViewTest, ListsOpenOverThePanelAndCloseOnAChoiceOrATouch) {
     EXPECT_TRUE(panel->style().italic);
 }
 
+// The font list is as wide as its longest name, inside the window: every name shows whole.
+TEST_F(TextFontSetViewTest, TheFontListShowsEveryNameWhole) {
+    auto panel = ShownPanel();
+    tap(panel->controlWithTag(Panel::kFontButton));
+    runUntilIdle();
+    UITableView* list = panel->fontNameView();
+    ASSERT_FALSE(list->isHidden());
+    EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(list)));
+    ASSERT_FALSE(panel->fontNameList().empty());
+    for (size_t row = 0; row < panel->fontNameList().size(); ++row) {
+        const NSIndexPath path = NSIndexPath::indexPathForRowInSection(NSInteger(row), 0);
+        list->scrollToRowAtIndexPathAtScrollPositionAnimated(path, UITableViewScrollPositionMiddle,
+                                                             false);
+        list->layoutIfNeeded();
+        UITableViewCell* cell = list->cellForRowAtIndexPath(path);
+        ASSERT_NE(cell, nullptr) << row;
+        cell->layoutIfNeeded();
+        const UILabel* name = cell->textLabel();
+        ASSERT_EQ(name->text(), panel->fontNameList()[row]);
+        // Measured to the fraction, fitted to the whole point.
+        EXPECT_GE(name->frame().size.width + 1, name->sizeThatFits({0, 0}).width) << name->text();
+    }
+}
+
 TEST_F(TextFontSetViewTest, PanelIsLiftedWhileTheBoxIsEdited) {
     struct Case {
         UIUserInterfaceIdiom idiom;
