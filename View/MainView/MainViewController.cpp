@@ -444,6 +444,13 @@ void MainViewController::mainViewTypeSegmentItemSelectedWithType(MainViewTypeSeg
     if (it != kSessionViewType.end() && classroom()) classroom()->switchBaseViewType(it->second);
 }
 
+// Over the messages a view's icon leaves them, the one chosen beneath them for that view again.
+bool MainViewController::mainViewTypeSegmentItemTapped(MainViewTypeSegment*, int64_t type) {
+    if (!m_messageView || m_messageView->isHidden()) return false;
+    enableMessageView();
+    return type == m_typeUnderMessages;
+}
+
 void MainViewController::menuViewResize(CGRect menu) {
     const CGFloat width = view()->bounds().size.width - menu.size.width;
     CGRect content = m_contentView->frame();

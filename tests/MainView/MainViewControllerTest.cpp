@@ -375,6 +375,38 @@ TEST_F(MainViewControllerTest, AnOpenMessagePanelKeepsItsPlaceThroughAResize) {
     EXPECT_FALSE(console.messageButton()->isSelected());
 }
 
+// The messages are a page of their own: the header's view icons leave it, the one chosen
+// beneath it for that view again, another for its own.
+TEST_F(MainViewControllerTest, TheHeadersViewIconsLeaveTheMessages) {
+    auto& console = load();
+    const auto icons = console.headViewSegment()->buttons();
+    for (const size_t icon : {size_t{0}, size_t{2}}) {
+        SCOPED_TRACE(icon);
+        tap(console.messageButton());
+        advance(1);
+        ASSERT_FALSE(console.messageView()->isHidden());
+        tap(icons[icon].get());
+        advance(1);
+        EXPECT_TRUE(console.messageView()->isHidden());
+        EXPECT_FALSE(console.messageButton()->isSelected());
+        EXPECT_EQ(console.headViewSegment()->selectedType(), icons[icon]->tag());
+        EXPECT_EQ(console.thumbListCtrlView()->viewType(), icons[icon]->tag());
+        EXPECT_FALSE(icons[icon]->isEnabled()) << "off the messages the chosen icon takes no tap";
+    }
+}
+
+// The wall's edit mode ends once its selection was used: after Silence, after Monitoring and
+// after a message.
+TEST_F(MainViewControllerTest, AMessageSentEndsTheWallsEditMode) {
+    auto& console = load();
+    m_classroom->setBMonitorMultiple(true);
+    tap(console.messageButton());
+    advance(1);
+    console.messageView()->inputView()->setText("Open page 12");
+    console.messageView()->send();
+    EXPECT_FALSE(m_classroom->bMonitorMultiple());
+}
+
 using classroom_ui::ClassroomUITest;
 
 TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
