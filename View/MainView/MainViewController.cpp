@@ -525,11 +525,8 @@ void MainViewController::fullScreenMode(bool on) {
         view()->addSubview(screen.get());
         screen->setFrame(content);
     }
-    const CGRect head = m_headMenu->frame();
-    const CGRect target =
-        on ? CGRect{{0, head.origin.y},
-                    {head.size.width, view()->bounds().size.height - head.origin.y}}
-           : content;
+    // Full screen is the whole window, the strip above the header too.
+    const CGRect target = on ? view()->bounds() : content;
     fnd::Weak<MainViewController> weak(this);
     UIView::animateWithDurationAnimationsCompletion(
         kFullScreenSeconds, [screen, target] { screen->setFrame(target); },
