@@ -50,7 +50,16 @@ UIButton* CButtonGroup::buttonAtIndex(size_t index) const {
 
 void CButtonGroup::setButtonSelectedForIndex(bool selected, size_t index) {
     UIButton* b = buttonAtIndex(index);
-    if (b && b->isSelected() != selected) buttonClicked(b);
+    if (!b || b->isSelected() == selected) return;
+    if (selected)
+        buttonClicked(b);
+    else
+        unselect(b);
+}
+
+void CButtonGroup::unselect(UIButton* b) {
+    b->setSelected(false);
+    if (auto it = findIn(m_arrSelecteds, b); it != m_arrSelecteds.end()) m_arrSelecteds.erase(it);
 }
 
 void CButtonGroup::selectLastButton(UIButton* button) {
@@ -61,14 +70,13 @@ void CButtonGroup::selectLastButton(UIButton* button) {
 void CButtonGroup::buttonClicked(NSObject* sender) {
     fnd::Ref<UIButton> b(dynamic_cast<UIButton*>(sender));
     if (!b) return;
-    if (b->isSelected()) {
-        b->setSelected(false);
-        if (auto it = findIn(m_arrSelecteds, b.get()); it != m_arrSelecteds.end())
-            m_arrSelecteds.erase(it);
+    if (b->isSelected() && m_bMultiple) {
+        unselect(b.get());
         return;
     }
+    const bool again = b->isSelected();  // the radio's chosen button, enabled by its owner
     b->setSelected(true);
-    if (!m_bMultiple) {
+    if (!m_bMultiple && !again) {
         b->setEnabled(false);  // a second touch of the chosen button does nothing
         for (auto& other : m_arrSelecteds) {
             other->setSelected(false);
@@ -76,7 +84,7 @@ void CButtonGroup::buttonClicked(NSObject* sender) {
         }
         m_arrSelecteds.clear();
     }
-    m_arrSelecteds.push_back(b);
+    if (!again) m_arrSelecteds.push_back(b);
     auto it = findIn(m_arrButton, b.get());
     if (it == m_arrButton.end()) return;
     if (auto* d = m_delegate.get())

@@ -1,6 +1,7 @@
 // CButtonGroup: ties buttons together as a radio group (one selected, and disabled so a
-// second touch does nothing) or as a multiple-choice group, and tells its delegate which
-// button became selected. It lays nothing out and holds the buttons it is given. Main thread.
+// second touch does nothing; where its owner enables it again, a touch of it is told again) or
+// as a multiple-choice group, and tells its delegate which button became selected. It lays nothing
+// out and holds the buttons it is given. Main thread.
 #pragma once
 
 #include <vector>
@@ -29,7 +30,8 @@ public:
     std::vector<fnd::Ref<UIButton>> selectedButtons() const { return m_arrSelecteds; }
     UIButton* buttonAtIndex(size_t index) const;
 
-    // Acts as a touch of the button when its selected state differs from `selected`.
+    // Acts as a touch of the button when it is not selected and `selected` is asked; unselects
+    // it, untold, when it is selected and not `selected`.
     void setButtonSelectedForIndex(bool selected, size_t index);
     // Acts as a touch of `button` (the last one when none) unless it is selected already.
     void selectLastButton(UIButton* button);
@@ -44,6 +46,7 @@ public:
     void setBMultiple(bool multiple) { m_bMultiple = multiple; }
 
 private:
+    void unselect(UIButton* b);
     std::vector<fnd::Ref<UIButton>> m_arrButton;
     std::vector<fnd::Ref<UIButton>> m_arrSelecteds;
     bool m_bMultiple = false;

@@ -444,6 +444,13 @@ void MainViewController::mainViewTypeSegmentItemSelectedWithType(MainViewTypeSeg
     if (it != kSessionViewType.end() && classroom()) classroom()->switchBaseViewType(it->second);
 }
 
+// Over the messages a view's icon leaves them, the one chosen beneath them for that view again.
+bool MainViewController::mainViewTypeSegmentItemTapped(MainViewTypeSegment*, int64_t type) {
+    if (!m_messageView || m_messageView->isHidden()) return false;
+    enableMessageView();
+    return type == m_typeUnderMessages;
+}
+
 void MainViewController::menuViewResize(CGRect menu) {
     const CGFloat width = view()->bounds().size.width - menu.size.width;
     CGRect content = m_contentView->frame();
@@ -518,11 +525,8 @@ void MainViewController::fullScreenMode(bool on) {
         view()->addSubview(screen.get());
         screen->setFrame(content);
     }
-    const CGRect head = m_headMenu->frame();
-    const CGRect target =
-        on ? CGRect{{0, head.origin.y},
-                    {head.size.width, view()->bounds().size.height - head.origin.y}}
-           : content;
+    // Full screen is the whole window, the strip above the header too.
+    const CGRect target = on ? view()->bounds() : content;
     fnd::Weak<MainViewController> weak(this);
     UIView::animateWithDurationAnimationsCompletion(
         kFullScreenSeconds, [screen, target] { screen->setFrame(target); },

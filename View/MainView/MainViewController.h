@@ -93,6 +93,7 @@ public:
 
     void menuViewResize(CGRect frame) override;
     void mainViewTypeSegmentItemSelectedWithType(MainViewTypeSegment*, int64_t type) override;
+    bool mainViewTypeSegmentItemTapped(MainViewTypeSegment*, int64_t type) override;
     void fullScreenMode(bool on) override;
     void startBroadcast(NSNotification* n);
     void stopBroadcast(NSNotification* n);
@@ -117,6 +118,8 @@ public:
     void enableMessageView();
     // The message panel's own close request.
     void dismissMessageView(NSObject*) override { enableMessageView(); }
+    // A message sent ends the wall's edit mode, as Silence and Monitoring do.
+    void messageSent() override;
     void showAboutView();
     // Full-screen detail controllers of the message panel and the account view.
     void popDetailAction(UIViewController* controller) override;
@@ -245,6 +248,7 @@ private:
     // The options over the whole console (tablet), from the settings menu until they close.
     fnd::Ref<OptionsMainViewController> m_optionsMainViewController;
     int64_t m_nNewMessageNum = 0;
+    int64_t m_typeUnderMessages = -1;  // the view type chosen when the message panel opened
     fnd::Ref<BaseButton> m_messageButton;
     fnd::Ref<BaseView> m_buttonArea;
     fnd::Ref<UIPopoverController> m_settingPopoverCtl;

@@ -243,6 +243,9 @@ void MainViewController::enableMessageView() {
     CGRect frame = panel->frame();
     if (panel->isHidden()) {
         panel->setHidden(false);
+        // The chosen view's icon takes a tap again: it leaves the messages for that view.
+        m_typeUnderMessages = m_headViewSegment->selectedType();
+        m_headViewSegment->setChosenTappable(true);
         m_messageView->talkWithMembers(m_functions.selectedMembers());
         m_contentView->bringSubviewToFront(panel.get());
         frame.origin = {3, 3};
@@ -260,7 +263,12 @@ void MainViewController::enableMessageView() {
     UIView::animateWithDurationAnimationsCompletion(
         kPanelSeconds, [panel, frame] { panel->setFrame(frame); },
         [panel](bool) { panel->setHidden(true); });
+    m_headViewSegment->setChosenTappable(false);
     if (m_messageButton) m_messageButton->setSelected(false);
+}
+
+void MainViewController::messageSent() {
+    if (m_functions.bMonitorMultiple()) m_functions.setBMonitorMultiple(false);
 }
 
 void MainViewController::memberReqConnect(MemberInfo*) {

@@ -38,7 +38,7 @@ void MainViewController::followViewSize() {
     menuViewResize(menu);  // the content's width and the screens in it
     if (m_broadcastView && m_broadcastView->isFullScreenMode() &&
         m_broadcastView->superview() == view())
-        m_broadcastView->setFrame({{0, head.origin.y}, {size.width, size.height - head.origin.y}});
+        m_broadcastView->setFrame(view()->bounds());
 }
 
 void MainViewController::placeCornerToasts() {
@@ -68,12 +68,16 @@ std::optional<CGRect> MainViewController::cornerToastArea() {
         return CGRect{{window.width * 0.3, 0}, {window.width * 0.4, kPresentedBarHeight}};
     }
     if (m_broadcastView && m_broadcastView->isFullScreenMode()) {
-        // The full screen covers the column: above its tool bar.
+        // The full screen covers the column: its lower right, above its tool bar. Narrower
+        // than any window the full screen may shrink to, and held to the lower right edges as
+        // it does, a notice stays whole inside it.
         const CGRect screen =
             m_broadcastView->convertRectToView(m_broadcastView->bounds(), nullptr);
-        return CGRect{screen.origin,
-                      {screen.size.width,
-                       std::max<CGFloat>(0, screen.size.height - BroadcastView::kToolbarHeight)}};
+        const CGFloat top = screen.origin.y + screen.size.height / 2;
+        return CGRect{
+            {screen.origin.x + screen.size.width * 0.6, top},
+            {screen.size.width * 0.4,
+             std::max<CGFloat>(0, CGRectGetMaxY(screen) - BroadcastView::kToolbarHeight - top)}};
     }
     const CGRect column = m_leftMenu->convertRectToView(m_leftMenu->bounds(), nullptr);
     CGFloat top = column.origin.y;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Platform/Foundation/Device.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
@@ -70,6 +71,7 @@ void MainViewTypeSegment::deleteItemWithType(int64_t type) {
     (*it)->removeFromSuperview();
     m_itemGroup->removeButtonAtIndex(static_cast<size_t>(it - buttons.begin()));
     if (m_itemGroup->selectedButtons().empty()) {
+        const bool was = std::exchange(m_choosingInCode, true);
         // Only a button still in the bar may come back; otherwise the group's last one does.
         auto last = m_lastButton.lock();
         const auto left = m_itemGroup->buttons();
@@ -77,6 +79,7 @@ void MainViewTypeSegment::deleteItemWithType(int64_t type) {
                                  return b.get() == last.get();
                              });
         m_itemGroup->selectLastButton(present ? last.get() : nullptr);
+        m_choosingInCode = was;
     }
     layoutItems();
 }
@@ -88,7 +91,13 @@ void MainViewTypeSegment::setSelectedWithType(bool selected, int64_t type) {
         if (buttons[i]->isSelected()) m_lastButton = fnd::Weak<UIButton>(buttons[i].get());
         if (buttons[i]->tag() == type) target = i;
     }
+    const bool was = std::exchange(m_choosingInCode, true);
     m_itemGroup->setButtonSelectedForIndex(selected, target);
+    m_choosingInCode = was;
+}
+
+void MainViewTypeSegment::setChosenTappable(bool tappable) {
+    for (const auto& button : m_itemGroup->selectedButtons()) button->setEnabled(tappable);
 }
 
 void MainViewTypeSegment::showItemHintWithTypeWithHintNum(bool, int64_t type, uint64_t number) {
@@ -118,7 +127,9 @@ int64_t MainViewTypeSegment::selectedType() const {
 void MainViewTypeSegment::buttonGroupButtonSelectedAtIndex(CButtonGroup*, uint64_t index) {
     auto* button = m_itemGroup->buttonAtIndex(index);
     if (!button) return;
-    if (auto* d = m_delegate.get()) d->mainViewTypeSegmentItemSelectedWithType(this, button->tag());
+    auto* d = m_delegate.get();
+    if (!d || (!m_choosingInCode && d->mainViewTypeSegmentItemTapped(this, button->tag()))) return;
+    d->mainViewTypeSegmentItemSelectedWithType(this, button->tag());
 }
 
 void MainViewTypeSegment::layoutItems() {

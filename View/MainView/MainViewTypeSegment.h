@@ -17,6 +17,9 @@ class MainViewTypeSegmentDelegate {
 public:
     virtual ~MainViewTypeSegmentDelegate() = default;
     virtual void mainViewTypeSegmentItemSelectedWithType(MainViewTypeSegment*, int64_t) {}
+    // A tap chose the item (the code did not), before it is told as selected; true when that
+    // is all there is to do.
+    virtual bool mainViewTypeSegmentItemTapped(MainViewTypeSegment*, int64_t) { return false; }
 };
 
 class MainViewTypeSegment : public BaseView, public CButtonGroupDelegate {
@@ -30,6 +33,9 @@ public:
     void insertItemAtIndex(MainViewTypeSegmentItem* item, size_t index);
     void deleteItemWithType(int64_t type);
     void setSelectedWithType(bool selected, int64_t type);
+    // The selected item takes a touch (told to the delegate again) or, as it does otherwise,
+    // none.
+    void setChosenTappable(bool tappable);
     // Badge of the first item of `type`: none for 0, the digit for 1-9, "m" from 10; the flag
     // is not consulted.
     void showItemHintWithTypeWithHintNum(bool show, int64_t type, uint64_t number);
@@ -54,4 +60,5 @@ private:
     fnd::Weak<UIButton> m_lastButton;  // weak: a removed item must not come back
     std::vector<fnd::Ref<NSLayoutConstraint>> m_constraints;
     fnd::WeakProtocol<MainViewTypeSegmentDelegate> m_delegate;
+    bool m_choosingInCode = false;  // a selection the code makes, not a tap
 };

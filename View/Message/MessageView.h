@@ -28,11 +28,12 @@
 class MessageView;
 class NSNotification;
 
-// The owner that closes the panel on its swipe.
+// The owner that closes the panel on its swipe, and hears each message the teacher sends.
 class MessageViewDelegate {
 public:
     virtual ~MessageViewDelegate() = default;
     virtual void dismissMessageView(NSObject* panel) = 0;
+    virtual void messageSent() {}
 };
 
 // The console presents and dismisses the panel's full-screen controllers (the phone's popover).

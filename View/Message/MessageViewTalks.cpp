@@ -122,6 +122,7 @@ void MessageView::send() {
         message->setMessage(fnd::Value(text));
         m_currentTalk->addMessage(message);
         loadMessageList();
+        if (auto* d = m_panelDelegate.get()) d->messageSent();
     }
     m_inputView->setText("");
     m_sendButton->setEnabled(false);

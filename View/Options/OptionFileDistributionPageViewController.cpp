@@ -43,7 +43,8 @@ void OptionFileDistributionPageViewController::didTapRow(NSIndexPath path) {
 }
 
 void OptionFileDistributionPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
-                                                                     NSObject*) {
+                                                                     NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() != kChooseSegue) return;
     auto* list = dynamic_cast<SingleChoiceViewController*>(segue->destinationViewController());
     if (!list) return;

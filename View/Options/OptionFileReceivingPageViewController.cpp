@@ -48,12 +48,15 @@ void OptionFileReceivingPageViewController::didTapRow(NSIndexPath path) {
 }
 
 void OptionFileReceivingPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
-                                                                  NSObject*) {
+                                                                  NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() != kEditSegue) return;
     auto* editor = dynamic_cast<TextEditViewController*>(segue->destinationViewController());
     if (!editor) return;
     const bool size = editingSize();
     editor->setText(std::to_string(size ? m_limitFileSize : m_limitFileCount));
+    editor->setUnit(unitOf(size ? "frm_opt_file_receiving_size_format"
+                                : "frm_opt_file_receiving_count_format"));
     editor->setSwitchViewWithLabelWithSwitchState(
         true,
         oc::localizedText(size ? "frm_opt_file_receiving_limit_size"

@@ -49,7 +49,9 @@ void OptionGeneralPageViewController::didTapRow(NSIndexPath path) {
     }
 }
 
-void OptionGeneralPageViewController::prepareForSegueSender(UIStoryboardSegue* segue, NSObject*) {
+void OptionGeneralPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
+                                                            NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() != kMessageSegue) return;
     auto* editor =
         dynamic_cast<SetUserDefinedMessageViewController*>(segue->destinationViewController());

@@ -99,7 +99,9 @@ void OptionNetworkPageViewController::didTapRow(NSIndexPath path) {
     }
 }
 
-void OptionNetworkPageViewController::prepareForSegueSender(UIStoryboardSegue* segue, NSObject*) {
+void OptionNetworkPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
+                                                            NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() == kChooseSegue) {
         auto* list = dynamic_cast<SingleChoiceViewController*>(segue->destinationViewController());
         if (!list) return;
@@ -115,6 +117,7 @@ void OptionNetworkPageViewController::prepareForSegueSender(UIStoryboardSegue* s
         if (!editor) return;
         editor->setDelegate(this);
         editor->setText(std::to_string(m_maxTransRate));
+        editor->setUnit(unitOf("frm_opt_network_transmission_rate_format"));
     }
 }
 

@@ -66,7 +66,8 @@ void OptionNotificationPageViewController::didTapRow(NSIndexPath path) {
 }
 
 void OptionNotificationPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
-                                                                 NSObject*) {
+                                                                 NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() != kThresholdSegue) return;
     auto* picker =
         dynamic_cast<SetBetteryThresholdViewController*>(segue->destinationViewController());

@@ -58,7 +58,22 @@ fnd::Ref<UITableViewCell> OptionPageViewController::tableViewCellForRowAtIndexPa
 void OptionPageViewController::tableViewDidSelectRowAtIndexPath(UITableView* table,
                                                                 NSIndexPath path) {
     table->deselectRowAtIndexPathAnimated(path, true);
+    const OptionCellItem* item = itemAt(path.section(), path.row());
+    m_tappedTitle = item ? item->title() : std::string();
     didTapRow(path);
+}
+
+void OptionPageViewController::prepareForSegueSender(UIStoryboardSegue* segue, NSObject*) {
+    UIViewController* editor = segue->destinationViewController();
+    if (editor && !m_tappedTitle.empty()) editor->navigationItem()->setTitle(m_tappedTitle);
+}
+
+std::string OptionPageViewController::unitOf(const std::string& formatKey) {
+    std::string unit = oc::localizedText(formatKey);
+    if (const size_t at = unit.find("%d"); at != std::string::npos) unit.erase(at, 2);
+    const size_t first = unit.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return unit.substr(first, unit.find_last_not_of(' ') - first + 1);
 }
 
 fnd::Ref<OptionCellItem> OptionPageViewController::makeItem(const std::string& titleKey,

@@ -42,6 +42,11 @@ public:
     fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* table,
                                                              NSIndexPath path) override;
     void tableViewDidSelectRowAtIndexPath(UITableView* table, NSIndexPath path) final;
+    // An editor opened from a row is titled with that row's title; pages that prepare their
+    // editors call this first.
+    void prepareForSegueSender(UIStoryboardSegue* segue, NSObject* sender) override;
+    // The unit a format of the string table writes after its number ("%d kbit/s": "kbit/s").
+    static std::string unitOf(const std::string& formatKey);
 
 protected:
     // The page's rule for a tap, after the row was deselected.
@@ -62,4 +67,5 @@ protected:
 
 private:
     std::string m_titleKey;
+    std::string m_tappedTitle;  // the row last tapped
 };

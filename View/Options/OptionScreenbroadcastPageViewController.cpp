@@ -49,7 +49,8 @@ void OptionScreenbroadcastPageViewController::didTapRow(NSIndexPath path) {
 }
 
 void OptionScreenbroadcastPageViewController::prepareForSegueSender(UIStoryboardSegue* segue,
-                                                                    NSObject*) {
+                                                                    NSObject* sender) {
+    OptionPageViewController::prepareForSegueSender(segue, sender);
     if (segue->identifier() != kChooseSegue) return;
     auto* list = dynamic_cast<SingleChoiceViewController*>(segue->destinationViewController());
     if (!list) return;

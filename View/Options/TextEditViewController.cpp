@@ -68,6 +68,18 @@ void TextEditViewController::viewDidLoad() {
         m_textField.get());
     m_textField->setText(m_text);
     m_textField->setDelegate(this);
+    if (!m_unit.empty()) {
+        m_unitLabel = fnd::make<UILabel>();
+        m_unitLabel->initWithFrame(CGRectZero);
+        m_unitLabel->setText(m_unit);
+        m_unitLabel->setTextColor(UIColor::grayColor());
+        m_unitLabel->sizeToFit();
+        CGRect unit = m_unitLabel->frame();
+        unit.size.width += 10;  // clear of the field's rounded edge
+        m_unitLabel->setFrame(unit);
+        m_textField->setRightView(m_unitLabel);
+        m_textField->setRightViewMode(UITextFieldViewModeAlways);
+    }
     m_switchView->setHidden(!m_bSwitchViewShow);
     if (m_bSwitchViewShow) {
         m_switchLabel->setText(m_strSwitchLabel);

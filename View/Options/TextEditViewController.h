@@ -1,5 +1,6 @@
 // TextEditViewController: the numeric editor the pages open for a number: a field that takes
-// digits only and reports its whole text after every change, and an optional switch panel
+// digits only, with the number's unit at its right end, and reports its whole text after every
+// change, and an optional switch panel
 // (a label and a switch) whose changes are reported too. The editor keeps no copy of what it
 // reports; the page decides. A page may show a message under the field (a value it refuses).
 // Made by a page's segue each time; main thread only.
@@ -40,6 +41,8 @@ public:
     void setDelegate(T* d) {
         m_delegate = fnd::WeakProtocol<TextEditViewControllerDelegate>(d);
     }
+    // The unit written after the number, at the field's right end ("" shows none).
+    void setUnit(const std::string& unit) { m_unit = unit; }
     // A line under the field ("" hides it).
     void setMessage(const std::string& message);
     const std::string& message() const { return m_message; }
@@ -60,6 +63,7 @@ public:
     UILabel* switchLabel() const { return m_switchLabel.get(); }
     UISwitch* switchButton() const { return m_switchButton.get(); }
     UILabel* messageLabel() const { return m_messageLabel.get(); }
+    UILabel* unitLabel() const { return m_unitLabel.get(); }
 
 private:
     void layoutMessage();
@@ -69,10 +73,12 @@ private:
     bool m_bSwitchStateOn = false;
     std::string m_text;
     std::string m_message;
+    std::string m_unit;
     fnd::Ref<UITextField> m_textField;
     fnd::Ref<UIView> m_switchView;
     fnd::Ref<UILabel> m_switchLabel;
     fnd::Ref<UISwitch> m_switchButton;
     fnd::Ref<UILabel> m_messageLabel;
+    fnd::Ref<UILabel> m_unitLabel;
     fnd::WeakProtocol<TextEditViewControllerDelegate> m_delegate;
 };

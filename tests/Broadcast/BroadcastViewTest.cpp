@@ -7,6 +7,7 @@
 #include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Graphics/Bitmap.h"
+#include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "tests/Broadcast/ScreenViewFixture.h"
 #include "tests/LibDeskMonitor/MonitorFakeCore.h"
 
@@ -393,6 +394,34 @@ TEST_F(BroadcastViewTest, MonitorFullScreenHidesTheToolbarFiveSecondsAfterTheLas
     EXPECT_DOUBLE_EQ(view.monitorToolbar()->alpha(), 1.0);
     advance(10);
     EXPECT_FALSE(view.monitorToolbar()->isHidden());
+}
+
+// On a desktop the pointer brought over the hidden tool bar brings it back, so the first click
+// on Stop stops; while it rests there the bar stays, and it hides 5 s after it left.
+TEST_F(BroadcastViewTest, InFullScreenTheHoveredToolbarComesBackAndStopTakesOneClick) {
+    auto& view = makeView(true);
+    press(BroadcastView::kFullScreenItem);
+    advance(5.1);
+    ASSERT_TRUE(view.monitorToolbar()->isHidden());
+    UIView* stop = view.toolbarItem(BroadcastView::kStopItem);
+    const CGRect stopBox = stop->convertRectToView(stop->bounds(), nullptr);
+    const CGPoint onStop{CGRectGetMidX(stopBox), CGRectGetMidY(stopBox)};
+    auto& pointer = uik::detail::TouchDispatcher::shared();
+    pointer.hover(window(), {onStop.x - 200, onStop.y});
+    EXPECT_FALSE(view.monitorToolbar()->isHidden()) << "the bar's place, hovered, shows it";
+    advance(4);
+    pointer.hover(window(), onStop);
+    advance(4);
+    EXPECT_FALSE(view.monitorToolbar()->isHidden()) << "the pointer on the bar keeps it";
+    takeCalls();
+    tapAt(onStop);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"monitor off"}));
+
+    // The pointer over the picture leaves the hidden bar hidden.
+    advance(5.1);
+    ASSERT_TRUE(view.monitorToolbar()->isHidden());
+    pointer.hover(window(), {512, 300});
+    EXPECT_TRUE(view.monitorToolbar()->isHidden());
 }
 
 // The interval chosen in the popup times a real monitor control's switching.

@@ -290,6 +290,30 @@ TEST_F(FileSendViewTest, CancellingTheMeasuringAddsNothingMore) {
     EXPECT_TRUE(page->items().empty());
 }
 
+// The chooser opened on a small page and the page then enlarged (the window grew): its rows
+// span the new width, the tick at their right end; and back.
+TEST_F(FileSendViewTest, TheChoosersRowsFollowThePagesWidth) {
+    makeFile(documents() / "lesson.pdf", 10);
+    openPage(idleClassroom());
+    page->setFrame({{0, 0}, {808, 570}});
+    settle();
+    tap(page->button(FileSendView::kAddTag));
+    ASSERT_NE(page->fileBrowser(), nullptr);
+    for (const CGFloat width : {1704.0, 808.0}) {
+        SCOPED_TRACE(width);
+        page->setFrame({{0, 0}, {width, 947}});
+        settle();
+        auto* row = find<FileBrowserViewCell>(
+            [](FileBrowserViewCell* c) {
+                return c->fileBrowserItem() && c->fileBrowserItem()->name == "lesson.pdf";
+            },
+            page->fileBrowser());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->frame().size.width, width);
+        EXPECT_EQ(CGRectGetMaxX(row->rightView()->frame()), width);
+    }
+}
+
 TEST_F(FileSendViewTest, NamesWaitingToBeSentAreRefusedInOneToast) {
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) makeFile(documents() / name, 10);
     addRecord("a.txt");

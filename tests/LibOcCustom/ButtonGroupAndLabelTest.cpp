@@ -53,6 +53,14 @@ TEST_F(ButtonGroupTest, RadioGroupKeepsOneSelectedAndDisablesIt) {
     EXPECT_TRUE(group->selectedButtons().empty());
     group->selectLastButton(nullptr);
     EXPECT_EQ(delegate->selected, (std::vector<uint64_t>{1, 2, 2}));
+
+    // Enabled again by its owner, the chosen button's tap is told again and keeps it chosen.
+    b(2)->setEnabled(true);
+    tap(b(2));
+    EXPECT_TRUE(b(2)->isSelected());
+    EXPECT_EQ(delegate->selected, (std::vector<uint64_t>{1, 2, 2, 2}));
+    ASSERT_EQ(group->selectedButtons().size(), 1u);
+    EXPECT_EQ(group->selectedButtons()[0].get(), b(2));
 }
 
 TEST_F(ButtonGroupTest, MultipleChoiceTogglesWithoutDisabling) {

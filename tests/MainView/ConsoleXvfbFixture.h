@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -71,6 +72,8 @@ public:
     int stop();
     // Ends it and its group at once with SIGKILL, as a crash would, and reaps it.
     int kill();
+    // Sends it (not its group) the signal; whether it was sent.
+    bool signal(int number) const { return m_pid > 0 && ::kill(m_pid, number) == 0; }
 
     ChildOutput output;
 

@@ -329,7 +329,7 @@ TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {
     console.fullScreenMode(true);
     EXPECT_EQ(screen->superview(), console.view());
     advance(MainViewController::kFullScreenSeconds + 0.05);
-    EXPECT_EQ(frameInWindow(screen), (CGRect{{0, 20}, {1024, 748}}));
+    EXPECT_EQ(frameInWindow(screen), (CGRect{{0, 0}, {1024, 768}})) << "the whole window";
     EXPECT_TRUE(screen->isFullScreenMode());
     console.fullScreenMode(true);  // already in force: only logged
     EXPECT_EQ(screen->superview(), console.view());
@@ -339,6 +339,47 @@ TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {
     EXPECT_EQ(screen->superview(), console.contentView());
     EXPECT_EQ(screen->frame(), (CGRect{{0, 0}, {808, 698}}));
     EXPECT_FALSE(screen->isFullScreenMode());
+}
+
+// Over the full screen a notice sits whole inside the window above the tool bar, also when the
+// window shrinks while it shows.
+TEST_F(MainViewControllerTest, NoticesOverTheFullScreenStayInsideTheWindowAboveItsToolbar) {
+    auto host = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), host.get());
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    host->view()->addSubview(console.view());
+    console.view()->setFrame(host->view()->bounds());
+    console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                        UIViewAutoresizingFlexibleHeight);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+    ASSERT_NE(console.broadcastView(), nullptr);
+    console.fullScreenMode(true);
+    advance(MainViewController::kFullScreenSeconds + 0.05);
+    EventMessageView* toast = EventMessageView::shareInstance();
+    const auto expectInside = [&] {
+        const CGRect shown = frameInWindow(toast);
+        const CGSize size = window()->bounds().size;
+        EXPECT_GE(shown.origin.x, 0);
+        EXPECT_LE(CGRectGetMaxX(shown), size.width) << shown.origin.x << "+" << shown.size.width;
+        EXPECT_GE(shown.origin.y, 0);
+        EXPECT_LE(CGRectGetMaxY(shown), size.height - BroadcastView::kToolbarHeight);
+    };
+    resizeWindow({1920, 1017});
+    toast->showMessageWithType(
+        "Anna: I am done with exercise 3 and the two after it; may I start on the next "
+        "chapter of the book, or should I wait for the others to finish theirs first?",
+        EventMessageCornerToast);
+    advance(EventMessageView::kSlideSeconds);
+    runUntilIdle();
+    expectInside();
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}}) {
+        SCOPED_TRACE(size.width);
+        resizeWindow(size);
+        runUntilIdle();
+        expectInside();
+    }
+    toast->dismissWithAnimation(false);
 }
 
 TEST_F(MainViewControllerTest, NarrowingTheMenuWidensTheContentAndReParksThePanel) {
@@ -373,6 +414,38 @@ TEST_F(MainViewControllerTest, AnOpenMessagePanelKeepsItsPlaceThroughAResize) {
     advance(1);
     EXPECT_TRUE(console.messageView()->isHidden());
     EXPECT_FALSE(console.messageButton()->isSelected());
+}
+
+// The messages are a page of their own: the header's view icons leave it, the one chosen
+// beneath it for that view again, another for its own.
+TEST_F(MainViewControllerTest, TheHeadersViewIconsLeaveTheMessages) {
+    auto& console = load();
+    const auto icons = console.headViewSegment()->buttons();
+    for (const size_t icon : {size_t{0}, size_t{2}}) {
+        SCOPED_TRACE(icon);
+        tap(console.messageButton());
+        advance(1);
+        ASSERT_FALSE(console.messageView()->isHidden());
+        tap(icons[icon].get());
+        advance(1);
+        EXPECT_TRUE(console.messageView()->isHidden());
+        EXPECT_FALSE(console.messageButton()->isSelected());
+        EXPECT_EQ(console.headViewSegment()->selectedType(), icons[icon]->tag());
+        EXPECT_EQ(console.thumbListCtrlView()->viewType(), icons[icon]->tag());
+        EXPECT_FALSE(icons[icon]->isEnabled()) << "off the messages the chosen icon takes no tap";
+    }
+}
+
+// The wall's edit mode ends once its selection was used: after Silence, after Monitoring and
+// after a message.
+TEST_F(MainViewControllerTest, AMessageSentEndsTheWallsEditMode) {
+    auto& console = load();
+    m_classroom->setBMonitorMultiple(true);
+    tap(console.messageButton());
+    advance(1);
+    console.messageView()->inputView()->setText("Open page 12");
+    console.messageView()->send();
+    EXPECT_FALSE(m_classroom->bMonitorMultiple());
 }
 
 using classroom_ui::ClassroomUITest;

@@ -213,6 +213,42 @@ TEST_F(OptionPagesTest, TheFileLimitsOpenTheEditorWithTheirOwnSwitches) {
     EXPECT_EQ(page->limitFileSize(), 64);
 }
 
+// An editor says what it edits: the title of the row it was opened from, and the number's
+// unit beside a number.
+TEST_F(OptionPagesTest, EachEditorIsTitledByItsRowAndANumberShowsItsUnit) {
+    struct Case {
+        const char* page;
+        NSInteger section, row;
+        const char* unit;  // nullptr: not a number's editor
+    };
+    const Case cases[] = {
+        {options_storyboard::kNetwork, 0, OptionNetworkPageViewController::kRateRow, "kbit/s"},
+        {options_storyboard::kNetwork, 0, OptionNetworkPageViewController::kTypeRow, nullptr},
+        {options_storyboard::kFileReceiving, 0, 2, "MiB"},
+        {options_storyboard::kFileReceiving, 0, 3, "files"},
+        {options_storyboard::kNotification, 1, 1, nullptr},
+        {options_storyboard::kScreenbroadcast, 0,
+         OptionScreenbroadcastPageViewController::kQualityRow, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " row " + std::to_string(c.row));
+        auto* page = showPage<OptionPageViewController>(c.page);
+        ASSERT_NE(page, nullptr);
+        const std::string title = page->itemAt(c.section, c.row)->title();
+        tapRow(page, c.section, c.row);
+        UIViewController* editor = navigation(page)->topViewController();
+        ASSERT_NE(editor, page);
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(editor->navigationItem()->title(), title);
+        if (!c.unit) continue;
+        auto* number = dynamic_cast<TextEditViewController*>(editor);
+        ASSERT_NE(number, nullptr);
+        ASSERT_NE(number->unitLabel(), nullptr);
+        EXPECT_EQ(number->unitLabel()->text(), c.unit);
+        EXPECT_EQ(number->textField()->rightView(), number->unitLabel());
+    }
+}
+
 TEST_F(OptionPagesTest, TheFileDistributionChoicesSetTheirOwnValue) {
     auto* page =
         showPage<OptionFileDistributionPageViewController>(options_storyboard::kFileDistribution);

@@ -470,6 +470,40 @@ TEST_F(PolicyViewTest, AppStatisticsMergeByExactNameAndFollowTheMembers) {
     EXPECT_EQ(rowTexts(*panel).size(), 2u);
 }
 
+// At every width of the page a row spans the list, its applications' text to the row's end;
+// the Rules and Apps panels cover the policy bar down to the page's foot.
+TEST_F(PolicyViewTest, RowsSpanTheListAtEverySizeAndPanelsCoverTheBar) {
+    startClass(2);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(ThumbListCtrlView::kPolicy);
+    Apps apps;
+    for (uint32_t i = 0; i < 12; ++i)
+        apps.push_back(app(100 + i, "Application " + std::to_string(i)));
+    member(0)->setArrApplications(apps);
+    runUntilIdle();
+    for (const CGFloat width : {808.0, 1704.0, 808.0}) {
+        SCOPED_TRACE(width);
+        m_listArea->setFrame({{216, 70}, {width, 698}});
+        m_listArea->resizeViewFrame();
+        runUntilIdle();
+        PolicyThumbView* first = row(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->frame().size.width, width);
+        const CGRect text = first->openApplicationsLabel()->frame();
+        EXPECT_EQ(CGRectGetMaxX(text), width - 10);
+    }
+    for (const PolicyView::Option option : {PolicyView::kAdvanced, PolicyView::kRunningApps}) {
+        SCOPED_TRACE(option);
+        openPanel(option);
+        UIView* panel = option == PolicyView::kAdvanced
+                            ? static_cast<UIView*>(policy().advancedView())
+                            : static_cast<UIView*>(policy().runningAppsView());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(CGRectGetMaxY(panel->superview()->frame()), policy().bounds().size.height);
+        closePanel(panel);
+    }
+}
+
 TEST_F(PolicyViewTest, TheControlPopupListsTheRunnersAndGoesWhenTheApplicationDoes) {
     startClass(4);
     listArea(ThumbListCtrlView::kPolicy);

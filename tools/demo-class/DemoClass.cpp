@@ -47,6 +47,17 @@ std::vector<std::string> DemoClass::Step() {
     return lines;
 }
 
+std::string DemoClass::Restart(size_t index) {
+    std::unique_ptr<DemoStudent>& student = m_students.at(index);
+    const sandbox::SandboxHost& host = student->Host();
+    DemoStudentSetup setup = student->Setup();
+    student->Vanish();
+    student.reset();  // its sockets closed before the new program takes the same ports
+    student = std::make_unique<DemoStudent>(host, std::move(setup));
+    student->Start();
+    return student->Name();
+}
+
 std::vector<std::string> DemoClass::Summary() const {
     std::vector<std::string> lines;
     for (const auto& student : m_students)

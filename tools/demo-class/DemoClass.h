@@ -24,6 +24,9 @@ public:
     // A quarter of a second of classroom life; what the students received since the last
     // step, one line each ("Name: what").
     std::vector<std::string> Step();
+    // The student's program is killed and starts again on the same host, with the same name:
+    // the class sees it vanish and log in anew. Its name.
+    std::string Restart(size_t index);
     // Every student's totals, one line each.
     std::vector<std::string> Summary() const;
     size_t Count() const { return m_students.size(); }

@@ -57,6 +57,10 @@ public:
     std::string Summary() const;
 
     const std::string& Name() const { return m_setup.name; }
+    const sandbox::SandboxHost& Host() const { return m_host; }
+    const DemoStudentSetup& Setup() const { return m_setup; }
+    // Goes without a word, as a killed program: its destruction then sends no logout.
+    void Vanish() { m_group->Vanish(); }
 
 private:
     void Live(std::vector<std::string>& journal);  // once a second

@@ -99,11 +99,19 @@ void OnStopSignal(int signal) {
         _exit(128 + signal);
 }
 
+// SIGUSR1 kills the first student's program and starts it again: the class's tests see a
+// student come back in the middle of a function.
+std::atomic<bool> g_restartAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use a lock-free one");
+void OnRestartSignal(int) { g_restartAsked = true; }
+
 void CatchStopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    action.sa_handler = OnRestartSignal;
+    sigaction(SIGUSR1, &action, nullptr);
 }
 
 // An interrupted demo exits as a shell reports a command ended by that signal, whatever its
@@ -229,7 +237,7 @@ static int RunDemo(int argc, char** argv) {
             "  runs only inside tools/netns; CLASSROOM_CONSOLE names the console to "
             "start;\n"
             "  --journal prints what the students received (\"journal: NAME: ...\") and where\n"
-            "  the cloud disk keeps its files\n"
+            "  the cloud disk keeps its files; SIGUSR1 restarts the first student's program\n"
             "  without --data-dir the documents folder is made in $TMPDIR (else /tmp) and\n"
             "  removed when the demo ends\n");
         return options.bad ? 2 : 0;
@@ -334,6 +342,10 @@ static int RunDemo(int argc, char** argv) {
                            filesFolder);
                 studentsStarted = true;
             }
+        }
+        if (g_restartAsked.exchange(false) && studentsStarted && !stopping) {
+            std::printf("  demo class: %s's program restarted\n", demo.Restart(0).c_str());
+            std::fflush(stdout);
         }
         if (g_stopSignal != 0 && !stopping) {
             console.Terminate();

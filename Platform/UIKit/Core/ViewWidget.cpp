@@ -26,7 +26,10 @@ ViewWidget::ViewWidget(UIView* view) : m_view(view) {
     setAutoFillBackground(false);
 }
 
-void ViewWidget::acceptMouse() { setAttribute(Qt::WA_TransparentForMouseEvents, false); }
+void ViewWidget::acceptMouse() {
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setMouseTracking(true);  // moves without a button too: the views' hover
+}
 
 namespace {
 constexpr int kMouseTouch = kPointerTouchId;
@@ -42,6 +45,8 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     if (m_view && (event->buttons() & Qt::LeftButton))
         TouchDispatcher::shared().move(kMouseTouch, pointOf(event));
+    else if (auto* window = dynamic_cast<UIWindow*>(m_view); window && event->buttons() == 0)
+        TouchDispatcher::shared().hover(window, pointOf(event));
 }
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {

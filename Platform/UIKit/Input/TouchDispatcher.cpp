@@ -4,6 +4,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/UIKit/Containers/UIScrollView.h"
 #include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Input/PointerHover.h"
 #include "Platform/UIKit/Input/TouchDispatcher_p.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
 #include "Platform/UIKit/Text/KeyboardManager.h"
@@ -289,6 +290,15 @@ void TouchDispatcher::cancel(int id) {
 CGPoint TouchDispatcher::locationOf(int id) const {
     auto it = m_touches.find(id);
     return it == m_touches.end() ? CGPoint{} : it->second->locationInView(nullptr);
+}
+
+void TouchDispatcher::hover(UIWindow* window, CGPoint p) {
+    if (!window) return;
+    for (UIView* v = window->hitTestWithEvent(p, nullptr); v; v = v->superview()) {
+        auto* target = dynamic_cast<PointerHoverTarget*>(v);
+        const fnd::Ref<UIView> held(v);  // the view may let go of itself
+        if (target && target->pointerHoveredAt(v->convertPointFromView(p, nullptr))) return;
+    }
 }
 
 void TouchDispatcher::wheel(UIWindow* window, CGPoint p, CGFloat dy, bool ctrl) {

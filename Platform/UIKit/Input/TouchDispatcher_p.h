@@ -32,6 +32,9 @@ public:
     // The mouse wheel: scrolls the innermost scroll-enabled view under `p` by `dy` points; with
     // ctrl, two synthetic fingers pinch around `p` by one notch (in for negative dy).
     void wheel(UIWindow* window, CGPoint p, CGFloat dy, bool ctrl);
+    // The pointer moved to `p` with no button down: offered to the view under it, then up its
+    // superviews until one takes it.
+    void hover(UIWindow* window, CGPoint p);
     size_t activeTouches() const { return m_touches.size(); }
     // A recogniser changed state: when it recognised, the others of the gesture fail and,
     // if it cancels touches in view, the views get touchesCancelled.

@@ -168,9 +168,10 @@ void PolicyView::openPanel(NSInteger tag) {
         m_runningAppsView->setMembers(m_members);
         return;
     }
+    // Down to the page's foot: the bar it covers would peek out under a margin.
     const CGSize size = bounds().size;
     const CGRect frame{{size.width, kPanelMargin},
-                       {size.width - 2 * kPanelMargin, size.height - 2 * kPanelMargin}};
+                       {size.width - 2 * kPanelMargin, size.height - kPanelMargin}};
     const CGRect inside = SidePanelHolder::panelFrame(frame);
     UIImageView* panel = nullptr;
     if (tag == kAdvanced) {
@@ -191,7 +192,7 @@ void PolicyView::openPanel(NSInteger tag) {
         if (!self) return;
         self->closePanel(tag == kAdvanced ? self->m_advancedHolder : self->m_runningAppsHolder);
     });
-    holder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+    holder->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     slideIn(holder.get());
     if (tag == kRunningApps) m_runningAppsView->setMembers(m_members);
 }
