@@ -23,6 +23,21 @@ namespace {
 constexpr unsigned kLogModule = 12;  // whiteboard engine
 constexpr int kEventSelfPacket = 0;
 
+fnd::Ref<WhiteboardServerPutFrame> FrameObject(uint32_t nDataType, std::span<const uint8_t> frame,
+                                               uint32_t address) {
+    auto object = fnd::make<WhiteboardServerPutFrame>();
+    object->initWithBufferSize(frame.data(), static_cast<uint32_t>(frame.size()));
+    object->setNDataType(nDataType);
+    object->setDwAddress(address);
+    return object;
+}
+
+void PostFrame(const fnd::Ref<WhiteboardServerPutFrame>& object) {
+    NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
+        notification_name::kWhiteboardPutFrame, nullptr,
+        fnd::Dictionary{{"frameinfo", fnd::Value(object)}});
+}
+
 }  // namespace
 
 WhiteboardServerWorld WhiteboardServerWorld::Real() {
@@ -250,7 +265,7 @@ void WBServerMainWork::SendWhiteBoardData(std::span<const uint8_t> bytes) {
     // Drawing alone: only graphics packets matter, and they never leave this machine.
     if (header.dwKind != wb::PT_GRAPH) return;
     if (header.bFinish == 1) {
-        m_receiveQueue.Put(packet);
+        m_receiveQueue.PutLater(packet);  // the canvas is still sending it
         m_aloneNumbering.Reset();
         return;
     }
@@ -273,23 +288,17 @@ void WBServerMainWork::OnFrame(const void* data, int length, uint32_t) {
 }
 
 void WBServerMainWork::DeliverFrame(std::span<const uint8_t> frame) {
+    // On the main thread already: the board takes the frame in this turn.
     const uint32_t state = State();
-    PutFrameNotify(
+    PostFrame(FrameObject(
         !m_transaction || state == kStateSharing ? kDataTypeClassBoard : kDataTypeStudentBoard,
-        frame, 0);
+        frame, 0));
 }
 
 void WBServerMainWork::PutFrameNotify(uint32_t nDataType, std::span<const uint8_t> frame,
                                       uint32_t address) {
-    auto object = fnd::make<WhiteboardServerPutFrame>();
-    object->initWithBufferSize(frame.data(), static_cast<uint32_t>(frame.size()));
-    object->setNDataType(nDataType);
-    object->setDwAddress(address);
-    DispatchQueue::main().async([object] {
-        NSNotificationCenter::defaultCenter().postNotificationNameObjectUserInfo(
-            notification_name::kWhiteboardPutFrame, nullptr,
-            fnd::Dictionary{{"frameinfo", fnd::Value(object)}});
-    });
+    DispatchQueue::main().async(
+        [object = FrameObject(nDataType, frame, address)] { PostFrame(object); });
 }
 
 void WBServerMainWork::OnEventArrived(void*) {
@@ -317,8 +326,9 @@ void WBServerMainWork::ProcessEvents() {
 void WBServerMainWork::SendStudentPackets(std::span<const uint8_t> packet, uint32_t length,
                                           uint32_t) {
     if (m_members.empty() || length > packet.size()) return;
-    PutFrame(packet.first(length));
+    // To the class first: what the teacher's board sends on taking it goes out after it.
     m_sendQueue.Enqueue(packet.first(length));
+    PutFrame(packet.first(length));
 }
 
 void WBServerMainWork::SendNeedLostPacketCmd(std::span<const uint8_t> command, uint32_t length,

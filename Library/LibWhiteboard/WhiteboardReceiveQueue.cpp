@@ -67,6 +67,18 @@ void CWhiteboardReceiveQueue::Put(std::span<const uint8_t> packet) {
     std::unique_lock<std::mutex> lock(m_lock);
     if (m_closed) return;
     ++m_stats.relayedFrames;
+    if (m_frames.empty()) {
+        lock.unlock();
+        m_sink(packet);
+        return;
+    }
+    Push(lock, Now(), packet);
+}
+
+void CWhiteboardReceiveQueue::PutLater(std::span<const uint8_t> packet) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_closed) return;
+    ++m_stats.relayedFrames;
     Push(lock, Now(), packet);
 }
 

@@ -5,9 +5,9 @@
 // order on the main queue, through a timer on the main loop's clock rather than a sleeping
 // receiver, so one burst of finished graphs never stalls the frames behind it.
 //
-// Owned by the whiteboard server. OnOwnBundle on the receiver thread; Put, DeliverDue and
-// Clear on the main thread; the sink is called on the main thread. The state shared with
-// the receiver thread is guarded by m_lock, never held while the sink runs.
+// Owned by the whiteboard server. OnOwnBundle on the receiver thread; Put, PutLater,
+// DeliverDue and Clear on the main thread; the sink is called on the main thread. The state shared
+// with the receiver thread is guarded by m_lock, never held while the sink runs.
 #pragma once
 
 #include <condition_variable>
@@ -44,8 +44,13 @@ public:
     // Receiver thread: queues the bundle's finished graphics packets from localAddress.
     // With kQueueBuffers waiting it blocks until the main queue delivers or Close is called.
     void OnOwnBundle(std::span<const uint8_t> bundle, uint32_t localAddress);
-    // Main thread: one relayed packet, due now; a full queue is delivered first.
+    // Main thread: one relayed packet, due now. With nothing queued ahead the sink takes it
+    // at once, so the teacher's board holds it from the turn it went to the class and a
+    // snapshot of the board cannot miss it; a full queue is delivered first.
     void Put(std::span<const uint8_t> packet);
+    // Main thread: one packet for the sink on a later turn, for a caller the sink must not
+    // re-enter.
+    void PutLater(std::span<const uint8_t> packet);
     // Main thread: hands every due frame to the sink, then arms a timer for the next one.
     void DeliverDue();
     // Any thread: refuses further frames and releases a blocked receiver; Clear reopens.

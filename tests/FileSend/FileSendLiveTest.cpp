@@ -3,10 +3,12 @@
 // browser and follows every entry from ready through sending to sent; a student who never
 // joins keeps a cast running, which locks the list until the teacher stops it; a student whose
 // program restarts during the cast gets the whole entry in a repeat, one that left is named on
-// the row until the teacher sends the entry again to it. Also the page's looks with entries in
-// every state, and the browser's.
+// the row until the teacher sends the entry again to it; one whose cable is pulled and plugged
+// back during the cast ends with the whole entry. Also the page's looks with entries in every
+// state, and the browser's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -266,6 +268,63 @@ TEST_F(FileSendLiveTest, ARestartedStudentGetsTheWholeEntryAndOneWhoLeftIsNamedU
     EXPECT_TRUE(readAll(pupilFolder(2) / "lesson.bin") == lesson);
     EXPECT_EQ(entry("lesson.bin")->status, "Sent");
     EXPECT_FALSE(isVisible(cellOf("lesson.bin")->resendButton()));
+}
+
+// A student whose cable is pulled in the middle of the cast and plugged back while it runs
+// ends with the whole entry, and the row says it reached everyone.
+TEST_F(FileSendLiveTest, AStudentCutOffDuringTheCastEndsWithTheWholeEntry) {
+    startDistribution(3, 3);
+    std::string lesson(3 << 20, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 37 + i / 4099);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    openPage(classroom());
+    addThroughBrowser({"lesson.bin"});
+    settle();
+    const size_t cutOff = 1;
+    std::map<uint32_t, int64_t> percentOf;  // by member address
+    const fnd::ObserverToken following =
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            "fileCastMemberPercent", nullptr, nullptr, [&](NSNotification* n) {
+                const auto it = n->userInfo().find("CastMemberPercent");
+                if (it == n->userInfo().end()) return;
+                const auto* p = it->second.object<CastMemberPercent>();
+                if (p) percentOf[p->memberIp()] = std::max(percentOf[p->memberIp()], p->percent());
+            });
+    const auto percent = [&](size_t k) { return percentOf[live().studentHost(k).addressNetOrder]; };
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kCastTag));
+        ASSERT_TRUE(waitUntil([&] { return percent(cutOff) > 0; })) << "under way at the student";
+    }
+    ASSERT_TRUE(live().setStudentLinkUp(cutOff, false));
+    const int64_t atTheCut = percent(cutOff);
+    {
+        // Out for a few seconds of the wall clock, on which the cast runs.
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        const auto plugged = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        ASSERT_TRUE(waitUntil([&] {
+            return std::chrono::steady_clock::now() > plugged || !classroom().isFileSendRunning();
+        }));
+    }
+    ASSERT_TRUE(classroom().isFileSendRunning()) << "plugged back while the cast runs";
+    EXPECT_EQ(percent(cutOff), atTheCut) << "nothing came from the student while cut off";
+    ASSERT_TRUE(live().setStudentLinkUp(cutOff, true));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    settle();
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << "student " << k;
+    EXPECT_EQ(entry("lesson.bin")->status, "Sent");
+    EXPECT_EQ(entry("lesson.bin")->desc, "");
+    const auto stored = records().read(FileSendView::uuidOf(*entry("lesson.bin")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->recipients, 3);
+    EXPECT_TRUE(stored->missed.empty());
 }
 
 }  // namespace

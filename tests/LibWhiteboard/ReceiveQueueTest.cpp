@@ -1,6 +1,7 @@
 // The teacher's receive queue on the virtual clock: own finished graphs come back after the
-// echo delay without holding up the receiver, relayed frames keep arrival order behind them,
-// and a receiver facing a full queue resumes as soon as the main queue delivers.
+// echo delay without holding up the receiver, relayed frames keep arrival order behind them
+// and are delivered at once with nothing ahead, and a receiver facing a full queue resumes as
+// soon as the main queue delivers.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -48,9 +49,14 @@ TEST_F(ReceiveQueueTest, OwnFinishedGraphsArriveAfterTheEchoDelayAndRelayedFrame
     advance(0.001);
     EXPECT_EQ(delivered, (std::vector<uint32_t>{1, 4, 5}));
 
+    // Nothing ahead: a relayed frame is delivered in the turn it came, before any timer.
     queue.Put(From(kStudentA, 6, kNotFinish));
-    runUntilIdle();
     EXPECT_EQ(delivered.back(), 6u);
+    // One the caller hands on while sending waits for a later turn.
+    queue.PutLater(From(kTeacher, 7, kFinish));
+    EXPECT_EQ(delivered.back(), 6u);
+    runUntilIdle();
+    EXPECT_EQ(delivered.back(), 7u);
 
     const std::vector<uint8_t> notABundle(40, 0x11);
     queue.OnOwnBundle(notABundle, kTeacher);
@@ -71,12 +77,12 @@ TEST_F(ReceiveQueueTest, AReceiverFacingAFullQueueResumesWhenTheMainQueueDeliver
     ASSERT_EQ(delivered.size(), count);
     for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(delivered[i], i);
 
-    // A full queue never blocks the main thread: a relayed frame delivers the backlog first.
+    // A full queue never blocks the main thread: a relayed frame delivers the backlog first,
+    // then itself.
     for (uint32_t i = 0; i < CWhiteboardReceiveQueue::kQueueBuffers; ++i)
         queue.OnOwnBundle(BundleOf({From(kTeacher, 1000 + i, kFinish)}), kTeacher);
     queue.Put(From(kStudentA, 5000, kNotFinish));
-    EXPECT_EQ(delivered.size(), count + CWhiteboardReceiveQueue::kQueueBuffers);
-    runUntilIdle();
+    EXPECT_EQ(delivered.size(), count + CWhiteboardReceiveQueue::kQueueBuffers + 1);
     EXPECT_EQ(delivered.back(), 5000u);
 }
 

@@ -9,6 +9,7 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/PacketHeader.h"
 #include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "ServerTestKit.h"
 
 using namespace wbserver_test;
@@ -154,6 +155,21 @@ TEST_F(ServerClassModesTest, CoDrawnBundlesAreRelayedOnlyFromTheirOwnSender) {
         for (auto p : view.packets) numbers.push_back(GetWord(p, kOffPacketNo));
     }
     EXPECT_EQ(numbers, (std::vector<uint32_t>{0, 1})) << "relayed with the student's numbers";
+}
+
+// A snapshot of the teacher's board taken in any later turn of the main queue (the canvas
+// file's timer) must hold every co-drawn graph the class was sent before it.
+TEST_F(ServerClassModesTest, ACoDrawnGraphIsOnTheTeachersBoardInTheTurnItGoesToTheClass) {
+    StartSharing();
+    BlockFrom(kLoggedIn, kRouteCoDraw,
+              {StudentPacket(kLoggedIn, 0, DATA_BEGIN),
+               StudentPacket(kLoggedIn, 1, DATA_MIDDLE, kFinish)});
+    std::vector<ORVSB_PACKET> atNextTurn;
+    DispatchQueue::main().async([&] { atNextTurn = frames; });
+    runUntilIdle();
+    ASSERT_EQ(atNextTurn.size(), 2u);
+    EXPECT_EQ(atNextTurn[1].bFinish, 1u);
+    EXPECT_EQ(atNextTurn[1].nFinishNo, 0u);
 }
 
 TEST_F(ServerClassModesTest, BlocksCrossingTheLayerAreRoutedByTheAddressTheyCameFrom) {

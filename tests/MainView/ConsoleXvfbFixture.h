@@ -83,6 +83,12 @@ private:
 };
 
 QImage BundleImage(const std::string& name);
+// The colour a demo student draws with (0x00BBGGRR, by its place in the class).
+inline QRgb DemoStudentInk(size_t index) {
+    const uint32_t words[] = {0xC06000, 0x00A000, 0x8000A0};
+    const uint32_t w = words[index % 3];
+    return qRgb(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
+}
 // The file the grab `name` is kept in for review, in the snapshot folder.
 std::string SnapshotPath(const std::string& name);
 // Writes the grab for review and compares the regions that are the same on every run with

@@ -192,13 +192,6 @@ void KeepGrab(const QImage& shot, const std::string& name) {
     EXPECT_TRUE(shot.save(QString::fromStdString(SnapshotPath(name)))) << name;
 }
 
-// The colour a demo student draws its own board with (0x00BBGGRR, by its place in the class).
-QRgb DemoStudentInk(size_t index) {
-    const uint32_t words[] = {0xC06000, 0x00A000, 0x8000A0};
-    const uint32_t w = words[index % 3];
-    return qRgb(w & 0xFF, (w >> 8) & 0xFF, (w >> 16) & 0xFF);
-}
-
 // The whiteboard's entry opens the teacher's board in the list area, whose canvas takes a
 // stroke drawn with the pointer in the pen's colour; its bar shows whole. Sharing it, from the
 // menu of the bar's co-draw button, has every student's whiteboard client join and shows the

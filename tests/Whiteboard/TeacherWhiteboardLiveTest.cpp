@@ -2,7 +2,9 @@
 // with its whiteboard client joined through the class's start command; the console runs the
 // real machinery and opens the whiteboard from its function menu. The teacher shares and draws
 // and every student's board ends as the teacher's; two chosen students co-draw and their
-// strokes reach everyone under the class's numbers; individual drawing shows live thumbnails,
+// strokes reach everyone under the class's numbers; a co-drawer and a student whose cables are
+// pulled and plugged back keep the grant and end with the teacher's board; individual drawing
+// shows live thumbnails,
 // one board opened in detail and demonstrated to the class; the review opens one board and the
 // teacher comments on it; a thumbnail whose length word overstates its bytes is dropped and
 // harms nothing. The main queue's worst delay is printed. Run inside tools/netns.
@@ -50,6 +52,8 @@ constexpr uint32_t kComment = wb::ORV_CANVAS_ID_COMMENT;
 constexpr uint32_t kAnyCanvas = 0;
 constexpr int kPen = 17;
 constexpr int kRectangle = 15;
+// A pulled cable stays out this long (real time: the class's stream runs on the wall clock).
+constexpr auto kCutSeconds = 3s;
 
 class TeacherWhiteboardLiveTest : public classroom_ui::ClassroomUITest {
 protected:
@@ -403,6 +407,88 @@ TEST_F(TeacherWhiteboardLiveTest, ACoDrawerKilledAndBackGetsItsGrantAndTheBoard)
                    [&](size_t k) { return finishedAt(k, kCodraw, address(drawer)) == 1; }) &&
                fixedAt(board, 160, 360) == kBlue;
     })) << "the returned co-drawer's stroke at every student and on the teacher's board";
+    expectEveryBoardMatches(board, kCodraw);
+}
+
+// A co-drawer and a student whose cables are pulled while the class draws, and plugged back
+// within the member timeout: the co-drawer keeps its grant, both end with the teacher's board,
+// and what the co-drawer draws then reaches everyone.
+TEST_F(TeacherWhiteboardLiveTest, StudentsCutOffAndBackKeepTheGrantAndEndWithTheTeachersBoard) {
+    ASSERT_NO_FATAL_FAILURE(openWhiteboard());
+    asTeacher([&] { ASSERT_TRUE(m_board->startShare()); });
+    ASSERT_TRUE(
+        pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }));
+    const size_t drawers[] = {2, 4};
+    asTeacher([&] {
+        m_board->startCollaboration();
+        for (size_t d : drawers)
+            entryOf(m_board->codrawPicker()->getArrayCodrawStus(), d)->setMbChecked(true);
+        m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
+                                              WBTeacherFrameView::kCodrawOk);
+    });
+    for (size_t d : drawers) {
+        ASSERT_TRUE(pump([&] { return live().channel(d).Whiteboard().AppliedCodraw() == 1; }));
+        m_clients[d]->SetAnnouncedState(1, 0, true);
+    }
+    SbCanvas* board = boardCanvas();
+    board->setColor(UIColor::redColor());
+    board->setPencilWidth(5);
+    board->setShapeWidth(5);
+    board->setDrawType(kPen);
+    stroke(board, {{60, 120}, {140, 60}, {220, 150}, {300, 80}});
+    const uint32_t teacher = live().teacherHost().addressNetOrder;
+    ASSERT_TRUE(pump([&] {
+        return everyClient([&](size_t k) { return finishedAt(k, kCodraw, teacher) == 1; });
+    }));
+
+    // Cut off: the co-drawer 4 and student 7. The teacher and co-drawer 2 draw meanwhile.
+    const size_t cutDrawer = 4, cutStudent = 7;
+    const auto cut = [&](size_t k) { return k == cutDrawer || k == cutStudent; };
+    ASSERT_TRUE(live().setStudentLinkUp(cutDrawer, false));
+    ASSERT_TRUE(live().setStudentLinkUp(cutStudent, false));
+    board->setDrawType(kRectangle);
+    stroke(board, {{320, 220}, {520, 400}});
+    board->finishButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    ASSERT_TRUE(drawStroke(drawers[0], wbsession::kBlueWord, {{80, 300}, {160, 360}, {240, 300}}));
+    ASSERT_TRUE(pump([&] {
+        render(board);
+        return everyClient([&](size_t k) {
+                   return cut(k) || (finishedAt(k, kCodraw, teacher) == 2 &&
+                                     finishedAt(k, kCodraw, address(drawers[0])) == 1);
+               }) &&
+               fixedAt(board, 320, 300) == kRed && fixedAt(board, 160, 360) == kBlue;
+    })) << "the strokes drawn meanwhile at everyone else";
+    // The cable stays out a while longer, as a student's does, the class sending on.
+    const auto plugged = Clock::now() + kCutSeconds;
+    ASSERT_TRUE(pump([&] { return Clock::now() > plugged; }));
+    for (size_t k : {cutDrawer, cutStudent}) {
+        EXPECT_EQ(finishedAt(k, kCodraw, teacher), 1u) << "cut off: student " << k;
+        ASSERT_TRUE(member(k) && member(k)->bLoggedIn()) << "still a member: student " << k;
+    }
+
+    // Plugged back: both end with the teacher's board; the co-drawer still holds its grant.
+    ASSERT_TRUE(live().setStudentLinkUp(cutDrawer, true));
+    ASSERT_TRUE(live().setStudentLinkUp(cutStudent, true));
+    render(board);
+    const auto teachersPage = fixedPixels(board);
+    for (size_t k : {cutDrawer, cutStudent}) {
+        size_t replayed = 0;  // the board is replayed only when more has come
+        EXPECT_TRUE(pump([&] {
+            const size_t now = m_clients[k]->Journal().size();
+            if (now == replayed) return false;
+            replayed = now;
+            return fixedPixels(boardOf(k, board, kCodraw).get()) == teachersPage;
+        })) << "the teacher's board at cut-off student "
+            << k;
+    }
+    EXPECT_EQ(live().channel(cutDrawer).Whiteboard().AppliedCodraw(), 1u);
+    ASSERT_TRUE(drawStroke(cutDrawer, wbsession::kGreenWord, {{400, 80}, {480, 140}, {560, 80}}));
+    ASSERT_TRUE(pump([&] {
+        render(board);
+        return everyClient(
+                   [&](size_t k) { return finishedAt(k, kCodraw, address(cutDrawer)) == 1; }) &&
+               fixedAt(board, 480, 140) == kGreen;
+    })) << "the cut-off co-drawer's stroke at every student and on the teacher's board";
     expectEveryBoardMatches(board, kCodraw);
 }
 

@@ -2,7 +2,8 @@
 // opened at the window's first size, then the window is made a laptop's 1366 × 705. A corner
 // notice shown meanwhile stays whole above the new foot; Save As writes the page on the board
 // where the teacher saves it, and the gallery, at the new size, exports the ticked pages; each
-// dialog closes and the console says where the pictures went.
+// dialog closes and the console says where the pictures went. Shared, drawn on quickly and
+// co-drawn by two students, the board is whole at every student.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -228,6 +229,97 @@ TEST_F(WhiteboardConsoleXvfb, APageDrawnBeforeACrashIsInTheGalleryAfterTheRestar
     if (!page) KeepGrab(driver().grab(), "whiteboard-console-xvfb-gallery-after-crash");
     EXPECT_TRUE(page) << "no page in the gallery after the restart";
     EXPECT_EQ(PageFiles(), 1u);
+    demo->stop();
+}
+
+// Shared, drawn on in quick strokes, then co-drawn by two students: every demo student's
+// board holds each graph of the teacher's board in the class's order, and the teacher's board
+// shows the strokes and both students' ink.
+TEST_F(WhiteboardConsoleXvfb, EveryStudentsBoardHoldsTheSharedBoardAfterQuickStrokesAndCoDrawing) {
+    const std::unique_ptr<Child> demo = startDemo({"--journal"});
+    ASSERT_TRUE(demo);
+    const auto at = entry({"whiteboard-console-xvfb", "whiteboard", true});
+    ASSERT_TRUE(at) << "the menu entry never showed";
+    ASSERT_TRUE(driver().click(*at));
+    const QRect list(kMenuColumn.right() + 1, kMenuColumn.top(), kWidth - kMenuColumn.width(),
+                     kMenuColumn.height());
+    const auto newButton = waitForItem(BundleImage("wb_new.png"), list);
+    ASSERT_TRUE(newButton) << "the board's tool bar never showed\n" << demo->output.log();
+    const QRect bar(list.left(), newButton->y() - 40, list.width(), kHeight - newButton->y() + 40);
+    const QRect above(list.left(), list.top(), list.width(), bar.top() - list.top());
+    // The canvas: the white down a column clear of its frame's handles, above the tool bar.
+    const QImage opened = driver().waitForStill(kPatienceMs, list);
+    const int column = list.left() + list.width() * 3 / 8;
+    const QRect down = WindowDriver::boundsOfColour(
+        opened, kWhite, QRect(column, list.top(), 2, bar.top() - list.top()));
+    ASSERT_GT(down.height(), 200) << "no canvas above the tool bar";
+    const QRect across = WindowDriver::boundsOfColour(
+        opened, kWhite, QRect(list.left(), down.center().y(), list.width(), 1));
+    const QRect canvas(across.left(), down.top(), across.width(), down.height());
+
+    const auto codrawButton = waitForItem(BundleImage("wb_share.png"), bar);
+    ASSERT_TRUE(codrawButton) << "the bar never showed its co-draw button";
+    const auto chooseShareItem = [&](const char* icon) {
+        ASSERT_TRUE(driver().click(*codrawButton));
+        const auto item = waitForItem(BundleImage(icon), above);
+        ASSERT_TRUE(item) << "the co-draw button's menu never showed " << icon;
+        ASSERT_TRUE(driver().click(*item));
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_share.png"));
+    ASSERT_TRUE(demo->output.waitFor("joined the whiteboard", kStudents, kPatienceMs))
+        << demo->output.log();
+
+    // Four strokes one after the other, as fast as the pointer goes.
+    constexpr int kStrokes = 4;
+    const size_t received = demo->output.count("received a whiteboard stroke");
+    for (int i = 0; i < kStrokes; ++i) {
+        const int row = canvas.top() + canvas.height() * (i + 1) / (kStrokes + 2);
+        ASSERT_TRUE(driver().drag({canvas.left() + canvas.width() / 4, row},
+                                  {canvas.right() - canvas.width() / 4, row + 30}, 6));
+    }
+    EXPECT_TRUE(demo->output.waitFor("received a whiteboard stroke",
+                                     received + kStrokes * kStudents, kPatienceMs))
+        << demo->output.log();
+
+    // Two students ticked in the co-draw picker, OK: each draws its stroke.
+    ASSERT_NO_FATAL_FAILURE(chooseShareItem("wb_btn_codraw.png"));
+    const QImage unticked = BundleImage("btn_multiselect_checkbox_off.png");
+    const QImage ticked = BundleImage("btn_multiselect_checkbox_on.png");
+    for (int pick = 0; pick < 2; ++pick) {
+        const auto cell = waitForItem(unticked, {});
+        ASSERT_TRUE(cell) << "no student " << pick + 1 << " to tick in the picker";
+        ASSERT_TRUE(driver().click(*cell));
+        const QRect box(*cell - QPoint(14, 14), QSize(28, 28));
+        ASSERT_TRUE(waitForItem(ticked, box)) << "student " << pick + 1 << " never ticked";
+    }
+    const QImage picker = driver().waitForStill(kPatienceMs, kMenuColumn);
+    KeepGrab(picker, "whiteboard-console-xvfb-codraw-two");
+    const QRect popup = PopupBox(picker, kMenuColumn.top());
+    ASSERT_FALSE(popup.isEmpty());
+    ASSERT_TRUE(driver().click({popup.right() - popup.width() / 6, popup.bottom() - 24}));
+    EXPECT_TRUE(demo->output.waitFor("drew on the shared whiteboard", 2, kPatienceMs))
+        << demo->output.log();
+    const QImage codrawn = driver().waitUntil(
+        [&](const QImage& shot) {
+            size_t inks = 0;
+            for (size_t k = 0; k < kStudents; ++k)
+                inks += WindowDriver::boundsOfColour(shot, DemoStudentInk(k), canvas, 30).isEmpty()
+                            ? 0
+                            : 1;
+            return inks == 2;
+        },
+        kPatienceMs);
+    KeepGrab(codrawn.isNull() ? driver().grab() : codrawn, "whiteboard-console-xvfb-codrawn-two");
+    ASSERT_FALSE(codrawn.isNull()) << "the two students' strokes never both showed";
+    EXPECT_FALSE(WindowDriver::boundsOfColour(codrawn, kPen, canvas, 40).isEmpty());
+
+    // The teacher's board holds the four strokes and the two students' under the class's
+    // numbers; so does every student's, with none missing in between.
+    const std::string whole =
+        "its shared whiteboard holds " + std::to_string(kStrokes + 2) + " graphs";
+    EXPECT_TRUE(demo->output.waitFor(whole, kStudents, kPatienceMs)) << demo->output.log();
+    EXPECT_EQ(demo->output.count("its shared whiteboard holds " + std::to_string(kStrokes + 3)),
+              0u);
     demo->stop();
 }
 

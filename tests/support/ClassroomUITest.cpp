@@ -1,11 +1,15 @@
 #include "tests/support/ClassroomUITest.h"
 
 #include <fcntl.h>
+#include <net/if.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -114,6 +118,22 @@ void LiveClass::restartStudent(size_t k) {
     const uint32_t channel = CoreOf(*m_classroom).State().channel;
     m_group[k] = std::make_unique<SimGroupStudent>(studentHost(k), channel, studentName(k));
     m_channel[k] = std::make_unique<SimStudent>(studentHost(k), teacherHost().addressNetOrder);
+}
+
+bool LiveClass::setStudentLinkUp(size_t k, bool up) {
+    const std::string port = "sbv" + studentHost(k).name;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, port.c_str(), IFNAMSIZ - 1);
+    bool done = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    if (done) {
+        request.ifr_flags =
+            static_cast<short>(up ? (request.ifr_flags | IFF_UP) : (request.ifr_flags & ~IFF_UP));
+        done = ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    }
+    close(fd);
+    return done;
 }
 
 LiveClass::~LiveClass() {

@@ -48,6 +48,10 @@ public:
     // Student k's program dies without a word (as killed) and a new one starts on the same host,
     // with the same address, hardware address and name; it has not logged in yet.
     void restartStudent(size_t k);
+    // Student k's cable pulled (false) or plugged back (true): the bridge's port of its host
+    // goes down or up, its programs and their sockets stay as they are. Main thread, outside
+    // any host's namespace.
+    bool setStudentLinkUp(size_t k, bool up);
     const sandbox::SandboxHost& teacherHost() const { return m_network->Host(0); }
     const sandbox::SandboxHost& studentHost(size_t k) const { return m_network->Host(k + 1); }
     static std::string studentName(size_t k) { return "Student " + std::to_string(k + 1); }

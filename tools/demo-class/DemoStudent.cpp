@@ -11,6 +11,7 @@
 #include "Library/LibBaseTrans/PacketHeader.h"
 #include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Library/LibWhiteboard/WhiteboardPacket.h"
 #include "tools/student-sim/RunningApplication.h"
 #include "tools/student-sim/SubmitUploader.h"
@@ -65,9 +66,11 @@ DemoStudent::DemoStudent(const sandbox::SandboxHost& host, DemoStudentSetup setu
     m_whiteboard->SetListener(
         [this](CWhiteboardClient::Origin origin, std::span<const uint8_t> packet) {
             wb::ORVSB_PACKET h;
-            if (origin == CWhiteboardClient::Origin::Multicast && wb::ReadHeader(packet, h) &&
-                h.dwKind == wb::PT_GRAPH && h.bFinish && h.dwIpAddress == m_setup.teacherAddress)
+            if (origin != CWhiteboardClient::Origin::Multicast || !wb::ReadHeader(packet, h))
+                return;
+            if (h.dwKind == wb::PT_GRAPH && h.bFinish && h.dwIpAddress == m_setup.teacherAddress)
                 ++m_strokesReceived;
+            if (h.dwCanvasId == wb::ORV_CANVAS_ID_CODRAW) FollowClassBoard(h, packet);
         });
     m_channel = std::make_unique<SimStudent>(host, m_setup.teacherAddress);
     m_group = std::make_unique<SimGroupStudent>(host, m_setup.channel, m_setup.name);
@@ -234,7 +237,27 @@ void DemoStudent::FollowWhiteboard(std::vector<std::string>& journal) {
     }
     for (const size_t received = m_strokesReceived; m_strokesTold < received; ++m_strokesTold)
         journal.push_back("received a whiteboard stroke");
+    if (const uint32_t graphs = m_boardGraphs; graphs != m_boardGraphsTold) {
+        m_boardGraphsTold = graphs;
+        journal.push_back("its shared whiteboard holds " + std::to_string(graphs) + " graphs");
+    }
     m_board->Follow(m_whiteboardState, m_whiteboardNamed, codraw, seconds, journal);
+}
+
+void DemoStudent::FollowClassBoard(const wb::ORVSB_PACKET& h, std::span<const uint8_t> packet) {
+    wb::WbCanvasFile page;
+    if (h.dwKind == wb::PT_OPTION && h.dwType == wb::ORVSB_SETCANVASFILE_PACKET &&
+        wb::ReadCanvasFile(packet, page)) {
+        m_boardNext = page.finishNo;
+        m_finishesAhead.clear();
+    } else if (h.dwKind == wb::PT_GRAPH && h.bFinish && h.nFinishNo >= m_boardNext) {
+        m_finishesAhead.insert(h.nFinishNo);
+    }
+    while (!m_finishesAhead.empty() && *m_finishesAhead.begin() == m_boardNext) {
+        m_finishesAhead.erase(m_finishesAhead.begin());
+        ++m_boardNext;
+    }
+    m_boardGraphs = m_boardNext;
 }
 
 void DemoStudent::ReadFunctions(std::vector<std::string>& journal) {

@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Library/LibComm/Guid.h"
+#include "Library/LibWhiteboard/WhiteboardPacket.h"
 #include "tools/sandbox/Sandbox.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/MonitorPeerModule.h"
@@ -73,6 +76,8 @@ private:
     void ReadBlocking(std::vector<std::string>& journal);
     // Its whiteboard follows the teacher's announcements (individual drawing, review, grants).
     void FollowWhiteboard(std::vector<std::string>& journal);
+    // Receiving thread: one packet of the class board.
+    void FollowClassBoard(const wb::ORVSB_PACKET& h, std::span<const uint8_t> packet);
     // Its homework: file names and contents.
     std::vector<std::pair<std::string, std::string>> Homework() const;
     bool Upload(std::vector<std::string>& journal);  // its homework, to the teacher's media server
@@ -102,6 +107,13 @@ private:
     uint32_t m_whiteboardNamed = 0;
     std::atomic<size_t> m_strokesReceived{0};  // the teacher's, counted on the receiving thread
     size_t m_strokesTold = 0;
+    // The class board's graphs the student holds without a gap, as its board shows them: a
+    // page restarts the count at its finish number, a graph ahead of a gap waits for it.
+    // The receiving thread's, but the count told.
+    std::set<uint32_t> m_finishesAhead;
+    uint32_t m_boardNext = 0;
+    std::atomic<uint32_t> m_boardGraphs{0};
+    uint32_t m_boardGraphsTold = 0;
     bool m_thumbnailsSeen = false;
     bool m_messagesBlocked = false;
     bool m_handsBlocked = false;
