@@ -4,7 +4,6 @@
 #include "Platform/Graphics/Gradient.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/Graphics/Path.h"
-#include "View/Whiteboard/WBButtonStyle.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ fnd::Ref<UIView>& SharedParent() {
 constexpr CGFloat kArrowDepth = 15;     // the arrow's base lies this far inside its side
 constexpr CGFloat kArrowHalfBase = 12;  // and the body gives up as much on that side
 constexpr CGFloat kBodyCornerRadius = 8;
-constexpr CGFloat kStatusBarHeight = 20;
 constexpr CGFloat kGrey240 = 240 / 255.0;
 constexpr CGFloat kGrey247 = 247 / 255.0;
 
@@ -116,9 +114,8 @@ CGSize popMenuView::getAdaptSize() const {
 void popMenuView::show() {
     UIView* parent = getSuperView();
     if (!parent) return;
-    const CGSize screen =
-        wbstyle::isPad() ? CGSizeMake(1024, 748) : UIScreen::mainScreen()->bounds().size;
-    touchButton->setFrame(CGRectMake(0, kStatusBarHeight, screen.width, screen.height));
+    // Over all of the parent at any window size, so a touch anywhere outside closes.
+    touchButton->setFrame(parent->bounds());
     parent->addSubview(touchButton.get());
     touchButton->setHidden(false);
     parent->addSubview(this);
@@ -131,6 +128,11 @@ void popMenuView::dismiss() {
     touchButton->setHidden(true);
     removeFromSuperview();
     touchButton->removeFromSuperview();
+}
+
+bool popMenuView::accessibilityPerformEscape() {
+    touchButtonPressed();
+    return true;
 }
 
 void popMenuView::touchButtonPressed() {
