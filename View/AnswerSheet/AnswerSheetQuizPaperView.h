@@ -66,6 +66,8 @@ public:
     // belongs to a paper that is being replaced.
     void discardPopups();
     void changeButtonViewWith(int32_t position);
+    // Escape closes a marker's pop-up when one shows.
+    bool accessibilityPerformEscape() override;
     void closeAlertWindows();
 
     // The question's current answer: its own when answering, the student's in result mode

@@ -150,6 +150,14 @@ void AnswerSheetQuizPaperView::closeAlertWindows() {
     alertEssayResult = nullptr;
 }
 
+bool AnswerSheetQuizPaperView::accessibilityPerformEscape() {
+    if (!alertChoice && !alertTrueFalse && !alertCompletionResult && !alertEssayResult)
+        return false;
+    releaseTimer();
+    closeAlertWindows();
+    return true;
+}
+
 void AnswerSheetQuizPaperView::discardPopups() {
     const fnd::Ref<QuizPaperPopupEssay> essay = m_PopupEssay;
     const fnd::Ref<QuizPaperPopupCompletion> completion = m_PopupCompletion;

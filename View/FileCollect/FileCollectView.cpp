@@ -298,6 +298,12 @@ void FileCollectView::showRequestView(bool show) {
                         [panel] { panel->setHidden(true); });
 }
 
+bool FileCollectView::accessibilityPerformEscape() {
+    if (m_requestView->isHidden()) return false;
+    showRequestView(false);
+    return true;
+}
+
 void FileCollectView::showRecvFilesView(bool show) {
     if (show) {
         if (m_recvFilesView) return;

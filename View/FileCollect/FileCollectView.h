@@ -92,6 +92,8 @@ private:
     void writeHistory(const FileCollectCurrentFile& current, const FileCollectProgress& progress);
     std::string submittingText(const std::string& progress, const FileCollectStatusItem& item);
     void showRequestView(bool show);
+    // Escape closes the requests' panel when it shows.
+    bool accessibilityPerformEscape() override;
     void showRecvFilesView(bool show);
     CGRect panelFrame() const;
 

@@ -46,6 +46,11 @@ public:
     void currentDirectoryChanged();
     void folderButtonClicked();
     void manageButtonClicked(NSObject* sender);
+    // Escape does what Cancel does.
+    bool accessibilityPerformEscape() override {
+        manageButtonClicked(m_cancelButton.get());
+        return true;
+    }
 
     // Cells.
     void onClickItemFile(bool directory, const std::string& name) override;

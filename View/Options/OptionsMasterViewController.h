@@ -50,9 +50,11 @@ public:
     void initialize();
     // Pages to model, through the model's setters.
     void savePreferences();
-    // The list's back button; Escape does the same.
+    // The list's back button; Escape does the same once the shown page has no editor open
+    // over it to close first.
     void hideSetting(NSObject* sender = nullptr);
     bool accessibilityPerformEscape() override {
+        if (m_currentChild && m_currentChild->accessibilityPerformEscape()) return true;
         hideSetting();
         return true;
     }

@@ -152,6 +152,11 @@ void popMenuView::dismiss() {
     touchButton->removeFromSuperview();
 }
 
+bool popMenuView::accessibilityPerformEscape() {
+    touchButtonPressed();
+    return true;
+}
+
 void popMenuView::touchButtonPressed() {
     fnd::Ref<popMenuView> keep(this);
     dismiss();

@@ -1,9 +1,9 @@
 // popMenuView: the whiteboard tools' popup. It floats on one shared parent view over a
-// transparent touch catcher as large as that parent; a touch going down outside it closes it
-// and tells the dismiss delegate. A touch over the owner's pass-through view is not caught: it
-// goes on to that view, whose owner closes the popup as it sees fit. It shows its content on a
-// stretched background image (direction 0) or on a drawn gradient body with an arrow on the side
-// its direction names. Main thread only.
+// transparent touch catcher as large as that parent; a touch going down outside it or Escape
+// closes it and tells the dismiss delegate. A touch over the owner's pass-through view is not
+// caught: it goes on to that view, whose owner closes the popup as it sees fit. It shows its
+// content on a stretched background image (direction 0) or on a drawn gradient body with an
+// arrow on the side its direction names. Main thread only.
 #pragma once
 
 #include "Platform/UIKit/UIKit.h"
@@ -45,6 +45,8 @@ public:
     UIButton* touchCatcher() const { return touchButton.get(); }
 
     void drawRect(CGRect dirty) override;
+    // Escape does what a touch outside does.
+    bool accessibilityPerformEscape() override;
 
 private:
     void touchButtonPressed();

@@ -193,6 +193,8 @@ void SbCanvas::layoutSubviews() {
     recomputeMargins();
     setStretchRectsCanvasHeight(mnCanvasWidth, mnCanvasHeight);
     adjustScroll();
+    // The page moved in the view: the finish button goes along with its shape.
+    if (!mFinishOperareView->isHidden()) showFinishOperationView();
 }
 
 void SbCanvas::moveCanvasOffsetY(int dx, int dy) {

@@ -66,6 +66,11 @@ public:
                                                      const NSKeyValueChange& change,
                                                      void* context) override;
     void layoutSubviews() override;
+    // Escape does what Back does.
+    bool accessibilityPerformEscape() override {
+        setHidden(true);
+        return true;
+    }
 
     // Columns of 176-point cells with 5-point gaps and bounds that fit `width` (at least 1).
     static int columnCountForWidth(CGFloat width);

@@ -106,6 +106,9 @@ void wbDrawFrame::relayoutSubViews() {
     mDrawToolBar->setToolBarDelegate(this);
     if (mScrollToolBar->superview() != this) addSubview(mScrollToolBar.get());
     mCanvasView->setFrame(CGRectMake(0, 0, size.width, size.height - h));
+    const auto popup = mOpenPopup.lock();
+    const auto button = mOpenPopupButton.lock();
+    if (popup && button && popup->superview()) placePopup(popup.get(), button.get());
 }
 
 void wbDrawFrame::setDraw(bool canDraw) {
@@ -182,6 +185,14 @@ popMenuView* wbDrawFrame::popupForTag(int tag) const {
 }
 
 void wbDrawFrame::openPopup(popMenuView* popup, UIView* list, UIButton* button) {
+    placePopup(popup, button);
+    mOpenPopup = fnd::Weak<popMenuView>(popup);
+    mOpenPopupButton = fnd::Weak<UIButton>(button);
+    popup->show();
+    if (list) list->setHidden(false);
+}
+
+void wbDrawFrame::placePopup(popMenuView* popup, UIButton* button) {
     const CGPoint corner = button->convertPointToView(CGPointZero, this);
     const CGSize size = popup->getAdaptSize();
     const CGPoint inFrame =
@@ -197,8 +208,6 @@ void wbDrawFrame::openPopup(popMenuView* popup, UIView* list, UIButton* button) 
         origin.y = std::max<CGFloat>(0, std::min(origin.y, room.height - size.height));
     }
     popup->setFrame(CGRectMake(origin.x, origin.y, size.width, size.height));
-    popup->show();
-    if (list) list->setHidden(false);
 }
 
 void wbDrawFrame::closeMenusBeside(const UIView* pressed) {

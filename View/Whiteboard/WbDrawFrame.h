@@ -129,6 +129,8 @@ private:
     void openPopup(popMenuView* popup, UIView* list, UIButton* button);
     // Closes every open menu but the one whose button holds `pressed`.
     void closeMenusBeside(const UIView* pressed);
+    // Puts the open popup over its button again, where the button is now.
+    void placePopup(popMenuView* popup, UIButton* button);
     // Turns colour picking and canvas dragging off before a tool is chosen.
     void leaveCanvasModes();
     // A tool family's button: its last item becomes the tool, so the next drag draws with it
@@ -152,6 +154,9 @@ private:
     fnd::Ref<popMenuView> mPopupInsertView;
     fnd::Ref<menuContentView> mInsertContentView;
     fnd::Ref<popMenuView> mPopupWidthView;
+    // The popup last opened and its button: a size change moves it along with the bar.
+    fnd::Weak<popMenuView> mOpenPopup;
+    fnd::Weak<UIButton> mOpenPopupButton;
     fnd::Ref<WidthSelectView> mWidthSelectView;
     fnd::Ref<popMenuView> mPopupColorView;
     fnd::Ref<WBColorSelectView> mColorSelectView;

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Image.h"
+#include "Platform/Foundation/ImageName.h"
 
 namespace {
 
@@ -50,4 +51,12 @@ fnd::Ref<UIImage> UIImage::imageNamedInBundle(const std::string& name, NSBundle*
     std::lock_guard<std::mutex> guard(cache().mutex);
     cache().images.emplace(key, image);
     return image;
+}
+
+std::string fnd::bundleNameOfImage(const UIImage* image) {
+    if (!image) return {};
+    std::lock_guard<std::mutex> guard(cache().mutex);
+    for (const auto& [key, cached] : cache().images)
+        if (cached.get() == image) return key.second;
+    return {};
 }

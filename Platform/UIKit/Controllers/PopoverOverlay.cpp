@@ -25,6 +25,8 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
     setOpaque(false);
     setAccessibilityIdentifier("uik.popover");
     if (!m_panelColor) m_panelColor = UIColor::whiteColor();
+    m_size = size;
+    m_permitted = permitted;
     if (anchor) {
         m_placement = placePopover(*anchor, size, permitted, window->bounds());
         m_hasArrow = true;
@@ -46,6 +48,24 @@ void PopoverOverlay::showIn(UIWindow* window, UIView* content, std::optional<CGR
     m_panel->addSubview(content);
     addSubview(m_panel.get());
     WindowLayers::popoverLayer(window)->addSubview(this);
+}
+
+void PopoverOverlay::layoutSubviews() {
+    UIView::layoutSubviews();
+    UIWindow* shownIn = window();
+    if (!shownIn || !m_panel) return;
+    const CGRect wb = shownIn->bounds();
+    if (!m_hasArrow) {
+        m_placement.panel = {
+            {(wb.size.width - m_size.width) / 2, (wb.size.height - m_size.height) / 2}, m_size};
+    } else {
+        const auto anchor = m_anchorView.lock();
+        if (!anchor || anchor->window() != shownIn) return;
+        m_placement =
+            placePopover(anchor->convertRectToView(m_anchorRect, nullptr), m_size, m_permitted, wb);
+    }
+    m_panel->setFrame(m_placement.panel);
+    setNeedsDisplay();
 }
 
 UIView* PopoverOverlay::hitTestWithEvent(CGPoint p, UIEvent* event) {

@@ -1,5 +1,6 @@
 // The overlay that shows any popover: a transparent catcher over the whole window (in its
-// popover layer) and a white rounded panel with an arrow, placed by placePopover. A touch-down
+// popover layer) and a white rounded panel with an arrow, placed by placePopover and placed
+// again at each layout of the window. A touch-down
 // on the catcher, not on a passthrough view, calls the outside-touch handler. Whoever shows
 // the overlay keeps it and removes it. Main thread only.
 #pragma once
@@ -17,6 +18,12 @@ public:
     // Shows `content` in the panel. Without an anchor the panel is centred in the window.
     void showIn(UIWindow* window, UIView* content, std::optional<CGRect> anchorInWindow,
                 CGSize size, unsigned permitted);
+    // The anchor is `rect` in `view`: when the window's size changes, the panel is placed
+    // again at where the view has gone.
+    void followAnchor(UIView* view, CGRect rect) {
+        m_anchorView = fnd::Weak<UIView>(view);
+        m_anchorRect = rect;
+    }
     void setOutsideTouchHandler(std::function<void()> fn) { m_outside = std::move(fn); }
     void setPassthroughViews(std::vector<fnd::Weak<UIView>> views) {
         m_passthrough = std::move(views);
@@ -31,6 +38,7 @@ public:
     void touchesMovedWithEvent(const UITouchList&, UIEvent*) override {}
     void touchesCancelledWithEvent(const UITouchList&, UIEvent*) override {}
     void drawRect(CGRect dirty) override;
+    void layoutSubviews() override;
     // Escape does what a touch outside the panel does.
     bool accessibilityPerformEscape() override;
 
@@ -39,6 +47,10 @@ private:
     fnd::Ref<UIColor> m_panelColor;
     PopoverPlacement m_placement{};
     bool m_hasArrow = false;
+    CGSize m_size{};
+    unsigned m_permitted = 0;
+    fnd::Weak<UIView> m_anchorView;
+    CGRect m_anchorRect{};
     std::function<void()> m_outside;
     std::vector<fnd::Weak<UIView>> m_passthrough;
 };

@@ -228,3 +228,9 @@ void UINavigationController::runPending() {
     m_pending.pop_front();
     next();
 }
+
+bool UINavigationController::accessibilityPerformEscape() {
+    if (m_stack.size() < 2) return false;
+    popViewControllerAnimated(true);
+    return true;
+}

@@ -33,6 +33,9 @@ public:
     bool isInTransition() const { return m_transitioning; }
 
     void loadView() override;
+    // Escape goes back a level, as the bar's back button does, while there is one to go to:
+    // a page pushed over another closes before what holds the stack hears of it.
+    bool accessibilityPerformEscape() override;
 
 protected:
     std::vector<UIViewController*> childrenForAppearance() const override;

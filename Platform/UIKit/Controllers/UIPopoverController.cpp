@@ -30,6 +30,7 @@ void UIPopoverController::presentPopoverFromRectInViewPermittedArrowDirectionsAn
         return;
     }
     show(view->window(), view->convertRectToView(rect, nullptr), directions);
+    if (m_overlay) m_overlay->followAnchor(view, rect);
 }
 
 void UIPopoverController::presentPopoverFromBarButtonItemPermittedArrowDirectionsAnimated(
@@ -37,6 +38,7 @@ void UIPopoverController::presentPopoverFromBarButtonItemPermittedArrowDirection
     UIView* v = item ? item->customView() : nullptr;
     if (v && v->window()) {
         show(v->window(), v->convertRectToView(v->bounds(), nullptr), directions);
+        if (m_overlay) m_overlay->followAnchor(v, v->bounds());
         return;
     }
     fnd::diag(fnd::DiagLevel::Warning, "uikit", "popover from a bar item without a view: centred");

@@ -54,6 +54,10 @@ void UIPopoverPresentationController::show(UIWindow* window, bool,
         if (auto me = weak.lock()) me->touchedOutside();
     });
     m_overlay->showIn(window, content, anchor, size, m_permitted);
+    if (anchor)
+        m_overlay->followAnchor(source, (source == sourceView() && !CGRectIsEmpty(m_sourceRect))
+                                            ? m_sourceRect
+                                            : source->bounds());
     UIView::animateWithDurationAnimationsCompletion(
         0, {},
         [weak = fnd::Weak<UIViewController>(presented.get()),
