@@ -109,6 +109,33 @@ TEST_F(PopMenuTest, AdaptSizeWrapsTheContentWithMarginsAndInsets) {
     EXPECT_EQ(empty->getAdaptSize().width, 4);
 }
 
+// The catcher covers its whole parent, also after the window grows, but for the owner's
+// pass-through view, whose touches go on to it and leave the popup open.
+TEST_F(PopMenuTest, TheCatcherCoversThePartOfTheWindowNotPassedThrough) {
+    CountingDismiss dismissed;
+    auto passthrough = fnd::make<UIView>();
+    passthrough->initWithFrame(CGRectMake(0, 700, 400, 100));
+    window()->addSubview(passthrough.get());
+    auto popup = Popup(Plain({200, 100}));
+    popup->setDismissDelegate(&dismissed);
+    popup->setPassthroughView(passthrough.get());
+    popup->setFrame(CGRectMake(300, 300, 216, 116));
+    resizeWindow({1920, 1017});
+    popup->show();
+    EXPECT_EQ(popup->touchCatcher()->frame(), window()->bounds());
+    resizeWindow({1366, 705});
+    EXPECT_EQ(popup->touchCatcher()->frame(), window()->bounds());
+    resizeWindow({1920, 1017});
+    passthrough->setFrame(CGRectMake(0, 900, 400, 100));
+
+    tapAt({200, 950});
+    EXPECT_EQ(dismissed.count, 0) << "the pass-through view's touch";
+    EXPECT_EQ(popup->superview(), window());
+    tapAt({1800, 950});
+    EXPECT_EQ(dismissed.count, 1) << "beyond where a tablet's screen would end";
+    EXPECT_EQ(popup->superview(), nullptr);
+}
+
 TEST_F(PopMenuTest, ShowWithoutSharedParentAddsNothing) {
     popMenuView::setSuperView(nullptr);
     auto popup = Popup(Plain({200, 100}));
