@@ -214,10 +214,15 @@ if(CLASSROOM_TEST_SKIP_UBSAN)
     -fsanitize-blacklist=${CMAKE_BINARY_DIR}/ubsan-test-code.txt)
 endif()
 
-# classroom_test_program(<target>): what every test program shares, whoever makes it.
+# classroom_test_program(<target>): what every test program shares, whoever makes it; among it
+# a home of the program's own (tests/support/PrivateHome.cpp), so no test writes to the user's.
 function(classroom_test_program target)
   target_compile_options(${target} PRIVATE ${CLASSROOM_QUICK_COMPILE_FLAGS}
     ${CLASSROOM_TEST_COMPILE_FLAGS})
+  if(NOT TARGET test_private_home)
+    add_library(test_private_home OBJECT ${CLASSROOM_ROOT}/tests/support/PrivateHome.cpp)
+  endif()
+  target_link_libraries(${target} PRIVATE test_private_home)
   if(CLASSROOM_UNITY_TESTS GREATER 0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${CLASSROOM_UNITY_TESTS})

@@ -106,13 +106,17 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
 // never above the area's top, in an area lower than the toast. It slides in from the nearer
-// of the host's top and bottom edges, crossing nothing else.
+// of the host's top and bottom edges, crossing nothing else. In an area of a top bar (all of
+// it in the host's top half) the toast is centred on the area instead.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
-    const CGFloat x = std::max(area.origin.x + kBorder, CGRectGetMaxX(area) - size.width - kBorder);
     const bool fromTop = CGRectGetMidY(area) < hostSize.height / 2;
+    const bool topBar = CGRectGetMaxY(area) <= hostSize.height / 2;
+    const CGFloat x =
+        std::max(area.origin.x + kBorder, topBar ? CGRectGetMidX(area) - size.width / 2
+                                                 : CGRectGetMaxX(area) - size.width - kBorder);
     const CGFloat y = std::max(area.origin.y, CGRectGetMaxY(area) - size.height - kBorder);
     return {x, y, fromTop ? -size.height : hostSize.height, fromTop,
             CGRectGetMaxX(area) >= hostSize.width};

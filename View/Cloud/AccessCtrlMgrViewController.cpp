@@ -69,10 +69,19 @@ void AccessCtrlMgrViewController::layoutTeacherCards() {
     m_cloudBoxIndexView->setDelegate(this);
     root->addSubview(m_accessCtrlView.get());
     root->addSubview(m_cloudBoxIndexView.get());
+    // A share of the window's height, but never lower than on the tablet's screen, where their
+    // pictures and texts fit, while the window leaves room for the top bar above and below.
     const auto card = [root](uik::ConstraintMaker& make) {
         make.centerY().equalTo(root);
         make.width().equalTo(root->widthAnchor()).multipliedBy(kCardWidthShare);
-        make.height().equalTo(root->heightAnchor()).multipliedBy(kCardHeightShare);
+        make.height()
+            .equalTo(root->heightAnchor())
+            .multipliedBy(kCardHeightShare)
+            .priority(UILayoutPriorityDefaultHigh);
+        make.height()
+            .greaterThanOrEqualTo(kCardLeastHeight)
+            .priority(UILayoutPriorityDefaultHigh + 1);
+        make.height().lessThanOrEqualTo(root->heightAnchor()).offset(-2 * kCardClearance);
     };
     uik::makeConstraints(m_accessCtrlView.get(), [&](uik::ConstraintMaker& make) {
         card(make);

@@ -57,6 +57,8 @@ public:
     static constexpr CGFloat kCardGap = 20;
     static constexpr CGFloat kCardWidthShare = 0.4;
     static constexpr CGFloat kCardHeightShare = 0.65;
+    static constexpr CGFloat kCardLeastHeight = 499;  // the share of a 768-point screen
+    static constexpr CGFloat kCardClearance = 64;     // the top bar's height, kept free
     static constexpr CGFloat kNameWidthCap = 200;
     static constexpr CGFloat kBarButtonHeight = 30;
     static constexpr CGFloat kContainerInset = 20;

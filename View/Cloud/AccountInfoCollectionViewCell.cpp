@@ -29,6 +29,9 @@ UIView* AccountInfoCollectionViewCell::initWithFrame(CGRect frame) {
     m_nameLbl->initWithFrame(CGRectZero);
     m_nameLbl->setFont(UIFont::boldSystemFontOfSize(kNameSize));
     m_nameLbl->setTextAlignment(NSTextAlignmentCenter);
+    // A long nickname shrinks to the tile's width before it is cut.
+    m_nameLbl->setAdjustsFontSizeToFitWidth(true);
+    m_nameLbl->setMinimumScaleFactor(kNameMinimumScale);
     content->addSubview(m_nameLbl.get());
     auto line = fnd::make<UIView>();
     line->initWithFrame(CGRectZero);

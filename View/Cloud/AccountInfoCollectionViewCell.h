@@ -33,6 +33,7 @@ public:
     static constexpr CGFloat kNameShare = 0.2;
     static constexpr CGFloat kStripShare = 0.3;
     static constexpr CGFloat kNameSize = 20;
+    static constexpr CGFloat kNameMinimumScale = 0.5;
     static constexpr CGFloat kCheckSize = 14;
     static constexpr CGFloat kUsedSizeSize = 15;
     static constexpr CGFloat kFolderIconWidth = 30;

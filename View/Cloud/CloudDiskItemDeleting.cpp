@@ -18,6 +18,7 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "View/Cloud/CloudDiskBaseMainView.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/DeletionSummary.h"
 #include "View/Cloud/SMBFileMgrCenter.h"
 
 namespace {
@@ -41,25 +42,6 @@ std::string nameOf(const NSObject* item) {
     return std::string();
 }
 
-// What the confirmation names: the count and the first few names, each cut to a line's worth.
-std::string deletionSummary(const std::vector<std::string>& names) {
-    constexpr size_t kNamesShown = 3;
-    constexpr size_t kNameLength = 40;
-    std::string listed;
-    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
-        std::string name = names[i];
-        if (fnd::utf16Length(name) > kNameLength)
-            name = fnd::substringWithRange(name, NSMakeRange(0, kNameLength - 1)) + "\u2026";
-        listed += (i ? ", \"" : "\"") + name + "\"";
-    }
-    if (names.size() == 1)
-        return fnd::stringWithFormat(CommonUtils::cirraneText("deleteOneItem"), listed);
-    if (names.size() <= kNamesShown)
-        return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItems"), names.size(), listed);
-    return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItemsAndMore"), names.size(),
-                                 listed, names.size() - kNamesShown);
-}
-
 fnd::Ref<UIAlertAction> alertAction(const char* key, UIAlertActionStyle style,
                                     UIAlertAction::Handler handler) {
     return UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText(key), style,
@@ -78,7 +60,7 @@ void CloudDiskBaseMainView::delAction(UIButton*) {
         if (fnd::Ref<NSObject> item = itemOfRow(row)) names.push_back(nameOf(item.get()));
     if (names.empty()) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        CommonUtils::cirraneText("deleteHint"), deletionSummary(names),
+        CommonUtils::cirraneText("deleteHint"), cloud_ui_parts::deletionSummary(names),
         UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
     alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());

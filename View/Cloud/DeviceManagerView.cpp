@@ -110,10 +110,16 @@ DeviceManagerView* DeviceManagerView::init() {
     addSubview(topBar());
     addSubview(tabBar());
     addSubview(deviceListView());
+    // A share of the panel, but never so low that the function buttons' titles run into their
+    // icons (a short window).
     uik::makeConstraints(m_topBar.get(), [this](uik::ConstraintMaker& make) {
         make.top().equalTo(this).offset(kPanelTopGap);
         make.left().right().equalTo(this);
-        make.height().equalTo(heightAnchor()).multipliedBy(kTopBarShare);
+        make.height()
+            .equalTo(heightAnchor())
+            .multipliedBy(kTopBarShare)
+            .priority(UILayoutPriorityDefaultHigh);
+        make.height().greaterThanOrEqualTo(kTopBarLeastHeight);
     });
     uik::makeConstraints(m_tabBar.get(), [this](uik::ConstraintMaker& make) {
         make.top().equalTo(m_topBar->bottomAnchor());

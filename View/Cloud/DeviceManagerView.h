@@ -41,6 +41,7 @@ public:
     static constexpr uint32_t kTextRGB = 0x666666;
     static constexpr uint32_t kLightRGB = 0xDDDDDD;
     static constexpr CGFloat kTopBarShare = 0.1;
+    static constexpr CGFloat kTopBarLeastHeight = 70;  // a function button's icon and title
     static constexpr CGFloat kTabBarShare = 0.08;
     static constexpr CGFloat kPanelTopGap = 20;
     static constexpr CGFloat kTitleSize = 34;

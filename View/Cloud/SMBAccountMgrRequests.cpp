@@ -12,6 +12,7 @@
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
 #include "View/Cloud/CommonUtilsUI.h"
+#include "View/Cloud/DeletionSummary.h"
 #include "View/Cloud/SMBAccountMgrMainView.h"
 
 namespace {
@@ -125,8 +126,13 @@ void SMBAccountMgrMainView::editAccount(const SMBAccountInfo& account) {
 }
 
 void SMBAccountMgrMainView::delAction(UIButton*) {
+    std::vector<std::string> names;
+    for (const SMBAccountInfo& account : m_selectedAccounts)
+        names.push_back(account.name.value_or(""));
+    if (names.empty()) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        CommonUtils::cirraneText("willDelAccount"), "", UIAlertControllerStyleAlert);
+        CommonUtils::cirraneText("willDelAccount"), cloud_ui_parts::deletionSummary(names),
+        UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
                                                                 UIAlertActionStyleCancel, nullptr)
                          .get());

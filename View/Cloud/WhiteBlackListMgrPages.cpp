@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Core/UIViewAnimation.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Layout/ConstraintMaker.h"
+#include "View/Cloud/DeletionSummary.h"
 #include "View/Cloud/WhiteBlackListMgrView.h"
 
 namespace {
@@ -226,8 +227,13 @@ void WhiteBlackListMgrView::delAction(NSObject*) {
     if (!m_listLoaded) return;
     UIViewController* host = topMostController();
     if (!host) return;
+    std::vector<std::string> urls;
+    for (const fnd::Ref<ListData>& entry : selectedEntries())
+        urls.push_back(entry->url.value_or(""));
+    if (urls.empty()) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        CommonUtils::cirraneText("willDelSecectedList"), "", UIAlertControllerStyleAlert);
+        CommonUtils::cirraneText("willDelSecectedList"), cloud_ui_parts::deletionSummary(urls),
+        UIAlertControllerStyleAlert);
     alert->addAction(UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText("cancel"),
                                                                 UIAlertActionStyleCancel, nullptr)
                          .get());

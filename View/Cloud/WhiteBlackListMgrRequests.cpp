@@ -115,10 +115,7 @@ void WhiteBlackListMgrView::delSelectedList() {
     m_oprationList.clear();
     if (!m_listLoaded) return;
     std::vector<std::string> urls;
-    for (int64_t position : m_listView->getSelectedIndexArr()) {
-        const auto at = static_cast<size_t>(kPageSize * m_curPageIndex + position);
-        if (!m_listArr || at >= m_listArr->size()) continue;
-        const fnd::Ref<ListData>& entry = (*m_listArr)[at];
+    for (const fnd::Ref<ListData>& entry : selectedEntries()) {
         m_oprationList.push_back(entry);
         urls.push_back(entry->url.value_or(""));
     }
@@ -132,6 +129,15 @@ void WhiteBlackListMgrView::delSelectedList() {
         request->delUrlArr = urls;
         sendRequest(request);
     }
+}
+
+std::vector<fnd::Ref<ListData>> WhiteBlackListMgrView::selectedEntries() const {
+    std::vector<fnd::Ref<ListData>> selected;
+    for (int64_t position : m_listView->getSelectedIndexArr()) {
+        const auto at = static_cast<size_t>(kPageSize * m_curPageIndex + position);
+        if (m_listArr && at < m_listArr->size()) selected.push_back((*m_listArr)[at]);
+    }
+    return selected;
 }
 
 void WhiteBlackListMgrView::clearSelection() {

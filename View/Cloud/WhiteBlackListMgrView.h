@@ -163,6 +163,8 @@ private:
     void buildGrid();
     // The entries of that part of the list; an empty list past its end.
     std::vector<fnd::Ref<ListData>> entries(PageRange range) const;
+    // The entries ticked on the page shown.
+    std::vector<fnd::Ref<ListData>> selectedEntries() const;
     void showPage(PageRange range, int64_t index, unsigned curl);
     // Opens the dialog on the top-most controller; nothing without one.
     WebsiteAddView* openDialog();

@@ -216,6 +216,35 @@ TEST_F(DeviceManagerOnTheBox, ABridgedBoxHasNoUnlimitedTab) {
     EXPECT_EQ(count(view->connectedTab()), "30") << "the list came on opening";
 }
 
+// In a short window, a laptop's and a large one, each tab's function buttons keep their titles
+// under their icons, both inside the button.
+TEST_F(DeviceManagerOnTheBox, FunctionButtonTitlesStayClearOfTheirIconsAtEveryWindowSize) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub());
+    ASSERT_NO_FATAL_FAILURE(openDeviceManager());
+    DeviceManagerView* view = panel();
+    for (const CGSize size :
+         {CGSizeMake(1024, 640), CGSizeMake(1366, 705), CGSizeMake(1920, 1017)}) {
+        resizeWindow(size);
+        runUntilIdle();
+        for (int64_t tab : {kConnected, kUnlimited, kForbidden}) {
+            showTab(tab);
+            for (QZButton* button : {view->addToUnlimitBtn(), view->forbidConnectionBtn(),
+                                     view->cancelUnlimitBtn(), view->removeForbiddenBtn()}) {
+                if (!button->superview()) continue;
+                SCOPED_TRACE(std::to_string(int(size.height)) + " " + button->currentTitle());
+                const CGRect whole = frameInWindow(button);
+                const CGRect icon = frameInWindow(button->imageView());
+                const CGRect title = frameInWindow(button->titleLabel());
+                const CGFloat text = button->titleLabel()->sizeThatFits(CGSizeZero).height;
+                EXPECT_GE(CGRectGetMinY(title) + (title.size.height - text) / 2,
+                          CGRectGetMaxY(icon));
+                EXPECT_TRUE(CGRectContainsRect(whole, icon));
+                EXPECT_LE(CGRectGetMaxY(title), CGRectGetMaxY(whole));
+            }
+        }
+    }
+}
+
 // Escape goes back as the way back on screen does: a dialog closes first, then the page, then
 // the hub itself leaves the cloud part.
 TEST_F(DeviceManagerOnTheBox, EscapeGoesBackOnePageAtATime) {

@@ -57,6 +57,33 @@ TEST_F(HubOnTheBox, TheTeacherHomeShowsEveryStrategyTheBoxConfirms) {
     EXPECT_TRUE(hub()->accessCtrlView()->policyHintLbl()->isHidden());
 }
 
+// In a short window, a laptop's and a large one, the cards keep their pictures and texts
+// whole: the four strategy buttons inside the policy card's middle, the ring and "Open to
+// students" inside the disk card's, all clear of the top bar's Back.
+TEST_F(HubOnTheBox, TheCardsKeepTheirPicturesAndTextsWholeAtEveryWindowSize) {
+    ASSERT_NO_FATAL_FAILURE(loginToHub({}));
+    for (const CGSize size :
+         {CGSizeMake(1024, 640), CGSizeMake(1366, 705), CGSizeMake(1920, 1017)}) {
+        resizeWindow(size);
+        runUntilIdle();
+        SCOPED_TRACE(size.height);
+        AccessControlView* policy = hub()->accessCtrlView();
+        const CGRect middle = frameInWindow(policy->funcView());
+        EXPECT_GE(CGRectGetMinY(frameInWindow(policy)), 64);
+        ASSERT_EQ(policy->funcBtnGroup()->buttons().size(), 4u);
+        for (UIButton* button : policy->funcBtnGroup()->buttons())
+            EXPECT_TRUE(CGRectContainsRect(middle, frameInWindow(button)))
+                << button->currentTitle();
+        CloudBoxIndexView* disk = hub()->cloudBoxIndexView();
+        const CGRect diskMiddle = frameInWindow(disk->funcView());
+        EXPECT_TRUE(CGRectContainsRect(diskMiddle, frameInWindow(disk->capacityBkImgView())));
+        UILabel* access = disk->cloudDiskEnableHint();
+        EXPECT_EQ(access->text(), text("cloudDiskAccessOpen"));
+        EXPECT_TRUE(CGRectContainsRect(diskMiddle, frameInWindow(access)));
+        EXPECT_GE(access->bounds().size.height, access->sizeThatFits(CGSizeZero).height);
+    }
+}
+
 TEST_F(HubOnTheBox, CapacityAndDiskAccessComeFromTheBox) {
     ASSERT_NO_FATAL_FAILURE(loginToHub({}));
     CloudBoxIndexView* card = hub()->cloudBoxIndexView();

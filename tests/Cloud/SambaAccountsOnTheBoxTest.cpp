@@ -14,6 +14,7 @@
 #include "Library/LibCloud/DataCenter.h"
 #include "Library/LibCloud/QZHttpRequest.h"
 #include "Library/LibSmb/QZSMBManager.h"
+#include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "Platform/UIKit/Controllers/UINavigationController.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
@@ -320,6 +321,8 @@ TEST_F(SambaAccountsOnTheBox, AccountsAreAddedEditedAndDeletedOnTheBoxAndItsDisk
     runUntilIdle();
     ASSERT_TRUE(currentAlertController());
     EXPECT_EQ(currentAlertController()->title(), accountText("willDelAccount"));
+    EXPECT_EQ(currentAlertController()->message(),
+              fnd::stringWithFormat(accountText("deleteItems"), 2, "\"new_one\", \"s2\""));
     tapAlertButton(accountText("cancel"));
     advance(1.0);  // the alert's way out
     EXPECT_TRUE(requests("del-samba-user").empty());

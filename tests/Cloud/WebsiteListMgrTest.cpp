@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Library/LibCloud/CommonUtils.h"
+#include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Cloud/CloudWidgets.h"
@@ -273,7 +274,8 @@ TEST_F(WebsiteListMgr, EscapeClosesTheDialogFirstAndTheDialogLeavesWithThePage) 
     EXPECT_EQ(panel->popView(), nullptr);
 }
 
-TEST_F(WebsiteListMgr, DeleteAsksFirst) {
+// The confirmation names the sites that go, as the disk's does its items.
+TEST_F(WebsiteListMgr, DeleteAsksFirstNamingTheSites) {
     panel->setWhiteList(panelSites(3));
     tap(cell(1));
     tap(panel->delBtn());
@@ -281,6 +283,8 @@ TEST_F(WebsiteListMgr, DeleteAsksFirst) {
     UIAlertController* alert = currentAlertController();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), panelText("willDelSecectedList"));
+    EXPECT_EQ(alert->message(),
+              fnd::stringWithFormat(panelText("deleteOneItem"), "\"www.site01.com\""));
     ASSERT_EQ(alert->actions().size(), 2u);
     EXPECT_EQ(alert->actions()[0]->title(), panelText("cancel"));
     EXPECT_EQ(alert->actions()[1]->title(), panelText("confirm"));
@@ -288,6 +292,16 @@ TEST_F(WebsiteListMgr, DeleteAsksFirst) {
     runUntilIdle();
     EXPECT_EQ(panel->listArr()->size(), 3u);
     EXPECT_TRUE(panel->oprationList().empty());
+
+    tap(cell(2));
+    tap(panel->delBtn());
+    runUntilIdle();
+    ASSERT_TRUE(currentAlertController());
+    EXPECT_EQ(currentAlertController()->message(),
+              fnd::stringWithFormat(panelText("deleteItems"), 2,
+                                    "\"www.site01.com\", \"www.site02.com\""));
+    tapAlertButton(panelText("cancel"));
+    runUntilIdle();
 }
 
 }  // namespace

@@ -220,8 +220,8 @@ TEST_F(MainViewControllerTest, NoticesShowInTheCornerAndLeaveTheHeaderClear) {
     toast->dismissWithAnimation(false);
 }
 
-// A screen presented over the console (the cloud box's) shows the class's notices over it, in
-// the middle of its top bar, clear of its Back at the left and its account at the right.
+// A screen presented over the console (the cloud box's) shows the class's notices over it,
+// centred on its top bar, clear of its Back at the left and its account at the right.
 TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveItsTopBarsEndsClear) {
     auto& console = load();
     console.view()->removeFromSuperview();
@@ -239,6 +239,7 @@ TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveIts
     const CGFloat width = window()->bounds().size.width;
     EXPECT_GE(shown.origin.x, width * 0.3);
     EXPECT_LE(CGRectGetMaxX(shown), width * 0.7);
+    EXPECT_NEAR(CGRectGetMidX(shown), width / 2, 1);
     EXPECT_GE(shown.origin.y, 0);
     EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
     toast->dismissWithAnimation(false);
