@@ -73,7 +73,7 @@ public:
     ~Host() {
         if (m_input >= 0) close(m_input);
         if (m_pid > 0)
-            test_support::StopChild(m_pid, SIGTERM, kPatienceMs,
+            test_support::StopChild(m_pid, SIGTERM, test_support::kStopMs,
                                     [this](int ms) { output.readFor(ms); });
     }
     Host(const Host&) = delete;

@@ -22,9 +22,8 @@ namespace demo_test {
 
 class DemoRun {
 public:
-    // A bound on a stop: sanitized, on a loaded machine, each stop measured took under 3 s; a
-    // stuck console is killed by the demo after half of it.
-    static constexpr int kStopMs = 20000;
+    // A stuck console is killed by the demo after half of it.
+    static constexpr int kStopMs = test_support::kStopMs;
     // `environment`: VAR=value entries that replace the process's own of those names.
     DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
         int fds[2], input[2];

@@ -79,8 +79,9 @@ TEST(SmbdTrace, AKilledRunLeavesNoAccountOrFolder) {
     ::close(report[1]);
     ASSERT_GT(child, 0);
 
-    // A start that takes long on a loaded machine; the child goes whatever comes.
-    std::istringstream line(readLine(report[0], 180));
+    // This binary's start and smbd's (bounded at 15 s itself) on a loaded machine; the child goes
+    // whatever comes.
+    std::istringstream line(readLine(report[0], 60));
     EXPECT_TRUE(test_support::StopChild(child, SIGKILL, 0).reaped);
     ::close(report[0]);
     ::close(hold[1]);

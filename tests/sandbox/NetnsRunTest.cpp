@@ -60,7 +60,7 @@ public:
     // Sends `signal` to the run and waits for its end; its status as a shell reports it.
     int stop(int signal) {
         const test_support::ChildEnd end = test_support::StopChild(
-            m_pid, signal, kPatienceMs, [this](int ms) { output.readFor(ms); });
+            m_pid, signal, test_support::kStopMs, [this](int ms) { output.readFor(ms); });
         m_pid = -1;
         return end.killed ? -1 : end.shellStatus();
     }

@@ -13,10 +13,11 @@
 
 namespace test_support {
 
-// A program's start (the console's, the demo's) on a machine ten times over-committed: given up
-// only after this long without a new line of output, or this long in all.
-constexpr int kStartQuietMs = 180000;
-constexpr int kStartCapMs = 300000;
+// A program's start (the console's, the demo's with its students and boxes), built before the
+// tests run, so only a loaded machine slows it: given up after this long without a new line of
+// output, or this long in all.
+constexpr int kStartQuietMs = 60000;
+constexpr int kStartCapMs = 120000;
 
 class ChildOutput {
 public:

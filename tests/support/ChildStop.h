@@ -29,6 +29,10 @@ struct ChildEnd {
     }
 };
 
+// A polite stop's bound (the grace before the kill): every stop measured, sanitized on a loaded
+// machine, took under 3 s.
+constexpr int kStopMs = 20000;
+
 // How long a killed process is waited for: SIGKILL cannot be caught, only a process stuck in
 // the kernel takes longer.
 constexpr int kKilledWaitMs = 10000;

@@ -72,7 +72,6 @@ public:
     }
 
 private:
-    static constexpr int kStopMs = 30000;  // its windows close on a loaded runner
     pid_t m_pid = -1;
     int m_reports = -1;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "Platform/Media/ScreenGrabber.h"
@@ -16,11 +17,8 @@ namespace uitest {
 namespace {
 
 constexpr uint32_t kShiftL = 0xffe1;
-constexpr int kPauseMs = 40;  // between the grabs of a wait
-// Two equal grabs a pause apart are not enough on a busy machine: a console that got no time
-// for a frame or two shows the same picture in the middle of an animation. Still is unchanged
-// for this long, under half a text cursor's blink.
-constexpr auto kStillFor = std::chrono::milliseconds(250);
+constexpr int kPauseMs = 40;       // between the grabs of a wait
+constexpr int kAnswerPauseMs = 5;  // between the looks for a settle answer
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,9 +77,19 @@ Shape shapeOf(const QImage& item) {
     return shape;
 }
 
+uint32_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const uint32_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
 }  // namespace
 
-WindowDriver::WindowDriver(const std::string& display) {
+WindowDriver::WindowDriver(const std::string& display)
+    : m_lastAsked(static_cast<uint32_t>(Clock::now().time_since_epoch().count())) {
     m_connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(m_connection)) return;
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -94,6 +102,8 @@ WindowDriver::WindowDriver(const std::string& display) {
         return;
     }
     std::free(version);
+    m_settleQuestion = internAtom(m_connection, "_UIKIT_SETTLE");
+    m_settleAnswer = internAtom(m_connection, "_UIKIT_SETTLED");
     m_grabber = media::MakeX11ScreenGrabber(display);
     m_grabberOpen = m_grabber && m_grabber->open();
 }
@@ -346,19 +356,42 @@ QImage WindowDriver::waitForChange(const QImage& before, QRect region, int timeo
         timeoutMs);
 }
 
-QImage WindowDriver::waitForStill(int timeoutMs, QRect region) {
-    QImage last;
-    Clock::time_point since;
-    return waitUntil(
-        [&](const QImage& shot) {
-            if (last.isNull() || differingPixels(shot, last, region) != 0) {
-                last = shot;
-                since = Clock::now();
-                return false;
-            }
-            return Clock::now() - since >= kStillFor;
-        },
-        timeoutMs);
+bool WindowDriver::askSettled(uint32_t window, uint32_t number) {
+    xcb_client_message_event_t question{};
+    question.response_type = XCB_CLIENT_MESSAGE;
+    question.format = 32;
+    question.window = window;
+    question.type = m_settleQuestion;
+    question.data.data32[0] = number;
+    // No event mask: the event goes to the window's owner, after the input sent before it.
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&question));
+    return sync();
+}
+
+std::optional<uint32_t> WindowDriver::settledAnswer(uint32_t window) const {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection,
+        xcb_get_property(m_connection, 0, window, m_settleAnswer, XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
+    std::optional<uint32_t> answer;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+        answer = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return answer;
+}
+
+QImage WindowDriver::waitForStill(int timeoutMs, QRect) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint32_t number = ++m_lastAsked;
+    std::optional<uint32_t> asked;  // the window asked; asked again when another comes on top
+    for (;;) {
+        const auto top = topWindow();
+        if (top && top->first != asked && askSettled(top->first, number)) asked = top->first;
+        if (asked && settledAnswer(*asked) == number) return grab();
+        if (Clock::now() >= end) return {};
+        pause(kAnswerPauseMs);
+    }
 }
 
 size_t WindowDriver::differingPixels(const QImage& a, const QImage& b, QRect region,

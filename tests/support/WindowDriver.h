@@ -11,9 +11,9 @@
 //   driver.waitUntil([&](const QImage& s) { ... }, 5000);           // bounded, no fixed sleeps
 //
 // Every input call returns once the X server has taken the events (a round trip); whether the
-// program has drawn its answer is for the wait helpers to see. Pauses between the grabs of a
-// wait go to the idle hook, so a caller can keep reading a child's output meanwhile. Used on
-// one thread.
+// program has drawn its answer is for the wait helpers to see (waitForStill asks the program).
+// Pauses between the grabs of a wait go to the idle hook, so a caller can keep reading a child's
+// output meanwhile. Used on one thread.
 #pragma once
 
 #include <QImage>
@@ -96,8 +96,10 @@ public:
     QImage waitUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs);
     // Grabs until `region` differs from the same region of `before`.
     QImage waitForChange(const QImage& before, QRect region, int timeoutMs);
-    // Grabs until `region` (the whole display when empty) has shown the same picture for a
-    // quarter second: animations and repaints have settled.
+    // Asks the program on top (a UIKit application, SettleReports_p.h) to say when it has
+    // settled: the input sent so far handled, no work of its main loop waiting or about to run,
+    // its windows painted; then grabs. A null image when no answer came within `timeoutMs`.
+    // `region` is where the caller will look; the answer covers the whole program.
     QImage waitForStill(int timeoutMs, QRect region = {});
 
     // What runs during the pauses of the waits, given the pause in milliseconds; it must
@@ -119,6 +121,10 @@ private:
     std::optional<std::pair<uint8_t, bool>> keyFor(uint32_t keysym) const;
     bool loadKeyMap();
     void pause(int ms);
+    // Sends `window` the settle question carrying `number`; whether the server took it.
+    bool askSettled(uint32_t window, uint32_t number);
+    // The number of the last settle answer on `window`; none before the first.
+    std::optional<uint32_t> settledAnswer(uint32_t window) const;
 
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
@@ -129,6 +135,9 @@ private:
     std::unique_ptr<media::IScreenGrabber> m_grabber;
     bool m_grabberOpen = false;
     std::function<void(int)> m_idle;
+    uint32_t m_settleQuestion = 0;  // atoms of the settle question and its answer
+    uint32_t m_settleAnswer = 0;
+    uint32_t m_lastAsked;  // the number of the last question, different in every driver
 };
 
 }  // namespace uitest

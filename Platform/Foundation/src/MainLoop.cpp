@@ -10,6 +10,7 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/MainLoopIdle.h"
 #include "Platform/Foundation/src/MainLoop_p.h"
 
 namespace fnd {
@@ -284,6 +285,15 @@ void MainLoop::stop() {
 }
 
 bool MainLoop::isStopped() { return loop().stopped.load(); }
+
+bool mainLoopIdleFor(double seconds) {
+    LoopState& s = loop();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (!s.asyncQueue.empty() || !s.syncLane.empty()) return false;
+    if (s.timers.empty()) return true;
+    const MonoTime now = s.clock ? s.clock->monoNow() : Clock::current().monoNow();
+    return s.timers.begin()->first.first > now + secondsToNanos(seconds);
+}
 
 void MainLoop::drain() {
     FND_ASSERT_MAIN();

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/App/SettleReports_p.h"
 #include "Platform/UIKit/App/ViewTreeReport.h"
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
@@ -30,6 +31,7 @@ int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory del
     fnd::MainLoop::initialize();
     gfx::initialize();
     uik::detail::installQtMainLoop();
+    uik::detail::installSettleReports();
     UIApplication* app = UIApplication::sharedApplication();
     if (delegateFactory) app->setDelegate(delegateFactory());
     QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged, &qtApp,
