@@ -347,11 +347,13 @@ TEST_F(SmbTransferTest, DisconnectDuringATransferClosesTheContextAtItsEnd) {
         << "the manager goes once the transfer and the caller let go";
 }
 
+// The file is large enough that several reads remain once smbd is gone (the read after the
+// first report may already be out, and a killed server's connection takes a moment to close).
 TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile) {
     SmbdServer own;
     std::string why;
     ASSERT_TRUE(own.start(&why)) << why;
-    writeFile(own.writableFolder() + "/big.bin", patternBytes(4 * kChunk));
+    writeFile(own.writableFolder() + "/big.bin", patternBytes(64 * kChunk));
     auto m = fnd::make<QZSMBManager>();
     QZSMBConfig config;
     config.timeout = 5000;
