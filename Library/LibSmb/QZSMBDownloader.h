@@ -44,8 +44,8 @@ public:
 
 class QZSMBDownloader : public NSObject {
 public:
-    static constexpr int32_t kChunkSize = 262144;              // bytes per report, and first read
-    static constexpr int32_t kLargestRead = 16 * 1024 * 1024;  // two are held at once
+    static constexpr int32_t kChunkSize = 262144;             // bytes per report, and first read
+    static constexpr int32_t kLargestRead = 4 * 1024 * 1024;  // two are held at once
 
     QZSMBDownloader();
     QZSMBDownloader* init() { return this; }

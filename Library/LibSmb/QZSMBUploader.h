@@ -48,9 +48,9 @@ public:
 
 class QZSMBUploader : public NSObject {
 public:
-    static constexpr int32_t kPieceSize = 8192;                // bytes per progress report
-    static constexpr size_t kFirstWrite = 256 * 1024;          // before the link is measured
-    static constexpr size_t kLargestWrite = 16 * 1024 * 1024;  // two are held at once
+    static constexpr int32_t kPieceSize = 8192;               // bytes per progress report
+    static constexpr size_t kFirstWrite = 256 * 1024;         // before the link is measured
+    static constexpr size_t kLargestWrite = 4 * 1024 * 1024;  // two are held at once
 
     QZSMBUploader();
     QZSMBUploader* init() { return this; }

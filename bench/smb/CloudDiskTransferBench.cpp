@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
     for (const LocalSide& side : sides) {
         fs::create_directories(side.root);
         const std::optional<Figures> f = measure(side);
+        // What the browser makes from now on, as it closes too, goes to the server's folder.
+        fnd::AppPaths::useTestRoot(server.root() + "/documents");
         if (!f) {
             std::fprintf(stderr, "the %s case did not complete\n", side.name);
             fs::remove_all(sides[1].root);
