@@ -91,7 +91,8 @@ const SweepPage kPages[] = {
      Leave::Escape, true, nullptr},
     {"individual-drawing", "whiteboard-share", {"", "wb_draw_individually.png"},
      {"WBFrameFreeDrawView"}, {"", "function_stop.png"}, Leave::Escape, false, nullptr, {}, {},
-     "once it stops the whiteboard's board does not show again"},
+     "once it stops, the review and comment page shows, not the board; the sweep does not "
+     "visit it from there yet"},
     {"individual-review", "individual-drawing", {"stuCodrawThumbView"},
      {"", "function_demo.png"}, {"", "wb_btn_back.png"}, Leave::Escape, false,
      "neither its Back nor Escape returns to the thumbnails in the real console yet"},
