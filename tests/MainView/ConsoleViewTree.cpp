@@ -33,7 +33,7 @@ QPoint ShownView::middle(QSize window) const {
 bool ViewMatch::operator()(const ShownView& v) const {
     const size_t colons = v.type.rfind("::");
     const std::string plain = colons == std::string::npos ? v.type : v.type.substr(colons + 2);
-    return (!*type || plain == type) && (!*image || v.image == image) &&
+    return (!*type || plain == type) && v.image.rfind(image, 0) == 0 &&
            v.text.find(text) != std::string::npos;
 }
 

@@ -28,7 +28,8 @@ struct ShownView {
 };
 
 // What a view is known by; an empty part matches anything. The type is the class's name
-// without its namespaces, the image the whole name it was found by; the text matches as a part.
+// without its namespaces, the image the start of the name it was found by (a button's icon in
+// either state); the text matches as a part.
 struct ViewMatch {
     const char* type = "";
     const char* image = "";

@@ -42,13 +42,14 @@ struct SweepPage {
     const char* skipped;  // why the page is not yet proven, or none
     ViewMatch first{};    // pressed before the opener when it names a type (a student chosen)
     ViewMatch then{};     // pressed after `back` when it names an image (the page stays)
+    const char* leavesAmiss = nullptr;  // a known fault of what shows after it, printed
 };
 
 // clang-format off
 const SweepPage kPages[] = {
     {"wall", "", {"", "view_monitor_selected.png"}, {"MonitorView"},
      {"", "view_monitor_selected.png"}, Leave::Stays, false, nullptr},
-    {"settings-menu", "wall", {"", "option_setting_normal.png"}, {"", "menu_options.png"},
+    {"settings-menu", "wall", {"", "option_setting_"}, {"", "menu_options.png"},
      {"PopoverOverlay"}, Leave::Escape, true, nullptr},
     {"waiting-list", "settings-menu", {"", "menu_viewConnecting.png"}, {"WaitingConnectionView"},
      {"", "", "Deny"}, Leave::Escape, false, nullptr},
@@ -86,6 +87,15 @@ const SweepPage kPages[] = {
      Leave::Escape, true, nullptr},
     {"whiteboard-gallery", "whiteboard", {"", "wb_btn_gallery.png"}, {"WBHistoryView"},
      {"", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
+    {"whiteboard-share", "whiteboard", {"", "wb_share.png"}, {"popMenuView"}, {"popMenuView"},
+     Leave::Escape, true, nullptr},
+    {"individual-drawing", "whiteboard-share", {"", "wb_draw_individually.png"},
+     {"WBFrameFreeDrawView"}, {"", "function_stop.png"}, Leave::Escape, false, nullptr, {}, {},
+     "once it stops, the review and comment page shows, not the board; the sweep does not "
+     "visit it from there yet"},
+    {"individual-review", "individual-drawing", {"stuCodrawThumbView"},
+     {"", "function_demo.png"}, {"", "wb_btn_back.png"}, Leave::Escape, false,
+     "neither its Back nor Escape returns to the thumbnails in the real console yet"},
 };
 // clang-format on
 
@@ -111,11 +121,16 @@ protected:
     void SetUp() override {
         ConsoleXvfbMenu::SetUp();
         if (IsSkipped()) return;
-        m_tree = m_data / "view-tree";
+        // Beside the documents folder, not in it: the file choosers list that folder.
+        m_tree = m_data;
+        m_tree += "-view-tree";
         ::setenv("CLASSROOM_VIEW_TREE", m_tree.c_str(), 1);
     }
     void TearDown() override {
         ::unsetenv("CLASSROOM_VIEW_TREE");
+        std::error_code error;
+        for (const char* end : {"", ".ask", ".tmp"})
+            std::filesystem::remove(m_tree.string() + end, error);
         ConsoleXvfbMenu::TearDown();
     }
 
@@ -239,12 +254,17 @@ protected:
                 ASSERT_TRUE(tap(*after->find(page.then), size));
             }
         }
-        const auto left = treeWhen(size, [&](const ViewTree& t) { return !t.find(page.shows); });
-        if (!left) keepTree(std::string("console-sweep-not-left-") + page.name);
-        ASSERT_TRUE(left) << "the page stayed";
         // A menu's entry leaves to the page under the menu.
         const SweepPage* stays = parent && parent->menu ? PageNamed(parent->from) : parent;
-        if (stays) EXPECT_TRUE(left->find(stays->shows)) << "the page it opened from went too";
+        if (page.leavesAmiss) {
+            std::printf("[ KNOWN    ] after %s: %s\n", page.name, page.leavesAmiss);
+            stays = nullptr;
+        }
+        const auto left = treeWhen(size, [&](const ViewTree& t) {
+            return !t.find(page.shows) && (!stays || t.find(stays->shows));
+        });
+        if (!left) keepTree(std::string("console-sweep-not-left-") + page.name);
+        ASSERT_TRUE(left) << "the page stayed, or the page it opened from went too";
     }
 
     // The page, its own pages, and back out; at the largest size each is also shrunk to the
@@ -264,22 +284,34 @@ protected:
                 if (page.menu) expectByOpener(page, other);
             }
         }
+        bool entered = false;
         for (const SweepPage& child : kPages) {
             if (std::string(child.from) != page.name) continue;
             ASSERT_NO_FATAL_FAILURE(open(page, size));  // a menu closed by its last entry
             ASSERT_NO_FATAL_FAILURE(visit(child, &page, size));
+            entered = true;
         }
+        // A menu is left by choosing its entries.
+        if (page.menu && entered) return;
         if (page.leave != Leave::Stays) ASSERT_NO_FATAL_FAILURE(leave(page, parent, size));
     }
 
-    // A menu shown by its button stays by it after a resize.
+    // A menu shown by its button stays by it after a resize: its panel (what holds the entry
+    // that shows it, right under the popover's catcher) touches the button's surroundings.
     void expectByOpener(const SweepPage& page, QSize size) {
         const auto shown = tree();
         ASSERT_TRUE(shown);
         const ShownView* menu = shown->find(page.shows);
         const ShownView* opener = shown->find(page.opener);
         ASSERT_TRUE(menu && opener);
-        const QRect near = opener->shown.adjusted(-60, -60, 60, 60);
+        for (const ShownView* panel = menu; panel;) {
+            const ShownView* parent = nullptr;
+            for (size_t i = shown->indexOf(panel); i-- > 0 && !parent;)
+                if (shown->views[i].depth < panel->depth) parent = &shown->views[i];
+            if (parent && parent->type.find("PopoverOverlay") != std::string::npos) menu = panel;
+            panel = parent;
+        }
+        const QRect near = opener->shown.adjusted(-30, -30, 30, 30);
         EXPECT_TRUE(near.intersects(menu->shown))
             << page.name << " at " << menu->shown.x() << "," << menu->shown.y()
             << " left its button at " << opener->shown.x() << "," << opener->shown.y() << " ("

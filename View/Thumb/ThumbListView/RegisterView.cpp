@@ -87,9 +87,14 @@ void RegisterView::layoutSubviews() {
     const CGFloat statusGap = thumb::isTablet() ? 10 : gap;
     m_membersStatusLabel->setFrame(
         {{x + statusGap, 4}, {std::max<CGFloat>(0, settingX - statusGap - x - statusGap), h}});
-    if (m_settingHolder && m_settingHolder->frame().origin.x >= size.width)
-        m_settingHolder->setFrame(
-            {{size.width, kListTop}, {size.width - 2 * kListTop, size.height - 2 * kListTop}});
+    // The settings take the list's new size whether shown or not, so their foot stays in the
+    // window; shown, they keep where they slid to, else they wait beyond the right edge.
+    if (m_settingHolder) {
+        CGRect f{{size.width, kListTop}, {size.width - 2 * kListTop, size.height - 2 * kListTop}};
+        if (m_settingHolder->frame().origin.x < size.width)
+            f.origin.x = m_settingHolder->frame().origin.x;
+        m_settingHolder->setFrame(f);
+    }
 }
 
 // Only a start or a re-ask clears the answered marks (the facade does it for the members
