@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/UIKit/Containers/UIScrollView.h"
@@ -18,6 +19,9 @@ constexpr int kPencil = 17;
 constexpr CGFloat kPopupGap = 10;
 constexpr CGRect kClearTipRect{{20, 0}, {600, 50}};
 constexpr CGRect kColourChooserRect{{0, 0}, {480, 480}};
+constexpr CGRect kPictureChooserRect{{0, 0}, {600, 600}};
+// The pictures the board saves, and so the ones it offers to place.
+constexpr const char* kPictureExtension = "png";
 // The sign of a shared board: its corner of the canvas, its padding and height.
 constexpr CGFloat kShareSignInset = 8;
 constexpr CGFloat kShareSignPadding = 10;
@@ -258,6 +262,25 @@ void wbDrawFrame::showColourChooser() {
         });
     }
     mColourChooser->show();
+}
+
+void wbDrawFrame::showPictureChooser() {
+    TeacherDocuments documents =
+        mDocuments ? *mDocuments : Classroom::shareInstance()->teacherDocuments();
+    mPictureChooser = fnd::make<ClassModelChooser>(std::move(documents), kPictureExtension);
+    mPictureChooser->initWithFrame(kPictureChooserRect);
+    mPictureChooser->setChooserDelegate(this);
+    mPictureChooser->show();
+}
+
+void wbDrawFrame::selectedFile(const std::string& path) {
+    if (fnd::Ref<UIImage> picture = UIImage::imageWithContentsOfFile(path)) {
+        mCanvasView->insertPic(std::move(picture));
+        mDrawToolBar->setCorrespondingItemChecked(wbDrawToolBar::kInsert);
+        return;
+    }
+    EventMessageView::shareInstance()->showMessageWithType(
+        NSLocalizedString("whiteboard_picture_unreadable"), EventMessageAlert);
 }
 
 void wbDrawFrame::createClearDialog() {

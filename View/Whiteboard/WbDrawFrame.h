@@ -1,6 +1,7 @@
 // wbDrawFrame: the teacher's drawing frame: one canvas, the toolbar in a sideways scrolling
 // strip along the bottom, the eight tool popups, the clear dialog, the history browser and the
-// saving of the page on the board as a picture (Save As).
+// saving of the page on the board as a picture (Save As). Its Insert menu places text or a
+// picture chosen from the teacher's documents.
 // It turns the choices into canvas settings and whole-canvas actions and passes the share,
 // co-draw, individual-drawing and stop-comment requests on to its two delegates.
 // Its menus answer as one menu bar: one open at a time, a second press on a button closes its
@@ -16,6 +17,8 @@
 
 #include "Library/LibOcCustom/CPopupView.h"
 #include "Library/LibOcCustom/ColorPickerDlg.h"
+#include "Library/LibTeacherFrame/TeacherDocuments.h"
+#include "View/LoginView/ClassModelChooser.h"
 #include "View/Whiteboard/MenuContentView.h"
 #include "View/Whiteboard/PagePictureExport.h"
 #include "View/Whiteboard/PopMenuView.h"
@@ -51,6 +54,7 @@ class wbDrawFrame : public UIView,
                     public WBColorSelectDelegate,
                     public CPopupViewDelegate,
                     public WBHistoryViewDelegate,
+                    public ClassModelChooserDelegate,
                     public UIGestureRecognizerDelegate {
 public:
     enum ClearAnswer : int { kCancel = 0, kOk = 1 };
@@ -69,6 +73,8 @@ public:
 
     void setCodrawStuDelegate(fnd::WeakProtocol<WbCodrawDelegate> d) { codrawStuDelegate = d; }
     WbCodrawDelegate* getCodrawStuDelegate() const { return codrawStuDelegate.get(); }
+    // Where the picture chooser looks; until given, the signed-in teacher's documents.
+    void setDocuments(TeacherDocuments documents) { mDocuments = std::move(documents); }
     void setCommentDelegate(fnd::WeakProtocol<wbCommentDelegate> d) { commentDelegate = d; }
     wbCommentDelegate* getCommentDelegate() const { return commentDelegate.get(); }
 
@@ -80,6 +86,8 @@ public:
     void popMenuViewDismiss(popMenuView* popup) override;
     void cPopupViewClickedItemAtIndex(CPopupView* dialog, NSInteger index) override;
     void applyCanvasWithRecordCanvas(int record, const CANVAS_INFO& canvas) override;
+    // The picture chooser's file: placed on the board, or the teacher is told it cannot be.
+    void selectedFile(const std::string& path) override;
     // Each touch going down on the frame closes the open menu, but for a press on its own
     // button, which closes it when released; the touch goes on.
     std::optional<bool> gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*,
@@ -109,6 +117,8 @@ public:
     WBColorSelectView* palette() const { return mColorSelectView.get(); }
     // The colour wheel of the palette's More colours; made when first asked for.
     ColorPickerDlg* colourChooser() const { return mColourChooser.get(); }
+    // The Insert menu's picture chooser; made anew each time it is opened.
+    ClassModelChooser* pictureChooser() const { return mPictureChooser.get(); }
     WBHistoryView* historyView() const { return mpHistoryView.get(); }
     CPopupView* clearDialog() const { return mPopupClearTip.get(); }
     PagePictureExport* pictureExport() const { return mPictureExport.get(); }
@@ -124,6 +134,7 @@ private:
     void createClearDialog();
     // The palette's More colours: the colour wheel in place of the palette.
     void showColourChooser();
+    void showPictureChooser();
     // The page on the board, as the teacher sees it, to a picture where the teacher chooses.
     void saveBoardAsPicture();
     void openPopup(popMenuView* popup, UIView* list, UIButton* button);
@@ -161,6 +172,8 @@ private:
     fnd::Ref<popMenuView> mPopupColorView;
     fnd::Ref<WBColorSelectView> mColorSelectView;
     fnd::Ref<ColorPickerDlg> mColourChooser;
+    fnd::Ref<ClassModelChooser> mPictureChooser;
+    std::optional<TeacherDocuments> mDocuments;
     fnd::Ref<popMenuView> mPopupShareView;
     fnd::Ref<menuContentView> mShareContentView;
     fnd::Ref<popMenuView> mPopupMoreView;

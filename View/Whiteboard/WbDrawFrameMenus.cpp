@@ -12,10 +12,9 @@ namespace {
 
 using namespace wbtools;
 
+// The canvas takes no background set from this console, so none is offered.
 constexpr ItemRow kInsertItems[] = {{0, "wb_text.png", "whiteboard_text"},
-                                    {1, "wb_insertpic.png", "whiteboard_image"},
-                                    {2, "wb_btn_changebk_image.png", "whiteboard_bk_image"},
-                                    {3, "wb_btn_changebk_color.png", "whiteboard_bk_color"}};
+                                    {1, "wb_insertpic.png", "whiteboard_image"}};
 constexpr ItemRow kShareItems[] = {{0, "wb_share.png", "whiteboard_share"},
                                    {1, "wb_btn_codraw.png", "whiteboard_collaboration"},
                                    {2, "wb_draw_individually.png", "frm_whiteboard_freedraw"}};
@@ -38,7 +37,7 @@ constexpr int kFloodFillTool = 55;
 
 constexpr int kPopupCapInset = 12;
 
-enum InsertItem : int { kInsertText = 0 };
+enum InsertItem : int { kInsertText = 0, kInsertPicture };
 enum MoreItem : int { kMoreMove = 0, kMoreSelect, kMoreFill, kMoreClear };
 enum ShareItem : int { kShareToggle = 0, kShareCodraw, kShareIndividually };
 
@@ -71,7 +70,7 @@ void wbDrawFrame::createPopups() {
     mPopupEraseView = makePopup(Bar::kErase, mEraseContentView);
     mToolFamilies.emplace(mBrushContentView.get(), mShapeContentView.get(),
                           mEraseContentView.get());
-    mInsertContentView = MakeToolList(this, kInsertItems, 4, 1, true);
+    mInsertContentView = MakeToolList(this, kInsertItems, 2, 1, true);
     mPopupInsertView = makePopup(Bar::kInsert, mInsertContentView);
 
     mWidthSelectView = fnd::make<WidthSelectView>();
@@ -182,8 +181,10 @@ void wbDrawFrame::eraseItemSelected(int tag) {
 void wbDrawFrame::insertViewItemSelected(int tag) {
     if (!HasTag(kInsertItems, tag)) return;
     leaveCanvasModes();
-    // Pictures and backgrounds are not inserted from this frame.
-    if (tag != kInsertText) return;
+    if (tag == kInsertPicture) {
+        showPictureChooser();
+        return;
+    }
     mCanvasView->setDrawType(kTextTool);
     mDrawToolBar->setCorrespondingItemChecked(wbDrawToolBar::kInsert);
 }

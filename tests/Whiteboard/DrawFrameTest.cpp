@@ -1,11 +1,14 @@
 // The drawing frame: tools chosen from their popups and drawn on the live canvas, the width and
 // colour popups and the colour wheel, the menus answering as one menu bar, the marks of the
 // toolbar and the item lists, the clear dialog, a new page, the history browser, saving the page
-// as a picture, the share item's toggle and the strip hidden for viewing only.
+// as a picture, the Insert menu's items, the share item's toggle and the strip hidden for
+// viewing only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -53,6 +56,7 @@ protected:
         canvas()->setCanvasId(1);
         canvas()->setLocalInterface(wbsession::kTeacher);
         canvas()->setCanvasDelegate(delegate.get());
+        frame->setDocuments(TeacherDocuments(fnd::AppPaths::documents(), "", {}));
         window()->addSubview(frame.get());
         frame->layoutIfNeeded();
         canvas()->layoutSubviews();
@@ -358,14 +362,15 @@ TEST_F(DrawFrameTest, ChoicesMoveTheMarksBetweenLists) {
     EXPECT_TRUE(Marked(Bar::kMore));
     EXPECT_FALSE(PopupMarked(Bar::kMore));
 
-    // Pictures and backgrounds: only their item is shown, the tool stays.
-    for (int item : {1, 2, 3}) {
-        Choose(Bar::kInsert, frame->insertList(), item);
-        EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
-        EXPECT_TRUE(Selected(frame->insertList(), item));
-        EXPECT_TRUE(Selected(frame->moreList(), 1));
-        EXPECT_EQ(frame->lastCheckedList(), frame->moreList());
-    }
+    // Picture: its chooser opens over the tool, which stays until a picture is placed.
+    Choose(Bar::kInsert, frame->insertList(), 1);
+    ASSERT_TRUE(frame->pictureChooser());
+    EXPECT_TRUE(isVisible(frame->pictureChooser()));
+    EXPECT_EQ(canvas()->getType(), SbCanvas::kRegionSelect);
+    EXPECT_TRUE(Selected(frame->insertList(), 1));
+    EXPECT_TRUE(Selected(frame->moreList(), 1));
+    EXPECT_EQ(frame->lastCheckedList(), frame->moreList());
+    frame->pictureChooser()->dismiss();
 
     // Save-as changes nothing on the canvas.
     ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
@@ -500,6 +505,66 @@ TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
     gfx::drawImageInContext(shown.get(), saved.get(), CGRectMake(0, 0, 640, 400));
     EXPECT_EQ(pixel(shown.get(), 100, 100), kBlue) << "the page's drawing";
     EXPECT_EQ(pixel(shown.get(), 500, 300), kWhite) << "its background";
+}
+
+// Each item the Insert menu offers does something the teacher sees: the text tool, or the
+// chooser of the pictures in her documents, whose picture lands on the board; a file that is
+// no picture is refused aloud.
+TEST_F(DrawFrameTest, EachInsertItemOfferedDoesSomethingVisible) {
+    namespace fs = std::filesystem;
+    const std::string docs = fnd::AppPaths::documents();
+    fs::create_directories(docs + "/lessons");
+    const std::vector<uint8_t> png = wbtest::Png(Picture(60, 40, UIColor::blueColor().get()).get());
+    std::ofstream(docs + "/lessons/map.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(docs + "/lessons/broken.png") << "not a picture";
+    std::ofstream(docs + "/lessons/notes.txt") << "x";
+
+    const struct {
+        const char* name;
+        int item;
+        std::function<bool()> shows;
+    } offered[] = {{"text", 0, [this] { return canvas()->getType() == 3 && Marked(Bar::kInsert); }},
+                   {"picture", 1, [this] {
+                        ClassModelChooser* chooser = frame->pictureChooser();
+                        return chooser && isVisible(chooser);
+                    }}};
+    for (int tag = 0; tag < 8; ++tag)
+        EXPECT_EQ(frame->insertList()->findItemByTag(tag) != nullptr, tag < 2) << "item " << tag;
+    for (const auto& c : offered) {
+        SCOPED_TRACE(c.name);
+        Choose(Bar::kInsert, frame->insertList(), c.item);
+        runUntilIdle();
+        EXPECT_TRUE(c.shows());
+        EXPECT_FALSE(frame->popupForTag(Bar::kInsert)->superview());
+    }
+
+    // The chooser walks the documents for pictures; the one chosen is placed on the page.
+    const auto open = [this](const std::string& name) {
+        ClassModelChooser* chooser = frame->pictureChooser();
+        const auto& rows = chooser->rows();
+        const auto at = [&](const std::string& row) {
+            return std::find(rows.begin(), rows.end(), row) - rows.begin();
+        };
+        chooser->chooseRow(at("lessons/"));
+        EXPECT_EQ(rows, (std::vector<std::string>{"..", "broken.png", "map.png"}));
+        chooser->chooseRow(at(name));
+        chooser->cPopupViewClickedItemAtIndex(chooser, 0);
+        runUntilIdle();
+        EXPECT_FALSE(isVisible(chooser));
+    };
+    EXPECT_EQ(Shown(30, 20), kWhite);
+    open("map.png");
+    EXPECT_EQ(Shown(30, 20), kBlue);
+    EXPECT_EQ(Shown(100, 100), kWhite);
+    EXPECT_TRUE(Marked(Bar::kInsert));
+
+    Choose(Bar::kInsert, frame->insertList(), 1);
+    open("broken.png");
+    UIAlertView* told = EventMessageView::shareInstance()->alertView();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->message(), "This file could not be opened as a picture.");
+    tapAlertButton(oc::localizedText("btn_ok"));
 }
 
 // Save As lists the pictures a save would replace, not the roll call's exports.
