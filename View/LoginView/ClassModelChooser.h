@@ -1,4 +1,4 @@
-// ClassModelChooser: the import's file chooser: a popup that walks the teacher's documents,
+// ClassModelChooser: the file chooser of the class import and the whiteboard's pictures: a popup
 // listing the folders its TeacherDocuments opens and the files of one extension it offers.
 // Touching a folder enters it, the first row ("..") goes up but never above the documents
 // folder, touching a file chooses it; OK, enabled only while a file is chosen, hands the
