@@ -119,6 +119,8 @@ CGSize WBStudentBoardsPage::setCustomButton(UIButton* button) {
     button->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
     button->titleLabel()->setTextAlignment(NSTextAlignmentLeft);
     button->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
+    // Back and the action wait for the student's board; a black title would hide that.
+    button->setTitleColorForState(UIColor::grayColor(), UIControlStateDisabled);
     button->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
     button->setContentVerticalAlignment(UIControlContentVerticalAlignmentTop);
     button->setContentEdgeInsets(UIEdgeInsetsZero);

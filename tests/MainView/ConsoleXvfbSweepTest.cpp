@@ -94,8 +94,7 @@ const SweepPage kPages[] = {
      "once it stops, the review and comment page shows, not the board; the sweep does not "
      "visit it from there yet"},
     {"individual-review", "individual-drawing", {"stuCodrawThumbView"},
-     {"", "function_demo.png"}, {"", "wb_btn_back.png"}, Leave::Escape, false,
-     "neither its Back nor Escape returns to the thumbnails in the real console yet"},
+     {"", "function_demo.png"}, {"UIButton", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
 };
 // clang-format on
 
@@ -241,6 +240,12 @@ protected:
     // Leaves the page; it goes and the page it opened from stays.
     void leave(const SweepPage& page, const SweepPage* parent, QSize size) {
         SCOPED_TRACE(std::string("leaving ") + page.name);
+        // A way back that waits (Back until a student's board arrives) is taken once it answers.
+        const auto answers = treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* back = t.find(page.back);
+            return back && (!back->control || back->enabled);
+        });
+        ASSERT_TRUE(answers) << "the way back never answers";
         if (page.leave == Leave::Escape) {
             ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
         } else {

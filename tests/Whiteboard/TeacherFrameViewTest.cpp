@@ -483,8 +483,12 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     EXPECT_EQ(TakeCalls(), Calls{"SetStuDetail 3 on"});
     EXPECT_FALSE(free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->isEnabled());
     EXPECT_EQ(free->detailLabel()->text(), "Board of Student 3");
+    // While it waits, Back does not look as it does once it answers.
+    UILabel* backTitle = free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->titleLabel();
+    const fnd::Ref<UIColor> waiting(backTitle->textColor());
     advance(5);
     EXPECT_TRUE(free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->isEnabled());
+    EXPECT_FALSE(waiting->isEqual(backTitle->textColor()));
     EXPECT_FALSE(free->buttonWithTag(WBStudentBoardsPage::kDetailAction)->isEnabled());
     view->canvasHasReady(2);
     EXPECT_TRUE(free->buttonWithTag(WBStudentBoardsPage::kDetailAction)->isEnabled());
