@@ -1,0 +1,296 @@
+// The machinery of a real-window sweep over a table of pages: each opened from the page above
+// it, checked whole at the window's size (and through a resize at the largest), and left by its
+// way back. The console's pages and its cloud screens are tables of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tests/MainView/ConsoleViewTree.h"
+#include "tests/MainView/ConsoleXvfbFixture.h"
+
+namespace console_xvfb {
+
+// The wall stays: it is where every other page opens from.
+enum class Leave { Escape, Press, Stays };
+
+// One row of the sweep. `opener` is found on the page `from` (empty: the wall) and pressed;
+// `shows` then proves the page is up; it is left by Escape or by pressing `back`, which in
+// both cases must show. A `menu` sits by its opener, must stay there through a resize, and
+// closes once one of its entries is chosen.
+struct SweepPage {
+    const char* name;
+    const char* from;
+    ViewMatch opener;
+    ViewMatch shows;
+    ViewMatch back;
+    Leave leave;
+    bool menu;
+    const char* skipped;  // why the page is not yet proven, or none
+    ViewMatch first{};    // pressed before the opener when it names a type (a student chosen)
+    ViewMatch then{};     // pressed after `back` when it names an image (the page stays)
+    const char* leavesAmiss = nullptr;  // a known fault of what shows after it, printed
+};
+
+// How long a page has to settle after a press or a resize; sanitized programs on a loaded
+// two-core runner.
+inline constexpr int kSettleMs = 20000;
+
+inline const QSize kSmallest(1024, 640), kLaptop(1366, 705), kLargest(1920, 1017);
+
+inline std::string SizeName(QSize s) {
+    return std::to_string(s.width()) + "x" + std::to_string(s.height());
+}
+
+class ConsoleSweep : public ConsoleXvfbMenu {
+protected:
+    explicit ConsoleSweep(std::span<const SweepPage> pages)
+        : ConsoleXvfbMenu(QSize(1920, 1080)), m_pages(pages) {}
+    void SetUp() override {
+        ConsoleXvfbMenu::SetUp();
+        if (IsSkipped()) return;
+        // Beside the documents folder, not in it: the file choosers list that folder.
+        m_tree = m_data;
+        m_tree += "-view-tree";
+        ::setenv("CLASSROOM_VIEW_TREE", m_tree.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("CLASSROOM_VIEW_TREE");
+        std::error_code error;
+        for (const char* end : {"", ".ask", ".tmp"})
+            std::filesystem::remove(m_tree.string() + end, error);
+        ConsoleXvfbMenu::TearDown();
+    }
+
+    std::optional<ViewTree> tree() {
+        return AskViewTree(
+            m_tree, [this](int ms) { m_demo->output.readFor(ms); }, kPatienceMs);
+    }
+    // Asks until `ready` holds for a report of a window of `size`; that report, or none after
+    // `ms`.
+    std::optional<ViewTree> treeWhen(QSize size, const std::function<bool(const ViewTree&)>& ready,
+                                     int ms = kSettleMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            auto shown = tree();
+            if (!shown) return std::nullopt;
+            if (shown->window == size && ready(*shown)) return shown;
+            m_demo->output.readFor(100);
+        }
+        return std::nullopt;
+    }
+    // A report in which the page shows as in the report before: its slide or fade is over.
+    std::optional<ViewTree> settledTree(QSize size, const ViewMatch& shows) {
+        std::string last;
+        return treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* root = t.find(shows);
+            if (!root) return false;
+            std::string now;
+            for (const ShownView* v : t.inside(t.indexOf(root)))
+                for (const int n : {v->shown.x(), v->shown.y(), v->shown.width(), v->shown.height(),
+                                    int(v->reachable)})
+                    now += std::to_string(n) + ' ';
+            const bool same = now == last;
+            last = now;
+            return same;
+        });
+    }
+    bool tap(const ShownView& v, QSize window) { return driver().click(v.middle(window)); }
+    // The last report beside the grabs, for review.
+    void keepTree(const std::string& name) {
+        std::error_code error;
+        std::filesystem::path kept = SnapshotPath(name);
+        kept.replace_extension(".tree.txt");
+        std::filesystem::copy_file(m_tree, kept, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+    }
+
+    // The window takes `size` and the console lays out at it; an ask below the minimum while
+    // the window sits at it leaves it there.
+    void sizeWindow(QSize size) {
+        ASSERT_TRUE(driver().resizeTopWindow(size));
+        ASSERT_TRUE(treeWhen(size, [](const ViewTree&) { return true; }))
+            << "the console never took " << SizeName(size);
+        ASSERT_EQ(driver().topWindowSize(), std::optional<QSize>(size));
+    }
+
+    // The checks every page passes at the window's size.
+    void expectWhole(const SweepPage& page, QSize size, const std::string& when) {
+        SCOPED_TRACE(std::string(page.name) + " " + when);
+        const auto shown = settledTree(size, page.shows);
+        keepTree("console-sweep-" + SizeName(size) + "-" + page.name + when);
+        ASSERT_TRUE(shown) << "the page is not shown";
+        const QRect window(QPoint(0, 0), size);
+        const ShownView* root = shown->find(page.shows);
+        EXPECT_TRUE(window.contains(root->shown)) << "the page lies beyond the window";
+        for (const ShownView& v : shown->views) {
+            if (!v.control || !v.enabled || v.shown.isEmpty()) continue;
+            EXPECT_TRUE(window.contains(v.shown))
+                << v.type << " '" << v.text << v.image << "' at " << v.shown.x() << ","
+                << v.shown.y() << " " << v.shown.width() << "x" << v.shown.height()
+                << " lies beyond the window";
+        }
+        for (const ShownView* v : shown->inside(shown->indexOf(root)))
+            if (v->control && v->enabled && v->takes && !v->shown.isEmpty())
+                EXPECT_TRUE(v->reachable)
+                    << v->type << " '" << v->text << v->image << "' at " << v->shown.x() << ","
+                    << v->shown.y() << " takes no tap there";
+        const ShownView* back = shown->find(page.back);
+        ASSERT_TRUE(back) << "no way back";
+        EXPECT_TRUE(window.contains(back->shown)) << "the way back lies beyond the window";
+        // A notice never covers the way back: none in front of it (later in the report) overlaps
+        // it.
+        for (size_t i = shown->indexOf(back) + 1; i < shown->views.size(); ++i)
+            if (const ShownView& v = shown->views[i]; back->control && v.type == "EventMessageView")
+                EXPECT_FALSE(v.shown.intersects(back->shown)) << "a notice covers the way back";
+        const QImage grab = driver().grab();
+        EXPECT_TRUE(grab.save(QString::fromStdString(
+            SnapshotPath("console-sweep-" + SizeName(size) + "-" + page.name + when))));
+    }
+
+    // Opens the page from the page it opens from: its opener pressed, until it shows.
+    void open(const SweepPage& page, QSize size) {
+        SCOPED_TRACE(std::string("opening ") + page.name);
+        for (int press = 0; press < 3; ++press) {
+            const auto before = treeWhen(
+                size, [&](const ViewTree& t) { return t.find(page.shows) || t.find(page.opener); });
+            if (!before) keepTree(std::string("console-sweep-no-opener-") + page.name);
+            ASSERT_TRUE(before) << "no opener";
+            if (before->find(page.shows)) return;
+            if (const ShownView* first = *page.first.type ? before->find(page.first) : nullptr)
+                ASSERT_TRUE(tap(*first, size));
+            ASSERT_TRUE(tap(*before->find(page.opener), size));
+            if (treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows); })) return;
+        }
+        keepTree(std::string("console-sweep-not-opened-") + page.name);
+        FAIL() << "the page never opened";
+    }
+
+    // Leaves the page; it goes and the page it opened from stays.
+    void leave(const SweepPage& page, const SweepPage* parent, QSize size) {
+        SCOPED_TRACE(std::string("leaving ") + page.name);
+        // A way back that waits (Back until a student's board arrives) is taken once it answers.
+        const auto answers = treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* back = t.find(page.back);
+            return back && (!back->control || back->enabled);
+        });
+        ASSERT_TRUE(answers) << "the way back never answers";
+        if (page.leave == Leave::Escape) {
+            ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        } else {
+            const auto shown = treeWhen(size, [&](const ViewTree& t) { return t.find(page.back); });
+            ASSERT_TRUE(shown);
+            ASSERT_TRUE(tap(*shown->find(page.back), size));
+            if (*page.then.image) {
+                const auto after =
+                    treeWhen(size, [&](const ViewTree& t) { return t.find(page.then); });
+                ASSERT_TRUE(after) << "no way on";
+                ASSERT_TRUE(tap(*after->find(page.then), size));
+            }
+        }
+        // A menu's entry leaves to the page under the menu.
+        const SweepPage* stays = parent && parent->menu ? pageNamed(parent->from) : parent;
+        if (page.leavesAmiss) {
+            std::printf("[ KNOWN    ] after %s: %s\n", page.name, page.leavesAmiss);
+            stays = nullptr;
+        }
+        const auto left = treeWhen(size, [&](const ViewTree& t) {
+            return !t.find(page.shows) && (!stays || t.find(stays->shows));
+        });
+        if (!left) keepTree(std::string("console-sweep-not-left-") + page.name);
+        ASSERT_TRUE(left) << "the page stayed, or the page it opened from went too";
+    }
+
+    // The page, its own pages, and back out; at the largest size each is also shrunk to the
+    // smallest and back while it is open.
+    void visit(const SweepPage& page, const SweepPage* parent, QSize size) {
+        if (page.skipped) {
+            std::printf("[ SKIPPED  ] %s: %s\n", page.name, page.skipped);
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(open(page, size));
+        ASSERT_NO_FATAL_FAILURE(expectWhole(page, size, ""));
+        if (size == kLargest) {
+            for (const QSize other : {kSmallest, kLargest}) {
+                ASSERT_NO_FATAL_FAILURE(sizeWindow(other));
+                ASSERT_NO_FATAL_FAILURE(
+                    expectWhole(page, other, other == kSmallest ? "-shrunk" : "-grown"));
+                if (page.menu) expectByOpener(page, other);
+            }
+        }
+        bool entered = false;
+        for (const SweepPage& child : m_pages) {
+            if (std::string(child.from) != page.name) continue;
+            ASSERT_NO_FATAL_FAILURE(open(page, size));  // a menu closed by its last entry
+            ASSERT_NO_FATAL_FAILURE(visit(child, &page, size));
+            entered = true;
+        }
+        // A menu is left by choosing its entries.
+        if (page.menu && entered) return;
+        if (page.leave != Leave::Stays) ASSERT_NO_FATAL_FAILURE(leave(page, parent, size));
+    }
+
+    // A menu shown by its button stays by it after a resize: its panel (what holds the entry
+    // that shows it, right under the popover's catcher) touches the button's surroundings.
+    void expectByOpener(const SweepPage& page, QSize size) {
+        const auto shown = tree();
+        ASSERT_TRUE(shown);
+        const ShownView* menu = shown->find(page.shows);
+        const ShownView* opener = shown->find(page.opener);
+        ASSERT_TRUE(menu && opener);
+        for (const ShownView* panel = menu; panel;) {
+            const ShownView* parent = nullptr;
+            for (size_t i = shown->indexOf(panel); i-- > 0 && !parent;)
+                if (shown->views[i].depth < panel->depth) parent = &shown->views[i];
+            if (parent && parent->type.find("PopoverOverlay") != std::string::npos) menu = panel;
+            panel = parent;
+        }
+        const QRect near = opener->shown.adjusted(-30, -30, 30, 30);
+        EXPECT_TRUE(near.intersects(menu->shown))
+            << page.name << " at " << menu->shown.x() << "," << menu->shown.y()
+            << " left its button at " << opener->shown.x() << "," << opener->shown.y() << " ("
+            << SizeName(size) << ")";
+    }
+
+    void sweep(QSize size) {
+        m_demo = startDemo();
+        ASSERT_TRUE(m_demo);
+        ASSERT_TRUE(entry(kMenuFunctions[4]));
+        // At the minimum, an ask for less leaves the window at the minimum.
+        ASSERT_NO_FATAL_FAILURE(sizeWindow(kSmallest));
+        ASSERT_TRUE(driver().resizeTopWindow({800, 600}));
+        EXPECT_FALSE(driver()
+                         .waitUntil(
+                             [&](const QImage&) {
+                                 return driver().topWindowSize() == std::optional(kSmallest);
+                             },
+                             kPatienceMs)
+                         .isNull())
+            << "the window stayed below its minimum";
+        if (size != kSmallest) ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        for (const SweepPage& page : m_pages)
+            if (!*page.from) ASSERT_NO_FATAL_FAILURE(visit(page, nullptr, size));
+        m_demo->stop();
+    }
+
+    const SweepPage* pageNamed(const std::string& name) const {
+        for (const SweepPage& page : m_pages)
+            if (name == page.name) return &page;
+        return nullptr;
+    }
+
+    std::span<const SweepPage> m_pages;
+    std::filesystem::path m_tree;
+    std::unique_ptr<Child> m_demo;
+};
+
+}  // namespace console_xvfb
