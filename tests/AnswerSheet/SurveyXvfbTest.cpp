@@ -21,10 +21,9 @@
 #include "Platform/UIKit/UIKit.h"
 #include "View/AnswerSheet/SurveyStudentView.h"
 #include "tests/AnswerSheet/SurveyViewFixture.h"
-#include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
-#include "tests/support/SelfChild.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/XvfbChildWindow.h"
 
 namespace {
 
@@ -163,17 +162,11 @@ TEST(SurveyXvfbChild, HostsTheSurveyView) {
 
 TEST(SurveyXvfb, AStudentAnswersInARealWindow) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not available";
-    uitest::WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
-
-    test_support::SelfChild child(display.Name(), kChildVariable, "SurveyXvfbChild.*",
-                                  CLASSROOM_BUNDLE_DIR);
-    ASSERT_TRUE(child.started());
-    test_support::ChildOutput reports;
-    reports.reset(child.takeReports());
-    driver.setIdle([&reports](int ms) { reports.readFor(ms); });
+    test_support::XvfbChildWindow window(kWidth, kHeight);
+    if (!window.available()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(window.start(kChildVariable, "SurveyXvfbChild.*"), "");
+    uitest::WindowDriver& driver = window.driver();
+    test_support::ChildOutput& reports = window.reports();
 
     ASSERT_TRUE(reports.waitFor("shown ", 1, kPatienceMs)) << "the survey never showed:\n"
                                                            << reports.log();

@@ -20,10 +20,9 @@
 #include "View/Thumb/ThumbListView/MonitorView.h"
 #include "View/Thumb/ThumbListViewCell/MonitorThumbView.h"
 #include "tests/Whiteboard/ChildPoll.h"
-#include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
-#include "tests/support/SelfChild.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/XvfbChildWindow.h"
 
 namespace {
 
@@ -183,16 +182,11 @@ void ExpectEveryCellInPlace(QSize size, const std::vector<int>& report) {
 
 TEST(WallXvfb, EveryCellTakesItsPlaceAfterTheWindowIsResized) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
-    mediatest::XvfbDisplay display(kDisplay.width(), kDisplay.height());
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not available";
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
-    test_support::SelfChild child(display.Name(), kChildVariable, "WallXvfbChild.*",
-                                  CLASSROOM_BUNDLE_DIR);
-    ASSERT_TRUE(child.started());
-    test_support::ChildOutput reports;
-    reports.reset(child.takeReports());
-    driver.setIdle([&reports](int ms) { reports.readFor(ms); });
+    test_support::XvfbChildWindow window(kDisplay.width(), kDisplay.height());
+    if (!window.available()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(window.start(kChildVariable, "WallXvfbChild.*"), "");
+    uitest::WindowDriver& driver = window.driver();
+    test_support::ChildOutput& reports = window.reports();
 
     // The wall is made at the tablet's size; the window is made large, then as small as the
     // console takes, then a laptop's.

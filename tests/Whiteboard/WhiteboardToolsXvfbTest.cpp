@@ -20,10 +20,9 @@
 #include "View/Whiteboard/TextFontSetView.h"
 #include "View/Whiteboard/WbDrawToolBar.h"
 #include "tests/Whiteboard/ChildPoll.h"
-#include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
-#include "tests/support/SelfChild.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/XvfbChildWindow.h"
 
 namespace {
 
@@ -155,16 +154,11 @@ TEST(WhiteboardToolsXvfbChild, HostsTheToolbarAndCanvas) {
 
 TEST(WhiteboardToolsXvfb, ATeacherWritesATextThroughThePanel) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
-    mediatest::XvfbDisplay display(kWidth, kHeight);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not available";
-    WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
-    test_support::SelfChild child(display.Name(), kChildVariable, "WhiteboardToolsXvfbChild.*",
-                                  CLASSROOM_BUNDLE_DIR);
-    ASSERT_TRUE(child.started());
-    test_support::ChildOutput reports;
-    reports.reset(child.takeReports());
-    driver.setIdle([&reports](int ms) { reports.readFor(ms); });
+    test_support::XvfbChildWindow window(kWidth, kHeight);
+    if (!window.available()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(window.start(kChildVariable, "WhiteboardToolsXvfbChild.*"), "");
+    uitest::WindowDriver& driver = window.driver();
+    test_support::ChildOutput& reports = window.reports();
 
     ASSERT_TRUE(reports.waitFor("shown ", 1, kPatienceMs)) << "nothing showed:\n" << reports.log();
     const std::vector<int> shown = ReportNumbers(reports.log(), "shown");

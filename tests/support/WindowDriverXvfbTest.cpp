@@ -15,10 +15,8 @@
 #include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Core/UIScreen.h"
 #include "Platform/UIKit/Core/UIWindow.h"
-#include "tests/platform/media/XvfbDisplay.h"
-#include "tests/support/ChildOutput.h"
-#include "tests/support/SelfChild.h"
 #include "tests/support/WindowDriver.h"
+#include "tests/support/XvfbChildWindow.h"
 
 namespace {
 
@@ -74,16 +72,10 @@ TEST(WindowDriverXvfbChild, ShowsASlowPad) {
 
 TEST(WindowDriverXvfb, AStillGrabShowsAnAnswerThatTookTheProgramLong) {
     if (std::getenv(kChildVariable)) GTEST_SKIP() << "child run";
-    mediatest::XvfbDisplay display(1024, 768);
-    if (!display.Available()) GTEST_SKIP() << "Xvfb is not available";
-    uitest::WindowDriver driver(display.Name());
-    ASSERT_TRUE(driver.connected()) << "no XTest or grabber on " << display.Name();
-    test_support::SelfChild child(display.Name(), kChildVariable, "WindowDriverXvfbChild.*",
-                                  CLASSROOM_BUNDLE_DIR);
-    ASSERT_TRUE(child.started());
-    test_support::ChildOutput reports;
-    reports.reset(child.takeReports());
-    driver.setIdle([&reports](int ms) { reports.readFor(ms); });
+    test_support::XvfbChildWindow window(1024, 768);
+    if (!window.available()) GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(window.start(kChildVariable, "WindowDriverXvfbChild.*"), "");
+    uitest::WindowDriver& driver = window.driver();
     const size_t padPixels = static_cast<size_t>(kPad.width()) * kPad.height();
 
     const QImage shown = driver.waitUntil(
