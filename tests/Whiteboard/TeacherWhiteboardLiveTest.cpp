@@ -3,8 +3,8 @@
 // real machinery and opens the whiteboard from its function menu. The teacher shares and draws
 // and every student's board ends as the teacher's; two chosen students co-draw and their
 // strokes reach everyone under the class's numbers; a co-drawer and a student whose cables are
-// pulled and plugged back keep the grant and end with the teacher's board; individual drawing
-// shows live thumbnails,
+// pulled for longer than the class's multicast repairs ask for the board when plugged back and
+// end with the teacher's, the co-drawer with its grant; individual drawing shows live thumbnails,
 // one board opened in detail and demonstrated to the class; the review opens one board and the
 // teacher comments on it; a thumbnail whose length word overstates its bytes is dropped and
 // harms nothing. The main queue's worst delay is printed. Run inside tools/netns.
@@ -20,15 +20,18 @@
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
+#include "Library/LibTeacherFrame/Preferences.h"
 #include "Library/LibWhiteboard/WBServerMainWork.h"
 #include "Library/LibWhiteboard/WhiteboardOptionPackets.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/FileManager.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "View/MainView/MainViewController.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "View/Whiteboard/WBTeacherFrameView.h"
 #include "tests/LibShGraphics/WhiteboardSession.h"
 #include "tests/Whiteboard/CanvasFixture.h"
+#include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
@@ -52,8 +55,12 @@ constexpr uint32_t kComment = wb::ORV_CANVAS_ID_COMMENT;
 constexpr uint32_t kAnyCanvas = 0;
 constexpr int kPen = 17;
 constexpr int kRectangle = 15;
-// A pulled cable stays out this long (real time: the class's stream runs on the wall clock).
-constexpr auto kCutSeconds = 3s;
+// A class on a slow link: its multicast keeps only a few groups of packets for repair.
+constexpr int kSlowClassKbps = 64;
+// A lone bundle's group is filled out by its sender within half a second (wall clock).
+constexpr auto kGroupFilled = 800ms;
+// The request bit of the class board in a student's request for the page.
+constexpr uint32_t kBoardRequest = 1;
 
 class TeacherWhiteboardLiveTest : public classroom_ui::ClassroomUITest {
 protected:
@@ -75,13 +82,21 @@ protected:
     }
 
     // The class logged in, each student's whiteboard client served the class's commands, the
-    // console over it with the real machinery, the whiteboard opened from the menu.
-    void openWhiteboard() {
+    // console over it with the real machinery, the whiteboard opened from the menu; at the
+    // teacher's chosen rate when one is given.
+    void openWhiteboard(int kbps = 0) {
         startClass(kStudents);
         asTeacher([&] { ASSERT_TRUE(classroom().UseScreenMachinery("")); });
         m_console = fnd::make<MainViewController>(&classroom());
         setRoot(m_console.get());
         runUntilIdle();
+        if (kbps != 0)
+            asTeacher([&] {
+                OrvPreferencesParam chosen =
+                    OrvPreferencesDocument(fnd::AppPaths::documents()).getOrvPreferences();
+                chosen.MaxTransRate = kbps;
+                CoreOf(classroom()).ApplyPreferences(chosen);
+            });
         ASSERT_TRUE(waitForMembers(kStudents));
         ASSERT_TRUE(logInStudents(kStudents));
         const uint32_t teacher = live().teacherHost().addressNetOrder;
@@ -410,11 +425,12 @@ TEST_F(TeacherWhiteboardLiveTest, ACoDrawerKilledAndBackGetsItsGrantAndTheBoard)
     expectEveryBoardMatches(board, kCodraw);
 }
 
-// A co-drawer and a student whose cables are pulled while the class draws, and plugged back
-// within the member timeout: the co-drawer keeps its grant, both end with the teacher's board,
-// and what the co-drawer draws then reaches everyone.
+// A co-drawer and a student whose cables are pulled while the class draws on, longer than
+// the class's multicast can repair, and plugged back within the member timeout: each reports
+// the gap it can no longer fill and is sent the board, so both end with the teacher's; the
+// co-drawer keeps its grant, and what it draws then reaches everyone.
 TEST_F(TeacherWhiteboardLiveTest, StudentsCutOffAndBackKeepTheGrantAndEndWithTheTeachersBoard) {
-    ASSERT_NO_FATAL_FAILURE(openWhiteboard());
+    ASSERT_NO_FATAL_FAILURE(openWhiteboard(kSlowClassKbps));
     asTeacher([&] { ASSERT_TRUE(m_board->startShare()); });
     ASSERT_TRUE(
         pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }));
@@ -458,17 +474,51 @@ TEST_F(TeacherWhiteboardLiveTest, StudentsCutOffAndBackKeepTheGrantAndEndWithThe
                }) &&
                fixedAt(board, 320, 300) == kRed && fixedAt(board, 160, 360) == kBlue;
     })) << "the strokes drawn meanwhile at everyone else";
-    // The cable stays out a while longer, as a student's does, the class sending on.
-    const auto plugged = Clock::now() + kCutSeconds;
-    ASSERT_TRUE(pump([&] { return Clock::now() > plugged; }));
+    // The class draws on while the cables stay out: a stroke a group, two more than the
+    // groups its multicast keeps (a slow sender may put two in one), so what was drawn first
+    // is out of the repair's reach.
+    const uint32_t kept = m_clients[0]->RepairWindowGroups();
+    ASSERT_GT(kept, 0u);
+    board->setDrawType(kPen);
+    for (uint32_t i = 0; i < kept + 2; ++i) {
+        const CGFloat x = 40 + 24 * CGFloat(i);
+        stroke(board, {{x, 430}, {x + 12, 450}});
+        const auto filled = Clock::now() + kGroupFilled;
+        ASSERT_TRUE(pump([&] {
+            return Clock::now() > filled && everyClient([&](size_t k) {
+                       return cut(k) || finishedAt(k, kCodraw, teacher) == 3 + i;
+                   });
+        })) << "stroke "
+            << i << " while the cables are out";
+    }
     for (size_t k : {cutDrawer, cutStudent}) {
         EXPECT_EQ(finishedAt(k, kCodraw, teacher), 1u) << "cut off: student " << k;
         ASSERT_TRUE(member(k) && member(k)->bLoggedIn()) << "still a member: student " << k;
     }
 
-    // Plugged back: both end with the teacher's board; the co-drawer still holds its grant.
+    // Plugged back. The teacher's next stroke reaches them only once their multicast has
+    // repaired or given up every earlier group: the first strokes of the cut it gave up.
     ASSERT_TRUE(live().setStudentLinkUp(cutDrawer, true));
     ASSERT_TRUE(live().setStudentLinkUp(cutStudent, true));
+    stroke(board, {{560, 430}, {580, 450}});
+    ASSERT_TRUE(pump([&] {
+        return everyClient(
+            [&](size_t k) { return cut(k) || finishedAt(k, kCodraw, teacher) == kept + 5; });
+    }));
+    const uint32_t lastNo = classFinishes(0).back();
+    for (size_t k : {cutDrawer, cutStudent})
+        ASSERT_TRUE(pump([&] {
+            const auto finishes = classFinishes(k);
+            return !finishes.empty() && finishes.back() == lastNo;
+        })) << "the stroke after the cut at student "
+            << k;
+    for (size_t k : {cutDrawer, cutStudent})
+        ASSERT_EQ(finishedAt(k, kCodraw, address(drawers[0])), 0u)
+            << "the multicast gave up the co-drawer's stroke for student " << k;
+
+    // Each reports the gap it cannot fill: both end with the teacher's board, and the
+    // co-drawer still holds its grant.
+    for (size_t k : {cutDrawer, cutStudent}) ASSERT_TRUE(m_clients[k]->AskFeedback(kBoardRequest));
     render(board);
     const auto teachersPage = fixedPixels(board);
     for (size_t k : {cutDrawer, cutStudent}) {

@@ -84,6 +84,7 @@ bool CWhiteboardClient::Join(const wb::WbNetworkParams& network) {
         m_receiver->JoinSession(local.c_str(), group.c_str(), network.bundlePort, network.kbps,
                                 network.windowSeconds, network.payloadSize, network.groupSize);
     if (!up) Leave();
+    m_windowGroups = up ? m_receiver->GetWindowGroupCount() : 0;
     return up;
 }
 

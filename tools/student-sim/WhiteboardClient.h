@@ -61,6 +61,8 @@ public:
     bool Join(const wb::WbNetworkParams& network);
     void Leave();
     bool Joined() { return Layer().Get() != nullptr; }
+    // Groups the class's multicast keeps here for repair since the last join; 0 before one.
+    uint32_t RepairWindowGroups() const { return m_windowGroups.load(); }
 
     // The state the teacher announced (WBAN), the student it names and whether co-drawing
     // was granted: in state 1 a granted student draws onto the class board (route 1), in
@@ -123,6 +125,7 @@ private:
     std::optional<uint32_t> m_forgedIp;
     std::atomic<uint32_t> m_forgedSource{0};
     std::atomic<uint32_t> m_overstateThumbnail{0};
+    std::atomic<uint32_t> m_windowGroups{0};
 
     std::mutex m_mutex;  // the journal, the listener and the drain flags
     std::condition_variable m_changed;
