@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,24 @@
 namespace ownports {
 namespace {
 
+// A network namespace, as the calling thread's namespace file names it.
+struct Netns {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Netns&) const = default;
+};
+
+Netns CurrentNetns() {
+    struct stat file {};
+    if (stat("/proc/thread-self/ns/net", &file) != 0) return {};
+    return {file.st_dev, file.st_ino};
+}
+
+// A socket's port is its namespace's only: a socket of another namespace never holds it, and a
+// move makes its new socket in the caller's namespace.
 struct Noted {
     int fd;
+    Netns netns;
     std::vector<ip_mreq> groups;
 };
 
@@ -94,13 +111,14 @@ bool Bind(int fd, const CIpAddress& address) {
     Notes& notes = TheNotes();
     std::lock_guard hold(notes.lock);
     if (RawBind(fd, at)) {
-        if (port == 0) notes.sockets.push_back({fd, {}});
+        if (port == 0) notes.sockets.push_back({fd, CurrentNetns(), {}});
         return true;
     }
     if (errno != EADDRINUSE || port == 0) return false;
+    const Netns here = CurrentNetns();
     bool moved = false;
     for (const Noted& noted : notes.sockets) {
-        if (BoundPort(noted.fd) != port) continue;
+        if (noted.netns != here || BoundPort(noted.fd) != port) continue;
         if (!Move(noted)) {
             errno = EADDRINUSE;
             return false;

@@ -3,12 +3,12 @@
 //
 // A socket bound on port 0 takes any free port of the kernel's ephemeral range, which on most
 // hosts covers the class ports of the upper channels: a socket opened first can hold the port a
-// receiver opened later needs. BindOwnPort notes every socket bound on port 0; a later bind to a
-// chosen port that one of them holds moves that socket to another kernel-chosen port (a new
-// socket with the same options and group memberships takes over its descriptor number) and
-// then binds. A move frees the port only when no thread is inside a call on the moved socket
-// (a blocked receive or poll keeps the old one open), so only send-only sockets are bound on
-// port 0.
+// receiver opened later needs. BindOwnPort notes every socket bound on port 0 with the network
+// namespace of the thread that bound it; a later bind to a chosen port that one of them holds in
+// the binding thread's namespace moves that socket to another kernel-chosen port (a new socket
+// with the same options and group memberships takes over its descriptor number) and then binds.
+// A move frees the port only when no thread is inside a call on the moved socket (a blocked
+// receive or poll keeps the old one open), so only send-only sockets are bound on port 0.
 //
 // Any thread; one lock guards the notes and is held across a move, so a socket is never closed
 // (ForgetOwnPort first) while it moves.

@@ -295,4 +295,35 @@ TEST_F(UdpSocketTest, AChosenPortHeldByOurOwnEphemeralSocketIsFreedByMovingIt) {
     close(foreign);
 }
 
+// Ports belong to a network namespace: a receiver's bind on one host moves only that host's own
+// socket off the port, never the socket of ours that holds the same port on another host.
+TEST_F(UdpSocketTest, AMoveTakesOnlyTheSocketOfTheBindersOwnHost) {
+    constexpr uint16_t kPort = 46300, kElsewhere = 46301, kProbe = 46302;
+    sandbox::SandboxNetwork net;
+    const sandbox::SandboxHost& other = net.AddHost();
+    const sandbox::SandboxHost& host = net.AddHost();
+    CUDPSocket elsewhere;
+    {
+        sandbox::ScopedHostNetns inside(other);
+        ASSERT_TRUE(sandbox::SetEphemeralPorts(kPort, kPort));
+        ASSERT_TRUE(elsewhere.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+    }
+    sandbox::ScopedHostNetns inside(host);
+    ASSERT_TRUE(sandbox::SetEphemeralPorts(kPort, kPort));
+    CUDPSocket held;
+    ASSERT_TRUE(held.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+    ASSERT_EQ(ntohs(BoundAddress(elsewhere.GetDescriptor()).sin_port), kPort);
+    ASSERT_EQ(ntohs(BoundAddress(held.GetDescriptor()).sin_port), kPort);
+
+    ASSERT_TRUE(sandbox::SetEphemeralPorts(kElsewhere, kElsewhere));
+    CUDPSocket receiver;
+    ASSERT_TRUE(receiver.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, kPort)));
+    EXPECT_EQ(ntohs(BoundAddress(held.GetDescriptor()).sin_port), kElsewhere);
+    EXPECT_EQ(ntohs(BoundAddress(elsewhere.GetDescriptor()).sin_port), kPort);
+    sandbox::ScopedHostNetns back(other);
+    ASSERT_TRUE(
+        SendFromChosenPort(other, kProbe, CIpAddress::FromHostPort(other.addressNetOrder, kPort)));
+    EXPECT_TRUE(Hears(elsewhere.GetDescriptor())) << "the other host's socket left its host";
+}
+
 }  // namespace

@@ -3,9 +3,14 @@
 // encodes and sends it; simulated students on their own hosts receive the HHRF records with the
 // product's receivers and renderer and show pictures matching the source; stopping the function
 // ends the capture and the sender. The passive view the monitor control starts connects to a
-// student's media server and shows that student's screen through the real renderer.
+// student's media server and shows that student's screen through the real renderer. Each
+// function, once stopped, leaves none of the captures, encoders, threads and sockets it started.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "Library/LibComm/WorkCount.h"
 #include "Library/LibDeskMonitor/DesktopCapture.h"
 #include "Library/LibDeskMonitor/ScreenSenderTCP.h"
 #include "Library/LibMachinery/ScreenMachinery.h"
@@ -17,6 +22,7 @@
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomStart.h"
 #include "tests/support/NetSandbox.h"
+#include "tests/support/ProcessWorkers.h"
 #include "tools/student-sim/ScreenViewer.h"
 
 namespace {
@@ -27,12 +33,47 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr int kStudents = 2;
 constexpr auto kBound = 30s;  // only a broken run gets near this
+constexpr double kBoundSeconds = 30;
+
+// Sockets open on a sandbox host: its own network namespace holds no other host's. A closed TCP
+// connection waiting out its time has no descriptor (inode 0) and is not counted.
+int SocketsOn(const sandbox::SandboxHost& host) {
+    sandbox::ScopedHostNetns inside(host);
+    int n = 0;
+    for (const char* table : {"/proc/thread-self/net/udp", "/proc/thread-self/net/tcp"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string field;
+            for (int i = 0; i < 10; ++i) fields >> field;  // the inode is the tenth
+            if (fields && field != "0") ++n;
+        }
+    }
+    return n;
+}
+
+// What of the screen work runs: the media parts counted by themselves, and the teacher host's
+// sockets.
+struct Work {
+    int captures, encoders, threads, sockets;
+    bool operator==(const Work&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Work& w) {
+    return out << "captures " << w.captures << ", encoders " << w.encoders << ", threads "
+               << w.threads << ", sockets " << w.sockets;
+}
 
 class ScreenMachineryNetTest : public fnd::test::MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
         if (!sandbox::InsidePrivateNetns()) GTEST_FAIL() << "run under tools/netns";
+        // An earlier case's reachability watch, left in its sandbox, would see that sandbox go
+        // and restart this case's class outside the teacher's host.
+        classroom_test::StartProcessWideWorkers();
+        network = std::make_unique<sandbox::SandboxNetwork>();
     }
     void TearDown() override {
         if (classroom) {
@@ -52,10 +93,10 @@ protected:
 
     // The sandbox hosts first, before any thread starts; then the class with the machinery.
     void MakeClass() {
-        teacherHost = &network.AddHost();
+        teacherHost = &network->AddHost();
         for (int i = 0; i < kStudents; ++i)
-            students.push_back(std::make_unique<CScreenViewer>(network.AddHost()));
-        sharingHost = &network.AddHost();
+            students.push_back(std::make_unique<CScreenViewer>(network->AddHost()));
+        sharingHost = &network->AddHost();
         source = MakeScreenSource("", kScreenWidth, kScreenHeight);
         ASSERT_NE(source, nullptr);
         classroom = Classroom::create(tempRoot());
@@ -97,13 +138,18 @@ protected:
         ASSERT_EQ(studentCapture->Run(), 1);
     }
 
+    Work Running() const {
+        return {work::Running(work::Part::Capture), work::Running(work::Part::Encoder),
+                work::Running(work::Part::Thread), SocketsOn(*teacherHost)};
+    }
+
     void Count(const char* name, std::atomic<int>& counter) {
         tokens.push_back(
             NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
                 name, nullptr, nullptr, [&counter](NSNotification*) { ++counter; }));
     }
 
-    sandbox::SandboxNetwork network;
+    std::unique_ptr<sandbox::SandboxNetwork> network;
     const sandbox::SandboxHost* teacherHost = nullptr;
     const sandbox::SandboxHost* sharingHost = nullptr;
     std::unique_ptr<QZScreenCapture> studentSource;
@@ -177,6 +223,56 @@ TEST_F(ScreenMachineryNetTest, PassiveViewShowsAStudentsScreenThroughTheRenderer
 
     core.StopScreenBroadcastPassiveCallback(1);
     EXPECT_FALSE(machinery->Viewing());  // receiver and renderer gone, callback cleared
+}
+
+// The broadcast runs the screen source's grab and encoding, the capture's grab and encoding, the
+// sender's threads and sockets; the passive view that monitoring and demonstration start runs a
+// receiver with its connection and threads. Once each stops, all of it has stopped, the source
+// too, and a broadcast started again runs as the first did.
+TEST_F(ScreenMachineryNetTest, EachScreenFunctionStopsWhatItStarted) {
+    MakeClass();
+    const Work before = Running();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "broadcast " << round);
+        {
+            sandbox::ScopedHostNetns inside(*teacherHost);
+            classroom->setMembersBroadcast({}, true);
+        }
+        ASSERT_EQ(CoreOf(*classroom).State().function, kFunctionBroadcast);
+        // The source's and the capture's grab and encoder each, and their threads.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const Work now = Running();
+                return now.captures == before.captures + 2 && now.encoders == before.encoders + 2 &&
+                       now.threads >= before.threads + 2;
+            },
+            kBoundSeconds))
+            << Running();
+        classroom->setMembersBroadcast({}, false);
+        ASSERT_EQ(CoreOf(*classroom).State().function, kFunctionNone);
+        EXPECT_TRUE(waitFor([&] { return Running() == before; }, kBoundSeconds))
+            << "before: " << before << "; after: " << Running();
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StartStudentServer());
+    BroadcastParams params;
+    params.tcpMode = 1;
+    params.source = sharingHost->addressNetOrder;
+    IMonitorJNIBinderSendCallback& core = CoreOf(*classroom).Functions();
+    {
+        sandbox::ScopedHostNetns inside(*teacherHost);
+        ASSERT_EQ(core.StartBroadcastPassiveCallback(params.Write(), 1), 1);
+    }
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const Work now = Running();
+            return now.threads > before.threads && now.sockets > before.sockets;
+        },
+        kBoundSeconds))
+        << Running();
+    core.StopScreenBroadcastPassiveCallback(1);
+    EXPECT_TRUE(waitFor([&] { return Running() == before; }, kBoundSeconds))
+        << "before: " << before << "; after: " << Running();
 }
 
 }  // namespace
