@@ -34,6 +34,8 @@ const SweepPage kCloudPages[] = {
      {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr, {"ListCell"}},
     {"cloud-disk", "cloud-home", {"UIButton", "", "My disk"}, {"SMBFileBrowseMainView"}, kHome,
      Leave::Press, false, nullptr},
+    {"cloud-upload", "cloud-disk", {"QZButton", "button_upload"}, {"UploadView"},
+     {"UIButton", "return"}, Leave::Escape, false, nullptr},
     // Rename first: each opening of the menu chooses one more file.
     {"cloud-disk-more", "cloud-disk", {"QZButton", "button_more"}, {"UIButton", "", "Clear all"},
      {"PopoverOverlay"}, Leave::Escape, true, nullptr, {"UIButton", "fileItem_nomal"}},
