@@ -81,6 +81,11 @@ public:
 
     // Buttons.
     void backAction(NSObject* sender);
+    // Escape goes back as Back does, before the browser under the chooser hears of it.
+    bool accessibilityPerformEscape() override {
+        backAction(nullptr);
+        return true;
+    }
     void accessAlbum(NSObject* sender);
     void accessLocalDownload(NSObject* sender);
     void selectAllAction(NSObject* sender);

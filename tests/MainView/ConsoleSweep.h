@@ -36,9 +36,11 @@ struct SweepPage {
     Leave leave;
     bool menu;
     const char* skipped;  // why the page is not yet proven, or none
-    ViewMatch first{};    // pressed before the opener when it names a type (a student chosen)
+    ViewMatch first{};    // pressed before the opener when it names a type (a student or a
+                          // file chosen, or the dialog that offers the opener)
     ViewMatch then{};     // pressed after `back` when it names an image (the page stays)
     const char* leavesAmiss = nullptr;  // a known fault of what shows after it, printed
+    bool signsIn = false;  // the opener may show the cloud's login first: the teacher signs in
 };
 
 // How long a page has to settle after a press or a resize; sanitized programs on a loaded
@@ -88,22 +90,34 @@ protected:
         }
         return std::nullopt;
     }
-    // A report in which the page shows as in the report before: its slide or fade is over.
+    // A report in which the page shows as it has for a while: its slide or fade is over, and
+    // no progress overlay covers it (a cloud box still answering).
     std::optional<ViewTree> settledTree(QSize size, const ViewMatch& shows) {
-        std::string last;
+        Steady steady;
         return treeWhen(size, [&](const ViewTree& t) {
             const ShownView* root = t.find(shows);
-            if (!root) return false;
+            if (!root || t.find({"ProgressHUD"})) return false;
             std::string now;
             for (const ShownView* v : t.inside(t.indexOf(root)))
                 for (const int n : {v->shown.x(), v->shown.y(), v->shown.width(), v->shown.height(),
                                     int(v->reachable)})
                     now += std::to_string(n) + ' ';
-            const bool same = now == last;
-            last = now;
-            return same;
+            return steady(now);
         });
     }
+    // Whether what a report shows has stayed the same for longer than a frame of a slide or
+    // fade under load takes.
+    struct Steady {
+        std::string last;
+        std::chrono::steady_clock::time_point since;
+        bool operator()(const std::string& now) {
+            const auto at = std::chrono::steady_clock::now();
+            if (now == last) return at - since >= std::chrono::milliseconds(200);
+            last = now;
+            since = at;
+            return false;
+        }
+    };
     bool tap(const ShownView& v, QSize window) { return driver().click(v.middle(window)); }
     // The last report beside the grabs, for review.
     void keepTree(const std::string& name) {
@@ -161,18 +175,55 @@ protected:
     void open(const SweepPage& page, QSize size) {
         SCOPED_TRACE(std::string("opening ") + page.name);
         for (int press = 0; press < 3; ++press) {
-            const auto before = treeWhen(
-                size, [&](const ViewTree& t) { return t.find(page.shows) || t.find(page.opener); });
+            const auto offered = [&](const ViewTree& t) {
+                return t.find(page.opener) || (*page.first.type && t.find(page.first));
+            };
+            auto before =
+                treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows) || offered(t); });
             if (!before) keepTree(std::string("console-sweep-no-opener-") + page.name);
             ASSERT_TRUE(before) << "no opener";
             if (before->find(page.shows)) return;
-            if (const ShownView* first = *page.first.type ? before->find(page.first) : nullptr)
+            // The opener may be on what `first` shows (an entry of the dialog it opens).
+            if (const ShownView* first = *page.first.type ? before->find(page.first) : nullptr) {
                 ASSERT_TRUE(tap(*first, size));
+                // Once it answers where it showed in the report before: a dialog slides in.
+                Steady steady;
+                before = treeWhen(size, [&](const ViewTree& t) {
+                    const ShownView* opener = t.find(page.opener);
+                    if (!opener || (opener->control && !opener->enabled)) return false;
+                    const QRect at = opener->shown;
+                    return steady(std::to_string(at.x()) + ' ' + std::to_string(at.y()));
+                });
+                ASSERT_TRUE(before) << "no opener after " << page.first.type;
+            }
             ASSERT_TRUE(tap(*before->find(page.opener), size));
+            if (page.signsIn) ASSERT_NO_FATAL_FAILURE(signIn(page, size));
             if (treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows); })) return;
         }
         keepTree(std::string("console-sweep-not-opened-") + page.name);
         FAIL() << "the page never opened";
+    }
+
+    // The cloud's login, when it shows rather than the page, once it has slid in: the demo's
+    // teacher and her password typed, and Log in pressed once it answers.
+    void signIn(const SweepPage& page, QSize size) {
+        const ViewMatch login{"LoginView"}, send{"UIButton", "", "Log in"};
+        const auto shown =
+            treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows) || t.find(login); });
+        ASSERT_TRUE(shown) << "neither the page nor the login shows";
+        if (shown->find(page.shows)) return;
+        const auto still = settledTree(size, login);
+        ASSERT_TRUE(still) << "the login never came to rest";
+        const ShownView* account = still->find({"UITextField"});
+        const ShownView* password = still->find({"NOCopyPasteTextField"});
+        ASSERT_TRUE(account && password) << "no account and password fields";
+        ASSERT_NO_FATAL_FAILURE(typeCloudLogin(account->middle(size), password->middle(size)));
+        const auto typed = treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* button = t.find(send);
+            return button && button->enabled;
+        });
+        ASSERT_TRUE(typed) << "Log in never answered";
+        ASSERT_TRUE(tap(*typed->find(send), size));
     }
 
     // Leaves the page; it goes and the page it opened from stays.

@@ -82,10 +82,8 @@ protected:
         }
         ASSERT_GE(runs.size(), 2u) << "no input plate and login button";
         const int plateMiddle = (runs[0].first + runs[0].second) / 2;
-        ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle - 25)));
-        ASSERT_TRUE(driver().typeText("teacher"));
-        ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle + 25)));
-        ASSERT_TRUE(driver().typeText("demo"));
+        ASSERT_NO_FATAL_FAILURE(typeCloudLogin(QPoint(kWidth / 2, plateMiddle - 25),
+                                               QPoint(kWidth / 2, plateMiddle + 25)));
         const QImage typed = driver().waitForStill(kPatienceMs);
         const QRect rememberRow(0, runs[1].second, kWidth / 2, 60);
         const QRect track =

@@ -131,10 +131,8 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     const auto runs = WhiteRuns(login, kWidth / 2 + 138, kHeight / 4, kHeight, 30);
     ASSERT_GE(runs.size(), 2u) << "no input plate and login button";
     const int plateMiddle = (runs[0].first + runs[0].second) / 2;
-    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle - 25)));
-    ASSERT_TRUE(driver().typeText("teacher"));
-    ASSERT_TRUE(driver().click(QPoint(kWidth / 2, plateMiddle + 25)));
-    ASSERT_TRUE(driver().typeText("demo"));
+    ASSERT_NO_FATAL_FAILURE(
+        typeCloudLogin(QPoint(kWidth / 2, plateMiddle - 25), QPoint(kWidth / 2, plateMiddle + 25)));
     ASSERT_TRUE(driver().keyPress(WindowDriver::kReturn));
     const QImage typed = driver().waitForStill(kPatienceMs);
     // "Remember the password" under the login button: its light grey track, a switch's size,

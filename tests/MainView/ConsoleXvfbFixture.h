@@ -172,6 +172,14 @@ protected:
         return at;
     }
 
+    // Types the demo box's teacher and her password into the cloud login's two fields.
+    void typeCloudLogin(QPoint account, QPoint password) {
+        ASSERT_TRUE(driver().click(account));
+        ASSERT_TRUE(driver().typeText("teacher"));
+        ASSERT_TRUE(driver().click(password));
+        ASSERT_TRUE(driver().typeText("demo"));
+    }
+
     // Presses `at` until a grab shows `done`, at most `presses` times, each given its share of
     // the patience: a notice passing over the place may take a press.
     bool pressUntil(QPoint at, int presses, const std::function<bool(const QImage&)>& done) {

@@ -1,0 +1,78 @@
+// Every cloud screen of the real console, at every window size, in one sweep under Xvfb on the
+// demo class and its simulated boxes: the login, the home reached by the demo's teacher signing
+// in, and every manager, editor, chooser and confirmation the home leads to, each checked by the
+// console sweep's machinery (ConsoleSweep.h). A cloud screen the table does not name is one not
+// yet proven.
+#include "tests/MainView/ConsoleSweep.h"
+
+namespace {
+
+using namespace console_xvfb;
+
+const ViewMatch kHome{"UIButton", "return", "Home"};  // a manager's way back to the home
+
+// clang-format off
+const SweepPage kCloudPages[] = {
+    {"wall", "", {"", "view_monitor_selected.png"}, {"MonitorView"},
+     {"", "view_monitor_selected.png"}, Leave::Stays, false, nullptr},
+    {"cloud-login", "wall", {"", "option_cloud_"}, {"LoginView"}, {"UIButton", "return"},
+     Leave::Escape, false, nullptr},
+    {"cloud-home", "wall", {"", "option_cloud_"}, {"CloudBoxIndexView"}, {"UIButton", "return"},
+     Leave::Press, false, nullptr, {}, {}, nullptr, true},
+    {"cloud-follow", "cloud-home", {"QZButton", "", "Follow"},
+     {"UILabel", "", "Whose internet access"}, {"UIButton", "", "Cancel"}, Leave::Escape, false,
+     nullptr},
+    {"cloud-follow-device", "cloud-home", {"UIButton", "", "Another device"},
+     {"FollowDeviceAddView"}, kHome, Leave::Escape, false, nullptr, {"QZButton", "", "Follow"}},
+    {"cloud-devices", "cloud-home", {"UIButton", "", "Devices"}, {"DeviceManagerView"}, kHome,
+     Leave::Escape, false, nullptr},
+    {"cloud-websites", "cloud-home", {"UIButton", "", "Website lists"},
+     {"WhiteBlackListMgrView"}, kHome, Leave::Press, false, nullptr},
+    {"cloud-website-add", "cloud-websites", {"QZButton", "", "Add"}, {"WebsiteAddView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"cloud-website-edit", "cloud-websites", {"QZButton", "", "Edit"}, {"WebsiteAddView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr, {"ListCell"}},
+    {"cloud-disk", "cloud-home", {"UIButton", "", "My disk"}, {"SMBFileBrowseMainView"}, kHome,
+     Leave::Press, false, nullptr},
+    {"cloud-upload", "cloud-disk", {"QZButton", "button_upload"}, {"UploadView"},
+     {"UIButton", "return"}, Leave::Escape, false, nullptr},
+    // Rename first: each opening of the menu chooses one more file.
+    {"cloud-disk-more", "cloud-disk", {"QZButton", "button_more"}, {"UIButton", "", "Clear all"},
+     {"PopoverOverlay"}, Leave::Escape, true, nullptr, {"UIButton", "fileItem_nomal"}},
+    {"cloud-rename", "cloud-disk-more", {"UIButton", "", "Rename"}, {"QZInputView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"cloud-new-folder", "cloud-disk-more", {"UIButton", "", "New folder"}, {"QZInputView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"cloud-delete", "cloud-disk", {"QZButton", "button_delete"},
+     {"UILabel", "", "Delete the selected items?"}, {"UIButton", "", "Cancel"}, Leave::Escape,
+     false, nullptr, {"UIButton", "fileItem_nomal"}},
+    {"cloud-accounts", "cloud-home", {"UIButton", "", "Accounts"}, {"SMBAccountMgrMainView"}, kHome,
+     Leave::Escape, false, nullptr},
+    {"cloud-account-add", "cloud-accounts", {"QZButton", "", "Add"}, {"QZInputView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"cloud-account-nickname", "cloud-accounts", {"QZButton", "", "Edit"}, {"QZInputView"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr, {"AccountInfoCollectionViewCell"}},
+};
+// clang-format on
+
+// One console start per size, as the console sweep: the sizes run side by side as suites.
+class CloudSweepSmallest : public ConsoleSweep {
+protected:
+    CloudSweepSmallest() : ConsoleSweep(kCloudPages) {}
+};
+class CloudSweepLaptop : public ConsoleSweep {
+protected:
+    CloudSweepLaptop() : ConsoleSweep(kCloudPages) {}
+};
+class CloudSweepLargest : public ConsoleSweep {
+protected:
+    CloudSweepLargest() : ConsoleSweep(kCloudPages) {}
+};
+
+TEST_F(CloudSweepSmallest, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kSmallest); }
+TEST_F(CloudSweepLaptop, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kLaptop); }
+TEST_F(CloudSweepLargest, EveryCloudScreenIsWholeThroughAResizeAndLeftByItsWayBack) {
+    sweep(kLargest);
+}
+
+}  // namespace
