@@ -182,6 +182,22 @@ protected:
         return false;
     }
 
+    // Presses a confirmation's OK (in the tint colour, mid-display) until it goes, or waits
+    // for it to go by itself; whether it went within the patience.
+    bool dismissConfirmation() {
+        const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+        return !driver()
+                    .waitUntil(
+                        [&](const QImage& shot) {
+                            const QRect ok =
+                                WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), middle, 16);
+                            if (!ok.isEmpty()) driver().click(ok.center());
+                            return ok.isEmpty();
+                        },
+                        kPatienceMs)
+                    .isNull();
+    }
+
     mediatest::XvfbDisplay m_display;
     std::optional<WindowDriver> m_driver;
     std::filesystem::path m_data;
