@@ -122,6 +122,18 @@ TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsT
     EXPECT_TRUE(panel->isHidden());
 }
 
+// The panel covers the list's Requests button: its own Back slides it away, the requests kept.
+TEST_F(FileCollectRequestTest, ThePanelsBackSlidesItAwayAndKeepsTheRequests) {
+    showRequests(1);
+    postRequest(student(0), 0x81, 1, 10, "Anna", "x.txt");
+    advance(FileCollectView::kSlideSeconds);
+    ASSERT_FALSE(panel->isHidden());
+    tap(panel->button(FileCollectRequestView::kBack));
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->items().size(), 1u);
+}
+
 // Accept all and Deny all stay on screen as the window changes size, whether the panel is open
 // then or opened after.
 TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
@@ -129,7 +141,8 @@ TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
     postRequest(student(0), 0x91, 1, 10, "Anna", "x.txt");
     const auto barInside = [&] {
         const CGRect area = frameInWindow(m_listArea.get());
-        for (auto b : {FileCollectRequestView::kAcceptAll, FileCollectRequestView::kDenyAll})
+        for (auto b : {FileCollectRequestView::kAcceptAll, FileCollectRequestView::kDenyAll,
+                       FileCollectRequestView::kBack})
             EXPECT_TRUE(CGRectContainsRect(area, frameInWindow(panel->button(b))))
                 << "button " << b << " outside the list area";
     };
