@@ -145,6 +145,8 @@ TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
                        FileCollectRequestView::kBack})
             EXPECT_TRUE(CGRectContainsRect(area, frameInWindow(panel->button(b))))
                 << "button " << b << " outside the list area";
+        // The list's own bar does not show below the panel's.
+        EXPECT_EQ(CGRectGetMaxY(frameInWindow(panel)), CGRectGetMaxY(area));
     };
     // The console's window at 1366 x 705, 1024 x 640 and 1024 x 768, and its content area.
     const auto resize = [&](CGSize window) {
