@@ -144,8 +144,9 @@ protected:
     WindowDriver& driver() { return *m_driver; }
     // The demo class and its console, once every student joined; none (after the failure)
     // when that never happened.
-    std::unique_ptr<Child> startDemo(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+    std::unique_ptr<Child> startDemo(const std::vector<std::string>& extra = {},
+                                     size_t students = kStudents) {
+        std::vector<std::string> args{CLASSROOM_DEMO_PATH, "--students", std::to_string(students),
                                       "--data-dir", m_data.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         auto demo = std::make_unique<Child>(args, m_display.Name());
@@ -154,7 +155,7 @@ protected:
             return nullptr;
         }
         follow(*demo);
-        if (!demo->output.waitForStart("joined:", kStudents)) {
+        if (!demo->output.waitForStart("joined:", students)) {
             ADD_FAILURE() << "the students never joined\n" << demo->output.log();
             return nullptr;
         }
