@@ -1,9 +1,8 @@
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/time.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -70,21 +69,16 @@ void CGroupSocketTransport::ThreadProc(CGroupMember* engine, uint32_t seed) {
     const int receiveFd = m_receiver.GetDescriptor();
     const int stopFd = m_stop.GetReadEvent();
     for (;;) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(receiveFd, &readable);
-        FD_SET(stopFd, &readable);
-        timeval timeout{static_cast<time_t>(wait / 1000),
-                        static_cast<suseconds_t>((wait % 1000) * 1000)};
-        const int ready =
-            select(std::max(receiveFd, stopFd) + 1, &readable, nullptr, nullptr, &timeout);
+        // poll, not select: a process with many sockets hands out descriptors past FD_SETSIZE.
+        pollfd watched[] = {{receiveFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = poll(watched, 2, static_cast<int>(wait));
         if (ready < 0) {
             if (errno == EINTR) continue;
-            ORV_LOG(2, 9, "CGroupMember: select failed: %s", strerror(errno));
+            ORV_LOG(2, 9, "CGroupMember: poll failed: %s", strerror(errno));
             return;
         }
-        if (ready > 0 && FD_ISSET(stopFd, &readable)) return;
-        if (ready > 0 && FD_ISSET(receiveFd, &readable)) {
+        if (ready > 0 && watched[1].revents) return;
+        if (ready > 0 && (watched[0].revents & POLLIN)) {
             unsigned received = 0, source = 0;
             if (m_receiver.ReceiveFrom(buffer, sizeof buffer, received, source))
                 engine->ProcessPacket(source, std::span<const uint8_t>(buffer, received),

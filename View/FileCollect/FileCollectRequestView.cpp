@@ -67,9 +67,11 @@ void FileCollectRequestView::createBottomView() {
     };
     m_btnAcceptAll = add("frm_filereceive_accept_all", "file_collect_accept_all.png", kAcceptAll);
     m_btnDenyAll = add("frm_filereceive_deny_all", "file_collect_deny_all.png", kDenyAll);
+    m_btnBack = add("btn_back", "message_return.png", kBack);
 }
 
-// The list inset by 5 above the bar; in the bar: accept all, then deny all.
+// The list inset by 5 above the bar; in the bar: accept all, then deny all, and Back at the
+// right end, over the list's own Requests button that the panel covers.
 void FileCollectRequestView::layoutSubviews() {
     BaseImageView::layoutSubviews();
     const CGSize size = bounds().size;
@@ -81,6 +83,8 @@ void FileCollectRequestView::layoutSubviews() {
     m_btnAcceptAll->setFrame({{kEdge, 4}, {acceptWidth, h}});
     m_btnDenyAll->setFrame({{kEdge + acceptWidth + kGap, 4},
                             {thumb::barButtonWidth(m_btnDenyAll.get(), kFontSize), h}});
+    const CGFloat backWidth = thumb::barButtonWidth(m_btnBack.get(), kFontSize);
+    m_btnBack->setFrame({{size.width - kEdge - backWidth, 4}, {backWidth, h}});
 }
 
 FileCollectPanelHost* FileCollectRequestView::host() const {
@@ -110,6 +114,8 @@ void FileCollectRequestView::buttonClicked(NSObject* sender) {
         acceptAll();
     else if (sender == m_btnDenyAll.get())
         denyAll();
+    else if (FileCollectPanelHost* h = host(); h && sender == m_btnBack.get())
+        h->switchView(FileCollectPanelHost::kHideRequests);
 }
 
 void FileCollectRequestView::fileCollectMemberRequesting(NSNotification* n) {

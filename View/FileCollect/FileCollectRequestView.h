@@ -2,7 +2,8 @@
 // each request from the core's "fileCollectMemberRequesting" until the teacher answers it or
 // the student cancels it, lists them, opens a request's popup on a tap, and answers one or all
 // through the facade with the request's 16-byte identifier. It lives inside the file-collection
-// list, which slides it in and out and keeps the pending count it lowers. Main thread only.
+// list, which slides it in and out and keeps the pending count it lowers; its Back, like Escape,
+// slides it away. Main thread only.
 #pragma once
 
 #include <string>
@@ -21,7 +22,7 @@ class FileCollectRequestView : public BaseImageView,
                                public UIExtScrollViewDelegate,
                                public FileCollectRequestItemDlgDelegate {
 public:
-    enum ButtonTag : NSInteger { kDenyAll = 0, kAcceptAll = 1 };
+    enum ButtonTag : NSInteger { kDenyAll = 0, kAcceptAll = 1, kBack = 2 };
     static constexpr CGFloat kRowHeight = 50, kBarHeight = 60;
 
     FileCollectRequestView* initWithFrameClassroom(CGRect frame, Classroom* classroom);
@@ -59,7 +60,9 @@ public:
     UIExtScrollView* scrollView() const { return m_scrollView.get(); }
     UILabel* noRequestLabel() const { return m_noRequestLabel.get(); }
     UIButton* button(ButtonTag tag) const {
-        return tag == kAcceptAll ? m_btnAcceptAll.get() : m_btnDenyAll.get();
+        return tag == kAcceptAll ? m_btnAcceptAll.get()
+               : tag == kBack    ? m_btnBack.get()
+                                 : m_btnDenyAll.get();
     }
     FileCollectRequestItemDlg* requestItemDlg() const { return m_requestItemDlg.get(); }
 
@@ -76,7 +79,7 @@ private:
     std::vector<fnd::Ref<FileCollectRequestItem>> m_arrListItems;  // in arrival order
     fnd::Ref<UIExtScrollView> m_scrollView;
     fnd::Ref<BaseLabel> m_noRequestLabel;
-    fnd::Ref<BaseButton> m_btnAcceptAll, m_btnDenyAll;
+    fnd::Ref<BaseButton> m_btnAcceptAll, m_btnDenyAll, m_btnBack;
     fnd::Ref<BaseImageView> m_bottomView;
     fnd::Ref<FileCollectRequestItemDlg> m_requestItemDlg;
     std::vector<std::string> m_arrObserverNames;

@@ -125,9 +125,10 @@ void FileCollectView::layoutSubviews() {
 
 CGRect FileCollectView::panelFrame() const {
     const CGSize size = bounds().size;
+    // Down to the list's foot: the list's own bar would show under the panel's.
     return {{size.width, kListTop},
             {std::max<CGFloat>(0, size.width - 2 * kListTop),
-             std::max<CGFloat>(0, size.height - 2 * kListTop)}};
+             std::max<CGFloat>(0, size.height - kListTop)}};
 }
 
 UIButton* FileCollectView::button(BarButton tag) const {

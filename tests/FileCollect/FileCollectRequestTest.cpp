@@ -122,6 +122,18 @@ TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsT
     EXPECT_TRUE(panel->isHidden());
 }
 
+// The panel covers the list's Requests button: its own Back slides it away, the requests kept.
+TEST_F(FileCollectRequestTest, ThePanelsBackSlidesItAwayAndKeepsTheRequests) {
+    showRequests(1);
+    postRequest(student(0), 0x81, 1, 10, "Anna", "x.txt");
+    advance(FileCollectView::kSlideSeconds);
+    ASSERT_FALSE(panel->isHidden());
+    tap(panel->button(FileCollectRequestView::kBack));
+    advance(FileCollectView::kSlideSeconds);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->items().size(), 1u);
+}
+
 // Accept all and Deny all stay on screen as the window changes size, whether the panel is open
 // then or opened after.
 TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
@@ -129,9 +141,12 @@ TEST_F(FileCollectRequestTest, ThePanelsBarFollowsTheWindowsSize) {
     postRequest(student(0), 0x91, 1, 10, "Anna", "x.txt");
     const auto barInside = [&] {
         const CGRect area = frameInWindow(m_listArea.get());
-        for (auto b : {FileCollectRequestView::kAcceptAll, FileCollectRequestView::kDenyAll})
+        for (auto b : {FileCollectRequestView::kAcceptAll, FileCollectRequestView::kDenyAll,
+                       FileCollectRequestView::kBack})
             EXPECT_TRUE(CGRectContainsRect(area, frameInWindow(panel->button(b))))
                 << "button " << b << " outside the list area";
+        // The list's own bar does not show below the panel's.
+        EXPECT_EQ(CGRectGetMaxY(frameInWindow(panel)), CGRectGetMaxY(area));
     };
     // The console's window at 1366 x 705, 1024 x 640 and 1024 x 768, and its content area.
     const auto resize = [&](CGSize window) {

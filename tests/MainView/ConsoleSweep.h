@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tests/MainView/ConsoleViewTree.h"
 #include "tests/MainView/ConsoleXvfbFixture.h"
@@ -38,8 +40,11 @@ struct SweepPage {
     const char* skipped;  // why the page is not yet proven, or none
     ViewMatch first{};    // pressed before the opener when it names a type (a student or a
                           // file chosen, or the dialog that offers the opener)
-    ViewMatch then{};     // pressed after `back` when it names an image (the page stays)
+    ViewMatch then{};     // pressed after `back` when it names an image or text (a page stays)
     const char* leavesAmiss = nullptr;  // a known fault of what shows after it, printed
+    // The page its way back leaves to, instead of the page it opened from (a page of its own
+    // among those opened from it), visited next.
+    const char* leavesTo = nullptr;
     bool signsIn = false;  // the opener may show the cloud's login first: the teacher signs in
 };
 
@@ -241,7 +246,7 @@ protected:
             const auto shown = treeWhen(size, [&](const ViewTree& t) { return t.find(page.back); });
             ASSERT_TRUE(shown);
             ASSERT_TRUE(tap(*shown->find(page.back), size));
-            if (*page.then.image) {
+            if (*page.then.image || *page.then.text) {
                 const auto after =
                     treeWhen(size, [&](const ViewTree& t) { return t.find(page.then); });
                 ASSERT_TRUE(after) << "no way on";
@@ -250,6 +255,7 @@ protected:
         }
         // A menu's entry leaves to the page under the menu.
         const SweepPage* stays = parent && parent->menu ? pageNamed(parent->from) : parent;
+        if (page.leavesTo) stays = pageNamed(page.leavesTo);
         if (page.leavesAmiss) {
             std::printf("[ KNOWN    ] after %s: %s\n", page.name, page.leavesAmiss);
             stays = nullptr;
@@ -281,6 +287,10 @@ protected:
         bool entered = false;
         for (const SweepPage& child : m_pages) {
             if (std::string(child.from) != page.name) continue;
+            if (page.leavesTo && std::string(child.name) == page.leavesTo) continue;
+            if (!*page.from && !m_only.empty() &&
+                !std::count(m_only.begin(), m_only.end(), child.name))
+                continue;
             ASSERT_NO_FATAL_FAILURE(open(page, size));  // a menu closed by its last entry
             ASSERT_NO_FATAL_FAILURE(visit(child, &page, size));
             entered = true;
@@ -288,6 +298,7 @@ protected:
         // A menu is left by choosing its entries.
         if (page.menu && entered) return;
         if (page.leave != Leave::Stays) ASSERT_NO_FATAL_FAILURE(leave(page, parent, size));
+        if (page.leavesTo) ASSERT_NO_FATAL_FAILURE(visit(*pageNamed(page.leavesTo), parent, size));
     }
 
     // A menu shown by its button stays by it after a resize: its panel (what holds the entry
@@ -340,6 +351,7 @@ protected:
     }
 
     std::span<const SweepPage> m_pages;
+    std::vector<std::string> m_only;  // the wall's pages this suite visits, when named
     std::filesystem::path m_tree;
     std::unique_ptr<Child> m_demo;
 };

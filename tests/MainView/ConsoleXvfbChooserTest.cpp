@@ -146,19 +146,8 @@ protected:
                            kPatienceMs)
                 .isNull())
             << "the dialog stayed open after Save";
-        // The confirmation goes at its OK (in the tint colour, mid-display) or by itself.
-        const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
-        ASSERT_FALSE(driver()
-                         .waitUntil(
-                             [&](const QImage& shot) {
-                                 const QRect ok = WindowDriver::boundsOfColour(
-                                     shot, qRgb(0, 122, 255), middle, 16);
-                                 if (!ok.isEmpty()) driver().click(ok.center());
-                                 return ok.isEmpty();
-                             },
-                             kPatienceMs)
-                         .isNull())
-            << "the confirmation stayed";
+        // The confirmation goes at its OK or by itself.
+        ASSERT_TRUE(dismissConfirmation()) << "the confirmation stayed";
     }
 
     std::unique_ptr<Child> m_demo;

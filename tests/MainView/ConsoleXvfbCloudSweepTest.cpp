@@ -18,7 +18,7 @@ const SweepPage kCloudPages[] = {
     {"cloud-login", "wall", {"", "option_cloud_"}, {"LoginView"}, {"UIButton", "return"},
      Leave::Escape, false, nullptr},
     {"cloud-home", "wall", {"", "option_cloud_"}, {"CloudBoxIndexView"}, {"UIButton", "return"},
-     Leave::Press, false, nullptr, {}, {}, nullptr, true},
+     Leave::Press, false, nullptr, {}, {}, nullptr, nullptr, true},
     {"cloud-follow", "cloud-home", {"QZButton", "", "Follow"},
      {"UILabel", "", "Whose internet access"}, {"UIButton", "", "Cancel"}, Leave::Escape, false,
      nullptr},

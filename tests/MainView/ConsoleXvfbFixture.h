@@ -144,8 +144,9 @@ protected:
     WindowDriver& driver() { return *m_driver; }
     // The demo class and its console, once every student joined; none (after the failure)
     // when that never happened.
-    std::unique_ptr<Child> startDemo(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+    std::unique_ptr<Child> startDemo(const std::vector<std::string>& extra = {},
+                                     size_t students = kStudents) {
+        std::vector<std::string> args{CLASSROOM_DEMO_PATH, "--students", std::to_string(students),
                                       "--data-dir", m_data.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         auto demo = std::make_unique<Child>(args, m_display.Name());
@@ -154,7 +155,7 @@ protected:
             return nullptr;
         }
         follow(*demo);
-        if (!demo->output.waitForStart("joined:", kStudents)) {
+        if (!demo->output.waitForStart("joined:", students)) {
             ADD_FAILURE() << "the students never joined\n" << demo->output.log();
             return nullptr;
         }
@@ -188,6 +189,22 @@ protected:
             if (!driver().waitUntil(done, kPatienceMs / presses).isNull()) return true;
         }
         return false;
+    }
+
+    // Presses a confirmation's OK (in the tint colour, mid-display) until it goes, or waits
+    // for it to go by itself; whether it went within the patience.
+    bool dismissConfirmation() {
+        const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
+        return !driver()
+                    .waitUntil(
+                        [&](const QImage& shot) {
+                            const QRect ok =
+                                WindowDriver::boundsOfColour(shot, qRgb(0, 122, 255), middle, 16);
+                            if (!ok.isEmpty()) driver().click(ok.center());
+                            return ok.isEmpty();
+                        },
+                        kPatienceMs)
+                    .isNull();
     }
 
     mediatest::XvfbDisplay m_display;

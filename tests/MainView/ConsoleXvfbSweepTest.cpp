@@ -6,6 +6,9 @@
 // menu; no notice covers the way back. The largest window is shrunk to the smallest and back
 // while each page is open: the page stays, whole, its menu by its button. A page the table
 // does not name is a page not yet proven.
+#include <string>
+#include <vector>
+
 #include "tests/MainView/ConsoleSweep.h"
 
 namespace {
@@ -36,6 +39,22 @@ const SweepPage kPages[] = {
      {"", "menu_register_selected.png"}, Leave::Press, false, nullptr},
     {"roll-call-settings", "roll-call", {"", "setting.png"}, {"RegisterSettingView"},
      {"", "", "Back"}, Leave::Escape, false, nullptr},
+    {"roll-call-export", "roll-call", {"", "export.png"}, {"RegisterExportView"},
+     {"TopView"}, Leave::Escape, false, nullptr},
+    {"broadcast", "wall", {"", "menu_broadcast_normal.png"}, {"", "menu_broadcast_selected.png"},
+     {"", "menu_broadcast_selected.png"}, Leave::Press, false, nullptr},
+    {"monitoring", "wall", {"", "menu_monitor_normal.png"}, {"BroadcastView"},
+     {"", "stopOrDelete.png"}, Leave::Press, false, nullptr},
+    {"monitoring-interval", "monitoring", {"", "setting.png"}, {"SingleChoicePopupView"},
+     {"TopView"}, Leave::Escape, false, nullptr},
+    {"policy", "wall", {"", "view_policy_normal.png"}, {"PolicyView"},
+     {"", "view_monitor_normal.png"}, Leave::Press, false, nullptr},
+    {"policy-manager", "policy", {"PolicyThumbView"}, {"PolicyManageView"}, {"TopView"},
+     Leave::Escape, false, nullptr},
+    {"policy-rules", "policy", {"", "setting.png"}, {"PolicyAdvancedView"},
+     {"UIButton", "", "Back"}, Leave::Escape, false, nullptr},
+    {"policy-apps", "policy", {"", "policy_runningApps.png"}, {"PolicyRunningAppsView"},
+     {"UIButton", "", "Back"}, Leave::Escape, false, nullptr},
     {"file-send", "wall", {"", "menu_fileDistribution_normal.png"}, {"FileSendView"},
      {"", "menu_fileDistribution_selected.png"}, Leave::Press, false, nullptr},
     {"file-send-chooser", "file-send", {"", "button_addfile_normal.png"}, {"FileBrowserView"},
@@ -44,10 +63,27 @@ const SweepPage kPages[] = {
      {"", "menu_fileCollection_selected.png"}, Leave::Press, false, nullptr, {},
      {"", "view_monitor_normal.png"}},
     {"file-collect-requests", "file-collect", {"", "file_collect_request_list.png"},
-     {"FileCollectRequestView"}, {"", "", "Back"}, Leave::Escape, false,
-     "the panel covers the bar with its own Requests button and has no Back of its own"},
+     {"FileCollectRequestView"}, {"BaseButton", "message_return.png"}, Leave::Press, false,
+     nullptr},
+    // Opened again and answered, so that the students' files arrive.
+    {"file-collect-answered", "file-collect", {"", "file_collect_request_list.png"},
+     {"FileCollectRequestView"}, {"BaseButton", "file_collect_accept_all.png"}, Leave::Press,
+     false, nullptr},
+    {"file-collect-received", "file-collect", {"BaseLabel", "", "Finished:"},
+     {"FileCollectRecvedView"}, {"UIButton", "", "Back"}, Leave::Escape, false, nullptr},
+    {"file-open-with", "file-collect-received", {"FileSendViewCell"},
+     {"UIButton", "", "Open with"}, {"PopoverOverlay"}, Leave::Escape, true, nullptr},
     {"whiteboard", "wall", {"", "menu_whiteboard_normal.png"}, {"wbDrawFrame"},
      {"", "menu_whiteboard_selected.png"}, Leave::Press, false, nullptr},
+    {"whiteboard-save-as", "whiteboard", {"", "wb_save.png"}, {"RegisterExportView"},
+     {"TopView"}, Leave::Escape, false, nullptr},
+    {"save-as-new-folder", "whiteboard-save-as", {"", "newDirectory.png"}, {"FolderNamePopup"},
+     {"", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"whiteboard-insert", "whiteboard", {"", "wb_btn_insert.png"}, {"popMenuView"},
+     {"popMenuView"}, Leave::Escape, true, nullptr},
+    // The text tool chosen, a tap on the board opens its editor.
+    {"whiteboard-text", "whiteboard-insert", {"SbCanvas"}, {"TextFontDropButton"},
+     {"", "", "Cancel"}, Leave::Escape, false, nullptr, {"WBIconTitleButton", "wb_text.png"}},
     {"whiteboard-width", "whiteboard", {"WBWidthButton"}, {"popMenuView"}, {"popMenuView"},
      Leave::Escape, true, nullptr},
     {"whiteboard-more", "whiteboard", {"", "wb_btn_more.png"}, {"popMenuView"}, {"popMenuView"},
@@ -56,14 +92,54 @@ const SweepPage kPages[] = {
      {"", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
     {"whiteboard-share", "whiteboard", {"", "wb_share.png"}, {"popMenuView"}, {"popMenuView"},
      Leave::Escape, true, nullptr},
+    {"codraw-picker", "whiteboard-share", {"", "wb_btn_codraw.png"}, {"CPopupView"},
+     {"", "", "Cancel"}, Leave::Escape, false, nullptr},
+    // Stopped, it leaves to the review and comment page, whose Back asks before the board.
     {"individual-drawing", "whiteboard-share", {"", "wb_draw_individually.png"},
-     {"WBFrameFreeDrawView"}, {"", "function_stop.png"}, Leave::Escape, false, nullptr, {}, {},
-     "once it stops, the review and comment page shows, not the board; the sweep does not "
-     "visit it from there yet"},
+     {"WBFrameFreeDrawView"}, {"", "function_stop.png"}, Leave::Press, false, nullptr, {}, {},
+     nullptr, "individual-comment"},
     {"individual-review", "individual-drawing", {"stuCodrawThumbView"},
      {"", "function_demo.png"}, {"UIButton", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
+    {"individual-comment", "individual-drawing", {"", "function_stop.png"},
+     {"WBFrameCommentView"}, {"UIButton", "wb_btn_back.png"}, Leave::Press, false, nullptr, {},
+     {"", "", "OK"}},
+    {"comment-review", "individual-comment", {"stuCodrawThumbView"}, {"", "wb_btn_comment.png"},
+     {"UIButton", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
 };
 // clang-format on
+
+// A class of a hundred: the wall holds more cells than a row, at every size and through a
+// resize.
+class ConsoleSweepCrowd : public ConsoleSweep {
+protected:
+    static constexpr size_t kCrowd = 100;
+    ConsoleSweepCrowd() : ConsoleSweep(kPages) {}
+    // Every cell the wall shows lies inside the window, none over another.
+    void expectCellsApart(QSize size, const std::string& when) {
+        SCOPED_TRACE("the wall " + SizeName(size) + when);
+        const auto shown = settledTree(size, {"MonitorView"});
+        keepTree("console-sweep-crowd-" + SizeName(size) + when);
+        ASSERT_TRUE(shown) << "the wall is not shown";
+        const QRect window(QPoint(0, 0), size);
+        std::vector<const ShownView*> cells;
+        for (const ShownView& v : shown->views)
+            if (v.type == "MonitorThumbView" && !v.shown.isEmpty()) cells.push_back(&v);
+        ASSERT_FALSE(cells.empty()) << "no cell shows";
+        for (const ShownView* cell : cells) {
+            EXPECT_TRUE(window.contains(cell->shown))
+                << "a cell at " << cell->shown.x() << "," << cell->shown.y() << " lies beyond";
+            EXPECT_TRUE(cell->frame.left() >= 0 && cell->frame.right() < size.width())
+                << "a cell's column at " << cell->frame.x() << " lies beyond the window";
+            for (const ShownView* other : cells)
+                if (other < cell)
+                    EXPECT_FALSE(other->frame.intersects(cell->frame))
+                        << "cells at " << other->frame.x() << "," << other->frame.y() << " and "
+                        << cell->frame.x() << "," << cell->frame.y() << " overlap";
+        }
+        EXPECT_TRUE(driver().grab().save(
+            QString::fromStdString(SnapshotPath("console-sweep-crowd-" + SizeName(size) + when))));
+    }
+};
 
 // One console start per size: the sizes run side by side as suites of their own.
 class ConsoleSweepSmallest : public ConsoleSweep {
@@ -74,13 +150,42 @@ class ConsoleSweepLaptop : public ConsoleSweep {
 protected:
     ConsoleSweepLaptop() : ConsoleSweep(kPages) {}
 };
+// The largest, with a resize on every page, takes twice as long: the wall's functions with
+// lists of their own run as a suite of their own.
 class ConsoleSweepLargest : public ConsoleSweep {
 protected:
-    ConsoleSweepLargest() : ConsoleSweep(kPages) {}
+    ConsoleSweepLargest() : ConsoleSweep(kPages) {
+        m_only = {"settings-menu", "message-panel", "demo-chooser", "roll-call",
+                  "broadcast",     "monitoring",    "policy"};
+    }
+};
+class ConsoleSweepLargestLists : public ConsoleSweep {
+protected:
+    ConsoleSweepLargestLists() : ConsoleSweep(kPages) {
+        m_only = {"file-send", "file-collect", "whiteboard"};
+    }
 };
 
 TEST_F(ConsoleSweepSmallest, EveryPageIsWholeAndLeftByItsWayBack) { sweep(kSmallest); }
 TEST_F(ConsoleSweepLaptop, EveryPageIsWholeAndLeftByItsWayBack) { sweep(kLaptop); }
 TEST_F(ConsoleSweepLargest, EveryPageIsWholeThroughAResizeAndLeftByItsWayBack) { sweep(kLargest); }
+TEST_F(ConsoleSweepLargestLists, EveryPageIsWholeThroughAResizeAndLeftByItsWayBack) {
+    sweep(kLargest);
+}
+
+TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
+    m_demo = startDemo({}, kCrowd);
+    ASSERT_TRUE(m_demo);
+    ASSERT_TRUE(entry(kMenuFunctions[4]));
+    for (const QSize size : {kSmallest, kLaptop, kLargest}) {
+        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        expectCellsApart(size, "");
+    }
+    for (const QSize size : {kSmallest, kLargest}) {
+        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        expectCellsApart(size, size == kSmallest ? "-shrunk" : "-grown");
+    }
+    m_demo->stop();
+}
 
 }  // namespace

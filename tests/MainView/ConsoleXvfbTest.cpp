@@ -126,19 +126,8 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
         const std::string answers((std::istreambuf_iterator<char>(in)), {});
         for (const char* student : {"Anna", "Ben", "Carla"})
             EXPECT_NE(answers.find(student), std::string::npos) << student << " answered";
-        // The confirmation goes at its OK (in the tint colour, mid-display) or by itself.
-        const QRect middle(kWidth / 4, kHeight / 4, kWidth / 2, kHeight / 2);
-        ASSERT_FALSE(driver()
-                         .waitUntil(
-                             [&](const QImage& shot) {
-                                 const QRect ok = WindowDriver::boundsOfColour(
-                                     shot, qRgb(0, 122, 255), middle, 16);
-                                 if (!ok.isEmpty()) driver().click(ok.center());
-                                 return ok.isEmpty();
-                             },
-                             kPatienceMs)
-                         .isNull())
-            << "the confirmation stayed";
+        // The confirmation goes at its OK or by itself.
+        ASSERT_TRUE(dismissConfirmation()) << "the confirmation stayed";
 
         const auto send = entry(fileSend);
         ASSERT_TRUE(send) << "File distribution stayed grey";
