@@ -163,7 +163,9 @@ void QZSMBDownloader::transfer() {
         readSize.record(n > 0 ? static_cast<size_t>(n) : 0,
                         std::chrono::duration<double>(Clock::now() - asked).count());
         m_storeQueue->sync([] {});  // the store before this read's
-        if (n < 0 || storeFailed.load()) failed = true;
+        // The file's end before the size it had at the start: it was cut short meanwhile, and
+        // what arrived is no copy of it.
+        if (n < 0 || storeFailed.load() || (n == 0 && count < total)) failed = true;
         if (n <= 0 || failed || m_stopImmediately.load()) break;
         const std::span<const uint8_t> data(buffer.data(), static_cast<size_t>(n));
         m_storeQueue->async([this, data, count, total, &storeFailed] {

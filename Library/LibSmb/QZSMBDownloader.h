@@ -17,7 +17,8 @@
 // (smb::renameNoReplace), on file systems without the kernel's no-replace rename too. Without
 // `overwrite` an existing file makes start fail, and one that appears meanwhile is kept (the
 // transfer ends as interrupted); with `overwrite` the complete file replaces it. On
-// interruption only the partial file is removed.
+// interruption only the partial file is removed. A remote file that ends short of the size it
+// had at the start was cut meanwhile: the transfer ends as interrupted.
 #pragma once
 
 #include "Library/LibSmb/QZSMBManager.h"

@@ -11,8 +11,16 @@
 
 namespace {
 
+// A paper's first showing read back may lie this far ahead of now: the wall clock stepped back
+// by a time sync after the paper was shown. A sync corrects seconds of drift, so a minute is
+// ample, and it is all a student can gain; a moment further ahead is no record of a showing.
+constexpr int64_t kClockStepAllowanceMs = 60'000;
+
+// Never negative, so that the difference of two such moments cannot overflow.
 int64_t wallNowMs() {
-    return static_cast<int64_t>(std::llround(fnd::Clock::current().wallNow() * 1000));
+    const double ms = fnd::Clock::current().wallNow() * 1000;
+    if (!(ms > 0)) return 0;  // also a clock that reads no number
+    return static_cast<int64_t>(std::llround(std::min(ms, 0x1p62)));
 }
 
 }  // namespace
@@ -31,6 +39,7 @@ bool QuizClock::resumePaper() {
     std::ifstream in(m_file);
     long long shownAt = 0, limit = -1;
     if (!(in >> shownAt >> limit) || shownAt <= 0 || limit < 0 || limit > INT32_MAX) return false;
+    if (shownAt - kClockStepAllowanceMs > wallNowMs()) return false;
     m_shownAtMs = shownAt;
     if (m_limit == 0) m_limit = static_cast<int32_t>(limit);
     store();
@@ -43,9 +52,10 @@ void QuizClock::keepCounting() {
 
 int32_t QuizClock::secondsLeft() const {
     if (m_shownAtMs <= 0) return m_limit;
-    const int64_t leftMs = m_shownAtMs + int64_t{m_limit} * 1000 - wallNowMs();
-    if (leftMs <= 0) return 0;
-    return static_cast<int32_t>(std::min<int64_t>((leftMs + 999) / 1000, m_limit));
+    const int64_t limitMs = int64_t{m_limit} * 1000;
+    const int64_t shownForMs = std::max<int64_t>(wallNowMs() - m_shownAtMs, 0);
+    if (shownForMs >= limitMs) return 0;
+    return static_cast<int32_t>((limitMs - shownForMs + 999) / 1000);
 }
 
 void QuizClock::clear() {

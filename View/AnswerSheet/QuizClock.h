@@ -18,7 +18,7 @@ public:
     // A new paper: its limit counts from now.
     void startPaper();
     // The cached paper again: its first showing and, unless a limit came meanwhile, its limit.
-    // False when the file holds none.
+    // False when the file holds none, or a showing further ahead of now than a clock step.
     bool resumePaper();
     // Counts from now unless a paper is already counting.
     void keepCounting();

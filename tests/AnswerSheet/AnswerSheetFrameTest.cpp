@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "Library/LibAnswerSheet/AnswerSheetEntryPoints.h"
 #include "Library/LibAnswerSheetDataStruct/AnswerSheetFileHelper.h"
@@ -14,6 +15,7 @@
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "View/AnswerSheet/AnswerSheetFrameView.h"
 #include "View/AnswerSheet/AnswerSheetStyle.h"
@@ -450,6 +452,50 @@ TEST_F(AnswerSheetFrame, TheClockGoesOnFromTheTimeLeftWhenAnsweringIsShownAgain)
         EXPECT_EQ(clock(), left);
         advance(1);
         EXPECT_EQ(clock(), limitSentAgain ? "00:12:58" : "00:13:59");
+    }
+}
+
+// The clock's file is read back like any outside input: a first showing further ahead of now
+// than a clock step, or past any clock, is no record, and the cached paper counts the limit
+// from now as without a file; a small step back keeps the showing.
+TEST_F(AnswerSheetFrame, AClockFileShowingAPaperInTheFutureCountsFromNow) {
+    const auto clock = [&] { return frame->shell()->timeLabel()->text(); };
+    const std::vector<uint8_t> limit{0xDC, 0x05, 0, 0};  // 25 minutes
+    Send(kStart);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Timed"));
+    const std::string clockFile = fs::path(frame->quizAnswersFile()).parent_path() / "Clock";
+    using Ms = long long;
+    constexpr Ms kMax = std::numeric_limits<Ms>::max();
+    const struct {
+        const char* what;
+        std::string (*shownAt)(Ms nowMs);
+        const char* minuteLater;
+    } cases[] = {
+        {"ten minutes ago", [](Ms now) { return std::to_string(now - 600'000); }, "00:14:00"},
+        {"a minute ahead", [](Ms now) { return std::to_string(now + 60'000); }, "00:25:00"},
+        {"past the step", [](Ms now) { return std::to_string(now + 60'001); }, "00:24:00"},
+        {"a year ahead", [](Ms now) { return std::to_string(now + 31'536'000'000); }, "00:24:00"},
+        {"the largest", [](Ms) { return std::to_string(kMax); }, "00:24:00"},
+        {"the largest but one", [](Ms) { return std::to_string(kMax - 1); }, "00:24:00"},
+        {"beyond any number", [](Ms) { return std::string("99999999999999999999"); }, "00:24:00"},
+        {"no number", [](Ms) { return std::string("soon"); }, "00:24:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->removeFromSuperview();
+        frame = nullptr;
+        runUntilIdle();
+        const auto nowMs = static_cast<Ms>(fnd::Clock::current().wallNow() * 1000);
+        std::ofstream(clockFile) << c.shownAt(nowMs) << " 1500\n";
+        frame = fnd::make<AnswerSheetFrameView>();
+        frame->initWithFrame(CGRectZero);
+        host->view()->addSubview(frame.get());
+        Send(kStart);
+        Send(kQuizTime, limit);
+        Send(kPaperExist);
+        ASSERT_EQ(frame->showState(), AnswerSheetFrameView::kAnswering);
+        advance(60);
+        EXPECT_EQ(clock(), c.minuteLater);
     }
 }
 

@@ -356,7 +356,7 @@ TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile
     writeFile(own.writableFolder() + "/big.bin", patternBytes(64 * kChunk));
     auto m = fnd::make<QZSMBManager>();
     QZSMBConfig config;
-    config.timeout = 5000;
+    config.timeout = 10000;
     m->setConfig(config);
     m->setAuth(
         QZSMBAuth::authWithWorkgroupUsernamePassword("", own.user().name, own.user().password));
@@ -367,14 +367,29 @@ TEST_F(SmbTransferTest, SmbdStoppedMidDownloadInterruptsAndRemovesThePartialFile
     d->setSmbManager(m);
     d->setDelegate(r.get());
     d->setDownloadItem(QZSMBItem::itemWithTypePathStat(8, url, m->statAtPath(url)));
-    d->setSavePath(localRoot() + "/partial.bin");
+    d->setSavePath(localRoot() + "/out/partial.bin");
     r->onFirstProgress = [&] { own.stop(); };
     ASSERT_TRUE(d->start());
-    ASSERT_TRUE(waitForEnd(*r, 30));
+    ASSERT_TRUE(waitForEnd(*r));
     EXPECT_EQ(r->interrupted, 1);
     EXPECT_EQ(r->finished, 0);
-    EXPECT_FALSE(exists(localRoot() + "/partial.bin"));
+    EXPECT_TRUE(folderNames(localRoot() + "/out").empty()) << "neither the file nor its partial";
     m->disconnect();
+}
+
+// A remote file cut short while it downloads (several reads remain at the first report, as in
+// the case above) ends interrupted: the bytes that arrived are no copy of any version of it.
+TEST_F(SmbTransferTest, ARemoteFileCutShortMidDownloadInterruptsAndRemovesThePartialFile) {
+    const std::string remote = testFolderLocal() + "/big.bin";
+    writeFile(remote, patternBytes(64 * kChunk));
+    auto r = fnd::make<Recorder>();
+    auto d = downloader("big.bin", r.get(), localRoot() + "/out/big.bin");
+    r->onFirstProgress = [&] { std::filesystem::resize_file(remote, 16 * kChunk); };
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*r));
+    EXPECT_EQ(r->interrupted, 1);
+    EXPECT_EQ(r->finished, 0);
+    EXPECT_TRUE(folderNames(localRoot() + "/out").empty()) << "neither the file nor its partial";
 }
 
 TEST_F(SmbTransferTest, UploadsWholeFilesThroughATemporaryName) {
