@@ -356,4 +356,12 @@ protected:
     std::unique_ptr<Child> m_demo;
 };
 
+// A sweep of one table as a suite of its own: one console start each, so the suites of a table
+// run side by side; `Part` tells the suites of one table apart.
+template <const auto& Pages, int Part>
+class SweepSuite : public ConsoleSweep {
+protected:
+    SweepSuite() : ConsoleSweep(Pages) {}
+};
+
 }  // namespace console_xvfb

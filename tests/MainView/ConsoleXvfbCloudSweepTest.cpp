@@ -56,18 +56,9 @@ const SweepPage kCloudPages[] = {
 // clang-format on
 
 // One console start per size, as the console sweep: the sizes run side by side as suites.
-class CloudSweepSmallest : public ConsoleSweep {
-protected:
-    CloudSweepSmallest() : ConsoleSweep(kCloudPages) {}
-};
-class CloudSweepLaptop : public ConsoleSweep {
-protected:
-    CloudSweepLaptop() : ConsoleSweep(kCloudPages) {}
-};
-class CloudSweepLargest : public ConsoleSweep {
-protected:
-    CloudSweepLargest() : ConsoleSweep(kCloudPages) {}
-};
+using CloudSweepSmallest = SweepSuite<kCloudPages, 0>;
+using CloudSweepLaptop = SweepSuite<kCloudPages, 1>;
+using CloudSweepLargest = SweepSuite<kCloudPages, 2>;
 
 TEST_F(CloudSweepSmallest, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kSmallest); }
 TEST_F(CloudSweepLaptop, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kLaptop); }

@@ -142,14 +142,8 @@ protected:
 };
 
 // One console start per size: the sizes run side by side as suites of their own.
-class ConsoleSweepSmallest : public ConsoleSweep {
-protected:
-    ConsoleSweepSmallest() : ConsoleSweep(kPages) {}
-};
-class ConsoleSweepLaptop : public ConsoleSweep {
-protected:
-    ConsoleSweepLaptop() : ConsoleSweep(kPages) {}
-};
+using ConsoleSweepSmallest = SweepSuite<kPages, 0>;
+using ConsoleSweepLaptop = SweepSuite<kPages, 1>;
 // The largest, with a resize on every page, takes twice as long: the wall's functions with
 // lists of their own run as a suite of their own.
 class ConsoleSweepLargest : public ConsoleSweep {
