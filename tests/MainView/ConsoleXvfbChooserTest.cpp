@@ -127,14 +127,7 @@ protected:
         const auto at = entry(rollCall);
         ASSERT_TRUE(at);
         ASSERT_TRUE(driver().click(*at));
-        const QImage startIcon = BundleImage("register_start.png");
-        const auto start = waitForItem(startIcon, kListBar);
-        ASSERT_TRUE(start) << "no Start below the roll call";
-        const QImage before = driver().grab();
-        ASSERT_TRUE(driver().click(*start));
-        ASSERT_FALSE(driver().waitForChange(before, kListBar, kPatienceMs).isNull())
-            << "the roll call never went out";
-        ASSERT_TRUE(waitForItem(startIcon, kListBar)) << "the roll call never ended";
+        ASSERT_NO_FATAL_FAILURE(runRollCall());
         ASSERT_TRUE(driver().clickOn(BundleImage("export.png"), kListBar));
         const QImage saveIcon = BundleImage("save.png");
         const auto save = waitForItem(saveIcon, {});

@@ -207,6 +207,20 @@ protected:
                     .isNull();
     }
 
+    // On the roll call's page: Start, and the demo's students answer until the call ends and
+    // Start shows again.
+    void runRollCall() {
+        const QImage startIcon = BundleImage("register_start.png");
+        const auto start = waitForItem(startIcon, kListBar);
+        ASSERT_TRUE(start) << "no Start below the roll call";
+        const QImage before = driver().grab();
+        ASSERT_TRUE(driver().click(*start));
+        // Stop, then the counts: the bar changes however fast the students answer.
+        ASSERT_FALSE(driver().waitForChange(before, kListBar, kPatienceMs).isNull())
+            << "the roll call never went out";
+        ASSERT_TRUE(waitForItem(startIcon, kListBar)) << "the roll call never ended";
+    }
+
     mediatest::XvfbDisplay m_display;
     std::optional<WindowDriver> m_driver;
     std::filesystem::path m_data;

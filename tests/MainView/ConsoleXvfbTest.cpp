@@ -93,15 +93,7 @@ TEST_F(ConsoleXvfbMenu, EachMenuFunctionStartsAndStopsOnTheLiveClassAndTheOption
         ASSERT_TRUE(at);
         ASSERT_TRUE(driver().click(*at));
         ASSERT_TRUE(waitForItem(MenuIcon(rollCall, true), rowOf(*at)));
-        const QImage startIcon = BundleImage("register_start.png");
-        const auto start = waitForItem(startIcon, kListBar);
-        ASSERT_TRUE(start) << "no Start below the roll call";
-        const QImage before = driver().grab();
-        ASSERT_TRUE(driver().click(*start));
-        // Stop, then the counts: the bar changes however fast the students answer.
-        ASSERT_FALSE(driver().waitForChange(before, kListBar, kPatienceMs).isNull())
-            << "the roll call never went out";
-        ASSERT_TRUE(waitForItem(startIcon, kListBar)) << "the roll call never ended";
+        ASSERT_NO_FATAL_FAILURE(runRollCall());
         expectSnapshotRegions(driver().waitForStill(kPatienceMs, kMenuColumn),
                               "console-xvfb-roll-call-ended", {kSteadyMenu});
 

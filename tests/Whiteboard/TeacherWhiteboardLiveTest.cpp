@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
@@ -250,6 +251,19 @@ protected:
                 return entry.get();
         return nullptr;
     }
+    // The teacher picks `drawers` in the co-draw dialog; the grant reaches each of them.
+    void grantCodraw(std::span<const size_t> drawers) {
+        asTeacher([&] {
+            m_board->startCollaboration();
+            for (size_t d : drawers)
+                entryOf(m_board->codrawPicker()->getArrayCodrawStus(), d)->setMbChecked(true);
+            m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
+                                                  WBTeacherFrameView::kCodrawOk);
+        });
+        for (size_t d : drawers)
+            ASSERT_TRUE(pump([&] { return live().channel(d).Whiteboard().AppliedCodraw() == 1; }))
+                << "the grant at student " << d;
+    }
     // Student k's stroke on its own board (or, granted, on the class board), its numbers its
     // own until the server gives the class's.
     bool drawStroke(size_t k, uint32_t colour, const std::vector<wb::WbPoint>& points) {
@@ -303,18 +317,8 @@ TEST_F(TeacherWhiteboardLiveTest, SharedBoardConvergesAndCoDrawersDrawWithClassN
 
     // Students 2 and 5 chosen in the co-draw dialog; the grant reaches them.
     const size_t drawers[] = {2, 5};
-    asTeacher([&] {
-        m_board->startCollaboration();
-        for (size_t d : drawers)
-            entryOf(m_board->codrawPicker()->getArrayCodrawStus(), d)->setMbChecked(true);
-        m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
-                                              WBTeacherFrameView::kCodrawOk);
-    });
-    for (size_t d : drawers) {
-        ASSERT_TRUE(pump([&] { return live().channel(d).Whiteboard().AppliedCodraw() == 1; }))
-            << "the grant at student " << d;
-        m_clients[d]->SetAnnouncedState(1, 0, true);
-    }
+    ASSERT_NO_FATAL_FAILURE(grantCodraw(drawers));
+    for (size_t d : drawers) m_clients[d]->SetAnnouncedState(1, 0, true);
     for (size_t k = 0; k < kStudents; ++k)
         if (k != drawers[0] && k != drawers[1])
             EXPECT_EQ(live().channel(k).Whiteboard().AppliedCodraw(), 0u) << "student " << k;
@@ -369,13 +373,7 @@ TEST_F(TeacherWhiteboardLiveTest, ACoDrawerKilledAndBackGetsItsGrantAndTheBoard)
     ASSERT_TRUE(
         pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }));
     const size_t drawer = 4;
-    asTeacher([&] {
-        m_board->startCollaboration();
-        entryOf(m_board->codrawPicker()->getArrayCodrawStus(), drawer)->setMbChecked(true);
-        m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
-                                              WBTeacherFrameView::kCodrawOk);
-    });
-    ASSERT_TRUE(pump([&] { return live().channel(drawer).Whiteboard().AppliedCodraw() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(grantCodraw({&drawer, 1}));
     SbCanvas* board = boardCanvas();
     board->setColor(UIColor::redColor());
     board->setPencilWidth(5);
@@ -435,17 +433,8 @@ TEST_F(TeacherWhiteboardLiveTest, StudentsCutOffAndBackKeepTheGrantAndEndWithThe
     ASSERT_TRUE(
         pump([&] { return everyClient([&](size_t k) { return m_clients[k]->Joined(); }); }));
     const size_t drawers[] = {2, 4};
-    asTeacher([&] {
-        m_board->startCollaboration();
-        for (size_t d : drawers)
-            entryOf(m_board->codrawPicker()->getArrayCodrawStus(), d)->setMbChecked(true);
-        m_board->cPopupViewClickedItemAtIndex(m_board->codrawDialog(),
-                                              WBTeacherFrameView::kCodrawOk);
-    });
-    for (size_t d : drawers) {
-        ASSERT_TRUE(pump([&] { return live().channel(d).Whiteboard().AppliedCodraw() == 1; }));
-        m_clients[d]->SetAnnouncedState(1, 0, true);
-    }
+    ASSERT_NO_FATAL_FAILURE(grantCodraw(drawers));
+    for (size_t d : drawers) m_clients[d]->SetAnnouncedState(1, 0, true);
     SbCanvas* board = boardCanvas();
     board->setColor(UIColor::redColor());
     board->setPencilWidth(5);
