@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Platform/UIKit/Input/UITouch.h"
 
@@ -145,8 +146,10 @@ void UIExtScrollView::recycle(uint64_t key) {
     cell->removeFromSuperview();
 }
 
+// Last cell first: the pools give cells back last in, first out, so each cell placed again goes
+// to the place it had, and what points at a cell (a popover's anchor) stays with its item.
 void UIExtScrollView::moveAllViewsOnScreen() {
-    while (!m_onScreenViewDic.empty()) recycle(m_onScreenViewDic.begin()->first);
+    while (!m_onScreenViewDic.empty()) recycle(std::prev(m_onScreenViewDic.end())->first);
 }
 
 void UIExtScrollView::addSubviewsOnScreen() {

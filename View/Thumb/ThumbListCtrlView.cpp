@@ -75,6 +75,8 @@ void ThumbListCtrlView::setViewType(int64_t type) {
             showList(m_registerView.get());
             break;
         case kWhiteboard:
+            // Kept while other pages showed: it takes the size the window has now.
+            whiteboardView()->setFrame(ownBounds());
             addSubview(whiteboardView());
             break;
         case kStudentScreen:

@@ -160,6 +160,20 @@ TEST_F(ExtScrollViewTest, LoadViewRebindsEveryVisibleCellWhileReloadDataOnlyResi
     EXPECT_EQ(grid->pooledCount("labelCell"), static_cast<size_t>(source->made));
 }
 
+// A load (a resize that changes the line count does one) hands each item shown before it the
+// cell it had: a popover anchored on a row's cell stays with that row.
+TEST_F(ExtScrollViewTest, ALoadGivesEachShownItemTheCellItHad) {
+    load(CGRectMake(0, 0, 300, 200), 0, 0, 0, 2);
+    std::vector<UIExtView*> before;
+    for (uint64_t key = 0; key < grid->onScreenCount(); ++key)
+        before.push_back(grid->viewAtIndex(key));
+    ASSERT_GT(before.size(), 2u);
+    grid->loadView();
+    runUntilIdle();
+    for (uint64_t key = 0; key < before.size(); ++key)
+        EXPECT_EQ(grid->viewAtIndex(key), before[key]) << "item " << key;
+}
+
 TEST_F(ExtScrollViewTest, ThreeColumnsAreHitTestedByTheirOwnRanges) {
     source->columns = 3;
     source->rows = 2;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/MainView/ConsoleViewTree.h"
@@ -78,51 +79,35 @@ protected:
         ConsoleXvfbMenu::TearDown();
     }
 
-    std::optional<ViewTree> tree() {
-        return AskViewTree(
-            m_tree, [this](int ms) { m_demo->output.readFor(ms); }, kPatienceMs);
+    // The console's report once it has settled: a view's frame is where a tap lands only once
+    // its slide or fade is over.
+    std::optional<ViewTree> tree(int ms = kSettleMs) {
+        AskViewTree(m_tree);
+        if (!driver().waitForSettled(ms)) return std::nullopt;
+        return AwaitViewTree(
+            m_tree, [this](int pause) { m_demo->output.readFor(pause); }, kPatienceMs);
     }
     // Asks until `ready` holds for a report of a window of `size`; that report, or none after
     // `ms`.
     std::optional<ViewTree> treeWhen(QSize size, const std::function<bool(const ViewTree&)>& ready,
                                      int ms = kSettleMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            auto shown = tree();
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            auto shown = tree(int(left.count()));
             if (!shown) return std::nullopt;
             if (shown->window == size && ready(*shown)) return shown;
-            m_demo->output.readFor(100);
+            m_demo->output.readFor(20);
         }
-        return std::nullopt;
     }
-    // A report in which the page shows as it has for a while: its slide or fade is over, and
-    // no progress overlay covers it (a cloud box still answering).
+    // A report in which the page shows and no progress overlay covers it (a cloud box still
+    // answering).
     std::optional<ViewTree> settledTree(QSize size, const ViewMatch& shows) {
-        Steady steady;
-        return treeWhen(size, [&](const ViewTree& t) {
-            const ShownView* root = t.find(shows);
-            if (!root || t.find({"ProgressHUD"})) return false;
-            std::string now;
-            for (const ShownView* v : t.inside(t.indexOf(root)))
-                for (const int n : {v->shown.x(), v->shown.y(), v->shown.width(), v->shown.height(),
-                                    int(v->reachable)})
-                    now += std::to_string(n) + ' ';
-            return steady(now);
-        });
+        return treeWhen(size,
+                        [&](const ViewTree& t) { return t.find(shows) && !t.find({"ProgressHUD"}); });
     }
-    // Whether what a report shows has stayed the same for longer than a frame of a slide or
-    // fade under load takes.
-    struct Steady {
-        std::string last;
-        std::chrono::steady_clock::time_point since;
-        bool operator()(const std::string& now) {
-            const auto at = std::chrono::steady_clock::now();
-            if (now == last) return at - since >= std::chrono::milliseconds(200);
-            last = now;
-            since = at;
-            return false;
-        }
-    };
     bool tap(const ShownView& v, QSize window) { return driver().click(v.middle(window)); }
     // The last report beside the grabs, for review.
     void keepTree(const std::string& name) {
@@ -171,9 +156,17 @@ protected:
         for (size_t i = shown->indexOf(back) + 1; i < shown->views.size(); ++i)
             if (const ShownView& v = shown->views[i]; back->control && v.type == "EventMessageView")
                 EXPECT_FALSE(v.shown.intersects(back->shown)) << "a notice covers the way back";
-        const QImage grab = driver().grab();
-        EXPECT_TRUE(grab.save(QString::fromStdString(
-            SnapshotPath("console-sweep-" + SizeName(size) + "-" + page.name + when))));
+        keepGrab("console-sweep-" + SizeName(size) + "-" + page.name + when, size);
+    }
+    // What shows where a step failed: the last report and a grab.
+    void keepFailure(const std::string& name, QSize size) {
+        keepTree(name);
+        keepGrab(name, size);
+    }
+    // The window's part of the display, for review: lightly compressed, a sweep keeps hundreds.
+    void keepGrab(const std::string& name, QSize size) {
+        const QImage window = driver().grab().copy(QRect(QPoint(0, 0), size));
+        EXPECT_TRUE(window.save(QString::fromStdString(SnapshotPath(name)), "PNG", 80));
     }
 
     // Opens the page from the page it opens from: its opener pressed, until it shows.
@@ -185,27 +178,25 @@ protected:
             };
             auto before =
                 treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows) || offered(t); });
-            if (!before) keepTree(std::string("console-sweep-no-opener-") + page.name);
+            if (!before) keepFailure(std::string("console-sweep-no-opener-") + page.name, size);
             ASSERT_TRUE(before) << "no opener";
             if (before->find(page.shows)) return;
             // The opener may be on what `first` shows (an entry of the dialog it opens).
             if (const ShownView* first = *page.first.type ? before->find(page.first) : nullptr) {
                 ASSERT_TRUE(tap(*first, size));
-                // Once it answers where it showed in the report before: a dialog slides in.
-                Steady steady;
                 before = treeWhen(size, [&](const ViewTree& t) {
                     const ShownView* opener = t.find(page.opener);
-                    if (!opener || (opener->control && !opener->enabled)) return false;
-                    const QRect at = opener->shown;
-                    return steady(std::to_string(at.x()) + ' ' + std::to_string(at.y()));
+                    return opener && (!opener->control || opener->enabled);
                 });
                 ASSERT_TRUE(before) << "no opener after " << page.first.type;
             }
-            ASSERT_TRUE(tap(*before->find(page.opener), size));
+            const ShownView* opener = before->find(page.opener);
+            m_pressed = {opener->type, firstText(*before, opener)};
+            ASSERT_TRUE(tap(*opener, size));
             if (page.signsIn) ASSERT_NO_FATAL_FAILURE(signIn(page, size));
             if (treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows); })) return;
         }
-        keepTree(std::string("console-sweep-not-opened-") + page.name);
+        keepFailure(std::string("console-sweep-not-opened-") + page.name, size);
         FAIL() << "the page never opened";
     }
 
@@ -222,7 +213,8 @@ protected:
         const ShownView* account = still->find({"UITextField"});
         const ShownView* password = still->find({"NOCopyPasteTextField"});
         ASSERT_TRUE(account && password) << "no account and password fields";
-        ASSERT_NO_FATAL_FAILURE(typeCloudLogin(account->middle(size), password->middle(size)));
+        ASSERT_NO_FATAL_FAILURE(typeCloudLogin(account->middle(size), password->middle(size),
+                                               account->text == kCloudTeacher));
         const auto typed = treeWhen(size, [&](const ViewTree& t) {
             const ShownView* button = t.find(send);
             return button && button->enabled;
@@ -263,7 +255,7 @@ protected:
         const auto left = treeWhen(size, [&](const ViewTree& t) {
             return !t.find(page.shows) && (!stays || t.find(stays->shows));
         });
-        if (!left) keepTree(std::string("console-sweep-not-left-") + page.name);
+        if (!left) keepFailure(std::string("console-sweep-not-left-") + page.name, size);
         ASSERT_TRUE(left) << "the page stayed, or the page it opened from went too";
     }
 
@@ -288,9 +280,6 @@ protected:
         for (const SweepPage& child : m_pages) {
             if (std::string(child.from) != page.name) continue;
             if (page.leavesTo && std::string(child.name) == page.leavesTo) continue;
-            if (!*page.from && !m_only.empty() &&
-                !std::count(m_only.begin(), m_only.end(), child.name))
-                continue;
             ASSERT_NO_FATAL_FAILURE(open(page, size));  // a menu closed by its last entry
             ASSERT_NO_FATAL_FAILURE(visit(child, &page, size));
             entered = true;
@@ -307,7 +296,12 @@ protected:
         const auto shown = tree();
         ASSERT_TRUE(shown);
         const ShownView* menu = shown->find(page.shows);
-        const ShownView* opener = shown->find(page.opener);
+        // The opener pressed, known by its text: a list's rows come and go (files arriving).
+        const ShownView* opener = nullptr;
+        for (const ShownView& v : shown->views)
+            if (page.opener(v) && v.type == m_pressed.first &&
+                firstText(*shown, &v) == m_pressed.second)
+                opener = &v;
         ASSERT_TRUE(menu && opener);
         for (const ShownView* panel = menu; panel;) {
             const ShownView* parent = nullptr;
@@ -323,7 +317,8 @@ protected:
             << SizeName(size) << ")";
     }
 
-    void sweep(QSize size) {
+    // One console start for every size, smallest first: the largest shrinks and grows each page.
+    void sweep() {
         m_demo = startDemo();
         ASSERT_TRUE(m_demo);
         ASSERT_TRUE(entry(kMenuFunctions[4]));
@@ -338,10 +333,24 @@ protected:
                              kPatienceMs)
                          .isNull())
             << "the window stayed below its minimum";
-        if (size != kSmallest) ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
-        for (const SweepPage& page : m_pages)
-            if (!*page.from) ASSERT_NO_FATAL_FAILURE(visit(page, nullptr, size));
+        for (const QSize size : {kSmallest, kLaptop, kLargest}) {
+            SCOPED_TRACE("at " + SizeName(size));
+            ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+            for (const SweepPage& page : m_pages)
+                if (!*page.from) ASSERT_NO_FATAL_FAILURE(visit(page, nullptr, size));
+            ASSERT_NO_FATAL_FAILURE(afterSize(size));
+        }
         m_demo->stop();
+    }
+    // What a table needs done before the next size sees its pages afresh.
+    virtual void afterSize(QSize) {}
+
+    // The first text on a view or inside it.
+    static std::string firstText(const ViewTree& t, const ShownView* v) {
+        if (!v->text.empty()) return v->text;
+        for (const ShownView* inner : t.inside(t.indexOf(v)))
+            if (!inner->text.empty()) return inner->text;
+        return {};
     }
 
     const SweepPage* pageNamed(const std::string& name) const {
@@ -351,17 +360,9 @@ protected:
     }
 
     std::span<const SweepPage> m_pages;
-    std::vector<std::string> m_only;  // the wall's pages this suite visits, when named
     std::filesystem::path m_tree;
     std::unique_ptr<Child> m_demo;
-};
-
-// A sweep of one table as a suite of its own: one console start each, so the suites of a table
-// run side by side; `Part` tells the suites of one table apart.
-template <const auto& Pages, int Part>
-class SweepSuite : public ConsoleSweep {
-protected:
-    SweepSuite() : ConsoleSweep(Pages) {}
+    std::pair<std::string, std::string> m_pressed;  // the last opener pressed: type and text
 };
 
 }  // namespace console_xvfb

@@ -91,17 +91,23 @@ std::optional<ViewTree> ParseViewTree(const std::string& text) {
     return *largest;
 }
 
-std::optional<ViewTree> AskViewTree(const std::filesystem::path& path,
-                                    const std::function<void(int)>& idle, int timeoutMs) {
+void AskViewTree(const std::filesystem::path& path) {
     std::filesystem::path ask = path;
     ask += ".ask";
     std::error_code error;
     std::filesystem::remove(path, error);
     std::ofstream(ask).put('\n');
+}
+
+std::optional<ViewTree> AwaitViewTree(const std::filesystem::path& path,
+                                      const std::function<void(int)>& idle, int timeoutMs) {
+    std::filesystem::path ask = path;
+    ask += ".ask";
+    std::error_code error;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::filesystem::exists(ask, error) || !std::filesystem::exists(path, error)) {
         if (std::chrono::steady_clock::now() > end) return std::nullopt;
-        idle(50);
+        idle(10);
     }
     std::ifstream file(path);
     std::stringstream all;

@@ -51,9 +51,12 @@ struct ViewTree {
 // holds no window.
 std::optional<ViewTree> ParseViewTree(const std::string& text);
 
-// Asks the console at `path` for its report and reads it; `idle` runs between the polls (it
-// keeps a child's pipe drained). None when no report came within `timeoutMs`.
-std::optional<ViewTree> AskViewTree(const std::filesystem::path& path,
-                                    const std::function<void(int)>& idle, int timeoutMs);
+// Asks the console at `path` for its report: it comes with the answer to the next settle
+// question.
+void AskViewTree(const std::filesystem::path& path);
+// Reads the report asked; `idle` runs between the polls (it keeps a child's pipe drained). None
+// when no report came within `timeoutMs`.
+std::optional<ViewTree> AwaitViewTree(const std::filesystem::path& path,
+                                      const std::function<void(int)>& idle, int timeoutMs);
 
 }  // namespace console_xvfb

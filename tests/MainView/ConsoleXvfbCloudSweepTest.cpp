@@ -46,6 +46,13 @@ const SweepPage kCloudPages[] = {
     {"cloud-delete", "cloud-disk", {"QZButton", "button_delete"},
      {"UILabel", "", "Delete the selected items?"}, {"UIButton", "", "Cancel"}, Leave::Escape,
      false, nullptr, {"UIButton", "fileItem_nomal"}},
+    {"cloud-user-menu", "cloud-home", {"UIButton", "user"}, {"UIButton", "", "Log out"},
+     {"PopoverOverlay"}, Leave::Escape, true, nullptr},
+    {"cloud-change-password", "cloud-user-menu", {"UIButton", "", "Change password"},
+     {"QZInputView"}, {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
+    {"cloud-logout", "cloud-user-menu", {"UIButton", "", "Log out"},
+     {"UILabel", "", "Log out of the cloud box?"}, {"UIButton", "", "Cancel"}, Leave::Escape,
+     false, nullptr},
     {"cloud-accounts", "cloud-home", {"UIButton", "", "Accounts"}, {"SMBAccountMgrMainView"}, kHome,
      Leave::Escape, false, nullptr},
     {"cloud-account-add", "cloud-accounts", {"QZButton", "", "Add"}, {"QZInputView"},
@@ -55,15 +62,30 @@ const SweepPage kCloudPages[] = {
 };
 // clang-format on
 
-// One console start per size, as the console sweep: the sizes run side by side as suites.
-using CloudSweepSmallest = SweepSuite<kCloudPages, 0>;
-using CloudSweepLaptop = SweepSuite<kCloudPages, 1>;
-using CloudSweepLargest = SweepSuite<kCloudPages, 2>;
+class CloudSweep : public ConsoleSweep {
+protected:
+    CloudSweep() : ConsoleSweep(kCloudPages) {}
+    // The next size starts at the login: the teacher logs out through the user menu, as asked.
+    void afterSize(QSize size) override {
+        for (const char* step : {"cloud-home", "cloud-user-menu", "cloud-logout"})
+            ASSERT_NO_FATAL_FAILURE(open(*pageNamed(step), size));
+        const ViewMatch confirm{"UIButton", "", "OK"}, login{"LoginView"};
+        const auto asked = treeWhen(size, [&](const ViewTree& t) { return t.find(confirm); });
+        ASSERT_TRUE(asked) << "no confirmation of the logout";
+        ASSERT_TRUE(tap(*asked->find(confirm), size));
+        const auto out = treeWhen(size, [&](const ViewTree& t) {
+            return !t.find({"CloudBoxIndexView"}) && (t.find(login) || t.find({"MonitorView"}));
+        });
+        ASSERT_TRUE(out) << "the home stayed after the logout";
+        if (!out->find(login)) return;
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        ASSERT_TRUE(treeWhen(size, [&](const ViewTree& t) { return !t.find(login); }))
+            << "the login stayed after Escape";
+    }
+};
 
-TEST_F(CloudSweepSmallest, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kSmallest); }
-TEST_F(CloudSweepLaptop, EveryCloudScreenIsWholeAndLeftByItsWayBack) { sweep(kLaptop); }
-TEST_F(CloudSweepLargest, EveryCloudScreenIsWholeThroughAResizeAndLeftByItsWayBack) {
-    sweep(kLargest);
+TEST_F(CloudSweep, EveryCloudScreenIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) {
+    sweep();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ const QRect kMenuColumn(0, 70, 216, kHeight - 70);
 // header, the column's foot and the list area follow the demo's random hands, messages and
 // batteries (and their banners over the header and toasts in the column's foot) and are
 // checked by other means.
+inline constexpr const char* kCloudTeacher = "teacher";  // the demo box's teacher account
 const QRect kSteadyMenu(0, 70, 216, 7 * 70);
 // The header's last button, the settings, and the message button before it; the first
 // student's cell on the wall.
@@ -174,9 +175,12 @@ protected:
     }
 
     // Types the demo box's teacher and her password into the cloud login's two fields.
-    void typeCloudLogin(QPoint account, QPoint password) {
-        ASSERT_TRUE(driver().click(account));
-        ASSERT_TRUE(driver().typeText("teacher"));
+    // The login keeps the last account's name: it is typed only into an empty field.
+    void typeCloudLogin(QPoint account, QPoint password, bool accountShown = false) {
+        if (!accountShown) {
+            ASSERT_TRUE(driver().click(account));
+            ASSERT_TRUE(driver().typeText(kCloudTeacher));
+        }
         ASSERT_TRUE(driver().click(password));
         ASSERT_TRUE(driver().typeText("demo"));
     }

@@ -136,36 +136,16 @@ protected:
                         << "cells at " << other->frame.x() << "," << other->frame.y() << " and "
                         << cell->frame.x() << "," << cell->frame.y() << " overlap";
         }
-        EXPECT_TRUE(driver().grab().save(
-            QString::fromStdString(SnapshotPath("console-sweep-crowd-" + SizeName(size) + when))));
+        keepGrab("console-sweep-crowd-" + SizeName(size) + when, size);
     }
 };
 
-// One console start per size: the sizes run side by side as suites of their own.
-using ConsoleSweepSmallest = SweepSuite<kPages, 0>;
-using ConsoleSweepLaptop = SweepSuite<kPages, 1>;
-// The largest, with a resize on every page, takes twice as long: the wall's functions with
-// lists of their own run as a suite of their own.
-class ConsoleSweepLargest : public ConsoleSweep {
+class ConsoleSweepPages : public ConsoleSweep {
 protected:
-    ConsoleSweepLargest() : ConsoleSweep(kPages) {
-        m_only = {"settings-menu", "message-panel", "demo-chooser", "roll-call",
-                  "broadcast",     "monitoring",    "policy"};
-    }
-};
-class ConsoleSweepLargestLists : public ConsoleSweep {
-protected:
-    ConsoleSweepLargestLists() : ConsoleSweep(kPages) {
-        m_only = {"file-send", "file-collect", "whiteboard"};
-    }
+    ConsoleSweepPages() : ConsoleSweep(kPages) {}
 };
 
-TEST_F(ConsoleSweepSmallest, EveryPageIsWholeAndLeftByItsWayBack) { sweep(kSmallest); }
-TEST_F(ConsoleSweepLaptop, EveryPageIsWholeAndLeftByItsWayBack) { sweep(kLaptop); }
-TEST_F(ConsoleSweepLargest, EveryPageIsWholeThroughAResizeAndLeftByItsWayBack) { sweep(kLargest); }
-TEST_F(ConsoleSweepLargestLists, EveryPageIsWholeThroughAResizeAndLeftByItsWayBack) {
-    sweep(kLargest);
-}
+TEST_F(ConsoleSweepPages, EveryPageIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) { sweep(); }
 
 TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
     m_demo = startDemo({}, kCrowd);

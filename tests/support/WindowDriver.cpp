@@ -382,14 +382,18 @@ std::optional<uint32_t> WindowDriver::settledAnswer(uint32_t window) const {
 }
 
 QImage WindowDriver::waitForStill(int timeoutMs, QRect) {
+    return waitForSettled(timeoutMs) ? grab() : QImage();
+}
+
+bool WindowDriver::waitForSettled(int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const uint32_t number = ++m_lastAsked;
     std::optional<uint32_t> asked;  // the window asked; asked again when another comes on top
     for (;;) {
         const auto top = topWindow();
         if (top && top->first != asked && askSettled(top->first, number)) asked = top->first;
-        if (asked && settledAnswer(*asked) == number) return grab();
-        if (Clock::now() >= end) return {};
+        if (asked && settledAnswer(*asked) == number) return true;
+        if (Clock::now() >= end) return false;
         pause(kAnswerPauseMs);
     }
 }

@@ -101,6 +101,8 @@ public:
     // its windows painted; then grabs. A null image when no answer came within `timeoutMs`.
     // `region` is where the caller will look; the answer covers the whole program.
     QImage waitForStill(int timeoutMs, QRect region = {});
+    // The same answer without the grab; whether it came within `timeoutMs`.
+    bool waitForSettled(int timeoutMs);
 
     // What runs during the pauses of the waits, given the pause in milliseconds; it must
     // return within about that time. The default only waits.

@@ -13,6 +13,7 @@
 
 #include "Platform/Foundation/MainLoopIdle.h"
 #include "Platform/UIKit/App/SettleReports_p.h"
+#include "Platform/UIKit/App/ViewTreeReport.h"
 #include "Platform/UIKit/Core/AnimationTick_p.h"
 
 namespace uik::detail {
@@ -92,6 +93,7 @@ private:
             return;
         }
         m_looking = false;
+        answerViewTreeAsk();
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_answer,
                             XCB_ATOM_CARDINAL, 32, 1, &m_number);
         xcb_flush(m_connection);

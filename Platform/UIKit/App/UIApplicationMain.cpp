@@ -6,7 +6,6 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Graphics.h"
 #include "Platform/UIKit/App/SettleReports_p.h"
-#include "Platform/UIKit/App/ViewTreeReport.h"
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
 
@@ -41,7 +40,6 @@ int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory del
         if (!d->applicationDidFinishLaunchingWithOptions(app, {})) return 1;
         d->applicationDidBecomeActive(app);
     }
-    uik::startViewTreeReport();
     NSNotificationCenter::defaultCenter().postNotificationNameObject(
         UIApplicationDidBecomeActiveNotification, app);
     return qtApp.exec();

@@ -9,18 +9,16 @@
 #include <typeinfo>
 
 #include "Platform/Foundation/ImageName.h"
-#include "Platform/Foundation/Timer.h"
 #include "Platform/UIKit/App/UIApplication.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Text/UITextField.h"
 
 namespace uik {
 
 namespace {
-
-constexpr double kAskInterval = 0.2;
 
 std::string className(const UIView* v) {
     const char* mangled = typeid(*v).name();
@@ -41,6 +39,8 @@ std::string field(std::string s) {
 std::string textOf(const UIView* v) {
     if (const auto* button = dynamic_cast<const UIButton*>(v)) return button->currentTitle();
     if (const auto* label = dynamic_cast<const UILabel*>(v)) return label->text();
+    // As the field shows it: a secure field's bullets, never its text.
+    if (const auto* field = dynamic_cast<const UITextField*>(v)) return field->displayText();
     return {};
 }
 
@@ -134,14 +134,8 @@ std::string viewTreeReport(UIWindow* window) {
     return out;
 }
 
-void startViewTreeReport() {
-    const char* given = std::getenv(kViewTreeVariable);
-    if (!given || !*given) return;
-    const std::filesystem::path path = given;
-    // Kept to the end: the run loop holds it, and at exit it goes with the process.
-    static auto* timer = new fnd::Ref<NSTimer>(NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
-        kAskInterval, true, [path](NSTimer*) { answer(path); }));
-    (void)timer;
+void answerViewTreeAsk() {
+    if (const char* given = std::getenv(kViewTreeVariable); given && *given) answer(given);
 }
 
 }  // namespace uik

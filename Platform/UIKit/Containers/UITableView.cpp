@@ -147,8 +147,10 @@ void UITableView::ensureGeometry() {
 }
 
 void UITableView::reloadData() {
+    // Last row first: the pool gives cells back last in, first out, so each row shown again gets
+    // the cell it had, and what points at a row's cell (a popover's anchor) stays with the row.
     auto visible = m_visible;
-    for (const auto& [ip, cell] : visible) recycle(ip);
+    for (auto it = visible.rbegin(); it != visible.rend(); ++it) recycle(it->first);
     m_geometryValid = false;
     ensureGeometry();
     tile();

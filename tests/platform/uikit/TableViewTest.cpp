@@ -1,5 +1,7 @@
 // Table view: only visible rows get cells, scrolled-out cells are reused, selection by touch
 // follows the delegate, grouped sections and headers place rows.
+#include <map>
+
 #include "Platform/UIKit/Controllers/UITableViewController.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
@@ -91,6 +93,24 @@ TEST_F(TableViewTest, PlacesVisibleRowsReusesCellsAndSelectsByTouch) {
     roster->beginAppearanceTransition(true, false);
     roster->endAppearanceTransition();
     EXPECT_TRUE(tv->indexPathsForSelectedRows().empty());
+}
+
+// A reload hands each row shown before it the cell it had: what points at a row's cell (a
+// popover's anchor) stays with that row.
+TEST_F(TableViewTest, AReloadGivesEachShownRowTheCellItHad) {
+    auto roster = fnd::make<RosterTable>();
+    roster->initWithStyle(UITableViewStylePlain);
+    uik::setRootViewController(window(), roster.get());
+    runUntilIdle();
+    UITableView* tv = roster->tableView();
+    std::map<NSIndexPath, UITableViewCell*> before;
+    for (const NSIndexPath ip : tv->indexPathsForVisibleRows())
+        before[ip] = tv->cellForRowAtIndexPath(ip);
+    ASSERT_GT(before.size(), 2u);
+    tv->reloadData();
+    runUntilIdle();
+    for (const auto& [ip, cell] : before)
+        EXPECT_EQ(tv->cellForRowAtIndexPath(ip), cell) << ip.section() << "." << ip.row();
 }
 
 }  // namespace
