@@ -41,6 +41,11 @@ public:
     // Shows the first asset; an empty list does nothing.
     void setPHAssetData(const std::vector<fnd::Ref<QZPHAsset>>& assets);
     void backAction(NSObject* sender);
+    // Escape leaves the preview as Back does, before the chooser under it hears of it.
+    bool accessibilityPerformEscape() override {
+        backAction(nullptr);
+        return true;
+    }
 
     void showMaxSizeImgWithAsset(QZPHAsset* asset);
     void preloadPreImgWithAsset(QZPHAsset* asset);

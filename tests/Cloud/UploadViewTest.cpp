@@ -273,6 +273,28 @@ TEST_F(UploadChooser, BackShowsTheBarAgainAndClosesWithoutHandingAnythingOver) {
     EXPECT_TRUE(m_recorder->photos.empty());
 }
 
+// Escape closes the preview first, then the chooser.
+TEST_F(UploadChooser, EscapeLeavesThePreviewBeforeTheChooser) {
+    twelvePhotos();
+    open();
+    tapTile(1);
+    tap(m_chooser->previewBtn());
+    runUntilIdle();
+    const auto previewShown = [this] {
+        for (const auto& sub : m_chooser->subviews())
+            if (dynamic_cast<UploadPreviewView*>(sub.get())) return true;
+        return false;
+    };
+    ASSERT_TRUE(previewShown());
+    pressEscape();
+    runUntilIdle();
+    EXPECT_FALSE(previewShown());
+    EXPECT_TRUE(m_chooser->superview()) << "the chooser went with the preview";
+    pressEscape();
+    runUntilIdle();
+    EXPECT_FALSE(m_chooser->superview());
+}
+
 // At both window sizes, and after a resize from one to the other, the tiles name their files,
 // fill the rows in whole columns, and the short last row keeps to the columns above it.
 TEST_F(UploadChooser, TilesNameTheirFilesAndTheLastRowKeepsToTheColumns) {

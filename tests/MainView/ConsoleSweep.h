@@ -47,6 +47,9 @@ struct SweepPage {
     // among those opened from it), visited next.
     const char* leavesTo = nullptr;
     bool signsIn = false;  // the opener may show the cloud's login first: the teacher signs in
+    // The page further up its way back shows, instead of the page it opened from (which is
+    // opened again for the pages after it).
+    const char* backTo = nullptr;
 };
 
 // How long a page has to settle after a press or a resize; sanitized programs on a loaded
@@ -105,8 +108,8 @@ protected:
     // A report in which the page shows and no progress overlay covers it (a cloud box still
     // answering).
     std::optional<ViewTree> settledTree(QSize size, const ViewMatch& shows) {
-        return treeWhen(size,
-                        [&](const ViewTree& t) { return t.find(shows) && !t.find({"ProgressHUD"}); });
+        return treeWhen(
+            size, [&](const ViewTree& t) { return t.find(shows) && !t.find({"ProgressHUD"}); });
     }
     bool tap(const ShownView& v, QSize window) { return driver().click(v.middle(window)); }
     // The last report beside the grabs, for review.
@@ -174,7 +177,9 @@ protected:
         SCOPED_TRACE(std::string("opening ") + page.name);
         for (int press = 0; press < 3; ++press) {
             const auto offered = [&](const ViewTree& t) {
-                return t.find(page.opener) || (*page.first.type && t.find(page.first));
+                const ShownView* opener = t.find(page.opener);
+                return (opener && (!opener->control || opener->enabled)) ||
+                       (*page.first.type && t.find(page.first));
             };
             auto before =
                 treeWhen(size, [&](const ViewTree& t) { return t.find(page.shows) || offered(t); });
@@ -248,6 +253,7 @@ protected:
         // A menu's entry leaves to the page under the menu.
         const SweepPage* stays = parent && parent->menu ? pageNamed(parent->from) : parent;
         if (page.leavesTo) stays = pageNamed(page.leavesTo);
+        if (page.backTo) stays = pageNamed(page.backTo);
         if (page.leavesAmiss) {
             std::printf("[ KNOWN    ] after %s: %s\n", page.name, page.leavesAmiss);
             stays = nullptr;
@@ -284,8 +290,10 @@ protected:
             ASSERT_NO_FATAL_FAILURE(visit(child, &page, size));
             entered = true;
         }
-        // A menu is left by choosing its entries.
+        // A menu is left by choosing its entries; a page its last page left by a way further
+        // up opens again.
         if (page.menu && entered) return;
+        if (entered) ASSERT_NO_FATAL_FAILURE(open(page, size));
         if (page.leave != Leave::Stays) ASSERT_NO_FATAL_FAILURE(leave(page, parent, size));
         if (page.leavesTo) ASSERT_NO_FATAL_FAILURE(visit(*pageNamed(page.leavesTo), parent, size));
     }

@@ -26,6 +26,13 @@ const SweepPage kCloudPages[] = {
      {"FollowDeviceAddView"}, kHome, Leave::Escape, false, nullptr, {"QZButton", "", "Follow"}},
     {"cloud-devices", "cloud-home", {"UIButton", "", "Devices"}, {"DeviceManagerView"}, kHome,
      Leave::Escape, false, nullptr},
+    // Forbid first: its device stays chosen for No limit.
+    {"cloud-device-forbid", "cloud-devices", {"QZButton", "forbidConnection"},
+     {"UILabel", "", "Forbid the selected devices to connect?"}, {"UIButton", "", "Cancel"},
+     Leave::Escape, false, nullptr, {"DeviceInfoCollectionCell"}},
+    {"cloud-device-no-limit", "cloud-devices", {"QZButton", "addToUnlimited"},
+     {"UILabel", "", "Put the selected devices on the unlimited list?"},
+     {"UIButton", "", "Cancel"}, Leave::Escape, false, nullptr},
     {"cloud-websites", "cloud-home", {"UIButton", "", "Website lists"},
      {"WhiteBlackListMgrView"}, kHome, Leave::Press, false, nullptr},
     {"cloud-website-add", "cloud-websites", {"QZButton", "", "Add"}, {"WebsiteAddView"},
@@ -36,6 +43,9 @@ const SweepPage kCloudPages[] = {
      Leave::Press, false, nullptr},
     {"cloud-upload", "cloud-disk", {"QZButton", "button_upload"}, {"UploadView"},
      {"UIButton", "return"}, Leave::Escape, false, nullptr},
+    // The pictures folder's picture chosen.
+    {"cloud-upload-preview", "cloud-upload", {"QZButton", "preview"}, {"UploadPreviewView"},
+     {"UIButton", "return"}, Leave::Escape, false, nullptr, {"PHAssetCell"}},
     // Rename first: each opening of the menu chooses one more file.
     {"cloud-disk-more", "cloud-disk", {"QZButton", "button_more"}, {"UIButton", "", "Clear all"},
      {"PopoverOverlay"}, Leave::Escape, true, nullptr, {"UIButton", "fileItem_nomal"}},
@@ -65,6 +75,14 @@ const SweepPage kCloudPages[] = {
 class CloudSweep : public ConsoleSweep {
 protected:
     CloudSweep() : ConsoleSweep(kCloudPages) {}
+    // A picture for the upload chooser to show and preview.
+    void SetUp() override {
+        ConsoleSweep::SetUp();
+        if (IsSkipped()) return;
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(qRgb(0xE0, 0x40, 0xA0));
+        ASSERT_TRUE(picture.save(QString::fromStdString((m_pictures / "Apple.png").string())));
+    }
     // The next size starts at the login: the teacher logs out through the user menu, as asked.
     void afterSize(QSize size) override {
         for (const char* step : {"cloud-home", "cloud-user-menu", "cloud-logout"})
@@ -84,8 +102,6 @@ protected:
     }
 };
 
-TEST_F(CloudSweep, EveryCloudScreenIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) {
-    sweep();
-}
+TEST_F(CloudSweep, EveryCloudScreenIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) { sweep(); }
 
 }  // namespace

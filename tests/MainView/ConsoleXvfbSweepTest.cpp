@@ -88,8 +88,6 @@ const SweepPage kPages[] = {
      Leave::Escape, true, nullptr},
     {"whiteboard-more", "whiteboard", {"", "wb_btn_more.png"}, {"popMenuView"}, {"popMenuView"},
      Leave::Escape, true, nullptr},
-    {"whiteboard-gallery", "whiteboard", {"", "wb_btn_gallery.png"}, {"WBHistoryView"},
-     {"", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
     {"whiteboard-share", "whiteboard", {"", "wb_share.png"}, {"popMenuView"}, {"popMenuView"},
      Leave::Escape, true, nullptr},
     {"codraw-picker", "whiteboard-share", {"", "wb_btn_codraw.png"}, {"CPopupView"},
@@ -105,6 +103,16 @@ const SweepPage kPages[] = {
      {"", "", "OK"}},
     {"comment-review", "individual-comment", {"stuCodrawThumbView"}, {"", "wb_btn_comment.png"},
      {"UIButton", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
+    // Its Stop, like Escape, ends the comment and goes back to the students' boards.
+    {"comment-board", "comment-review", {"UIButton", "wb_btn_comment.png"},
+     {"WBIconTitleButton", "wb_btn_comment.png"}, {"WBIconTitleButton", "wb_btn_comment.png"},
+     Leave::Escape, false, nullptr, {}, {}, nullptr, nullptr, false, "individual-comment"},
+    // After the individual drawing, which keeps the board in the gallery: a picture to export.
+    {"whiteboard-gallery", "whiteboard", {"", "wb_btn_gallery.png"}, {"WBHistoryView"},
+     {"", "wb_btn_back.png"}, Leave::Escape, false, nullptr},
+    {"gallery-export", "whiteboard-gallery", {"WBIconTitleButton", "wb_export.png"},
+     {"RegisterExportView"}, {"TopView"}, Leave::Escape, false, nullptr,
+     {"UIButton", "btn_multiselect_checkbox_off"}},
 };
 // clang-format on
 
