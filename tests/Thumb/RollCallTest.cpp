@@ -108,6 +108,8 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
     RegisterSettingView* panel = rollCall()->settingView();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(rollCall()->settingHolder()->frame().origin.x, 10);
+    EXPECT_EQ(CGRectGetMaxY(rollCall()->settingHolder()->frame()), rollCall()->bounds().size.height)
+        << "a strip of the bar shows under the settings";
     toggleSwitch(3);  // forced
     EXPECT_EQ(classroom().registerParam()->mask(), 15u);
     typeInto(panel->commentsInputField(), "Algebra");

@@ -90,10 +90,8 @@ void RegisterView::layoutSubviews() {
     // The settings take the list's new size whether shown or not, so their foot stays in the
     // window; shown, they keep where they slid to, else they wait beyond the right edge.
     if (m_settingHolder) {
-        CGRect f{{size.width, kListTop}, {size.width - 2 * kListTop, size.height - 2 * kListTop}};
-        if (m_settingHolder->frame().origin.x < size.width)
-            f.origin.x = m_settingHolder->frame().origin.x;
-        m_settingHolder->setFrame(f);
+        const CGFloat x = m_settingHolder->frame().origin.x;
+        m_settingHolder->setFrame(settingPanelFrame(x < size.width ? x : size.width));
     }
 }
 
@@ -202,8 +200,7 @@ void RegisterView::manageButtonClicked(NSObject* sender) {
         }
         case kSetting: {
             if (m_settingView) break;
-            const CGSize size = bounds().size;
-            const CGRect frame{{size.width, 10}, {size.width - 20, size.height - 20}};
+            const CGRect frame = settingPanelFrame(bounds().size.width);
             m_settingView = fnd::make<RegisterSettingView>();
             m_settingView->initWithFrameClassroom(SidePanelHolder::panelFrame(frame), c);
             fnd::Weak<RegisterView> weak(this);
@@ -229,6 +226,11 @@ void RegisterView::swipView(UIGestureRecognizer* recogniser) {
     if (!recogniser || recogniser->state() != UIGestureRecognizerStateEnded) return;
     THUMB_LOG("swip to remove setting view");
     closeSettingView();
+}
+
+CGRect RegisterView::settingPanelFrame(CGFloat x) const {
+    const CGSize size = bounds().size;
+    return {{x, kListTop}, {size.width - 2 * kListTop, size.height - kListTop}};
 }
 
 void RegisterView::closeSettingView() {

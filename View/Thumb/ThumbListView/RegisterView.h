@@ -77,6 +77,9 @@ private:
     void addMemberRegisterObserver();
     void removeMemberRegisterObserver();
     void closeSettingView();
+    // Where the settings panel stands with its left edge at `x`: over the list and the bar
+    // down to the page's foot, so no strip of the bar shows under it.
+    CGRect settingPanelFrame(CGFloat x) const;
     void saveRollCall(const std::string& path, const std::string& type, ExistingFile existing,
                       RegisterExportView* dialog);
     void askToReplace(const std::string& path, const std::string& type, RegisterExportView* dialog);
