@@ -231,6 +231,8 @@ void WBStudentBoardsPage::reset() { m_pThumbnailScrollView->getArrayCodrawStus()
 void WBStudentBoardsPage::showWaitView(bool show) {
     m_pNoBoardLabel->removeFromSuperview();
     if (show) {
+        // Kept while away, it takes the board's size of now: the window may have changed.
+        m_pWaitView->setFrame(m_pDetailCanvasView->frame());
         m_pDetailView->addSubview(m_pWaitView.get());
         m_pWaitView->show();
     } else {

@@ -8,6 +8,7 @@
 #include "Library/LibOcCustom/UIExtScrollView.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "View/Whiteboard/WBTeacherFrameView.h"
+#include "View/Whiteboard/WBWaitView.h"
 #include "tests/Whiteboard/CanvasFixture.h"
 #include "tests/Whiteboard/TeacherFrameFakes.h"
 
@@ -75,6 +76,10 @@ protected:
         } else if (subPage == page->detailView()) {
             EXPECT_EQ(frameInWindow(page->getDetailCanvas()),
                       CGRectMake(0, 0, window.width, bar.origin.y));
+            for (const auto& sub : subPage->subviews())
+                if (dynamic_cast<WBWaitView*>(sub.get()))
+                    EXPECT_EQ(frameInWindow(sub.get()), frameInWindow(page->getDetailCanvas()))
+                        << "the waiting overlay keeps another size";
         }
     }
     void resizeTo(CGSize size) {
@@ -109,6 +114,13 @@ TEST_F(TeacherPagesSizeTest, IndividualDrawingAndReviewFollowTheWindowAndEscapeL
     pressEscape();
     EXPECT_EQ(free->detailStudent(), nullptr);
     EXPECT_EQ(free->thumbnailView()->superview(), free);
+    // Another board opened at another size: the waiting overlay, away meanwhile, covers it.
+    resizeTo(kLarge);
+    free->stuItemClicked((*free->getStuThumbnailInfo())[1].get());
+    expectFills(free, free->detailView(), Page::kDetailBack);
+    advance(Page::kBackEnableSeconds);
+    pressEscape();
+    ASSERT_EQ(free->thumbnailView()->superview(), free);
     // Escape on the thumbnails stops individual drawing: the review page follows.
     pressEscape();
     WBFrameCommentView* review = view->commentPage();
