@@ -45,6 +45,8 @@ void SbCanvas::dismissAll() { fontSetView_->cPopupViewClickedItemAtIndex(nullptr
 void SbCanvas::dropCurrentShape() {
     std::lock_guard<std::recursive_mutex> guard(mLock);
     mgraph.reset();
+    // Nothing is left to finish: the button would float where the shape was.
+    mFinishOperareView->setHidden(true);
 }
 
 void SbCanvas::finishShapeForReset() {
@@ -84,6 +86,8 @@ void SbCanvas::reset() {
     mnCommandNo = 0;
     setEmptyCanvas();
     mnType = kNoTool;
+    // With no tool, a shape still open can never be finished.
+    dropCurrentShape();
 }
 
 void SbCanvas::resetForStudent() {

@@ -390,7 +390,10 @@ void SbCanvas::setUpFinishButton() {
 }
 
 void SbCanvas::showFinishOperationView() {
-    if (!mgraph) return;
+    if (!mgraph) {
+        mFinishOperareView->setHidden(true);
+        return;
+    }
     UIButton* b = mFinishOperareView.get();
     const CGSize size = b->frame().size;
     const CGPoint corner = mgraph->getLeftBottomBorder();

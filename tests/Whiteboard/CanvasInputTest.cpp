@@ -135,6 +135,18 @@ TEST_F(CanvasInputTest, ARectangleIsFormedAtItsLiftAndFinishedByTheFinishButton)
     EXPECT_EQ(canvas->currentShape()->getPointCount(), 0);
 }
 
+// A shape given up with the page (a new page, the class's board arriving) takes its finish
+// button with it: none floats over the board with nothing to finish.
+TEST_F(CanvasInputTest, AShapeGivenUpTakesItsFinishButtonAlong) {
+    auto canvas = DrawingCanvas();
+    canvas->setDrawType(15);
+    Stroke({{100, 100}, {200, 180}});
+    ASSERT_FALSE(canvas->finishButton()->isHidden());
+    canvas->reset();
+    canvas->layoutIfNeeded();
+    EXPECT_TRUE(canvas->finishButton()->isHidden());
+}
+
 TEST_F(CanvasInputTest, ChoosingAnotherToolFinishesTheOpenShapeFirst) {
     auto canvas = DrawingCanvas();
     canvas->setDrawType(26);
