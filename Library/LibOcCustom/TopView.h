@@ -35,7 +35,7 @@ public:
     using Placement = std::function<CGRect(const UIView* layer, CGSize asked, CGPoint offset)>;
     void setPlacement(Placement place) { m_placement = std::move(place); }
 
-    // Adds the layer over the whole host, the hosted view centred in it; nothing without a host.
+    // Adds the layer over the whole host, the hosted view placed in it; nothing without a host.
     void show();
     // Hides the hosted view and takes it and the layer away.
     void dismiss();
