@@ -226,7 +226,10 @@ void TextFontSetView::followArea() {
 
 CGRect TextFontSetView::roomIn(const UIView* layer) const {
     const fnd::Ref<UIView> area = m_area.lock();
-    const CGRect r = area ? area->convertRectToView(area->bounds(), layer) : layer->bounds();
+    const CGRect shown =
+        area ? CGRectIntersection(area->convertRectToView(area->bounds(), layer), layer->bounds())
+             : CGRectNull;
+    const CGRect r = CGRectIsNull(shown) ? layer->bounds() : shown;
     const CGFloat m = TopView::kMargin;
     return CGRectMake(r.origin.x + m, r.origin.y + m, std::max<CGFloat>(0, r.size.width - 2 * m),
                       std::max<CGFloat>(0, r.size.height - 2 * m));

@@ -99,7 +99,8 @@ private:
     // Wide enough for the longest of the list's rows, so no font's name is cut.
     CGFloat listWidth(const UITableView* list) const;
     void observe();
-    // The area's bounds less the margin in the layer's coordinates, or the layer's own.
+    // The shown part of the area's bounds less the margin in the layer's coordinates, or the
+    // layer's own.
     CGRect roomIn(const UIView* layer) const;
     using Place = CGRect (TextFontSetView::*)(const UIView*, CGSize, CGPoint) const;
     TopView::Placement placementBy(Place place);
