@@ -173,6 +173,7 @@ void CPopupView::show() {
     layer->init();
     layer->setSubView(this);
     layer->setDismissByTouch(m_bDismissWhenTouch);
+    layer->setPlacement(m_placement);
     fnd::Ref<CPopupView> self(this);
     layer->setDismissedByTouch([self] {
         if (auto* d = self->m_delegate.get()) d->dismissByTouch(self.get());

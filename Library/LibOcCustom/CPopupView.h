@@ -9,10 +9,10 @@
 
 #include "Library/LibOcCustom/BaseButton.h"
 #include "Library/LibOcCustom/BaseViews.h"
+#include "Library/LibOcCustom/TopView.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
 
 class CPopupView;
-class TopView;
 
 // Each report is sent only to a delegate that overrides it.
 class CPopupViewDelegate {
@@ -48,6 +48,8 @@ public:
     // Takes the popup and its layer away; nothing when not shown.
     void dismiss();
     void moveView(CGPoint offset);
+    // Where each later showing places the popup instead of the window's middle (none: there).
+    void setPlacement(TopView::Placement place) { m_placement = std::move(place); }
 
     // Every button press; the base tells the delegate.
     virtual void clickedItem(NSInteger index);
@@ -84,4 +86,5 @@ private:
     std::vector<fnd::Ref<NSLayoutConstraint>> m_arrConstraintsOfContentView;
     fnd::WeakProtocol<CPopupViewDelegate> m_delegate;
     bool m_bDismissWhenTouch = true;
+    TopView::Placement m_placement;
 };

@@ -75,14 +75,19 @@ void TopView::placeSubView() {
     if (!m_subView || m_subView->superview() != this) return;
     const CGSize now = m_subView->frame().size;
     if (now != m_placedSize) m_askedSize = now;  // the view took a new size of its own
+    const CGRect placed = m_placement ? m_placement(this, m_askedSize, m_offset) : centred();
+    m_placedSize = placed.size;
+    m_subView->setFrame(placed);
+}
+
+CGRect TopView::centred() const {
     const CGSize room = bounds().size;
     const CGSize size{
         std::min(m_askedSize.width, std::max<CGFloat>(0, room.width - 2 * kMargin)),
         std::min(m_askedSize.height, std::max<CGFloat>(0, room.height - 2 * kMargin))};
-    m_placedSize = size;
-    m_subView->setFrame({{room.width / 2 + m_offset.x - size.width / 2,
-                          room.height / 2 + m_offset.y - size.height / 2},
-                         size});
+    return {{room.width / 2 + m_offset.x - size.width / 2,
+             room.height / 2 + m_offset.y - size.height / 2},
+            size};
 }
 
 void TopView::dismiss() {

@@ -199,6 +199,7 @@ void SbCanvas::layoutSubviews() {
     adjustScroll();
     // The page moved in the view: the finish button goes along with its shape.
     if (!mFinishOperareView->isHidden()) showFinishOperationView();
+    fontSetView_->followArea();
 }
 
 void SbCanvas::moveCanvasOffsetY(int dx, int dy) {

@@ -231,7 +231,8 @@ private:
     void drawStretchTouch(CGContext* c) const;
     void paintGreyBands(CGContext* c, CGRect page) const;
     void normalHandler(int phase, CGPoint p);
-    void textHandler(int phase, CGPoint p);
+    // The text panel opens near the lift's view point, inside the canvas.
+    void textHandler(int phase, CGPoint viewPoint, CGPoint p);
     void floodFillHandler(int phase, CGPoint viewPoint, CGPoint p);
     bool dragTouch(int phase, CGPoint p);
     wb::ORVSB_PACKET graphHeader() const;

@@ -85,7 +85,7 @@ void SbCanvas::dispatchTouch(const UITouch* touch, int phase, bool mayReplay) {
     } else if (mnType == kShTypeFloodFillEx) {
         floodFillHandler(phase, viewPoint, p);
     } else if (mnType == kText) {
-        textHandler(phase, p);
+        textHandler(phase, viewPoint, p);
     } else {
         normalHandler(phase, p);
     }

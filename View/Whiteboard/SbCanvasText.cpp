@@ -16,7 +16,7 @@ constexpr int kRightSlack = 16;
 
 }  // namespace
 
-void SbCanvas::textHandler(int phase, CGPoint p) {
+void SbCanvas::textHandler(int phase, CGPoint viewPoint, CGPoint p) {
     const int pointCount = mgraph->getPointCount();
     const int modify = mgraph->getModifyType();
     if (phase == 0) {
@@ -48,10 +48,10 @@ void SbCanvas::textHandler(int phase, CGPoint p) {
         if (formedBefore && tap) {
             fontSetView_->setText(text ? text->getText() : std::string());
             fontSetView_->setFontColor(mColor);
-            fontSetView_->showFontSetView();
+            fontSetView_->showFontSetView(this, viewPoint);
         } else if (!formedBefore) {
             fontSetView_->setFontColor(mColor);
-            fontSetView_->showFontSetView();
+            fontSetView_->showFontSetView(this, viewPoint);
         }
         showFinishOperationView();
     }

@@ -31,6 +31,19 @@ CGFloat WidestTitle(const std::vector<std::string>& titles, const UIFont* font) 
     return widest;
 }
 
+// `asked` shrunk to `room`, centred on `centre`, and moved inside `room` where it would pass it.
+CGRect FitInside(CGRect room, CGPoint centre, CGSize asked) {
+    const CGSize size{std::max<CGFloat>(0, std::min(asked.width, room.size.width)),
+                      std::max<CGFloat>(0, std::min(asked.height, room.size.height))};
+    const auto along = [](CGFloat middle, CGFloat length, CGFloat low, CGFloat roomLength) {
+        return std::clamp(middle - length / 2, low,
+                          low + std::max<CGFloat>(0, roomLength - length));
+    };
+    return {{along(centre.x, size.width, room.origin.x, room.size.width),
+             along(centre.y, size.height, room.origin.y, room.size.height)},
+            size};
+}
+
 }  // namespace
 
 TextFontSetView::~TextFontSetView() { NSNotificationCenter::defaultCenter().removeObserver(this); }
@@ -188,10 +201,52 @@ UIButton* TextFontSetView::controlWithTag(int tag) const {
 
 bool TextFontSetView::isShown() const { return !m_popView->isHidden(); }
 
-void TextFontSetView::showFontSetView() {
+void TextFontSetView::showFontSetView(UIView* area, CGPoint near) {
+    m_area = area;
+    m_near = near;
+    m_popView->setPlacement(area ? placementBy(&TextFontSetView::placePopup) : nullptr);
+    m_topView->setPlacement(area ? placementBy(&TextFontSetView::placeList) : nullptr);
     updateTitle();
     m_popView->show();
     m_textView->becomeFirstResponder();
+}
+
+// The layer may outlive the panel: it asks the panel only while the panel lives.
+TopView::Placement TextFontSetView::placementBy(Place place) {
+    return [self = fnd::Weak<TextFontSetView>(this), place](const UIView* layer, CGSize asked,
+                                                            CGPoint offset) {
+        const fnd::Ref<TextFontSetView> panel = self.lock();
+        return panel ? (panel.get()->*place)(layer, asked, offset) : CGRectZero;
+    };
+}
+
+void TextFontSetView::followArea() {
+    if (isShown()) m_popView->moveView(m_popupOffset);
+}
+
+CGRect TextFontSetView::roomIn(const UIView* layer) const {
+    const fnd::Ref<UIView> area = m_area.lock();
+    const CGRect shown =
+        area ? CGRectIntersection(area->convertRectToView(area->bounds(), layer), layer->bounds())
+             : CGRectNull;
+    const CGRect r = CGRectIsNull(shown) ? layer->bounds() : shown;
+    const CGFloat m = TopView::kMargin;
+    return CGRectMake(r.origin.x + m, r.origin.y + m, std::max<CGFloat>(0, r.size.width - 2 * m),
+                      std::max<CGFloat>(0, r.size.height - 2 * m));
+}
+
+CGRect TextFontSetView::placePopup(const UIView* layer, CGSize asked, CGPoint offset) const {
+    const fnd::Ref<UIView> area = m_area.lock();
+    const CGRect room = roomIn(layer);
+    const CGPoint near = area ? area->convertPointToView(m_near, layer)
+                              : CGPointMake(CGRectGetMidX(room), CGRectGetMidY(room));
+    return FitInside(room, CGPointMake(near.x + offset.x, near.y + offset.y), asked);
+}
+
+// Over the popup's middle, as without an area: the popup's place has the offset already.
+CGRect TextFontSetView::placeList(const UIView* layer, CGSize asked, CGPoint) const {
+    const CGRect popup = m_popView->convertRectToView(m_popView->bounds(), layer);
+    return FitInside(roomIn(layer), CGPointMake(CGRectGetMidX(popup), CGRectGetMidY(popup)), asked);
 }
 
 void TextFontSetView::setText(const std::string& text) {

@@ -3,7 +3,9 @@
 // in an overlay) and the bold, italic and underline boxes. OK hands the text, formatted as
 // chosen, to the delegate; OK and Cancel empty the box, and the choices stay for the next use.
 // The text is held to 1024 UTF-16 units, and the popup is lifted while the box is edited so the
-// keyboard leaves it in sight. Main thread only.
+// keyboard leaves it in sight. Shown for an area (the canvas), the popup and its lists stay
+// wholly inside that area, near the point it was opened for, through every resize. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -46,7 +48,11 @@ public:
     ~TextFontSetView() override;
     UIView* initWithFrame(CGRect frame) override;
 
-    void showFontSetView();
+    // Given an area, the popup shows near `near` (the area's coordinates) and, like its lists,
+    // inside the area's bounds less a margin; without one, both are centred in the window.
+    void showFontSetView(UIView* area = nullptr, CGPoint near = CGPointZero);
+    // The area moved or resized: the shown popup takes its place in it again.
+    void followArea();
     // A plain text in the box, under the chosen attributes.
     void setText(const std::string& text);
     void setFontColor(fnd::Ref<UIColor> color);
@@ -93,6 +99,13 @@ private:
     // Wide enough for the longest of the list's rows, so no font's name is cut.
     CGFloat listWidth(const UITableView* list) const;
     void observe();
+    // The shown part of the area's bounds less the margin in the layer's coordinates, or the
+    // layer's own.
+    CGRect roomIn(const UIView* layer) const;
+    using Place = CGRect (TextFontSetView::*)(const UIView*, CGSize, CGPoint) const;
+    TopView::Placement placementBy(Place place);
+    CGRect placePopup(const UIView* layer, CGSize asked, CGPoint offset) const;
+    CGRect placeList(const UIView* layer, CGSize asked, CGPoint offset) const;
 
     void applyAttributes();
     void updateTitle();
@@ -122,4 +135,6 @@ private:
     CGPoint m_popupOffset{};
     int m_keyboardHeight = 0;
     fnd::WeakProtocol<TextFontSetViewDelegate> m_delegate;
+    fnd::Weak<UIView> m_area;
+    CGPoint m_near{};
 };

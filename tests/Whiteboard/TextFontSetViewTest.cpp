@@ -463,3 +463,115 @@ TEST_F(CanvasTextPanelTest, TheCanvasOpensThePanelAndTakesItsText) {
 }
 
 }  // namespace
+
+// The canvas as the console lays it out: under the header, right of the function menu and above
+// the whiteboard's tool bar, following the window's size.
+class CanvasTextPanelPlaceTest : public wbtest::CanvasTest {
+protected:
+    static constexpr CGFloat kHeader = 70, kMenu = 130, kToolBar = 64;
+    static constexpr CGFloat kInset = 30;  // from the board's corner to the tap
+
+    fnd::Ref<SbCanvas> Board(CGSize window) {
+        resizeWindow(window);
+        auto canvas = MakeCanvas({window.width - kMenu, window.height - kHeader - kToolBar});
+        canvas->setFrame(
+            CGRectMake(kMenu, kHeader, window.width - kMenu, window.height - kHeader - kToolBar));
+        canvas->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                    UIViewAutoresizingFlexibleHeight);
+        canvas->setCanShareAndCanStertch(true, false);  // no stretch handle takes a tap
+        canvas->stretchCanvas(CGRectMake(0, 0, wbcanvas::kMaxWidth, wbcanvas::kMaxHeight));
+        canvas->setDrawType(3);
+        runUntilIdle();
+        return canvas;
+    }
+    // The part of the board the page shows in, where the text tool answers a tap.
+    static CGRect Page(const SbCanvas* canvas) {
+        const wbcanvas::PageSize page = canvas->pageSize();
+        return CGRectIntersection(
+            canvas->bounds(), canvas->adjustUpdateRect(CGRectMake(0, 0, page.width, page.height)));
+    }
+    static CGRect InWindow(const UIView* v) { return v->convertRectToView(v->bounds(), nullptr); }
+    // A tap at `p` of the canvas opens the panel for a new text.
+    Panel* TapText(SbCanvas* canvas, CGPoint p) {
+        touches().down(1, canvas->convertPointToView(p, nullptr)).up(1).run();
+        runUntilIdle();
+        return canvas->fontSetView();
+    }
+    void ExpectInside(SbCanvas* canvas, const UIView* v) {
+        const CGRect board = InWindow(canvas), shown = InWindow(v);
+        EXPECT_TRUE(CGRectContainsRect(board, shown))
+            << "at " << shown.origin.x << "," << shown.origin.y << " " << shown.size.width << "x"
+            << shown.size.height << ", the board " << board.origin.x << "," << board.origin.y << " "
+            << board.size.width << "x" << board.size.height;
+    }
+};
+
+TEST_F(CanvasTextPanelPlaceTest, ThePanelOpensInsideTheBoardNearTheTap) {
+    enum Corner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+    for (const CGSize window : {CGSizeMake(1024, 640), CGSizeMake(1920, 1017)}) {
+        for (const Corner corner : {kTopLeft, kTopRight, kBottomLeft, kBottomRight}) {
+            SCOPED_TRACE(std::to_string(int(window.width)) + " corner " + std::to_string(corner));
+            auto canvas = Board(window);
+            const CGSize board = canvas->bounds().size;
+            const CGRect page = Page(canvas.get());
+            const bool right = corner == kTopRight || corner == kBottomRight;
+            const bool bottom = corner == kBottomLeft || corner == kBottomRight;
+            const CGPoint at =
+                CGPointMake(right ? CGRectGetMaxX(page) - kInset : page.origin.x + kInset,
+                            bottom ? CGRectGetMaxY(page) - kInset : page.origin.y + kInset);
+            Panel* panel = TapText(canvas.get(), at);
+            ASSERT_TRUE(panel->isShown());
+            ExpectInside(canvas.get(), panel->popView());
+            // Pushed in from the side of the corner no further than the margin.
+            const CGRect shown =
+                panel->popView()->convertRectToView(panel->popView()->bounds(), canvas.get());
+            if (right)
+                EXPECT_EQ(CGRectGetMaxX(shown), board.width - TopView::kMargin);
+            else
+                EXPECT_EQ(shown.origin.x, TopView::kMargin);
+            tap(panel->controlWithTag(Panel::kFontButton));
+            runUntilIdle();
+            ExpectInside(canvas.get(), panel->fontNameView());
+            tapAt({5, 5});  // closes the list
+            runUntilIdle();
+            tap(panel->popView()->items()[0].get());
+            runUntilIdle();
+            canvas->removeFromSuperview();
+        }
+    }
+}
+
+// Where it fits, the panel is centred on the tap, lifted above the keyboard as without a board.
+TEST_F(CanvasTextPanelPlaceTest, ThePanelIsCentredOnATapWhereItFits) {
+    auto canvas = Board({1920, 1017});
+    const CGPoint at = CGPointMake(canvas->bounds().size.width / 2, 600);
+    Panel* panel = TapText(canvas.get(), at);
+    ASSERT_TRUE(panel->isShown());
+    const CGRect shown =
+        panel->popView()->convertRectToView(panel->popView()->bounds(), canvas.get());
+    EXPECT_EQ(CGRectGetMidX(shown), at.x);
+    EXPECT_EQ(CGRectGetMidY(shown), at.y + panel->popupOffset().y);
+    tap(panel->popView()->items()[0].get());
+}
+
+// Opened near the large board's far corner, the panel keeps inside the board as the window
+// shrinks to the smallest size and grows again.
+TEST_F(CanvasTextPanelPlaceTest, ThePanelStaysInsideTheBoardThroughAResize) {
+    auto canvas = Board({1920, 1017});
+    const CGRect page = Page(canvas.get());
+    Panel* panel =
+        TapText(canvas.get(), {CGRectGetMaxX(page) - kInset, CGRectGetMaxY(page) - kInset});
+    ASSERT_TRUE(panel->isShown());
+    const CGSize asked = panel->popView()->frame().size;
+    for (const CGSize window :
+         {CGSizeMake(1366, 705), CGSizeMake(1024, 640), CGSizeMake(1920, 1017)}) {
+        SCOPED_TRACE(window.width);
+        resizeWindow(window);
+        runUntilIdle();
+        ASSERT_EQ(canvas->frame().size.height, window.height - kHeader - kToolBar);
+        ASSERT_TRUE(panel->isShown());
+        ExpectInside(canvas.get(), panel->popView());
+        EXPECT_EQ(panel->popView()->frame().size, asked);
+    }
+    tap(panel->popView()->items()[0].get());
+}
