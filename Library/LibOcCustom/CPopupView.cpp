@@ -106,6 +106,7 @@ void CPopupView::setViewConstraints() {
 void CPopupView::setTitle(const std::string& title) { m_titleLabel->setText(title); }
 
 void CPopupView::setItems(const std::vector<std::string>& titles) {
+    m_bCancelItem = false;
     const bool wasEmpty = m_arrItem.empty();
     for (auto& b : m_arrItem) b->removeFromSuperview();
     m_arrItem.clear();
@@ -146,6 +147,11 @@ void CPopupView::setItemsConstraints() {
         }
         constrain(m_itemsView.get(), "V:|-1-[item]-0-|", {{"item", item}});
     }
+}
+
+void CPopupView::setCancelItem() {
+    setItems({oc::localizedText("btn_cancel")});
+    m_bCancelItem = true;
 }
 
 void CPopupView::setItemForIndex(const std::string& title, size_t index) {
@@ -189,7 +195,17 @@ void CPopupView::moveView(CGPoint offset) {
     if (auto* layer = dynamic_cast<TopView*>(superview())) layer->moveView(offset);
 }
 
+void CPopupView::dismissAsByTouch() {
+    fnd::Ref<CPopupView> keep(this);
+    dismiss();
+    if (auto* d = m_delegate.get()) d->dismissByTouch(this);
+}
+
 void CPopupView::clickedItem(NSInteger index) {
+    if (m_bCancelItem) {
+        dismissAsByTouch();
+        return;
+    }
     if (auto* d = m_delegate.get()) d->cPopupViewClickedItemAtIndex(this, index);
 }
 

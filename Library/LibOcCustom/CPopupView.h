@@ -32,6 +32,9 @@ public:
     // Out-of-range indexes are ignored.
     void setItemForIndex(const std::string& title, size_t index);
     void setItemEnbaleForIndex(bool enabled, size_t index);
+    // A bar of one Cancel button that closes the popup as a touch outside does (Escape presses
+    // it too): the visible way out of a popup that has no button of its own.
+    void setCancelItem();
     void setView(UIView* view);
     UIView* view() const { return m_view.get(); }
 
@@ -74,6 +77,8 @@ protected:
 
 private:
     void itemClicked(NSObject* sender);
+    // What a touch outside does: the popup goes and the delegate hears dismissByTouch.
+    void dismissAsByTouch();
     void constrain(UIView* host, const std::string& format, const uik::ViewsDictionary& views);
 
     fnd::Ref<BaseLabel> m_titleLabel;
@@ -87,4 +92,5 @@ private:
     fnd::WeakProtocol<CPopupViewDelegate> m_delegate;
     bool m_bDismissWhenTouch = true;
     TopView::Placement m_placement;
+    bool m_bCancelItem = false;  // the bar is setCancelItem's
 };

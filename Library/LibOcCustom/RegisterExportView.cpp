@@ -55,6 +55,7 @@ UIView* RegisterExportView::initWithFrame(CGRect frame) {
     initData();
     currentDirectoryChanged();
     setView(createView().get());
+    setCancelItem();
     return this;
 }
 

@@ -1,11 +1,12 @@
 // RegisterExportView: a save-as popup confined to the teacher's documents. The user walks the
 // folders (down by touching one, up with the back button), makes new folders, takes a listed
 // file's name or types one, picks a type and saves; the dialog hands the path and the type's
-// name to its delegate, which writes the file. It writes and deletes nothing itself. It lists
-// and accepts only what its TeacherDocuments offers (or opens, for folders): until it is given
-// the signed-in teacher's, the documents folder without any account folder. Names that would
-// leave the documents folder ("." or ".." components, NUL, paths through links) are refused.
-// UIFileDialog is its variant with other pictures and type rules. Main thread.
+// name to its delegate, which writes the file. Its Cancel closes it as a touch outside does.
+// It writes and deletes nothing itself. It lists and accepts only what its TeacherDocuments
+// offers (or opens, for folders): until it is given the signed-in teacher's, the documents
+// folder without any account folder. Names that would leave the documents folder ("." or ".."
+// components, NUL, paths through links) are refused. UIFileDialog is its variant with other
+// pictures and type rules. Main thread.
 #pragma once
 
 #include <optional>

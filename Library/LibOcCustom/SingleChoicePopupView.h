@@ -1,6 +1,7 @@
 // SingleChoicePopupView: a popup listing texts of which the user picks one; the picked row
 // carries the check mark and is reported to the choice delegate. The popup stays open: the
-// delegate closes it. Main thread only.
+// delegate closes it. Where a choice is not the only way out its owner gives it a Cancel
+// (setCancelItem). Main thread only.
 #pragma once
 
 #include "Library/LibOcCustom/CPopupView.h"

@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned kLogLevel = 2;
 constexpr unsigned kLogModule = 9;
 constexpr CGSize kManagerSize{550, 250};
-constexpr CGSize kDialogSize{600, 400};
+constexpr CGSize kDialogSize{600, 450};
 constexpr CGSize kChooserSize{600, 600};
 
 template <class Delegate>

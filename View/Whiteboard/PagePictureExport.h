@@ -22,7 +22,7 @@ class PagePictureExport : public NSObject, public CPopupViewDelegate, public Sav
 public:
     // The page at an index, read when its picture is written; none once it cannot be read.
     using PageAt = std::function<std::optional<CANVAS_INFO>(size_t)>;
-    static constexpr CGSize kDialogSize{600, 400};
+    static constexpr CGSize kDialogSize{600, 450};
     static constexpr const char* kType = ".png";
 
     // Opens the dialog for `count` pages; no pages, no dialog.

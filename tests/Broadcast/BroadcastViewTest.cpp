@@ -369,6 +369,43 @@ TEST_F(BroadcastViewTest, MonitorToolbarStepsStopsAndSetsTheInterval) {
     TopView::setSuperView(nullptr);
 }
 
+// The interval popup's Cancel lies inside the window with every interval at each of the
+// console's window sizes, and closes the popup as a touch outside does: the interval in force
+// stays, and the popup ticks it again.
+TEST_F(BroadcastViewTest, TheIntervalPopupsCancelKeepsTheIntervalInForce) {
+    TopView::setSuperView(window());
+    auto& view = makeView(true);
+    press(BroadcastView::kIntervalItem);
+    tap(view.switchingPopup()->dataListView()->cellForRowAtIndexPath({0, 2}));
+    takeCalls();
+
+    press(BroadcastView::kIntervalItem);
+    fnd::Ref<SingleChoicePopupView> popup(view.switchingPopup());
+    ASSERT_TRUE(popup && isVisible(popup.get()));
+    ASSERT_EQ(popup->items().size(), 1u);
+    UIButton* cancel = popup->items()[0].get();
+    EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resizeWindow(size);
+        std::vector<UIView*> controls{popup.get(), cancel};
+        for (NSInteger row = 0; row < 4; ++row)
+            controls.push_back(popup->dataListView()->cellForRowAtIndexPath({0, row}));
+        for (UIView* control : controls) {
+            ASSERT_NE(control, nullptr);
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
+        }
+    }
+    tap(cancel);
+    EXPECT_FALSE(isVisible(popup.get()));
+    EXPECT_TRUE(takeCalls().empty()) << "no interval sent";
+    press(BroadcastView::kIntervalItem);
+    ASSERT_TRUE(view.switchingPopup()->dataListView()->indexPathForSelectedRow().has_value());
+    EXPECT_EQ(view.switchingPopup()->dataListView()->indexPathForSelectedRow()->row(), 2);
+    view.switchingPopup()->dismiss();
+    TopView::setSuperView(nullptr);
+}
+
 TEST_F(BroadcastViewTest, MonitorFullScreenHidesTheToolbarFiveSecondsAfterTheLastTouch) {
     auto& view = makeView(true);
     Announce(800, 600);

@@ -1,5 +1,6 @@
 // The popup base and its dimmed layer: bars by device idiom, equal-width buttons with 1-pt
-// gaps, index reports, touch dismissal, one layer per show, moving and reshowing.
+// gaps, index reports, touch dismissal and the Cancel bar that does the same, one layer per
+// show, moving and reshowing.
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/CPopupView.h"
 #include "Platform/UIKit/Core/WindowSize.h"
@@ -175,6 +176,37 @@ TEST_F(PopupViewTest, TouchOutsideClosesThePopupOnlyWhenAllowed) {
     tapAt({100, 100});
     EXPECT_TRUE(popup->isHidden());
     EXPECT_EQ(delegate->touchDismissals, 1);
+}
+
+// A Cancel bar closes the popup as a touch outside does, by its button or by Escape, and
+// reports no button; other buttons set later report their index again.
+TEST_F(PopupViewTest, TheCancelItemClosesAsATouchOutsideDoes) {
+    auto popup = makePopup();
+    popup->setCancelItem();
+    ASSERT_EQ(popup->items().size(), 1u);
+    EXPECT_EQ(popup->items()[0]->titleForState(UIControlStateNormal), "Cancel");
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "button");
+        popup->show();
+        runUntilIdle();
+        if (escape)
+            pressEscape();
+        else
+            tap(popup->items()[0].get());
+        EXPECT_TRUE(popup->isHidden());
+        EXPECT_TRUE(layers().empty());
+        EXPECT_TRUE(delegate->popupHiddenAtTouchDismissal);
+    }
+    EXPECT_EQ(delegate->touchDismissals, 2);
+    EXPECT_TRUE(delegate->clicked.empty());
+
+    popup->setItems({"Cancel", "OK"});
+    popup->show();
+    runUntilIdle();
+    tap(popup->items()[0].get());
+    EXPECT_EQ(delegate->clicked, std::vector<NSInteger>{0});
+    EXPECT_FALSE(popup->isHidden()) << "its delegate closes it";
+    popup->dismiss();
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The application-policy views over a class whose members' applications are set as the
 // teacher core sets them: the rows follow policy, foreground and running applications (icons
 // arriving late, observers moving with reused rows), the bar applies a policy to the members
-// whose type differs, the per-student manager sends one request per press and leaves its
-// option page when the application is gone, the rule editor stores names as typed and shows
-// what the file holds, and the running-applications panel merges the members' lists by exact
-// name and keeps its control popup only while the application runs.
+// whose type differs, the per-student manager sends one request per press, none at its
+// Cancel, and leaves its option page when the application is gone, the rule editor stores
+// names as typed and shows what the file holds, and the running-applications panel merges the
+// members' lists by exact name and keeps its control popup only while the application runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -286,6 +286,37 @@ TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneA
     tap(manager->optionBackButton());
     EXPECT_FALSE(manager->showsOptions());
     manager->dismiss();
+}
+
+// The manager's Cancel lies inside the window with the popup's controls at each of the
+// console's window sizes, and closes the popup as a touch outside does: the policy stays.
+TEST_F(PolicyViewTest, TheManagersCancelClosesItAndKeepsThePolicy) {
+    startClass(1);
+    ASSERT_TRUE(logInStudents(1));
+    member(0)->setArrApplications({app(11, "Notes")});
+    classroom().updateMemberPolicyType({fnd::Ref<MemberInfo>(member(0))}, 1);
+    listArea(ThumbListCtrlView::kPolicy);
+    const uint32_t sent = sequenceOf(0);
+
+    tap(row(0));
+    fnd::Ref<PolicyManageView> manager(policy().manageView());
+    ASSERT_TRUE(manager && isVisible(manager.get()));
+    ASSERT_EQ(manager->items().size(), 1u);
+    UIButton* cancel = manager->items()[0].get();
+    EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resizeWindow(size);
+        std::vector<UIView*> controls{manager.get(), cancel, manager->listScrollView()};
+        for (size_t k = 0; k < 3; ++k) controls.push_back(manager->policyButton(k));
+        for (UIView* control : controls)
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
+    }
+    tap(cancel);
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(manager.get()));
+    EXPECT_EQ(member(0)->ePolicyType(), 1u);
+    EXPECT_EQ(sequenceOf(0), sent) << "no request sent";
 }
 
 TEST_F(PolicyViewTest, TheRuleEditorStoresNamesAsTypedAndShowsWhatTheFileHolds) {

@@ -2,7 +2,7 @@
 // (hostile texts among them) update the counts and rows, the roll call stops by itself once
 // every logged-in student answered (also one who logged in mid-way), a view-type change keeps
 // the answered marks, one student is asked again, and the answers are exported through the
-// save-as dialog as fixed-width and semicolon-separated text.
+// save-as dialog as fixed-width and semicolon-separated text, or not at the dialog's Cancel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,6 +270,43 @@ TEST_F(RollCallTest, AnExportAsksBeforeReplacingAndNeverTakesTheConsolesFiles) {
     EXPECT_FALSE(isVisible(dialog.get()));
     EXPECT_EQ(told(), "The roll call is saved in " + docs + "/rollcall.txt");
     tapAlertButton(oc::localizedText("btn_ok"));
+}
+
+// The export's Cancel lies inside the window with the dialog's controls at each of the
+// console's window sizes, and closes the dialog as a touch outside does: nothing is written.
+TEST_F(RollCallTest, TheExportsCancelClosesTheDialogAndWritesNothing) {
+    startClass(1);
+    listArea(5);
+    const auto documentsHold = [] {
+        std::vector<std::string> paths;
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(fnd::AppPaths::documents(), ec), end;
+             !ec && it != end; it.increment(ec))
+            paths.push_back(it->path().string());
+        return paths;
+    };
+    const std::vector<std::string> before = documentsHold();
+    tap(rollCall()->exportButton());
+    fnd::Ref<RegisterExportView> dialog(rollCall()->exportView());
+    ASSERT_TRUE(dialog && isVisible(dialog.get()));
+    ASSERT_EQ(dialog->items().size(), 1u);
+    UIButton* cancel = dialog->items()[0].get();
+    EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resizeWindow(size);
+        for (UIView* control : {static_cast<UIView*>(dialog.get()), static_cast<UIView*>(cancel),
+                                static_cast<UIView*>(dialog->menuButton(RegisterExportView::kSave)),
+                                static_cast<UIView*>(dialog->saveNameInputField()),
+                                static_cast<UIView*>(dialog->saveFileTypeButton()),
+                                static_cast<UIView*>(dialog->flodersScroll())})
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
+    }
+    tap(cancel);
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(dialog.get()));
+    EXPECT_EQ(documentsHold(), before) << "no file written";
+    EXPECT_EQ(EventMessageView::shareInstance()->alertView(), nullptr) << "nothing to tell";
 }
 
 TEST_F(RollCallTest, OneStudentIsAskedAgainFromTheDetail) {

@@ -1,8 +1,8 @@
 // The drawing frame: tools chosen from their popups and drawn on the live canvas, the width and
 // colour popups and the colour wheel, the menus answering as one menu bar, the marks of the
 // toolbar and the item lists, the clear dialog, a new page, the history browser, saving the page
-// as a picture, the Insert menu's items, the share item's toggle and the strip hidden for
-// viewing only.
+// as a picture or leaving its dialog by Cancel, the Insert menu's items, the share item's
+// toggle and the strip hidden for viewing only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -505,6 +505,45 @@ TEST_F(DrawFrameTest, SaveAsWritesThePageOnTheBoardAsAPicture) {
     gfx::drawImageInContext(shown.get(), saved.get(), CGRectMake(0, 0, 640, 400));
     EXPECT_EQ(pixel(shown.get(), 100, 100), kBlue) << "the page's drawing";
     EXPECT_EQ(pixel(shown.get(), 500, 300), kWhite) << "its background";
+}
+
+// Save As's Cancel lies inside the window with the dialog's controls at each of the console's
+// window sizes, and closes the dialog as a touch outside does: no picture is written.
+TEST_F(DrawFrameTest, SaveAsCancelClosesTheDialogAndWritesNoPicture) {
+    const CANVAS_INFO page{
+        Picture(640, 400, UIColor::whiteColor().get()),
+        Picture(640, 400, nullptr, UIColor::blueColor().get(), CGRectMake(0, 0, 320, 200))};
+    frame->applyCanvasWithRecordCanvas(4, page);
+    const auto documentsHold = [] {
+        std::vector<std::string> paths;
+        std::error_code ec;
+        for (std::filesystem::recursive_directory_iterator it(fnd::AppPaths::documents(), ec), end;
+             !ec && it != end; it.increment(ec))
+            paths.push_back(it->path().string());
+        return paths;
+    };
+    const std::vector<std::string> before = documentsHold();
+    ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    runUntilIdle();
+    fnd::Ref<RegisterExportView> dialog(frame->pictureExport()->dialog());
+    ASSERT_TRUE(dialog && isVisible(dialog.get()));
+    ASSERT_EQ(dialog->items().size(), 1u);
+    UIButton* cancel = dialog->items()[0].get();
+    EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resizeWindow(size);
+        for (UIView* control : {static_cast<UIView*>(dialog.get()), static_cast<UIView*>(cancel),
+                                static_cast<UIView*>(dialog->menuButton(RegisterExportView::kSave)),
+                                static_cast<UIView*>(dialog->saveNameInputField()),
+                                static_cast<UIView*>(dialog->flodersScroll())})
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
+    }
+    tap(cancel);
+    runUntilIdle();
+    EXPECT_FALSE(isVisible(dialog.get()));
+    EXPECT_EQ(documentsHold(), before) << "no picture written";
+    EXPECT_EQ(EventMessageView::shareInstance()->alertView(), nullptr) << "nothing to tell";
 }
 
 // Each item the Insert menu offers does something the teacher sees: the text tool, or the

@@ -42,6 +42,7 @@ PolicyManageView* PolicyManageView::initWithFrameClassroom(CGRect frame, Classro
     m_buttonGroup = fnd::make<CButtonGroup>();
     m_buttonGroup->setDelegate(this);
     createView();
+    setCancelItem();
     return this;
 }
 

@@ -3,7 +3,8 @@
 // applications the student runs and follows them; a tapped application gets an option page:
 // close it on the student's device, add its name to the white list or to the black list. When
 // the shown application is gone from the student's list (it exited, the student logged out)
-// the popup returns to its list page. Made by the policy view for each row tap. Main thread.
+// the popup returns to its list page. Each press is sent at once; Cancel, like a touch outside,
+// only closes the popup. Made by the policy view for each row tap. Main thread.
 #pragma once
 
 #include "Library/LibOcCustom/CButtonGroup.h"
@@ -17,7 +18,7 @@ class PolicyManageView : public CPopupView,
                          public UIExtScrollViewDelegate {
 public:
     enum Option : NSInteger { kClose = 0, kAddToWhiteList = 1, kAddToBlackList = 2 };
-    static constexpr CGRect kFrame{{0, 0}, {600, 500}};
+    static constexpr CGRect kFrame{{0, 0}, {600, 550}};
     static constexpr CGFloat kPhoneWidth = 400, kRowHeight = 50;
 
     ~PolicyManageView() override;

@@ -185,7 +185,7 @@ void RegisterView::manageButtonClicked(NSObject* sender) {
             c->stopRegisterMembers({});
             break;
         case kExport: {
-            CGRect frame{{0, 0}, {600, 400}};
+            CGRect frame{{0, 0}, {600, 450}};
             if (!thumb::isTablet()) {
                 const CGSize screen = UIScreen::mainScreen()->bounds().size;
                 frame = {{0, 0}, {screen.width - 60, screen.height}};
