@@ -1,5 +1,6 @@
 #include "View/Cloud/AccessControlView.h"
 
+#include <algorithm>
 #include <numbers>
 #include <utility>
 
@@ -26,7 +27,6 @@ constexpr CGFloat kPolicyHintHeight = 40;
 constexpr CGFloat kPolicyTextSize = 18;
 constexpr CGFloat kPolicyButtonTitleSize = 16;
 constexpr CGFloat kPolicyRingWidth = 4;
-constexpr CGFloat kPolicyRingAboveCentre = 10;
 constexpr CGFloat kPolicyClosedTextSize = 22;
 constexpr CGFloat kPolicySmallestScale = 0.5;
 
@@ -322,7 +322,7 @@ void AccessControlView::setStrategyType(int64_t type) {
         kRingSeconds,
         [this, button] {
             button->setAlpha(0.99);
-            drawRoundOnViewWithRadius(button.get(), kRingRadius);
+            drawRoundOnButtonIcon(button.get());
         },
         [weak = fnd::Weak<AccessControlView>(this), button, confirmation](bool) {
             button->setAlpha(1.0);
@@ -334,18 +334,23 @@ void AccessControlView::setStrategyType(int64_t type) {
         });
 }
 
-void AccessControlView::drawRoundOnViewWithRadius(UIView* view, CGFloat radius) {
-    const CGRect b = view->bounds();
+void AccessControlView::drawRoundOnButtonIcon(UIButton* button) {
+    // Inscribed in the icon's frame, so the ring never reaches the card's name under it.
+    button->layoutIfNeeded();
+    const CGRect icon = button->imageView()->frame();
+    const CGFloat radius = (std::min(icon.size.width, icon.size.height) - kPolicyRingWidth) / 2;
+    const CGFloat side = 2 * radius + kPolicyRingWidth;
     CGPath arc;
-    arc.arc(CGPointMake(b.size.width / 2, b.size.height / 2 - kPolicyRingAboveCentre), radius,
-            -std::numbers::pi / 2, 3 * std::numbers::pi / 2, true);
+    arc.arc(CGPointMake(side / 2, side / 2), radius, -std::numbers::pi / 2,
+            3 * std::numbers::pi / 2, true);
     m_arcLayer = CAShapeLayer::layer();
     m_arcLayer->setPath(arc);
     m_arcLayer->setStrokeColor(CommonUtilsUI::colorWithRGB(kPolicyPickedRGB).get());
     m_arcLayer->setLineWidth(kPolicyRingWidth);
-    m_arcLayer->setFrame(b);
+    m_arcLayer->setFrame(
+        CGRectMake(CGRectGetMidX(icon) - side / 2, CGRectGetMidY(icon) - side / 2, side, side));
     m_arcLayer->setFillColor(UIColor::clearColor().get());
-    view->layer()->addSublayer(m_arcLayer.get());
+    button->layer()->addSublayer(m_arcLayer.get());
     auto draw = CABasicAnimation::animationWithKeyPath("strokeEnd");
     draw->setFromValue(fnd::Value(0.0));
     draw->setToValue(fnd::Value(1.0));

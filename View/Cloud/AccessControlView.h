@@ -4,7 +4,8 @@
 // bridged-mode notice covers it while the box does not route; a closed-network notice covers
 // the buttons while the internet is closed. It sends no request: it reports the teacher's
 // choices to its delegate, the hub, and shows a strategy only when the hub confirms it, with
-// a ring drawn around the newly selected button. Made with fnd::make, then init. Main thread.
+// a ring drawn around the newly selected button's icon. Made with fnd::make, then init.
+// Main thread.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,6 @@ public:
     static constexpr int64_t kStrategyFollowOther = 6;
 
     static constexpr double kRingSeconds = 0.7;
-    static constexpr CGFloat kRingRadius = 50;
     static constexpr CGSize kStrategyButtonSize{132, 140};
 
     UIView* initWithFrame(CGRect frame) override;
@@ -59,7 +59,7 @@ public:
     void networkDisconnected();
     void setBridgedModeViewHidden(bool hidden);
     void apWorkingModeChanged(NSNotification* note);
-    void drawRoundOnViewWithRadius(UIView* view, CGFloat radius);
+    void drawRoundOnButtonIcon(UIButton* button);
     static std::optional<std::string> getStrategyStrWithType(int64_t type);
     static std::optional<std::string> getHintStrWithStrategyType(int64_t type);
 

@@ -46,6 +46,23 @@ protected:
         CloudWidgetTestCase::TearDown();
     }
     UIButton* strategyButton(int64_t id) { return m_card->funcBtnGroup()->buttonWithId(id); }
+    // The ring as painted, its stroke included, centred on the icon and clear of the card's
+    // name so the teacher reads which card is being confirmed.
+    void expectRingAroundIconClearOfTitle(UIButton* button) {
+        const CAShapeLayer* ring = m_card->arcLayer();
+        const CGRect frame = ring->frame();
+        const CGFloat half = ring->lineWidth() / 2;
+        const CGRect painted = CGRectInset(
+            CGRectOffset(ring->path().boundingBox(), frame.origin.x, frame.origin.y), -half, -half);
+        const CGRect icon = button->imageView()->frame();
+        const CGRect title = button->titleLabel()->frame();
+        ASSERT_GT(title.size.height, 0);
+        EXPECT_FALSE(CGRectIntersectsRect(painted, title))
+            << "ring y " << CGRectGetMinY(painted) << ".." << CGRectGetMaxY(painted)
+            << ", title from " << CGRectGetMinY(title);
+        EXPECT_NEAR(CGRectGetMidX(painted), CGRectGetMidX(icon), 0.5);
+        EXPECT_NEAR(CGRectGetMidY(painted), CGRectGetMidY(icon), 0.5);
+    }
     fnd::Ref<AccessControlView> m_card;
     fnd::Ref<HubLog> m_log = fnd::make<HubLog>();
 };
@@ -70,6 +87,7 @@ TEST_F(CloudPolicyCard, AConfirmedStrategyIsRingedThenSelectedWithItsHint) {
         EXPECT_TRUE(m_card->funcBtnGroup()->selectedButtons().empty()) << "not before the ring";
         ASSERT_NE(m_card->arcLayer(), nullptr);
         EXPECT_EQ(m_card->arcLayer()->superlayer(), strategyButton(c.button)->layer());
+        expectRingAroundIconClearOfTitle(strategyButton(c.button));
         EXPECT_EQ(m_card->policyHintLbl()->text(), c.hint);
         advance(AccessControlView::kRingSeconds + 0.05);
         EXPECT_EQ(m_card->arcLayer(), nullptr);

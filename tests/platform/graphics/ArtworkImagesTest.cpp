@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,35 @@ TEST_F(ConsoleArtworkTest, ButtonsShowWhatTheyDoAndKeepTheirShape) {
         int left, right;
     } bubbles[] = {{"message_bg_receive", 32, 32}, {"message_bg_send", 23, 25}};
     for (const auto& b : bubbles) EXPECT_GT(drawn(b.name).width(), b.left + b.right) << b.name;
+}
+
+// Icons are drawn a little beyond their square to trim the glyphs' own margin; a glyph with
+// less margin on a side (the follow policy's "devices") is trimmed less, never cut there.
+TEST_F(ConsoleArtworkTest, IconGlyphsAreTrimmedOnlyAsFarAsTheyStayInTheirImage) {
+    size_t lessTrimmed = 0;
+    for (const auto& e : manifest_.entries) {
+        if (e.kind != ImageKind::Icon && e.kind != ImageKind::Check) continue;
+        const QRectF box = artwork_.iconGlyphBox(e);
+        const auto path = font_.glyph(e.art, box.width());
+        ASSERT_TRUE(path) << e.name;
+        const QRectF ink = path->boundingRect().translated(box.topLeft());
+        const QRectF image(0, 0, e.width, e.height);
+        EXPECT_TRUE(image.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(ink))
+            << e.name << ": glyph " << ink.left() << "," << ink.top() << " " << ink.width() << "x"
+            << ink.height() << " in " << e.width << "x" << e.height;
+        const qreal side = std::min(e.width, e.height);
+        EXPECT_LE(box.width(), side * 7 / 6 + 1e-9) << e.name;
+        if (box.width() < side * 7 / 6 - 1e-9) ++lessTrimmed;
+    }
+    const ManifestEntry* follow = find("Cirrane/follow_policy_normal");
+    ASSERT_NE(follow, nullptr);
+    EXPECT_LT(artwork_.iconGlyphBox(*follow).width(), follow->width * 7.0 / 6);
+    const ManifestEntry* stop = find("stopOrDelete");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_DOUBLE_EQ(artwork_.iconGlyphBox(*stop).width(),
+                     std::min(stop->width, stop->height) * 7.0 / 6)
+        << "a glyph with its full margin keeps the whole trim";
+    EXPECT_LT(lessTrimmed, manifest_.entries.size() / 4) << "only the glyphs that would be cut";
 }
 
 TEST_F(ConsoleArtworkTest, BadgeDigitsAreTallNumeralsOnTheirDisc) {

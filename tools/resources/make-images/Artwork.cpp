@@ -217,6 +217,33 @@ void Artwork::drawGlyph(QPainter& p, const std::string& name, const QRectF& box,
     p.drawPath(*path);
 }
 
+QRectF Artwork::iconGlyphBox(const ManifestEntry& e) const {
+    const QRectF image(0, 0, e.width, e.height);
+    const qreal side = std::min(e.width, e.height);
+    const QPointF c = image.center();
+    const QRectF square(c.x() - side / 2, c.y() - side / 2, side, side);
+    // Glyphs are drawn on a 24 grid with their own margin; a little is trimmed here, but never
+    // so much that a glyph with less margin on one side leaves the image there.
+    const qreal trim = side / 12;
+    const QRectF wanted = square.adjusted(-trim, -trim, trim, trim);
+    const auto path = font_.glyph(e.art, wanted.width());
+    if (!path) return wanted;
+    const QRectF ink = path->boundingRect().translated(wanted.topLeft());
+    // The glyph grows about the image's centre, so each edge it crosses bounds the scale. Its
+    // outline's points are rounded to 1/64 pixel at each size: a little room is kept for that.
+    const qreal room = 1.0 / 32;
+    qreal scale = 1;
+    if (ink.left() < 0) scale = std::min(scale, (c.x() - room) / (c.x() - ink.left()));
+    if (ink.top() < 0) scale = std::min(scale, (c.y() - room) / (c.y() - ink.top()));
+    if (ink.right() > e.width)
+        scale = std::min(scale, (e.width - c.x() - room) / (ink.right() - c.x()));
+    if (ink.bottom() > e.height)
+        scale = std::min(scale, (e.height - c.y() - room) / (ink.bottom() - c.y()));
+    if (scale == 1) return wanted;
+    const qreal fitted = (wanted.width() * scale - side) / 2;
+    return square.adjusted(-fitted, -fitted, fitted, fitted);
+}
+
 QImage Artwork::drawNormal(const ManifestEntry& e, const QColor& colour) const {
     QImage image(e.width, e.height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -228,9 +255,7 @@ QImage Artwork::drawNormal(const ManifestEntry& e, const QColor& colour) const {
     switch (e.kind) {
         case ImageKind::Icon:
         case ImageKind::Check:
-            // Glyphs are drawn on a 24 grid with their own margin; a little is trimmed here.
-            drawGlyph(p, e.art, square.adjusted(-side / 12, -side / 12, side / 12, side / 12),
-                      colour);
+            drawGlyph(p, e.art, iconGlyphBox(e), colour);
             break;
         case ImageKind::Tile: {
             QLinearGradient g(square.topLeft(), square.bottomRight());

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <string>
 
 #include "tools/resources/make-images/IconFont.h"
@@ -29,6 +30,10 @@ public:
     std::string whyNotDrawable(const ManifestEntry& e) const;
     // The entry's image at its size in its state; a null image when it cannot be drawn.
     QImage draw(const ManifestEntry& e) const;
+
+    // The square an icon or check entry's glyph is drawn in: a little beyond the image's
+    // square, to trim the glyph's own margin, as far as the glyph stays inside the image.
+    QRectF iconGlyphBox(const ManifestEntry& e) const;
 
     // The rule that makes every state from the normal image.
     static QImage applyState(const QImage& normal, ImageState state);
