@@ -162,7 +162,6 @@ void SbCanvas::floodFillHandler(int phase, CGPoint viewPoint, CGPoint p) {
 void SbCanvas::setDrawType(int type) {
     finishGraph(true);
     setGraphType(type);
-    mFinishOperareView->setHidden(true);
 }
 
 void SbCanvas::setGraphType(int type) {
@@ -203,6 +202,8 @@ void SbCanvas::setGraphType(int type) {
     mnWidth = width;
     mnType = type;
     mgraph = std::move(shape);
+    // The shape before it is finished or given up: its button goes with it.
+    mFinishOperareView->setHidden(true);
 }
 
 void SbCanvas::finishGraph(bool redraw) {
@@ -390,7 +391,8 @@ void SbCanvas::setUpFinishButton() {
 }
 
 void SbCanvas::showFinishOperationView() {
-    if (!mgraph) {
+    // A shape not begun has nothing to finish: the button would sit at the page's corner.
+    if (!mgraph || mgraph->getPointCount() < 1) {
         mFinishOperareView->setHidden(true);
         return;
     }

@@ -135,14 +135,21 @@ TEST_F(CanvasInputTest, ARectangleIsFormedAtItsLiftAndFinishedByTheFinishButton)
     EXPECT_EQ(canvas->currentShape()->getPointCount(), 0);
 }
 
-// A shape given up with the page (a new page, the class's board arriving) takes its finish
-// button with it: none floats over the board with nothing to finish.
+// A shape given up (a reset page, an undo) takes its finish button with it: none floats over
+// the board with nothing to finish.
 TEST_F(CanvasInputTest, AShapeGivenUpTakesItsFinishButtonAlong) {
     auto canvas = DrawingCanvas();
     canvas->setDrawType(15);
     Stroke({{100, 100}, {200, 180}});
     ASSERT_FALSE(canvas->finishButton()->isHidden());
     canvas->reset();
+    canvas->layoutIfNeeded();
+    EXPECT_TRUE(canvas->finishButton()->isHidden());
+    // Undone, the shape makes way for the tool's next, which has nothing to finish yet.
+    canvas->setDrawType(15);
+    Stroke({{100, 100}, {200, 180}});
+    ASSERT_FALSE(canvas->finishButton()->isHidden());
+    canvas->undo();
     canvas->layoutIfNeeded();
     EXPECT_TRUE(canvas->finishButton()->isHidden());
 }
