@@ -152,6 +152,7 @@ void EventMessageView::showWithType(int32_t type) {
             startTimer);
     } else {
         const CornerPlace place = cornerPlace(h);
+        m_slidesFromTop = place.fromTop;
         // A window resized meanwhile keeps the toast at its edge of the window: whole inside
         // it, never cut by its bottom edge; a toast of a top bar stays centred on it.
         unsigned mask = place.fromTop ? UIViewAutoresizingFlexibleBottomMargin |
@@ -228,11 +229,16 @@ void EventMessageView::dismissWithAnimation(bool animated) {
 
 void EventMessageView::dismissToast(bool animated) {
     if (m_toastType == EventMessageCornerToast) {
-        UIView* h = host();
+        // Out through the edge it came in from, of the view it lives in: the area and the top
+        // screen may have changed since, and a toast crossing the window to the other edge
+        // would sweep over everything on the way.
+        UIView* in = superview();
         const CGSize size = frame().size;
         const CGRect out =
-            h ? CGRectMake(frame().origin.x, cornerPlace(h).outY, size.width, size.height)
-              : frame();
+            in ? CGRectMake(frame().origin.x,
+                            m_slidesFromTop ? -size.height : in->bounds().size.height,
+                            size.width, size.height)
+               : frame();
         if (animated) {
             fnd::Weak<EventMessageView> weak(this);
             UIView::animateWithDurationAnimations(kSlideSeconds, [weak, out] {

@@ -61,9 +61,12 @@ void MainViewController::placeCornerToasts() {
 // In window coordinates; none while the console is not on screen.
 std::optional<CGRect> MainViewController::cornerToastArea() {
     if (!isViewLoaded() || !view()->window() || !m_leftMenu) return std::nullopt;
-    if (view()->isHidden()) {
-        // A screen presented over the console (the cloud box's): the middle of its top bar,
-        // clear of the Back at its left and the account at its right.
+    const UIViewController* over = presentedViewController();
+    if (over && over->modalPresentationStyle() == UIModalPresentationFullScreen) {
+        // A screen presented over the console (the cloud box's), from the start of its slide
+        // on: the middle of its top bar, clear of the Back at its left and the account at its
+        // right. The console hides only once the slide ends; a notice placed meanwhile at
+        // the console's corner would have stayed there, over the screen.
         const CGSize window = view()->window()->bounds().size;
         return CGRect{{window.width * 0.3, 0}, {window.width * 0.4, kPresentedBarHeight}};
     }

@@ -89,6 +89,31 @@ TEST_F(EventMessageViewTest, ToastsFollowAResizedWindow) {
     EXPECT_EQ(frameInWindow(toast), CGRectMake(533, 312.5, 300, 80));
 }
 
+// A toast leaves through the edge it came in from, even when the corner area has moved
+// since (a screen over the console went away): crossing the window it would sweep over it.
+TEST_F(EventMessageViewTest, CornerToastLeavesThroughTheEdgeItCameInFrom) {
+    struct Case {
+        const char* name;
+        CGRect shownIn, leftFrom;  // the corner area while shown, then while leaving
+        CGFloat outY;
+    };
+    for (const Case& c : {Case{"a top bar's", CGRectMake(300, 0, 424, 64),
+                               CGRectMake(0, 618, 220, 150), -80},
+                          Case{"a foot's", CGRectMake(0, 618, 220, 150),
+                               CGRectMake(300, 0, 424, 64), 768}}) {
+        SCOPED_TRACE(c.name);
+        CGRect area = c.shownIn;
+        toast->setCornerArea([&area]() -> std::optional<CGRect> { return area; });
+        showBoxOfSize(EventMessageCornerToast, {200, 80});
+        advance(EventMessageView::kSlideSeconds);
+        area = c.leftFrom;
+        advance(EventMessageView::kShownSeconds + EventMessageView::kSlideSeconds);
+        EXPECT_FALSE(toast->isShown());
+        EXPECT_EQ(toast->frame().origin.y, c.outY);
+        toast->setCornerArea({});
+    }
+}
+
 TEST_F(EventMessageViewTest, CentredToastSitsInTheMiddleAndHides) {
     showBoxOfSize(EventMessageCentredToast, {300, 80});
     advance(EventMessageView::kSlideSeconds);

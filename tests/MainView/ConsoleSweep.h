@@ -325,7 +325,8 @@ protected:
             << SizeName(size) << ")";
     }
 
-    // One console start for every size, smallest first: the largest shrinks and grows each page.
+    // One console start for every size. Largest first: pages made at one size are then shown
+    // smaller, then larger again; at the largest each page is also shrunk and grown while open.
     void sweep() {
         m_demo = startDemo();
         ASSERT_TRUE(m_demo);
@@ -341,7 +342,7 @@ protected:
                              kPatienceMs)
                          .isNull())
             << "the window stayed below its minimum";
-        for (const QSize size : {kSmallest, kLaptop, kLargest}) {
+        for (const QSize size : {kLargest, kSmallest, kLaptop}) {
             SCOPED_TRACE("at " + SizeName(size));
             ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
             for (const SweepPage& page : m_pages)

@@ -221,29 +221,39 @@ TEST_F(MainViewControllerTest, NoticesShowInTheCornerAndLeaveTheHeaderClear) {
 }
 
 // A screen presented over the console (the cloud box's) shows the class's notices over it,
-// centred on its top bar, clear of its Back at the left and its account at the right.
+// centred on its top bar, clear of its Back at the left and its account at the right; so does
+// a notice that arrives while the screen still slides in.
 TEST_F(MainViewControllerTest, NoticesOverAScreenPresentedOverTheConsoleLeaveItsTopBarsEndsClear) {
     auto& console = load();
     console.view()->removeFromSuperview();
     uik::setRootViewController(window(), &console);
-    auto screen = fnd::make<UIViewController>();
-    console.presentViewControllerAnimatedCompletion(screen.get(), false, nullptr);
-    runUntilIdle();
-    oc::scheduleLocalNotice("Anna raised a hand.");
-    advance(1 + EventMessageView::kSlideSeconds);
-    runUntilIdle();
     EventMessageView* toast = EventMessageView::shareInstance();
-    ASSERT_TRUE(toast->isShown());
-    EXPECT_EQ(toast->superview(), screen->view());
-    const CGRect shown = frameInWindow(toast);
-    const CGFloat width = window()->bounds().size.width;
-    EXPECT_GE(shown.origin.x, width * 0.3);
-    EXPECT_LE(CGRectGetMaxX(shown), width * 0.7);
-    EXPECT_NEAR(CGRectGetMidX(shown), width / 2, 1);
-    EXPECT_GE(shown.origin.y, 0);
-    EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
-    toast->dismissWithAnimation(false);
-    console.dismissViewControllerAnimatedCompletion(false, nullptr);
+    for (const bool sliding : {false, true}) {
+        SCOPED_TRACE(sliding ? "during the slide" : "once shown");
+        auto screen = fnd::make<UIViewController>();
+        screen->setModalPresentationStyle(UIModalPresentationFullScreen);
+        console.presentViewControllerAnimatedCompletion(screen.get(), sliding, nullptr);
+        if (sliding) {
+            toast->showMessageWithType("Anna raised a hand.", EventMessageCornerToast);
+        } else {
+            runUntilIdle();
+            oc::scheduleLocalNotice("Anna raised a hand.");
+        }
+        advance(1 + EventMessageView::kSlideSeconds);
+        runUntilIdle();
+        ASSERT_TRUE(toast->isShown());
+        EXPECT_EQ(toast->superview(), screen->view());
+        const CGRect shown = frameInWindow(toast);
+        const CGFloat width = window()->bounds().size.width;
+        EXPECT_GE(shown.origin.x, width * 0.3);
+        EXPECT_LE(CGRectGetMaxX(shown), width * 0.7);
+        EXPECT_NEAR(CGRectGetMidX(shown), width / 2, 1);
+        EXPECT_GE(shown.origin.y, 0);
+        EXPECT_LE(CGRectGetMaxY(shown), MainViewController::kPresentedBarHeight);
+        toast->dismissWithAnimation(false);
+        console.dismissViewControllerAnimatedCompletion(false, nullptr);
+        runUntilIdle();
+    }
     // The console appeared, so it started the class: end it as the console's owner does.
     m_classroom->stop();
     runUntilIdle();
