@@ -236,8 +236,8 @@ void EventMessageView::dismissToast(bool animated) {
         const CGSize size = frame().size;
         const CGRect out =
             in ? CGRectMake(frame().origin.x,
-                            m_slidesFromTop ? -size.height : in->bounds().size.height,
-                            size.width, size.height)
+                            m_slidesFromTop ? -size.height : in->bounds().size.height, size.width,
+                            size.height)
                : frame();
         if (animated) {
             fnd::Weak<EventMessageView> weak(this);

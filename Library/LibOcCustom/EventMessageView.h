@@ -88,7 +88,7 @@ private:
     std::string m_message;
     fnd::Ref<UIAlertView> m_alertView;
     int32_t m_eType = 0;
-    int32_t m_toastType = 0;  // the kind of the last toast, which an alert leaves alone
+    int32_t m_toastType = 0;       // the kind of the last toast, which an alert leaves alone
     bool m_slidesFromTop = false;  // the corner toast's way in, and so its way out
     std::function<std::optional<CGRect>()> m_cornerArea;
 };

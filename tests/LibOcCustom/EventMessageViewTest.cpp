@@ -97,10 +97,9 @@ TEST_F(EventMessageViewTest, CornerToastLeavesThroughTheEdgeItCameInFrom) {
         CGRect shownIn, leftFrom;  // the corner area while shown, then while leaving
         CGFloat outY;
     };
-    for (const Case& c : {Case{"a top bar's", CGRectMake(300, 0, 424, 64),
-                               CGRectMake(0, 618, 220, 150), -80},
-                          Case{"a foot's", CGRectMake(0, 618, 220, 150),
-                               CGRectMake(300, 0, 424, 64), 768}}) {
+    for (const Case& c :
+         {Case{"a top bar's", CGRectMake(300, 0, 424, 64), CGRectMake(0, 618, 220, 150), -80},
+          Case{"a foot's", CGRectMake(0, 618, 220, 150), CGRectMake(300, 0, 424, 64), 768}}) {
         SCOPED_TRACE(c.name);
         CGRect area = c.shownIn;
         toast->setCornerArea([&area]() -> std::optional<CGRect> { return area; });

@@ -1,6 +1,8 @@
 #include "tools/demo-class/DemoClass.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "Library/LibFrameServices/FunctionRecords.h"
 
@@ -45,6 +47,18 @@ std::vector<std::string> DemoClass::Step() {
         for (auto& line : journal) lines.push_back(student->Name() + ": " + line);
     }
     return lines;
+}
+
+// The students end side by side: each waits for its own threads to end, and one after another
+// a class of 100 under load took longer than the demo's 20 s to stop.
+DemoClass::~DemoClass() {
+    constexpr size_t kEnders = 16;
+    const size_t enders = std::min(kEnders, m_students.size());
+    std::vector<std::jthread> threads;
+    for (size_t first = 0; first < enders; ++first)
+        threads.emplace_back([this, first, enders] {
+            for (size_t i = first; i < m_students.size(); i += enders) m_students[i].reset();
+        });
 }
 
 std::string DemoClass::Restart(size_t index) {

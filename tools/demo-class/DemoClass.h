@@ -15,6 +15,7 @@
 class DemoClass {
 public:
     DemoClass() = default;
+    ~DemoClass();
     // The teacher's host, made first so the console can start on it.
     const sandbox::SandboxHost& TeacherHost();
     // Starts count students of the class on the channel, saving distributed files below

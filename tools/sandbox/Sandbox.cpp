@@ -91,8 +91,9 @@ int RunIpBatch(std::vector<std::string> options, const std::string& lines, bool 
 template <typename Hosts>
 void RemoveHosts(const Hosts& hosts) {
     std::string lines;
-    for (const SandboxHost& host : hosts)
-        lines += "link del sbv" + host.name + "\nnetns del " + host.name + "\n";
+    // A host's link pair goes with its namespace, once nothing holds that any more. Deleting
+    // each link first waited for the kernel link by link: seconds for a class of 100.
+    for (const SandboxHost& host : hosts) lines += "netns del " + host.name + "\n";
     // Each host is removed as far as it exists: -force goes on past a missing part.
     if (!lines.empty()) RunIpBatch({"-force"}, lines, true);
 }
