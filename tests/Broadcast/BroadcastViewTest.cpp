@@ -385,17 +385,12 @@ TEST_F(BroadcastViewTest, TheIntervalPopupsCancelKeepsTheIntervalInForce) {
     ASSERT_EQ(popup->items().size(), 1u);
     UIButton* cancel = popup->items()[0].get();
     EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
-    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        resizeWindow(size);
+    expectInsideWindowAtEachSize([&] {
         std::vector<UIView*> controls{popup.get(), cancel};
         for (NSInteger row = 0; row < 4; ++row)
             controls.push_back(popup->dataListView()->cellForRowAtIndexPath({0, row}));
-        for (UIView* control : controls) {
-            ASSERT_NE(control, nullptr);
-            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
-        }
-    }
+        return controls;
+    });
     tap(cancel);
     EXPECT_FALSE(isVisible(popup.get()));
     EXPECT_TRUE(takeCalls().empty()) << "no interval sent";

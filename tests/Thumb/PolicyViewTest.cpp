@@ -304,14 +304,11 @@ TEST_F(PolicyViewTest, TheManagersCancelClosesItAndKeepsThePolicy) {
     ASSERT_EQ(manager->items().size(), 1u);
     UIButton* cancel = manager->items()[0].get();
     EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
-    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        resizeWindow(size);
+    expectInsideWindowAtEachSize([&] {
         std::vector<UIView*> controls{manager.get(), cancel, manager->listScrollView()};
         for (size_t k = 0; k < 3; ++k) controls.push_back(manager->policyButton(k));
-        for (UIView* control : controls)
-            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
-    }
+        return controls;
+    });
     tap(cancel);
     runUntilIdle();
     EXPECT_FALSE(isVisible(manager.get()));

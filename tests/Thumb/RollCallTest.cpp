@@ -277,14 +277,6 @@ TEST_F(RollCallTest, AnExportAsksBeforeReplacingAndNeverTakesTheConsolesFiles) {
 TEST_F(RollCallTest, TheExportsCancelClosesTheDialogAndWritesNothing) {
     startClass(1);
     listArea(5);
-    const auto documentsHold = [] {
-        std::vector<std::string> paths;
-        std::error_code ec;
-        for (std::filesystem::recursive_directory_iterator it(fnd::AppPaths::documents(), ec), end;
-             !ec && it != end; it.increment(ec))
-            paths.push_back(it->path().string());
-        return paths;
-    };
     const std::vector<std::string> before = documentsHold();
     tap(rollCall()->exportButton());
     fnd::Ref<RegisterExportView> dialog(rollCall()->exportView());
@@ -292,16 +284,14 @@ TEST_F(RollCallTest, TheExportsCancelClosesTheDialogAndWritesNothing) {
     ASSERT_EQ(dialog->items().size(), 1u);
     UIButton* cancel = dialog->items()[0].get();
     EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
-    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        resizeWindow(size);
-        for (UIView* control : {static_cast<UIView*>(dialog.get()), static_cast<UIView*>(cancel),
-                                static_cast<UIView*>(dialog->menuButton(RegisterExportView::kSave)),
-                                static_cast<UIView*>(dialog->saveNameInputField()),
-                                static_cast<UIView*>(dialog->saveFileTypeButton()),
-                                static_cast<UIView*>(dialog->flodersScroll())})
-            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
-    }
+    expectInsideWindowAtEachSize([&]() -> std::vector<UIView*> {
+        return {dialog.get(),
+                cancel,
+                dialog->menuButton(RegisterExportView::kSave),
+                dialog->saveNameInputField(),
+                dialog->saveFileTypeButton(),
+                dialog->flodersScroll()};
+    });
     tap(cancel);
     runUntilIdle();
     EXPECT_FALSE(isVisible(dialog.get()));

@@ -514,14 +514,6 @@ TEST_F(DrawFrameTest, SaveAsCancelClosesTheDialogAndWritesNoPicture) {
         Picture(640, 400, UIColor::whiteColor().get()),
         Picture(640, 400, nullptr, UIColor::blueColor().get(), CGRectMake(0, 0, 320, 200))};
     frame->applyCanvasWithRecordCanvas(4, page);
-    const auto documentsHold = [] {
-        std::vector<std::string> paths;
-        std::error_code ec;
-        for (std::filesystem::recursive_directory_iterator it(fnd::AppPaths::documents(), ec), end;
-             !ec && it != end; it.increment(ec))
-            paths.push_back(it->path().string());
-        return paths;
-    };
     const std::vector<std::string> before = documentsHold();
     ToolButton(Bar::kSaveAs)->sendActionsForControlEvents(UIControlEventTouchUpInside);
     runUntilIdle();
@@ -530,15 +522,10 @@ TEST_F(DrawFrameTest, SaveAsCancelClosesTheDialogAndWritesNoPicture) {
     ASSERT_EQ(dialog->items().size(), 1u);
     UIButton* cancel = dialog->items()[0].get();
     EXPECT_EQ(cancel->titleForState(UIControlStateNormal), "Cancel");
-    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        resizeWindow(size);
-        for (UIView* control : {static_cast<UIView*>(dialog.get()), static_cast<UIView*>(cancel),
-                                static_cast<UIView*>(dialog->menuButton(RegisterExportView::kSave)),
-                                static_cast<UIView*>(dialog->saveNameInputField()),
-                                static_cast<UIView*>(dialog->flodersScroll())})
-            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(control)));
-    }
+    expectInsideWindowAtEachSize([&]() -> std::vector<UIView*> {
+        return {dialog.get(), cancel, dialog->menuButton(RegisterExportView::kSave),
+                dialog->saveNameInputField(), dialog->flodersScroll()};
+    });
     tap(cancel);
     runUntilIdle();
     EXPECT_FALSE(isVisible(dialog.get()));

@@ -345,6 +345,26 @@ void UITestCase::resizeWindow(CGSize size) {
     runUntilIdle();
 }
 
+std::vector<std::string> UITestCase::documentsHold() {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(fnd::AppPaths::documents(), ec), end;
+         !ec && it != end; it.increment(ec))
+        paths.push_back(it->path().string());
+    return paths;
+}
+
+void UITestCase::expectInsideWindowAtEachSize(const std::function<std::vector<UIView*>()>& shown) {
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        resizeWindow(size);
+        for (UIView* view : shown()) {
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(CGRectContainsRect(window()->bounds(), frameInWindow(view)));
+        }
+    }
+}
+
 void UITestCase::pressEscape() {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(detail::ViewAccess::widget(window()), &key);

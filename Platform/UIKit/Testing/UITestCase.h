@@ -30,6 +30,11 @@ protected:
     // The desktop resizes the window, as a window manager does (never below the window's
     // minimum size); the screen follows. The next test starts at the screen size again.
     void resizeWindow(CGSize size);
+    // At 1024x640, 1366x705 and 1920x1017 in turn, every view `shown` names lies wholly inside
+    // the window. Asked anew at each size: a list may hand out other cells.
+    // Every path below the test's documents folder: what a step wrote there shows as a change.
+    static std::vector<std::string> documentsHold();
+    void expectInsideWindowAtEachSize(const std::function<std::vector<UIView*>()>& shown);
 
     // Points in window coordinates unless a view is given (then its centre, or `inView`).
     void tap(UIView* v, std::optional<CGPoint> inView = {});
