@@ -41,9 +41,8 @@ int g_failure = 0;
 
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
 const char* NameProblemText(AccountNameProblem problem) {
-    return problem == AccountNameProblem::kNone
-               ? AccountNameProblemText(AccountNameProblem::kNotAName)
-               : AccountNameProblemText(problem);
+    return problem == AccountNameProblem::kNone ? "it is not usable"
+                                                : AccountNameProblemText(problem);
 }
 
 // An interrupted run exits as a shell reports a command ended by that signal.
