@@ -19,6 +19,7 @@
 #include "App/StopSignals.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/AccountName.h"
+#include "Library/LibTeacherFrame/DocumentsLock.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
@@ -40,9 +41,8 @@ int g_failure = 0;
 
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
 const char* NameProblemText(AccountNameProblem problem) {
-    return problem == AccountNameProblem::kNone
-               ? AccountNameProblemText(AccountNameProblem::kNotAName)
-               : AccountNameProblemText(problem);
+    return problem == AccountNameProblem::kNone ? "it is not usable"
+                                                : AccountNameProblemText(problem);
 }
 
 // An interrupted run exits as a shell reports a command ended by that signal.
@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
                      documents.c_str());
         return 1;
     }
+    // Before anything is written there; held until the process ends, however it ends.
+    const DocumentsLock documentsLock = DocumentsLock::take(documents);
+    if (!documentsLock.problem().empty())
+        std::fprintf(stderr, "classroom-teacher: %s\n", documentsLock.problem().c_str());
+    if (documentsLock.state() == DocumentsLock::State::kInUse) return 1;
     fnd::AppPaths::configure({documents, ""});
     // Class data is the teacher's alone: whatever the console makes from here is private, and a
     // documents folder an older run left open to others is closed before anything is written.
