@@ -94,8 +94,8 @@ int FileCastMainWork::OnMemberLogout(uint32_t address) {
 
 bool FileCastMainWork::OnMemberBack(uint32_t address) {
     if (!IsRecipient(address)) return false;
+    if (m_running) m_back.insert(address);
     if (!m_running || m_round.Members().count(address) == 0) return true;
-    m_back.insert(address);
     // Its new program cannot pick up the old one's place in the cast.
     if (m_round.Leave(address)) m_cast->CastMemberLeavePro(address);
     if (!m_repeat.steer) return true;

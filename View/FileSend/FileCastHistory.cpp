@@ -174,6 +174,7 @@ bool FileCastHistory::markOpenFailed(const std::string& uuid) const {
     if (!table.isTableExist()) return false;
     table.updatePair(def->KEY_FILE_STATE_INT, std::to_string(kFileCastOpenFailed), true);
     table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
+    forgetOutcome(table, *def);
     return true;
 }
 
