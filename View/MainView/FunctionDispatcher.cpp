@@ -1,6 +1,7 @@
 #include "View/MainView/FunctionDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
@@ -294,6 +295,21 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
         default:
             break;
     }
+}
+
+void FunctionDispatcher::showRunningFunction() {
+    static constexpr std::pair<int, MenuType> kEntryOf[] = {
+        {kFunctionBroadcast, kBroadcast},
+        {kFunctionMonitor, kMonitor},
+        {kFunctionDemo, kDemo},
+        {kFunctionFileCast, kFileSend},
+        {kFunctionFileCollect, kFileCollect},
+        {kFunctionRegister, kRollCall},
+        {kFunctionWhiteboard, kWhiteboard},
+    };
+    const int running = m_functions.runningFunction();
+    for (const auto& [function, entry] : kEntryOf)
+        if (function == running) m_host.selectMenuEntry(entry);
 }
 
 bool FunctionDispatcher::holdsOtherEntries(int64_t type) {

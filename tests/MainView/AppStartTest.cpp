@@ -209,4 +209,30 @@ TEST_F(ClassroomUITest, OnceAnAccountIsCurrentTheRootPushesTheConsole) {
     EXPECT_NE(dynamic_cast<MainViewController*>(navigation->topViewController()), nullptr);
 }
 
+// The console lives as long as the session: Escape with nothing above it is taken at the root
+// and changes nothing, however often; a page pushed over it is left by Escape, and only it.
+TEST_F(ClassroomUITest, EscapeNeverPopsTheConsoleOnlyAPagePushedOverIt) {
+    startClass(1);
+    auto root = fnd::make<RootViewController>(&classroom());
+    auto navigation = fnd::make<AppNavigationController>();
+    navigation->initWithRootViewController(root.get());
+    setRoot(navigation.get());
+    advance(1);
+    auto* console = dynamic_cast<MainViewController*>(navigation->topViewController());
+    ASSERT_NE(console, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        pressEscape();
+        advance(1);
+        EXPECT_EQ(navigation->topViewController(), console) << "press " << press;
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "press " << press;
+    }
+    auto page = fnd::make<UIViewController>();
+    navigation->pushViewControllerAnimated(page.get(), false);
+    advance(1);
+    pressEscape();
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), console);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+}
+
 }  // namespace

@@ -442,6 +442,27 @@ TEST_F(FunctionDispatcherTest, ABroadcastThatCannotStartSaysSoAndKeepsItsEntryOf
     EXPECT_EQ(notice.find("%@"), std::string::npos) << notice;
 }
 
+// The menu reads what runs from the class: each running function lights its own entry.
+TEST_F(FunctionDispatcherTest, TheRunningFunctionLightsItsEntry) {
+    FunctionDispatcher dispatcher(functions, console, true);
+    const std::pair<int, int64_t> rows[] = {
+        {kFunctionBroadcast, 0},  {kFunctionMonitor, 2},     {kFunctionDemo, 1},
+        {kFunctionFileCast, 5},   {kFunctionFileCollect, 6}, {kFunctionRegister, 7},
+        {kFunctionWhiteboard, 9},
+    };
+    for (const auto& [function, entry] : rows) {
+        journal.clear();
+        functions.function = function;
+        dispatcher.showRunningFunction();
+        EXPECT_EQ(journal, std::vector<std::string>{"menu select " + std::to_string(entry)})
+            << function;
+    }
+    journal.clear();
+    functions.function = SessionState::kFunctionNone;
+    dispatcher.showRunningFunction();
+    EXPECT_TRUE(journal.empty()) << "nothing runs: nothing lit";
+}
+
 TEST_F(FunctionDispatcherTest, TheGuardAsksBeforeLeavingStudentsWhoSubmit) {
     FunctionDispatcher dispatcher(functions, console, true);
     EXPECT_TRUE(dispatcher.shouldMenuWillSelectedWithType(true, 0)) << "nobody submits";
