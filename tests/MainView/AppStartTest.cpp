@@ -155,6 +155,28 @@ TEST_F(AppStartTest, DamagedFilesKeptAsideAreToldInAnAlert) {
     messages->dismissWithAnimation(false);
 }
 
+// At termination, while the application object lives, the window goes and every screen on it
+// with it: nothing that owns widgets is left for after the application.
+TEST_F(AppStartTest, TerminationLetsTheWindowAndItsScreensGo) {
+    auto classroom = Classroom::create(fnd::AppPaths::documents());
+    auto delegate = fnd::make<AppDelegate>(classroom.get());
+    UIApplication* app = UIApplication::sharedApplication();
+    app->setDelegate(delegate);
+    ASSERT_TRUE(delegate->applicationDidFinishLaunchingWithOptions(app, {}));
+    runUntilIdle();
+    fnd::Weak<UIWindow> window(delegate->window());
+    fnd::Weak<UIViewController> root(uik::rootViewController(delegate->window()));
+    ASSERT_TRUE(window.lock() && root.lock());
+
+    app->terminate();
+    runUntilIdle();
+    EXPECT_EQ(delegate->window(), nullptr);
+    EXPECT_TRUE(app->windows().empty());
+    EXPECT_EQ(TopView::getSuperView(), nullptr);
+    EXPECT_FALSE(window.lock()) << "the window outlives the termination";
+    EXPECT_FALSE(root.lock()) << "a screen outlives the termination";
+}
+
 TEST_F(AppStartTest, ABackgroundTaskEndsItsPredecessorButNeverTheInvalidOne) {
     const auto first = AppDelegate::backgroundPlayerID(UIBackgroundTaskInvalid);
     EXPECT_EQ(backgroundTaskCount(), 1u);
