@@ -86,7 +86,8 @@ bool WBFrameFreeDrawView::accessibilityPerformEscape() {
 
 void WBFrameFreeDrawView::cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteger index) {
     popup->dismiss();
-    if (index != kStopOk) return;
+    // The drawing may have ended meanwhile (the whiteboard closed): nothing is left to stop.
+    if (index != kStopOk || !superview() || isHidden()) return;
     if (WbFrameFreedrawDelegate* d = m_delegate.get()) d->stopDrawIndividually();
 }
 
