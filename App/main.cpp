@@ -39,6 +39,33 @@ namespace {
 // Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
 int g_failure = 0;
 
+// What the run holds until its clean stop. Main thread.
+struct Run {
+    // The cloud part is made, and its discovery starts, when the console first opens it; its
+    // screens are the last owner of their widgets once left.
+    fnd::Ref<CloudAppManager> cloud;
+    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
+    bool stopped = false;
+};
+Run g_run;
+
+// The one clean stop, whichever way the run ends (a stop signal, the end of a timed run, the
+// window closed): it runs once, as the application terminates, when the window and its screens
+// are gone (AppDelegate) and Qt's application still lives, so the cloud part's widgets go
+// here too. Then the class stops and a preview the disk browser made goes. After the
+// application only when it never reached its loop (nothing with widgets was made).
+void StopCleanly() {
+    if (g_run.stopped) return;
+    g_run.stopped = true;
+    AppManager::setShareInstance(nullptr);
+    g_run.cloud = nullptr;
+    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
+    Classroom::shareInstance()->stop();
+    g_run.report.reset();
+    std::printf("session stopped\n");
+    std::fflush(stdout);
+}
+
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
 const char* NameProblemText(AccountNameProblem problem) {
     return problem == AccountNameProblem::kNone ? "it is not usable"
@@ -131,15 +158,12 @@ int main(int argc, char** argv) {
     RegisterLoginStoryboards();
     // The console opens these from its settings menu.
     RegisterOptionsStoryboard();
-    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
-    // The cloud part is made, and its discovery starts, when the console first opens it.
-    fnd::Ref<CloudAppManager> cloud;
-    AppManager::setShareInstanceMaker([&cloud]() -> AppManager* {
+    AppManager::setShareInstanceMaker([]() -> AppManager* {
         CommonUtilsUI::installNetworkActivityMark();
-        cloud = fnd::make<CloudAppManager>();
-        return cloud.get();
+        g_run.cloud = fnd::make<CloudAppManager>();
+        return g_run.cloud.get();
     });
-    fnd::ObserverToken started;
+    fnd::ObserverToken started, terminating;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         Classroom* classroom = Classroom::shareInstance();
         const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -186,7 +210,11 @@ int main(int argc, char** argv) {
         }
         classroom->setLocalAddressForStart(iface->ipv4);
         classroom->setAcceptsRequests(options.acceptRequests);
-        report = std::make_unique<SessionReport>(*classroom);
+        g_run.report = std::make_unique<SessionReport>(*classroom);
+        // After the delegate's own will-terminate, which lets the window go.
+        terminating = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            UIApplicationWillTerminateNotification, nullptr, nullptr,
+            [](NSNotification*) { StopCleanly(); });
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
                 if (classroom->started()) {
@@ -203,12 +231,7 @@ int main(int argc, char** argv) {
         Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });
-    AppManager::setShareInstance(nullptr);
-    cloud = nullptr;
-    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
-    Classroom::shareInstance()->stop();
-    report.reset();
-    std::printf("session stopped\n");
+    StopCleanly();
     ConsoleLog::close();
     return ExitStatus(status);
 }

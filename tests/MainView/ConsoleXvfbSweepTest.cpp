@@ -151,6 +151,12 @@ protected:
 class ConsoleSweepPages : public ConsoleSweep {
 protected:
     ConsoleSweepPages() : ConsoleSweep(kPages) {}
+    // Before the stop the cloud screens are opened and left: the stop still ends cleanly.
+    void beforeStop(QSize size) override {
+        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        ASSERT_NO_FATAL_FAILURE(openAndLeaveCloud(size));
+    }
+    void afterStop(int status) override { expectStoppedCleanly(status); }
 };
 
 TEST_F(ConsoleSweepPages, EveryPageIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) { sweep(); }
