@@ -12,7 +12,9 @@
 // when that is taken. An upload is known by its mapped path, announced size and time; a resume
 // (offset -1) continues only the partial of that same upload, and any other partial of the
 // path is removed. A connection that ends mid-upload keeps its partial for such a resume; a
-// cancel (CAOP) removes it. A delete removes only a file that its own connection stored.
+// cancel (CAOP) removes it, and so does a placing that fails. A name longer than the file
+// system takes is refused at the upload's start. A delete removes only a file that its own
+// connection stored.
 //
 // Threads: Startup, Shutdown and Release on the owner's thread; PutChannelPacket and
 // GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnConnectionEnded and progress
@@ -123,6 +125,9 @@ public:
     virtual uint16_t GetListenPort() = 0;  // the bound port (useful after Startup with port 0)
     // Gathered on the server's thread after everything due by now has run; any thread.
     virtual MiniMediaServerStats GetStats() = 0;
+    // Removes the partial files below `folder` that no running upload holds, on the server's
+    // thread; any thread but one inside the owner's callbacks' locks.
+    virtual void RemoveLeftPartials(const std::string& /*folder*/) {}
 
 protected:
     virtual ~IMiniMediaServer() = default;

@@ -5,7 +5,8 @@
 // collection runs; everything else is left unmapped, which the server refuses. Serves each
 // member's application and web policy files, keeps the running-upload list (connection name ->
 // task) and turns upload progress and interruptions into file-collection events; removes the
-// partial files an interrupted upload left once its submission ends without a resume.
+// partial files an interrupted upload left once its submission ends without a resume, and
+// every partial no running upload holds when the collection ends and when a server starts.
 // Owned by the teacher core. OnRequest, OnConnectionEnded and the progress callbacks run on the
 // media server's thread; the submission answers on the network thread; the member directory
 // is set, the collection's end heard and the upload list read on the main thread; all are
@@ -46,6 +47,7 @@ public:
                    std::string className, std::string appPolicyFolder, std::string webPolicyFolder);
     // Main thread: replaces the member directory.
     void SetMembers(std::vector<MemberEntry> members);
+    // Main thread, outside the server's callbacks.
     void SetServer(IMiniMediaServer* server);
 
     int OnRequest(MM_REQUEST request, void* record) override;

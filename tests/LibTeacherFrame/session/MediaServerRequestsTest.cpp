@@ -101,6 +101,15 @@ TEST_F(MediaServerRequestsTest, SubmissionsLandInTheMembersFolderOfTheClassAndDa
 TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
+    // The folder is one name: none reaches into another member's folder, nor leaves it out.
+    for (const char* path :
+         {"FILESUBMIT|Homework/2024-03-05/020000000005|x.txt",
+          "FILESUBMIT|Homework\\2024-03-05|x.txt", "FILESUBMIT||x.txt", "FILESUBMIT|.|x.txt"})
+        EXPECT_EQ(Upload(path), "") << path;
+    // The file names something inside the member's folder, never the folder or the date's.
+    for (const char* path :
+         {"FILESUBMIT|Homework|", "FILESUBMIT|Homework|.", "FILESUBMIT|Homework|./"})
+        EXPECT_EQ(Upload(path), "") << path;
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
 }
 
