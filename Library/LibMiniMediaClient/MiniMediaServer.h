@@ -95,6 +95,9 @@ public:
     // A named connection ended, with its task as MM_NAME_RECORD gave it: an owner that keeps
     // connections by name tells the one ending from one that has taken its name since.
     virtual void OnConnectionEnded(const char* name, long /*task*/) { OnDisconnect(name); }
+    // A connection deleted a file it had stored (the path OnFileStored gave); server's thread.
+    virtual void OnStoredFileDeleted(const char* /*name*/, uint32_t /*peerAddress*/,
+                                     const std::string& /*path*/) {}
 };
 
 struct MiniMediaServerOptions {

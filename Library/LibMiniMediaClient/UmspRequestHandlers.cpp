@@ -242,6 +242,8 @@ bool CDeleteTreeRequestHandler::Start(const umsp::PathRequest& request) {
     // Only what this connection stored: never another's file, nor one that was there before.
     const auto stored = local ? m_browser.TakeStored(*local) : std::nullopt;
     const bool removed = stored && mmfiles::DeleteFile(*stored) == 0;
+    if (removed)
+        m_browser.Server().OnStoredFileDeleted(record.connectionName, record.peerAddress, *stored);
     return Reply(umsp::BuildResultReply(umsp::kDeleteReply, m_requestId,
                                         removed ? umsp::kResultOk : umsp::kResultDeleteFailed));
 }

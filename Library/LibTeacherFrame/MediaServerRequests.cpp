@@ -221,6 +221,19 @@ void MediaServerRequests::OnConnectionEnded(const char* name, long task) {
     if (entry != m_uploads.end() && entry->second == task) m_uploads.erase(entry);
 }
 
+void MediaServerRequests::OnStoredFileDeleted(const char* name, uint32_t peerAddress,
+                                              const std::string& path) {
+    if (name == nullptr) return;
+    MemberEntry member;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const MemberEntry* found = FindByName(name);
+        if (found == nullptr || found->address != peerAddress) return;
+        member = *found;
+    }
+    m_collect.OnMemberFileDeleted(member.address, path, member.mac.data());
+}
+
 void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* context) {
     if (context == nullptr) return;
     const auto* member = static_cast<const MemberEntry*>(context);

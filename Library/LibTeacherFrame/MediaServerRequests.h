@@ -55,6 +55,9 @@ public:
     // Removes the name only while it still belongs to that connection: neither the end of a
     // connection it was taken from nor of one that was never entered drops the member's.
     void OnConnectionEnded(const char* name, long task) override;
+    // The member's own connection took back a file it handed in: its list drops it.
+    void OnStoredFileDeleted(const char* name, uint32_t peerAddress,
+                             const std::string& path) override;
     void OnDataTransmited(uint64_t done, uint64_t total, void* context) override;
     void OnFileStored(const std::string& path, void* context) override;
     void OnUploadInterrupted(const std::string& partialPath, void* context) override;
