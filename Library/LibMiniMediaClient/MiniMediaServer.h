@@ -128,8 +128,8 @@ public:
     virtual uint16_t GetListenPort() = 0;  // the bound port (useful after Startup with port 0)
     // Gathered on the server's thread after everything due by now has run; any thread.
     virtual MiniMediaServerStats GetStats() = 0;
-    // Removes the partial files below `folder` that no running upload holds, on the server's
-    // thread; any thread but one inside the owner's callbacks' locks.
+    // Removes the partial files below `folder` that no running upload holds; runs on the
+    // server's thread and waits for it, so never call it holding a lock the callbacks take.
     virtual void RemoveLeftPartials(const std::string& /*folder*/) {}
 
 protected:
