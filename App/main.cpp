@@ -26,6 +26,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/ProcessLimits.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
 #include "View/Cloud/CloudAppManager.h"
@@ -104,6 +105,7 @@ void FindBundle() {
 int main(int argc, char** argv) {
     StopSignals::catchThem();       // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
+    fnd::raiseDescriptorLimit();    // a large class holds more than a session's default 1,024
 
     const PrivateRuntimeFolder runtimeFolder;  // before any thread reads the environment
     const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
