@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -27,7 +29,10 @@ constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 
 QZSMBDownloader::QZSMBDownloader()
     : m_queue(DispatchQueue::create("Samba download queue")),
-      m_storeQueue(DispatchQueue::create("Samba download store queue")) {}
+      m_storeQueue(DispatchQueue::create("Samba download store queue")),
+      m_laneQueues{DispatchQueue::create("Samba download lane queue"),
+                   DispatchQueue::create("Samba download lane queue")},
+      m_flushQueue(DispatchQueue::create("Samba download flush queue")) {}
 
 void QZSMBDownloader::setPathWithNameUsr(const std::string& name, const std::string& account) {
     // Both names come from outside: a refused one leaves no path, and start fails.
@@ -74,7 +79,11 @@ bool QZSMBDownloader::openLocalFile() {
 // is kept and the download ends as interrupted. Its bytes are on the disk first, so a power
 // cut never leaves a short file under the name.
 bool QZSMBDownloader::placeLocalFile() {
-    if (::fsync(m_localFd) != 0) {
+    const auto asked = std::chrono::steady_clock::now();
+    const bool flushed = ::fsync(m_localFd) == 0;
+    m_flushSeconds.store(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+    if (!flushed) {
         ORV_LOG(1, kLogModule, "cannot store %s (errno:%d)", m_savePath.c_str(), errno);
         return false;
     }
@@ -122,13 +131,31 @@ void QZSMBDownloader::report(int32_t progress, std::span<const uint8_t> data, bo
     });
 }
 
-// Writes the bytes of one read, starts their way to the disk (so the fsync before the rename
-// finds little left), then reports them chunk by chunk in one turn of the main queue. A stop
-// asked for from a report ends the reports of this read. False when they cannot be written.
+// Sends the range just stored towards the disk and, once kFlushEvery more bytes were stored,
+// has the flush queue make the file durable up to here while the stores go on; a store waits
+// for the flush only when the disk falls more than two flushes behind. The disk keeps within a
+// few MiB of the link and the flush before the rename finds little left. (Starting the
+// write-back alone leaves the file system's records of the new blocks to that flush.)
+void QZSMBDownloader::writeBack(int64_t before, size_t length) {
+    ::sync_file_range(m_localFd, before, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    const int64_t end = before + static_cast<int64_t>(length);
+    if (end - m_flushAskedTo < kFlushEvery) return;
+    if (end - m_flushAskedTo > 2 * kFlushEvery) m_flushQueue->sync([] {});
+    if (m_flushing.exchange(true)) return;
+    m_flushAskedTo = end;
+    m_flushQueue->async([this] {
+        ::fdatasync(m_localFd);
+        m_flushing.store(false);
+    });
+}
+
+// Writes the bytes of one read and its write-back, then reports them chunk by chunk in one
+// turn of the main queue. A stop asked for from a report ends the reports of this read. False
+// when they cannot be written.
 bool QZSMBDownloader::store(std::span<const uint8_t> data, int64_t before, int64_t total) {
     // A chunk that cannot be stored would leave a silent hole: end as interrupted.
     if (!writeLocal(data.data(), data.size())) return false;
-    ::sync_file_range(m_localFd, before, static_cast<off_t>(data.size()), SYNC_FILE_RANGE_WRITE);
+    writeBack(before, data.size());
     DispatchQueue::main().sync([&] {
         auto hold = m_delegate.lockObject();
         for (size_t done = 0; done < data.size() && !m_stopImmediately.load();) {
@@ -144,37 +171,134 @@ bool QZSMBDownloader::store(std::span<const uint8_t> data, int64_t before, int64
     return true;
 }
 
+namespace {
+
+// One read of a download: the range asked on a lane, what came back, in order of offset.
+struct ReadTurn {
+    std::vector<uint8_t> buffer;
+    int64_t offset = 0;
+    size_t asked = 0;
+    int32_t got = -1;  // bytes read; -1 on error or when not asked (stopped)
+    double seconds = 0;
+    bool done = false;  // guarded by the transfer's mutex
+};
+
+}  // namespace
+
 void QZSMBDownloader::transfer() {
     using Clock = std::chrono::steady_clock;
-    std::array<std::vector<uint8_t>, 2> buffers;  // one being read, one being stored
-    smb::RequestSize readSize(kChunkSize, kLargestRead);
     const int64_t total = m_item->stat() ? m_item->stat()->size : -1;
+    // A file of one chunk is one read: no second connection for it.
+    std::vector<std::unique_ptr<QZSMBManager::Lane>> extra;
+    while (total > kChunkSize && 1 + extra.size() < kLanes) {
+        std::unique_ptr<QZSMBManager::Lane> lane = m_manager->openLane(m_item->path(), O_RDONLY);
+        if (!lane) break;
+        extra.push_back(std::move(lane));
+    }
+    const size_t lanes = 1 + extra.size();
+    // A read per lane in flight, one being stored and one waiting for the store: a store
+    // waiting on the disk holds up no read at once.
+    std::vector<ReadTurn> turns(lanes + 2);
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t stored = 0;  // mutex: turns whose store (or skip) ended, in order
+    smb::RequestSize readSize(kChunkSize, kLargestRead);
+    m_flushAskedTo = 0;
+
+    size_t issued = 0;
+    size_t handled = 0;
+    int64_t nextOffset = 0;
+    size_t beyondEnd = 0;  // reads out that start at or past the size at the start
+    const auto issue = [&] {
+        const size_t t = issued++;
+        ReadTurn& turn = turns[t % turns.size()];
+        {
+            // The turn that used this buffer before has been stored.
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stored + turns.size() > t; });
+            turn.done = false;
+        }
+        turn.offset = nextOffset;
+        turn.asked = readSize.next();
+        turn.buffer.resize(turn.asked);
+        nextOffset += static_cast<int64_t>(turn.asked);
+        if (total >= 0 && turn.offset >= total) ++beyondEnd;
+        const size_t lane = t % lanes;
+        m_laneQueues[lane]->async([&, lane, slot = &turn] {
+            int32_t got = -1;
+            const Clock::time_point asked = Clock::now();
+            if (!m_stopImmediately.load()) {
+                const int32_t length = static_cast<int32_t>(slot->asked);
+                uint8_t* into = slot->buffer.data();
+                got = lane == 0 ? m_manager->readSmbFileAt(m_smbFile, slot->offset, into, length)
+                                : extra[lane - 1]->readAt(slot->offset, into, length);
+            }
+            const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+            std::lock_guard<std::mutex> lock(mutex);
+            slot->got = got;
+            slot->seconds = seconds;
+            slot->done = true;
+            changed.notify_all();
+        });
+    };
+    const auto markStored = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++stored;
+        changed.notify_all();
+    };
+
     int64_t count = 0;
     bool failed = false;
+    bool ended = false;
     std::atomic<bool> storeFailed{false};
-    for (size_t turn = 0; m_manager && m_smbFile; ++turn) {
-        // The store that used this buffer ended before the last one was queued.
-        std::vector<uint8_t>& buffer = buffers[turn % 2];
-        buffer.resize(readSize.next());
-        const Clock::time_point asked = Clock::now();
-        const int32_t n = m_manager->readSmbFileWithBufferLength(
-            m_smbFile, buffer.data(), static_cast<int32_t>(buffer.size()));
+    while (m_manager && m_smbFile) {
+        // Past the size the file had at the start, one read at a time finds its end.
+        while (!ended && !m_stopImmediately.load() && issued < handled + lanes &&
+               !(total >= 0 && nextOffset >= total && beyondEnd > 0))
+            issue();
+        if (handled == issued) break;
+        ReadTurn& turn = turns[handled % turns.size()];
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return turn.done; });
+        }
+        ++handled;
+        if (total >= 0 && turn.offset >= total) --beyondEnd;
+        const int32_t n = turn.got;
         ORV_LOG(3, kLogModule, "read size:%d", n);
-        readSize.record(n > 0 ? static_cast<size_t>(n) : 0,
-                        std::chrono::duration<double>(Clock::now() - asked).count());
-        m_storeQueue->sync([] {});  // the store before this read's
-        // The file's end before the size it had at the start: it was cut short meanwhile, and
-        // what arrived is no copy of it.
-        if (n < 0 || storeFailed.load() || (n == 0 && count < total)) failed = true;
-        if (n <= 0 || failed || m_stopImmediately.load()) break;
-        const std::span<const uint8_t> data(buffer.data(), static_cast<size_t>(n));
-        m_storeQueue->async([this, data, count, total, &storeFailed] {
-            if (!store(data, count, total)) storeFailed.store(true);
+        if (ended || m_stopImmediately.load()) {
+            markStored();  // a read in hand when the end or the stop came: not stored
+            continue;
+        }
+        readSize.record(n > 0 ? static_cast<size_t>(n) : 0, turn.seconds);
+        // A short read is the file's end. Before the size it had at the start: it was cut
+        // short meanwhile, and what arrived is no copy of it.
+        if (n >= 0 && static_cast<size_t>(n) < turn.asked) {
+            ended = true;
+            if (count + n < total) failed = true;
+        }
+        if (n < 0 || storeFailed.load()) failed = true;
+        if (failed) {
+            intermit();
+            markStored();
+            continue;
+        }
+        if (n == 0) {
+            markStored();
+            continue;
+        }
+        const std::span<const uint8_t> data(turn.buffer.data(), static_cast<size_t>(n));
+        m_storeQueue->async([this, data, count, total, &storeFailed, &markStored] {
+            if (!storeFailed.load() && !store(data, count, total)) storeFailed.store(true);
+            markStored();
         });
         count += n;
     }
+    for (const fnd::Ref<DispatchQueue>& queue : m_laneQueues) queue->sync([] {});
     m_storeQueue->sync([] {});
+    m_flushQueue->sync([] {});
     if (storeFailed.load()) failed = true;
+    extra.clear();
     ORV_LOG(3, kLogModule, "end read");
     if (failed) intermit();
     stop();

@@ -2,14 +2,19 @@
 // download queue", reporting progress (once a 262,144-byte chunk is stored), the end and
 // interruption to its delegate synchronously on the main queue.
 // The reads ask for many chunks at once (smb::RequestSize: a few tens of milliseconds each, at
-// most kLargestRead), and while one read is out, the bytes of the one before are stored and
-// reported from a second queue, "Samba download store queue": the link never waits for the
-// disk or the screen, and at most one read and one store are in hand, so a cancel ends the
-// transfer after both.
+// most kLargestRead), and a file larger than one chunk is read on kLanes connections at once
+// (the manager's and QZSMBManager::Lane), each reading the next range while the others' are
+// out, so that kLanes requests are always in flight. The bytes arrive in order on a third
+// queue, "Samba download store queue", which stores and reports them: the link never waits for
+// the disk or the screen. A cancel ends the transfer after the reads in hand (one a lane).
+// The store starts each range on its way to the disk, and a fourth queue, "Samba download flush
+// queue", flushes the file every kFlushEvery bytes meanwhile, so the disk keeps up with the link
+// and the flush before the rename finds little left.
 // Owned by the screen that starts it; the queued transfer keeps it and its manager alive
 // until the final report. start/intermit/setters: main queue. The transfer and stop: the
-// download queue; storing: the store queue. Delegate calls: main queue. The main queue must
-// never wait for either queue (every report blocks the store on main).
+// download queue; reads: the lane queues; storing: the store and flush queues. Delegate calls:
+// main queue. The main queue must never wait for any of them (every report blocks the store on
+// main).
 //
 // The local side never touches a file it did not make: the data goes to a hidden partial file
 // beside the save path (smb::createPartialDownloadFile), which takes the save path's name only
@@ -46,7 +51,10 @@ public:
 class QZSMBDownloader : public NSObject {
 public:
     static constexpr int32_t kChunkSize = 262144;             // bytes per report, and first read
-    static constexpr int32_t kLargestRead = 4 * 1024 * 1024;  // two are held at once
+    static constexpr int32_t kLargestRead = 4 * 1024 * 1024;  // kLanes + 2 are held at once
+    static constexpr int64_t kFlushEvery = 16 * 1024 * 1024;  // the disk's slack behind the link
+    // Requests in flight: a server's largest read is commonly 8 MiB, so each call of ours is one.
+    static constexpr size_t kLanes = 2;
 
     QZSMBDownloader();
     QZSMBDownloader* init() { return this; }
@@ -80,6 +88,8 @@ public:
     bool stop();
 
     const fnd::Ref<DispatchQueue>& downloadQueue() const { return m_queue; }
+    // How long the flush before the last transfer's rename took; any thread.
+    double lastFlushSeconds() const { return m_flushSeconds.load(); }
 
 private:
     bool openLocalFile();
@@ -87,6 +97,7 @@ private:
     void transfer();
     bool writeLocal(const uint8_t* data, size_t length);
     bool store(std::span<const uint8_t> data, int64_t before, int64_t total);
+    void writeBack(int64_t before, size_t length);
     void report(int32_t progress, std::span<const uint8_t> data, bool finished);
 
     fnd::WeakProtocol<QZSMBDownloaderDelegate> m_delegate;
@@ -100,6 +111,11 @@ private:
     SMBCFILE* m_smbFile = nullptr;      // main until queued, then the download queue
     fnd::Ref<DispatchQueue> m_queue;
     fnd::Ref<DispatchQueue> m_storeQueue;
+    fnd::Ref<DispatchQueue> m_laneQueues[kLanes];
     int m_localFd = -1;
+    fnd::Ref<DispatchQueue> m_flushQueue;
+    int64_t m_flushAskedTo = 0;           // the store queue: where the last flush was asked
+    std::atomic<bool> m_flushing{false};  // a flush is queued or running
+    std::atomic<double> m_flushSeconds{0};
     std::string m_writePath;  // the partial file this transfer made
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibSmb/SmbClientThreads.h"
 #include "Library/LibSmb/SmbError.h"
 #include "Library/LibSmb/SmbUrl.h"
 
@@ -126,6 +127,7 @@ void QZSMBManager::applyConfigLocked(SMBCCTX* ctx) {
 }
 
 bool QZSMBManager::connect() {
+    smb::clientThreadsReady();  // decided before the process's first context
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) {
         // A disconnect waiting for a transfer is called off by a new connect.
@@ -437,4 +439,68 @@ void QZSMBManager::closeFile(SMBCFILE* file) {
     if (!file) return;
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) smbc_getFunctionClose(m_ctx)(m_ctx, file);
+}
+
+int32_t QZSMBManager::readSmbFileAt(SMBCFILE* file, int64_t offset, uint8_t* buffer,
+                                    int32_t length) {
+    if (!file || !buffer || length <= 0 || offset < 0) return -1;
+    std::lock_guard<std::mutex> lock(s_clientLock);
+    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+int32_t QZSMBManager::writeSmbFileAt(SMBCFILE* file, int64_t offset, const uint8_t* buffer,
+                                     int32_t length) {
+    if (!file || !buffer || length <= 0 || offset < 0) return -1;
+    std::lock_guard<std::mutex> lock(s_clientLock);
+    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    if (n < 0) ORV_LOG(1, kLogModule, "Unable write: (errno:%d)", errno);
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+std::unique_ptr<QZSMBManager::Lane> QZSMBManager::openLane(const std::string& url, int flags) {
+    if (!smb::clientThreadsReady()) return nullptr;
+    std::lock_guard<std::mutex> lock(s_clientLock);
+    if (!m_ctx || m_disconnectPending) return nullptr;
+    SMBCCTX* ctx = smbc_new_context();
+    if (!ctx) return nullptr;
+    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
+    smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
+    applyConfigLocked(ctx);
+    if (!smbc_init_context(ctx)) {
+        smbc_free_context(ctx, 0);
+        return nullptr;
+    }
+    smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
+    smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
+    smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
+    SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
+    if (!file) {
+        ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
+        smbc_free_context(ctx, 1);
+        return nullptr;
+    }
+    return std::unique_ptr<Lane>(new Lane(ctx, file));
+}
+
+QZSMBManager::Lane::~Lane() {
+    std::lock_guard<std::mutex> lock(s_clientLock);
+    smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
+    if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
+}
+
+int32_t QZSMBManager::Lane::readAt(int64_t offset, uint8_t* buffer, int32_t length) {
+    if (!buffer || length <= 0 || offset < 0) return -1;
+    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+int32_t QZSMBManager::Lane::writeAt(int64_t offset, const uint8_t* buffer, int32_t length) {
+    if (!buffer || length <= 0 || offset < 0) return -1;
+    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
 }

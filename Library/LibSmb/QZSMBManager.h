@@ -4,13 +4,15 @@
 // data) until disconnect. Any thread may call it: every use of the context is serialised by
 // the manager's mutex, so one context is never used by two threads at once. A transfer takes
 // a lease (beginTransfer/endTransfer); disconnect during a lease only marks the context, which
-// closes when the last lease ends, on the transfer's thread.
+// closes when the last lease ends, on the transfer's thread. A transfer may also open lanes:
+// further connections of its own to the share, used without the manager's lock.
 #pragma once
 
 #include "Library/LibSmb/QZSMBItem.h"
 #include "Platform/Foundation/Error.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,6 +70,33 @@ public:
     int32_t readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length);
     int32_t writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t* buffer, int32_t length);
     void closeFile(SMBCFILE* file);
+    // At `offset` of a handle of this context, as the calls above.
+    int32_t readSmbFileAt(SMBCFILE* file, int64_t offset, uint8_t* buffer, int32_t length);
+    int32_t writeSmbFileAt(SMBCFILE* file, int64_t offset, const uint8_t* buffer, int32_t length);
+
+    // One more connection to the share holding one file open, so that a transfer keeps a
+    // request out on it while another is out on this context. Made like this context (its
+    // credentials, options and read, write and seek operations, whoever set them); used by one
+    // thread at a time, without the manager's lock, beside any other context. Opened and
+    // closed under the lock; it must end before the transfer's lease does.
+    class Lane {
+    public:
+        ~Lane();
+        Lane(const Lane&) = delete;
+        Lane& operator=(const Lane&) = delete;
+        int32_t readAt(int64_t offset, uint8_t* buffer, int32_t length);
+        int32_t writeAt(int64_t offset, const uint8_t* buffer, int32_t length);
+
+    private:
+        friend class QZSMBManager;
+        Lane(_SMBCCTX* ctx, SMBCFILE* file) : m_ctx(ctx), m_file(file) {}
+        _SMBCCTX* m_ctx;
+        SMBCFILE* m_file;
+    };
+    // `url` opened with `flags` (O_RDONLY or O_WRONLY) on a new context; nullptr when the client
+    // library cannot run two contexts at once (smb::clientThreadsReady), when disconnected, or
+    // when the open fails.
+    std::unique_ptr<Lane> openLane(const std::string& url, int flags);
 
     // Transfers hold a lease while they use a handle of this manager.
     bool beginTransfer();
@@ -90,9 +119,10 @@ private:
                                      fnd::Ref<NSError>* error);
     void closeContextLocked(fnd::Ref<QZSMBManager>& selfHold);
 
-    // Guards every member below and every use of m_ctx. One for the process: the client
-    // library keeps its per-call stack frames process-wide unless given thread hooks, which
-    // its build here does not export, so two sessions must never be inside it at once.
+    // Guards every member below and every use of m_ctx, and every lane's open and close. One
+    // for the process: where the client library has no thread functions
+    // (smb::clientThreadsReady) two contexts must never be inside it at once; where it has
+    // them, only the lanes' reads and writes run beside this lock.
     static inline std::mutex s_clientLock;
     std::string m_serverPath;
     std::optional<QZSMBAuth> m_auth;

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "Library/LibComm/Log.h"
@@ -24,7 +26,9 @@ constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 
 QZSMBUploader::QZSMBUploader()
     : m_queue(DispatchQueue::create("Samba upload queue")),
-      m_localQueue(DispatchQueue::create("Samba upload local queue")) {}
+      m_localQueue(DispatchQueue::create("Samba upload local queue")),
+      m_laneQueues{DispatchQueue::create("Samba upload lane queue"),
+                   DispatchQueue::create("Samba upload lane queue")} {}
 
 bool QZSMBUploader::start() {
     if (m_active.load()) return true;
@@ -126,51 +130,118 @@ void QZSMBUploader::reportPieces(int64_t before, size_t length) {
     });
 }
 
+namespace {
+
+// One write of an upload: the bytes read for it, where they go, whether they got there.
+struct WriteTurn {
+    std::vector<uint8_t> bytes;
+    int64_t offset = 0;
+    ssize_t length = 0;    // read into it; -1 on a read error, 0 at the file's end
+    bool written = false;  // on the server; false when failed or not asked (stopped)
+    double seconds = 0;
+    bool done = false;  // guarded by the upload's mutex
+};
+
+}  // namespace
+
 void QZSMBUploader::uploadFile() {
     using Clock = std::chrono::steady_clock;
-    struct Buffer {
-        std::vector<uint8_t> bytes;
-        ssize_t length = 0;  // read into it; -1 on a read error
-    };
-    std::array<Buffer, 2> buffers;  // one being written, one being read
-    smb::RequestSize writeSize(kFirstWrite, kLargestWrite);
     reportTotal();
     const std::string path = std::filesystem::path(m_localItemPath).lexically_normal().string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) intermit();
-    const auto readInto = [fd](Buffer& buffer, size_t size) {
-        buffer.bytes.resize(size);
-        buffer.length = readLocal(fd, buffer.bytes.data(), size);
+    // A file of one first write is one write: no second connection for it.
+    std::vector<std::unique_ptr<QZSMBManager::Lane>> extra;
+    while (fd >= 0 && m_totalSize > static_cast<int64_t>(kFirstWrite) &&
+           1 + extra.size() < kLanes) {
+        std::unique_ptr<QZSMBManager::Lane> lane = m_manager->openLane(m_tempURL, O_WRONLY);
+        if (!lane) break;
+        extra.push_back(std::move(lane));
+    }
+    const size_t lanes = 1 + extra.size();
+    // A write per lane on the wire, one read and waiting behind it on its lane.
+    std::vector<WriteTurn> turns(lanes + 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    smb::RequestSize writeSize(kFirstWrite, kLargestWrite);
+    int64_t readOffset = 0;  // the local queue
+
+    size_t issued = 0;
+    size_t handled = 0;
+    // The local queue reads the turn's bytes (after the report that used its buffer last), then
+    // its lane writes them.
+    const auto issue = [&] {
+        const size_t t = issued++;
+        WriteTurn* turn = &turns[t % turns.size()];
+        turn->done = false;
+        const size_t lane = t % lanes;
+        m_localQueue->async([&, turn, lane, size = writeSize.next()] {
+            turn->bytes.resize(size);
+            turn->length = readLocal(fd, turn->bytes.data(), size);
+            turn->offset = readOffset;
+            readOffset += std::max<ssize_t>(turn->length, 0);
+            turn->written = false;
+            const auto finish = [&, turn](double seconds) {
+                std::lock_guard<std::mutex> lock(mutex);
+                turn->seconds = seconds;
+                turn->done = true;
+                changed.notify_all();
+            };
+            if (turn->length <= 0) {
+                finish(0);
+                return;
+            }
+            m_laneQueues[lane]->async([&, turn, lane, finish] {
+                const Clock::time_point asked = Clock::now();
+                if (!m_bStopImmediately.load()) {
+                    const int32_t length = static_cast<int32_t>(turn->length);
+                    const uint8_t* from = turn->bytes.data();
+                    // A short write is a failure: the library writes all it was given or fails.
+                    turn->written =
+                        (lane == 0
+                             ? m_manager->writeSmbFileAt(m_smbFile, turn->offset, from, length)
+                             : extra[lane - 1]->writeAt(turn->offset, from, length)) == length;
+                }
+                finish(std::chrono::duration<double>(Clock::now() - asked).count());
+            });
+        });
     };
-    if (fd >= 0) readInto(buffers[0], writeSize.next());
+
     int64_t count = 0;
-    for (size_t turn = 0; fd >= 0 && !m_bStopImmediately.load(); ++turn) {
-        Buffer& current = buffers[turn % 2];
-        if (current.length < 0) {
-            intermit();
-            break;
+    bool ended = false;
+    for (;;) {
+        while (fd >= 0 && !ended && !m_bStopImmediately.load() && issued < handled + turns.size())
+            issue();
+        if (handled == issued) break;
+        WriteTurn& turn = turns[handled % turns.size()];
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return turn.done; });
         }
-        if (current.length == 0) break;
-        // The next read goes on meanwhile, at the size this write was asked at.
-        Buffer& next = buffers[(turn + 1) % 2];
-        m_localQueue->async([&readInto, &next, size = writeSize.next()] { readInto(next, size); });
-        const size_t length = static_cast<size_t>(current.length);
-        const Clock::time_point asked = Clock::now();
-        const bool written = writeAll(current.bytes.data(), length);
-        writeSize.record(length, std::chrono::duration<double>(Clock::now() - asked).count());
-        ORV_LOG(3, kLogModule, "write size:%d progress:%d", written ? static_cast<int>(length) : -1,
+        ++handled;
+        if (ended || m_bStopImmediately.load()) continue;  // in hand at the end or the stop
+        if (turn.length <= 0) {
+            if (turn.length < 0) intermit();
+            ended = true;
+            continue;
+        }
+        const size_t length = static_cast<size_t>(turn.length);
+        ORV_LOG(3, kLogModule, "write size:%d progress:%d",
+                turn.written ? static_cast<int>(length) : -1,
                 smb::progressPercent(count + static_cast<int64_t>(length), m_totalSize));
-        // The reports of the write before and the next read are done: both buffers are free
-        // of the local queue.
-        m_localQueue->sync([] {});
-        if (!written) {
+        if (!turn.written) {
             intermit();
-            break;
+            continue;
         }
+        writeSize.record(length, turn.seconds);
+        // Reported in order, each once its write and every one before it are on the server;
+        // the buffer is read into again only after this report (the local queue's order).
         m_localQueue->async([this, count, length] { reportPieces(count, length); });
         count += static_cast<int64_t>(length);
     }
+    for (const fnd::Ref<DispatchQueue>& queue : m_laneQueues) queue->sync([] {});
     m_localQueue->sync([] {});
+    extra.clear();  // the second handles close before the rename
     if (fd >= 0) ::close(fd);
     // A file that ended before its announced size changed after it was chosen: what reached
     // the server is not what the teacher picked, so it never takes the target's name.

@@ -3,13 +3,16 @@
 // share, reporting the total, progress, the end and interruption to its delegate synchronously
 // on the main queue.
 // A local file goes in large writes (smb::RequestSize: a few tens of milliseconds each, at most
-// kLargestWrite), each reported as its 8,192-byte pieces once it is on the server. While one
-// write is out, a second queue, "Samba upload local queue", reports the write before it and
-// reads the next: the link never waits for the disk or the screen, and a cancel ends the
-// upload after the write in hand.
+// kLargestWrite), each reported as its 8,192-byte pieces once it and every write before it are
+// on the server. A file larger than one first write goes on kLanes connections at once (the
+// manager's and QZSMBManager::Lane), each writing the next range while the others' are out, so
+// that kLanes requests are always in flight. A second queue, "Samba upload local queue", reads
+// the next ranges and reports the writes done: the link never waits for the disk or the
+// screen, and a cancel ends the upload after the writes in hand (one a lane).
 // Owned by the screen that starts it; the running upload keeps it and its manager alive.
 // start/intermit/setters: main queue. The upload: the upload queue (local reads and reports:
-// the local queue) or the asset source's thread; stop: the upload queue. Delegate calls: main
+// the local queue; writes: the lane queues) or the asset source's thread; stop: the upload
+// queue. Delegate calls: main
 // queue; the main queue must never wait for an upload.
 //
 // The data goes to a temporary file in the target's folder (smb::uploadTemporaryName), renamed
@@ -50,7 +53,10 @@ class QZSMBUploader : public NSObject {
 public:
     static constexpr int32_t kPieceSize = 8192;               // bytes per progress report
     static constexpr size_t kFirstWrite = 256 * 1024;         // before the link is measured
-    static constexpr size_t kLargestWrite = 4 * 1024 * 1024;  // two are held at once
+    static constexpr size_t kLargestWrite = 4 * 1024 * 1024;  // kLanes + 1 are held at once
+    // Requests in flight: the client library sends the requests of one write call one after
+    // another, so only calls on connections of their own overlap.
+    static constexpr size_t kLanes = 2;
 
     QZSMBUploader();
     QZSMBUploader* init() { return this; }
@@ -112,6 +118,7 @@ private:
     std::string m_tempURL;
     fnd::Ref<DispatchQueue> m_queue;
     fnd::Ref<DispatchQueue> m_localQueue;
+    fnd::Ref<DispatchQueue> m_laneQueues[kLanes];
     std::atomic<bool> m_bStopImmediately{false};
     std::atomic<int32_t> m_assertID{-1};
     int64_t m_assetCount = 0;           // the asset source's thread

@@ -1,10 +1,10 @@
 // RequestSize: how many bytes a transfer's next read or write call asks of the share. One call
-// costs at least a round trip (the client library splits a large one into requests the server
-// takes, a read's kept in flight together), so large calls keep the link busy at any round
-// trip; bounding each call by time keeps a cancel prompt on a slow link, since a call in hand
-// always runs to its end. Starts at the floor, then follows the rate the calls reach so that
-// one takes about kTargetSeconds, growing at most kMostGrowth-fold a call, within the floor and
-// the ceiling, in whole floors. Used by one thread.
+// costs at least a round trip (the client library splits one into several requests only above
+// the server's largest, commonly 8 MiB; the transfers keep calls out on several connections at
+// once), so large calls keep the link busy at any round trip; bounding each call by time keeps a
+// cancel prompt on a slow link, since a call in hand always runs to its end. Starts at the floor,
+// then follows the rate the calls reach so that one takes about kTargetSeconds, growing at most
+// kMostGrowth-fold a call, within the floor and the ceiling, in whole floors. Used by one thread.
 #pragma once
 
 #include <cstddef>

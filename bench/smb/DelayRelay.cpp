@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
+
+#include "bench/smb/Smb2Counter.h"
 
 namespace smbbench {
 
@@ -50,12 +53,16 @@ struct Pipe {
     size_t held = 0;           // mutex
     bool closed = false;       // mutex: the writer gave up
 
-    void run(int from, int to, std::chrono::microseconds delay) {
+    void run(int from, int to, std::chrono::microseconds delay,
+             std::unique_ptr<Smb2Counter::FrameReader> frames) {
         std::thread writer([&] { send(to); });
         std::string buffer(kReadSize, '\0');
         for (;;) {
             const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
             if (n < 0 && errno == EINTR) continue;
+            if (n > 0 && frames)
+                frames->feed(reinterpret_cast<const uint8_t*>(buffer.data()),
+                             static_cast<size_t>(n));
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return held < kQueueCap || closed; });
             if (closed) break;
@@ -113,8 +120,9 @@ struct DelayRelay::Connection {
     }
 };
 
-DelayRelay::DelayRelay(std::string host, uint16_t port, std::chrono::microseconds oneWay)
-    : m_host(std::move(host)), m_targetPort(port), m_oneWay(oneWay) {}
+DelayRelay::DelayRelay(std::string host, uint16_t port, std::chrono::microseconds oneWay,
+                       Smb2Counter* counter)
+    : m_host(std::move(host)), m_targetPort(port), m_oneWay(oneWay), m_counter(counter) {}
 
 DelayRelay::~DelayRelay() { stop(); }
 
@@ -162,8 +170,16 @@ void DelayRelay::acceptLoop() {
         connection->client = client;
         connection->server = server;
         Connection* c = connection.get();
-        c->upThread = std::thread([c, this] { c->up.run(c->client, c->server, m_oneWay); });
-        c->downThread = std::thread([c, this] { c->down.run(c->server, c->client, m_oneWay); });
+        const auto frames = [this](bool fromClient) {
+            return m_counter ? std::make_unique<Smb2Counter::FrameReader>(*m_counter, fromClient)
+                             : nullptr;
+        };
+        c->upThread = std::thread([c, this, f = frames(true)]() mutable {
+            c->up.run(c->client, c->server, m_oneWay, std::move(f));
+        });
+        c->downThread = std::thread([c, this, f = frames(false)]() mutable {
+            c->down.run(c->server, c->client, m_oneWay, std::move(f));
+        });
         std::lock_guard lock(m_mutex);
         m_connections.push_back(std::move(connection));
     }

@@ -1,7 +1,8 @@
 // A TCP relay on loopback that holds every byte for a fixed time in each direction before
 // passing it on, so that a client connecting to it sees its server one round trip away (the
 // kernel here has no netem). Bandwidth is kept: bytes queue up behind the delay, up to a cap
-// per direction, beyond which the reading side waits.
+// per direction, beyond which the reading side waits. Given a Smb2Counter, it counts the SMB2
+// reads and writes in flight through it, as they leave and reach the relay.
 // Made and stopped on one thread; each connection runs on threads of its own.
 #pragma once
 
@@ -15,10 +16,14 @@
 
 namespace smbbench {
 
+class Smb2Counter;
+
 class DelayRelay {
 public:
-    // Relays to `host`:`port` with `oneWay` added to each direction.
-    DelayRelay(std::string host, uint16_t port, std::chrono::microseconds oneWay);
+    // Relays to `host`:`port` with `oneWay` added to each direction; `counter` (which outlives
+    // the relay) watches every connection.
+    DelayRelay(std::string host, uint16_t port, std::chrono::microseconds oneWay,
+               Smb2Counter* counter = nullptr);
     ~DelayRelay();
     DelayRelay(const DelayRelay&) = delete;
     DelayRelay& operator=(const DelayRelay&) = delete;
@@ -35,6 +40,7 @@ private:
     std::string m_host;
     uint16_t m_targetPort;
     std::chrono::microseconds m_oneWay;
+    Smb2Counter* m_counter;
     int m_listenFd = -1;
     uint16_t m_port = 0;
     bool m_stopping = false;  // m_mutex

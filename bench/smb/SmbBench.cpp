@@ -1,17 +1,35 @@
 // Our SMB layer beside Debian's smbclient against one throwaway smbd in the same run:
-// download (goal: at least 0.9x smbclient's throughput), upload (large writes reported as
-// their 8,192-byte pieces; goal: at least 0.8x) and a 10,000-entry listing with every entry's
-// size and times (goal: at most 2x smbclient ls's time). With a round trip given, both clients
-// reach the server through a relay that delays each direction by half of it.
+// download and upload (goal: each at least 0.9x smbclient's throughput, smbclient timed as a
+// whole process with its start-up inside) on loopback and at each round trip given, with the
+// local side on a memory file system and on a disk; each row also gives the ratios without
+// smbclient's start-up, the most requests in flight at once (ours at the share seam, and on the
+// wire for both clients through a relay that parses SMB2), and our download's final flush.
+// Then a 10,000-entry listing with every entry's size and times (goal: at most 2x smbclient
+// ls's time). A round trip goes through a relay that delays each direction by half of it;
+// the loopback rows are timed directly and counted on the wire in one more untimed pass
+// through a relay without delay. smbclient leaves its downloads unflushed (ours are flushed
+// before they take their names): its file is flushed after its clock stops, so that neither
+// client's next run waits on the disk for it.
 //
-// Run inside tools/netns: smb_bench [MB=200] [runs=5] [entries=10000] [round-trip-ms=0]
+// Run inside tools/netns:
+//   smb_bench [MB=200] [runs=5] [entries=10000] [round-trips-ms=0,1] [disk-folder=.]
+// The disk rows work in a fresh folder inside disk-folder, removed at the end.
+#include <fcntl.h>
+#include <libsmbclient.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +38,12 @@
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "bench/smb/DelayRelay.h"
+#include "bench/smb/Smb2Counter.h"
 #include "tests/support/SmbdEnvironment.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) {
@@ -31,8 +51,26 @@ double secondsSince(Clock::time_point t0) {
 }
 
 double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+// "tmpfs", "ext4", or the file system's magic number.
+std::string fileSystemOf(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0) return "unknown";
+    if (info.f_type == TMPFS_MAGIC) return "tmpfs";
+    if (info.f_type == EXT4_SUPER_MAGIC) return "ext4";
+    char magic[32];
+    std::snprintf(magic, sizeof magic, "0x%lx", static_cast<unsigned long>(info.f_type));
+    return magic;
 }
 
 struct EndFlag : NSObject, QZSMBDownloaderDelegate, QZSMBUploaderDelegate {
@@ -62,13 +100,71 @@ int smbclient(uint16_t port, const std::string& authFile, const std::string& cmd
     return std::system(line.c_str());
 }
 
+// Our reads and writes in flight at once, counted at the share seam: the managers' contexts'
+// operations, which the transfers' further connections take too.
+class SeamCount {
+public:
+    explicit SeamCount(SMBCCTX* ctx) {
+        s_read = smbc_getFunctionRead(ctx);
+        s_write = smbc_getFunctionWrite(ctx);
+        smbc_setFunctionRead(ctx, read);
+        smbc_setFunctionWrite(ctx, write);
+    }
+    static void reset() {
+        s_mostReads = s_reads.load();
+        s_mostWrites = s_writes.load();
+    }
+    static int mostReads() { return s_mostReads.load(); }
+    static int mostWrites() { return s_mostWrites.load(); }
+
+private:
+    static void raise(std::atomic<int>& out, std::atomic<int>& most) {
+        const int now = ++out;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+    }
+    static ssize_t read(SMBCCTX* c, SMBCFILE* f, void* buffer, size_t count) {
+        raise(s_reads, s_mostReads);
+        const ssize_t n = s_read(c, f, buffer, count);
+        --s_reads;
+        return n;
+    }
+    static ssize_t write(SMBCCTX* c, SMBCFILE* f, const void* buffer, size_t count) {
+        raise(s_writes, s_mostWrites);
+        const ssize_t n = s_write(c, f, buffer, count);
+        --s_writes;
+        return n;
+    }
+    static inline smbc_read_fn s_read = nullptr;
+    static inline smbc_write_fn s_write = nullptr;
+    static inline std::atomic<int> s_reads{0}, s_writes{0}, s_mostReads{0}, s_mostWrites{0};
+};
+
+std::vector<double> roundTripsFrom(const std::string& list) {
+    std::vector<double> out;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(std::atof(item.c_str()));
+    return out;
+}
+
+// One row's figures: medians of the timed runs, the most in flight of every run.
+struct Row {
+    std::vector<double> oursGet, theirsGet, oursPut, theirsPut, flush;
+    int seamReads = 0, seamWrites = 0;
+    int wireOursReads = 0, wireOursWrites = 0, wireTheirsReads = 0, wireTheirsWrites = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     const int entries = argc > 3 ? std::atoi(argv[3]) : 10000;
-    const double roundTripMs = argc > 4 ? std::atof(argv[4]) : 0;
+    const std::vector<double> roundTrips = roundTripsFrom(argc > 4 ? argv[4] : "0,1");
+    const std::string diskParent = argc > 5 ? argv[5] : ".";
+    if (mb == 0 || runs <= 0 || roundTrips.empty()) return 1;
     fnd::MainLoop::initialize();
     smbtest::SmbdEnvironment env;
     env.SetUp();
@@ -78,90 +174,224 @@ int main(int argc, char** argv) {
     }
     auto& server = smbtest::SmbdEnvironment::server();
     const std::string work = server.root() + "/bench-local";
-    std::filesystem::create_directories(work);
+    fs::create_directories(work);
     const std::string authFile = work + "/auth";
     std::ofstream(authFile) << "username = " << server.user().name
                             << "\npassword = " << server.user().password << "\n";
 
     const size_t bytes = mb * 1024 * 1024;
+    const std::string remoteBig = server.writableFolder() + "/big.bin";
     {
-        std::ofstream big(server.writableFolder() + "/big.bin", std::ios::binary);
+        std::ofstream big(remoteBig, std::ios::binary);
         std::vector<char> block(1 << 20);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
         for (size_t i = 0; i < mb; ++i)
             big.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    std::filesystem::copy_file(server.writableFolder() + "/big.bin", work + "/up.bin");
-
-    // Both clients go to `port`: the server's own, or the relay's in front of it.
-    std::unique_ptr<smbbench::DelayRelay> relay;
-    uint16_t port = server.port();
-    if (roundTripMs > 0) {
-        relay = std::make_unique<smbbench::DelayRelay>(
-            server.address(), server.port(),
-            std::chrono::microseconds(static_cast<int64_t>(roundTripMs * 500)));
-        std::string why;
-        if (!relay->start(&why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
-            return 1;
-        }
-        port = relay->port();
+    std::string diskTemplate = diskParent + "/smb-bench-XXXXXX";
+    if (!::mkdtemp(diskTemplate.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", diskParent.c_str());
+        return 1;
     }
-    std::printf("round trip added: %.2f ms\n", roundTripMs);
+    struct LocalSide {
+        const char* name;
+        std::string root;
+    };
+    const LocalSide sides[] = {{"memory", work + "/memory"},
+                               {"disk", fs::absolute(diskTemplate).string()}};
 
-    auto manager = fnd::make<QZSMBManager>();
-    manager->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", server.user().name,
-                                                                  server.user().password));
-    if (!manager->connect()) return 1;
-    const std::string share = "smb://127.0.0.1:" + std::to_string(port) + "/rw";
+    // A manager for each port: a context keeps one connection per server and share, whatever
+    // port a later address names.
+    std::map<uint16_t, fnd::Ref<QZSMBManager>> managers;
+    const auto managerFor = [&](uint16_t port) -> QZSMBManager* {
+        if (auto it = managers.find(port); it != managers.end()) return it->second.get();
+        auto m = fnd::make<QZSMBManager>();
+        m->setAuth(QZSMBAuth::authWithWorkgroupUsernamePassword("", server.user().name,
+                                                                server.user().password));
+        if (!m->connect()) return nullptr;
+        SeamCount seam(m->smbClientContext());
+        managers.emplace(port, m);
+        return m.get();
+    };
+    smbbench::Smb2Counter wire;
+    // The loopback rows' count on the wire: one untimed pass through a relay without delay.
+    smbbench::DelayRelay counting(server.address(), server.port(), std::chrono::microseconds(0),
+                                  &wire);
+    std::string why;
+    if (!counting.start(&why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
 
-    std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
-    for (int run = 0; run < runs; ++run) {
-        std::filesystem::remove(work + "/ours.bin");
+    // One transfer of each kind on `port`; false when one failed.
+    const auto oursGet = [&](uint16_t port, const std::string& to, double* flush) {
+        const std::string share = "smb://127.0.0.1:" + std::to_string(port) + "/rw";
+        QZSMBManager* manager = managerFor(port);
+        if (!manager) return false;
+        fs::remove(to);
         auto flag = fnd::make<EndFlag>();
         auto d = fnd::make<QZSMBDownloader>();
-        d->setSmbManager(manager);
+        d->setSmbManager(fnd::Ref<QZSMBManager>(manager));
         d->setDelegate(flag.get());
         d->setDownloadItem(QZSMBItem::itemWithTypePathStat(
             8, share + "/big.bin", manager->statAtPath(share + "/big.bin")));
-        d->setSavePath(work + "/ours.bin");
-        auto t0 = Clock::now();
-        if (!d->start() || !waitEnd(*flag)) return 1;
-        oursGet.push_back(secondsSince(t0));
-
-        t0 = Clock::now();
-        if (smbclient(port, authFile, "get big.bin " + work + "/theirs.bin") != 0) return 1;
-        theirsGet.push_back(secondsSince(t0));
-
+        d->setSavePath(to);
+        const bool ok = d->start() && waitEnd(*flag);
+        if (flush) *flush = d->lastFlushSeconds();
+        return ok;
+    };
+    const auto oursPut = [&](uint16_t port, const std::string& from) {
+        const std::string share = "smb://127.0.0.1:" + std::to_string(port) + "/rw";
+        QZSMBManager* manager = managerFor(port);
+        if (!manager) return false;
         auto up = fnd::make<EndFlag>();
         auto u = fnd::make<QZSMBUploader>();
-        u->setSmbManager(manager);
+        u->setSmbManager(fnd::Ref<QZSMBManager>(manager));
         u->setDelegate(up.get());
-        u->setLocalItemPath(work + "/up.bin");
+        u->setLocalItemPath(from);
         u->setTotalSize(static_cast<int64_t>(bytes));
         u->setFilePathInServer(share + "/ours-up.bin");
         u->setOverwrite(true);  // each run replaces the last one's file
-        t0 = Clock::now();
-        if (!u->start() || !waitEnd(*up)) return 1;
-        oursPut.push_back(secondsSince(t0));
+        return u->start() && waitEnd(*up);
+    };
+    const auto theirsGet = [&](uint16_t port, const std::string& to) {
+        fs::remove(to);
+        return smbclient(port, authFile, "get big.bin " + to) == 0;
+    };
+    // smbclient leaves its file to the page cache: flushed once its clock has stopped, so that
+    // the next run's writes do not wait behind it on the disk.
+    const auto flushFile = [](const std::string& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    };
+    const auto theirsPut = [&](uint16_t port, const std::string& from) {
+        return smbclient(port, authFile, "put " + from + " theirs-up.bin") == 0;
+    };
+    const auto wireMost = [&](bool reads) {
+        const smbbench::Smb2Counter::Most most = wire.most();
+        return reads ? most.reads : most.writes;
+    };
 
-        t0 = Clock::now();
-        if (smbclient(port, authFile, "put " + work + "/up.bin theirs-up.bin") != 0) return 1;
-        theirsPut.push_back(secondsSince(t0));
-    }
     const double mbF = static_cast<double>(mb);
-    const double getOurs = mbF / median(oursGet), getTheirs = mbF / median(theirsGet);
-    const double putOurs = mbF / median(oursPut), putTheirs = mbF / median(theirsPut);
-    std::printf(
-        "get %zu MB, median of %d alternating runs: ours %.1f MB/s, smbclient %.1f MB/s, ratio "
-        "%.2f (goal >= 0.90: %s)\n",
-        mb, runs, getOurs, getTheirs, getOurs / getTheirs,
-        getOurs / getTheirs >= 0.9 ? "met" : "NOT met");
-    std::printf(
-        "put %zu MB (large writes, 8192-byte reports): ours %.1f MB/s, smbclient %.1f MB/s, "
-        "ratio %.2f (goal >= 0.80: %s)\n",
-        mb, putOurs, putTheirs, putOurs / putTheirs,
-        putOurs / putTheirs >= 0.8 ? "met" : "NOT met");
+    uint16_t firstPort = 0;
+    std::vector<std::unique_ptr<smbbench::DelayRelay>> relays;
+    for (const double roundTripMs : roundTrips) {
+        // Both clients go to `port`: the server's own, or the relay's in front of it.
+        uint16_t port = server.port();
+        if (roundTripMs > 0) {
+            relays.push_back(std::make_unique<smbbench::DelayRelay>(
+                server.address(), server.port(),
+                std::chrono::microseconds(static_cast<int64_t>(roundTripMs * 500)), &wire));
+            if (!relays.back()->start(&why)) {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                return 1;
+            }
+            port = relays.back()->port();
+        }
+        if (!firstPort) firstPort = port;
+        std::vector<double> startup;
+        for (int run = 0; run < runs; ++run) {
+            auto t0 = Clock::now();
+            if (smbclient(port, authFile, "exit") != 0) return 1;
+            startup.push_back(secondsSince(t0));
+        }
+        const double clientStart = median(startup);
+        for (const LocalSide& side : sides) {
+            fs::create_directories(side.root);
+            const std::string up = side.root + "/up.bin";
+            fs::copy_file(remoteBig, up, fs::copy_options::overwrite_existing);
+            const double load = loadAverage();
+            Row row;
+            for (int run = 0; run < runs; ++run) {
+                double flush = 0;
+                SeamCount::reset();
+                wire.reset();
+                auto t0 = Clock::now();
+                if (!oursGet(port, side.root + "/ours.bin", &flush)) return 1;
+                row.oursGet.push_back(secondsSince(t0));
+                row.flush.push_back(flush);
+                row.seamReads = std::max(row.seamReads, SeamCount::mostReads());
+                if (roundTripMs > 0)
+                    row.wireOursReads = std::max(row.wireOursReads, wireMost(true));
+
+                wire.reset();
+                t0 = Clock::now();
+                if (!theirsGet(port, side.root + "/theirs.bin")) return 1;
+                row.theirsGet.push_back(secondsSince(t0));
+                flushFile(side.root + "/theirs.bin");
+                if (roundTripMs > 0)
+                    row.wireTheirsReads = std::max(row.wireTheirsReads, wireMost(true));
+
+                SeamCount::reset();
+                wire.reset();
+                t0 = Clock::now();
+                if (!oursPut(port, up)) return 1;
+                row.oursPut.push_back(secondsSince(t0));
+                row.seamWrites = std::max(row.seamWrites, SeamCount::mostWrites());
+                if (roundTripMs > 0)
+                    row.wireOursWrites = std::max(row.wireOursWrites, wireMost(false));
+
+                wire.reset();
+                t0 = Clock::now();
+                if (!theirsPut(port, up)) return 1;
+                row.theirsPut.push_back(secondsSince(t0));
+                if (roundTripMs > 0)
+                    row.wireTheirsWrites = std::max(row.wireTheirsWrites, wireMost(false));
+            }
+            if (roundTripMs <= 0) {
+                const uint16_t via = counting.port();
+                wire.reset();
+                if (!oursGet(via, side.root + "/ours.bin", nullptr)) return 1;
+                row.wireOursReads = wireMost(true);
+                wire.reset();
+                if (!theirsGet(via, side.root + "/theirs.bin")) return 1;
+                row.wireTheirsReads = wireMost(true);
+                wire.reset();
+                if (!oursPut(via, up)) return 1;
+                row.wireOursWrites = wireMost(false);
+                wire.reset();
+                if (!theirsPut(via, up)) return 1;
+                row.wireTheirsWrites = wireMost(false);
+            }
+            const auto rates = [&](const std::vector<double>& ours,
+                                   const std::vector<double>& theirs, const char* what,
+                                   const char* client, int seamMost, int wireOurs, int wireTheirs) {
+                const double o = mbF / median(ours), t = mbF / median(theirs);
+                const double bare =
+                    median(theirs) > clientStart ? mbF / (median(theirs) - clientStart) : 0;
+                std::printf(
+                    "  %s: ours %.1f MB/s, smbclient %s %.1f MB/s, ratio %.2f (goal >= 0.90: "
+                    "%s); without its start-up %.1f MB/s, ratio %.2f; most out at once: ours %d "
+                    "(share seam) %d (wire), smbclient %d (wire)\n",
+                    what, o, client, t, o / t, o / t >= 0.9 ? "met" : "NOT met", bare,
+                    bare > 0 ? o / bare : 0, seamMost, wireOurs, wireTheirs);
+            };
+            std::printf(
+                "round trip %.2f ms, local side on %s (%s), %zu MB, medians of %d alternating "
+                "runs, load average %.1f at the start:\n",
+                roundTripMs, side.name, fileSystemOf(side.root).c_str(), mb, runs, load);
+            rates(row.oursGet, row.theirsGet, "download", "get", row.seamReads, row.wireOursReads,
+                  row.wireTheirsReads);
+            rates(row.oursPut, row.theirsPut, "upload  ", "put", row.seamWrites, row.wireOursWrites,
+                  row.wireTheirsWrites);
+            std::printf("  our download's flush before its rename: %.3f s (median)\n",
+                        median(row.flush));
+            std::fflush(stdout);
+            fs::remove_all(side.root);
+        }
+        std::printf(
+            "smbclient process start, connect and exit alone at %.2f ms (inside each of its "
+            "figures): %.3f s\n",
+            roundTripMs, clientStart);
+    }
+    fs::remove_all(sides[1].root);
+    const uint16_t port = firstPort;
+    const std::string share = "smb://127.0.0.1:" + std::to_string(port) + "/rw";
+    QZSMBManager* manager = managerFor(port);
+    if (!manager) return 1;
 
     const std::string many = server.writableFolder() + "/many";
     std::filesystem::create_directories(many);
@@ -178,22 +408,14 @@ int main(int argc, char** argv) {
         if (smbclient(port, authFile, "cd many; ls") != 0) return 1;
         theirsLs.push_back(secondsSince(t0));
     }
-    std::vector<double> startup;
-    for (int run = 0; run < runs; ++run) {
-        auto t0 = Clock::now();
-        if (smbclient(port, authFile, "exit") != 0) return 1;
-        startup.push_back(secondsSince(t0));
-    }
-    std::printf(
-        "smbclient process start, connect and exit alone (inside each of its figures): %.3f s\n",
-        median(startup));
     std::printf(
         "list %d entries (%zu items with their sizes and times): ours %.3f s, smbclient ls %.3f "
         "s, time ratio %.2f (goal <= 2: %s)\n",
         entries, listed, median(oursLs), median(theirsLs), median(oursLs) / median(theirsLs),
         median(oursLs) / median(theirsLs) <= 2 ? "met" : "NOT met");
-    manager->disconnect();
-    if (relay) relay->stop();
+    for (const auto& [p, m] : managers) m->disconnect();
+    relays.clear();
+    counting.stop();
     env.TearDown();
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -58,6 +60,72 @@ private:
     static inline smbc_write_fn s_write = nullptr;
     static inline std::atomic<int> s_reads{0};
     static inline std::atomic<int> s_writes{0};
+};
+
+// Calls of one kind in flight now and at most; whether the first has waited for a second.
+struct CallsOut {
+    int out = 0;
+    int most = 0;
+    bool waited = false;
+};
+
+// The context's reads and writes in flight at once, counted at the same seam: a transfer's
+// further connections take the session's operations. The first call of each kind waits a
+// bounded while for a second to join it, so the count shows what the transfer allows, not
+// how its threads happened to be scheduled.
+class OutstandingCalls {
+public:
+    explicit OutstandingCalls(SMBCCTX* ctx) : m_ctx(ctx) {
+        s_read = smbc_getFunctionRead(ctx);
+        s_write = smbc_getFunctionWrite(ctx);
+        s_reads = CallsOut{};
+        s_writes = CallsOut{};
+        smbc_setFunctionRead(ctx, counted_read);
+        smbc_setFunctionWrite(ctx, counted_write);
+    }
+    ~OutstandingCalls() {
+        smbc_setFunctionRead(m_ctx, s_read);
+        smbc_setFunctionWrite(m_ctx, s_write);
+    }
+    static int mostReads() {
+        std::lock_guard lock(s_mutex);
+        return s_reads.most;
+    }
+    static int mostWrites() {
+        std::lock_guard lock(s_mutex);
+        return s_writes.most;
+    }
+
+private:
+    template <class Call>
+    static ssize_t counted(CallsOut& kind, Call call) {
+        {
+            std::unique_lock lock(s_mutex);
+            kind.most = std::max(kind.most, ++kind.out);
+            s_changed.notify_all();
+            if (!kind.waited) {
+                kind.waited = true;
+                s_changed.wait_for(lock, std::chrono::seconds(3), [&] { return kind.out >= 2; });
+            }
+        }
+        const ssize_t n = call();
+        std::lock_guard lock(s_mutex);
+        --kind.out;
+        return n;
+    }
+    static ssize_t counted_read(SMBCCTX* c, SMBCFILE* f, void* buffer, size_t count) {
+        return counted(s_reads, [&] { return s_read(c, f, buffer, count); });
+    }
+    static ssize_t counted_write(SMBCCTX* c, SMBCFILE* f, const void* buffer, size_t count) {
+        return counted(s_writes, [&] { return s_write(c, f, buffer, count); });
+    }
+    SMBCCTX* m_ctx;
+    static inline smbc_read_fn s_read = nullptr;
+    static inline smbc_write_fn s_write = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_changed;
+    static inline CallsOut s_reads;   // s_mutex
+    static inline CallsOut s_writes;  // s_mutex
 };
 
 class SmbTransferTest : public SmbNetTest {
@@ -485,6 +553,34 @@ TEST_F(SmbTransferTest, LargeFilesMoveInFewCalls) {
     EXPECT_EQ(up->finished, 1);
     EXPECT_EQ(readFile(testFolderLocal() + "/again.bin"), bytes);
     EXPECT_LT(CountedCalls::writes(), static_cast<int>(size / kMiB));
+}
+
+// A file of many chunks goes either way with two requests out at once from the first call on,
+// each on a connection of its own, and arrives whole.
+TEST_F(SmbTransferTest, LargeTransfersKeepTwoRequestsOutInEachDirection) {
+    const size_t size = 16 * kChunk + 9;
+    const auto bytes = patternBytes(size, 13);
+    writeFile(testFolderLocal() + "/two.bin", bytes);
+    OutstandingCalls calls(manager->smbClientContext());
+    auto down = fnd::make<Recorder>();
+    auto d = downloader("two.bin", down.get(), localRoot() + "/two.bin");
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*down));
+    EXPECT_EQ(down->finished, 1);
+    expectOrdered(*down);
+    EXPECT_EQ(readFile(localRoot() + "/two.bin"), bytes);
+    EXPECT_GE(OutstandingCalls::mostReads(), 2);
+
+    auto up = fnd::make<Recorder>();
+    auto u = uploader("again.bin", up.get(), localRoot() + "/two.bin", static_cast<int64_t>(size));
+    ASSERT_TRUE(u->start());
+    ASSERT_TRUE(waitForEnd(*up));
+    EXPECT_EQ(up->finished, 1);
+    expectOrdered(*up);
+    EXPECT_EQ(readFile(testFolderLocal() + "/again.bin"), bytes);
+    EXPECT_GE(OutstandingCalls::mostWrites(), 2);
+    EXPECT_EQ(folderNames(testFolderLocal()), (std::vector<std::string>{"again.bin", "two.bin"}))
+        << "no temporary file stays";
 }
 
 // An upload's temporary file is opened without sharing deletion: while the upload runs the
