@@ -1,10 +1,12 @@
 #include "Library/LibSmb/SmbClientThreads.h"
 
 #include <dlfcn.h>
+#include <libsmbclient.h>
 #include <pthread.h>
 #include <talloc.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace smb {
@@ -93,7 +95,14 @@ void* getTls(void* key, const char*) {
 const ThreadFunctions kPosix = {createMutex, destroyMutex, lockMutex, createTls,
                                 destroyTls,  setTls,       getTls};
 
+// The frame stack's layout above was read off this release series; another may lay it out
+// otherwise, so there the transfers keep to one connection rather than guess.
+constexpr const char* kCheckedSeries = "4.17.";
+
 bool install() {
+    const char* version = smbc_version();
+    if (!version || std::strncmp(version, kCheckedSeries, std::strlen(kCheckedSeries)) != 0)
+        return false;
     using SetFunctions = int (*)(const ThreadFunctions*);
     auto set = reinterpret_cast<SetFunctions>(::dlsym(RTLD_DEFAULT, "smb_thread_set_functions"));
     return set && set(&kPosix) == 0;
