@@ -264,6 +264,10 @@ uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {
 }
 
 double MessageView::extScrollViewWidthForColumnAtIndex(UIExtScrollView*, uint64_t) {
+    // Asked at every layout of the list, at its width of now: a width its cells were not
+    // measured for (the list resized after this view's own layout) has them measured anew in
+    // the same layout pass.
+    if (listWidth() != m_loadedWidth) setNeedsLayout();
     // The list's width, not the panel's: its 5-point margins would clip the sent bubbles.
     return listWidth();
 }

@@ -519,6 +519,30 @@ TEST_F(MessageViewTest, ALongChineseMessageShowsEveryLineWholeInTheFieldAndItsBu
         << "the bubble holds its last line";
 }
 
+// The list narrowed after the panel's own layout (a resize reaching it later): the talk's
+// bubbles are measured anew for the new width, none keeps the old one and is cut.
+TEST_F(MessageViewTest, TalkCellsAreMeasuredAnewWhenTheListAloneNarrows) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    std::string text;
+    for (int k = 0; k < 30; ++k) text += "The quick brown fox jumps over the lazy dog. ";
+    PostChat(*ann, text);
+    runUntilIdle();
+    UIExtScrollView* list = p.listView();
+    CGRect narrower = list->frame();
+    narrower.size.width -= 300;
+    list->setFrame(narrower);
+    runUntilIdle();
+    auto* cell = find<MessageCell>([](MessageCell* c) { return !c->isHidden(); });
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->frame().size.width, narrower.size.width);
+    EXPECT_LE(CGRectGetMaxX(cell->messageBackground()->frame()), narrower.size.width)
+        << "the bubble keeps inside the narrower list";
+    UITextView* bubble = cell->messageTextView();
+    EXPECT_LE(bubble->laidOutLines().back().bottom, bubble->bounds().size.height + 0.5)
+        << "the bubble holds its last line";
+}
+
 TEST_F(MessageViewTest, TheReturnButtonShowsItsWholeTitleWithAThreeDigitCount) {
     auto& p = makePanel();
     p.talkWithMembers({bo});
