@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -158,12 +159,19 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
                !(window && CoversControl(window, host, this, r, enabledOnly));
     };
     if (!topBar) {
-        // The area's corners, then the host's own feet (an area lower than the toast).
+        // The area's corners; for an area lower than the toast also the host's foot, from its
+        // right corner leftwards (a screen that named a tall enough area keeps its notices in
+        // it).
         const CGFloat top = area.origin.y + kBorder;
-        const CGFloat hostFoot = hostSize.height - size.height - kBorder;
-        const CGFloat hostRight = hostSize.width - size.width - kBorder;
-        const CGPoint corners[] = {
-            {x, y}, {left, y}, {x, top}, {left, top}, {hostRight, hostFoot}, {kBorder, hostFoot}};
+        std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
+        if (size.height > area.size.height) {
+            constexpr CGFloat kFootStep = 40;
+            const CGFloat hostFoot = hostSize.height - size.height - kBorder;
+            for (CGFloat atX = hostSize.width - size.width - kBorder; atX >= kBorder;
+                 atX -= kFootStep)
+                corners.push_back({atX, hostFoot});
+            corners.push_back({kBorder, hostFoot});
+        }
         const CGPoint* chosen = nullptr;
         for (const bool enabledOnly : {false, true})
             for (const CGPoint& corner : corners)
@@ -211,7 +219,10 @@ void EventMessageView::placeAgain() {
     if (!in || !m_bIsShow || m_toastType != EventMessageCornerToast) return;
     if (UIWindow* window = in->window()) window->layoutIfNeeded();
     const CornerPlace place = cornerPlace(in);
-    placeAt(CGRectMake(place.x, place.y, frame().size.width, frame().size.height));
+    const CGRect again = CGRectMake(place.x, place.y, frame().size.width, frame().size.height);
+    // Sized for the old area, it may not fit a corner of the new one: it then stays where the
+    // resize kept it, whole inside the host.
+    if (CGRectContainsRect(in->bounds(), again)) placeAt(again);
 }
 
 void EventMessageView::showWithType(int32_t type) {
