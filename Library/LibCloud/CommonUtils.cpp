@@ -1,5 +1,6 @@
 #include "Library/LibCloud/CommonUtils.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Library/LibCloud/CloudMulticast.h"
@@ -38,22 +39,25 @@ public:
     }
 };
 
-// Size text of a value already scaled to its unit.
+// Size text of a value already scaled to its unit, rounded to hundredths first so that one rule
+// decides every size of a list: no decimals when both are zero, one when only the second is,
+// else two ("2.2 MB", "2.5 MB", "5.51 MB"; never "2.50 MB" beside "2.2 MB").
 std::string formatSize(double v, const char* unit) {
-    const int64_t h = static_cast<int64_t>(v * 100);
+    const long long hundredths = std::llround(v * 100);
+    const long long whole = hundredths / 100, part = hundredths % 100;
     char text[64];
-    if (h % 100 == 0) {
-        snprintf(text, sizeof text, "%d %s", static_cast<int>(v), unit);
-    } else if (h % 10 != 0) {
-        snprintf(text, sizeof text, "%.2lf %s", v, unit);
+    if (part == 0) {
+        snprintf(text, sizeof text, "%lld %s", whole, unit);
+    } else if (part % 10 == 0) {
+        snprintf(text, sizeof text, "%lld.%lld %s", whole, part / 10, unit);
     } else {
-        snprintf(text, sizeof text, "%.1lf %s", v, unit);
+        snprintf(text, sizeof text, "%lld.%02lld %s", whole, part, unit);
     }
     return text;
 }
 
 double scaled(int64_t bytes, const char** unit) {
-    double v = static_cast<float>(bytes) / 1024.0f;
+    double v = static_cast<double>(bytes) / 1024.0;
     *unit = "KB";
     if (v >= 1024) {
         v /= 1024;

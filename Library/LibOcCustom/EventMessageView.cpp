@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 
 namespace {
@@ -46,6 +50,8 @@ EventMessageView* EventMessageView::init() {
     m_messageView->setTextAlignment(NSTextAlignmentLeft);
     addSubview(m_messageView.get());
     m_appName = oc::oemText("toast_title");
+    NSNotificationCenter::defaultCenter().addObserverSelectorNameObject(
+        this, &EventMessageView::windowDidLayout, UIWindowDidLayoutNotification);
     return this;
 }
 
@@ -78,10 +84,14 @@ void EventMessageView::sizeToText(const std::string& text, NSTextAlignment align
         text, UIFont::systemFontOfSize(kFontSize), kFontSize, CGSizeMake(maxWidth, kUnlimited));
     m_messageView->setText(text);
     m_messageView->setTextAlignment(alignment);
-    m_messageView->setFrame(
-        CGRectMake(kBorder, kBorder, size.width + kExtraWidth, size.height + kExtraHeight));
+    // The box takes the height the label needs at its final width: measured at another
+    // width, its last line could fall below the box.
+    const CGFloat width = size.width + kExtraWidth;
+    const CGFloat height =
+        std::max(size.height, m_messageView->sizeThatFits({width, kUnlimited}).height);
+    m_messageView->setFrame(CGRectMake(kBorder, kBorder, width, height + kExtraHeight));
     const CGRect label = m_messageView->frame();
-    setFrame(CGRectMake(0, 0, label.size.width + 2 * kBorder, label.size.height + 2 * kBorder));
+    placeAt(CGRectMake(0, 0, label.size.width + 2 * kBorder, label.size.height + 2 * kBorder));
 }
 
 // Wrapped to the corner area's width when a screen named one.
@@ -104,22 +114,115 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
     return host->convertRectFromView(*area, nullptr);
 }
 
+namespace {
+
+// Whether `rect` (in `host`) lies over a shown control a tap reaches (an enabled one only, with
+// `enabledOnly`), other than inside `except`.
+bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect,
+                   bool enabledOnly) {
+    if (root == except || root->isHidden() || root->alpha() < 0.01 ||
+        !root->isUserInteractionEnabled())
+        return false;
+    if (const auto* control = dynamic_cast<const UIControl*>(root);
+        control && (control->isEnabled() || !enabledOnly) &&
+        CGRectIntersectsRect(root->convertRectToView(root->bounds(), host), rect))
+        return true;
+    for (const auto& sub : root->subviews())
+        if (CoversControl(sub.get(), host, except, rect, enabledOnly)) return true;
+    return false;
+}
+
+}  // namespace
+
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
-// never above the area's top, in an area lower than the toast. It slides in from the nearer
-// of the host's top and bottom edges, crossing nothing else. In an area of a top bar (all of
-// it in the host's top half) the toast is centred on the area instead.
+// never above the area's top, in an area lower than the toast. Where that would cover a control
+// or pass the host's edge, the area's other corners are tried, bottom left first, then the
+// host's feet. It slides in from the nearer of the host's top and bottom edges, crossing nothing
+// else. In an area of a top bar (all of it in the host's top half) the toast is centred on the
+// area instead.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
     const CGRect area = cornerAreaIn(host).value_or(CGRect{{0, 0}, hostSize});
-    const bool fromTop = CGRectGetMidY(area) < hostSize.height / 2;
     const bool topBar = CGRectGetMaxY(area) <= hostSize.height / 2;
-    const CGFloat x =
-        std::max(area.origin.x + kBorder, topBar ? CGRectGetMidX(area) - size.width / 2
-                                                 : CGRectGetMaxX(area) - size.width - kBorder);
-    const CGFloat y = std::max(area.origin.y, CGRectGetMaxY(area) - size.height - kBorder);
-    return {x, y, fromTop ? -size.height : hostSize.height, fromTop,
-            CGRectGetMaxX(area) >= hostSize.width};
+    const CGFloat left = area.origin.x + kBorder;
+    CGFloat x = std::max(left, topBar ? CGRectGetMidX(area) - size.width / 2
+                                      : CGRectGetMaxX(area) - size.width - kBorder);
+    CGFloat y = std::max(area.origin.y, CGRectGetMaxY(area) - size.height - kBorder);
+    bool fromTop = CGRectGetMidY(area) < hostSize.height / 2;
+    UIWindow* window = host->window();
+    // Whole inside the host and over no control: first none at all (a disabled one may come
+    // on while the toast shows), then no enabled one.
+    const auto free = [&](CGPoint at, bool enabledOnly) {
+        const CGRect r = CGRectMake(at.x, at.y, size.width, size.height);
+        return CGRectContainsRect(CGRect{{0, 0}, hostSize}, r) &&
+               !(window && CoversControl(window, host, this, r, enabledOnly));
+    };
+    if (!topBar) {
+        // The area's corners; for an area lower than the toast also the host's foot, from its
+        // right corner leftwards (a screen that named a tall enough area keeps its notices in
+        // it).
+        const CGFloat top = area.origin.y + kBorder;
+        std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
+        if (size.height > area.size.height) {
+            constexpr CGFloat kFootStep = 40;
+            const CGFloat hostFoot = hostSize.height - size.height - kBorder;
+            for (CGFloat atX = hostSize.width - size.width - kBorder; atX >= kBorder;
+                 atX -= kFootStep)
+                corners.push_back({atX, hostFoot});
+            corners.push_back({kBorder, hostFoot});
+        }
+        const CGPoint* chosen = nullptr;
+        for (const bool enabledOnly : {false, true})
+            for (const CGPoint& corner : corners)
+                if (!chosen && free(corner, enabledOnly)) chosen = &corner;
+        if (chosen && (chosen->x != x || chosen->y != y)) {
+            x = chosen->x;
+            y = chosen->y;
+            fromTop = y + size.height / 2 < hostSize.height / 2;
+        }
+    }
+    const bool rightEdge = x + size.width + kBorder >= hostSize.width - 1;
+    return {x, y, fromTop ? -size.height : hostSize.height, fromTop, rightEdge};
+}
+
+// A page or popup laid out under a resting corner toast: it moves off the controls it now
+// covers, where another corner is free.
+void EventMessageView::windowDidLayout(NSNotification*) {
+    UIView* in = superview();
+    if (!in || !m_bIsShow || m_sliding || m_toastType != EventMessageCornerToast) return;
+    UIWindow* window = in->window();
+    if (!window || !CoversControl(window, in, this, frame(), true)) return;
+    const CornerPlace place = cornerPlace(in);
+    placeAt(CGRectMake(place.x, place.y, frame().size.width, frame().size.height));
+}
+
+void EventMessageView::placeAt(CGRect frame) {
+    m_placing = true;
+    setFrame(frame);
+    m_placing = false;
+}
+
+void EventMessageView::setFrame(CGRect frame) {
+    UIView::setFrame(frame);
+    if (m_placing || !m_bIsShow || m_toastType != EventMessageCornerToast) return;
+    // Moved along by its host's resize: placed again once the host has laid out at its new
+    // size, where its corner area may now hold a control or be lower than the toast.
+    fnd::Weak<EventMessageView> weak(this);
+    DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock()) self->placeAgain();
+    });
+}
+
+void EventMessageView::placeAgain() {
+    UIView* in = superview();
+    if (!in || !m_bIsShow || m_toastType != EventMessageCornerToast) return;
+    if (UIWindow* window = in->window()) window->layoutIfNeeded();
+    const CornerPlace place = cornerPlace(in);
+    const CGRect again = CGRectMake(place.x, place.y, frame().size.width, frame().size.height);
+    // Sized for the old area, it may not fit a corner of the new one: it then stays where the
+    // resize kept it, whole inside the host.
+    if (CGRectContainsRect(in->bounds(), again)) placeAt(again);
 }
 
 void EventMessageView::showWithType(int32_t type) {
@@ -135,14 +238,18 @@ void EventMessageView::showWithType(int32_t type) {
     const CGSize size = frame().size;
     fnd::Weak<EventMessageView> weak(this);
     auto startTimer = [weak](bool) {
-        if (auto self = weak.lock()) self->createTimer();
+        if (auto self = weak.lock()) {
+            self->m_sliding = false;
+            self->createTimer();
+        }
     };
+    m_sliding = true;
     if (type == EventMessageCentredToast) {
         setAutoresizingMask(
             UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
             UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
-        setFrame(CGRectMake((hostSize.width - size.width) / 2, (hostSize.height - size.height) / 2,
-                            size.width, size.height));
+        placeAt(CGRectMake((hostSize.width - size.width) / 2, (hostSize.height - size.height) / 2,
+                           size.width, size.height));
         h->addSubview(this);
         UIView::animateWithDurationAnimationsCompletion(
             kSlideSeconds,
@@ -161,14 +268,14 @@ void EventMessageView::showWithType(int32_t type) {
                                       : UIViewAutoresizingFlexibleTopMargin;
         if (!place.fromTop && place.followsRightEdge) mask |= UIViewAutoresizingFlexibleLeftMargin;
         setAutoresizingMask(mask);
-        setFrame(CGRectMake(place.x, place.outY, size.width, size.height));
+        placeAt(CGRectMake(place.x, place.outY, size.width, size.height));
         h->addSubview(this);
         setHidden(false);
         UIView::animateWithDurationAnimationsCompletion(
             kSlideSeconds,
             [weak, place, size] {
                 if (auto self = weak.lock())
-                    self->setFrame(CGRectMake(place.x, place.y, size.width, size.height));
+                    self->placeAt(CGRectMake(place.x, place.y, size.width, size.height));
             },
             startTimer);
     }
@@ -242,10 +349,10 @@ void EventMessageView::dismissToast(bool animated) {
         if (animated) {
             fnd::Weak<EventMessageView> weak(this);
             UIView::animateWithDurationAnimations(kSlideSeconds, [weak, out] {
-                if (auto self = weak.lock()) self->setFrame(out);
+                if (auto self = weak.lock()) self->placeAt(out);
             });
         } else {
-            setFrame(out);
+            placeAt(out);
         }
     } else if (m_toastType == EventMessageCentredToast) {
         if (animated) {

@@ -3,10 +3,10 @@
 // (kind 2), or an alert with an OK button (kind 3). A new message replaces the one shown;
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
-// them to the controls under them; a screen may name an area where corner toasts cover no
-// control. The toasts live in the view of the key window's top controller (the root, or what
-// is presented over it), looked up at each show. A
-// resized window keeps a toast in its place. Main thread only.
+// them to the controls under them, and a corner toast takes a corner where it covers no enabled
+// control; a screen may name an area where corner toasts cover no control. The toasts live in the
+// view of the key window's top controller (the root, or what is presented over it), looked up at
+// each show. A resized window keeps a toast in its place. Main thread only.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Library/LibOcCustom/UIVerticallyAlignedLabel.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UIKit/Controllers/UIAlertView.h"
 
@@ -49,6 +50,8 @@ public:
     }
 
     void alertViewClickedButtonAtIndex(UIAlertView* alert, NSInteger index) override;
+    // A corner toast moved by its host's resize takes its corner again.
+    void setFrame(CGRect frame) override;
 
     UIVerticallyAlignedLabel* messageView() const { return m_messageView.get(); }
     // The last corner toast's message, without the application's name.
@@ -67,6 +70,9 @@ private:
         bool followsRightEdge;
     };
     CornerPlace cornerPlace(UIView* host) const;
+    void placeAt(CGRect frame);  // our own move, not a host's resize
+    void placeAgain();
+    void windowDidLayout(NSNotification*);
     std::optional<CGRect> cornerAreaIn(UIView* host) const;
     void showAlert(const std::string& title, const std::string& message);
     void startTimer(fnd::Ref<NSTimer>& timer, void (EventMessageView::*fire)(NSTimer*));
@@ -90,5 +96,7 @@ private:
     int32_t m_eType = 0;
     int32_t m_toastType = 0;       // the kind of the last toast, which an alert leaves alone
     bool m_slidesFromTop = false;  // the corner toast's way in, and so its way out
+    bool m_placing = false;        // inside placeAt
+    bool m_sliding = false;        // on its way in
     std::function<std::optional<CGRect>()> m_cornerArea;
 };

@@ -27,6 +27,11 @@ private:
     fnd::Ref<BaseTextField> m_directoryInputView = fnd::make<BaseTextField>();
 };
 
+// The roll-call export's and the board's save-as New Folder, by its own name.
+class NewDirectotyView : public FolderNamePopup {};
+// The common save-as dialog's New Folder, by its own name.
+class NewFolderView : public FolderNamePopup {};
+
 namespace oc {
 // The look of the kit's editable name fields: stretched edit-box background (focused or
 // not), 3/7 insets, the Done return key.

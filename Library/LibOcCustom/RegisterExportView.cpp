@@ -355,7 +355,7 @@ void RegisterExportView::folderButtonClicked(NSObject* sender) {
             break;
         }
         case kNewFolder:
-            m_newFolderPopup = fnd::make<FolderNamePopup>();
+            m_newFolderPopup = makeNewFolderPopup();
             m_newFolderPopup->initWithFrame(CGRectMake(0, 0, 400, 170));
             m_newFolderPopup->setDelegate(this);
             m_newFolderPopup->show();

@@ -99,6 +99,10 @@ protected:
     virtual void initData();
     virtual std::vector<std::string> menuImageNames() const;
     virtual fnd::Ref<FolderEntryCell> makeFolderCell() const;
+    // The popup New Folder opens.
+    virtual fnd::Ref<FolderNamePopup> makeNewFolderPopup() const {
+        return fnd::make<NewDirectotyView>();
+    }
     virtual void styleTypeButton();
     virtual bool typeListIsPopover() const;
     virtual UITableViewStyle typeTableStyle() const { return UITableViewStylePlain; }

@@ -14,6 +14,9 @@ protected:
     void initData() override;
     std::vector<std::string> menuImageNames() const override;
     fnd::Ref<FolderEntryCell> makeFolderCell() const override;
+    fnd::Ref<FolderNamePopup> makeNewFolderPopup() const override {
+        return fnd::make<NewFolderView>();
+    }
     void styleTypeButton() override;
     bool typeListIsPopover() const override { return true; }
     UITableViewStyle typeTableStyle() const override { return UITableViewStyleGrouped; }

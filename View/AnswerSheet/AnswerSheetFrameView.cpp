@@ -85,14 +85,22 @@ void AnswerSheetFrameView::closeOpenAnswers() {
 }
 
 CGRect AnswerSheetFrameView::shellFrame() const {
-    if (answersheet::isPad()) return {{0, kStatusBar}, {kPadWidth, kPadHeight}};
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    // The tablet's size, or less in a smaller window: the top bar's Submit stays inside it.
+    if (answersheet::isPad())
+        return {{0, kStatusBar},
+                {std::min(kPadWidth, screen.width),
+                 std::min(kPadHeight, std::max<CGFloat>(0, screen.height - kStatusBar))}};
     return {{0, kStatusBar}, {screen.width, screen.height - kStatusBar}};
 }
 
 CGRect AnswerSheetFrameView::contentRect() const {
-    if (answersheet::isPad()) return {{0, kPadBar + kStatusBar}, {kPadWidth, kPadContentHeight}};
     const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    if (answersheet::isPad())
+        return {{0, kPadBar + kStatusBar},
+                {std::min(kPadWidth, screen.width),
+                 std::min(kPadContentHeight,
+                          std::max<CGFloat>(0, screen.height - kStatusBar - kPadBar))}};
     return {{0, kPhoneBar + kStatusBar}, {screen.width, screen.height - kStatusBar - kPhoneBar}};
 }
 

@@ -283,9 +283,17 @@ void AccessCtrlMgrViewController::httpRespWithReqObjResponseObj(CloudBaseReq* re
     }
 }
 
-void AccessCtrlMgrViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request, int64_t,
+void AccessCtrlMgrViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq* request,
+                                                                    int64_t code,
                                                                     const std::string& message) {
     endOverlay(request);
+    // The old password refused: said in words, beside the field it is about.
+    if (dynamic_cast<ChangePasswordReq*>(request) && code == cloud_codes::kOldPasswordWrong &&
+        m_popView && !m_popView->tfArr().empty()) {
+        CommonUtilsUI::showTipMessageBesideField(CommonUtils::cirraneText("oldPasswordWrong"),
+                                                 m_popView->tfArr().front().get());
+        return;
+    }
     if (dynamic_cast<DeviceStatusFlagReq*>(request)) return;
     if (dynamic_cast<NetworkStatusSettingReq*>(request)) revertNetworkSwitch();
     websiteListFailed(request);

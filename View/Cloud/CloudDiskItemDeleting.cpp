@@ -42,6 +42,12 @@ std::string nameOf(const NSObject* item) {
     return std::string();
 }
 
+bool isFolder(const NSObject* item) {
+    if (auto* shared = dynamic_cast<const QZSMBItem*>(item)) return shared->isDirectory();
+    if (auto* local = dynamic_cast<const FileBrowserItem*>(item)) return local->directory;
+    return false;
+}
+
 fnd::Ref<UIAlertAction> alertAction(const char* key, UIAlertActionStyle style,
                                     UIAlertAction::Handler handler) {
     return UIAlertAction::actionWithTitleStyleHandler(CommonUtils::cirraneText(key), style,
@@ -56,11 +62,15 @@ void CloudDiskBaseMainView::delAction(UIButton*) {
     std::vector<int64_t> rows = m_selectedIndexs;
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> names;
+    bool folders = false;
     for (int64_t row : rows)
-        if (fnd::Ref<NSObject> item = itemOfRow(row)) names.push_back(nameOf(item.get()));
+        if (fnd::Ref<NSObject> item = itemOfRow(row)) {
+            names.push_back(nameOf(item.get()));
+            folders = folders || isFolder(item.get());
+        }
     if (names.empty()) return;
     auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
-        CommonUtils::cirraneText("deleteHint"), cloud_ui_parts::deletionSummary(names),
+        CommonUtils::cirraneText("deleteHint"), cloud_ui_parts::deletionSummary(names, folders),
         UIAlertControllerStyleAlert);
     const fnd::Weak<CloudDiskBaseMainView> weak(this);
     alert->addAction(alertAction("cancel", UIAlertActionStyleCancel, nullptr).get());

@@ -17,7 +17,14 @@
 
 namespace {
 
-void nameTip(const char* key) { CommonUtilsUI::showTipMessage(CommonUtils::cirraneText(key)); }
+// The name dialog's field: its refusals show beside it, not over it.
+UIView* nameField(const QZInputView* dialog) {
+    return dialog && !dialog->tfArr().empty() ? dialog->tfArr().front().get() : nullptr;
+}
+
+void nameTip(const char* key, UIView* field) {
+    CommonUtilsUI::showTipMessageBesideField(CommonUtils::cirraneText(key), field);
+}
 
 // The dialog covers the whole of the controller's view.
 void coverWith(UIViewController* controller, UIView* dialog) {
@@ -29,11 +36,11 @@ void coverWith(UIViewController* controller, UIView* dialog) {
 }
 
 // The typed name, trimmed; nullopt after the tip when no item may take it.
-std::optional<std::string> acceptedName(const std::vector<std::string>& texts) {
+std::optional<std::string> acceptedName(const std::vector<std::string>& texts, UIView* field) {
     if (texts.empty()) return std::nullopt;
     const std::string name = cloud_disk::trimmedName(texts.front());
     if (std::optional<std::string> refused = cloud_disk::nameRefusal(name)) {
-        CommonUtilsUI::showTipMessage(*refused);
+        CommonUtilsUI::showTipMessageBesideField(*refused, field);
         return std::nullopt;
     }
     return name;
@@ -94,9 +101,11 @@ void CloudDiskBaseMainView::showCreateFolderView() {
         makeNameDialog("newFolder", [weak](const std::vector<std::string>& texts) {
             auto self = weak.lock();
             if (!self) return;
-            const std::optional<std::string> name = acceptedName(texts);
+            const std::optional<std::string> name =
+                acceptedName(texts, nameField(self->m_popView.get()));
             if (!name) return;
-            if (self->isExistSameNameItem(*name)) return nameTip("hasSameName");
+            if (self->isExistSameNameItem(*name))
+                return nameTip("hasSameName", nameField(self->m_popView.get()));
             self->createFolderNamed(*name);
         });
     dialog->setHintArrPlaceholder({CommonUtils::cirraneText("designation")},
@@ -116,7 +125,7 @@ void CloudDiskBaseMainView::createFolderNamed(const std::string& name) {
             auto self = weak.lock();
             if (!self) return;
             CommonUtilsUI::hideActivityIndicator(self.get());
-            if (!folder) return nameTip("newFolderFailed");
+            if (!folder) return nameTip("newFolderFailed", nameField(self->m_popView.get()));
             self->setLastModifiedItem(folder, false);
             self->removeSelectedIndexs();
             self->removePopView();
@@ -137,7 +146,8 @@ void CloudDiskBaseMainView::showRenameView() {
         makeNameDialog("reName", [weak, current](const std::vector<std::string>& texts) {
             auto self = weak.lock();
             if (!self) return;
-            const std::optional<std::string> name = acceptedName(texts);
+            const std::optional<std::string> name =
+                acceptedName(texts, nameField(self->m_popView.get()));
             if (!name) return;
             if (*name == current) {
                 self->removeSelectedIndexs();
@@ -145,7 +155,8 @@ void CloudDiskBaseMainView::showRenameView() {
                 self->refreshLocalItem();
                 return;
             }
-            if (self->isExistSameNameItem(*name)) return nameTip("hasSameName");
+            if (self->isExistSameNameItem(*name))
+                return nameTip("hasSameName", nameField(self->m_popView.get()));
             self->renameItemWithNewName(*name);
         });
     dialog->setHintArrTexts({CommonUtils::cirraneText("designation")}, {current});
@@ -160,7 +171,8 @@ void CloudDiskBaseMainView::renameItemWithNewName(const std::string& name) {
     if (auto* local = dynamic_cast<FileBrowserItem*>(item.get())) {
         const std::string path = local->path.value_or("");
         const std::string target = (std::filesystem::path(path).parent_path() / name).string();
-        if (SMBFileMgrCenter::itemExistInPath(target)) return nameTip("hasSameName");
+        if (SMBFileMgrCenter::itemExistInPath(target))
+            return nameTip("hasSameName", nameField(m_popView.get()));
         if (!SMBFileMgrCenter::renameItemNewNameIsDirectory(path, name, local->directory)) return;
         removeSelectedIndexs();
         removePopView();
@@ -184,7 +196,8 @@ void CloudDiskBaseMainView::renameItemWithNewName(const std::string& name) {
 
 void CloudDiskBaseMainView::renamedOnShare(fnd::Ref<QZSMBItem> item) {
     CommonUtilsUI::hideActivityIndicator(this);
-    if (!item || !isFileOrFolder(*item)) return nameTip("reNameFolderFailed");
+    if (!item || !isFileOrFolder(*item))
+        return nameTip("reNameFolderFailed", nameField(m_popView.get()));
     setLastModifiedItem(item);
     removeSelectedIndexs();
     removePopView();
@@ -215,7 +228,7 @@ std::optional<bool> CloudDiskBaseMainView::isTextValidTextFieldReplacementString
     int64_t, UITextField* field, const std::string& replacement) {
     const std::string text = (field ? field->text() : std::string()) + replacement;
     if (std::optional<std::string> refused = cloud_disk::typedNameRefusal(text)) {
-        CommonUtilsUI::showTipMessage(*refused);
+        CommonUtilsUI::showTipMessageBesideField(*refused, field);
         return false;
     }
     return true;

@@ -21,6 +21,12 @@ class UIFont;
 class UIView;
 class UIViewController;
 
+// Box error codes the console answers in its own words, beside the field they are about.
+namespace cloud_codes {
+inline constexpr int64_t kWrongAccountOrPassword = 0x102001;  // a login refused
+inline constexpr int64_t kOldPasswordWrong = 0x102002;        // a password change refused
+}  // namespace cloud_codes
+
 class CommonUtilsUI {
 public:
     // Toast timing: shown, then faded out, then removed.

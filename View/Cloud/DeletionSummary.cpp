@@ -5,7 +5,8 @@
 
 namespace cloud_ui_parts {
 
-std::string deletionSummary(const std::vector<std::string>& names) {
+namespace {
+std::string namesSummary(const std::vector<std::string>& names) {
     constexpr size_t kNamesShown = 3;
     constexpr size_t kNameLength = 40;
     std::string listed;
@@ -21,6 +22,12 @@ std::string deletionSummary(const std::vector<std::string>& names) {
         return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItems"), names.size(), listed);
     return fnd::stringWithFormat(CommonUtils::cirraneText("deleteItemsAndMore"), names.size(),
                                  listed, names.size() - kNamesShown);
+}
+}  // namespace
+
+std::string deletionSummary(const std::vector<std::string>& names, bool folders) {
+    const std::string summary = namesSummary(names);
+    return folders ? summary + " " + CommonUtils::cirraneText("deleteFolderContents") : summary;
 }
 
 }  // namespace cloud_ui_parts

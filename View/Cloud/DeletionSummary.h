@@ -7,6 +7,7 @@
 
 namespace cloud_ui_parts {
 
-std::string deletionSummary(const std::vector<std::string>& names);
+// With `folders`, a sentence more says a folder goes with everything in it.
+std::string deletionSummary(const std::vector<std::string>& names, bool folders = false);
 
 }  // namespace cloud_ui_parts

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr CGFloat kFollowButtonTitleSize = 14;
+constexpr CGFloat kFollowButtonSpacing = 4;
 constexpr CGFloat kFollowHintGap = 10;
 constexpr CGFloat kFollowHintSize = 24;
 constexpr CGFloat kFollowHintSmallestScale = 0.5;
@@ -57,7 +58,9 @@ void FollowDeviceAddView::initTopBar() {
 void FollowDeviceAddView::loadFuncView() {
     m_finishBtn = fnd::make<QZButton>();
     m_finishBtn->initWithFrame(CGRectZero);
-    m_finishBtn->setAxis(QZButton::kAxisVertical);
+    // The tick beside the word: stacked, a low bar put the tick over it.
+    m_finishBtn->setAxis(QZButton::kAxisHorizontal);
+    m_finishBtn->setSpacing(kFollowButtonSpacing);
     m_finishBtn->titleLabel()->setFont(UIFont::systemFontOfSize(kFollowButtonTitleSize));
     m_finishBtn->titleLabel()->setTextAlignment(NSTextAlignmentCenter);
     m_finishBtn->setTitleForState(CommonUtils::cirraneText("confirm"), UIControlStateNormal);

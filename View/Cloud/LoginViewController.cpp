@@ -362,9 +362,16 @@ void LoginViewController::saveServerIPWithHwid(const std::string& hwid) {
     if (CommonUtils::getIpAddr() != entry->m_strIp()) CommonUtils::saveIpAddr(entry->m_strIp());
 }
 
-void LoginViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq*, int64_t,
+void LoginViewController::httpReqErrorErrorCodeErrorMessage(CloudBaseReq* req, int64_t code,
                                                             const std::string& message) {
     CommonUtilsUI::hideActivityIndicator(view());
+    // The box's refusal of the credentials typed: said in words, beside the password.
+    if (dynamic_cast<LoginReq*>(req) && code == cloud_codes::kWrongAccountOrPassword &&
+        m_loginView) {
+        CommonUtilsUI::showTipMessageBesideField(CommonUtils::cirraneText("wrongAccountOrPassword"),
+                                                 m_loginView->passwordTextField());
+        return;
+    }
     CommonUtilsUI::showTipMessage(message);
 }
 

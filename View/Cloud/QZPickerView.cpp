@@ -84,6 +84,7 @@ void QZPickerView::setContentArrSize(std::vector<fnd::Ref<UIView>> cells, CGSize
             CGRectMake(x, (area.height - kCellHeight) / 2, kSlotWidth, kCellHeight));
         m_scrollView->addSubview(m_contentViewArr[i].get());
     }
+    m_contentForWidth = m_scrollView->bounds().size.width;
     m_scrollView->setContentSize(CGSizeMake(contentWidth(area.width), 0));
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_centerIndex = 0;
@@ -94,6 +95,13 @@ void QZPickerView::scrollToIndex(int64_t index) {
     if (index < 0 || index >= static_cast<int64_t>(m_contentViewArr.size())) return;
     const CGFloat x = (static_cast<CGFloat>(m_contentMargin) + kSlotWidth) * index;
     m_scrollView->setContentOffsetAnimated(CGPointMake(x, 0), true);
+}
+
+void QZPickerView::scrollViewDidScroll(UIScrollView* scroll) {
+    // Resized, the scroll view brings its offset inside the content of the old width: that
+    // picks no other box; the layout at the new width scrolls to the centre box again.
+    if (scroll->bounds().size.width != m_contentForWidth) return;
+    reloadView();
 }
 
 void QZPickerView::reloadView(double) {
@@ -139,6 +147,7 @@ CGFloat QZPickerView::contentWidth(CGFloat shownWidth) const {
 void QZPickerView::layoutSubviews() {
     UIView::layoutSubviews();
     // The last slot's scroll offset must stay reachable at the new width.
+    m_contentForWidth = m_scrollView->bounds().size.width;
     m_scrollView->setContentSize(CGSizeMake(contentWidth(bounds().size.width), 0));
     scrollToIndex(m_centerIndex);
     reloadView();

@@ -52,7 +52,7 @@ public:
     void reloadView(double unused = 0);
     void layoutSubviews() override;
 
-    void scrollViewDidScroll(UIScrollView*) override { reloadView(); }
+    void scrollViewDidScroll(UIScrollView*) override;
     void scrollViewDidEndDraggingWillDecelerate(UIScrollView*, bool decelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView*) override;
     void scrollViewDidEndScrollingAnimation(UIScrollView*) override;
@@ -75,6 +75,7 @@ private:
     std::vector<fnd::Ref<UIView>> m_contentViewArr;
     int64_t m_centerIndex = 0;
     double m_calibrationOffsetX = 0;
+    CGFloat m_contentForWidth = 0;  // the scroll view's width its content size was made for
     double m_contentMargin = 0;
     CGSize m_selfSize{};
     int64_t m_refreshInterval = 0;

@@ -180,7 +180,17 @@ std::optional<bool> MessageView::textViewShouldChangeTextInRangeReplacementText(
         return false;
     }
     const std::string result = fnd::replaceCharactersInRange(m_inputView->text(), range, text);
-    if (!fitsMessage(result)) return false;
+    if (!fitsMessage(result)) {
+        // A paste longer than the room left goes in as far as it fits, in whole characters; the
+        // counter then says nothing more fits.
+        const size_t bytes = result.size() - text.size();
+        const size_t units = fnd::utf16Length(result) - fnd::utf16Length(text);
+        if (bytes >= kMaxMessageBytes || units >= kMaxMessageUnits) return false;
+        const std::string fitting = oc::trimToUtf8BytesAndUtf16Units(text, kMaxMessageBytes - bytes,
+                                                                     kMaxMessageUnits - units);
+        if (!fitting.empty()) m_inputView->inputTextView()->insertText(fitting);
+        return false;
+    }
     m_sendButton->setEnabled(!result.empty());
     return true;
 }
@@ -254,6 +264,10 @@ uint64_t MessageView::numberOfRowsInExtScrollView(UIExtScrollView*) {
 }
 
 double MessageView::extScrollViewWidthForColumnAtIndex(UIExtScrollView*, uint64_t) {
+    // Asked at every layout of the list, at its width of now: a width its cells were not
+    // measured for (the list resized after this view's own layout) has them measured anew in
+    // the same layout pass.
+    if (listWidth() != m_loadedWidth) setNeedsLayout();
     // The list's width, not the panel's: its 5-point margins would clip the sent bubbles.
     return listWidth();
 }

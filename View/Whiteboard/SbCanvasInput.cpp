@@ -65,14 +65,22 @@ void SbCanvas::dispatchTouch(const UITouch* touch, int phase, bool mayReplay) {
     if (!mbEnable) return;
     const CGPoint viewPoint = touch->locationInView(this);
     if (mbCanStretch && processStretchTouch(phase, viewPoint)) return;
-    const CGPoint p = adjustNormalPoint(viewPoint);
+    CGPoint p = adjustNormalPoint(viewPoint);
     if (mbDragCanvas || !mbCanShare) {
         dragTouch(phase, p);
         return;
     }
     if (mbPickClolor || !mgraph || mgraph->isFinished()) return;
     const bool onPage = p.x > 0 && p.x < mnCanvasWidth && p.y > 0 && p.y < mnCanvasHeight;
-    if (!onPage && mgraph->getPointCount() == 0) return;
+    if (!onPage && mgraph->getPointCount() == 0) {
+        // A stroke pressed on the grey around the page starts at the page's edge, where the
+        // teacher sees it begin; the text, fill and picture tools answer only on the page.
+        if (phase != 0 || mFingers.size() >= 2 ||
+            IsOneOf(mnType, {kText, kPicture, kShTypeFloodFill, kShTypeFloodFillEx}))
+            return;
+        p = {std::clamp<CGFloat>(p.x, 1, std::max(1, mnCanvasWidth - 1)),
+             std::clamp<CGFloat>(p.y, 1, std::max(1, mnCanvasHeight - 1))};
+    }
 
     mrcUpdate = CGRectZero;
     if (mFingers.size() >= 2 && mgraph->isDataFormed()) {

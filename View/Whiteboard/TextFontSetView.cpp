@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "Library/LibOcCustom/FolderNamePopup.h"
 #include "Library/LibOcCustom/Utf8ByteLimit.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Notification.h"
@@ -301,7 +302,12 @@ void TextFontSetView::textDidChange(NSNotification*) {
 }
 
 void TextFontSetView::editingBegan(NSNotification*) {
-    m_popupOffset = CGPointMake(0, wbstyle::isPad() ? kPadLift : kPhoneLift);
+    // Lifted only as far as an on-screen keyboard would cover the box (at most the platform's
+    // lift), and not at all with a desktop's keys: a panel that jumps as the box loses the
+    // focus takes a press meant for OK, Cancel or Bold somewhere else.
+    m_popView->moveView(CGPointZero);
+    const CGFloat most = -(wbstyle::isPad() ? kPadLift : kPhoneLift);
+    m_popupOffset = CGPointMake(0, -std::min(most, oc::keyboardRise(m_textView.get())));
     m_popView->moveView(m_popupOffset);
 }
 

@@ -146,13 +146,13 @@ void WBFrameCommentView::stopComment() {
     // Stopped before the comment began: nothing was started, so nothing is stopped.
     const bool started = !cancelCommentStart();
     showThumbnailView();
+    showWaitView(false);
     m_pCommentView->getCanvas()->reset();
     m_pCommentView->restoreInitState();
-    m_pDetailCanvasView->reset();
     WbFrameCommentDelegate* d = m_delegate.get();
     if (d && started) d->setStuCommentComment(detailAddress(), false);
-    // The server still shows the student in detail.
-    if (d && !started) d->setStuDetailDetail(detailAddress(), false);
-    if (mpDetailStu) mpDetailStu->setMbChecked(false);
-    mpDetailStu = nullptr;
+    // The server still shows the student in detail, and her board's sender still runs: both
+    // are closed as Back closes them, so that a tap on her opens her board afresh.
+    if (d) d->setStuDetailDetail(detailAddress(), false);
+    closeDetail();
 }

@@ -380,6 +380,21 @@ TEST_F(AnswerSheetFrame, RunningQuizSnapshot) {
     expectSnapshot("answersheet_frame_running_quiz", frame->shell());
 }
 
+// In a window of 800 x 600 the quiz fits the window: Submit lies wholly inside it.
+TEST_F(AnswerSheetFrame, InAnEightHundredBySixHundredWindowSubmitLiesInside) {
+    const CGSize screen = UIScreen::mainScreen()->bounds().size;
+    resizeWindow({800, 600});
+    UIScreen::mainScreen()->setSize({800, 600});
+    Send(kStart);
+    ArrivePaper(QuizFile(answerlist_test::FiveKinds(), "Fractions"));
+    runUntilIdle();
+    UIView* submit = frame->shell()->button(AnswersheetView::kSubmitTag);
+    ASSERT_FALSE(submit->isHidden());
+    EXPECT_TRUE(CGRectContainsRect(CGRectMake(0, 0, 800, 600), frameInWindow(submit)))
+        << frameInWindow(submit).origin.x << "+" << frameInWindow(submit).size.width;
+    UIScreen::mainScreen()->setSize(screen);
+}
+
 TEST_F(AnswerSheetFrame, ResultSnapshot) {
     Send(kStart);
     Send(kSetId, kStudentId);

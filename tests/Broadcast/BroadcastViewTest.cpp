@@ -381,6 +381,27 @@ TEST_F(BroadcastViewTest, MonitorToolbarStepsStopsAndSetsTheInterval) {
     TopView::setSuperView(nullptr);
 }
 
+// The interval the teacher picked is the one the next monitoring ticks and sets.
+TEST_F(BroadcastViewTest, TheNextMonitoringKeepsTheIntervalLastPicked) {
+    TopView::setSuperView(window());
+    auto& first = makeView(true);
+    press(BroadcastView::kIntervalItem);
+    tap(first.switchingPopup()->dataListView()->cellForRowAtIndexPath({0, 3}));
+    EXPECT_EQ(takeCalls().back(), "switch 60");
+    press(BroadcastView::kStopItem);
+    takeCalls();
+
+    auto& next = makeView(true);
+    EXPECT_EQ(next.autoSwitchIndex(), 3u);
+    const auto opened = takeCalls();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), "switch 60");
+    press(BroadcastView::kIntervalItem);
+    ASSERT_TRUE(next.switchingPopup()->dataListView()->indexPathForSelectedRow().has_value());
+    EXPECT_EQ(next.switchingPopup()->dataListView()->indexPathForSelectedRow()->row(), 3);
+    TopView::setSuperView(nullptr);
+}
+
 // The interval popup's Cancel lies inside the window with every interval at each of the
 // console's window sizes, and closes the popup as a touch outside does: the interval in force
 // stays, and the popup ticks it again.

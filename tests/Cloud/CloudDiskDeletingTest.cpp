@@ -81,8 +81,10 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     runUntilIdle();
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
+    // A folder among them: the confirmation says it goes with everything in it.
     EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteItemsAndMore"), 4,
-                                                    "\"keep.txt\", \"s1\", \"s2\"", 1));
+                                                    "\"keep.txt\", \"s1\", \"s2\"", 1) +
+                                  " " + localized("deleteFolderContents"));
     pressEscape();  // as Cancel
     EXPECT_FALSE(hub()->presentedViewController());
     tap(browser()->selectAllBtn());
@@ -94,7 +96,8 @@ TEST_F(CloudDiskDeleting, ClearingAFolderRemovesWholeTreesAndNothingAboveIt) {
     check("%2e%2e", true);
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
-    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteOneItem"), "\"%2e%2e\""));
+    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteOneItem"), "\"%2e%2e\"") +
+                                  " " + localized("deleteFolderContents"));
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     ASSERT_NO_FATAL_FAILURE(expectEnded(true));
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "top.txt"}));
@@ -147,6 +150,8 @@ TEST_F(CloudDiskDeleting, TheTickFollowsItsFileThroughAnUploadAndDeleteTakesExac
     EXPECT_EQ(selectedNames(), std::vector<std::string>{"c.txt"});
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
+    EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteOneItem"), "\"c.txt\""))
+        << "a file alone: nothing said of folders";
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     ASSERT_NO_FATAL_FAILURE(expectEnded(true));
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"a.txt", "b.txt", "d.txt"}));
@@ -183,7 +188,8 @@ TEST_F(CloudDiskDeleting, ATreeThatCannotGoNamesItsDeepestFailureAndSkipGoesOn) 
     tap(browser()->toolBar()->delBtn());
     runUntilIdle();
     EXPECT_EQ(confirmation(), fnd::stringWithFormat(localized("deleteItems"), 3,
-                                                    "\"1.txt\", \"2-locked\", \"3.txt\""));
+                                                    "\"1.txt\", \"2-locked\", \"3.txt\"") +
+                                  " " + localized("deleteFolderContents"));
     ASSERT_NO_FATAL_FAILURE(tapHubAlert("delete"));
     ASSERT_TRUE(failureShown("2-locked"));
     EXPECT_NE(failureMessage().find("2-locked/inside.txt"), std::string::npos) << failureMessage();

@@ -3,6 +3,7 @@
 // logins of a teacher and a student against the box; the remembered login's automatic use
 // only at the address it was made at; the demo timer; restarts of discovery.
 #include <algorithm>
+#include <cmath>
 
 #include "Library/LibCloud/AccountStore.h"
 #include "Library/LibCloud/CloudMulticast.h"
@@ -204,6 +205,32 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
     }));
     tap(hub->backButton());
     EXPECT_TRUE(quit);
+}
+
+// A login the box refuses for its credentials is said in words, beside the password field and
+// clear of it, and the login stays.
+TEST_F(CloudLoginScreen, AWrongPasswordIsSaidInWordsBesideThePasswordField) {
+    startBoxes(1);
+    startManager();
+    ASSERT_TRUE(announce(0));
+    uik::setAnimationMode(uik::AnimationMode::Timed);  // the tip stays for its seconds
+    typeLogin(kTeacherAccount, "wrongpass1");
+    const std::string words = CommonUtils::cirraneText("wrongAccountOrPassword");
+    // Looked for as it shows: it fades after a few seconds.
+    UILabel* said = nullptr;
+    ASSERT_TRUE(fnd::MainLoop::runUntil(
+        [&] {
+            said = find<UILabel>([&](UILabel* l) { return l->text() == words; },
+                                 UIWindow::keyWindow());
+            return said != nullptr;
+        },
+        classroom_ui::kPatienceSeconds))
+        << "the refusal is not said in words";
+    UIView* password = login().loginView()->passwordTextField();
+    EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(said), frameInWindow(password)));
+    EXPECT_LE(std::abs(CGRectGetMidX(frameInWindow(said)) - CGRectGetMidX(frameInWindow(password))),
+              1);
+    EXPECT_FALSE(hubShown());
 }
 
 TEST_F(CloudLoginScreen, EscapeOnTheLoginScreenLeavesAsBackDoes) {

@@ -551,6 +551,16 @@ TEST_F(DeviceManagerOnTheBox, TheFollowPickerHandsTheChosenDeviceToTheFollowStra
     EXPECT_EQ(selectedMacs(picker), std::vector<std::string>{macOf(0)}) << "one at a time";
     EXPECT_TRUE(picker->finishBtn()->isEnabled());
     picker->deviceListView()->setContentOffset(CGPointZero);
+    {
+        // OK's tick beside its word, both inside the button.
+        QZButton* ok = picker->finishBtn();
+        ok->layoutIfNeeded();
+        const CGRect tick = ok->imageView()->frame(), word = ok->titleLabel()->frame();
+        EXPECT_FALSE(CGRectIntersectsRect(tick, word));
+        EXPECT_TRUE(CGRectContainsRect(ok->bounds(), tick));
+        EXPECT_GE(word.size.width, ok->titleLabel()->sizeThatFits({1e5, 1e5}).width - 1);
+        EXPECT_LE(CGRectGetMaxX(word), ok->bounds().size.width);
+    }
     expectSnapshot("cloud-follow-picker");
 
     tap(picker->finishBtn());

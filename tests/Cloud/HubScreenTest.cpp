@@ -290,7 +290,25 @@ void HubOnTheBox::changePassword(bool remember) {
 
     dialog->tfArr().at(0)->setText("not-the-password");
     dialog->tfArr().at(1)->setText("new-pw-1");
+    uik::setAnimationMode(uik::AnimationMode::Timed);  // the tip stays for its seconds
     tap(dialog->okBtn());
+    {
+        // Said in words, beside the old password's field and clear of it (looked for as it
+        // shows: it fades after a few seconds).
+        UILabel* said = nullptr;
+        ASSERT_TRUE(fnd::MainLoop::runUntil(
+            [&] {
+                said =
+                    find<UILabel>([](UILabel* l) { return l->text() == text("oldPasswordWrong"); },
+                                  UIWindow::keyWindow());
+                return said != nullptr;
+            },
+            classroom_ui::kPatienceSeconds))
+            << "the refusal is not said in words";
+        EXPECT_FALSE(
+            CGRectIntersectsRect(frameInWindow(said), frameInWindow(dialog->tfArr().at(0).get())));
+    }
+    uik::setAnimationMode(uik::AnimationMode::Immediate);
     ASSERT_TRUE(settle("the refused change"));
     EXPECT_TRUE(hub()->popView());
     EXPECT_EQ(box(0).http->State().accounts.at(kTeacherAccount).password, kTeacherPassword);

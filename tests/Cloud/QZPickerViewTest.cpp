@@ -97,15 +97,18 @@ TEST_F(BoxPicker, ReleaseNearACellReportsWithoutMovingFartherScrollsBackThenRepo
     EXPECT_EQ(m_log->reported, (std::vector<int64_t>{1, 1})) << "from the snap and its end";
 }
 
-TEST_F(BoxPicker, ReleaseWhereTheShrunkListHasNoCellInReachRestsOnTheCentreCell) {
+// The list shrinks under the offset: the scroll view brings the offset back to the new end, so
+// the last box left is in the centre, and a release rests there.
+TEST_F(BoxPicker, AListShrunkUnderTheOffsetRestsOnItsLastCell) {
     fill(5);
     scrollTo(780);  // 20 points short of the last cell
     ASSERT_EQ(m_picker->centerIndex(), 4);
     fill(2);  // two boxes left, both far from the offset
+    EXPECT_EQ(m_picker->scrollView()->contentOffset().x, 200);
     m_picker->scrollViewDidEndDraggingWillDecelerate(m_picker->scrollView(), false);
-    EXPECT_EQ(m_picker->scrollView()->contentOffset().x, 0);
+    EXPECT_EQ(m_picker->scrollView()->contentOffset().x, 200);
     ASSERT_FALSE(m_log->reported.empty());
-    EXPECT_EQ(m_log->reported.back(), 0);
+    EXPECT_EQ(m_log->reported.back(), 1);
 }
 
 TEST_F(BoxPicker, OneCellSitsStillInTheCentreAndAnEmptyListClearsTheCells) {

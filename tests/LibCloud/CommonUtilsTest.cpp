@@ -44,11 +44,21 @@ TEST(CloudSizeText, Table) {
     struct Case {
         int64_t bytes;
         const char* text;
-    } cases[] = {{0, "0 B"},           {512, "512 B"},
-                 {1023, "1023 B"},     {1024, "1 KB"},
-                 {1536, "1.5 KB"},     {1100, "1.07 KB"},
-                 {2048, "2 KB"},       {1048576, "1 MB"},
-                 {1073741824, "1 GB"}, {int64_t(5) << 40, "5120 GB"}};
+    } cases[] = {{0, "0 B"},
+                 {512, "512 B"},
+                 {1023, "1023 B"},
+                 {1024, "1 KB"},
+                 {1536, "1.5 KB"},
+                 {1100, "1.07 KB"},
+                 {2048, "2 KB"},
+                 {1048576, "1 MB"},
+                 {1073741824, "1 GB"},
+                 {int64_t(5) << 40, "5120 GB"},
+                 // One rule for every size of a list, rounded to hundredths before it is written.
+                 {2306867, "2.2 MB"},
+                 {2621439, "2.5 MB"},
+                 {5777654, "5.51 MB"},
+                 {5777550, "5.51 MB"}};
     for (const Case& c : cases)
         EXPECT_EQ(CommonUtils::getSizeStrWithByte(c.bytes), c.text) << c.bytes;
     EXPECT_DOUBLE_EQ(CommonUtils::unitConversionWithByte(1000), 1000);

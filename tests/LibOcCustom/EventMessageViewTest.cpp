@@ -1,6 +1,9 @@
 // Toasts and the alert on the virtual clock: the corner toast slides in and out of the
 // bottom-right corner, the centred toast sits in the middle, a new message replaces the one
 // shown, and everything goes after 10 seconds.
+#include <algorithm>
+#include <vector>
+
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/StringSize.h"
@@ -48,6 +51,50 @@ TEST_F(EventMessageViewTest, CornerToastSlidesInRestsTenSecondsAndSlidesOut) {
     EXPECT_EQ(drawnOrigin(), CGPointMake(714, 768));
     EXPECT_FALSE(toast->isShown());
     EXPECT_EQ(toast->superview(), host()) << "slid out of sight, not removed";
+}
+
+// A corner toast takes the first corner of its area where it covers no control: the bottom
+// right, else the bottom left, else the top right; an enabled control is avoided before a
+// disabled one (which may come on while the toast shows). A control that comes under a resting
+// toast moves it off.
+TEST_F(EventMessageViewTest, ACornerToastTakesACornerClearOfTheControls) {
+    struct Case {
+        const char* name;
+        std::vector<CGRect> buttons;  // enabled, in the window
+        bool enabled;
+        CGPoint expected;
+    };
+    const CGRect bottomRight = CGRectMake(900, 700, 100, 50),
+                 bottomLeft = CGRectMake(20, 700, 100, 50);
+    for (const Case& c : {Case{"nothing under it", {}, true, {714, 678}},
+                          Case{"a button at the bottom right", {bottomRight}, true, {10, 678}},
+                          Case{"buttons at both feet", {bottomRight, bottomLeft}, true, {714, 10}},
+                          Case{"a disabled button", {bottomRight}, false, {10, 678}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<fnd::Ref<UIButton>> buttons;
+        for (const CGRect r : c.buttons) {
+            auto b = UIButton::buttonWithType(UIButtonTypeSystem);
+            b->setFrame(r);
+            b->setEnabled(c.enabled);
+            host()->addSubview(b.get());
+            buttons.push_back(b);
+        }
+        showBoxOfSize(EventMessageCornerToast, {300, 80});
+        advance(EventMessageView::kSlideSeconds);
+        EXPECT_EQ(frameInWindow(toast).origin, c.expected);
+        for (const auto& b : buttons) b->removeFromSuperview();
+        if (c.buttons.empty()) {
+            // A button laid out under the resting toast.
+            auto late = UIButton::buttonWithType(UIButtonTypeSystem);
+            late->setFrame(CGRectMake(800, 700, 100, 50));
+            host()->addSubview(late.get());
+            runUntilIdle();
+            EXPECT_EQ(frameInWindow(toast).origin, CGPointMake(10, 678)) << "moved off it";
+            late->removeFromSuperview();
+        }
+        toast->dismissWithAnimation(false);
+        runUntilIdle();
+    }
 }
 
 // The window resized while a toast shows: the corner toast stays at the foot of its corner area
@@ -133,9 +180,14 @@ TEST_F(EventMessageViewTest, CornerToastBoxIsSizedFromTheMeasuredText) {
     EXPECT_GT(measured.height,
               1.5 * StringSize::sizeForStringWithFontFontSize("x", font, 16).height)
         << "both lines are measured";
-    EXPECT_EQ(toast->messageView()->frame(),
-              CGRectMake(10, 10, measured.width + 25, measured.height + 5));
-    EXPECT_EQ(toast->frame().size, CGSizeMake(measured.width + 45, measured.height + 25));
+    // As tall as the label needs at its final width, so that its last line is whole.
+    const CGRect label = toast->messageView()->frame();
+    const CGFloat needed = toast->messageView()->sizeThatFits({label.size.width, 1e5}).height;
+    EXPECT_EQ(label.origin, CGPointMake(10, 10));
+    EXPECT_EQ(label.size.width, measured.width + 25);
+    EXPECT_GE(label.size.height, needed + 5);
+    EXPECT_EQ(label.size.height, std::max(measured.height, needed) + 5);
+    EXPECT_EQ(toast->frame().size, CGSizeMake(label.size.width + 20, label.size.height + 20));
     EXPECT_EQ(toast->messageView()->textAlignment(), NSTextAlignmentLeft);
     EXPECT_EQ(toast->messageView()->verticalAlignment(), VerticalAlignmentMiddle);
     advance(EventMessageView::kSlideSeconds);

@@ -344,4 +344,20 @@ TEST_F(SaveAsDialogTest, CommonDialogTakesTypeNumbersAndItsOwnPictures) {
     EXPECT_TRUE(fs::is_directory(docs + "/made"));
 }
 
+// Each dialog's New Folder popup goes by its own name.
+TEST_F(SaveAsDialogTest, EachDialogsNewFolderPopupHasItsOwnName) {
+    auto rollCall = rollCallDialog();
+    press(rollCall.get(), RegisterExportView::kNewFolder);
+    EXPECT_NE(dynamic_cast<NewDirectotyView*>(rollCall->newFolderPopup()), nullptr);
+    rollCall->newFolderPopup()->dismiss();
+    rollCall->dismiss();
+    auto common = makePopup<UIFileDialog>({600, 400});
+    open(common.get());
+    press(common.get(), RegisterExportView::kNewFolder);
+    EXPECT_NE(dynamic_cast<NewFolderView*>(common->newFolderPopup()), nullptr);
+    common->newFolderPopup()->dismiss();
+    common->dismiss();
+    runUntilIdle();
+}
+
 }  // namespace

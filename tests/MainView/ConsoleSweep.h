@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -161,8 +162,65 @@ protected:
         for (size_t i = shown->indexOf(back) + 1; i < shown->views.size(); ++i)
             if (const ShownView& v = shown->views[i]; back->control && v.type == "EventMessageView")
                 EXPECT_FALSE(v.shown.intersects(back->shown)) << "a notice covers the way back";
+        expectNoNoticeOverControls(*shown);
         keepGrab("console-sweep-" + SizeName(size) + "-" + page.name + when, size);
     }
+    // No notice lies over an enabled control that a tap reaches behind it (earlier in the
+    // report): it would hide the control for as long as it shows.
+    static void expectNoNoticeOverControls(const ViewTree& shown) {
+        for (size_t n = 0; n < shown.views.size(); ++n) {
+            const ShownView& notice = shown.views[n];
+            if (notice.type != "EventMessageView" || notice.shown.isEmpty()) continue;
+            for (size_t i = 0; i < n; ++i)
+                if (const ShownView& v = shown.views[i];
+                    v.control && v.enabled && v.hit && !v.shown.isEmpty())
+                    EXPECT_FALSE(v.shown.intersects(notice.shown))
+                        << "a notice at " << notice.shown.x() << "," << notice.shown.y() << " "
+                        << notice.shown.width() << "x" << notice.shown.height() << " covers "
+                        << v.type << " '" << v.text << v.image << "' at " << v.shown.x() << ","
+                        << v.shown.y();
+        }
+    }
+
+    // Every list of the page that runs past its foot, wheeled to its end; their types.
+    std::vector<std::string> scrollListsToEnd(QSize size) {
+        constexpr int kToTheEnd = 150;  // notches: longer than any list of the demo class
+        const auto shown = tree();
+        std::vector<std::string> scrolled;
+        if (!shown) return scrolled;
+        for (const ShownView& v : shown->views)
+            if (v.scrolls && v.reachable && !v.shown.isEmpty() &&
+                driver().wheel(v.middle(size), kToTheEnd)) {
+                std::printf("[ SCROLLED ] %s to its end at %s\n", v.type.c_str(),
+                            SizeName(size).c_str());
+                scrolled.push_back(v.type);
+            }
+        return scrolled;
+    }
+    // After the window grew, each list scrolled to its end still shows some of its rows; then
+    // it goes back to its top, where the pages opened from it look for their openers.
+    void expectListsShowRows(QSize size, const std::vector<std::string>& scrolled) {
+        if (scrolled.empty()) return;
+        const auto shown = tree();
+        ASSERT_TRUE(shown);
+        for (size_t at = 0; at < shown->views.size(); ++at) {
+            const ShownView& list = shown->views[at];
+            if (std::find(scrolled.begin(), scrolled.end(), list.type) == scrolled.end() ||
+                list.shown.isEmpty())
+                continue;
+            size_t rows = 0, rowsShown = 0;
+            for (const ShownView* row : shown->inside(at))
+                if (row->depth == list.depth + 1) {
+                    ++rows;
+                    rowsShown += row->shown.intersects(list.shown) ? 1 : 0;
+                }
+            EXPECT_TRUE(rows == 0 || rowsShown > 0)
+                << list.type << " scrolled to its end and enlarged to " << SizeName(size)
+                << " shows none of its " << rows << " rows";
+            EXPECT_TRUE(driver().wheel(list.middle(size), -150));
+        }
+    }
+
     // What shows where a step failed: the last report and a grab.
     void keepFailure(const std::string& name, QSize size) {
         keepTree(name);
@@ -277,11 +335,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open(page, size));
         ASSERT_NO_FATAL_FAILURE(expectWhole(page, size, ""));
         if (size == kLargest) {
+            std::vector<std::string> scrolled;
             for (const QSize other : {kSmallest, kLargest}) {
                 ASSERT_NO_FATAL_FAILURE(sizeWindow(other));
                 ASSERT_NO_FATAL_FAILURE(
                     expectWhole(page, other, other == kSmallest ? "-shrunk" : "-grown"));
                 if (page.menu) expectByOpener(page, other);
+                if (other == kSmallest) scrolled = scrollListsToEnd(other);
+                if (other == kLargest) expectListsShowRows(other, scrolled);
             }
         }
         bool entered = false;

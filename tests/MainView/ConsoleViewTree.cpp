@@ -77,6 +77,7 @@ std::optional<ViewTree> ParseViewTree(const std::string& text) {
         v.takes = parts[4].find('T') != std::string::npos;
         v.reachable = parts[4].find('R') != std::string::npos;
         v.hit = parts[4].find('H') != std::string::npos;
+        v.scrolls = parts[4].find('S') != std::string::npos;
         v.identifier = parts[5];
         v.image = parts[6];
         v.text = parts[7];

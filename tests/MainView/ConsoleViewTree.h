@@ -22,6 +22,7 @@ struct ShownView {
     bool takes = false;      // it and its ancestors take touches
     bool reachable = false;  // its middle lies inside every ancestor
     bool hit = false;        // and nothing in front takes the touch
+    bool scrolls = false;    // a scroll view whose content runs past its foot
     std::string identifier, image, text;
     // A point the window's hit test gives to the view: the middle of its part in the window.
     QPoint middle(QSize window) const;

@@ -3,12 +3,14 @@
 // it, and how it is left. On each page, from the console's report of its shown views and from
 // the grab: every enabled control lies wholly inside the window and the window's hit test
 // reaches it; the page's way back shows and answers; Escape closes only the topmost page or
-// menu; no notice covers the way back. The largest window is shrunk to the smallest and back
-// while each page is open: the page stays, whole, its menu by its button. A page the table
-// does not name is a page not yet proven.
+// menu; no notice covers the way back or any enabled control. The largest window is shrunk to
+// the smallest and back while each page is open: the page stays, whole, its menu by its button,
+// and a list scrolled to its end at the smallest size still shows rows at the largest. A page
+// the table does not name is a page not yet proven.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,7 @@ const SweepPage kPages[] = {
      {"", "menu_whiteboard_selected.png"}, Leave::Press, false, nullptr},
     {"whiteboard-save-as", "whiteboard", {"", "wb_save.png"}, {"RegisterExportView"},
      {"", "", "Cancel"}, Leave::Escape, false, nullptr},
-    {"save-as-new-folder", "whiteboard-save-as", {"", "newDirectory.png"}, {"FolderNamePopup"},
+    {"save-as-new-folder", "whiteboard-save-as", {"", "newDirectory.png"}, {"NewDirectotyView"},
      {"", "", "Cancel"}, Leave::Escape, false, nullptr},
     {"whiteboard-insert", "whiteboard", {"", "wb_btn_insert.png"}, {"popMenuView"},
      {"popMenuView"}, Leave::Escape, true, nullptr},
@@ -199,6 +201,37 @@ TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
         ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
         expectCellsApart(size, size == kSmallest ? "-shrunk" : "-grown");
     }
+    m_demo->stop();
+}
+
+// Scrolled to its last row at the smallest size and then widened to the largest, the wall
+// still shows its students: its offset comes back inside the shorter content.
+TEST_F(ConsoleSweepCrowd, TheWallScrolledToItsEndAndWidenedStillShowsItsCells) {
+    m_demo = startDemo({}, kCrowd);
+    ASSERT_TRUE(m_demo);
+    ASSERT_TRUE(entry(kMenuFunctions[4]));
+    ASSERT_NO_FATAL_FAILURE(sizeWindow(kSmallest));
+    const auto before = settledTree(kSmallest, {"MonitorView"});
+    ASSERT_TRUE(before);
+    const QRect wall = before->find({"MonitorView"})->shown;
+    // At its end: no cell passes the wall's foot, and the last ones stand on it.
+    const auto atEnd = [&](const ViewTree& t) {
+        int lowest = INT_MIN;
+        for (const ShownView& v : t.views)
+            if (v.type == "MonitorThumbView" && !v.shown.isEmpty()) {
+                if (v.frame.bottom() > wall.bottom() + 1) return false;
+                lowest = std::max(lowest, v.frame.bottom());
+            }
+        return lowest >= wall.bottom() - 200;
+    };
+    ASSERT_FALSE(atEnd(*before)) << "the wall's first rows already show its end";
+    ASSERT_TRUE(driver().wheel(wall.center(), 200));
+    const auto scrolled = treeWhen(kSmallest, atEnd);
+    keepTree("console-sweep-crowd-at-end");
+    keepGrab("console-sweep-crowd-at-end", kSmallest);
+    ASSERT_TRUE(scrolled) << "the wall never reached its end";
+    ASSERT_NO_FATAL_FAILURE(sizeWindow(kLargest));
+    expectCellsApart(kLargest, "-widened-at-end");
     m_demo->stop();
 }
 

@@ -440,6 +440,52 @@ TEST_F(MessageViewTest, ALongTextGrowsTheFieldAndACounterShowsWhatIsLeftNearTheL
     EXPECT_TRUE(p.leftLabel()->isHidden());
 }
 
+// A paste longer than the room left goes in as far as it fits, in whole characters, where the
+// cursor is, and the counter says nothing more fits; one that fits goes in whole.
+TEST_F(MessageViewTest, APasteLongerThanTheRoomLeftInsertsWhatFitsAndSaysNoneIsLeft) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    const auto repeat = [](const std::string& text, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const std::string han = "\xE6\x96\x87";       // 3 bytes, 1 unit
+    const std::string face = "\xF0\x9F\x98\x80";  // 4 bytes, 2 units
+    struct Case {
+        const char* name;
+        std::string before, pasted, after;
+        const char* left;  // the counter's words; empty: none shown
+    };
+    const Case cases[] = {
+        {"400 Chinese characters in an empty field", "", repeat(han, 400), repeat(han, 341),
+         "0 left"},
+        {"after a word: what the bytes leave", "Hi ", repeat(han, 400), "Hi " + repeat(han, 340),
+         "0 left"},
+        {"ASCII past the units", "", std::string(500, 'a'), std::string(447, 'a'), "0 left"},
+        // The pair would pass the last unit: nothing goes in, and the one unit is still there.
+        {"no pair split at the last unit", std::string(446, 'a'), face + "b", std::string(446, 'a'),
+         "1 left"},
+        {"lines of a paste past the end", "", repeat("line\n", 100), repeat("line ", 89) + "li",
+         "0 left"},
+        {"a paste that fits goes in whole", "", repeat(han, 300), repeat(han, 300), "41 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(p.inputView()->inputTextView());
+        p.inputView()->setText(c.before);
+        p.inputView()->inputTextView()->setSelectedRange(
+            NSMakeRange(fnd::utf16Length(c.before), 0));
+        ASSERT_EQ(p.inputView()->text(), c.before);
+        paste(c.pasted);
+        runUntilIdle();
+        EXPECT_EQ(p.inputView()->text(), c.after);
+        EXPECT_EQ(p.leftLabel()->isHidden(), !*c.left);
+        if (*c.left) EXPECT_EQ(p.leftLabel()->text(), c.left);
+        EXPECT_TRUE(p.sendButton()->isEnabled());
+    }
+}
+
 // Chinese names and messages are ordinary in a class: a long one laid out with whatever font
 // the desktop has for it (a fallback font stands its lines taller than the main font) shows
 // every line whole, in the field scrolled to its end and in its talk bubble.
@@ -469,6 +515,30 @@ TEST_F(MessageViewTest, ALongChineseMessageShowsEveryLineWholeInTheFieldAndItsBu
     ASSERT_NE(cell, nullptr);
     UITextView* bubble = cell->messageTextView();
     ASSERT_GT(bubble->laidOutLines().size(), 2u);
+    EXPECT_LE(bubble->laidOutLines().back().bottom, bubble->bounds().size.height + 0.5)
+        << "the bubble holds its last line";
+}
+
+// The list narrowed after the panel's own layout (a resize reaching it later): the talk's
+// bubbles are measured anew for the new width, none keeps the old one and is cut.
+TEST_F(MessageViewTest, TalkCellsAreMeasuredAnewWhenTheListAloneNarrows) {
+    auto& p = makePanel();
+    p.talkWithMembers({ann});
+    std::string text;
+    for (int k = 0; k < 30; ++k) text += "The quick brown fox jumps over the lazy dog. ";
+    PostChat(*ann, text);
+    runUntilIdle();
+    UIExtScrollView* list = p.listView();
+    CGRect narrower = list->frame();
+    narrower.size.width -= 300;
+    list->setFrame(narrower);
+    runUntilIdle();
+    auto* cell = find<MessageCell>([](MessageCell* c) { return !c->isHidden(); });
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->frame().size.width, narrower.size.width);
+    EXPECT_LE(CGRectGetMaxX(cell->messageBackground()->frame()), narrower.size.width)
+        << "the bubble keeps inside the narrower list";
+    UITextView* bubble = cell->messageTextView();
     EXPECT_LE(bubble->laidOutLines().back().bottom, bubble->bounds().size.height + 0.5)
         << "the bubble holds its last line";
 }

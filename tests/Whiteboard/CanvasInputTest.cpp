@@ -96,6 +96,33 @@ TEST_F(CanvasInputTest, APenStrokeIsABeginMovesAndAFinishingLift) {
     EXPECT_TRUE(canvas->hasDrawContent());
 }
 
+// On a board larger than its page, a pen stroke pressed on the grey around the page starts at
+// the page's edge and draws on; a press of the text tool there does nothing.
+TEST_F(CanvasInputTest, AStrokeStartedOnTheGreyAroundThePageStartsAtItsEdge) {
+    auto canvas = MakeCanvas({1000, 700});
+    Render(canvas.get());
+    const CGRect page = canvas->adjustUpdateRect(CGRectMake(0, 0, 600, 480));
+    ASSERT_GT(page.origin.x, 60) << "grey on the left of the page";
+    canvas->setDrawType(17);
+    const CGFloat middle = CGRectGetMidY(page);
+    Stroke({{page.origin.x - 50, middle},
+            {page.origin.x + 50, middle},
+            {page.origin.x + 100, middle}});
+    const std::vector<Sent> sent = DecodeAll(delegate->sentData);
+    ASSERT_GE(sent.size(), 3u) << "the stroke drew";
+    EXPECT_EQ(sent.front().type, wb::DATA_BEGIN);
+    EXPECT_EQ(sent.front().point.x, 1) << "begun at the page's left edge";
+    EXPECT_NEAR(sent.front().point.y, 240, 2);
+    EXPECT_GT(sent.back().point.x, 90);
+
+    delegate->sentData.clear();
+    canvas->setDrawType(3);
+    touches().down(1, {page.origin.x - 50, middle}).up(1).run();
+    runUntilIdle();
+    EXPECT_TRUE(delegate->sentData.empty());
+    EXPECT_FALSE(canvas->fontSetView() && canvas->fontSetView()->isShown());
+}
+
 TEST_F(CanvasInputTest, ARectangleIsFormedAtItsLiftAndFinishedByTheFinishButton) {
     auto canvas = DrawingCanvas();
     canvas->setDrawType(15);

@@ -535,8 +535,13 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     advance(0.5);
     EXPECT_EQ(TakeCalls(), Calls{"StartComment 1"});
     review->stopComment();
-    EXPECT_EQ(TakeCalls(), Calls{"StopComment 1"});
+    // The comment ends and her board is closed as Back closes it: a tap on her opens it again.
+    EXPECT_EQ(TakeCalls(), (Calls{"StopComment 1", "SetStuDetail 1 off"}));
     EXPECT_EQ(review->thumbnailView()->superview(), review);
+    review->stuItemClicked((*review->getStuThumbnailInfo())[0].get());
+    EXPECT_EQ(TakeCalls(), Calls{"SetStuDetail 1 on"});
+    review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kDetailBack));
+    EXPECT_EQ(TakeCalls(), Calls{"SetStuDetail 1 off"});
 
     review->toolBarButtonClicked(review->buttonWithTag(WBStudentBoardsPage::kThumbnailMain));
     runUntilIdle();

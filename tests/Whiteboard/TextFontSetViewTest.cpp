@@ -14,6 +14,7 @@
 #include "Platform/Foundation/String.h"
 #include "Platform/Graphics/ImageIO.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
+#include "Platform/UIKit/Text/KeyboardManager.h"
 #include "View/Whiteboard/TextFontSetView.h"
 #include "View/Whiteboard/WBColorSelectView.h"
 #include "tests/Whiteboard/CanvasFixture.h"
@@ -387,23 +388,38 @@ TEST_F(TextFontSetViewTest, TheFontListShowsEveryNameWhole) {
     }
 }
 
-TEST_F(TextFontSetViewTest, PanelIsLiftedWhileTheBoxIsEdited) {
+// An on-screen keyboard lifts the panel just clear of the box (never more than the platform's
+// 180 or 120 points); with a desktop's keys it stays where it is.
+TEST_F(TextFontSetViewTest, PanelIsLiftedOnlyAsFarAsAKeyboardCoversTheBox) {
     struct Case {
         UIUserInterfaceIdiom idiom;
-        CGFloat lift;
-        int keyboard;
+        bool keyboard;
+        CGFloat most;
+        int height;
     };
-    for (const Case& k :
-         {Case{UIUserInterfaceIdiomPad, -180, 352}, Case{UIUserInterfaceIdiomPhone, -120, 216}}) {
-        SCOPED_TRACE(k.lift);
+    for (const Case& k : {Case{UIUserInterfaceIdiomPad, true, 180, 352},
+                          Case{UIUserInterfaceIdiomPhone, true, 120, 216},
+                          Case{UIUserInterfaceIdiomPad, false, 0, 0}}) {
+        SCOPED_TRACE(std::string(k.idiom == UIUserInterfaceIdiomPad ? "pad" : "phone") +
+                     (k.keyboard ? " with a keyboard" : " with a desktop's keys"));
         wbtest::ScopedIdiom idiom(k.idiom);
+        uik::setSimulatedKeyboard(k.keyboard);
         uik::KeyboardManager::sharedManager().reset();
         auto panel = ShownPanel();
         UIView* overlay = panel->popView()->superview();
         ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(panel->popupOffset(), CGPointMake(0, k.lift));
-        EXPECT_EQ(panel->popView()->center().y, overlay->bounds().size.height / 2 + k.lift);
-        EXPECT_EQ(panel->keyboardHeight(), k.keyboard);
+        const CGFloat lift = -panel->popupOffset().y;
+        EXPECT_GE(lift, 0);
+        EXPECT_LE(lift, k.most);
+        EXPECT_EQ(panel->popView()->center().y, overlay->bounds().size.height / 2 - lift);
+        if (k.keyboard && lift < k.most) {
+            const CGRect box =
+                panel->textView()->convertRectToView(panel->textView()->bounds(), nullptr);
+            EXPECT_LE(CGRectGetMaxY(box),
+                      CGRectGetMinY(uik::KeyboardManager::sharedManager().keyboardFrame()))
+                << "the box stands clear of the keyboard";
+        }
+        EXPECT_EQ(panel->keyboardHeight(), k.height);
 
         panel->textView()->resignFirstResponder();
         runUntilIdle();
@@ -418,6 +434,7 @@ TEST_F(TextFontSetViewTest, PanelIsLiftedWhileTheBoxIsEdited) {
         }
         Press(panel.get(), 0);
     }
+    uik::setSimulatedKeyboard(true);
 }
 
 TEST_F(TextFontSetViewTest, Snapshot) {
@@ -552,6 +569,35 @@ TEST_F(CanvasTextPanelPlaceTest, ThePanelIsCentredOnATapWhereItFits) {
     EXPECT_EQ(CGRectGetMidX(shown), at.x);
     EXPECT_EQ(CGRectGetMidY(shown), at.y + panel->popupOffset().y);
     tap(panel->popView()->items()[0].get());
+}
+
+// The console resigns a text input on a touch outside it. A press on OK while a co-drawing
+// student's stroke arrives lands on OK: the panel does not move under the finger as the box
+// loses the focus.
+TEST_F(CanvasTextPanelPlaceTest, OkTakesAPressWhileACoDrawnStrokeArrives) {
+    auto& keyboard = uik::KeyboardManager::sharedManager();
+    keyboard.setShouldResignOnTouchOutside(true);
+    auto canvas = Board({1920, 1017});
+    const CGRect page = Page(canvas.get());
+    Panel* panel = TapText(canvas.get(), {CGRectGetMidX(page), page.origin.y + 250});
+    ASSERT_TRUE(panel->isShown());
+    ASSERT_TRUE(panel->textView()->isFirstResponder());
+    typeText("Hi");
+    runUntilIdle();
+    const CGRect ok = InWindow(panel->popView()->items()[1].get());
+    touches().down(1, {CGRectGetMidX(ok), CGRectGetMidY(ok)}).run();
+    EXPECT_FALSE(panel->textView()->isFirstResponder()) << "the touch outside took the focus";
+    wbsession::Drawer student(wbsession::kStudentA);
+    Feed(canvas.get(), wbtest::Rectangle(student, {1, 0}, {{100, 100}, {150, 140}, {200, 180}}));
+    runUntilIdle();
+    EXPECT_EQ(InWindow(panel->popView()->items()[1].get()), ok) << "OK moved under the finger";
+    touches().up(1).run();
+    runUntilIdle();
+    keyboard.setShouldResignOnTouchOutside(false);
+    EXPECT_FALSE(panel->isShown()) << "OK never took the press";
+    const auto* text = dynamic_cast<const ShText*>(canvas->currentShape());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getText(), "Hi");
 }
 
 // Opened near the large board's far corner, the panel keeps inside the board as the window

@@ -236,6 +236,19 @@ bool WindowDriver::button(bool press) {
 
 bool WindowDriver::click(QPoint at) { return moveTo(at) && button(true) && button(false); }
 
+bool WindowDriver::wheel(QPoint at, int notches) {
+    if (!moveTo(at)) return false;
+    // X reports the wheel as buttons 4 (up) and 5 (down), each step a press and a release.
+    const uint8_t wheelButton = notches < 0 ? 4 : 5;
+    for (int step = 0; step < std::abs(notches); ++step) {
+        for (const uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE})
+            xcb_test_fake_input(m_connection, type, wheelButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                0);
+        if (!sync()) return false;
+    }
+    return true;
+}
+
 bool WindowDriver::holdUntil(QPoint at, const std::function<bool(const QImage&)>& done,
                              int timeoutMs) {
     if (!moveTo(at) || !button(true)) return false;

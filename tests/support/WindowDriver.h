@@ -58,6 +58,9 @@ public:
     // Presses at `from`, moves in `steps` even steps and releases at `to`.
     bool drag(QPoint from, QPoint to, int steps = 10);
     bool moveTo(QPoint at);
+    // The mouse wheel turned `notches` steps at `at`: down (the content moves up) when
+    // positive, up when negative.
+    bool wheel(QPoint at, int notches);
     // A long press: presses at `at` and keeps the button down until a grab shows `done` (at
     // most `timeoutMs`), then releases; whether `done` was seen.
     bool holdUntil(QPoint at, const std::function<bool(const QImage&)>& done, int timeoutMs);

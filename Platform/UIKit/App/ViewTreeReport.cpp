@@ -10,6 +10,7 @@
 
 #include "Platform/Foundation/ImageName.h"
 #include "Platform/UIKit/App/UIApplication.h"
+#include "Platform/UIKit/Containers/UIScrollView.h"
 #include "Platform/UIKit/Controls/UIButton.h"
 #include "Platform/UIKit/Controls/UIImageView.h"
 #include "Platform/UIKit/Controls/UILabel.h"
@@ -81,6 +82,11 @@ void report(UIWindow* window, UIView* v, int depth, CGRect clip, CGRect reach, b
         flags += 'C';
         if (control->isEnabled()) flags += 'E';
     }
+    // A scroll view whose content runs past its foot: a list the checks may scroll to its end.
+    if (const auto* scroll = dynamic_cast<const UIScrollView*>(v);
+        scroll && scroll->isScrollEnabled() &&
+        scroll->contentSize().height > scroll->bounds().size.height + 1)
+        flags += 'S';
     const CGRect reachable = CGRectIntersection(reach, frame);
     takes = takes && v->isUserInteractionEnabled();
     if (takes) flags += 'T';

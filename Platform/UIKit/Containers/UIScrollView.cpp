@@ -45,8 +45,29 @@ UIScrollView::UIScrollView()
 UIScrollView::~UIScrollView() { ++m_motion; }
 
 void UIScrollView::setContentSize(CGSize s) {
+    const bool changed = s != m_contentSize;
     m_contentSize = s;
     setNeedsLayout();
+    if (changed) keepOffsetInside();
+}
+
+void UIScrollView::setFrame(CGRect frame) {
+    const CGSize before = bounds().size;
+    UIView::setFrame(frame);
+    if (bounds().size != before) keepOffsetInside();
+}
+
+void UIScrollView::setBounds(CGRect b) {
+    const CGSize before = bounds().size;
+    UIView::setBounds(b);
+    if (b.size != before) keepOffsetInside();
+}
+
+void UIScrollView::keepOffsetInside() {
+    // Content that shrank, or a view that grew, past the offset would show nothing of it.
+    const CGPoint offset = contentOffset();
+    const CGPoint inside = clamped(offset);
+    if (inside != offset) setContentOffset(inside);
 }
 
 void UIScrollView::setContentOffset(CGPoint offset) {

@@ -39,8 +39,12 @@ public:
     UIScrollView();
     ~UIScrollView() override;
 
+    // A change of the content's size or of the view's own size brings an offset that would pass
+    // the content's ends back inside them.
     CGSize contentSize() const { return m_contentSize; }
     void setContentSize(CGSize s);
+    void setFrame(CGRect frame) override;
+    void setBounds(CGRect bounds) override;
     CGPoint contentOffset() const { return bounds().origin; }
     // Not clamped, as on the platform.
     void setContentOffset(CGPoint offset);
@@ -121,6 +125,7 @@ private:
     void scheduleDeceleration(CGPoint velocity, unsigned motion);
     void decelerationStep(CGPoint velocity, unsigned motion);
     CGPoint clamped(CGPoint p) const;
+    void keepOffsetInside();
 
     CGSize m_contentSize;
     UIEdgeInsets m_contentInset{};

@@ -3,9 +3,12 @@
 
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Core/DisplayCycle_p.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Core/ViewWidget_p.h"
+
+const char* const UIWindowDidLayoutNotification = "UIWindowDidLayoutNotification";
 
 namespace uik::detail {
 
@@ -43,14 +46,17 @@ void runLayoutPass(UIWindow* window) {
     fnd::Ref<UIWindow> keep(window);
     const bool outer = !g_running;
     g_running = true;
-    for (int round = 0; round < kMaxLayoutRounds && anyNeedsLayout(window); ++round)
-        window->layoutIfNeeded();
+    int rounds = 0;
+    for (; rounds < kMaxLayoutRounds && anyNeedsLayout(window); ++rounds) window->layoutIfNeeded();
     if (anyNeedsLayout(window)) {
         fnd::diag(fnd::DiagLevel::Warning, "layout", "layout loop: still asking after %d passes",
                   kMaxLayoutRounds);
         ViewAccess::clearNeedsLayout(window);  // dropped, or it would ask again every turn
     }
     if (outer) g_running = false;
+    if (outer && rounds > 0)
+        NSNotificationCenter::defaultCenter().postNotificationNameObject(
+            UIWindowDidLayoutNotification, window);
 }
 
 void registerWindow(UIWindow* w) { g_windows.push_back(w); }

@@ -4,6 +4,10 @@
 
 #include "Platform/UIKit/Core/UIView.h"
 
+// Posted (object: the window) after a layout pass of the display cycle laid out some of the
+// window's views: what a passive overlay may now lie over has changed.
+extern const char* const UIWindowDidLayoutNotification;
+
 class UIWindow : public UIView {
 public:
     ~UIWindow() override;

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "Platform/UIKit/Containers/UITableView.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 namespace {
@@ -162,6 +163,101 @@ TEST_F(ScrollViewTest, PooledGridRecyclesCellsWhileScrolling) {
     EXPECT_LE(grid->made, 15);  // at most one partly shown extra row
     EXPECT_EQ(frameInWindow(grid->visible.begin()->second.front().get()).origin.y,
               grid->visible.begin()->first * PooledGrid::kRowHeight - 284);
+}
+
+// The view at (400 x 300) is scrolled, then its content or its own size changes: an offset the
+// new sizes leave past the content's ends comes back inside them (at once, with one didScroll),
+// one still inside stays where it was.
+TEST_F(ScrollViewTest, AnOffsetLeftPastTheEndsBySmallerContentOrALargerViewComesBackInside) {
+    struct Case {
+        const char* name;
+        CGSize content;
+        CGPoint offset;
+        UIEdgeInsets inset;
+        CGSize newContent;  // zero: unchanged
+        CGSize newView;     // zero: unchanged
+        CGPoint expected;
+    };
+    const UIEdgeInsets none{};
+    // clang-format off
+    const Case cases[] = {
+        {"content shrinks below the end", {400, 3000}, {0, 2700}, none, {400, 1000}, {}, {0, 700}},
+        {"content shrinks to less than the view", {400, 3000}, {0, 2700}, none, {400, 200}, {},
+         {0, 0}},
+        {"content shrinks sideways", {2000, 300}, {1600, 0}, none, {900, 300}, {}, {500, 0}},
+        {"the view grows taller", {400, 3000}, {0, 2700}, none, {}, {400, 900}, {0, 2100}},
+        {"the view grows wider and taller", {2000, 3000}, {1600, 2700}, none, {}, {1920, 1017},
+         {80, 1983}},
+        {"the view grows past all the content", {400, 800}, {0, 500}, none, {}, {400, 1000},
+         {0, 0}},
+        {"the inset's room is kept", {400, 1000}, {0, 700}, {20, 0, 30, 0}, {400, 500}, {},
+         {0, 230}},
+        {"content grows: the offset stays", {400, 1000}, {0, 700}, none, {400, 3000}, {},
+         {0, 700}},
+        {"content shrinks but still holds the offset", {400, 3000}, {0, 500}, none, {400, 1000},
+         {}, {0, 500}},
+        {"the view shrinks: the offset stays", {400, 3000}, {0, 2700}, none, {}, {400, 200},
+         {0, 2700}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = fnd::make<UIScrollView>();
+        view->initWithFrame(CGRectMake(0, 0, 400, 300));
+        view->setContentInset(c.inset);
+        view->setContentSize(c.content);
+        view->setContentOffset(c.offset);
+        auto heard = fnd::make<ScrollDelegateLog>();
+        view->setDelegate(heard.get());
+        window()->addSubview(view.get());
+        if (c.newContent.width > 0) view->setContentSize(c.newContent);
+        if (c.newView.width > 0) view->setFrame({{0, 0}, c.newView});
+        EXPECT_EQ(view->contentOffset(), c.expected);
+        EXPECT_EQ(heard->scrolls, c.expected == c.offset ? 0 : 1);
+        view->removeFromSuperview();
+    }
+}
+
+// A table scrolled to its last rows, most of them deleted, and then made taller: rows still
+// show, the last one at the foot.
+TEST_F(ScrollViewTest, ATableScrolledToItsEndShowsRowsAfterADeleteAndAfterGrowing) {
+    class Rows : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+    public:
+        NSInteger count = 100;
+        NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override { return count; }
+        fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView* t,
+                                                                 NSIndexPath ip) override {
+            return t->dequeueReusableCellWithIdentifierForIndexPath("row", ip);
+        }
+    };
+    auto rows = fnd::make<Rows>();
+    auto table = fnd::make<UITableView>();
+    table->initWithFrameStyle(CGRectMake(0, 0, 400, 440), UITableViewStylePlain);
+    table->registerClassForCellReuseIdentifier<UITableViewCell>("row");
+    table->setDataSource(rows.get());
+    table->setDelegate(rows.get());
+    window()->addSubview(table.get());
+    table->layoutIfNeeded();
+    table->setContentOffset({0, 100 * 44 - 440});  // the end
+    table->layoutIfNeeded();
+    const auto rowsShown = [&] {
+        int shown = 0;
+        for (const auto& v : table->subviews())
+            if (dynamic_cast<UITableViewCell*>(v.get()) && !v->isHidden() &&
+                CGRectIntersectsRect(v->frame(), table->bounds()))
+                ++shown;
+        return shown;
+    };
+    ASSERT_EQ(rowsShown(), 10);
+    rows->count = 30;
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentOffset(), CGPointMake(0, 30 * 44 - 440));
+    EXPECT_EQ(rowsShown(), 10);
+    table->setFrame(CGRectMake(0, 0, 400, 880));
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentOffset(), CGPointMake(0, 30 * 44 - 880));
+    EXPECT_EQ(rowsShown(), 20);
 }
 
 }  // namespace
