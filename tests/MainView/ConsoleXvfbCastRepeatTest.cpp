@@ -257,14 +257,13 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
     ASSERT_TRUE(demo);
     ASSERT_NO_FATAL_FAILURE(openFilePage(*demo));
     const auto shown = treeWhen(*demo, [](const ViewTree& t) {
-        return t.find({"BaseLabel", "", kLesson}) != nullptr;
+        return t.find({"BaseLabel", "", kLesson}) && t.find({"BaseLabel", "", "missed it"});
     });
-    ASSERT_TRUE(shown) << "the lesson's row never showed\n"
+    ASSERT_TRUE(shown) << "the lesson's row never named who missed it\n"
                        << ReadAll(m_tree) << demo->output.log();
     EXPECT_TRUE(shown->find({"BaseLabel", "", "Partly sent"}));
-    const ShownView* outcome = shown->find({"BaseLabel", "", "missed it"});
-    ASSERT_TRUE(outcome) << "the row names nobody who missed the lesson";
-    EXPECT_EQ(outcome->text, "Sent to 3 of 4 \u2014 Anna missed it");
+    EXPECT_EQ(shown->find({"BaseLabel", "", "missed it"})->text,
+              "Sent to 3 of 4 \u2014 Anna missed it");
     if (HasFailure()) std::cerr << demo->output.log();
     demo->stop();
 }
