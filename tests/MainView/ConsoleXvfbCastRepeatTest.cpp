@@ -39,6 +39,11 @@ const char* const kReturner = "Anna";
 const char* const kBystanders[] = {"Ben", "Carla", "David"};
 constexpr size_t kClass = 4;
 constexpr int kSampleMs = 500;
+// The right half of the page's first row, where its progress bar shows while it is sent: the
+// part sent in blue over a gray track.
+const QRect kRowBar(216 + (kWidth - 216) / 2, 70, (kWidth - 216) / 2, 50);
+const QRgb kSentBlue = qRgb(26, 115, 230);
+const QRgb kTrackGray = qRgb(204, 204, 204);
 
 // The parent of a process and the start of its program's name; none once it is gone.
 struct ProcessStat {
@@ -206,7 +211,15 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
     // second, the same file whole and byte-exact at each look.
     std::string touched;  // the first look that found a copy amiss
     size_t looks = 0;
-    std::string seen;  // Anna's bytes at each look
+    std::string seen;  // Anna's bytes and the repeat's share sent, at each look
+    // The share of the repeat the console's row shows sent (it counts what Anna acknowledged,
+    // which her program writes a while later); -1 while no bar shows.
+    const auto repeatShare = [&] {
+        const QImage shot = driver().grab();
+        const QRect sent = WindowDriver::boundsOfColour(shot, kSentBlue, kRowBar, 12);
+        const QRect track = sent.united(WindowDriver::boundsOfColour(shot, kTrackGray, kRowBar, 6));
+        return track.width() > 0 ? double(sent.width()) / track.width() : -1.0;
+    };
     const auto look = [&] {
         for (size_t k = 0; k < std::size(kBystanders); ++k) {
             struct stat st {};
@@ -220,7 +233,8 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
                           " bytes";
         }
         ++looks;
-        seen += std::to_string(looks) + ": " + std::to_string(taken()) + "\n";
+        seen += std::to_string(looks) + ": " + std::to_string(taken()) + " bytes, " +
+                std::to_string(int(100 * repeatShare())) + " % sent\n";
     };
     auto nextLook = std::chrono::steady_clock::now();
     const auto lookingUntil = [&](const std::function<bool()>& done, int ms) {
@@ -234,19 +248,28 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
             },
             ms);
     };
-    // Killed once the repeat reached Anna, with a few looks taken meanwhile.
-    ASSERT_TRUE(
-        lookingUntil([&] { return whole() || (taken() > 0 && looks >= 4); }, 2 * kPatienceMs))
+    // Killed once the repeat is under way at Anna and a few looks were taken, well before the
+    // console can count her as having the lesson: its row's bar, which follows what she
+    // acknowledged (her program writes it a while later), is still short of its end.
+    double share = -1;
+    ASSERT_TRUE(lookingUntil(
+        [&] {
+            if (whole() || taken() <= 0) return whole();
+            share = repeatShare();
+            return share >= 0 && (looks >= 4 || (share >= 0.4 && looks >= 2));
+        },
+        2 * kPatienceMs))
         << "no repeat reached " << kReturner << "\n"
         << demo->output.log();
-    ASSERT_FALSE(whole()) << "Anna had the whole lesson before the console was killed\n"
-                          << seen << demo->output.log();
     const pid_t console = DemoConsole();
     ASSERT_GT(console, 0) << "no console under the demo";
     look();
     ASSERT_EQ(kill(console, SIGKILL), 0);
+    ASSERT_FALSE(whole()) << "Anna had the whole lesson before the console was killed\n"
+                          << seen << demo->output.log();
+    ASSERT_LT(share, 0.9) << "the console had sent the repeat before it was killed\n" << seen;
     EXPECT_TRUE(touched.empty()) << touched;
-    EXPECT_GE(looks, 5u);
+    EXPECT_GE(looks, 3u);
     // The demo ends with its console, and its students with it.
     EXPECT_TRUE(waitFor([&] { return demo->output.ended(); }, kPatienceMs)) << demo->output.log();
     demo->stop();
