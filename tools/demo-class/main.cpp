@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/StopSignals.h"
 #include "tools/demo-class/ConsoleProcess.h"
 #include "tools/demo-class/DemoBoxes.h"
 #include "tools/demo-class/DemoClass.h"
@@ -86,37 +87,28 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The stop signal received, 0 while none came. Another while the stop runs ends the demo at
-// once (its console then gets its death signal), save a repeated hang-up: a closed terminal
-// sends it more than once.
-// Atomic: two threads may take two signals at the same moment, and only one may be the first.
-std::atomic<int> g_stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use a lock-free one");
-void OnStopSignal(int signal) {
-    int first = 0;
-    if (!g_stopSignal.compare_exchange_strong(first, signal) &&
-        !(signal == SIGHUP && first == SIGHUP))
-        _exit(128 + signal);
-}
-
 // SIGUSR1 kills the first student's program and starts it again: the class's tests see a
 // student come back in the middle of a function.
 std::atomic<bool> g_restartAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use a lock-free one");
 void OnRestartSignal(int) { g_restartAsked = true; }
 
+// The stop signals as the console takes them (another one during the stop ends the demo at
+// once, its console then getting its death signal); no SA_RESTART: the wait for output returns
+// at once.
 void CatchStopSignals() {
+    fnd::stopsignals::Catch(false);
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     action.sa_handler = OnRestartSignal;
+    sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
 }
 
+int StopSignal() { return fnd::stopsignals::Received(); }
+
 // An interrupted demo exits as a shell reports a command ended by that signal, whatever its
 // console said.
-int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
+int ExitStatus(int status) { return StopSignal() != 0 ? 128 + StopSignal() : status; }
 
 // A few documents for the teacher to distribute, written into a documents folder that is new
 // or empty (never among a teacher's own files).
@@ -300,7 +292,7 @@ static int RunDemo(int argc, char** argv) {
         "--accept-requests"};
     if (!options.seconds.empty()) args.insert(args.end(), {"--seconds", options.seconds});
     args.insert(args.end(), options.consoleExtras.begin(), options.consoleExtras.end());
-    if (g_stopSignal != 0) return ExitStatus(0);
+    if (StopSignal() != 0) return ExitStatus(0);
     ConsoleProcess console;
     if (!console.Start(ConsolePath(), args, teacher)) {
         std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
@@ -347,7 +339,7 @@ static int RunDemo(int argc, char** argv) {
             std::printf("  demo class: %s's program restarted\n", demo.Restart(0).c_str());
             std::fflush(stdout);
         }
-        if (g_stopSignal != 0 && !stopping) {
+        if (StopSignal() != 0 && !stopping) {
             console.Terminate();
             stopping = true;
             killAt = Clock::now() + kConsoleStopBound;
