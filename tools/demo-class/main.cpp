@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -191,10 +192,10 @@ private:
 // Copies a log folder of the run (its temp folder goes with the namespace) to
 // $XDG_STATE_HOME/classroom-demo (else ~/.local/state/classroom-demo), where the user can read it
 // after the run; the copy's path, or "" when there is nothing to keep or no place for it.
-std::string KeepLogs(const std::string& folder) {
+std::string KeepLogs(const std::string& logs) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (folder.empty() || fs::is_empty(folder, error) || error) return {};
+    if (logs.empty() || fs::is_empty(logs, error) || error) return {};
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     fs::path base;
@@ -204,10 +205,23 @@ std::string KeepLogs(const std::string& folder) {
         base = fs::path(home) / ".local/state";
     else
         return {};
-    const fs::path kept = base / "classroom-demo" / ("failed-start-" + std::to_string(::getpid()));
-    fs::create_directories(kept, error);
-    fs::copy(folder, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             error);
+    // Named by the time of the failure: the demo is always process 2 of its namespace.
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const fs::path folder = base / "classroom-demo";
+    fs::create_directories(folder, error);
+    fs::path kept;
+    for (int n = 1; n <= 100; ++n) {
+        kept = folder / ("failed-start-" + std::string(stamp) +
+                         (n == 1 ? std::string() : "-" + std::to_string(n)));
+        if (fs::create_directory(kept, error)) break;
+        kept.clear();
+    }
+    if (kept.empty()) return {};
+    fs::copy(logs, kept, fs::copy_options::recursive, error);
     return error ? std::string() : kept.string();
 }
 
@@ -270,6 +284,16 @@ static int RunDemo(int argc, char** argv) {
         if (!made.empty()) setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
     }
 
+    // The demo's console keeps its options and its cloud logins apart from the user's own
+    // console, in a folder that goes with the demo (and with the namespace, however it ends).
+    TempFolder consoleConfig;
+    if (const std::string made = consoleConfig.Make("classroom-demo-config"); !made.empty()) {
+        setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+    } else {
+        std::fprintf(stderr, "classroom-demo: cannot make the console's configuration folder\n");
+        return ExitStatus(1);
+    }
+
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
     DemoBoxes boxes;  // cloud boxes on their own hosts (log in as "teacher", password "demo")
@@ -294,8 +318,9 @@ static int RunDemo(int argc, char** argv) {
     args.insert(args.end(), options.consoleExtras.begin(), options.consoleExtras.end());
     if (StopSignal() != 0) return ExitStatus(0);
     ConsoleProcess console;
-    if (!console.Start(ConsolePath(), args, teacher)) {
-        std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
+    if (std::string why; !console.Start(ConsolePath(), args, teacher, why)) {
+        std::fprintf(stderr, "classroom-demo: cannot start %s: %s\n", ConsolePath().c_str(),
+                     why.c_str());
         return ExitStatus(1);
     }
     const auto print = [&](const std::vector<std::string>& lines) {
