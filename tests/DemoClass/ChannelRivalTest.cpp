@@ -34,8 +34,6 @@ constexpr int kRivalPatienceMs = 60000;  // bound on each wait, never a measurem
 // The console's claim says who keeps it from a channel after 5 s; a timed run of this long
 // has said so before it ends.
 constexpr const char* kRivalRunSeconds = "12";
-// A stop signal ends the console this soon, whatever its claim does.
-constexpr int kRivalStopBoundMs = 2000;
 
 // On its own host: fights every channel application it hears, until destroyed.
 class Rival {
@@ -149,7 +147,8 @@ TEST_F(ChannelRivalTest, SigtermEndsTheClaimingConsoleAtOnce) {
     Rival rival(*m_rivalHost);
     auto run = StartConsole({});
     ASSERT_TRUE(run->waitFor(ContestLine(), 1, kRivalPatienceMs)) << run->log();
-    EXPECT_EQ(run->stop(kRivalStopBoundMs, SIGTERM), 128 + SIGTERM) << run->log();
+    // Bounded as every polite stop (the old console waited here for the rival to go).
+    EXPECT_EQ(run->stop(DemoRun::kStopMs, SIGTERM), 128 + SIGTERM) << run->log();
     EXPECT_TRUE(run->exited()) << run->log();
     EXPECT_EQ(run->count("session stopped"), 1u) << run->log();
 }
