@@ -51,6 +51,14 @@ void AppDelegate::applicationDidReceiveLocalNotification(UIApplication* app, UIL
     app->setApplicationIconBadgeNumber(0);
 }
 
+void AppDelegate::applicationWillTerminate(UIApplication* app) {
+    m_damagedFiles.reset();
+    TopView::setSuperView(nullptr);
+    if (!m_window) return;
+    app->removeWindow(m_window.get());
+    m_window = nullptr;
+}
+
 UIBackgroundTaskIdentifier AppDelegate::backgroundPlayerID(UIBackgroundTaskIdentifier previous) {
     UIApplication* app = UIApplication::sharedApplication();
     app->beginReceivingRemoteControlEvents();

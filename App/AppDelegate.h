@@ -26,6 +26,9 @@ public:
                                                   const fnd::Dictionary& options) override;
     void applicationDidReceiveLocalNotification(UIApplication* app,
                                                 UILocalNotification* notification) override;
+    // The run ends: the window goes, and with it every screen on it or presented from it,
+    // while Qt's application still lives to take their widgets down.
+    void applicationWillTerminate(UIApplication* app) override;
 
     UIWindow* window() const { return m_window.get(); }
     void setWindow(fnd::Ref<UIWindow> window) { m_window = std::move(window); }

@@ -19,12 +19,14 @@
 #include "App/StopSignals.h"
 #include "Library/LibNET/NetworkInterface.h"
 #include "Library/LibTeacherFrame/AccountName.h"
+#include "Library/LibTeacherFrame/DocumentsLock.h"
 #include "Library/LibTeacherFrame/GlobalConfig.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Device.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/ProcessLimits.h"
 #include "Platform/UIKit/App/UIApplicationMain.h"
 #include "View/Classroom/Classroom.h"
 #include "View/Cloud/CloudAppManager.h"
@@ -38,11 +40,37 @@ namespace {
 // Set on the main thread when the run cannot do what it was asked (an account it cannot log in).
 int g_failure = 0;
 
+// What the run holds until its clean stop. Main thread.
+struct Run {
+    // The cloud part is made, and its discovery starts, when the console first opens it; its
+    // screens are the last owner of their widgets once left.
+    fnd::Ref<CloudAppManager> cloud;
+    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
+    bool stopped = false;
+};
+Run g_run;
+
+// The one clean stop, whichever way the run ends (a stop signal, the end of a timed run, the
+// window closed): it runs once, as the application terminates, when the window and its screens
+// are gone (AppDelegate) and Qt's application still lives, so the cloud part's widgets go
+// here too. Then the class stops and a preview the disk browser made goes. After the
+// application only when it never reached its loop (nothing with widgets was made).
+void StopCleanly() {
+    if (g_run.stopped) return;
+    g_run.stopped = true;
+    AppManager::setShareInstance(nullptr);
+    g_run.cloud = nullptr;
+    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
+    Classroom::shareInstance()->stop();
+    g_run.report.reset();
+    std::printf("session stopped\n");
+    std::fflush(stdout);
+}
+
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
 const char* NameProblemText(AccountNameProblem problem) {
-    return problem == AccountNameProblem::kNone
-               ? AccountNameProblemText(AccountNameProblem::kNotAName)
-               : AccountNameProblemText(problem);
+    return problem == AccountNameProblem::kNone ? "it is not usable"
+                                                : AccountNameProblemText(problem);
 }
 
 // An interrupted run exits as a shell reports a command ended by that signal.
@@ -77,6 +105,7 @@ void FindBundle() {
 int main(int argc, char** argv) {
     StopSignals::catchThem();       // first: a stop at any moment ends the run cleanly
     std::signal(SIGPIPE, SIG_IGN);  // a write to a closed socket fails instead of ending us
+    fnd::raiseDescriptorLimit();    // a large class holds more than a session's default 1,024
 
     const PrivateRuntimeFolder runtimeFolder;  // before any thread reads the environment
     const ConsoleOptions options = ConsoleOptions::parse(argc, argv);
@@ -99,6 +128,11 @@ int main(int argc, char** argv) {
                      documents.c_str());
         return 1;
     }
+    // Before anything is written there; held until the process ends, however it ends.
+    const DocumentsLock documentsLock = DocumentsLock::take(documents);
+    if (!documentsLock.problem().empty())
+        std::fprintf(stderr, "classroom-teacher: %s\n", documentsLock.problem().c_str());
+    if (documentsLock.state() == DocumentsLock::State::kInUse) return 1;
     fnd::AppPaths::configure({documents, ""});
     // Class data is the teacher's alone: whatever the console makes from here is private, and a
     // documents folder an older run left open to others is closed before anything is written.
@@ -126,15 +160,12 @@ int main(int argc, char** argv) {
     RegisterLoginStoryboards();
     // The console opens these from its settings menu.
     RegisterOptionsStoryboard();
-    std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
-    // The cloud part is made, and its discovery starts, when the console first opens it.
-    fnd::Ref<CloudAppManager> cloud;
-    AppManager::setShareInstanceMaker([&cloud]() -> AppManager* {
+    AppManager::setShareInstanceMaker([]() -> AppManager* {
         CommonUtilsUI::installNetworkActivityMark();
-        cloud = fnd::make<CloudAppManager>();
-        return cloud.get();
+        g_run.cloud = fnd::make<CloudAppManager>();
+        return g_run.cloud.get();
     });
-    fnd::ObserverToken started;
+    fnd::ObserverToken started, terminating;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         Classroom* classroom = Classroom::shareInstance();
         const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -181,7 +212,11 @@ int main(int argc, char** argv) {
         }
         classroom->setLocalAddressForStart(iface->ipv4);
         classroom->setAcceptsRequests(options.acceptRequests);
-        report = std::make_unique<SessionReport>(*classroom);
+        g_run.report = std::make_unique<SessionReport>(*classroom);
+        // After the delegate's own will-terminate, which lets the window go.
+        terminating = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            UIApplicationWillTerminateNotification, nullptr, nullptr,
+            [](NSNotification*) { StopCleanly(); });
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
                 if (classroom->started()) {
@@ -198,12 +233,7 @@ int main(int argc, char** argv) {
         Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });
-    AppManager::setShareInstance(nullptr);
-    cloud = nullptr;
-    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
-    Classroom::shareInstance()->stop();
-    report.reset();
-    std::printf("session stopped\n");
+    StopCleanly();
     ConsoleLog::close();
     return ExitStatus(status);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibFileCollect/FileSender.h"
@@ -52,10 +53,12 @@ std::unique_ptr<ICastSessionControl> MakeProcessCastSession() {
 }
 
 FileCastMainWork::FileCastMainWork(const LIB_FILECAST_PARAMS& params,
-                                   std::unique_ptr<ICastSessionControl> cast)
+                                   std::unique_ptr<ICastSessionControl> cast,
+                                   CastRepeatGroup repeat)
     : EventNotificationCenter(kFileCastEvents.data(), static_cast<int>(kFileCastEvents.size())),
       m_params(params),
       m_cast(std::move(cast)),
+      m_repeat(std::move(repeat)),
       m_alive(std::make_shared<FileCastMainWork*>(this)) {
     const uint32_t count = std::min(params.nMemberCount, filecast::kMaxMembers);
     if (params.pdwMemberIps != nullptr)
@@ -91,12 +94,27 @@ int FileCastMainWork::OnMemberLogout(uint32_t address) {
 
 bool FileCastMainWork::OnMemberBack(uint32_t address) {
     if (!IsRecipient(address)) return false;
-    if (m_running) {
-        m_back.insert(address);
-        // Its new program cannot pick up the old one's place in the cast.
-        if (m_round.Leave(address)) m_cast->CastMemberLeavePro(address);
-    }
-    return true;
+    if (m_running) m_back.insert(address);
+    if (!m_running || m_round.Members().count(address) == 0) return true;
+    // Its new program cannot pick up the old one's place in the cast.
+    if (m_round.Leave(address)) m_cast->CastMemberLeavePro(address);
+    if (!m_repeat.steer) return true;
+    // Nor does it take the rest of it: it waits where nothing is cast until its repeat, so
+    // what it holds is exactly what its outcome says.
+    Steer({address}, !m_roundOnRepeat, true);
+    return false;
+}
+
+void FileCastMainWork::Steer(const std::vector<uint32_t>& recipients, bool toRepeat, bool always) {
+    if (!m_repeat.steer) return;
+    std::vector<uint32_t> moving;
+    for (uint32_t address : recipients)
+        if (always || (m_onRepeat.count(address) != 0) != toRepeat) moving.push_back(address);
+    if (moving.empty()) return;
+    for (uint32_t address : moving)
+        toRepeat ? static_cast<void>(m_onRepeat.insert(address))
+                 : static_cast<void>(m_onRepeat.erase(address));
+    m_repeat.steer(moving, toRepeat);
 }
 
 bool FileCastMainWork::IsRecipient(uint32_t address) const {
@@ -135,9 +153,13 @@ void FileCastMainWork::AddItem(std::span<const uint8_t, 16> uuid, const std::str
     m_items.push_back(std::move(item));
 }
 
-void FileCastMainWork::StartCast() { StartCastTo(m_members); }
+void FileCastMainWork::StartCast() { StartOn(m_members, false); }
 
 void FileCastMainWork::StartCastTo(std::span<const uint32_t> recipients) {
+    StartOn(recipients, true);
+}
+
+void FileCastMainWork::StartOn(std::span<const uint32_t> recipients, bool repeatGroup) {
     if (m_running) return;
     std::vector<uint32_t> members;
     for (uint32_t address : recipients)
@@ -156,16 +178,29 @@ void FileCastMainWork::StartCastTo(std::span<const uint32_t> recipients) {
         JNICTJNativeNotify(kEvNoMember, 0, nullptr);
         return;
     }
-    StartRound(members, std::move(order));
+    StartRound(members, std::move(order), repeatGroup);
 }
 
-void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order) {
+void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order,
+                                  bool repeatGroup) {
+    // Only this cast's members listen where it goes; whoever else was steered there follows
+    // the distribution's own group, silent meanwhile.
+    const bool onRepeat = repeatGroup && m_repeat.steer;
+    if (onRepeat) {
+        std::vector<uint32_t> others;
+        for (uint32_t address : m_onRepeat)
+            if (std::find(members.begin(), members.end(), address) == members.end())
+                others.push_back(address);
+        Steer(others, false);
+    }
+    Steer(members, onRepeat);
+    m_roundOnRepeat = onRepeat;
     CASTPROPARAMS params;
     params.nMode = m_params.nMode;
     std::snprintf(params.szSaveFolder, sizeof params.szSaveFolder, "%s", "<FOLDER_USER>\\");
     params.pfnGetAddFile = &FileCastMainWork::GTGetAddFilePro;
     params.pGetAddFileContext = this;
-    ApplyCastGroupBlock(params, m_params.group);
+    ApplyCastGroupBlock(params, onRepeat ? m_repeat.group : m_params.group);
     params.dwLocalIp = m_params.dwLocalIp;
     params.fRedundancy = 1.2f;
     params.pSinkContext = reinterpret_cast<unsigned long>(this);
@@ -179,9 +214,13 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
         for (size_t index : order) m_items[index].nState = kReady;
         m_order = std::move(order);
         m_taken = 0;
+        // Until its reports pass an entry's end, a member is written as without it, so the
+        // history is true whenever the console ends.
+        for (size_t index : m_order) PostResult(index, {}, members);
     }
     m_round.Start(members);
     m_memberPercentMs.clear();
+    m_heldPercents.clear();
     const int started =
         m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
     // The sender's reports reach the main queue only after this returns.
@@ -224,8 +263,9 @@ void FileCastMainWork::EndRound(int event) {
         for (size_t index : m_order) {
             tagCASTLISTITEM& item = m_items[index];
             if (item.nState == kDelivered || item.openFailed) continue;
-            // Undelivered: every member of this cast missed it.
-            item.missed.insert(m_round.Members().begin(), m_round.Members().end());
+            // Undelivered: every member of this cast missed it but those that took it whole.
+            for (uint32_t member : m_round.Members())
+                if (item.holders.count(member) == 0) item.missed.insert(member);
         }
         for (size_t i = 0; i < m_items.size(); ++i) {
             if (m_items[i].openFailed) continue;
@@ -239,8 +279,9 @@ void FileCastMainWork::EndRound(int event) {
         }
         for (size_t index : again)
             if (m_items[index].nState != kDelivered) {
-                const std::vector<uint32_t> all(m_round.Members().begin(), m_round.Members().end());
-                PostResult(index, {}, all);
+                const std::vector<uint32_t> without(m_items[index].missed.begin(),
+                                                    m_items[index].missed.end());
+                PostResult(index, {}, without);
             }
     }
     if (again.empty()) {
@@ -259,13 +300,19 @@ void FileCastMainWork::EndRound(int event) {
         }
     }
     m_back.clear();
-    StartRound({to.begin(), to.end()}, std::move(again));
+    StartRound({to.begin(), to.end()}, std::move(again), true);
 }
 
 void FileCastMainWork::Delivered(size_t index) {
-    const std::vector<uint32_t> reached = m_round.Reached(), missing = m_round.Missing();
     tagCASTLISTITEM& item = m_items[index];
-    for (uint32_t member : reached) item.missed.erase(member);
+    const std::vector<uint32_t> reached = m_round.Reached();
+    std::vector<uint32_t> missing;
+    for (uint32_t member : m_round.Missing())
+        if (item.holders.count(member) == 0) missing.push_back(member);
+    for (uint32_t member : reached) {
+        item.missed.erase(member);
+        item.holders.insert(member);
+    }
     item.missed.insert(missing.begin(), missing.end());
     PostResult(index, reached, missing);
 }
@@ -282,12 +329,38 @@ void FileCastMainWork::PostResult(size_t index, const std::vector<uint32_t>& rea
     JNICTJNativeNotify(kEvEntryResult, static_cast<int>(bytes.size()), bytes.data());
 }
 
+void FileCastMainWork::MemberEntryDone(const CastMemberProgress& done) {
+    // Also from one that left since: its program took the whole entry before it went.
+    if (m_round.Members().count(done.memberIp) == 0) return;
+    {
+        std::lock_guard lock(m_lock);
+        if (done.entryIndex >= m_items.size()) return;
+        tagCASTLISTITEM& item = m_items[done.entryIndex];
+        item.holders.insert(done.memberIp);
+        item.missed.erase(done.memberIp);
+        PostResult(done.entryIndex, {done.memberIp}, {});
+    }
+    PostMemberPercent(done);
+}
+
 void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
     if (!m_round.StillIn(progress.memberIp)) return;
     const int64_t now = NowMs();
     auto [last, fresh] = m_memberPercentMs.try_emplace(progress.memberIp, now);
-    if (!fresh && progress.percent != 100 && now - last->second < kPercentIntervalMs) return;
+    if (!fresh && progress.percent != 100 && now - last->second < kPercentIntervalMs) {
+        // Held back, not dropped: a student whose reports pause would show an old share.
+        m_heldPercents[progress.memberIp] = progress;
+        if (!m_flushArmed) {
+            m_flushArmed = true;
+            std::weak_ptr<FileCastMainWork*> alive = m_alive;
+            DispatchQueue::main().asyncAfter(kPercentIntervalMs / 1000.0, [alive] {
+                if (auto self = alive.lock()) (*self)->FlushMemberPercents();
+            });
+        }
+        return;
+    }
     last->second = now;
+    m_heldPercents.erase(progress.memberIp);
     std::lock_guard lock(m_lock);
     if (progress.entryIndex >= m_items.size()) return;
     uint8_t bytes[kMemberPercentSize];
@@ -297,6 +370,15 @@ void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
     writer.WriteU32(progress.memberIp);
     writer.WriteU32(progress.percent);
     JNICTJNativeNotify(kEvMemberPercent, sizeof bytes, bytes);
+}
+
+void FileCastMainWork::FlushMemberPercents() {
+    m_flushArmed = false;
+    const auto held = std::exchange(m_heldPercents, {});
+    for (const auto& [member, progress] : held) {
+        m_memberPercentMs.erase(member);  // due now
+        PostMemberPercent(progress);
+    }
 }
 
 bool FileCastMainWork::IsRunning() {
@@ -366,6 +448,9 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             return;
         case CAST_MEMBER_PROGRESS:
             PostMemberPercent(ReadCastMemberProgress(argument));
+            return;
+        case CAST_MEMBER_ENTRY_DONE:
+            MemberEntryDone(ReadCastMemberProgress(argument));
             return;
         default:
             break;
@@ -448,5 +533,8 @@ std::unique_ptr<IFileCastWork> FileCastFactory::CreateFileSender(const FileCastL
     params.nMode = launch.duplicateRule;
     params.pdwMemberIps = launch.recipients.data();
     params.nMemberCount = static_cast<uint32_t>(launch.recipients.size());
-    return std::make_unique<FileCastMainWork>(params, MakeProcessCastSession());
+    CastRepeatGroup repeat;
+    if (launch.steer && ReadCastGroupBlock(launch.repeatRecord, repeat.group))
+        repeat.steer = launch.steer;
+    return std::make_unique<FileCastMainWork>(params, MakeProcessCastSession(), std::move(repeat));
 }

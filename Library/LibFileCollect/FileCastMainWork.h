@@ -2,9 +2,14 @@
 // the cast sender one by one, and turns the sender's reports into the "fileCast*"
 // notifications with per-entry progress (0..99 while sending, 100 then 200 when every member
 // still in the cast has an entry, -1 for an entry not delivered or not opened), each
-// member's percent of the entry it is at, and each cast's outcome per entry (who has it, who
-// missed it). A recipient that comes back while a cast runs gets what it missed in a repeat to
-// the returned alone once that cast ends.
+// member's acknowledged percent of the entry it is at, and each entry's outcome per recipient
+// as soon as it is known (at a cast's start all lack it; each then has it once its reports
+// pass the entry's end). A recipient that comes back while a cast runs gets what it missed in a
+// repeat once that cast ends.
+// Casts to some recipients only (repeats, sends to those who missed an entry) run on the
+// repeat group, which only their recipients are steered to; every other recipient follows a
+// group nothing is cast on meanwhile, so a student who holds a file never hears it again. A
+// recipient back during a cast is steered likewise to the group that cast is not on.
 // Owner: the teacher core, from the distribution's start to its stop (through
 // FileCastFactory). Threads: everything on the main queue except the item source and
 // PostMessage, which the sender's thread calls; PostMessage only queues to the main queue,
@@ -36,6 +41,12 @@ public:
 };
 std::unique_ptr<ICastSessionControl> MakeProcessCastSession();
 
+// Where casts to some recipients go, and how recipients are told which group to follow.
+struct CastRepeatGroup {
+    tagCASTGROUPBLOCK group;
+    FileCastSteer steer;  // none: every cast goes on the distribution's own group
+};
+
 // One selected file or folder.
 struct tagCASTLISTITEM {
     std::array<uint8_t, 16> abId{};
@@ -45,7 +56,8 @@ struct tagCASTLISTITEM {
     int32_t nFileCount = 0;
     int32_t nState = 0;  // kReady or kDelivered, in the cast that runs
     bool openFailed = false;
-    std::set<uint32_t> missed;  // recipients the casts so far did not reach
+    std::set<uint32_t> missed;   // recipients the casts so far did not reach
+    std::set<uint32_t> holders;  // recipients whose reports passed its end in some cast
 };
 
 class FileCastMainWork final : public IFileCastWork,
@@ -62,7 +74,8 @@ public:
     static constexpr int64_t kPercentIntervalMs = 1001;
 
     // Copies the set-up record and its member addresses, then posts "fileCastStart".
-    FileCastMainWork(const LIB_FILECAST_PARAMS& params, std::unique_ptr<ICastSessionControl> cast);
+    FileCastMainWork(const LIB_FILECAST_PARAMS& params, std::unique_ptr<ICastSessionControl> cast,
+                     CastRepeatGroup repeat = {});
     ~FileCastMainWork() override;
 
     // IFileCastWork (main queue).
@@ -76,6 +89,7 @@ public:
     // Clearing the list of a running cast stops that cast first (with its -1 events); a start
     // while a cast runs is refused, as the sender would cut the running cast silently.
     void StartCast() override;
+    // On the repeat group: only these recipients hear it.
     void StartCastTo(std::span<const uint32_t> recipients) override;
     void StopCast() override;
     // True while the list holds entries: a filled list counts before its start, and every
@@ -95,13 +109,20 @@ private:
     void ProcessFileSendNotify(uint32_t code, unsigned long argument);
     void ProcessUpdateItemState(size_t index, int32_t state);
     void ProcessUpdateItemPercent(size_t index, int32_t percent);
-    void StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order);
+    void StartOn(std::span<const uint32_t> recipients, bool repeatGroup);
+    void StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order,
+                    bool repeatGroup);
+    // Steers those of `recipients` not on that group yet (all of them when `always`).
+    void Steer(const std::vector<uint32_t>& recipients, bool toRepeat, bool always = false);
+    void MemberEntryDone(const CastMemberProgress& done);
     // The running cast ended with `event`: a repeat to the returned starts, or the list ends.
     void EndRound(int event);
     void Delivered(size_t index);  // holds m_lock
     void PostResult(size_t index, const std::vector<uint32_t>& reached,
                     const std::vector<uint32_t>& missed);  // holds m_lock
+    // Each member's latest percent; one held back by the interval is shown once it is over.
     void PostMemberPercent(const CastMemberProgress& progress);
+    void FlushMemberPercents();
     bool IsRecipient(uint32_t address) const;
     void UninitJNI();
     void PostPercent(size_t index, int32_t percent);               // the caller holds m_lock
@@ -123,7 +144,12 @@ private:
     // Main queue only, as the reports that change them.
     CastRound m_round;
     std::set<uint32_t> m_back;  // recipients that came back while the cast ran
+    CastRepeatGroup m_repeat;
+    std::set<uint32_t> m_onRepeat;  // recipients steered to the repeat group
+    bool m_roundOnRepeat = false;
     std::map<uint32_t, int64_t> m_memberPercentMs;
+    std::map<uint32_t, CastMemberProgress> m_heldPercents;
+    bool m_flushArmed = false;
     bool m_uninitialised = false;
     // Reports queued to the main queue check this before touching a destroyed object.
     std::shared_ptr<FileCastMainWork*> m_alive;

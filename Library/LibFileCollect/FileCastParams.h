@@ -24,6 +24,10 @@ constexpr uint32_t CAST_ITEM_PROGRESS = 0x90000008;
 // A member's last reported block lies this far into an entry: CastMemberProgress* below.
 constexpr uint32_t CAST_MEMBER_PROGRESS = 0x90000009;
 
+// A member's report passed the last block of an entry: it holds the entry. The argument as
+// for CAST_MEMBER_PROGRESS, with percent 100.
+constexpr uint32_t CAST_MEMBER_ENTRY_DONE = 0x9000000a;
+
 // The argument of CAST_MEMBER_PROGRESS: the member's address, the entry's index and the
 // percent of that entry it holds (100 once its last block is in).
 struct CastMemberProgress {

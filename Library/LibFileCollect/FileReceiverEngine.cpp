@@ -1,6 +1,7 @@
 #include "Library/LibFileCollect/FileReceiverEngine.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,8 @@ namespace {
 constexpr unsigned kLogModule = 6;
 constexpr double kReportIntervalMs = 201;
 
-// Opens path for writing, truncated, without following a link at its end and without waiting
-// on a pipe; anything but a regular file is refused.
+// Opens a partial for writing, truncated, without following a link at its end and without
+// waiting on a pipe; anything but a regular file is refused.
 int OpenRegularFile(const std::string& path) {
     const int fd = open(path.c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -32,6 +33,31 @@ int OpenRegularFile(const std::string& path) {
         return -1;
     }
     return fd;
+}
+
+// A file is written under this hidden name beside its own and takes its own name only when
+// whole, so a cut receive never leaves a short file under the name a student opens.
+std::string PartialPathOf(const std::string& path) {
+    constexpr const char* kSuffix = ".cast-partial";
+    constexpr size_t kNameMax = 255;
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path.substr(start);
+    name.resize(std::min(name.size(), kNameMax - 1 - std::strlen(kSuffix)));
+    return path.substr(0, start) + "." + name + kSuffix;
+}
+
+bool NotSupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+// False with errno EEXIST when `to` is taken; never replaces it.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!NotSupported(errno)) return false;
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
 }
 
 // Whether a block is the first of its entry: it opens with the entry's top-level record and
@@ -202,7 +228,38 @@ void CFileReceiverEngine::DeletePartialFile() {
     if (m_fd < 0) return;
     close(m_fd);
     m_fd = -1;
-    unlink(m_filePath.c_str());
+    // Only the partial: a file under its own name is whole and stays.
+    unlink(m_partialPath.c_str());
+}
+
+void CFileReceiverEngine::FinishFile() {
+    if (m_fd < 0) return;
+    const bool broken = m_fileBroken;
+    close(m_fd);
+    m_fd = -1;
+    if (broken) {
+        unlink(m_partialPath.c_str());
+        return;
+    }
+    if (PlaceFile()) return;
+    ORV_LOG(3, kLogModule, "place file failed ERROR:%d \n", errno);
+    unlink(m_partialPath.c_str());
+    FileFailed(CAST_CREATE_FILE_FAILED);
+}
+
+// The whole file takes its name without ever replacing a file placed there meanwhile (by an
+// earlier session, say); only what stood there when the file began, which the overwrite rule
+// gives up, is replaced, in one step, so it is whole until then.
+bool CFileReceiverEngine::PlaceFile() {
+    struct stat now {};
+    const bool taken = lstat(m_filePath.c_str(), &now) == 0;
+    if (taken && m_replaces && now.st_dev == m_replaces->first && now.st_ino == m_replaces->second)
+        return rename(m_partialPath.c_str(), m_filePath.c_str()) == 0;
+    if (RenameNoReplace(m_partialPath, m_filePath)) return true;
+    if (errno != EEXIST) return false;
+    ORV_LOG(3, kLogModule, "Keep placed file!");
+    unlink(m_partialPath.c_str());
+    return true;
 }
 
 std::string CFileReceiverEngine::TranslateSavePath(const std::string& pathTemplate) {
@@ -241,8 +298,7 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header, std::span<c
             pos += n;
             m_fileDone += static_cast<uint32_t>(n);
             if (m_fileDone == m_fileSize) {
-                if (m_fd >= 0) close(m_fd);
-                m_fd = -1;
+                FinishFile();
                 m_fileState = FileState::kNone;
             }
             continue;
@@ -290,24 +346,33 @@ void CFileReceiverEngine::OpenFile(const tagCASTFILERECORD& record, const std::s
     m_fileSize = record.dwFileSize;
     m_fileDone = 0;
     m_filePath = path;
+    m_partialPath = path.empty() ? std::string() : PartialPathOf(path);
+    m_replaces.reset();
+    m_fileBroken = false;
     m_fileState = FileState::kSkipping;
     struct stat st {};
+    const bool exists = !path.empty() && lstat(path.c_str(), &st) == 0;
     if (path.empty()) {
         // refused: the bytes are skipped
-    } else if (lstat(path.c_str(), &st) == 0 && m_params.nMode == 0) {
+    } else if (exists && m_params.nMode == 0) {
         ORV_LOG(3, kLogModule, "Ignore file!");
+    } else if (exists && S_ISDIR(st.st_mode)) {
+        // A folder in the way is never removed.
+        ORV_LOG(3, kLogModule, "fopen file failed: %s \n", path.c_str());
+        FileFailed(CAST_CREATE_FILE_FAILED);
     } else {
-        m_fd = OpenRegularFile(path);
+        // Overwriting: what stands there now (a file, a link itself, a pipe) is replaced once
+        // the new file is whole.
+        if (exists) m_replaces.emplace(st.st_dev, st.st_ino);
+        m_fd = OpenRegularFile(m_partialPath);
         if (m_fd < 0) {
-            // Something in the way (a read-only file, a link, a pipe) is removed and the open
-            // tried once more. unlink takes the link itself, never its target, and the folders
-            // above were checked to be no links, so nothing outside the save folder goes; a
-            // folder in the way is not removed.
+            // Something in the way of the partial is removed and the open tried once more;
+            // unlink takes a link itself, never its target.
             ORV_LOG(3, kLogModule, "fopen file failed ERROR:%d \n", errno);
             struct stat inTheWay {};
-            if (lstat(path.c_str(), &inTheWay) == 0 && !S_ISDIR(inTheWay.st_mode)) {
-                unlink(path.c_str());
-                m_fd = OpenRegularFile(path);
+            if (lstat(m_partialPath.c_str(), &inTheWay) == 0 && !S_ISDIR(inTheWay.st_mode)) {
+                unlink(m_partialPath.c_str());
+                m_fd = OpenRegularFile(m_partialPath);
             }
         }
         if (m_fd >= 0) {
@@ -318,8 +383,7 @@ void CFileReceiverEngine::OpenFile(const tagCASTFILERECORD& record, const std::s
         }
     }
     if (m_fileSize == 0) {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
+        FinishFile();
         m_fileState = FileState::kNone;
     }
 }
@@ -335,6 +399,7 @@ void CFileReceiverEngine::WriteBytes(std::span<const uint8_t> bytes) {
     if (done < bytes.size()) {
         // The stream goes on as if written, so the following records stay aligned.
         lseek(m_fd, static_cast<off_t>(bytes.size() - done), SEEK_CUR);
+        m_fileBroken = true;  // never placed
         FileFailed(CAST_WRITE_FILE_FAILED);
     }
 }

@@ -1,16 +1,20 @@
 // CFileReceiverEngine: the receiving side of a file cast as a state machine. It is fed whole
 // frames (blocks), control datagrams and "now"; it writes the files and folders the blocks
-// carry below the save folder (confined there by CastPathMapping), tells its owner of entries
+// carry below the save folder (confined there by CastPathMapping; each file written under a
+// partial name and placed under its own only when whole), tells its owner of entries
 // and their results, and reports the last processed block to the sender. Sockets, threads and
 // the clock come from outside (IFileReceiverWorld), so it runs on a virtual clock in tests.
 // Owned by CFileReceiver, whose lock serialises every call; not thread-safe by itself.
 #pragma once
+
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "Library/LibFileCollect/FileCastBlocks.h"
 #include "Library/LibFileCollect/FileCastParams.h"
@@ -50,7 +54,8 @@ public:
     void OnFrameLost(std::span<const uint8_t> head);
     void OnControl(std::span<const uint8_t> datagram, uint32_t sourceIp);
     void Tick(double nowMs);
-    // Back to no adopted session; a file being written is closed and deleted.
+    // Back to no adopted session; the partial of a file being written is deleted. A file once
+    // placed is never opened for writing again, by this session or a later one.
     void OnNewSession();
 
     uint32_t SessionId() const { return m_sessionId; }
@@ -72,7 +77,11 @@ private:
     void OpenFile(const tagCASTFILERECORD& record, const std::string& path);
     void WriteBytes(std::span<const uint8_t> bytes);
     void FileFailed(uint32_t code);
+    // The partial of the file being written goes; files under their own names never do.
     void DeletePartialFile();
+    // The written file is closed and placed under its own name (a broken one only removed).
+    void FinishFile();
+    bool PlaceFile();
     std::string TranslateSavePath(const std::string& pathTemplate);
     bool CreateRecvDirectory(const std::string& path);  // confinement checked by the caller
     void Count(Drop why);
@@ -95,7 +104,12 @@ private:
     int m_fd = -1;
     uint32_t m_fileSize = 0;
     uint32_t m_fileDone = 0;
-    std::string m_filePath;
+    std::string m_filePath;     // the file's own name
+    std::string m_partialPath;  // where it is written until whole
+    // In overwrite mode, the file (device, inode) that stood under the name when this one
+    // began: only it may be replaced.
+    std::optional<std::pair<dev_t, ino_t>> m_replaces;
+    bool m_fileBroken = false;  // a write failed: the file is never placed
 
     std::optional<tagCASTITEMRESULT> m_result;
     std::array<uint64_t, static_cast<size_t>(Drop::kCount)> m_drops{};

@@ -145,6 +145,12 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
             // A member cannot have processed a block that was never sent.
             const uint32_t block = std::min(report.dwBlockNo, m_lastBlockSent);
             if (report.dwType == kReportProgress && block > member->second.highest) {
+                // Each member's own outcome as soon as it is known, before the slowest's.
+                for (const EntryEnd& end : m_entryEnds)
+                    if (!end.failed && end.blockNo > member->second.highest && end.blockNo <= block)
+                        posts.emplace_back(
+                            CAST_MEMBER_ENTRY_DONE,
+                            CastMemberProgressArgument({report.dwMemberIp, end.entryIndex, 100}));
                 member->second.highest = block;
                 PostMemberProgress(report.dwMemberIp, block, posts);
                 CheckWindow(posts);

@@ -1,9 +1,10 @@
 // CFileSenderEngine: the sending side of a file cast as a state machine. It builds blocks,
 // keeps at most nBlocksInFlight of them ahead of the slowest member's report, reads the
 // members' reports, drops members that never report within the join time-out and tells the
-// owner of entry progress, of each member's progress and of the end of the cast (a cast whose
-// last member left ends as one no member joined). Sockets, threads and the clock are given
-// from outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests.
+// owner of entry progress, of each member's progress and the entries it holds, and of the end
+// of the cast (a cast whose last member left ends as one no member joined). Sockets, threads
+// and the clock are given from outside (IFileSenderWorld and "now"), so it runs on a virtual
+// clock in tests.
 // Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread;
 // MemberLeave may come from the owner's thread; the member table and the window are guarded
 // by m_lock, which is never held while calling the world.

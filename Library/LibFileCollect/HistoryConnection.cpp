@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "Library/LibComm/Log.h"
 
@@ -80,6 +81,20 @@ HistoryConnection::Lock HistoryConnection::open(const std::string& path,
         }
     }
     return Lock(std::move(shared));
+}
+
+void HistoryConnection::closeIdle() {
+    std::vector<std::shared_ptr<Shared>> idle;  // closed once the registry's lock is let go
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> guard(registry.mutex);
+    for (auto it = registry.byPath.begin(); it != registry.byPath.end();) {
+        if (it->second.use_count() == 1) {
+            idle.push_back(std::move(it->second));
+            it = registry.byPath.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 HistoryTransaction::HistoryTransaction(const std::string& path, SqliteDatabase::OpenMode mode)

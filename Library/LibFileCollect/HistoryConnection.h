@@ -33,6 +33,9 @@ public:
 
     // kCreate makes the file (and its folders) when missing; kExisting answers none then.
     static Lock open(const std::string& path, SqliteDatabase::OpenMode mode);
+    // Closes every handle no one holds now (a later open opens it afresh): a finished
+    // collection keeps no file open per student.
+    static void closeIdle();
 };
 
 // Statements of one database between its construction and its end run as one transaction on

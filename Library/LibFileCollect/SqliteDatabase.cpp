@@ -27,12 +27,25 @@ std::string Quoted(const std::string& name) {
     return quoted + "\"";
 }
 
+// Whole pages of a file whose header gives this page size; a page the cut went through would
+// read as rows of whatever is left of it.
+off_t WholePages(off_t size, const uint8_t pageSizeField[2]) {
+    // Big-endian; 1 stands for 65536. Anything but a power of two from 512 on is no page size.
+    const unsigned field = static_cast<unsigned>(pageSizeField[0]) << 8 | pageSizeField[1];
+    const off_t pageSize = field == 1 ? 65536 : field;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return size;
+    return size / pageSize * pageSize;
+}
+
 // A copy of the kept file that SQLite can open: a cut file's header still counts the pages it
 // lost, and SQLite refuses even its schema then. A header whose page count is marked stale
 // (its "valid for" number differs from the change counter) makes SQLite count the file's
-// pages instead. The kept file itself is never touched. Empty when no copy could be made.
+// pages instead; the page the cut went through is left out. The kept file itself is never
+// touched. Empty when no copy could be made.
 std::string ReadableCopy(const std::string& keptPath) {
-    // The header's change counter and the number saying for which change its page count holds.
+    // The header's page size, its change counter and the number saying for which change its
+    // page count holds.
+    constexpr off_t kPageSizeAt = 16;
     constexpr off_t kChangeCounterAt = 24;
     constexpr off_t kValidForAt = 92;
     std::string copy = keptPath + ".reading-XXXXXX";
@@ -44,15 +57,25 @@ std::string ReadableCopy(const std::string& keptPath) {
                                error);
     const int out = error ? -1 : ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
     uint8_t counter[4] = {};
-    bool patched = out >= 0 && ::pread(out, counter, sizeof counter, kChangeCounterAt) == 4;
+    uint8_t pageSize[2] = {};
+    struct stat info {};
+    bool patched = out >= 0 && ::pread(out, counter, sizeof counter, kChangeCounterAt) == 4 &&
+                   ::pread(out, pageSize, sizeof pageSize, kPageSizeAt) == 2 &&
+                   ::fstat(out, &info) == 0;
     counter[0] ^= 0xFF;  // any number but the change counter
-    patched = patched && ::pwrite(out, counter, sizeof counter, kValidForAt) == 4;
+    patched = patched && ::pwrite(out, counter, sizeof counter, kValidForAt) == 4 &&
+              ::ftruncate(out, WholePages(info.st_size, pageSize)) == 0;
     if (out >= 0) ::close(out);
     if (!patched) {
         ::unlink(copy.c_str());
         return {};
     }
     return copy;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool IsNonEmptyFile(const std::string& path) {
@@ -68,9 +91,13 @@ bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
     Close();
     if (OpenChecked(path, mode)) return true;
     // A file that is there but is no whole database is not written over: it goes aside and
-    // what can be read of it moves into a new one at its path.
-    const bool damaged = m_errorCode == SQLITE_CORRUPT || m_errorCode == SQLITE_NOTADB;
-    if (!damaged || !IsNonEmptyFile(path)) return false;
+    // what can be read of it moves into a new one at its path. So does anything else in its
+    // place that cannot be opened (a folder, a file the console may not read), as the other
+    // stores do.
+    const bool damaged =
+        (m_errorCode == SQLITE_CORRUPT || m_errorCode == SQLITE_NOTADB) && IsNonEmptyFile(path);
+    const bool unopenable = m_errorCode == SQLITE_CANTOPEN && Exists(path);
+    if (!damaged && !unopenable) return false;
     const std::string kept = fnd::DamagedFiles::keepAside(path, "A history database");
     if (kept.empty() || !OpenChecked(path, OpenMode::kCreate)) return false;
     CopyReadableTables(kept);
@@ -114,11 +141,17 @@ bool SqliteDatabase::OpenChecked(const std::string& path, OpenMode mode) {
 void SqliteDatabase::CopyReadableTables(const std::string& keptPath) {
     const std::string readable = ReadableCopy(keptPath);
     if (readable.empty()) return;
+    // A cut file's schema names tables whose pages it lost, and SQLite refuses the whole schema
+    // for one of them; with the schema's checks relaxed each table reads on its own. Only rows
+    // are read from the damaged file, never written to it.
+    Execute("PRAGMA writable_schema = ON");
     if (!Execute("ATTACH DATABASE ? AS damaged", {readable})) {
+        Execute("PRAGMA writable_schema = OFF");
         ::unlink(readable.c_str());
         return;
     }
     std::vector<std::pair<std::string, std::string>> tables;
+    // The schema's own rows stay readable up to a page the cut took; the rows before it count.
     Query("SELECT name, sql FROM damaged.sqlite_master WHERE type = 'table'", {},
           [&](const Row& row) {
               tables.emplace_back(row.Text(0), row.Text(1));
@@ -127,13 +160,15 @@ void SqliteDatabase::CopyReadableTables(const std::string& keptPath) {
     for (const auto& [name, sql] : tables) {
         // Only a table's own definition is run, never other text the file may hold.
         if (name.rfind("sqlite_", 0) == 0 || sql.rfind("CREATE TABLE ", 0) != 0) continue;
-        if (!Execute(sql)) continue;
-        // Row by row, so a damaged page loses its own rows only.
+        // Row by row from the table itself (an index may be what the cut took), so a damaged
+        // page loses its own rows only; a table none of whose pages is left is not made.
         std::vector<std::string> rowids;
-        Query("SELECT rowid FROM damaged." + Quoted(name), {}, [&](const Row& row) {
-            rowids.push_back(row.Text(0));
-            return true;
-        });
+        const bool allRead = Query("SELECT rowid FROM damaged." + Quoted(name) + " NOT INDEXED", {},
+                                   [&](const Row& row) {
+                                       rowids.push_back(row.Text(0));
+                                       return true;
+                                   });
+        if ((!allRead && rowids.empty()) || !Execute(sql)) continue;
         const std::string copy = "INSERT INTO main." + Quoted(name) + " SELECT * FROM damaged." +
                                  Quoted(name) + " WHERE rowid = ?";
         for (const std::string& rowid : rowids) Execute(copy, {rowid});
@@ -141,6 +176,7 @@ void SqliteDatabase::CopyReadableTables(const std::string& keptPath) {
     for (auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
     m_statements.clear();
     Execute("DETACH DATABASE damaged");
+    Execute("PRAGMA writable_schema = OFF");
     ::unlink(readable.c_str());
 }
 

@@ -102,13 +102,13 @@ SilenceCommand BuildSilenceRecord(const TeacherCoreSettings& s) {
 
 std::array<uint8_t, kFileCastRecordSize> BuildFileCastRecord(const TeacherCoreSettings& s,
                                                              const ChannelPlan& plan,
-                                                             uint32_t localAddress) {
+                                                             uint32_t localAddress, bool repeat) {
     std::array<uint8_t, kFileCastRecordSize> r{};
     FieldWriter w(r);
     w.Address(0, localAddress);
     w.U16(4, plan.Port(ChannelPlan::kTeacherScreenPort));
-    w.Address(6, plan.Group(ChannelPlan::kSound));
-    w.U16(10, plan.Port(ChannelPlan::kSoundPort));
+    w.Address(6, plan.Group(repeat ? ChannelPlan::kFileRepeat : ChannelPlan::kSound));
+    w.U16(10, plan.Port(repeat ? ChannelPlan::kFileRepeatPort : ChannelPlan::kSoundPort));
     w.U32(12, static_cast<uint32_t>(s.maxTransRate));
     w.U32(16, static_cast<uint32_t>(s.packetSize));
     w.U32(20, 16);

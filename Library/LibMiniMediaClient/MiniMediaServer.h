@@ -12,7 +12,9 @@
 // when that is taken. An upload is known by its mapped path, announced size and time; a resume
 // (offset -1) continues only the partial of that same upload, and any other partial of the
 // path is removed. A connection that ends mid-upload keeps its partial for such a resume; a
-// cancel (CAOP) removes it. A delete removes only a file that its own connection stored.
+// cancel (CAOP) removes it, and so does a placing that fails. A name longer than the file
+// system takes is refused at the upload's start. A delete removes only a file that its own
+// connection stored.
 //
 // Threads: Startup, Shutdown and Release on the owner's thread; PutChannelPacket and
 // GetChannelMaxBufferUsage on any thread; the owner's OnRequest, OnConnectionEnded and progress
@@ -93,6 +95,9 @@ public:
     // A named connection ended, with its task as MM_NAME_RECORD gave it: an owner that keeps
     // connections by name tells the one ending from one that has taken its name since.
     virtual void OnConnectionEnded(const char* name, long /*task*/) { OnDisconnect(name); }
+    // A connection deleted a file it had stored (the path OnFileStored gave); server's thread.
+    virtual void OnStoredFileDeleted(const char* /*name*/, uint32_t /*peerAddress*/,
+                                     const std::string& /*path*/) {}
 };
 
 struct MiniMediaServerOptions {
@@ -123,6 +128,9 @@ public:
     virtual uint16_t GetListenPort() = 0;  // the bound port (useful after Startup with port 0)
     // Gathered on the server's thread after everything due by now has run; any thread.
     virtual MiniMediaServerStats GetStats() = 0;
+    // Removes the partial files below `folder` that no running upload holds; runs on the
+    // server's thread and waits for it, so never call it holding a lock the callbacks take.
+    virtual void RemoveLeftPartials(const std::string& /*folder*/) {}
 
 protected:
     virtual ~IMiniMediaServer() = default;

@@ -189,6 +189,11 @@ void CMiniMediaServer::OnDisconnect(const char* name, long task) {
     if (m_callback != nullptr) m_callback->OnConnectionEnded(name, task);
 }
 
+void CMiniMediaServer::OnStoredFileDeleted(const char* name, uint32_t peerAddress,
+                                           const std::string& path) {
+    if (m_callback != nullptr) m_callback->OnStoredFileDeleted(name, peerAddress, path);
+}
+
 void CMiniMediaServer::ProcessClientConnect(int fd) {
     auto stream =
         std::unique_ptr<CMiniMediaServerStream>(new (std::nothrow) CMiniMediaServerStream(*this));

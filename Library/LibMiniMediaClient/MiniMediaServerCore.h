@@ -97,6 +97,7 @@ public:
 
     void OnRequest(MM_REQUEST request, void* record);
     void OnDisconnect(const char* name, long task);
+    void OnStoredFileDeleted(const char* name, uint32_t peerAddress, const std::string& path);
     void ProcessStreamDetached(CMiniMediaServerStream* stream);
     // The partial files that running uploads hold: a second upload neither takes nor removes
     // one of them.

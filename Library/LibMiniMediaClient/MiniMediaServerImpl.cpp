@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Library/LibMiniMediaClient/MiniMediaServerCore.h"
+#include "Library/LibMiniMediaClient/PartialUploads.h"
 
 namespace {
 constexpr int kServerEventsPerWait = 1024;
@@ -71,6 +72,10 @@ public:
             stats.oversizedRequests = m_server.Drops().tooLarge;
         });
         return stats;
+    }
+
+    void RemoveLeftPartials(const std::string& folder) override {
+        m_engine.RunSync([&] { mmupload::RemoveLeftPartials(folder, m_server.OpenPartials()); });
     }
 
 private:

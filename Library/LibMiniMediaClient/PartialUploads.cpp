@@ -7,7 +7,11 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
+#include <filesystem>
 #include <string_view>
+
+#include "Library/LibMiniMediaClient/PathConfinement.h"
 
 namespace mmupload {
 
@@ -91,6 +95,27 @@ void RemoveOtherPartials(const UploadIdentity& upload, const std::string& keep,
         if (path != keep && !open.count(path)) unlink(path.c_str());
     }
     closedir(dir);
+}
+
+bool FitsFileSystem(const std::string& path) {
+    long cap = pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+    if (cap <= 0) cap = NAME_MAX;
+    return NameOf(path).size() <= static_cast<size_t>(cap);
+}
+
+void RemoveLeftPartials(const std::string& folder, const std::set<std::string>& open) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kPartialPrefix) || !name.ends_with(kPartialSuffix)) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() != fs::file_type::regular) continue;
+        // Running uploads name their partials as their mapped paths are written: normalised.
+        const std::string path = mmpath::Normalise(it->path().string());
+        if (!open.count(path)) unlink(path.c_str());
+    }
 }
 
 std::string NumberedName(const std::string& path, int n) {

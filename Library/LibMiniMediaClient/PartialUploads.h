@@ -30,6 +30,14 @@ void RemoveOtherPartials(const UploadIdentity& upload, const std::string& keep,
 // "dir/name.ext" numbered n: "dir/name (n).ext"; a name without an extension gets " (n)".
 std::string NumberedName(const std::string& path, int n);
 
+// Whether the file system can take the last component of `path` as a name (its folder's
+// limit, else NAME_MAX).
+bool FitsFileSystem(const std::string& path);
+
+// Removes every partial below `folder` (links not followed) but those named in `open`: what
+// uploads cut by an end of the connection or of the program left behind.
+void RemoveLeftPartials(const std::string& folder, const std::set<std::string>& open);
+
 // Moves the partial under `wanted`, or under the first free numbered name: the path it took,
 // or nothing when it could not be placed (the partial then stays).
 std::optional<std::string> Place(const std::string& partial, const std::string& wanted);

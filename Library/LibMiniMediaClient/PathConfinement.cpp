@@ -61,12 +61,37 @@ std::optional<std::string> CheckMappedPath(const std::string& localPath, const s
     return path;
 }
 
+std::string CleanPeerText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = [&](size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+        };
+        if ((byte < 0x20 && byte != 0) || byte == 0x7F) {
+            out.push_back('_');
+        } else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {  // U+0080..U+009F
+            out.push_back('_');
+            i += 1;
+        } else if (byte == 0xE2 && ((next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
+                                    (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9))) {
+            out.push_back('_');  // U+202A..U+202E, U+2066..U+2069
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> JoinPeerPath(const std::string& root, std::string_view peerPath) {
-    std::string relative(peerPath);
+    std::string relative = CleanPeerText(peerPath);
     for (char& c : relative) {
         if (c == '\\') c = '/';
     }
     if (relative.starts_with('/') || Unsafe(relative) || Unsafe(root)) return std::nullopt;
+    if (Normalise(relative).empty()) return std::nullopt;  // the folder itself
     std::string joined = root;
     joined.append(1, '/');
     joined.append(relative);

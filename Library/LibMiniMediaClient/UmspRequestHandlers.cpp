@@ -124,6 +124,8 @@ bool CUploadFileRequestHandler::Start(const umsp::UploadRequest& request) {
 
 bool CUploadFileRequestHandler::OpenPartial(const std::string& mapped,
                                             const umsp::UploadRequest& request, int64_t& offset) {
+    // A name the file system cannot take would be written whole and then never placed.
+    if (!mmupload::FitsFileSystem(mapped)) return false;
     const mmupload::UploadIdentity identity{mapped, request.size, request.time};
     const std::string partial = mmupload::PartialPath(identity);
     // The same upload running on another connection keeps its partial to itself.
@@ -177,7 +179,10 @@ bool CUploadFileRequestHandler::Finish() {
     m_file.Close();
     const auto stored = mmupload::Place(m_partial, m_mapped);
     ReleasePartial();
-    if (!stored) return false;
+    if (!stored) {
+        unlink(m_partial.c_str());  // no resume can place it either
+        return false;
+    }
     m_browser.RememberStored(m_mapped, *stored);
     if (m_progress != nullptr) m_progress->OnFileStored(*stored, m_progressContext);
     return true;
@@ -237,6 +242,8 @@ bool CDeleteTreeRequestHandler::Start(const umsp::PathRequest& request) {
     // Only what this connection stored: never another's file, nor one that was there before.
     const auto stored = local ? m_browser.TakeStored(*local) : std::nullopt;
     const bool removed = stored && mmfiles::DeleteFile(*stored) == 0;
+    if (removed)
+        m_browser.Server().OnStoredFileDeleted(record.connectionName, record.peerAddress, *stored);
     return Reply(umsp::BuildResultReply(umsp::kDeleteReply, m_requestId,
                                         removed ? umsp::kResultOk : umsp::kResultDeleteFailed));
 }

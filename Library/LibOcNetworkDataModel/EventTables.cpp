@@ -91,6 +91,7 @@ constexpr _EventClassPairType kFileCollectRows[] = {
     {7, "FileCollectProgress", name::kFileCollectMemberProgress},
     {8, "FileCollectToast", name::kFileCollectToast},
     {9, "FileCollectSubmitting", name::kFileCollectMemberInterrupted},
+    {10, "FileCollectCurrentFile", name::kFileCollectMemberFileDeleted},
 };
 
 constexpr _EventClassPairType kWhiteboardRows[] = {

@@ -64,6 +64,7 @@ inline constexpr char kFileCollectMemberCurrentFile[] = "fileCollectMemberCurren
 inline constexpr char kFileCollectMemberProgress[] = "fileCollectMemberProgress";
 inline constexpr char kFileCollectToast[] = "fileCollectToast";
 inline constexpr char kFileCollectMemberInterrupted[] = "fileCollectMemberInterrupted";
+inline constexpr char kFileCollectMemberFileDeleted[] = "fileCollectMemberFileDeleted";
 
 // The whiteboard server
 inline constexpr char kWhiteboardAddSelfPacket[] = "whiteboardaddselfpacket";

@@ -22,13 +22,23 @@ bool HasC1Control(std::string_view name) {
     return false;
 }
 
+// The first rule of a usable name that `name` breaks.
+AccountNameProblem UsableNameProblem(std::string_view name) {
+    if (name.empty()) return AccountNameProblem::kEmpty;
+    if (name.find_first_of(kForbiddenNameCharacters) != std::string_view::npos)
+        return AccountNameProblem::kForbiddenCharacter;
+    if (std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name))
+        return AccountNameProblem::kControlCharacter;
+    if (name == ".") return AccountNameProblem::kCurrentFolder;
+    if (name == "..") return AccountNameProblem::kParentFolder;
+    if (IsConsoleDocumentsEntry(name)) return AccountNameProblem::kConsoleEntry;
+    return AccountNameProblem::kNone;
+}
+
 }  // namespace
 
 bool IsUsableAccountName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    if (std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name)) return false;
-    if (name.find_first_of(kForbiddenNameCharacters) != std::string_view::npos) return false;
-    return !IsConsoleDocumentsEntry(name);
+    return UsableNameProblem(name) == AccountNameProblem::kNone;
 }
 
 std::string TrimmedAccountName(std::string_view name) {
@@ -39,9 +49,12 @@ AccountNameProblem CheckNewAccountName(std::string_view name) {
     const std::string trimmed = TrimmedAccountName(name);
     if (trimmed.empty()) return AccountNameProblem::kEmpty;
     if (trimmed.size() > kNewAccountNameMaxBytes) return AccountNameProblem::kTooLong;
-    if (trimmed.find_first_of(kForbiddenNameCharacters) != std::string::npos)
-        return AccountNameProblem::kForbiddenCharacter;
-    return IsUsableAccountName(trimmed) ? AccountNameProblem::kNone : AccountNameProblem::kNotAName;
+    if (!fnd::isValidUTF8(trimmed)) return AccountNameProblem::kNotUtf8;
+    const AccountNameProblem problem = UsableNameProblem(trimmed);
+    if (problem != AccountNameProblem::kNone) return problem;
+    // Stored names are kept as they are; a new one never takes a name the console may make.
+    if (ContinuesConsoleDocumentsEntry(trimmed)) return AccountNameProblem::kConsoleEntry;
+    return AccountNameProblem::kNone;
 }
 
 const char* AccountNameProblemText(AccountNameProblem problem) {
@@ -52,11 +65,19 @@ const char* AccountNameProblemText(AccountNameProblem problem) {
             return "it is empty";
         case AccountNameProblem::kTooLong:
             return "it is longer than 31 bytes";
+        case AccountNameProblem::kNotUtf8:
+            return "it is not valid UTF-8 text (a character is cut or malformed)";
         case AccountNameProblem::kForbiddenCharacter:
             return "it holds one of / \\ : * ? \" < > |";
-        case AccountNameProblem::kNotAName:
-            return "it is \".\", \"..\", holds a control character or names one of the "
-                   "console's own files";
+        case AccountNameProblem::kControlCharacter:
+            return "it holds a control character";
+        case AccountNameProblem::kCurrentFolder:
+            return "\".\" stands for the folder itself";
+        case AccountNameProblem::kParentFolder:
+            return "\"..\" stands for the folder above";
+        case AccountNameProblem::kConsoleEntry:
+            return "it is the name of one of the console's own files, or that name followed by "
+                   "'.' or '-'";
     }
     return "";
 }

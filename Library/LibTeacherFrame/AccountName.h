@@ -21,16 +21,28 @@ bool IsUsableAccountName(std::string_view name);
 // Bytes a new name may take once trimmed: the stored records leave room for a terminator.
 inline constexpr size_t kNewAccountNameMaxBytes = 31;
 
-// Why a new account or class name cannot be taken, the first rule it breaks.
-enum class AccountNameProblem { kNone, kEmpty, kTooLong, kForbiddenCharacter, kNotAName };
+// Why a new account or class name cannot be taken, the first rule it breaks; each rule has
+// its own reason.
+enum class AccountNameProblem {
+    kNone,
+    kEmpty,
+    kTooLong,
+    kNotUtf8,             // a character cut or malformed: no one folder name stands for it
+    kForbiddenCharacter,  // one of kForbiddenNameCharacters
+    kControlCharacter,
+    kCurrentFolder,  // "."
+    kParentFolder,   // ".."
+    kConsoleEntry,   // one of the console's own entries, or a name continuing one
+};
 
 // A new name as the login screen and the command line take it: blanks and new lines trimmed
 // from both ends.
 std::string TrimmedAccountName(std::string_view name);
 
 // The one set of rules for a new name, typed or given on the command line: trimmed first,
-// then at most kNewAccountNameMaxBytes, none of kForbiddenNameCharacters, and usable
-// (IsUsableAccountName).
+// then at most kNewAccountNameMaxBytes, valid UTF-8, usable (IsUsableAccountName), and not a
+// name that continues one of the console's entries after a '.' or '-' (a name the console may
+// make beside its entry, as "account.txt.tmp").
 AccountNameProblem CheckNewAccountName(std::string_view name);
 
 // The reason in words, for the command line ("" for kNone).

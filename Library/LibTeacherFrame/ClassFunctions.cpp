@@ -182,6 +182,13 @@ void ClassFunctions::OnFileCast() {
     launch.duplicateRule = static_cast<uint32_t>(m_settings.fileCastDuplicate);
     launch.recipients = recipients;
     launch.record = record;
+    launch.repeatRecord = BuildFileCastRecord(m_settings, Plan(), m_state.localAddress, true);
+    launch.steer = [this, main = record, repeat = launch.repeatRecord](std::span<const uint32_t> to,
+                                                                       bool onRepeat) {
+        m_commands.SendMemberStart(
+            to, m_commands.Build(cmdword::kStart | fncode::kFileCast, onRepeat ? repeat : main,
+                                 kFileCastCommandLength));
+    };
     ownports::ForgetRefused();
     if (m_machinery.fileCast && !m_machinery.fileCast->CanBind(launch)) {
         // The sender binds its ports only as the files go: the students would wait for a cast

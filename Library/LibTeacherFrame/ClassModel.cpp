@@ -66,8 +66,7 @@ int CClassModelDocument::ParseDocument(const TiXmlDocument& doc, StoredRead read
         if (!ReadToItsEnd(*student, read)) break;  // the fault cut into it
         ParseMemberInfo(*student);                 // a student that fails is skipped
     }
-    const TiXmlElement* groups = ChildElement(root, "groups");
-    if (groups && ReadToItsEnd(*groups, read)) ParseGroups(*groups);
+    if (const TiXmlElement* groups = ChildElement(root, "groups")) ParseGroups(*groups, read);
     return 1;
 }
 
@@ -89,10 +88,11 @@ int CClassModelDocument::ParseClassModelHead(const TiXmlElement& root) {
     return 1;
 }
 
-void CClassModelDocument::ParseGroups(const TiXmlElement& groups) {
+void CClassModelDocument::ParseGroups(const TiXmlElement& groups, StoredRead read) {
     m_groups.clear();
     for (const TiXmlElement* item = ChildElement(&groups, "group"); item;
          item = item->NextSiblingElement()) {
+        if (!ReadToItsEnd(*item, read)) break;  // the fault cut into it
         GROUPINFO group;
         group.id = static_cast<uint32_t>(IntAttribute(item, "id").value_or(0));
         group.cx = IntAttribute(item, "cx").value_or(0);

@@ -58,7 +58,7 @@ public:
 private:
     int ParseDocument(const TiXmlDocument& doc, StoredRead read);
     int ParseClassModelHead(const TiXmlElement& root);
-    void ParseGroups(const TiXmlElement& groups);
+    void ParseGroups(const TiXmlElement& groups, StoredRead read);
     int ParseMemberInfo(const TiXmlElement& student);
 
     void SaveHeader(TiXmlElement& root) const;

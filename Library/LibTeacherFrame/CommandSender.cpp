@@ -74,7 +74,32 @@ void CommandSender::AfterSend(std::span<tagMEMBERINFO* const> targets,
     const uint64_t noRemember = allForm ? (cmdword::kStop | cmdword::kModifier61) : cmdword::kStop;
     if (word & noRemember) return;
     // A command without the start bit and without function bits is remembered in slot 0.
-    m_remembered[SlotOf(word)].assign(command.begin(), command.end());
+    const size_t slot = SlotOf(word);
+    m_remembered[slot].assign(command.begin(), command.end());
+    std::erase_if(m_memberStarts, [slot](const auto& item) { return item.first.first == slot; });
+}
+
+bool CommandSender::SendMemberStart(std::span<const uint32_t> addresses,
+                                    std::span<const uint8_t> command) {
+    if (addresses.empty() || !m_group.SendMessage(addresses, command)) return false;
+    const uint64_t word = ReadCommandHead(command).word;
+    const size_t slot = SlotOf(word);
+    const std::vector<uint8_t>& own = m_remembered[slot];
+    const bool slotsOwn = std::equal(command.begin(), command.end(), own.begin(), own.end());
+    for (uint32_t address : addresses) {
+        if (tagMEMBERINFO* member = m_members.FindMemberByIp(address))
+            ModifyMemberCommand(*member, word);
+        if (slotsOwn)
+            m_memberStarts.erase({slot, address});
+        else
+            m_memberStarts[{slot, address}].assign(command.begin(), command.end());
+    }
+    return true;
+}
+
+std::span<const uint8_t> CommandSender::RememberedFor(size_t slot, uint32_t address) const {
+    const auto own = m_memberStarts.find({slot, address});
+    return own != m_memberStarts.end() ? std::span<const uint8_t>(own->second) : Remembered(slot);
 }
 
 bool CommandSender::SendCommand(std::span<const uint32_t> addresses,
@@ -169,7 +194,8 @@ void CommandSender::SyncMemberState(tagMEMBERINFO& member) {
             if (n == 3) {
                 m_services.MonitorSyncMember(member.ipAddress);
             } else {
-                const std::vector<uint8_t> remembered = m_remembered[n + 1];
+                const auto given = RememberedFor(n + 1, member.ipAddress);
+                const std::vector<uint8_t> remembered(given.begin(), given.end());
                 const CommandHead head = ReadCommandHead(remembered);
                 if (head.length != 0 && head.length <= remembered.size())
                     SendUnicast(member.ipAddress,

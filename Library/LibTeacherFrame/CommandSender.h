@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -76,6 +77,12 @@ public:
 
     // The remembered command of a slot (empty when never filled).
     std::span<const uint8_t> Remembered(size_t slot) const;
+    // A start command for these members alone (a function whose members follow groups of their
+    // own): sent and applied like SendCommand, and remembered for each of them in place of the
+    // slot's, which stays. The slot's own command clears theirs, as does a new one for it.
+    bool SendMemberStart(std::span<const uint32_t> addresses, std::span<const uint8_t> command);
+    // The start command the member was last given for the slot: its own, else the slot's.
+    std::span<const uint8_t> RememberedFor(size_t slot, uint32_t address) const;
     static size_t SlotOf(uint64_t word);
 
 private:
@@ -90,4 +97,5 @@ private:
     ISessionServices& m_services;
     std::array<uint8_t, kCommandBufferSize> m_buffer{};
     std::array<std::vector<uint8_t>, kRememberedSlots> m_remembered;
+    std::map<std::pair<size_t, uint32_t>, std::vector<uint8_t>> m_memberStarts;
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "Library/LibTeacherFrame/DocumentFile.h"
@@ -29,6 +30,39 @@ std::string NormaliseNewLines(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
+// Its address marks an element whose end tag the fault of a damaged file came before.
+char g_cutMark;
+
+// Marks the first `count` elements met going down from the document through last children:
+// a parse that stopped at a fault was inside those.
+void MarkCut(TiXmlDocument& doc, size_t count) {
+    size_t marked = 0;
+    for (TiXmlNode* node = doc.LastChild(); node && marked < count; node = node->LastChild()) {
+        if (!node->ToElement()) continue;
+        node->SetUserData(&g_cutMark);
+        ++marked;
+    }
+}
+
+// After a parse that stopped at a fault: doc becomes the text up to the end of its last whole
+// element, the elements still open there closed and marked as cut, so every element whose end
+// tag was read is kept. Where even that start does not parse, doc keeps what the parse made
+// and every element it was inside at the fault is marked.
+void KeepWholeElements(TiXmlDocument& doc, const std::string& text) {
+    if (const auto whole = fnd::xmlWholePrefix(text, kMaxXmlNesting)) {
+        std::string closed = text.substr(0, whole->end);
+        for (auto name = whole->open.rbegin(); name != whole->open.rend(); ++name)
+            closed += "</" + *name + ">";
+        TiXmlDocument repaired;
+        if (fnd::parseXmlText(repaired, std::move(closed), kMaxXmlNesting)) {
+            doc = repaired;
+            MarkCut(doc, whole->open.size());
+            return;
+        }
+    }
+    MarkCut(doc, SIZE_MAX);
+}
+
 }  // namespace
 
 bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path) {
@@ -42,19 +76,16 @@ StoredRead ReadStoredXml(TiXmlDocument& doc, const std::string& path, const char
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return StoredRead::kMissing;
     const auto bytes = ReadWholeFile(path, kMaxXmlDocumentBytes);
-    const bool parsed = bytes && !bytes->empty() &&
-                        fnd::parseXmlText(doc, NormaliseNewLines(*bytes), kMaxXmlNesting);
+    const std::string text = bytes ? NormaliseNewLines(*bytes) : std::string();
+    const bool parsed = !text.empty() && fnd::parseXmlText(doc, text, kMaxXmlNesting);
     if (parsed && doc.FirstChildElement(rootName)) return StoredRead::kWhole;
+    if (!parsed && !text.empty()) KeepWholeElements(doc, text);
     return fnd::DamagedFiles::keepAside(path, what).empty() ? StoredRead::kHeldInPlace
                                                             : StoredRead::kKeptAside;
 }
 
 bool ReadToItsEnd(const TiXmlNode& node, StoredRead read) {
-    if (read == StoredRead::kWhole) return true;
-    for (const TiXmlNode* at = &node; at && at->Parent(); at = at->Parent()) {
-        if (at->NextSibling()) return true;
-    }
-    return false;
+    return read == StoredRead::kWhole || node.GetUserData() != &g_cutMark;
 }
 
 bool SaveXmlDocument(const TiXmlDocument& doc, const std::string& path, mode_t mode) {

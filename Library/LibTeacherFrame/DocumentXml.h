@@ -26,12 +26,13 @@ bool LoadXmlDocument(TiXmlDocument& doc, const std::string& path);
 // Reads one of the console's own documents, whose root element is rootName. A file that is
 // there but cannot be read whole (unreadable, empty, too large, nested too deep, cut short,
 // not well-formed, or of another root) is kept aside through fnd::DamagedFiles, named to the
-// teacher as `what`; doc then holds what was parsed before the fault.
+// teacher as `what`; doc then holds what was read before the fault: every element whose end
+// tag was read, and the elements the fault cut into (see ReadToItsEnd).
 StoredRead ReadStoredXml(TiXmlDocument& doc, const std::string& path, const char* rootName,
                          const std::string& what);
 
-// Whether node was read to its end. A parse that stopped at a fault was inside the last node
-// of each depth, which may be cut; every node before one of those is whole.
+// Whether node, of a document ReadStoredXml read, was read to its end tag; false for an
+// element the fault cut into (its later children are missing).
 bool ReadToItsEnd(const TiXmlNode& node, StoredRead read);
 
 // Prints doc and replaces the file with it (temporary file, then rename).

@@ -65,6 +65,16 @@ void FileCollectEvents::OnMemberInterrupted(uint32_t address, const uint8_t* mac
 
 void FileCollectEvents::OnMemberCurrentFile(uint32_t address, const std::string& path,
                                             const uint8_t* mac) {
+    AddressWithPath(6, address, path, mac);
+}
+
+void FileCollectEvents::OnMemberFileDeleted(uint32_t address, const std::string& path,
+                                            const uint8_t* mac) {
+    AddressWithPath(10, address, path, mac);
+}
+
+void FileCollectEvents::AddressWithPath(int id, uint32_t address, const std::string& path,
+                                        const uint8_t* mac) {
     std::vector<unsigned short> utf16(path.size() + 1, 0);
     CConvertUTF::UTF8ToUTF16(utf16.data(), static_cast<long>(utf16.size()),
                              reinterpret_cast<const unsigned char*>(path.c_str()),
@@ -82,7 +92,7 @@ void FileCollectEvents::OnMemberCurrentFile(uint32_t address, const std::string&
                                  static_cast<uint8_t>(utf16[i] >> 8)};
         writer.WriteBytes(unit, 2);
     }
-    NotifyEvent(6, static_cast<int>(bytes.size()), bytes.data());
+    NotifyEvent(id, static_cast<int>(bytes.size()), bytes.data());
 }
 
 void FileCollectEvents::OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) {

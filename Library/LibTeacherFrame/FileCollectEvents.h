@@ -24,6 +24,9 @@ public:
     virtual void OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) = 0;
     // The member's connection ended in the middle of a file.
     virtual void OnMemberInterrupted(uint32_t address, const uint8_t* mac) = 0;
+    // The member deleted a file it had handed in (the path OnMemberCurrentFile named).
+    virtual void OnMemberFileDeleted(uint32_t address, const std::string& path,
+                                     const uint8_t* mac) = 0;
 };
 
 class FileCollectEvents : public EventNotificationCenter, public IFileCollectSink {
@@ -37,10 +40,14 @@ public:
                              const uint8_t* mac) override;
     void OnProgress(uint32_t address, int32_t percent, const uint8_t* mac) override;
     void OnMemberInterrupted(uint32_t address, const uint8_t* mac) override;
+    void OnMemberFileDeleted(uint32_t address, const std::string& path,
+                             const uint8_t* mac) override;
     // The notice that a member's submission arrived: the 64-byte UTF-16 name.
     void SetOnToast(std::span<const unsigned short, 32> name);
 
 private:
     void RecordWithMac(int id, std::span<const uint8_t> record, size_t size, const uint8_t* mac);
     void AddressWithMac(int id, uint32_t address, const uint8_t* mac);
+    // The current-file record: address, name units, MAC, the UTF-16 name.
+    void AddressWithPath(int id, uint32_t address, const std::string& path, const uint8_t* mac);
 };

@@ -58,8 +58,14 @@ void MediaServerRequests::SetMembers(std::vector<MemberEntry> members) {
 }
 
 void MediaServerRequests::SetServer(IMiniMediaServer* server) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_server = server;
+    std::string received;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_server = server;
+        received = m_receivedFolder;
+    }
+    // A new server holds no upload yet: what a run cut off (a crash too) goes now.
+    if (server != nullptr && !received.empty()) server->RemoveLeftPartials(received);
 }
 
 std::string MediaServerRequests::GetSubmitPath() const {
@@ -115,6 +121,10 @@ bool MediaServerRequests::MapSubmitPath(const std::string& path, const MemberEnt
         path.substr(kSubmitFolderStart,
                     bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
     const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
+    // One folder name: a path there would reach into another member's folder.
+    if (folder.empty() || folder == "." || folder == ".." ||
+        folder.find_first_of("/\\") != std::string::npos)
+        return false;
     root = GetSubmitPath();
     // Each member's work apart: two students' files of the same name never meet.
     const auto dir =
@@ -211,6 +221,19 @@ void MediaServerRequests::OnConnectionEnded(const char* name, long task) {
     if (entry != m_uploads.end() && entry->second == task) m_uploads.erase(entry);
 }
 
+void MediaServerRequests::OnStoredFileDeleted(const char* name, uint32_t peerAddress,
+                                              const std::string& path) {
+    if (name == nullptr) return;
+    MemberEntry member;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const MemberEntry* found = FindByName(name);
+        if (found == nullptr || found->address != peerAddress) return;
+        member = *found;
+    }
+    m_collect.OnMemberFileDeleted(member.address, path, member.mac.data());
+}
+
 void MediaServerRequests::OnDataTransmited(uint64_t done, uint64_t total, void* context) {
     if (context == nullptr) return;
     const auto* member = static_cast<const MemberEntry*>(context);
@@ -267,12 +290,18 @@ void MediaServerRequests::OnSubmitEnded(uint32_t studentAddress) {
 void MediaServerRequests::OnFunctionChanged(int function, uint64_t, int started) {
     if (function != kFunctionFileCollect || started != 0) return;
     std::vector<std::string> partials;
+    std::string received;
+    IMiniMediaServer* server = nullptr;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_accepted.clear();
         partials = TakeKeptPartials(nullptr);
+        received = m_receivedFolder;
+        server = m_server;
     }
     for (const std::string& partial : partials) unlink(partial.c_str());
+    // Outside the lock: the sweep waits for the server's thread, whose requests take it.
+    if (server != nullptr && !received.empty()) server->RemoveLeftPartials(received);
 }
 
 bool MediaServerRequests::IsMemberSubmitting(const uint8_t* mac) const {

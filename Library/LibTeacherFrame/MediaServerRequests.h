@@ -5,7 +5,8 @@
 // collection runs; everything else is left unmapped, which the server refuses. Serves each
 // member's application and web policy files, keeps the running-upload list (connection name ->
 // task) and turns upload progress and interruptions into file-collection events; removes the
-// partial files an interrupted upload left once its submission ends without a resume.
+// partial files an interrupted upload left once its submission ends without a resume, and
+// every partial no running upload holds when the collection ends and when a server starts.
 // Owned by the teacher core. OnRequest, OnConnectionEnded and the progress callbacks run on the
 // media server's thread; the submission answers on the network thread; the member directory
 // is set, the collection's end heard and the upload list read on the main thread; all are
@@ -46,6 +47,7 @@ public:
                    std::string className, std::string appPolicyFolder, std::string webPolicyFolder);
     // Main thread: replaces the member directory.
     void SetMembers(std::vector<MemberEntry> members);
+    // Main thread, outside the server's callbacks.
     void SetServer(IMiniMediaServer* server);
 
     int OnRequest(MM_REQUEST request, void* record) override;
@@ -53,6 +55,9 @@ public:
     // Removes the name only while it still belongs to that connection: neither the end of a
     // connection it was taken from nor of one that was never entered drops the member's.
     void OnConnectionEnded(const char* name, long task) override;
+    // The member's own connection took back a file it handed in: its list drops it.
+    void OnStoredFileDeleted(const char* name, uint32_t peerAddress,
+                             const std::string& path) override;
     void OnDataTransmited(uint64_t done, uint64_t total, void* context) override;
     void OnFileStored(const std::string& path, void* context) override;
     void OnUploadInterrupted(const std::string& partialPath, void* context) override;

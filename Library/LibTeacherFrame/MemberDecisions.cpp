@@ -160,13 +160,15 @@ void MemberActions::MemberSilence(uint32_t address, bool silent) {
 void MemberActions::FileCastMemberBack(tagMEMBERINFO& member) {
     if (m_state.function != kFunctionFileCast || !m_services.FileSenderMemberBack(member.ipAddress))
         return;
-    // A copy: sending it remembers it again, in the same place.
-    const auto remembered = m_commands.Remembered(CommandSender::SlotOf(fncode::kFileCast));
+    // The start it was last given (the distribution may have steered it to its repeat group),
+    // as a copy: sending it remembers it again.
+    const auto remembered =
+        m_commands.RememberedFor(CommandSender::SlotOf(fncode::kFileCast), member.ipAddress);
     const CommandHead head = ReadCommandHead(remembered);
     if (head.length == 0 || head.length > remembered.size()) return;
     const std::vector<uint8_t> start(remembered.begin(), remembered.begin() + head.length);
     const uint32_t one[1] = {member.ipAddress};
-    m_commands.SendCommand(one, start);
+    m_commands.SendMemberStart(one, start);
 }
 
 void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {

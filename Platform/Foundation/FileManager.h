@@ -19,6 +19,8 @@ namespace fnd {
 // $XDG_CACHE_HOME/classroom-teacher; tmp = $XDG_RUNTIME_DIR/classroom-teacher or
 // /tmp/classroom-teacher-<uid>; photos = --photos-dir, else $XDG_PICTURES_DIR/Classroom.
 // Made on first use, all but photos 0700; documents and caches are tightened when found open.
+// A tmp folder that is not a real, private folder of ours (another user's, a link, one open
+// to others) is never used: a fresh private one beside it is made instead, for the run.
 class AppPaths {
 public:
     struct Options {
@@ -66,7 +68,7 @@ enum NSSearchPathDomainMask : int { NSUserDomainMask = 1 };
 std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirectory directory,
                                                              NSSearchPathDomainMask domains,
                                                              bool expandTilde);
-std::string NSTemporaryDirectory();  // with a trailing "/"
+std::string NSTemporaryDirectory();  // with a trailing "/"; "" when none can be made
 std::string NSHomeDirectory();
 
 inline constexpr const char* NSFileType = "NSFileType";

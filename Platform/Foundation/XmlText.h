@@ -4,8 +4,10 @@
 // Free functions; any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TiXmlDocument;
 
@@ -15,6 +17,18 @@ namespace fnd {
 // a scan that steps over characters, tags, quoted values, comments, CDATA sections and
 // declarations as the parser does. Text is read up to its first NUL, as the parser reads it.
 bool xmlNestingWithin(std::string_view text, int maxNesting);
+
+// The longest start of a text that ends just after an element's end tag (or an empty-element
+// tag), and the elements still open there, outermost first. The text is stepped over as
+// xmlNestingWithin does and read up to its first NUL; the scan stops at an end tag that does
+// not close the innermost open element, or at an element nested deeper than maxNesting.
+// Nothing when no element ends before that. Whether that start is well-formed is the parser's
+// to say.
+struct XmlWholePrefix {
+    size_t end = 0;
+    std::vector<std::string> open;
+};
+std::optional<XmlWholePrefix> xmlWholePrefix(std::string_view text, int maxNesting);
 
 // Parses text, up to its first NUL, into doc as UTF-8. False when it nests deeper than
 // maxNesting (doc is then left unparsed) or is not well-formed XML.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Library/LibFileCollect/DbTableKeyString.h"
+#include "Library/LibFileCollect/HistoryConnection.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/Foundation/UUID.h"
 
@@ -57,6 +58,19 @@ bool FileCollectHistory::drop(const std::string& macKey, const std::string& uuid
     if (!def->initWithUuid(uuid) || !def->setDbName(macKey)) return false;
     return DbTableKeyString(def, false).dropTable();
 }
+
+size_t FileCollectHistory::dropNaming(const std::string& macKey, const std::string& path) const {
+    size_t dropped = 0;
+    const auto tables = tableNames(macKey);
+    if (!tables) return 0;
+    for (const std::string& table : *tables) {
+        const auto record = read(macKey, table);
+        if (record && record->path == path && drop(macKey, record->uuid)) ++dropped;
+    }
+    return dropped;
+}
+
+void FileCollectHistory::closeIdleHandles() { HistoryConnection::closeIdle(); }
 
 std::optional<std::string> receivedFileInside(const std::string& folder, const std::string& path) {
     if (folder.empty() || path.empty()) return std::nullopt;

@@ -35,6 +35,10 @@ public:
     std::optional<FileCollectRecord> read(const std::string& macKey,
                                           const std::string& tableName) const;
     bool drop(const std::string& macKey, const std::string& uuid) const;
+    // Drops every record of the member naming `path`; how many went.
+    size_t dropNaming(const std::string& macKey, const std::string& path) const;
+    // Closes the databases no call holds now; they open again at the next call.
+    static void closeIdleHandles();
 
 private:
     std::string m_documents;

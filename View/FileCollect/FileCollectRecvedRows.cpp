@@ -257,6 +257,18 @@ void FileCollectRecvedView::alertViewClickedButtonAtIndex(UIAlertView* alert, NS
     removeItems(std::move(all));
 }
 
+void FileCollectRecvedView::dropRowsNaming(const std::string& key, const std::string& path) {
+    if (!m_member || key != macKey()) return;
+    const size_t dropped = std::erase_if(m_arrListItems, [&](const auto& row) {
+        return row->customData.size() > kDataPath && row->customData[kDataPath].toString() == path;
+    });
+    if (dropped == 0) return;
+    m_nTableCount -= std::min<uint64_t>(m_nTableCount, dropped);
+    m_nTableLoaded -= std::min<uint64_t>(m_nTableLoaded, dropped);
+    m_scrollView->loadView();
+    updateClearBtn();
+}
+
 // Drops each row's record and deletes its file on the queue, then takes the rows away. Rows
 // without their identifier and MAC key stay.
 void FileCollectRecvedView::removeItems(std::vector<fnd::Ref<FileSendViewItem>> rows) {

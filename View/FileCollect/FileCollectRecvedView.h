@@ -93,6 +93,10 @@ public:
     }
     void layoutSubviews() override;
 
+    // The member took back a file: its rows go when the list shows that member's files (the
+    // records are the caller's to drop).
+    void dropRowsNaming(const std::string& macKey, const std::string& path);
+
     // Read by tests.
     const std::vector<fnd::Ref<FileSendViewItem>>& items() const { return m_arrListItems; }
     UIExtScrollView* scrollView() const { return m_scrollView.get(); }

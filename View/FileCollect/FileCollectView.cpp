@@ -54,6 +54,7 @@ void FileCollectView::addObservers() {
         {"fileCollectMemberCurrentFile", &FileCollectView::fileCollectMemberCurrentFile},
         {"fileCollectMemberProgress", &FileCollectView::fileCollectMemberProgress},
         {"fileCollectMemberInterrupted", &FileCollectView::fileCollectMemberInterrupted},
+        {"fileCollectMemberFileDeleted", &FileCollectView::fileCollectMemberFileDeleted},
         {"fileCollectToast", &FileCollectView::fileCollectToast},
     };
     auto& centre = NSNotificationCenter::defaultCenter();
@@ -149,7 +150,14 @@ void FileCollectView::startFileCollect() {
     showRequestView(true);
 }
 
+DispatchQueue& FileCollectView::historyQueue() {
+    if (!m_historyQueue) m_historyQueue = DispatchQueue::create("fileCollectHistory");
+    return *m_historyQueue;
+}
+
 void FileCollectView::stopFileCollect() {
+    // After the records still being written: no student's history stays open.
+    historyQueue().async([] { FileCollectHistory::closeIdleHandles(); });
     m_statusLabel->setText("");
     m_requestView->setStartFileCollect(false);
     m_requestView->setFrame(panelFrame());

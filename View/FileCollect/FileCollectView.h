@@ -5,7 +5,9 @@
 // the pending requests for the console's badge ("fileCollectNewRequestHit"), writes one history
 // record per received file, and hosts the request list and a member's received files as panels that
 // slide in from the right. The list controller makes it once and keeps it for the whole run.
-// Main thread only; the history records are written on the global queue.
+// A file a student deletes leaves its list; the history's files are closed when a collection
+// ends. Main thread only; the history records are written, dropped and closed in that order
+// on a serial queue of its own.
 #pragma once
 
 #include <map>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Timer.h"
 #include "View/FileCollect/FileCollectPanelHost.h"
 #include "View/FileCollect/FileCollectRecvedView.h"
@@ -69,6 +72,7 @@ public:
     void fileCollectMemberCurrentFile(NSNotification* n);
     void fileCollectMemberProgress(NSNotification* n);
     void fileCollectMemberInterrupted(NSNotification* n);
+    void fileCollectMemberFileDeleted(NSNotification* n);
     void fileCollectToast(NSNotification* n);
 
     void manageButtonClicked(NSObject* sender);
@@ -116,4 +120,6 @@ private:
     fnd::Ref<FileCollectRecvedView> m_recvFilesView;
     fnd::Ref<SidePanelHolder> m_recvFilesHolder;  // the panel under its Back bar
     std::string m_documents, m_receivedFolder;
+    DispatchQueue& historyQueue();
+    fnd::Ref<DispatchQueue> m_historyQueue;  // made at its first use
 };

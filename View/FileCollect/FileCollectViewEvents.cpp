@@ -143,6 +143,20 @@ void FileCollectView::fileCollectMemberInterrupted(NSNotification* n) {
     m_scrollView->loadView();
 }
 
+// The student took back a file it handed in: its record goes (after the one being written) and
+// the shown list of that student's files drops the row.
+void FileCollectView::fileCollectMemberFileDeleted(NSNotification* n) {
+    THUMB_LOG("fileCollectMemberFileDeleted");
+    auto* e = notificationPayload<FileCollectCurrentFile>(n, "FileCollectCurrentFile");
+    Classroom* c = classroom();
+    if (!e || !c) return;
+    const FileCollectHistory history(c->documentsPath());
+    std::string key = e->strMac(), path = e->strFileName();
+    if (m_recvFilesView) m_recvFilesView->dropRowsNaming(key, path);
+    historyQueue().async(
+        [history, key = std::move(key), path = std::move(path)] { history.dropNaming(key, path); });
+}
+
 void FileCollectView::fileCollectToast(NSNotification* n) {
     THUMB_LOG("fileCollectToast");
     auto* e = notificationPayload<FileCollectToast>(n, "FileCollectToast");
@@ -158,7 +172,7 @@ void FileCollectView::writeHistory(const FileCollectCurrentFile& current,
     const FileCollectHistory history(c->documentsPath());
     std::string key = current.strMac(), path = current.strFileName(), mac = progress.strMac();
     const double now = NSDate::date().timeIntervalSince1970();
-    DispatchQueue::global().async(
+    historyQueue().async(
         [history, key = std::move(key), path = std::move(path), mac = std::move(mac), now] {
             if (!history.write(key, path, mac, now))
                 THUMB_LOG("history of %s not written", path.c_str());

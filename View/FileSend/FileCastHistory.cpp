@@ -42,6 +42,11 @@ std::string writeMissed(const std::vector<CastRecipient>& missed) {
     return text;
 }
 
+// Recipients a cast's outcome names as having the entry.
+int64_t reachedOf(const FileCastRecord& record) {
+    return std::max<int64_t>(0, record.recipients - static_cast<int64_t>(record.missed.size()));
+}
+
 double toDouble(const std::string& text) {
     try {
         size_t used = 0;
@@ -108,9 +113,12 @@ std::vector<FileCastRecord> FileCastHistory::loadAll(bool castRunning) const {
         DbTableKeyString table(def, false);
         FileCastRecord record = readTable(table, *def, *uuid);
         if (record.state == kFileCastSubmitting && !castRunning) {
-            // A repeat cut short leaves what the earlier cast delivered.
-            table.updatePair(def->KEY_FILE_STATE_INT, record.recipients != 0 ? "20" : "0", true);
+            // A cast cut short (the console ended during it) leaves the entry sent to those
+            // its outcome names, each written as it took the entry; reached by no one, ready.
+            const bool reached = reachedOf(record) > 0;
+            table.updatePair(def->KEY_FILE_STATE_INT, reached ? "20" : "0", true);
             table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
+            if (!reached) forgetOutcome(table, *def);
             record = readTable(table, *def, *uuid);
         }
         records.push_back(std::move(record));
@@ -139,6 +147,11 @@ std::optional<FileCastRecord> FileCastHistory::add(const FileCastNewEntry& entry
     return readTable(table, *def, uuid);
 }
 
+void FileCastHistory::forgetOutcome(DbTableKeyString& table, const DbTableFileCastDef& keys) {
+    table.updatePair(keys.KEY_FILE_RECIPIENTS, "0", true);
+    table.updatePair(keys.KEY_FILE_MISSED, "", true);
+}
+
 std::optional<FileCastRecord> FileCastHistory::read(const std::string& uuid) const {
     auto def = definition(uuid);
     if (!def) return std::nullopt;
@@ -161,6 +174,7 @@ bool FileCastHistory::markOpenFailed(const std::string& uuid) const {
     if (!table.isTableExist()) return false;
     table.updatePair(def->KEY_FILE_STATE_INT, std::to_string(kFileCastOpenFailed), true);
     table.updatePair(def->KEY_FILE_PROGRESSS, "-1", true);
+    forgetOutcome(table, *def);
     return true;
 }
 
@@ -175,11 +189,12 @@ bool FileCastHistory::applyProgress(const std::string& uuid, int64_t percent, do
     const bool openFailed =
         toInt(table.getValue(def->KEY_FILE_STATE_INT, "0"), 0) == kFileCastOpenFailed;
     const bool finished = percent == 200;
-    const bool delivered = toInt(table.getValue(def->KEY_FILE_RECIPIENTS, "0"), 0) != 0;
+    const bool delivered = reachedOf(readTable(table, *def, uuid)) > 0;
     if (!openFailed) {
         if (percent == -1) {
-            // A stopped repeat leaves the entry sent to those the earlier cast reached.
+            // A stopped cast leaves the entry sent to those who took it; none: ready again.
             table.updatePair(def->KEY_FILE_STATE_INT, delivered ? "20" : "0", true);
+            if (!delivered) forgetOutcome(table, *def);
         } else if (percent == 0) {
             table.updatePair(def->KEY_FILE_STATE_INT, "10", true);
         } else if (finished) {

@@ -61,7 +61,8 @@ public:
     FileCastHistory(std::string documents, std::string teacherName);
 
     // Every record, in the database's order. With no cast running, a record left submitting
-    // (the process ended during a cast) is put back to ready first.
+    // (the process ended during a cast) is put back first: to sent when its outcome names
+    // recipients that took it, else to ready.
     std::vector<FileCastRecord> loadAll(bool castRunning) const;
     // A new record under a fresh identifier; none when it cannot be written.
     std::optional<FileCastRecord> add(const FileCastNewEntry& entry) const;
@@ -72,8 +73,10 @@ public:
     // A progress event (-1 stopped or failed, 0 begins, 1..100, 200 every member has it);
     // `now` is the finish time written for 200. False when the record is gone.
     bool applyProgress(const std::string& uuid, int64_t percent, double now) const;
-    // One cast's outcome: the first names the recipients; a later one (a repeat to those who
-    // missed it) takes the reached off the missed. False when the record is gone.
+    // A cast's outcome, as it becomes known: the first names the recipients (a cast's start
+    // names all of them as without the entry); a later one (a recipient that took it, a repeat
+    // to those who missed it) takes the reached off the missed and adds its missed. False when
+    // the record is gone.
     bool applyOutcome(const std::string& uuid, const std::vector<CastRecipient>& reached,
                       const std::vector<CastRecipient>& missed) const;
 
@@ -89,6 +92,8 @@ private:
     std::shared_ptr<DbTableFileCastDef> definition(const std::string& uuid) const;
     FileCastRecord readTable(DbTableKeyString& table, const DbTableFileCastDef& keys,
                              const std::string& uuid) const;
+    // An entry no recipient took is counted afresh by its next cast.
+    static void forgetOutcome(DbTableKeyString& table, const DbTableFileCastDef& keys);
 
     std::string m_documents;
     std::string m_teacherName;

@@ -23,7 +23,10 @@ std::array<uint8_t, 6> macOf(const MemberInfo& member) {
 }  // namespace
 
 std::string FileSendView::outcomeText(const FileCastRecord& record) {
-    if (record.missed.empty() || record.recipients == 0) return {};
+    // Only a sent entry has an outcome to tell; one being sent names everyone until each
+    // takes it.
+    if (record.state != kFileCastSubmitted || record.missed.empty() || record.recipients == 0)
+        return {};
     const int64_t missed = static_cast<int64_t>(record.missed.size());
     std::string names;
     for (size_t i = 0; i < std::min(kNamesShown, record.missed.size()); ++i)

@@ -196,11 +196,17 @@ void LoginViewControllerNew::deleteButtonPressed(const std::string& name) {
 }
 
 void LoginViewControllerNew::deleteClass(const std::string& name) {
+    // The chosen class stays chosen by its name, wherever the shortened list puts it.
+    const std::string chosen = m_managedAccount->selectedClassName();
     m_managedAccount->removeClassName(name);
     // A new class of the same name starts empty, not with this one's students.
     m_files->removeClassModel(m_managedAccount->name(), name);
-    // The index may now lie past the shortened list: back to the new-class entry.
-    m_managedAccount->clampSelectedClassIndex();
+    if (!chosen.empty() && chosen != name) {
+        m_managedAccount->setSelectedClassName(chosen);
+    } else {
+        // The index may now lie past the shortened list: back to the new-class entry.
+        m_managedAccount->clampSelectedClassIndex();
+    }
     reloadClassViews(StripPage::kKept);
     ORV_LOG(kLogLevel, kLogModule, "delete class %s", name.c_str());
 }

@@ -1,11 +1,14 @@
 #include "View/MainView/FunctionDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Library/LibComm/Log.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibFrameServices/SessionServices.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Dispatch.h"
+#include "Platform/Foundation/Error.h"
 
 namespace {
 
@@ -49,6 +52,20 @@ bool anyLoggedIn(const FunctionDispatcher::Members& members) {
 void log(const char* line) {
     OCLog::PrintLogWithLevelModeFileFunctionLineFormat(kLogLevel, kLogModule, __FILE__, __func__,
                                                        __LINE__, "%s", line);
+}
+
+// The notice of a broadcast that did not start sends the teacher to the log: the reason is
+// written there as the notice goes up.
+void logBroadcastRefused(int running) {
+    if (running == SessionState::kFunctionNone)
+        fnd::diag(fnd::DiagLevel::Info, "console",
+                  "screen broadcast did not start: the class took its start back (the lines "
+                  "before this one say why)");
+    else
+        fnd::diag(fnd::DiagLevel::Info, "console",
+                  "screen broadcast did not start: the class runs function %d, which holds it "
+                  "until it is stopped",
+                  running);
 }
 
 }  // namespace
@@ -139,7 +156,8 @@ bool FunctionDispatcher::start(int64_t type) {
             if (list.empty()) return false;
             m_functions.setMembersBroadcast(list, true);
             // A start that failed (its port held, no capture) has withdrawn already.
-            if (m_functions.runningFunction() != kCoreBroadcast) {
+            if (const int running = m_functions.runningFunction(); running != kCoreBroadcast) {
+                logBroadcastRefused(running);
                 m_host.showCornerToast(oc::localizedFormat(
                     "toast_function_not_started", oc::localizedText(functionNameKey(type))));
                 return false;
@@ -294,6 +312,21 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
         default:
             break;
     }
+}
+
+void FunctionDispatcher::showRunningFunction() {
+    static constexpr std::pair<int, MenuType> kEntryOf[] = {
+        {kFunctionBroadcast, kBroadcast},
+        {kFunctionMonitor, kMonitor},
+        {kFunctionDemo, kDemo},
+        {kFunctionFileCast, kFileSend},
+        {kFunctionFileCollect, kFileCollect},
+        {kFunctionRegister, kRollCall},
+        {kFunctionWhiteboard, kWhiteboard},
+    };
+    const int running = m_functions.runningFunction();
+    for (const auto& [function, entry] : kEntryOf)
+        if (function == running) m_host.selectMenuEntry(entry);
 }
 
 bool FunctionDispatcher::holdsOtherEntries(int64_t type) {

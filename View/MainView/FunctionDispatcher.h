@@ -99,6 +99,9 @@ public:
     void entryRefused(int64_t type);
     // The roll call's round went out or ended (by itself, or by Stop).
     void rollCallRoundChanged(bool running);
+    // The menu shows what the class runs: a console made while a function runs lights its
+    // entry and holds the others, as the press that started it did.
+    void showRunningFunction();
 
 private:
     bool start(int64_t type);

@@ -101,6 +101,7 @@ void MainViewController::viewDidLoad() {
     addMemberObserver();
     placeCornerToasts();
     m_laidOutSize = view()->bounds().size;
+    m_dispatcher.showRunningFunction();
 }
 
 void MainViewController::viewDidAppear(bool animated) {

@@ -5,13 +5,6 @@
 
 #include "Library/LibOcUtils/LocalizedText.h"
 
-namespace {
-
-constexpr CGRect kExitTipFrame{{0, 0}, {600, 200}};
-constexpr CGFloat kExitTipMargin = 20;  // the text keeps clear of the dialog's edges
-
-}  // namespace
-
 WBFrameCommentView::~WBFrameCommentView() { cancelCommentStart(); }
 
 UIView* WBFrameCommentView::initWithFrame(CGRect frame) {
@@ -28,27 +21,8 @@ UIView* WBFrameCommentView::initWithFrame(CGRect frame) {
 }
 
 void WBFrameCommentView::createExitTip() {
-    m_pExitTipView = fnd::make<CPopupView>();
-    m_pExitTipView->initWithFrame(kExitTipFrame);
-    // The popup fills its content with the view it is given: the text sits inside a margin.
-    auto body = fnd::make<UIView>();
-    body->initWithFrame(CGRectZero);
-    auto tip = fnd::make<UILabel>();
-    tip->initWithFrame(CGRectZero);
-    tip->setText(oc::localizedText("whiteboard_exit_comment_tip"));
-    tip->setNumberOfLines(0);
-    tip->setLineBreakMode(NSLineBreakByWordWrapping);
-    tip->setTranslatesAutoresizingMaskIntoConstraints(false);
-    body->addSubview(tip.get());
-    const uik::MetricsDictionary margin{{"m", kExitTipMargin}};
-    for (const char* format : {"H:|-m-[tip]-m-|", "V:|-0-[tip]-0-|"})
-        body->addConstraints(NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
-            format, 0, margin, {{"tip", tip.get()}}));
-    m_pExitTipView->setView(body.get());
+    m_pExitTipView = makeQuestion("whiteboard_exit_comment_tip");
     m_pExitTipView->setDelegate(this);
-    m_pExitTipView->setBDismissWhenTouch(true);
-    m_pExitTipView->setItems({oc::localizedText("btn_cancel"), oc::localizedText("btn_ok")});
-    m_pExitTipView->setTitle(oc::localizedText("frm_whiteboard_title"));
 }
 
 void WBFrameCommentView::setStuThumbnailInfo(SharedCodrawStudents students) {

@@ -7,6 +7,8 @@ UIView* WBFrameFreeDrawView::initWithFrame(CGRect frame) {
                   "whiteboard_freedraw_tip",
                   {"function_demo.png", nullptr, "whiteboard_demo", kDetailAction},
                   kDetailCanvasId);
+    m_pStopTipView = makeQuestion("whiteboard_stop_freedraw_tip");
+    m_pStopTipView->setDelegate(this);
     return this;
 }
 
@@ -74,6 +76,19 @@ void WBFrameFreeDrawView::toolBarButtonClicked(NSObject* sender) {
         default:
             break;
     }
+}
+
+bool WBFrameFreeDrawView::accessibilityPerformEscape() {
+    if (!shows(m_pThumbnailView.get())) return WBStudentBoardsPage::accessibilityPerformEscape();
+    m_pStopTipView->show();
+    return true;
+}
+
+void WBFrameFreeDrawView::cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteger index) {
+    popup->dismiss();
+    // The drawing may have ended meanwhile (the whiteboard closed): nothing is left to stop.
+    if (index != kStopOk || !superview() || isHidden()) return;
+    if (WbFrameFreedrawDelegate* d = m_delegate.get()) d->stopDrawIndividually();
 }
 
 void WBFrameFreeDrawView::closeAll() {

@@ -15,9 +15,10 @@ public:
     virtual void setStuDemoDemo(uint32_t /*address*/, bool /*demo*/) {}
 };
 
-class WBFrameFreeDrawView : public WBStudentBoardsPage {
+class WBFrameFreeDrawView : public WBStudentBoardsPage, public CPopupViewDelegate {
 public:
     static constexpr int kDetailCanvasId = 2;
+    enum StopAnswer : int { kStopCancel = 0, kStopOk = 1 };
 
     UIView* initWithFrame(CGRect frame) override;
 
@@ -36,11 +37,17 @@ public:
 
     void stuItemClicked(stuCodrawInfo* student) override;
     void toolBarButtonClicked(NSObject* sender) override;
+    // Escape on the thumbnails asks before the drawing stops (a key pressed by habit must not
+    // end every student's board); on a student's board it goes back, as Back does.
+    bool accessibilityPerformEscape() override;
+    void cPopupViewClickedItemAtIndex(CPopupView* popup, NSInteger index) override;
+    CPopupView* stopTipView() const { return m_pStopTipView.get(); }
 
 protected:
     void timerProcess(NSTimer* timer) override;
 
 private:
     bool mbDemo = false;
+    fnd::Ref<CPopupView> m_pStopTipView;
     fnd::WeakProtocol<WbFrameFreedrawDelegate> m_delegate;
 };

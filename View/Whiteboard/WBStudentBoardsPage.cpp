@@ -25,6 +25,9 @@ fnd::Ref<UIImage> stretchable(const char* name) {
         UIEdgeInsetsMake(kCapInset, kCapInset, kCapInset, kCapInset), UIImageResizingModeStretch);
 }
 
+constexpr CGRect kQuestionFrame{{0, 0}, {600, 200}};
+constexpr CGFloat kQuestionMargin = 20;  // the text keeps clear of the dialog's edges
+
 }  // namespace
 
 void WBStudentBoardsPage::buildSubPages(CGRect frame, ButtonSpec thumbnailMain, const char* tipKey,
@@ -284,4 +287,28 @@ void WBStudentBoardsPage::closeDetail() {
 uint32_t WBStudentBoardsPage::detailAddress() const {
     const fnd::Ref<MemberInfo> member = mpDetailStu ? mpDetailStu->stuMember() : nullptr;
     return member ? member->ipAddress() : 0;
+}
+
+fnd::Ref<CPopupView> WBStudentBoardsPage::makeQuestion(const char* textKey) {
+    auto question = fnd::make<CPopupView>();
+    question->initWithFrame(kQuestionFrame);
+    // The popup fills its content with the view it is given: the text sits inside a margin.
+    auto body = fnd::make<UIView>();
+    body->initWithFrame(CGRectZero);
+    auto tip = fnd::make<UILabel>();
+    tip->initWithFrame(CGRectZero);
+    tip->setText(oc::localizedText(textKey));
+    tip->setNumberOfLines(0);
+    tip->setLineBreakMode(NSLineBreakByWordWrapping);
+    tip->setTranslatesAutoresizingMaskIntoConstraints(false);
+    body->addSubview(tip.get());
+    const uik::MetricsDictionary margin{{"m", kQuestionMargin}};
+    for (const char* format : {"H:|-m-[tip]-m-|", "V:|-0-[tip]-0-|"})
+        body->addConstraints(NSLayoutConstraint::constraintsWithVisualFormatOptionsMetricsViews(
+            format, 0, margin, {{"tip", tip.get()}}));
+    question->setView(body.get());
+    question->setBDismissWhenTouch(true);
+    question->setItems({oc::localizedText("btn_cancel"), oc::localizedText("btn_ok")});
+    question->setTitle(oc::localizedText("frm_whiteboard_title"));
+    return question;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibOcCustom/CPopupView.h"
 #include "Platform/Foundation/Timer.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Whiteboard/SbCanvas.h"
@@ -86,6 +87,9 @@ protected:
     void showBoardOverdue();
     uint32_t detailAddress() const;
     virtual void timerProcess(NSTimer* timer) = 0;
+    // A Cancel / OK question under the whiteboard's title, its text wrapped inside a margin;
+    // a touch outside closes it as Cancel does. The asker becomes its delegate.
+    static fnd::Ref<CPopupView> makeQuestion(const char* textKey);
 
     fnd::Ref<UIView> m_pThumbnailView;
     fnd::Ref<WBStudentCodrawView> m_pThumbnailScrollView;

@@ -169,6 +169,18 @@ TEST_F(BroadcastViewTest, TheMonitoredStudentNotHeardForAWhileGetsABannerUntilHe
     EXPECT_NE(view.silentBanner()->text().find("Student 2"), std::string::npos);
 }
 
+// The student monitoring starts on is told by no member change: its silence shows all the same.
+TEST_F(BroadcastViewTest, TheStudentMonitoringStartsOnGetsItsBannerWithoutAMemberChange) {
+    auto& view = makeView(true);  // monitoring starts on Student 1
+    Post("MemberSilent", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden()) << "another student's silence";
+    Post("MemberSilent", "MemberInfo", Member(0x0100000A, "Student 1", true).get());
+    EXPECT_TRUE(isVisible(view.silentBanner()));
+    EXPECT_NE(view.silentBanner()->text().find("Student 1"), std::string::npos);
+    Post("MemberHeard", "MemberInfo", Member(0x0100000A, "Student 1", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden());
+}
+
 TEST_F(BroadcastViewTest, APictureIsFittedAndItsZoomKeptBetweenPixelSizeAndTheViewport) {
     auto& view = makeView(true);  // the viewport is 1024 x 708 above the toolbar
     Announce(800, 600);

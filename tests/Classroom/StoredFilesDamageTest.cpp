@@ -1,10 +1,12 @@
 // Every file the console keeps, cut short: its store starts, says so in the log and for the
 // screen, keeps the cut file aside byte for byte, keeps what could be read, and a following
 // save writes the usual name and never the kept copy. A missing file is a first start.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
+#include "tests/support/ChildStop.h"
 
 namespace {
 
@@ -303,11 +306,55 @@ TEST_F(StoredFilesDamageTest, AMissingFileIsAFirstStartWithNothingKeptAside) {
     EXPECT_EQ(capture.count(fnd::DiagLevel::Warning, "files"), 0u);
 }
 
+// What stands in a history database's place and cannot be opened at all (a folder) is kept
+// aside and said as a damaged file is; a new database takes the place and records.
+TEST_F(StoredFilesDamageTest, ADatabasePlaceThatCannotBeOpenedIsKeptAsideAndANewOneRecords) {
+    const std::string folder = tempRoot() + "/teacher";
+    fs::create_directories(folder + "/FileCastDB/inside");
+    auto capture = fnd::Diag::capture();
+    SqliteDatabase db;
+    ASSERT_TRUE(db.Open(folder + "/FileCastDB", SqliteDatabase::OpenMode::kExisting));
+    EXPECT_TRUE(capture.contains("files", "cannot be read whole"));
+    const std::vector<std::string> kept = KeptCopies(folder);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(kept[0] + "/inside"));
+    EXPECT_EQ(fnd::DamagedFiles::take().size(), 1u);
+    ASSERT_TRUE(db.Execute("CREATE TABLE history(k TEXT, v TEXT)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO history VALUES('new', 'row')"));
+    db.Close();
+    ASSERT_TRUE(db.Open(folder + "/FileCastDB", SqliteDatabase::OpenMode::kExisting));
+    EXPECT_EQ(RowCount(db), 1);
+    runUntilIdle();
+}
+
+// An id no file of the test's belongs to: root, and every id the sandbox maps, can take it.
+constexpr uid_t kUnprivilegedId = 65534;
+
+// Runs `checks` in a child process under kUnprivilegedId, for what root's rights would pass
+// regardless; `folder` (whose parent the child must reach) becomes the child's. The child's
+// failures print as they happen and fail the test through its exit status.
+void AsUnprivilegedUser(const std::string& folder, const std::function<void()>& checks) {
+    ASSERT_EQ(::chown(folder.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                             ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 &&
+                             ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
+        if (dropped) checks();
+        std::fflush(stdout);
+        ::_exit(!dropped ? 2 : ::testing::Test::HasFailure() ? 1 : 0);
+    }
+    // Its checks take well under a second; a child stuck past the bound is killed.
+    const test_support::ChildEnd end = test_support::StopChild(child, 0, test_support::kStopMs);
+    const int status = end.status;
+    EXPECT_TRUE(end.reaped && !end.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the unprivileged checks ended as " << end.shellStatus() << " (2: no such id here)";
+}
+
 // A damaged file whose folder allows no rename stays where it is and is never written over.
-TEST_F(StoredFilesDamageTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root renames in any folder";
-    const std::string folder = tempRoot() + "/locked";
-    fs::create_directories(folder);
+void CheckDamagedFileThatCannotBeMoved(const std::string& folder) {
     {
         auto doc = LoginAccountDocument(folder, PasswordHashCost::Minimum());
         doc.AddAccount(Teacher("anna"));
@@ -325,6 +372,18 @@ TEST_F(StoredFilesDamageTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
     EXPECT_EQ(capture.count(fnd::DiagLevel::Error, "files"), 1u);
     EXPECT_EQ(ReadAll(folder + "/loginAccount.xml"), cut);
     EXPECT_TRUE(KeptCopies(folder).empty());
+}
+
+// Root renames in any folder: as root the case runs as an unprivileged user.
+TEST_F(StoredFilesDamageTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
+    const std::string folder = tempRoot() + "/locked";
+    fs::create_directories(folder);
+    if (::geteuid() != 0) {
+        CheckDamagedFileThatCannotBeMoved(folder);
+        return;
+    }
+    fs::permissions(tempRoot(), fs::perms::owner_all | fs::perms::others_exec);
+    AsUnprivilegedUser(folder, [&] { CheckDamagedFileThatCannotBeMoved(folder); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_parent); }
 
+    // The console on the documents folder, logged in as teacher.
+    std::unique_ptr<DemoRun> Start(const std::string& teacher) const {
+        return std::make_unique<DemoRun>(
+            std::vector<std::string>{CLASSROOM_CONSOLE_PATH, "--offscreen", "--interface", "lo",
+                                     "--data-dir", m_documents.string(), "--teacher", teacher},
+            std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null"});
+    }
+
     // Runs the console logged in as teacher until its session starts, then stops it.
     std::string RunOnce(const std::string& teacher) const {
-        DemoRun run({CLASSROOM_CONSOLE_PATH, "--offscreen", "--interface", "lo", "--data-dir",
-                     m_documents.string(), "--teacher", teacher},
-                    {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null"});
+        const std::unique_ptr<DemoRun> started = Start(teacher);
+        DemoRun& run = *started;
         EXPECT_TRUE(run.waitForStart("  session started on channel", 1)) << run.log();
         EXPECT_EQ(run.stop(), 128 + SIGINT) << run.log();
         return run.log();
@@ -117,6 +125,50 @@ TEST_F(ConsoleStoredFilesTest, ACutAccountFileIsKeptAsideSaidAndItsAccountsKept)
     EXPECT_NE(saved.find("<name>anna</name>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<className>Maths</className>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<name>cara</name>"), std::string::npos) << saved;
+}
+
+// Every entry below the folder, the folder too, with its kind, mode, size and time of change.
+std::string Listing(const fs::path& folder) {
+    std::string listing;
+    const auto describe = [&](const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return;
+        listing += path.string() + " " + std::to_string(info.st_mode) + " " +
+                   std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                   std::to_string(info.st_mtim.tv_nsec) + " " +
+                   std::to_string(info.st_ctim.tv_nsec) + "\n";
+    };
+    describe(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) describe(entry.path());
+    return listing;
+}
+
+// One console per documents folder: a second one says which console holds it and ends with 1,
+// having written nothing there; the lock goes with a console killed outright, and the next
+// one starts.
+TEST_F(ConsoleStoredFilesTest, ASecondConsoleOnTheFolderEndsWritingNothingUntilTheFirstIsGone) {
+    const std::unique_ptr<DemoRun> first = Start("anna");
+    ASSERT_TRUE(first->waitForStart("  session started on channel", 1)) << first->log();
+    // The first one held still, so whatever changes in the folder is the second one's doing.
+    ASSERT_EQ(::kill(first->pid(), SIGSTOP), 0);
+    const std::string before = Listing(m_documents);
+    {
+        const std::unique_ptr<DemoRun> second = Start("ben");
+        EXPECT_TRUE(second->endsWithin(DemoRun::kStopMs)) << second->log();
+        EXPECT_EQ(second->stop(), 1) << second->log();
+        EXPECT_EQ(second->count("classroom-teacher: this documents folder is in use by another "
+                                "console (pid " +
+                                std::to_string(first->pid()) + ")\n"),
+                  1u)
+            << second->log();
+        EXPECT_EQ(second->count("session started"), 0u) << second->log();
+    }
+    EXPECT_EQ(Listing(m_documents), before);
+    EXPECT_EQ(first->stop(DemoRun::kStopMs, SIGKILL), 128 + SIGKILL);
+    const std::string log = RunOnce("ben");
+    EXPECT_EQ(log.find("in use by another console"), std::string::npos) << log;
+    EXPECT_NE(ReadAll(m_documents / "loginAccount.xml").find("<name>ben</name>"),
+              std::string::npos);
 }
 
 }  // namespace

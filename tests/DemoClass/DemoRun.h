@@ -77,6 +77,7 @@ public:
     DemoRun& operator=(const DemoRun&) = delete;
 
     bool running() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     size_t count(const std::string& text) const { return m_output.count(text); }
     // Reads until `wanted` occurrences of `text` were seen, or `ms` passed in all.
     bool waitFor(const std::string& text, size_t wanted, int ms) {

@@ -243,4 +243,76 @@ TEST_F(FileCollectLiveTest, ACutUploadSaysInterruptedAndItsResumeIsCounted) {
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
 }
 
+// A student takes back a file it handed in: the row leaves its list, shown or loaded later,
+// and its record goes; the file it keeps stays listed.
+TEST_F(FileCollectLiveTest, AFileTheStudentDeletedLeavesItsList) {
+    startCollection(1);
+    FileCollectRequestView* panel = view->requestView();
+    ask(0, 0xD1, 20, 2, "kept.txt\ntaken.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 1; }));
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitUntil([&] { return answers(0) == std::vector<uint32_t>{1}; }));
+    SimSubmitUploader uploader(live().studentHost(0));
+    ASSERT_TRUE(uploader.Connect(live().teacherHost().addressNetOrder,
+                                 CoreOf(classroom()).State().mediaPort));
+    ASSERT_TRUE(uploader.Upload("Homework", "kept.txt", pattern(10, 5), 8000));
+    ASSERT_TRUE(uploader.Upload("Homework", "taken.txt", pattern(10, 6), 8000));
+    ASSERT_TRUE(waitForRecords(student(0), 2));
+    tap(rowOf(0));
+    advance(FileCollectView::kSlideSeconds);
+    FileCollectRecvedView* list = view->recvFilesView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoading() && list->items().size() == 2; }));
+
+    ASSERT_TRUE(uploader.Delete("Homework", "taken.txt"));
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& item : list->items()) out.push_back(item->name);
+        return out;
+    };
+    ASSERT_TRUE(waitUntil([&] { return list->items().size() == 1; }));
+    EXPECT_EQ(names(), std::vector<std::string>{"kept.txt"});
+    ASSERT_TRUE(waitForRecords(student(0), 1));
+    const auto record =
+        history().read(student(0).key(), history().tableNames(student(0).key())->front());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "kept.txt");
+}
+
+// Twenty students hand in a file each: once the collection ends and their connections are
+// gone, the console holds no more descriptors than before it began (none per student).
+TEST_F(FileCollectLiveTest, ACollectionOfTwentyLeavesNoDescriptorOpen) {
+    constexpr size_t kStudents = 20;
+    const auto descriptors = [] {
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    };
+    showCollection(kStudents);
+    runUntilIdle();
+    const size_t before = descriptors();
+    Classroom::Members members;
+    for (size_t k = 0; k < kStudents; ++k) members.push_back(fnd::Ref<MemberInfo>(member(k)));
+    classroom().setMembersFilecollect(members, true);
+    m_listArea->startFileCollect(true);
+    advance(FileCollectView::kSlideSeconds);
+    FileCollectRequestView* panel = view->requestView();
+    for (size_t k = 0; k < kStudents; ++k)
+        ask(k, static_cast<uint8_t>(0x40 + k), 20, 1, "homework.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == kStudents; }));
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t k = 0; k < kStudents; ++k)
+            if (answers(k).empty()) return false;
+        return true;
+    }));
+    for (size_t k = 0; k < kStudents; ++k)
+        ASSERT_TRUE(upload(k, "homework.txt", pattern(20, static_cast<int>(k)),
+                           SimSubmitUploader::Ending::kFlaggedLastBlock));
+    for (size_t k = 0; k < kStudents; ++k) ASSERT_TRUE(waitForRecords(student(k), 1)) << k;
+    m_listArea->startFileCollect(false);
+    // At most as many: one the class held for a moment before may have closed meanwhile.
+    EXPECT_TRUE(waitUntil([&] { return descriptors() <= before; }))
+        << descriptors() << " descriptors open after the collection, " << before << " before";
+}
+
 }  // namespace

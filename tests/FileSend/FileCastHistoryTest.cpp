@@ -145,4 +145,45 @@ TEST_F(FileCastHistoryTest, OutcomesNameWhoMissedAnEntryUntilARepeatReachesThem)
     EXPECT_FALSE(records().applyOutcome(odd, {anna}, {}));
 }
 
+// Each recipient's outcome is written as it becomes known (all lack the entry at the cast's
+// start, each has it once its reports pass the end), so a process ending at any point leaves
+// exactly who has it: sent to those, or ready again when no one took it, then counted afresh.
+TEST_F(FileCastHistoryTest, AnOutcomeWrittenPerRecipientSurvivesTheProcessEndingAtAnyPoint) {
+    const CastRecipient anna{"0a0000000001", "Anna"}, ben{"0a0000000002", "Ben"},
+        cleo{"0a0000000003", "Cleo"};
+    struct Case {
+        const char* name;
+        std::vector<CastRecipient> took;
+        int64_t state;
+        std::vector<CastRecipient> missed;
+    } cases[] = {
+        {"no one took it", {}, kFileCastReady, {}},
+        {"one took it", {ben}, kFileCastSubmitted, {anna, cleo}},
+        {"all took it", {anna, ben, cleo}, kFileCastSubmitted, {}},
+    };
+    for (const bool stopped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stopped ? ", stopped" : ", process ended"));
+            const std::string uuid = uuidOf("lesson.bin");
+            ASSERT_TRUE(records().applyProgress(uuid, 0, 0));
+            ASSERT_TRUE(records().applyOutcome(uuid, {}, {anna, ben, cleo}));
+            for (const CastRecipient& r : c.took)
+                ASSERT_TRUE(records().applyOutcome(uuid, {r}, {}));
+            if (stopped) ASSERT_TRUE(records().applyProgress(uuid, -1, 0));
+            FileCastRecord after;
+            for (const FileCastRecord& r : records().loadAll(false))
+                if (r.uuid == uuid) after = r;
+            EXPECT_EQ(after.state, c.state);
+            EXPECT_EQ(after.missed, c.missed);
+            EXPECT_EQ(after.recipients, c.state == kFileCastReady ? 0 : 3);
+            if (c.state == kFileCastReady) {
+                // Its next cast, to two, counts two.
+                ASSERT_TRUE(records().applyOutcome(uuid, {}, {anna, ben}));
+                EXPECT_EQ(records().read(uuid)->recipients, 2);
+            }
+            records().drop(uuid);
+        }
+    }
+}
+
 }  // namespace

@@ -4,9 +4,11 @@
 // joins keeps a cast running, which locks the list until the teacher stops it; a student whose
 // program restarts during the cast gets the whole entry in a repeat, one that left is named on
 // the row until the teacher sends the entry again to it; one whose cable is pulled and plugged
-// back during the cast ends with the whole entry. Also the page's looks with entries in every
-// state, and the browser's.
+// back during the cast ends with the whole entry; a repeat to a returned student never touches
+// the copies the others hold. Also the page's looks with entries in every state, and the
+// browser's.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <iterator>
@@ -160,14 +162,23 @@ TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
     EXPECT_TRUE(page->button(FileSendView::kClearTag)->isEnabled());
     EXPECT_FALSE(isVisible(cellOf("lesson.bin")->deleteButton()));
 
+    // The one student there took the entry (it fits the first block); its outcome is written
+    // as soon as known, so the stop leaves the entry sent to it.
+    const std::string lessonUuid = FileSendView::uuidOf(*entry("lesson.bin"));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto record = records().read(lessonUuid);
+        return record && record->recipients == 2 && record->missed.size() == 1;
+    }));
     tap(page->button(FileSendView::kStopTag));
     ASSERT_TRUE(waitUntil([&] {
-        return !classroom().isFileSendRunning() && FileSendView::stateOf(*entry("lesson.bin")) == 0;
+        return !classroom().isFileSendRunning() &&
+               FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
     }));
     settle();
     EXPECT_FALSE(page->button(FileSendView::kStopTag)->isEnabled());
     EXPECT_TRUE(page->button(FileSendView::kCastTag)->isEnabled());
     EXPECT_TRUE(entry("lesson.bin")->showDb);
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 1 of 2 \u2014 Student 2 missed it");
     EXPECT_TRUE(entry("late.pdf")->showDb);
     EXPECT_EQ(FileSendView::stateOf(*entry("late.pdf")), 0);
     EXPECT_EQ(FileSendView::stateOf(*entry("broken.pdf")), 101) << "stays until deleted";
@@ -325,6 +336,151 @@ TEST_F(FileSendLiveTest, AStudentCutOffDuringTheCastEndsWithTheWholeEntry) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->recipients, 3);
     EXPECT_TRUE(stored->missed.empty());
+}
+
+// A student whose program restarts during the cast gets the entry in a repeat cast where it
+// alone listens: the three who took the entry keep their copies, the same files byte for byte
+// and never shorter, sampled all through the repeat, when the teacher stops it and when Send
+// again reaches the returned student; the history as a console ended during the repeat leaves
+// it names exactly who has the file.
+TEST_F(FileSendLiveTest, ARepeatForAReturningStudentNeverTouchesTheCopiesOthersHold) {
+    constexpr size_t kStudents = 4, kReturner = 3;
+    startDistribution(kStudents, kStudents);
+    std::string lesson(3 << 20, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 41 + i / 4091);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    openPage(classroom());
+    recordStates();
+    addThroughBrowser({"lesson.bin"});
+    settle();
+    const std::string uuid = FileSendView::uuidOf(*entry("lesson.bin"));
+    std::map<uint32_t, int64_t> percentOf;
+    const fnd::ObserverToken following =
+        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            "fileCastMemberPercent", nullptr, nullptr, [&](NSNotification* n) {
+                const auto it = n->userInfo().find("CastMemberPercent");
+                if (it == n->userInfo().end()) return;
+                const auto* p = it->second.object<CastMemberPercent>();
+                if (p) percentOf[p->memberIp()] = std::max(percentOf[p->memberIp()], p->percent());
+            });
+    const auto copyOf = [&](size_t k) { return pupilFolder(k) / "lesson.bin"; };
+    // Each bystander's copy as it stood once the cast to all ended: the same file stays.
+    std::map<size_t, ino_t> placed;
+    size_t samples = 0;
+    std::string broken;  // the first sample that found a copy touched
+    const auto sampleBystanders = [&] {
+        for (size_t k = 0; k < kReturner; ++k) {
+            struct stat st {};
+            const bool same = stat(copyOf(k).c_str(), &st) == 0 && st.st_ino == placed[k] &&
+                              static_cast<size_t>(st.st_size) == lesson.size();
+            if (!same && broken.empty())
+                broken = "student " + std::to_string(k + 1) + " at sample " +
+                         std::to_string(samples) + ": " + std::to_string(st.st_size) + " bytes";
+        }
+        ++samples;
+    };
+    const auto bystandersIntact = [&] {
+        for (size_t k = 0; k < kReturner; ++k)
+            if (readAll(copyOf(k)) != lesson) return false;
+        return broken.empty();
+    };
+    const auto repeatRuns = [&] {
+        return states[uuid] == std::vector<int64_t>{10, 20, 10} && classroom().isFileSendRunning();
+    };
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kCastTag));
+        ASSERT_TRUE(waitUntil([&] {
+            return percentOf[live().studentHost(kReturner).addressNetOrder] > 0;
+        })) << "under way at the student";
+    }
+    // Its program is killed mid-cast and starts again, on the same address.
+    live().restartStudent(kReturner);
+    live().group(kReturner).ReceiveFiles(pupilFolder(kReturner).string());
+    live().group(kReturner).LogIn();
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        ASSERT_TRUE(waitUntil([&] { return repeatRuns() || !classroom().isFileSendRunning(); }));
+    }
+    ASSERT_TRUE(repeatRuns()) << "a repeat to the returned student follows the cast";
+    for (size_t k = 0; k < kReturner; ++k) {
+        struct stat st {};
+        ASSERT_EQ(stat(copyOf(k).c_str(), &st), 0) << k;
+        placed[k] = st.st_ino;
+        ASSERT_TRUE(readAll(copyOf(k)) == lesson) << "the cast to all reached student " << k + 1;
+    }
+    // Once the repeat is under way at the student its cable is pulled, so the repeat holds
+    // until stopped.
+    const uint32_t returner = live().studentHost(kReturner).addressNetOrder;
+    percentOf.erase(returner);
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        ASSERT_TRUE(waitUntil([&] {
+            sampleBystanders();
+            return percentOf[returner] > 0 || !classroom().isFileSendRunning();
+        }));
+    }
+    ASSERT_TRUE(live().setStudentLinkUp(kReturner, false));
+    ASSERT_TRUE(classroom().isFileSendRunning());
+    {
+        // A few seconds of the repeat, the bystanders' copies looked at all along.
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        ASSERT_TRUE(waitUntil([&] {
+            sampleBystanders();
+            return std::chrono::steady_clock::now() > until || !classroom().isFileSendRunning();
+        }));
+    }
+    ASSERT_TRUE(classroom().isFileSendRunning()) << "the repeat still runs";
+    EXPECT_TRUE(bystandersIntact()) << broken;
+
+    // The console ends here: its history, as left, names the three as having the file.
+    settle();
+    const fs::path restarted = documents().parent_path() / "restarted";
+    fs::create_directories(restarted / "teacher");
+    for (const auto& file : fs::directory_iterator(documents() / "teacher"))
+        if (file.path().filename().string().starts_with("FileCastDB"))
+            fs::copy_file(file.path(), restarted / "teacher" / file.path().filename());
+    std::optional<FileCastRecord> left;
+    for (const auto& record : FileCastHistory(restarted.string(), "teacher").loadAll(false))
+        if (record.uuid == uuid) left = record;
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->state, kFileCastSubmitted);
+    EXPECT_EQ(left->recipients, 4);
+    ASSERT_EQ(left->missed.size(), 1u);
+    EXPECT_EQ(left->missed[0].name, "Student 4");
+    EXPECT_FALSE(fs::exists(copyOf(kReturner))) << "it indeed has no file";
+
+    // The teacher stops the repeat.
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kStopTag));
+        ASSERT_TRUE(waitUntil([&] {
+            sampleBystanders();
+            return !classroom().isFileSendRunning() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    settle();
+    EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 3 of 4 \u2014 Student 4 missed it");
+    EXPECT_TRUE(bystandersIntact()) << broken;
+
+    // Plugged back, Send again reaches it alone.
+    ASSERT_TRUE(live().setStudentLinkUp(kReturner, true));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(cellOf("lesson.bin")->resendButton());
+        ASSERT_TRUE(waitUntil([&] {
+            sampleBystanders();
+            return !classroom().isFileSendRunning() && entry("lesson.bin")->desc.empty() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    EXPECT_TRUE(readAll(copyOf(kReturner)) == lesson);
+    EXPECT_EQ(entry("lesson.bin")->status, "Sent");
+    EXPECT_TRUE(bystandersIntact()) << broken;
+    EXPECT_GT(samples, 10u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Library/LibFileCollect/FileCastMainWork.h"
@@ -66,7 +67,13 @@ protected:
         params.pdwMemberIps = recipients.data();
         params.nMemberCount = static_cast<uint32_t>(recipients.size());
         params.group.wDataPort = 5033;
-        work = std::make_unique<FileCastMainWork>(params, std::move(cast));
+        CastRepeatGroup repeat;
+        repeat.group.wDataPort = 5040;
+        repeat.steer = [this](std::span<const uint32_t> to, bool onRepeat) {
+            steered.push_back(Members({to.begin(), to.end()}) +
+                              (onRepeat ? " to repeats" : " to class"));
+        };
+        work = std::make_unique<FileCastMainWork>(params, std::move(cast), std::move(repeat));
     }
     void TearDown() override {
         work.reset();
@@ -87,12 +94,7 @@ protected:
             auto* p = it->second.object<FilecastToast>();
             line += " " + std::to_string(p->stopAll()) + " " + p->name();
         }
-        // Members by the last byte of their address: "B" for 0x0A00000B.
-        const auto members = [](const std::vector<uint32_t>& list) {
-            std::string text;
-            for (uint32_t a : list) text += static_cast<char>('A' + (a & 0xFF) - 10);
-            return text;
-        };
+        const auto members = &FileCastMainWorkTest::Members;
         if (auto it = info.find("CastEntryResult"); it != info.end()) {
             auto* p = it->second.object<CastEntryResult>();
             line += std::string(" ") + static_cast<char>(p->uuid()->bytes()[0]) + " +" +
@@ -104,6 +106,12 @@ protected:
                     members({p->memberIp()}) + " " + std::to_string(p->percent());
         }
         seen.push_back(line);
+    }
+    // Members by the last byte of their address: "B" for 0x0A00000B.
+    static std::string Members(const std::vector<uint32_t>& list) {
+        std::string text;
+        for (uint32_t a : list) text += static_cast<char>('A' + (a & 0xFF) - 10);
+        return text;
     }
     // Entries named 'A', 'B', ... by the first byte of their identifier.
     void AddItems(size_t count) {
@@ -144,7 +152,9 @@ protected:
     RecordingCast* sender = nullptr;
     std::unique_ptr<FileCastMainWork> work;
     std::vector<std::string> seen;
+    std::vector<std::string> steered;  // start commands to some recipients, in order
     std::vector<fnd::ObserverToken> tokens;
+    std::vector<std::string> Steered() { return std::exchange(steered, {}); }
 };
 
 constexpr const char* P = "fileCastUpdateProgress";
@@ -325,6 +335,8 @@ TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {
 }
 
 // Recipients 0x0A00000B and 0x0A00000C are "B" and "C" in the lines, as entries are 'A', 'B'.
+// Each recipient's outcome is told as it becomes known: all lack an entry at a cast's start,
+// each has it once its reports pass the entry's end.
 TEST_F(FileCastMainWorkTest, ARecipientBackDuringTheCastGetsWhatItMissedInARepeatToItAlone) {
     for (const char* name : {"fileCastEntryResult", "fileCastMemberPercent"})
         tokens.push_back(
@@ -336,36 +348,47 @@ TEST_F(FileCastMainWorkTest, ARecipientBackDuringTheCastGetsWhatItMissedInARepea
     };
     AddItems(2);
     work->StartCast();
-    Drain();
+    EXPECT_EQ(sender->params.wDataPort, 5033) << "a cast to all on the class's group";
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"fileCastStart", "fileCastEntryResult A + -BC",
+                                                 "fileCastEntryResult B + -BC"}));
     Report(CAST_MEMBER_JOINED, kB);
     Report(CAST_MEMBER_JOINED, kC);
     ASSERT_EQ(TakeName(), 'A');
     Report(CAST_MEMBER_PROGRESS, memberAt(kB, 0, 40));
+    Report(CAST_MEMBER_ENTRY_DONE, memberAt(kC, 0, 100));
     Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
     ASSERT_EQ(TakeName(), 'B');
-    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', 0), "fileCastMemberPercent A B 40",
-                                                 Progress('A', 100), "fileCastEntryResult A +BC -",
-                                                 Progress('A', 200), Progress('B', 0)}));
+    EXPECT_EQ(Drain(),
+              (std::vector<std::string>{
+                  Progress('A', 0), "fileCastMemberPercent A B 40", "fileCastEntryResult A +C -",
+                  "fileCastMemberPercent A C 100", Progress('A', 100),
+                  "fileCastEntryResult A +BC -", Progress('A', 200), Progress('B', 0)}));
 
-    // C's program starts anew: it leaves the cast, B alone gets entry B now.
-    EXPECT_TRUE(work->OnMemberBack(kC));
+    // C's program starts anew: it leaves the cast and waits, alone, where no cast goes now,
+    // so its start command is the one it was steered with; B alone gets entry B now.
+    EXPECT_FALSE(work->OnMemberBack(kC)) << "steered, nothing more to send";
     EXPECT_FALSE(work->OnMemberBack(0x0A0000FFu)) << "no recipient of this distribution";
     EXPECT_EQ(sender->left, std::vector<uint32_t>{kC});
     Report(CAST_MEMBER_PROGRESS, memberAt(kC, 1, 50));  // its old program's last word
     Report(CAST_ITEM_PROGRESS, ItemProgress(1, 100));
     ASSERT_EQ(TakeName(), '-');
     Report(CAST_FINISHED, 0);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('B', 100), "fileCastEntryResult B +B -C",
-                                                 Progress('B', 200)}));
+    EXPECT_EQ(Drain(),
+              (std::vector<std::string>{Progress('B', 100), "fileCastEntryResult B +B -C",
+                                        Progress('B', 200), "fileCastEntryResult B + -C"}));
+    EXPECT_EQ(Steered(), std::vector<std::string>{"C to repeats"});
     EXPECT_EQ(sender->starts, 2) << "the repeat, not the end";
     EXPECT_EQ(sender->members, std::vector<uint32_t>{kC});
+    EXPECT_EQ(sender->params.wDataPort, 5040) << "on the repeat group, where B never listens";
 
-    // It restarts again before the repeat delivers: the sender, left without members, ends the
-    // repeat, and a new one goes to it.
+    // It restarts again before the repeat delivers: it waits on the class's group, silent
+    // now; the sender, left without members, ends the repeat, and a new one goes to it.
     ASSERT_EQ(TakeName(), 'B');
-    EXPECT_TRUE(work->OnMemberBack(kC));
+    EXPECT_FALSE(work->OnMemberBack(kC));
     Report(CAST_NO_MEMBER, 0);
-    Drain();
+    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('B', 0), "fileCastEntryResult B + -C",
+                                                 "fileCastEntryResult B + -C"}));
+    EXPECT_EQ(Steered(), (std::vector<std::string>{"C to class", "C to repeats"}));
     EXPECT_EQ(sender->starts, 3);
     ASSERT_EQ(TakeName(), 'B');
     Report(CAST_MEMBER_JOINED, kC);
@@ -377,18 +400,47 @@ TEST_F(FileCastMainWorkTest, ARecipientBackDuringTheCastGetsWhatItMissedInARepea
                                                  "fileCastFinished"}));
     EXPECT_FALSE(work->IsRunning());
 
-    // One that leaves for good is no one to repeat to: the cast ends with its outcome.
+    // A send to some goes on the repeat group too, C that waited there steered off it; the
+    // next cast to all steers everyone on it back first. One that leaves for good is no one
+    // to repeat to.
+    AddItems(1);
+    const uint32_t onlyB[] = {kB};
+    work->StartCastTo(onlyB);
+    EXPECT_EQ(sender->params.wDataPort, 5040);
+    work->StopCast();
     AddItems(1);
     work->StartCast();
+    EXPECT_EQ(sender->params.wDataPort, 5033);
     Report(CAST_MEMBER_JOINED, kB);
     work->OnMemberLogout(kC);
     ASSERT_EQ(TakeName(), 'A');
     Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
     Report(CAST_FINISHED, 0);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', 0), Progress('A', 100),
-                                                 "fileCastEntryResult A +B -C", Progress('A', 200),
-                                                 "fileCastFinished"}));
-    EXPECT_EQ(sender->starts, 4);
+    EXPECT_EQ(Steered(), (std::vector<std::string>{"C to class", "B to repeats", "B to class"}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"fileCastEntryResult A + -B", Progress('A', -1),
+                                                 "fileCastEntryResult A + -BC", Progress('A', 0),
+                                                 Progress('A', 100), "fileCastEntryResult A +B -C",
+                                                 Progress('A', 200), "fileCastFinished"}));
+    EXPECT_EQ(sender->starts, 5);
+}
+
+// A student's percent is its acknowledged share of the entry it is at: one held back by the
+// interval is shown once the interval is over, so a student whose reports pause never shows
+// an old share.
+TEST_F(FileCastMainWorkTest, EachStudentsLatestPercentIsShownOnceTheIntervalIsOver) {
+    tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        "fileCastMemberPercent", nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
+    constexpr uint32_t kB = 0x0A00000Bu;
+    AddItems(1);
+    work->StartCast();
+    Report(CAST_MEMBER_JOINED, kB);
+    ASSERT_EQ(TakeName(), 'A');
+    Drain();
+    for (uint8_t percent : {10, 20, 30})
+        Report(CAST_MEMBER_PROGRESS, CastMemberProgressArgument({kB, 0, percent}));
+    EXPECT_EQ(Drain(), std::vector<std::string>{"fileCastMemberPercent A B 10"});
+    advance(FileCastMainWork::kPercentIntervalMs / 1000.0);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"fileCastMemberPercent A B 30"});
 }
 
 }  // namespace

@@ -431,13 +431,95 @@ TEST_F(ReceiverEngineTest, BlockAfterQuietSpellIsReportedAtOnce) {
 
 TEST_F(ReceiverEngineTest, NewSessionOrEndDeletesTheUnfinishedFile) {
     Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"part", kAttrFile, "12", 1, 10}}));
-    EXPECT_TRUE(fs::exists(folder + "/part"));
+    EXPECT_FALSE(fs::exists(folder + "/part")) << "written under a partial name until whole";
+    EXPECT_EQ(ReadAll(folder + "/.part.cast-partial"), "12");
     Engine().OnNewSession();
     EXPECT_FALSE(fs::exists(folder + "/part"));
+    EXPECT_FALSE(fs::exists(folder + "/.part.cast-partial"));
     EXPECT_EQ(Engine().SessionId(), 0u);
     Engine().OnFrame(MakeBlock(kSession + 5, 1, 1, false, {{"part2", kAttrFile, "12", 1, 10}}));
     engine.reset();
-    EXPECT_FALSE(fs::exists(folder + "/part2"));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A file once placed stays whole and is never written again: a later session sending the same
+// entry, or the same name again within a session, is cut at every point (a new session, a
+// lost block, the receiver's end) and the placed file is the same file, byte for byte, at each
+// step; only a partial ever holds the new bytes. In both duplicate rules.
+TEST_F(ReceiverEngineTest, APlacedFileIsNeverCutByALaterReceive) {
+    const std::string whole = Pattern(3000, 7);
+    const std::string path = folder + "/lesson.bin";
+    const std::string partial = folder + "/.lesson.bin.cast-partial";
+    struct Cut {
+        const char* name;
+        std::function<void(CFileReceiverEngine&, uint32_t block)> cut;
+    } cuts[] = {
+        {"a new session", [](CFileReceiverEngine& e, uint32_t) { e.OnNewSession(); }},
+        {"a lost block",
+         [](CFileReceiverEngine& e, uint32_t block) {
+             e.OnFrame(MakeBlock(kSession + 1, block + 2, 9, true, {{"other", kAttrFile, "o"}}));
+         }},
+        {"the receiver's end", [this](CFileReceiverEngine&, uint32_t) { engine.reset(); }},
+    };
+    for (uint32_t mode : {0u, 1u}) {
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(std::string(cut.name) + ", mode " + std::to_string(mode));
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            params.nMode = mode;
+            engine.reset();
+            Engine().OnFrame(
+                MakeBlock(kSession, 1, 1, false,
+                          {{"lesson.bin", kAttrFile, whole.substr(0, 1000), 1, 3000}}));
+            EXPECT_FALSE(fs::exists(path)) << "no short file under its own name";
+            Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, whole.substr(1000)}}));
+            ASSERT_EQ(ReadAll(path), whole);
+            EXPECT_FALSE(fs::exists(partial));
+            struct stat placed {};
+            ASSERT_EQ(stat(path.c_str(), &placed), 0);
+            const auto samePlacedFile = [&] {
+                struct stat now {};
+                return stat(path.c_str(), &now) == 0 && now.st_ino == placed.st_ino &&
+                       ReadAll(path) == whole;
+            };
+
+            // The same entry once more in this session, then from a later session.
+            const std::string changed = Pattern(3000, 8);
+            Engine().OnFrame(
+                MakeBlock(kSession, 3, 2, false,
+                          {{"lesson.bin", kAttrFile, changed.substr(0, 10), 1, 3000}}));
+            EXPECT_TRUE(samePlacedFile());
+            Engine().OnNewSession();
+            EXPECT_TRUE(samePlacedFile());
+            Engine().OnFrame(
+                MakeBlock(kSession + 1, 1, 1, false,
+                          {{"lesson.bin", kAttrFile, changed.substr(0, 10), 1, 3000}}));
+            EXPECT_TRUE(samePlacedFile());
+            EXPECT_EQ(fs::exists(partial), mode != 0) << "kept files are skipped";
+            cut.cut(Engine(), 1);
+            EXPECT_TRUE(samePlacedFile());
+            EXPECT_FALSE(fs::exists(partial));
+        }
+    }
+}
+
+// Overwriting replaces the file that stood under the name when the new one began, in one
+// step once the new one is whole; a file placed under the name meanwhile (by another session)
+// is kept and the new one dropped.
+TEST_F(ReceiverEngineTest, OverwriteReplacesOnlyWhatStoodThereWhenTheFileBegan) {
+    tree.File("save/old.txt", "old");
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"old.txt", kAttrFile, "ne", 1, 3}}));
+    EXPECT_EQ(ReadAll(folder + "/old.txt"), "old");
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "w"}}));
+    EXPECT_EQ(ReadAll(folder + "/old.txt"), "new");
+
+    Engine().OnFrame(MakeBlock(kSession, 3, 2, false, {{"late.txt", kAttrFile, "ne", 1, 3}}));
+    tree.File("save/late.txt", "placed meanwhile");
+    Engine().OnFrame(MakeBlock(kSession, 4, 2, true, {{"", 0, "w"}}));
+    EXPECT_EQ(ReadAll(folder + "/late.txt"), "placed meanwhile");
+    EXPECT_FALSE(fs::exists(folder + "/.late.txt.cast-partial"));
+    ASSERT_EQ(world.sink.results.size(), 2u);
+    EXPECT_EQ(world.sink.results[1].dwResult, 0u) << "the student has the file";
 }
 
 }  // namespace receiver_engine_test

@@ -102,12 +102,23 @@ TEST_F(SenderEngineTest, WindowFollowsTheSlowestMemberAndEntriesCompleteOnlyTher
     EXPECT_EQ(world.sink.Count(CAST_MEMBER_PROGRESS), 2u);
     EXPECT_FALSE(world.sink.Has(CAST_MEMBER_PROGRESS, CastMemberProgressArgument({kB, 0, 100})));
     EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kA, 0, 100})))
+        << "A's outcome is known before the slowest's";
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_ENTRY_DONE), 1u);
     PumpUntilIdle(0);
     EXPECT_EQ(world.blocks.size(), 7u);
     ReportFrom(kB, 4);
     EXPECT_EQ(engine.Acknowledged(), 4u);
     EXPECT_TRUE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(0, 100)));
     EXPECT_EQ(world.sink.Count(CAST_MEMBER_JOINED), 2u);
+    // A report past several entry ends tells each of them, once.
+    ReportFrom(kA, 7);
+    ReportFrom(kA, 7);
+    for (uint16_t entry : {1, 2, 3})
+        EXPECT_TRUE(
+            world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kA, entry, 100})))
+            << entry;
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_ENTRY_DONE), 5u);
 }
 
 // While the window is closed the next block is already read, and it leaves as soon as a

@@ -57,7 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"AbsoluteWithBackslash", "\\etc\\passwd", std::nullopt},
                       JoinCase{"DotDot", "a/../../x", std::nullopt},
                       JoinCase{"DotDotBackslash", "..\\x", std::nullopt},
-                      JoinCase{"Nul", std::string("a\0/../x", 7), std::nullopt}),
+                      JoinCase{"Nul", std::string("a\0/../x", 7), std::nullopt},
+                      JoinCase{"Empty", "", std::nullopt}, JoinCase{"Dot", ".", std::nullopt},
+                      JoinCase{"DotsAndSlashesOnly", ".//./", std::nullopt},
+                      JoinCase{"C0Controls", "a\nb\tc\r\x1b.txt", "/r/a_b_c__.txt"},
+                      JoinCase{"Delete", "a\x7f.txt", "/r/a_.txt"},
+                      JoinCase{"C1Control", "a\xc2\x85\xc2\x9f.txt", "/r/a__.txt"},
+                      JoinCase{"RightToLeftOverride", "gpj.\xe2\x80\xaetxt.exe", "/r/gpj._txt.exe"},
+                      JoinCase{"Embeddings", "\xe2\x80\xaa\xe2\x80\xadx", "/r/__x"},
+                      JoinCase{"Isolates", "\xe2\x81\xa6x\xe2\x81\xa9", "/r/_x_"},
+                      JoinCase{"OtherTextKept", "caf\xc3\xa9 \xe2\x80\x94 \xe4\xbd\x9c.txt",
+                               "/r/caf\xc3\xa9 \xe2\x80\x94 \xe4\xbd\x9c.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -299,7 +299,7 @@ TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
         {"answer sheet", kAnswerSheetEvents},
         {"survey", kSurveyEvents}};
     const std::map<std::string, size_t> sizes = {
-        {"teacher", 50},   {"monitor", 5},       {"file cast", 10}, {"file collection", 10},
+        {"teacher", 50},   {"monitor", 5},       {"file cast", 10}, {"file collection", 11},
         {"whiteboard", 4}, {"answer sheet", 15}, {"survey", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);

@@ -176,6 +176,23 @@ TEST_F(AccountManagementTest, DeleteRemovesTheNamedClassFileAndBringsTheSelectio
               Account::newClassEntry());
 }
 
+// The class chosen for the next login stays chosen, by its name, when another one goes.
+TEST_F(AccountManagementTest, DeletingAnotherClassKeepsTheChosenOne) {
+    addAccount("a", "", {"7A", "7B", "7C"});
+    classroom->arrAccounts()[0]->setSelectedClassIndex(2);
+    for (const char* name : {"7A", "7B", "7C"}) writeFile(classFile("a", name), kClassModel);
+    openClassManager();
+    tap(row(0)->deleteButton());
+    runUntilIdle();
+    tapAlertButton(oc::localizedText("btn_ok"));
+    runUntilIdle();
+    EXPECT_EQ(storedClasses(), (std::vector<std::string>{"7B", "7C"}));
+    EXPECT_EQ(classroom->arrAccounts()[0]->selectedClassName(), "7C");
+    EXPECT_NE(fileText(accountFile()).find("<lastClass>7C</lastClass>"), std::string::npos)
+        << fileText(accountFile());
+    EXPECT_EQ(controller->currentCard()->classButton()->titleForState(UIControlStateNormal), "7C");
+}
+
 TEST_F(AccountManagementTest, ImportAddsNumberedNamesAndExportNeverOverwrites) {
     addAccount("a", "", {"7A"});
     writeFile(classFile("a", "7A"), kClassModel);

@@ -155,6 +155,28 @@ TEST_F(AppStartTest, DamagedFilesKeptAsideAreToldInAnAlert) {
     messages->dismissWithAnimation(false);
 }
 
+// At termination, while the application object lives, the window goes and every screen on it
+// with it: nothing that owns widgets is left for after the application.
+TEST_F(AppStartTest, TerminationLetsTheWindowAndItsScreensGo) {
+    auto classroom = Classroom::create(fnd::AppPaths::documents());
+    auto delegate = fnd::make<AppDelegate>(classroom.get());
+    UIApplication* app = UIApplication::sharedApplication();
+    app->setDelegate(delegate);
+    ASSERT_TRUE(delegate->applicationDidFinishLaunchingWithOptions(app, {}));
+    runUntilIdle();
+    fnd::Weak<UIWindow> window(delegate->window());
+    fnd::Weak<UIViewController> root(uik::rootViewController(delegate->window()));
+    ASSERT_TRUE(window.lock() && root.lock());
+
+    app->terminate();
+    runUntilIdle();
+    EXPECT_EQ(delegate->window(), nullptr);
+    EXPECT_TRUE(app->windows().empty());
+    EXPECT_EQ(TopView::getSuperView(), nullptr);
+    EXPECT_FALSE(window.lock()) << "the window outlives the termination";
+    EXPECT_FALSE(root.lock()) << "a screen outlives the termination";
+}
+
 TEST_F(AppStartTest, ABackgroundTaskEndsItsPredecessorButNeverTheInvalidOne) {
     const auto first = AppDelegate::backgroundPlayerID(UIBackgroundTaskInvalid);
     EXPECT_EQ(backgroundTaskCount(), 1u);
@@ -207,6 +229,32 @@ TEST_F(ClassroomUITest, OnceAnAccountIsCurrentTheRootPushesTheConsole) {
     advance(1);
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_NE(dynamic_cast<MainViewController*>(navigation->topViewController()), nullptr);
+}
+
+// The console lives as long as the session: Escape with nothing above it is taken at the root
+// and changes nothing, however often; a page pushed over it is left by Escape, and only it.
+TEST_F(ClassroomUITest, EscapeNeverPopsTheConsoleOnlyAPagePushedOverIt) {
+    startClass(1);
+    auto root = fnd::make<RootViewController>(&classroom());
+    auto navigation = fnd::make<AppNavigationController>();
+    navigation->initWithRootViewController(root.get());
+    setRoot(navigation.get());
+    advance(1);
+    auto* console = dynamic_cast<MainViewController*>(navigation->topViewController());
+    ASSERT_NE(console, nullptr);
+    for (int press = 0; press < 2; ++press) {
+        pressEscape();
+        advance(1);
+        EXPECT_EQ(navigation->topViewController(), console) << "press " << press;
+        EXPECT_EQ(navigation->viewControllers().size(), 2u) << "press " << press;
+    }
+    auto page = fnd::make<UIViewController>();
+    navigation->pushViewControllerAnimated(page.get(), false);
+    advance(1);
+    pressEscape();
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), console);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }
 
 }  // namespace

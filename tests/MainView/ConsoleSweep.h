@@ -4,9 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QImage>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -349,10 +351,41 @@ protected:
                 if (!*page.from) ASSERT_NO_FATAL_FAILURE(visit(page, nullptr, size));
             ASSERT_NO_FATAL_FAILURE(afterSize(size));
         }
-        m_demo->stop();
+        ASSERT_NO_FATAL_FAILURE(beforeStop(kLaptop));
+        afterStop(m_demo->stop());
     }
     // What a table needs done before the next size sees its pages afresh.
     virtual void afterSize(QSize) {}
+    // What a table does last, and checks of how the demo then ended (its wait status).
+    virtual void beforeStop(QSize) {}
+    virtual void afterStop(int) {}
+
+    // The cloud screens opened by the header's button and left by their Back: from then on the
+    // console is the last owner of their widgets, until its clean stop.
+    void openAndLeaveCloud(QSize size) {
+        SCOPED_TRACE("the cloud screens opened and left");
+        const ViewMatch opener{"", "option_cloud_"}, login{"LoginView"}, back{"UIButton", "return"};
+        const auto wall = treeWhen(size, [&](const ViewTree& t) { return t.find(opener); });
+        ASSERT_TRUE(wall) << "no cloud button";
+        ASSERT_TRUE(tap(*wall->find(opener), size));
+        const auto shown = treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* way = t.find(back);
+            return t.find(login) && way && way->enabled && !t.find({"ProgressHUD"});
+        });
+        ASSERT_TRUE(shown) << "the cloud's login never showed";
+        ASSERT_TRUE(tap(*shown->find(back), size));
+        ASSERT_TRUE(treeWhen(size, [&](const ViewTree& t) {
+            return !t.find(login) && t.find(opener);
+        })) << "the cloud screens stayed";
+    }
+    // The demo, stopped by SIGTERM (`status` as waited for), ended its console by the clean
+    // stop: the console said so once, and nothing crashed on the way out.
+    void expectStoppedCleanly(int status) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
+            << "wait status " << status << "\n"
+            << m_demo->output.log();
+        EXPECT_EQ(m_demo->output.count("session stopped"), 1u) << m_demo->output.log();
+    }
 
     // The first text on a view or inside it.
     static std::string firstText(const ViewTree& t, const ShownView* v) {

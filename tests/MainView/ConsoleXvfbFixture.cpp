@@ -74,6 +74,18 @@ int Child::stop() {
     return m_status;
 }
 
+int Child::waitForEnd() {
+    if (m_pid <= 0) return -1;
+    const test_support::ChildEnd end = test_support::StopChild(
+        m_pid, 0, test_support::kStopMs, [this](int ms) { output.readFor(ms); });
+    output.drainFor(test_support::kKilledWaitMs);
+    if (end.killed)
+        ADD_FAILURE() << "the child did not end by itself and was killed\n" << output.log();
+    m_status = end.status;
+    m_pid = -1;
+    return end.shellStatus();
+}
+
 int Child::kill() {
     if (m_pid <= 0) return m_status;
     ::kill(-m_pid, SIGKILL);

@@ -75,6 +75,9 @@ public:
     int kill();
     // Sends it (not its group) the signal; whether it was sent.
     bool signal(int number) const { return m_pid > 0 && ::kill(m_pid, number) == 0; }
+    // Waits for it to end by itself, at most the polite stop's bound (then its group is killed:
+    // a failure); its end as a shell reports it.
+    int waitForEnd();
 
     ChildOutput output;
 

@@ -6,6 +6,9 @@
 // menu; no notice covers the way back. The largest window is shrunk to the smallest and back
 // while each page is open: the page stays, whole, its menu by its button. A page the table
 // does not name is a page not yet proven.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,8 +119,28 @@ const SweepPage kPages[] = {
 };
 // clang-format on
 
+// The soft descriptor limit an ordinary user's session gives (1,024) for what starts while
+// it lives; the test's own limit comes back after.
+class DesktopDescriptorLimit {
+public:
+    DesktopDescriptorLimit() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit desktop = m_saved;
+        desktop.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, kDesktopSoftLimit);
+        setrlimit(RLIMIT_NOFILE, &desktop);
+    }
+    ~DesktopDescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DesktopDescriptorLimit(const DesktopDescriptorLimit&) = delete;
+    DesktopDescriptorLimit& operator=(const DesktopDescriptorLimit&) = delete;
+
+private:
+    static constexpr rlim_t kDesktopSoftLimit = 1024;
+    rlimit m_saved{};
+};
+
 // A class of a hundred: the wall holds more cells than a row, at every size and through a
-// resize.
+// resize. The demo and its console start under an ordinary user's descriptor limit, as a
+// teacher starts them (CI runs as root, whose limit is higher).
 class ConsoleSweepCrowd : public ConsoleSweep {
 protected:
     static constexpr size_t kCrowd = 100;
@@ -151,12 +174,21 @@ protected:
 class ConsoleSweepPages : public ConsoleSweep {
 protected:
     ConsoleSweepPages() : ConsoleSweep(kPages) {}
+    // Before the stop the cloud screens are opened and left: the stop still ends cleanly.
+    void beforeStop(QSize size) override {
+        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        ASSERT_NO_FATAL_FAILURE(openAndLeaveCloud(size));
+    }
+    void afterStop(int status) override { expectStoppedCleanly(status); }
 };
 
 TEST_F(ConsoleSweepPages, EveryPageIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) { sweep(); }
 
 TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
-    m_demo = startDemo({}, kCrowd);
+    {
+        const DesktopDescriptorLimit desktop;
+        m_demo = startDemo({}, kCrowd);
+    }
     ASSERT_TRUE(m_demo);
     ASSERT_TRUE(entry(kMenuFunctions[4]));
     for (const QSize size : {kSmallest, kLaptop, kLargest}) {

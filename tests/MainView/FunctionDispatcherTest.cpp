@@ -46,7 +46,11 @@ public:
     int function = SessionState::kFunctionNone;
     void setMembersBroadcast(const Members& m, bool on) override {
         call("broadcast", m, on);
-        function = on && broadcastStarts ? kFunctionBroadcast : SessionState::kFunctionNone;
+        // A start that fails leaves what ran before.
+        if (on && broadcastStarts)
+            function = kFunctionBroadcast;
+        else if (!on)
+            function = SessionState::kFunctionNone;
     }
     int runningFunction() override { return function; }
     void setMembersMonitor(const Members& m, bool on) override { call("monitor", m, on); }
@@ -440,6 +444,35 @@ TEST_F(FunctionDispatcherTest, ABroadcastThatCannotStartSaysSoAndKeepsItsEntryOf
     EXPECT_EQ(journal, (std::vector<std::string>{"multiple off", "broadcast on [A,B,C]",
                                                  "toast " + notice}));
     EXPECT_EQ(notice.find("%@"), std::string::npos) << notice;
+    // The notice sends the teacher to the log: the reason is there.
+    EXPECT_TRUE(diagnostics().contains("console",
+                                       "screen broadcast did not start: the class "
+                                       "took its start back"));
+    // Another function holding the class is named in the log.
+    functions.function = 3;
+    EXPECT_FALSE(dispatcher.shouldMenuSelectedWithType(true, 0));
+    EXPECT_TRUE(diagnostics().contains("console", "the class runs function 3"));
+}
+
+// The menu reads what runs from the class: each running function lights its own entry.
+TEST_F(FunctionDispatcherTest, TheRunningFunctionLightsItsEntry) {
+    FunctionDispatcher dispatcher(functions, console, true);
+    const std::pair<int, int64_t> rows[] = {
+        {kFunctionBroadcast, 0},  {kFunctionMonitor, 2},     {kFunctionDemo, 1},
+        {kFunctionFileCast, 5},   {kFunctionFileCollect, 6}, {kFunctionRegister, 7},
+        {kFunctionWhiteboard, 9},
+    };
+    for (const auto& [function, entry] : rows) {
+        journal.clear();
+        functions.function = function;
+        dispatcher.showRunningFunction();
+        EXPECT_EQ(journal, std::vector<std::string>{"menu select " + std::to_string(entry)})
+            << function;
+    }
+    journal.clear();
+    functions.function = SessionState::kFunctionNone;
+    dispatcher.showRunningFunction();
+    EXPECT_TRUE(journal.empty()) << "nothing runs: nothing lit";
 }
 
 TEST_F(FunctionDispatcherTest, TheGuardAsksBeforeLeavingStudentsWhoSubmit) {

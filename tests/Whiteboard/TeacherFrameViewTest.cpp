@@ -469,6 +469,28 @@ TEST_F(TeacherFrameViewTest, IndividualDrawingStartsTwoSecondsAfterTheSessionUnl
     EXPECT_EQ(TakeCalls(), (Calls{"SendReliableCommand", "StartFreeDraw"}));
 }
 
+// Escape on the individual drawing's thumbnails only asks; Cancel keeps the drawing, and an OK
+// that comes after the drawing stopped by its Stop stops nothing more.
+TEST_F(TeacherFrameViewTest, EscapeAsksBeforeIndividualDrawingStopsAndAnOkTooLateStopsNothing) {
+    Join(2);
+    view->startDrawIndividually();
+    advance(2);
+    WBFrameFreeDrawView* free = view->freeDrawPage();
+    TakeCalls();
+    EXPECT_TRUE(free->accessibilityPerformEscape());
+    EXPECT_EQ(TakeCalls(), Calls{}) << "Escape stopped the drawing at once";
+    free->cPopupViewClickedItemAtIndex(free->stopTipView(), WBFrameFreeDrawView::kStopCancel);
+    EXPECT_EQ(TakeCalls(), Calls{});
+    EXPECT_TRUE(free->superview() == view.get() && !free->isHidden());
+
+    EXPECT_TRUE(free->accessibilityPerformEscape());
+    free->toolBarButtonClicked(free->buttonWithTag(WBStudentBoardsPage::kThumbnailMain));
+    EXPECT_EQ(TakeCalls(), Calls{"StopFreeDraw"});
+    free->cPopupViewClickedItemAtIndex(free->stopTipView(), WBFrameFreeDrawView::kStopOk);
+    EXPECT_EQ(TakeCalls(), Calls{}) << "the late OK stopped the drawing again";
+    EXPECT_EQ(view->commentPage()->superview(), view.get());
+}
+
 TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoard) {
     Join(3, {true, false, true});
     view->startDrawIndividually();

@@ -121,8 +121,17 @@ TEST_F(TeacherPagesSizeTest, IndividualDrawingAndReviewFollowTheWindowAndEscapeL
     advance(Page::kBackEnableSeconds);
     pressEscape();
     ASSERT_EQ(free->thumbnailView()->superview(), free);
-    // Escape on the thumbnails stops individual drawing: the review page follows.
+    // Escape on the thumbnails asks before individual drawing stops, as it must not end every
+    // student's board by habit: Escape again keeps the drawing, OK stops it and the review
+    // page follows.
     pressEscape();
+    ASSERT_NE(free->stopTipView()->superview(), nullptr) << "Escape did not ask to stop";
+    pressEscape();
+    EXPECT_EQ(free->stopTipView()->superview(), nullptr);
+    EXPECT_EQ(free->superview(), view.get()) << "Escape stopped individual drawing at once";
+    pressEscape();
+    ASSERT_NE(free->stopTipView()->superview(), nullptr);
+    tap(buttonTitled("OK"));
     WBFrameCommentView* review = view->commentPage();
     ASSERT_EQ(review->superview(), view.get());
     for (CGSize size : {kLarge, kSmall}) {

@@ -206,6 +206,21 @@ std::optional<QSize> WindowDriver::topWindowSize() const {
     return top->second;
 }
 
+bool WindowDriver::closeTopWindow() {
+    const auto top = topWindow();
+    if (!top) return false;
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = top->first;
+    close.type = internAtom(m_connection, "WM_PROTOCOLS");
+    close.data.data32[0] = internAtom(m_connection, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, top->first, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    return sync();
+}
+
 bool WindowDriver::moveTo(QPoint at) {
     if (!connected()) return false;
     xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,

@@ -67,6 +67,9 @@ public:
     bool resizeTopWindow(QSize size);
     // The size the server gives that window now; none when no window shows.
     std::optional<QSize> topWindowSize() const;
+    // Asks that window to close, as a window manager's close button does (WM_DELETE_WINDOW);
+    // whether the server took the request.
+    bool closeTopWindow();
 
     // Keyboard: printable ASCII and '\n' (Return), with Shift where the key map needs it. False
     // (nothing typed) when a character has no key.

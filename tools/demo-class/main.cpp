@@ -4,6 +4,7 @@
 // --journal, what the students received.
 //   classroom-demo [--students N] [--boxes N] [--data-dir DIR] [--seconds S] [--teacher NAME]
 //                  [--class NAME] [--accept-requests] [--journal] [--screen S] [--idiom I]
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Platform/Foundation/Error.h"
+#include "Platform/Foundation/ProcessLimits.h"
 #include "Platform/Foundation/StopSignals.h"
 #include "tools/demo-class/ConsoleProcess.h"
 #include "tools/demo-class/DemoBoxes.h"
@@ -111,6 +113,16 @@ int StopSignal() { return fnd::stopsignals::Received(); }
 // console said.
 int ExitStatus(int status) { return StopSignal() != 0 ? 128 + StopSignal() : status; }
 
+// A file of the documents folder, made 0600 as the console makes its own: what the class
+// hands in and is handed out is the teacher's alone. `flags` add to write-only and create.
+FILE* OpenPrivate(const std::filesystem::path& path, int flags, const char* mode) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (file == nullptr) close(fd);
+    return file;
+}
+
 // A few documents for the teacher to distribute, written into a documents folder that is new
 // or empty (never among a teacher's own files).
 void SeedDocuments(const std::string& dataDir) {
@@ -124,7 +136,7 @@ void SeedDocuments(const std::string& dataDir) {
     } documents[] = {{"Worksheet - fractions.txt", 4000}, {"Reading list.txt", 300}};
     for (const auto& document : documents) {
         const std::filesystem::path path = std::filesystem::path(dataDir) / document.name;
-        FILE* file = std::fopen(path.c_str(), "wx");
+        FILE* file = OpenPrivate(path, O_EXCL, "w");
         if (file == nullptr) continue;
         for (size_t line = 1; line <= document.lines; ++line)
             std::fprintf(file, "%zu. %zu/%zu + 1/%zu = ?\n", line, line % 9 + 1, line % 7 + 2,
@@ -165,7 +177,7 @@ class StudentsLog {
 public:
     StudentsLog(const std::string& dataDir, bool verbose)
         : m_file(
-              std::fopen((std::filesystem::path(dataDir) / "classroom-demo.log").c_str(), "ae")) {
+              OpenPrivate(std::filesystem::path(dataDir) / "classroom-demo.log", O_APPEND, "a")) {
         fnd::Diag::setSink([file = m_file, verbose](const fnd::DiagEntry& entry) {
             const char* level = fnd::diagLevelName(entry.level);
             if (file != nullptr) {
@@ -250,6 +262,7 @@ static int RunDemo(int argc, char** argv) {
     }
     // Before any folder is made: a stop during the set-up still removes them.
     CatchStopSignals();
+    fnd::raiseDescriptorLimit();  // a class of a hundred holds more than a session's 1,024
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "classroom-demo: the demo class runs only inside tools/netns\n");
         return 1;

@@ -8,9 +8,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Library/LibComm/ConvertUTF.h"
+
 namespace {
-void Utf16Path(umsp::Writer& writer, const std::string& ascii) {
-    std::u16string text(ascii.begin(), ascii.end());
+// The UTF-8 path as the UTF-16 text the request carries.
+void Utf16Path(umsp::Writer& writer, const std::string& utf8) {
+    std::vector<unsigned short> units(utf8.size() + 1, 0);
+    CConvertUTF::UTF8ToUTF16(units.data(), static_cast<long>(units.size()),
+                             reinterpret_cast<const unsigned char*>(utf8.data()),
+                             static_cast<long>(utf8.size()));
+    std::u16string text;
+    for (const unsigned short unit : units) {
+        if (unit == 0) break;
+        text.push_back(static_cast<char16_t>(unit));
+    }
     writer.Utf16String(text);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include "Platform/Foundation/FileManager.h"
@@ -20,6 +21,8 @@ struct PathState {
     AppPaths::Options options;
     std::string testRoot;
     bool requireTestRoot = false;
+    std::mutex tmpMutex;                          // guards freshTmp; taken alone
+    std::map<std::string, std::string> freshTmp;  // a refused temp folder -> the one made instead
 };
 
 PathState& state() {
@@ -60,6 +63,33 @@ const std::string& ensurePrivate(const std::string& path) {
         ::chmod(path.c_str(), 0700);
     }
     return path;
+}
+
+// A real folder (never a link) of ours that no one else may enter.
+bool isPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// The temp folder, where previews of the teacher's and the students' files go: the named one
+// when it is made here or is already a private folder of ours; else (another user made it
+// first, it is a link, or it is open to others) a fresh private one beside it, kept for the
+// run. "" when none can be made.
+std::string privateTmp(const std::string& path) {
+    if (path.empty()) return path;
+    PathState& s = state();
+    std::lock_guard<std::mutex> guard(s.tmpMutex);
+    const auto fresh = s.freshTmp.find(path);
+    if (fresh != s.freshTmp.end() && isPrivateFolder(fresh->second)) return fresh->second;
+    const std::string parent = stringByDeletingLastPathComponent(path);
+    if (!parent.empty()) ensure(parent, 0700);
+    if (::mkdir(path.c_str(), 0700) == 0) ::chmod(path.c_str(), 0700);  // not narrowed by umask
+    if (isPrivateFolder(path)) return path;
+    std::string made = path + "-XXXXXX";
+    if (::mkdtemp(made.data()) == nullptr) return {};
+    s.freshTmp[path] = made;
+    return made;
 }
 
 enum class Folder { Documents, Library, Caches, Tmp, Pictures, Photos };
@@ -212,7 +242,7 @@ void AppPaths::useTestRoot(const std::string& dir) {
 std::string AppPaths::documents() { return ensurePrivate(folderPath(Folder::Documents)); }
 std::string AppPaths::library() { return ensure(folderPath(Folder::Library), 0700); }
 std::string AppPaths::caches() { return ensurePrivate(folderPath(Folder::Caches)); }
-std::string AppPaths::tmp() { return ensure(folderPath(Folder::Tmp), 0700); }
+std::string AppPaths::tmp() { return privateTmp(folderPath(Folder::Tmp)); }
 std::string picturesFolder() { return folderPath(Folder::Pictures); }
 std::string AppPaths::photos() { return ensure(folderPath(Folder::Photos), 0755); }
 
@@ -277,5 +307,8 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
     return {};
 }
 
-std::string NSTemporaryDirectory() { return fnd::AppPaths::tmp() + "/"; }
+std::string NSTemporaryDirectory() {
+    const std::string tmp = fnd::AppPaths::tmp();
+    return tmp.empty() ? tmp : tmp + "/";
+}
 std::string NSHomeDirectory() { return fnd::home(); }

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -60,7 +61,8 @@ size_t AfterValue(std::string_view text, size_t i) {
     return i;
 }
 
-// Position just after the '>' that ends the tag opened at from; sets selfClosing for "/>".
+// Position just after the '>' that ends the tag opened at from, npos when none does; sets
+// selfClosing for "/>".
 size_t AfterTag(std::string_view text, size_t from, bool& selfClosing) {
     selfClosing = false;
     for (size_t i = from; i < text.size(); ++i) {
@@ -74,7 +76,7 @@ size_t AfterTag(std::string_view text, size_t from, bool& selfClosing) {
             i = AfterValue(text, value) - 1;
         }
     }
-    return text.size();
+    return std::string_view::npos;
 }
 
 // Position just after an XML declaration whose "<?xml" ends at from. As the parser does, only
@@ -98,6 +100,18 @@ size_t AfterDeclaration(std::string_view text, size_t from) {
         }
     }
     return text.size();
+}
+
+// A name character as the parser reads one: a letter or digit, '_', '-', '.', ':' or any byte
+// of a multi-byte character.
+bool IsNameCharacter(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 127 || std::isalnum(byte) || c == '_' || c == '-' || c == '.' || c == ':';
+}
+
+size_t AfterName(std::string_view text, size_t from) {
+    while (from < text.size() && IsNameCharacter(text[from])) ++from;
+    return from;
 }
 
 }  // namespace
@@ -126,11 +140,64 @@ bool xmlNestingWithin(std::string_view text, int maxNesting) {
         } else {
             if (++depth > maxNesting) return false;
             bool selfClosing = false;
-            i = AfterTag(text, i + 1, selfClosing);
+            i = std::min(AfterTag(text, i + 1, selfClosing), text.size());
             if (selfClosing) --depth;
         }
     }
     return true;
+}
+
+std::optional<XmlWholePrefix> xmlWholePrefix(std::string_view text, int maxNesting) {
+    text = text.substr(0, text.find('\0'));  // the parser reads a C string
+    std::vector<std::string> open;
+    // Where the last element ended and how many were open there. Those stay the bottom of
+    // `open`: closing one of them would be a later end.
+    std::optional<size_t> wholeEnd;
+    size_t wholeDepth = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<') {
+            i += CharacterLength(text[i]);
+        } else if (text.compare(i, 4, "<!--") == 0) {
+            i = After(text, i + 4, "-->");
+        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+            i = After(text, i + 9, "]]>");
+        } else if (StartsWithNoCase(text, i, "<?xml")) {
+            i = AfterDeclaration(text, i + 5);
+        } else if (text.compare(i, 2, "<!") == 0) {
+            i = After(text, i + 2, ">");
+        } else if (text.compare(i, 2, "</") == 0) {
+            const size_t nameEnd = AfterName(text, i + 2);
+            size_t close = nameEnd;
+            while (close < text.size() && IsXmlSpace(text[close])) ++close;
+            if (open.empty() || close >= text.size() || text[close] != '>' ||
+                text.substr(i + 2, nameEnd - i - 2) != open.back())
+                break;  // cut short, or not the innermost element's end
+            open.pop_back();
+            i = close + 1;
+            wholeEnd = i;
+            wholeDepth = open.size();
+        } else if (!StartsElementName(text, i + 1)) {
+            i = After(text, i + 1, ">");
+        } else {
+            std::string name(text.substr(i + 1, AfterName(text, i + 1) - i - 1));
+            bool selfClosing = false;
+            const size_t end = AfterTag(text, i + 1, selfClosing);
+            if (end == std::string_view::npos) break;  // the tag is cut
+            // Nested too deep: the parser is never given this.
+            if (open.size() >= static_cast<size_t>(std::max(maxNesting, 0))) break;
+            i = end;
+            if (selfClosing) {
+                wholeEnd = i;
+                wholeDepth = open.size();
+            } else {
+                open.push_back(std::move(name));
+            }
+        }
+    }
+    if (!wholeEnd) return std::nullopt;
+    open.resize(wholeDepth);
+    return XmlWholePrefix{*wholeEnd, std::move(open)};
 }
 
 bool parseXmlText(TiXmlDocument& doc, std::string text, int maxNesting) {

@@ -42,6 +42,10 @@ void UIApplication::addWindow(UIWindow* window) {
     refreshTitle();
 }
 
+void UIApplication::removeWindow(UIWindow* window) {
+    std::erase_if(m_windows, [window](const fnd::Ref<UIWindow>& w) { return w.get() == window; });
+}
+
 bool UIApplication::openURL(const std::string& url) {
     return uik::ExternalOpener::shared().open(url);
 }

@@ -67,6 +67,8 @@ public:
     UIWindow* keyWindow() const { return UIWindow::keyWindow(); }
     const std::vector<fnd::Ref<UIWindow>>& windows() const { return m_windows; }
     void addWindow(UIWindow* window);
+    // The application lets the window go (at termination, while Qt's application lives).
+    void removeWindow(UIWindow* window);
 
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "Library/LibTeacherFrame/AccountName.h"
 
 namespace {
@@ -14,7 +18,8 @@ TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
         {".hidden", true},
         {"...", true},
         {"Klasse 7ä", true},
-        {"config.xml.bak", true},
+        {"config.xml.bak", true},  // a stored name is kept; a new one may not take it
+        {"temp-1", true},
         {"", false},
         {".", false},
         {"..", false},
@@ -45,6 +50,7 @@ TEST(AccountName, OnlyNamesOfOneOrdinaryChildAreUsable) {
         {"account.txt", false},
         {"account.key", false},
         {"classroom-demo.log", false},
+        {"classroom-teacher.lock", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsUsableAccountName(c.name), c.usable) << c.name;
 }
@@ -75,15 +81,44 @@ TEST(AccountName, NewNamesAreTrimmedCappedAndRefusedWithTheirReason) {
         {" \t\n", Problem::kEmpty},
         {"a/b", Problem::kForbiddenCharacter},
         {"a|b", Problem::kForbiddenCharacter},
-        {"..", Problem::kNotAName},
-        {"config.xml", Problem::kNotAName},
-        {"tab\tinside", Problem::kNotAName},
+        {"..", Problem::kParentFolder},
+        {".", Problem::kCurrentFolder},
+        {" . ", Problem::kCurrentFolder},
+        {"tab\tinside", Problem::kControlCharacter},
+        {"c1 \xC2\x85 next line", Problem::kControlCharacter},
+        // A character cut inside, an overlong '/', a surrogate, a stray continuation byte.
+        {"ab\xE7\x8E", Problem::kNotUtf8},
+        {"a\xC0\xAF", Problem::kNotUtf8},
+        {"a\xED\xA0\x80", Problem::kNotUtf8},
+        {"\x8E class", Problem::kNotUtf8},
+        {"config.xml", Problem::kConsoleEntry},
+        {"classroom-teacher.lock", Problem::kConsoleEntry},
+        // Names the console makes beside its own: a kept damaged file, a temporary, a journal.
+        {"loginAccount.xml.damaged-x", Problem::kConsoleEntry},
+        {"account.txt.tmp", Problem::kConsoleEntry},
+        {"temp-1", Problem::kConsoleEntry},
+        {"download.2", Problem::kConsoleEntry},
+        {"config.xmlx", Problem::kNone},
+        {"temperature", Problem::kNone},
+        {"Download", Problem::kNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CheckNewAccountName(c.name), c.problem) << c.name;
         EXPECT_EQ(*AccountNameProblemText(c.problem) == '\0', c.problem == Problem::kNone);
     }
     EXPECT_EQ(TrimmedAccountName(" \tMaths 1\n"), "Maths 1");
+    // Each rule says itself: no two reasons share their words.
+    std::set<std::string> reasons;
+    const Problem problems[] = {Problem::kEmpty,
+                                Problem::kTooLong,
+                                Problem::kNotUtf8,
+                                Problem::kForbiddenCharacter,
+                                Problem::kControlCharacter,
+                                Problem::kCurrentFolder,
+                                Problem::kParentFolder,
+                                Problem::kConsoleEntry};
+    for (const Problem problem : problems) reasons.insert(AccountNameProblemText(problem));
+    EXPECT_EQ(reasons.size(), std::size(problems));
 }
 
 }  // namespace

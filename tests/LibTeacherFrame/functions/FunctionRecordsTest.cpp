@@ -75,6 +75,11 @@ TEST(FunctionRecordsTest, FileCastAndWhiteboardRecordsOnChannelZero) {
     EXPECT_EQ(U32(cast, 20), 16u);
     EXPECT_EQ(U32(cast, 24), 96u);
     EXPECT_EQ(U32(cast, 28), 4u);
+    // Casts to some recipients: a group and ports of their own, the rest as the class's.
+    const auto repeat = BuildFileCastRecord(s, plan, inet_addr("10.200.0.254"), true);
+    EXPECT_EQ(Dotted(repeat, 6), "225.2.1.13");
+    EXPECT_EQ(U16(repeat, 10), 5040);
+    for (size_t at : {0, 4, 12, 16, 20, 24, 28}) EXPECT_EQ(U16(repeat, at), U16(cast, at)) << at;
 
     const auto wb = BuildWhiteboardRecord(s, plan);
     EXPECT_EQ(Dotted(wb, 0), "225.2.1.51");

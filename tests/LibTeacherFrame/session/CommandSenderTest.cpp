@@ -99,6 +99,37 @@ TEST_F(CommandSenderTest, StateReportsResyncMissingAndUnwantedFunctions) {
               services.calls.end());
 }
 
+// A start sent to some members alone (the distribution steering them to its repeat group) is
+// theirs: their resync gets it while the others keep the function's own, and the function's
+// own start, to them or to all, makes them like the others again.
+TEST_F(CommandSenderTest, AStartForSomeMembersIsRememberedForThemAlone) {
+    const size_t slot = CommandSender::SlotOf(0x2000);
+    const auto own = Command(0x8000000000002000, 45, {1});
+    const auto repeat = Command(0x8000000000002000, 45, {2});
+    const auto span = [](std::span<const uint8_t> s) {
+        return std::vector<uint8_t>(s.begin(), s.end());
+    };
+    ASSERT_TRUE(commands.SendCommandAll(true, own));
+    const uint32_t first[1] = {Ip(1)};
+    ASSERT_TRUE(commands.SendMemberStart(first, repeat));
+    EXPECT_EQ(MessCommand(sent.back()), repeat);
+    EXPECT_EQ(span(commands.Remembered(slot)), own);
+    EXPECT_EQ(span(commands.RememberedFor(slot, Ip(1))), repeat);
+    EXPECT_EQ(span(commands.RememberedFor(slot, Ip(2))), own);
+    sent.clear();
+    for (int k : {1, 2}) actions.ProcessMemberAction(Action(kActionAnnounce, Ip(k), Report(0)));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(MessCommand(sent[0]), repeat);
+    EXPECT_EQ(MessCommand(sent[1]), own);
+
+    ASSERT_TRUE(commands.SendMemberStart(first, own));
+    EXPECT_EQ(span(commands.RememberedFor(slot, Ip(1))), own);
+    ASSERT_TRUE(commands.SendMemberStart(first, repeat));
+    const auto again = Command(0x8000000000002000, 45, {3});
+    ASSERT_TRUE(commands.SendCommandAll(true, again));
+    EXPECT_EQ(span(commands.RememberedFor(slot, Ip(1))), again);
+}
+
 TEST_F(CommandSenderTest, SelectionDecidesTheAllFormAndReliableSendsNeedLoggedInMembers) {
     state.selection = {Ip(2)};
     ASSERT_TRUE(commands.SendCommandAll(false, Command(0x8000000000000001)));

@@ -29,6 +29,9 @@ public:
     void OnMemberInterrupted(uint32_t, const uint8_t* mac) override {
         calls.push_back("interrupted " + MediaServerRequests::MacText(mac));
     }
+    void OnMemberFileDeleted(uint32_t, const std::string& path, const uint8_t*) override {
+        calls.push_back("deleted " + path);
+    }
 };
 
 class FakeServerTasks : public IMiniMediaServer {
@@ -101,6 +104,15 @@ TEST_F(MediaServerRequestsTest, SubmissionsLandInTheMembersFolderOfTheClassAndDa
 TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
+    // The folder is one name: none reaches into another member's folder, nor leaves it out.
+    for (const char* path :
+         {"FILESUBMIT|Homework/2024-03-05/020000000005|x.txt",
+          "FILESUBMIT|Homework\\2024-03-05|x.txt", "FILESUBMIT||x.txt", "FILESUBMIT|.|x.txt"})
+        EXPECT_EQ(Upload(path), "") << path;
+    // The file names something inside the member's folder, never the folder or the date's.
+    for (const char* path :
+         {"FILESUBMIT|Homework|", "FILESUBMIT|Homework|.", "FILESUBMIT|Homework|./"})
+        EXPECT_EQ(Upload(path), "") << path;
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
 }
 
@@ -130,6 +142,15 @@ TEST_F(MediaServerRequestsTest, OnlyAnAcceptedMemberFromItsOwnAddressIsMapped) {
     requests.OnSubmitAccepted(kAnnaAddress);
     requests.OnFunctionChanged(kFunctionFileCollect, 0, 0);
     EXPECT_FALSE(mapped("001A2B3C4D5E", kAnnaAddress));
+}
+
+// A file the member's own connection took back reaches its list; one "taken back" from another
+// address, or under no member's name, reaches nothing.
+TEST_F(MediaServerRequestsTest, AFileTheMemberDeletedIsToldToItsList) {
+    requests.OnStoredFileDeleted("001A2B3C4D5E", inet_addr("10.200.0.9"), "/r/posing.txt");
+    requests.OnStoredFileDeleted("UNKNOWN", kAnnaAddress, "/r/nobody.txt");
+    requests.OnStoredFileDeleted("001A2B3C4D5E", kAnnaAddress, "/r/taken.txt");
+    EXPECT_EQ(collect.calls, std::vector<std::string>{"deleted /r/taken.txt"});
 }
 
 TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {

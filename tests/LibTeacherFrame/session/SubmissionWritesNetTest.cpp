@@ -290,5 +290,99 @@ TEST_F(SubmissionWrites, ACutUploadResumesOnlyAsItselfAndNeverShowsUnderItsName)
     EXPECT_EQ(left.begin()->second, std::string(other.begin(), other.end()));
 }
 
+// What a student names is a folder and a file of its own: a folder that is a path, a file that
+// names no file, or a name the file system cannot take is refused and leaves nothing; controls
+// and bidirectional overrides are stored as "_", so the name shown is the name on disk.
+TEST_F(SubmissionWrites, EachFileLandsInItsStudentsFolderUnderANameThatShowsWhatItIs) {
+    ASSERT_NO_FATAL_FAILURE(StartClass(2));
+    Accept(0);
+    Accept(1);
+    SimSubmitUploader anna(StudentHost(0)), ben(StudentHost(1));
+    ASSERT_TRUE(Connect(anna));
+    ASSERT_TRUE(Connect(ben));
+    ASSERT_TRUE(anna.Upload("Homework", "essay.txt", Bytes("Anna's essay"), 4));
+    ASSERT_TRUE(AwaitStored(1));
+    const fs::path annaFolder = fs::path(LastFileOf(0)).parent_path();
+    const fs::path classFolder = ReceivedRoot() + "/" + kClass;
+    const fs::path benFolder = annaFolder.parent_path() / MacName(StudentHost(1));
+    // "Homework/<date>/<Anna's MAC>": Anna's folder as seen from the class's.
+    const std::string intoAnnas = fs::relative(annaFolder, classFolder).string();
+
+    const struct {
+        const char* what;
+        std::string folder, file;
+        const char* stored;  // under Ben's folder; nullptr: refused
+    } cases[] = {
+        {"a folder reaching into Anna's", intoAnnas, "planted.txt", nullptr},
+        {"a folder with a backslash", "Homework\\..", "planted.txt", nullptr},
+        {"an empty folder", "", "planted.txt", nullptr},
+        {"the file name '.'", "Homework", ".", nullptr},
+        {"an empty file name", "Homework", "", nullptr},
+        {"a 300-byte name", "Homework", std::string(296, 'n') + ".txt", nullptr},
+        {"controls", "Homework", "a\nb\tc\rd\x1b\xc2\x85.txt", "a_b_c_d__.txt"},
+        {"a right-to-left override", "Homework", "gpj.\xe2\x80\xaetxt.exe", "gpj._txt.exe"},
+        {"bidirectional isolates", "Homework", "\xe2\x81\xa6x\xe2\x81\xa9.txt", "_x_.txt"},
+    };
+    size_t stored = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Received();
+        const bool took = ben.Upload(c.folder, c.file, Bytes("Ben's"), 4);
+        auto after = Received();
+        if (c.stored == nullptr) {
+            EXPECT_FALSE(took);
+            EXPECT_EQ(after, before) << "a refused upload left a file";
+            continue;
+        }
+        EXPECT_TRUE(took);
+        for (const auto& [path, bytes] : before) after.erase(path);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after.begin()->first, (benFolder / c.stored).string());
+        // The file Ben's list names, and shows, is that one.
+        ASSERT_TRUE(AwaitStored(++stored));
+        EXPECT_EQ(LastFileOf(1), (benFolder / c.stored).string());
+    }
+    // A control in the folder's name takes "_" too; the file still lands in Ben's folder.
+    ASSERT_TRUE(ben.Upload("Home\twork", "f.txt", Bytes("Ben's"), 4));
+    ASSERT_TRUE(AwaitStored(++stored));
+    EXPECT_EQ(LastFileOf(1), (classFolder / "Home_work" / annaFolder.parent_path().filename() /
+                              MacName(StudentHost(1)) / "f.txt")
+                                 .string());
+    for (const auto& [path, bytes] : Received())
+        EXPECT_TRUE(path.rfind(annaFolder.string() + "/", 0) != 0 || bytes.rfind("Anna", 0) == 0)
+            << path << " in Anna's folder is not hers";
+}
+
+// A partial no running upload holds, as a console cut off mid-upload leaves one: the next
+// start removes it, and so does the end of a collection; a running upload keeps its own.
+TEST_F(SubmissionWrites, APartialNoUploadHoldsGoesAtStartAndWhenTheCollectionEnds) {
+    const std::string left = ReceivedRoot() + "/" + kClass + "/Homework/2026-01-05/020000000001/" +
+                             ".upload-00112233aabbccdd-8899aabbccddeeff.part";
+    fs::create_directories(fs::path(left).parent_path());
+    std::ofstream(left) << std::string(4096, 'p');
+    ASSERT_NO_FATAL_FAILURE(StartClass(1));
+    EXPECT_FALSE(fs::exists(left)) << "the partial a cut run left stays";
+
+    work->Functions().OnFileCollect();
+    Accept(0);
+    SimSubmitUploader anna(StudentHost(0));
+    ASSERT_TRUE(Connect(anna));
+    // One block of three goes, the connection stays: this upload holds its partial.
+    ASSERT_TRUE(anna.Upload("Homework", "essay.txt", Bytes(std::string(30, 'e')), 10,
+                            SimSubmitUploader::Ending::kFlaggedLastBlock, 1));
+    fs::create_directories(fs::path(left).parent_path());
+    std::ofstream(left) << std::string(4096, 'p');
+    const auto partials = [&] {
+        std::set<std::string> found;
+        for (const auto& [path, bytes] : Received())
+            if (fs::path(path).filename().string().starts_with(".upload-")) found.insert(path);
+        return found;
+    };
+    ASSERT_EQ(partials().size(), 2u);
+    work->Functions().OnFileCollect();  // the collection ends
+    EXPECT_FALSE(fs::exists(left)) << "a partial no upload holds stays after the collection";
+    EXPECT_EQ(partials().size(), 1u) << "the running upload's partial went";
+}
+
 }  // namespace
 }  // namespace session_e2e

@@ -1,8 +1,12 @@
 // Application folders, file operations with their error codes, path helpers and file URLs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -44,6 +48,57 @@ TEST_F(FileManagerTest, DocumentsAndCachesAreMadePrivateAndTightenedWhenFoundOpe
         EXPECT_EQ(folder(), path);
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u) << path;
+    }
+}
+
+// Previews of the teacher's and the students' files go to the temp folder: one another owner
+// made first, a link, or one open to others is never used, but a fresh private one beside it.
+TEST_F(FileManagerTest, ATempFolderThatIsNotPrivatelyOursIsNeverUsed) {
+    constexpr uid_t kOtherOwner = 65534;
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> plant;
+    } cases[] = {
+        {"open to others",
+         [](const std::string& path) {
+             return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), 0777) == 0;
+         }},
+        {"open to its group",
+         [](const std::string& path) {
+             return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), 0770) == 0;
+         }},
+        {"a link to a private folder",
+         [this](const std::string& path) {
+             return mkdir(at("elsewhere").c_str(), 0700) == 0 &&
+                    symlink(at("elsewhere").c_str(), path.c_str()) == 0;
+         }},
+        {"another owner's",
+         [](const std::string& path) {
+             // Root of the test's namespace makes it as another user would.
+             return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), kOtherOwner, -1) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string root = at(std::string("case-") + c.what);
+        ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+        fnd::AppPaths::useTestRoot(root);
+        const std::string planted = root + "/tmp";
+        if (!c.plant(planted)) {
+            ADD_FAILURE() << "cannot plant the folder (" << std::strerror(errno)
+                          << "): run under tools/netns";
+            continue;
+        }
+        const std::string tmp = fnd::AppPaths::tmp();
+        EXPECT_NE(tmp, planted);
+        EXPECT_EQ(fnd::stringByDeletingLastPathComponent(tmp), root);
+        struct stat st {};
+        ASSERT_EQ(lstat(tmp.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(NSTemporaryDirectory(), tmp + "/");
+        EXPECT_EQ(fnd::AppPaths::tmp(), tmp) << "the run keeps one";
     }
 }
 

@@ -66,4 +66,44 @@ TEST(XmlText, ParsesWellFormedTextAndRefusesTheRest) {
     }
 }
 
+// Where a cut text stops holding whole elements, and which are still open there.
+TEST(XmlText, WholePrefixEndsAfterTheLastEndTagWithTheOpenElements) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string whole;  // the prefix; "-" for none
+        std::vector<std::string> open;
+    };
+    const std::vector<Case> cases = {
+        {"cut just after an element", "<a><b>x</b><c>y</c>", "<a><b>x</b><c>y</c>", {"a"}},
+        {"cut inside the next one", "<a><b>x</b><c>y", "<a><b>x</b>", {"a"}},
+        {"cut inside its start tag", "<a><b>x</b><c x='1", "<a><b>x</b>", {"a"}},
+        {"cut inside its end tag", "<a><b>x</b><c>y</c", "<a><b>x</b>", {"a"}},
+        {"empty-element tag", "<a><b><c/><d", "<a><b><c/>", {"a", "b"}},
+        {"end tag with blanks", "<a><b></b >x", "<a><b></b >", {"a"}},
+        {"whole document",
+         "<?xml version='1.0' ?><a><b/></a>\n<",
+         "<?xml version='1.0' ?><a><b/></a>",
+         {}},
+        {"an end tag in a comment ends nothing", "<a><b/><!-- </a> -->", "<a><b/>", {"a"}},
+        {"an end tag in a value ends nothing", "<a><b/><c x='</c>'>", "<a><b/>", {"a"}},
+        {"'>' in a value", "<a><b x='>'/><c", "<a><b x='>'/>", {"a"}},
+        {"a mismatched end tag stops the scan", "<a><b/></c><d/>", "<a><b/>", {"a"}},
+        {"an end tag of another name stops it", "<a><b/><c></cd>", "<a><b/>", {"a"}},
+        {"nothing ended", "<a><b>text", "-", {}},
+        {"nested past the limit", "<a><b><c><d/></c></b></a>", "-", {}},
+        {"read up to a NUL", std::string("<a><b/>\0</a>", 12), "<a><b/>", {"a"}},
+    };
+    for (const Case& c : cases) {
+        const auto whole = fnd::xmlWholePrefix(c.text, 3);
+        if (c.whole == "-") {
+            EXPECT_FALSE(whole) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(whole) << c.name;
+        EXPECT_EQ(c.text.substr(0, whole->end), c.whole) << c.name;
+        EXPECT_EQ(whole->open, c.open) << c.name;
+    }
+}
+
 }  // namespace

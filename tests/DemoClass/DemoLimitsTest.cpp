@@ -1,0 +1,79 @@
+// The demo class as an ordinary user starts it: under a desktop session's soft limit of 1,024
+// descriptors, a class of two hundred joins and stops cleanly (the demo and its console raise
+// their limit to the hard one); and the documents the demo hands out and its students' log are
+// the teacher's alone, as the console's own files are.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "tests/DemoClass/DemoRun.h"
+#include "tools/sandbox/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demo_test::DemoRun;
+
+constexpr int kJoinMs = 180000;  // bound on two hundred joins under load, never a measurement
+
+fs::path LimitsRunFolder(const std::string& name) {
+    const auto path = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::remove_all(path);
+    return path;
+}
+
+// The run started with an ordinary user's soft limit; the test keeps its own.
+std::unique_ptr<DemoRun> StartUnderDesktopLimit(const std::vector<std::string>& args) {
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit desktop = saved;
+    desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+    setrlimit(RLIMIT_NOFILE, &desktop);
+    auto run = std::make_unique<DemoRun>(
+        args, std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
+                                       std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    setrlimit(RLIMIT_NOFILE, &saved);
+    return run;
+}
+
+class DemoLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns"; }
+    void TearDown() override { fs::remove_all(m_data); }
+    fs::path m_data;
+};
+
+TEST_F(DemoLimitsTest, TwoHundredStudentsJoinUnderADesktopsDescriptorLimit) {
+    constexpr size_t kStudents = 200;
+    m_data = LimitsRunFolder("demo-limits-crowd");
+    const auto demo =
+        StartUnderDesktopLimit({CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
+                                "--boxes", "0", "--data-dir", m_data.string()});
+    ASSERT_TRUE(demo->running());
+    ASSERT_TRUE(demo->waitFor("joined:", kStudents, kJoinMs)) << demo->log();
+    EXPECT_EQ(demo->stop(), 128 + SIGINT) << demo->log();
+    EXPECT_EQ(demo->count("session stopped"), 1u) << demo->log();
+}
+
+TEST_F(DemoLimitsTest, TheDemosHandOutsAndLogAreTheTeachersAlone) {
+    m_data = LimitsRunFolder("demo-limits-files");
+    const auto demo = StartUnderDesktopLimit(
+        {CLASSROOM_DEMO_PATH, "--students", "1", "--boxes", "0", "--data-dir", m_data.string()});
+    ASSERT_TRUE(demo->running());
+    ASSERT_TRUE(demo->waitForStart("joined:", 1)) << demo->log();
+    EXPECT_EQ(demo->stop(), 128 + SIGINT) << demo->log();
+    for (const char* name :
+         {"Worksheet - fractions.txt", "Reading list.txt", "classroom-demo.log"}) {
+        struct stat info {};
+        ASSERT_EQ(lstat((m_data / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+}  // namespace
