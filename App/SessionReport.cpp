@@ -37,6 +37,7 @@ SessionReport::SessionReport(Classroom& classroom) : m_classroom(classroom) {
     Watch(notification_name::kFunctionExecStop, &SessionReport::Function);
     Watch(notification_name::kLowBattery, &SessionReport::Plain);
     Watch(notification_name::kOtherTeacherOnChannel, &SessionReport::Channel);
+    Watch(Classroom::kWarningNotification, &SessionReport::Warning);
 }
 
 void SessionReport::Watch(const char* name, void (SessionReport::*print)(NSNotification*)) {
@@ -111,6 +112,13 @@ void SessionReport::Channel(NSNotification* n) {
     if (holds == nullptr) return;
     std::printf("%s\n", ChannelLine(holds->value() != 0).c_str());
     std::fflush(stdout);
+}
+
+void SessionReport::Warning(NSNotification* n) {
+    const auto text = n->userInfo().find(Classroom::kWarningText);
+    if (text == n->userInfo().end()) return;
+    std::fprintf(stderr, "classroom-teacher: %s\n", text->second.toString().c_str());
+    std::fflush(stderr);
 }
 
 std::string SessionReport::BatteryLine(const std::string& who, uint32_t battery) {

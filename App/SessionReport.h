@@ -1,6 +1,7 @@
 // SessionReport: prints what happens in the teacher session as a teacher would want to read
 // it (students joining and leaving, names, hands, messages, battery, function starts and
-// stops), by observing the named notifications the facade's core posts. Main thread; lives as
+// stops, and the warnings: a function that could not start, a rival on the class channel), by
+// observing the named notifications the facade's core posts. Main thread; lives as
 // long as the run.
 #pragma once
 
@@ -30,6 +31,7 @@ private:
     void Function(NSNotification* n);
     void Plain(NSNotification* n);
     void Channel(NSNotification* n);
+    void Warning(NSNotification* n);  // on the error stream
 
     Classroom& m_classroom;
     std::vector<fnd::ObserverToken> m_tokens;

@@ -1,8 +1,7 @@
-// The console's stop signals: SIGINT (Ctrl-C), SIGTERM and SIGHUP (a closed terminal). The
-// first asks for a stop and wakes the main loop at once; another one while the stop runs ends
-// the process at once, with 128 + its number, so a stuck stop can always be interrupted. A
-// hang-up after a hang-up is not another: a closed terminal sends it more than once (the shell
-// passes it on to its jobs, the kernel to the terminal's foreground group as the shell leaves).
+// The console's stop signals over the shared catcher (Platform/Foundation/StopSignals.h): the
+// first of SIGINT, SIGTERM and SIGHUP asks for a stop and wakes the main loop at once; another
+// one while the stop runs ends the process at once, with 128 + its number (the same one again
+// within a moment, or a repeated hang-up, is the same stop).
 #pragma once
 
 #include <functional>

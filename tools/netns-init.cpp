@@ -2,10 +2,13 @@
 //   netns-init <command> [args...]
 // Called in the run's other namespaces, it makes a PID namespace and forks its first process,
 // which mounts the namespace's own /proc and runs the command. Both pass on INT, TERM and HUP
-// sent to them by a process; a terminal's own signals already reach the command, which stays in
-// their process group. When the command ends, the first process exits with its status and the
-// kernel kills everything left in the namespace; when the outer process dies, even by SIGKILL,
-// its death signal kills the first process, and with it the rest. Exits as the command did (128
+// sent to them by a process; a terminal's own INT reaches the command, which stays in their
+// process group. A hang-up is passed on also when the kernel sent it: the kernel hangs up only a
+// closed terminal's session leader, which the outer process is when tools/netns was exec'd as
+// one (the command takes a repeated hang-up as one). When the command ends, the first process exits
+// with its status and the kernel kills everything left in the namespace; when the outer process
+// dies, even by SIGKILL, its death signal kills the first process, and with it the rest. Exits as
+// the command did (128
 // + the signal when a signal ended it), 1 when the namespace cannot be made.
 #include <fcntl.h>
 #include <poll.h>
@@ -57,8 +60,9 @@ int RelayUntilEnd(pid_t child, const sigset_t& waited) {
         siginfo_t info{};
         if (sigwaitinfo(&waited, &info) < 0) continue;
         if (info.si_signo != SIGCHLD) {
-            // The terminal's signals (from the kernel) reach the command's process group itself.
-            if (info.si_code != SI_KERNEL) kill(child, info.si_signo);
+            // The terminal's Ctrl-C (from the kernel) reaches the command's process group itself;
+            // its hang-up only the session leader.
+            if (info.si_code != SI_KERNEL || info.si_signo == SIGHUP) kill(child, info.si_signo);
             continue;
         }
         int status = 0;

@@ -25,4 +25,8 @@ constexpr uint32_t kBlockArrived =
 // u32 destination, u32 tag.
 constexpr uint32_t kBlockSendFailed = 0x80002006;
 constexpr uint32_t kAnswerSheetSubmitted = 0x80000020;
+// The teacher finder's claim of a class channel: it claimed one (u32 channel), or a rival has
+// kept it from claiming one for long (u32 the rival's address, network order).
+constexpr uint32_t kChannelClaimed = 0x80003001;
+constexpr uint32_t kChannelContested = 0x80003002;
 }  // namespace event_code

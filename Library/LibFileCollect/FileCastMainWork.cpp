@@ -519,6 +519,13 @@ void FileCastMainWork::JNICTJNativeNotify(int type, int length, const uint8_t* b
 
 int64_t FileCastMainWork::NowMs() const { return fnd::Clock::current().monoNow() / 1'000'000; }
 
+bool FileCastFactory::CanBind(const FileCastLaunch& launch) {
+    LIB_FILECAST_PARAMS params;
+    return !ReadCastGroupBlock(launch.record, params.group) ||
+           CFileSender::PortsFree(launch.localAddress, params.group.wControlPort,
+                                  params.group.wDataPort);
+}
+
 std::unique_ptr<IFileCastWork> FileCastFactory::CreateFileSender(const FileCastLaunch& launch) {
     LIB_FILECAST_PARAMS params;
     if (!ReadCastGroupBlock(launch.record, params.group)) return nullptr;

@@ -159,4 +159,5 @@ private:
 class FileCastFactory final : public IFileCastFactory {
 public:
     std::unique_ptr<IFileCastWork> CreateFileSender(const FileCastLaunch& launch) override;
+    bool CanBind(const FileCastLaunch& launch) override;
 };

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibNET/RmSender.h"
 #include "Library/LibNET/RmSocketSupport.h"
 
 using namespace filecast;
@@ -68,6 +69,20 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
     }
     m_worker = std::thread([this] { InitialProcessThreadProc(); });
     return 1;
+}
+
+bool CFileSender::PortsFree(uint32_t localAddress, uint16_t controlPort, uint16_t dataPort) {
+    // Bound as Start binds them, then let go at once.
+    const CIPAddress control = CIpAddress::FromHostPort(localAddress, controlPort);
+    const uint16_t reportPort =
+        static_cast<uint16_t>(dataPort + CReliableMulticastSender::kReportPortOffset);
+    const CIPAddress ports[] = {control, CIpAddress::FromHostPort(0, reportPort)};
+    for (const CIPAddress& bound : ports) {
+        CUDPSocket trial;
+        if (!trial.Create(control, bound)) return false;
+        trial.Destroy();
+    }
+    return true;
 }
 
 void CFileSender::Stop() {

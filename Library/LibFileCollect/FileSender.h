@@ -24,6 +24,10 @@ public:
     CFileSender& operator=(const CFileSender&) = delete;
 
     int Start(const CASTPROPARAMS& params, const uint32_t* members, uint32_t count);
+    // Whether Start could bind the fixed ports of a cast from `localAddress` (its control port
+    // and the multicast sender's report port beside the data port) now; false leaves the
+    // refused port in ownports::LastRefused.
+    static bool PortsFree(uint32_t localAddress, uint16_t controlPort, uint16_t dataPort);
     void Stop();
     int CastMemberLeavePro(uint32_t memberIp);
 

@@ -103,9 +103,10 @@ bool Move(const Noted& moved) {
     return moving;
 }
 
-}  // namespace
+// The last bind to a chosen port that failed on this thread.
+thread_local RefusedBind t_refused;
 
-bool Bind(int fd, const CIpAddress& address) {
+bool BindOrMove(int fd, const CIpAddress& address) {
     const sockaddr_in at = address.ToSockaddr();
     const uint16_t port = address.hostPort();
     Notes& notes = TheNotes();
@@ -132,6 +133,20 @@ bool Bind(int fd, const CIpAddress& address) {
         return false;
     }
     return RawBind(fd, at);
+}
+
+}  // namespace
+
+RefusedBind LastRefused() { return t_refused; }
+
+void ForgetRefused() { t_refused = {}; }
+
+bool Bind(int fd, const CIpAddress& address) {
+    if (BindOrMove(fd, address)) return true;
+    const int error = errno;
+    if (address.hostPort() != 0) t_refused = {address.hostPort(), error};
+    errno = error;
+    return false;
 }
 
 bool ChangeMembership(int fd, int option, const ip_mreq& request) {

@@ -21,8 +21,18 @@
 namespace ownports {
 
 // bind(2) to `address`; with port 0 the socket is noted, with a chosen port one of our noted
-// sockets holding it is moved first. errno is kept on failure.
+// sockets holding it is moved first. errno is kept on failure, and a refused chosen port is
+// noted for the calling thread.
 bool Bind(int fd, const CIpAddress& address);
+
+// The last chosen port this thread could not bind (through Bind) and why: a function whose
+// start failed names the port another program holds. {0, 0} when none since ForgetRefused.
+struct RefusedBind {
+    uint16_t port = 0;
+    int error = 0;
+};
+RefusedBind LastRefused();
+void ForgetRefused();
 // IP_ADD_MEMBERSHIP / IP_DROP_MEMBERSHIP on fd, noted so that a moved socket keeps its groups.
 bool ChangeMembership(int fd, int option, const ip_mreq& request);
 // Before fd is closed.

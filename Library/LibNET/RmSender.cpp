@@ -45,7 +45,8 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
     const uint32_t group = rm::ParseIPv4(groupIp);
     const CIPAddress localAddress(CIpAddress(local, 0));
     // The report port first: the data socket's ephemeral port is then never the same.
-    if (!m_reportSocket.Create(localAddress, CIpAddress::FromHostPort(0, port + 2)) ||
+    if (!m_reportSocket.Create(localAddress,
+                               CIpAddress::FromHostPort(0, port + kReportPortOffset)) ||
         !m_reportSocket.SetRecvBufferSize(kReportReceiveBuffer) ||
         !m_dataSocket.Create(localAddress, CIPAddress()) ||
         !m_dataSocket.SetSendBufferSize(2 * std::max<int>(payloadSize + 13, 12)) ||

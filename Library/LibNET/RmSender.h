@@ -17,6 +17,9 @@
 
 class CReliableMulticastSender final : public IReliableMulticastSender, private IRmSenderWorld {
 public:
+    // The sender receives its receivers' reports on the session's port + this.
+    static constexpr uint16_t kReportPortOffset = 2;
+
     CReliableMulticastSender() = default;
 
     void Release() override { delete this; }

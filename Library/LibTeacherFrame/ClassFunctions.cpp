@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibNET/OwnPorts.h"
 
 ClassFunctions::ClassFunctions(CommandSender& commands, MemberList& members, SessionState& state,
                                const TeacherCoreSettings& settings, ISessionServices& services,
@@ -125,6 +126,14 @@ void ClassFunctions::RaiseFunction(int id) {
     m_services.RaiseEvent(id, payload);
 }
 
+void ClassFunctions::Refused(const char* function) {
+    std::string text = std::string(function) + " could not start";
+    const ownports::RefusedBind refused = ownports::LastRefused();
+    if (refused.port != 0)
+        text += ": port " + std::to_string(refused.port) + ": " + std::strerror(refused.error);
+    if (m_warning) m_warning(text);
+}
+
 void ClassFunctions::AutoCleanHandup() {
     if (m_settings.autoCleanHandUp) m_commands.OnCleanHandup();
 }
@@ -180,6 +189,16 @@ void ClassFunctions::OnFileCast() {
             to, m_commands.Build(cmdword::kStart | fncode::kFileCast, onRepeat ? repeat : main,
                                  kFileCastCommandLength));
     };
+    ownports::ForgetRefused();
+    if (m_machinery.fileCast && !m_machinery.fileCast->CanBind(launch)) {
+        // The sender binds its ports only as the files go: the students would wait for a cast
+        // that cannot come.
+        Refused("File distribution");
+        StopEverythingToAll();
+        Stop();
+        OnFunctionChanged(kFunctionFileCast, fncode::kFileCast, 0);
+        return;
+    }
     if (m_machinery.fileCast) m_fileSender = m_machinery.fileCast->CreateFileSender(launch);
     if (!m_fileSender) return;  // stays 9 until the next request stops it
     AutoCleanHandup();

@@ -6,7 +6,9 @@
 // and tells the registered listeners. It also owns the passive screen view shared by
 // monitoring and demonstration and answers the monitor control and the renderer.
 // A monitoring or demonstration request while another function runs stops that function
-// through its own stop operation (so its machinery ends too) and starts nothing.
+// through its own stop operation (so its machinery ends too) and starts nothing. A broadcast,
+// monitoring, demonstration or file distribution that cannot bind what it needs takes itself
+// back (the students told to stop) and says which port was held and why.
 // Owned by the teacher core. Main queue, except the IDesktopRendererCallback operations,
 // which the renderer calls on its receiving thread: they only raise events (thread-safe
 // through ISessionServices::RaiseEvent of the core) and post the rest to the main queue.
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -75,6 +78,10 @@ public:
     void SetBroadcastMode(bool on) { m_broadcastMode = on; }
     // The core's layer while its network runs (the whiteboard's announcements go there).
     void SetCommunicationLayer(ICommunicationLayer* layer) { m_layer = layer; }
+    // Where a function that could not start says why (main queue).
+    void SetWarningHook(std::function<void(const std::string&)> hook) {
+        m_warning = std::move(hook);
+    }
 
     void ProcessFunction(uint64_t code, const uint32_t* addresses, int count, uint32_t extra);
     // Stops whatever runs (network stop, last member gone).
@@ -152,6 +159,9 @@ private:
     // A monitoring or demonstration request found another function running.
     void StopRunningFunction(int32_t requester, uint64_t requesterCode);
     void FullFrameOnMain(const ScreenRect& rect);
+    // Says that `function` could not start, naming the port this thread could not bind since
+    // the last ownports::ForgetRefused, and its error.
+    void Refused(const char* function);
     void RaiseAnyThread(int id, std::span<const uint8_t> payload);
 
     CommandSender& m_commands;
@@ -169,6 +179,8 @@ private:
     std::unique_ptr<IFileCastWork> m_fileSender;
     bool m_demoHeld = false;  // the demonstrating member is set (its address in the state)
     bool m_passiveRunning = false;
+    bool m_passiveFailed = false;  // a passive view's start failed since the flag was cleared
+    std::function<void(const std::string&)> m_warning;
     // Changes as a passive view starts or stops: a full frame posted by the view before is
     // not this view's (a monitor step stops one student's view and starts the next at once).
     std::atomic<uint32_t> m_passiveView{0};

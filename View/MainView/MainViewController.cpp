@@ -47,7 +47,7 @@ fnd::Ref<MainViewTypeSegmentItem> viewTypeItem(int64_t type, const std::string& 
 
 }  // namespace
 
-const std::array<const char*, 13> MainViewController::kObservedNotifications = {
+const std::array<const char*, 14> MainViewController::kObservedNotifications = {
     "broadcastStart",
     "broadcastStop",
     "functionExecStop",
@@ -60,7 +60,8 @@ const std::array<const char*, 13> MainViewController::kObservedNotifications = {
     "MemberLogin",
     "MemberLogout",
     "QuitLumoraNoti",
-    "otherTeacherOnChannel"};
+    "otherTeacherOnChannel",
+    Classroom::kWarningNotification};
 
 MainViewController::MainViewController(Classroom* classroom, const Preferences* features)
     : m_classroom(classroom),
@@ -107,8 +108,12 @@ void MainViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     Classroom* classroom = this->classroom();
     if (!classroom) return;
-    classroom->start();  // the facade starts the class once and ignores later calls
-    NSNotificationCenter::defaultCenter().postNotificationNameObject("ClassRoomStart", nullptr);
+    // The facade starts the class once and ignores later calls; a start that ends later says
+    // so itself.
+    classroom->start();
+    if (classroom->started())
+        NSNotificationCenter::defaultCenter().postNotificationNameObject(
+            Classroom::kStartNotification, nullptr);
 }
 
 void MainViewController::layoutHead() {
@@ -357,6 +362,7 @@ void MainViewController::addObserver() {
         {"hideOptionsView", &MainViewController::hideOptionsView},
         {"QuitLumoraNoti", &MainViewController::OnCloudBackClicked},
         {"otherTeacherOnChannel", &MainViewController::otherTeacherOnChannel},
+        {Classroom::kWarningNotification, &MainViewController::classroomWarning},
     };
     for (const char* name : kObservedNotifications) {
         const std::string_view n(name);

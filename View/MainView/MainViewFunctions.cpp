@@ -217,6 +217,11 @@ void MainViewController::otherTeacherOnChannel(NSNotification* n) {
     m_contentView->bringSubviewToFront(m_channelNotice.get());
 }
 
+void MainViewController::classroomWarning(NSNotification* n) {
+    const auto text = n->userInfo().find(Classroom::kWarningText);
+    if (text != n->userInfo().end()) showCornerToast(text->second.toString());
+}
+
 void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
     auto* count = dynamic_cast<IntObject*>(n->object());
     if (!count || count->value() < 0) return;

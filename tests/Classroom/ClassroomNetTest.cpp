@@ -113,6 +113,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         sandbox::ScopedHostNetns inside(teacherHost);
         classroom->start();
         classroom->start();  // once
+        classroom_test::AwaitStartEnded(*classroom);
     }
     ASSERT_TRUE(CoreOf(*classroom).State().started);
     const uint32_t channel = CoreOf(*classroom).State().channel;
@@ -281,6 +282,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         ASSERT_NE(watch, nullptr);
         const NetworkStatus now = watch->currentReachabilityStatus();
         watch->setStatusForTesting(now == ReachableViaWiFi ? NotReachable : ReachableViaWiFi);
+        classroom_test::AwaitStartEnded(*classroom);
     }
     EXPECT_TRUE(CoreOf(*classroom).State().started);
     EXPECT_EQ(classroom->function(), kFunctionNone);

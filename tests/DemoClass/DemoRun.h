@@ -1,7 +1,7 @@
 // The demo class program (or its console alone) run by a test: started in a process group of
-// its own with its options and extra environment, its merged output read through a pipe with
-// bounded waits (poll), stopped as Ctrl-C would, killed with what it started when it does not
-// stop.
+// its own with its options and extra environment (or, given a terminal, as the leader of a
+// session of its own on that terminal), its merged output read through a pipe with bounded
+// waits (poll), stopped as Ctrl-C would, killed with what it started when it does not stop.
 #pragma once
 
 #include <fcntl.h>
@@ -25,7 +25,9 @@ public:
     // A stuck console is killed by the demo after half of it.
     static constexpr int kStopMs = test_support::kStopMs;
     // `environment`: VAR=value entries that replace the process's own of those names.
-    DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    // `terminal`: a terminal's path, which becomes its input and controlling terminal.
+    DemoRun(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+            const std::string& terminal = {}) {
         int fds[2], input[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         if (pipe2(input, O_CLOEXEC) != 0) {
@@ -36,7 +38,10 @@ public:
         close(input[1]);  // its input is a closed pipe, as in `true | classroom-demo`
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        if (terminal.empty())
+            posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        else  // opened after setsid: the session's controlling terminal
+            posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         std::vector<std::string> env;
@@ -56,7 +61,8 @@ public:
         envp.push_back(nullptr);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(&attributes,
+                                 terminal.empty() ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID);
         posix_spawnattr_setpgroup(&attributes, 0);
         if (posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             m_pid = -1;
@@ -98,6 +104,10 @@ public:
     // Sends `signal` to the program alone, leaving its end to endsWithin or stop.
     void signal(int signal) {
         if (m_pid > 0) kill(m_pid, signal);
+    }
+    // Sends `signal` to its whole process group, as a service manager's stop does.
+    void signalGroup(int signal) {
+        if (m_pid > 0) kill(-m_pid, signal);
     }
     // Reads until every writer of its output closed it, at most `ms`: the program and what it
     // started ended.

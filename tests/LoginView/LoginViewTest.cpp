@@ -8,6 +8,7 @@
 #include "Platform/UIKit/Text/KeyboardManager.h"
 #include "tests/LoginView/LoginUITest.h"
 #include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomStart.h"
 #include "tests/support/NetSandbox.h"
 
 namespace {
@@ -245,6 +246,7 @@ TEST_F(LoginViewTest, ASavedPreferenceIsInForceAfterALoginAndTheClassStart) {
     {
         sandbox::ScopedHostNetns inside(teacher);
         classroom->start();
+        classroom_test::AwaitStartEnded(*classroom);
     }
     ASSERT_TRUE(classroom->started());
     EXPECT_EQ(CoreOf(*classroom).LockClassModel(), 1);

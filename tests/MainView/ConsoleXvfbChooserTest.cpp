@@ -158,14 +158,20 @@ TEST_F(ConsoleXvfbChooser, AfterARememberedLoginAndAnExportTheAddChooserOffersTh
     ASSERT_NO_FATAL_FAILURE(exportedRollCall());
 
     // What the console wrote meanwhile: the sealed login and the accounts beside the documents,
-    // the key in the console's private folder of this run's home, the teacher's records, and
-    // the export at the top.
+    // the key in the demo console's own configuration folder (in the temp folder, never the
+    // user's), the teacher's records, and the export at the top.
     const fs::path teacher = documents / "teacher";
     const char* config = std::getenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(config);
-    for (const fs::path& made :
-         {documents / "account.txt", documents / "loginAccount.xml", teacher / "Class Data",
-          teacher / "Received Files", fs::path(config) / "classroom-teacher" / "account.key"})
+    EXPECT_FALSE(fs::exists(fs::path(config) / "classroom-teacher"))
+        << "the demo's console wrote into the user's configuration";
+    std::vector<fs::path> keys;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        if (entry.path().filename().string().rfind("classroom-demo-config.", 0) == 0)
+            keys.push_back(entry.path() / "classroom-teacher" / "account.key");
+    ASSERT_EQ(keys.size(), 1u) << "one configuration folder of the demo's console";
+    for (const fs::path& made : {documents / "account.txt", documents / "loginAccount.xml",
+                                 teacher / "Class Data", teacher / "Received Files", keys[0]})
         EXPECT_TRUE(fs::exists(made)) << made;
     EXPECT_GT(fs::file_size(documents / "account.txt"), 0u) << "the login was not remembered";
     std::vector<fs::path> exports;

@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <string>
 
+#include "Platform/Foundation/Dispatch.h"
 #include "View/Classroom/Classroom.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/NetSandbox.h"
 #include "tests/support/SandboxClaim.h"
 
 namespace classroom_test {
+
+// Bound on the wait for a start's claim of its channel, never a measurement.
+constexpr double kStartPatienceSeconds = 60;
+
+// Serves the main queue until the start of `classroom` has ended, at most the patience: the
+// rest of the start follows the channel's claim on the main queue. Inside the teacher host's
+// namespace, which the rest of its sockets must be made in.
+inline void AwaitStartEnded(Classroom& classroom) {
+    fnd::MainLoop::runUntil([&] { return !classroom.starting(); }, kStartPatienceSeconds);
+}
 
 // Teacher "teacher" of the class, the media server on any free port; the sockets are the
 // teacher host's. The caller checks that the core reports started.
@@ -25,6 +36,7 @@ inline void StartOnHost(Classroom& classroom, const sandbox::SandboxHost& teache
     CoreOf(classroom).SetMediaServerPort(0);
     sandbox::ScopedHostNetns inside(teacher);
     classroom.start();
+    AwaitStartEnded(classroom);
 }
 
 // The student on that host under that name, as the member list learns of a found computer.

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,8 @@ namespace smbtest {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(15);
+// How long a stop waits for smbd's killed helpers to end.
+constexpr auto kHelperEndBound = std::chrono::seconds(10);
 
 uint16_t freePort(const std::string& address) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -177,7 +181,14 @@ SmbdServer::SmbdServer(SmbdLayout layout) : m_layout(std::move(layout)) {
     std::string tmpl =
         (std::filesystem::temp_directory_path(ec) / "classroom-smbd-XXXXXX").string();
     if (!ec && ::mkdtemp(tmpl.data())) m_root = tmpl;
-    m_prefix = "smbt" + std::to_string(::getpid()) + "x" + std::to_string(g_servers.fetch_add(1));
+    // The process number repeats in every PID namespace (a run under tools/netns is process 2
+    // of its own); with the namespace's number the name is this process's alone.
+    struct stat pidNamespace {};
+    const std::string space = ::stat("/proc/self/ns/pid", &pidNamespace) == 0
+                                  ? "n" + std::to_string(pidNamespace.st_ino)
+                                  : std::string();
+    m_prefix =
+        "smbt" + std::to_string(::getpid()) + space + "x" + std::to_string(g_servers.fetch_add(1));
     if (m_layout.users.empty()) m_layout.users.push_back({m_prefix, "Pa ss%w?rd#1"});
     for (size_t i = 0; i < m_layout.users.size(); ++i)
         m_unixNames.push_back(m_prefix + "u" + std::to_string(m_unixCount++));
@@ -453,11 +464,23 @@ void SmbdServer::stop() {
     m_pid = -1;
     // smbd starts its RPC helpers in sessions of their own, out of its group, and they outlive
     // it; they carry this server's configuration on their command line.
+    // Each is waited for until it has ended (its pid descriptor readable), within a bound: a
+    // killed process runs on until the kernel gets to it, the more so on a busy machine.
     const std::string mark = "--configfile=" + m_conf;
-    for (int pass = 0; pass < 50; ++pass) {
+    const auto deadline = std::chrono::steady_clock::now() + kHelperEndBound;
+    for (;;) {
         const std::vector<pid_t> helpers = HelpersOf(mark);
-        if (helpers.empty()) break;
-        for (const pid_t helper : helpers) ::kill(helper, SIGKILL);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (helpers.empty() || left.count() <= 0) break;
+        for (const pid_t helper : helpers) {
+            ::kill(helper, SIGKILL);
+            const int ended = static_cast<int>(::syscall(SYS_pidfd_open, helper, 0));
+            if (ended < 0) continue;  // gone already
+            pollfd wait{ended, POLLIN, 0};
+            ::poll(&wait, 1, static_cast<int>(left.count()));
+            ::close(ended);
+        }
     }
 }
 

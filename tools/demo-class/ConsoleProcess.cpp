@@ -10,11 +10,23 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 bool ConsoleProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                           const sandbox::SandboxHost& host) {
+                           const sandbox::SandboxHost& host, std::string& why) {
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // Closed by a successful exec; else it carries the child's errno.
+    int execEnds[2];
+    if (pipe2(execEnds, O_CLOEXEC) != 0) {
+        why = std::strerror(errno);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return false;
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -26,15 +38,31 @@ bool ConsoleProcess::Start(const std::string& program, const std::vector<std::st
         // however the demo ends, also when it ended before the death signal was asked for. In a
         // process group of its own, a terminal's Ctrl-C reaches the demo only, which passes on
         // one stop: a second would end the console at once.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != demo || setpgid(0, 0) != 0 ||
-            setns(host.nsFd, CLONE_NEWNET) != 0 || dup2(pipeEnds[1], STDOUT_FILENO) < 0)
-            _exit(126);
-        execv(program.c_str(), argv.data());
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) == 0 && getppid() == demo && setpgid(0, 0) == 0 &&
+            setns(host.nsFd, CLONE_NEWNET) == 0 && dup2(pipeEnds[1], STDOUT_FILENO) >= 0)
+            execv(program.c_str(), argv.data());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = write(execEnds[1], &error, sizeof error);
         _exit(127);
     }
+    const int forkError = errno;
     close(pipeEnds[1]);
+    close(execEnds[1]);
     if (m_pid < 0) {
         close(pipeEnds[0]);
+        close(execEnds[0]);
+        why = std::strerror(forkError);
+        return false;
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = read(execEnds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(execEnds[0]);
+    if (got == static_cast<ssize_t>(sizeof error)) {
+        close(pipeEnds[0]);
+        Wait();
+        why = std::strerror(error);
         return false;
     }
     m_output = pipeEnds[0];

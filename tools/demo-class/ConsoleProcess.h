@@ -13,9 +13,10 @@
 
 class ConsoleProcess {
 public:
-    // Starts `program` with `args` inside the host; false when it cannot be started.
+    // Starts `program` with `args` inside the host; false, with the reason in `why`, when it
+    // cannot be run.
     bool Start(const std::string& program, const std::vector<std::string>& args,
-               const sandbox::SandboxHost& host);
+               const sandbox::SandboxHost& host, std::string& why);
     ~ConsoleProcess();
 
     // The next whole line of its output, waiting at most timeoutMs; nullopt on timeout.

@@ -312,7 +312,9 @@ void DemoStudent::FollowCollection(std::vector<std::string>& journal) {
         return;
     }
     journal.push_back("submission accepted");
-    if (Upload(journal)) m_channel->Submit().Complete(submission, 1);
+    // It reports every file it handed in: the teacher's row counts them against what arrived.
+    if (Upload(journal))
+        m_channel->Submit().Complete(submission, static_cast<uint32_t>(Homework().size()));
 }
 
 // Its own file and one that every student hands in under the same name, so the teacher's

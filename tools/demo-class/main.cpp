@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/ProcessLimits.h"
+#include "Platform/Foundation/StopSignals.h"
 #include "tools/demo-class/ConsoleProcess.h"
 #include "tools/demo-class/DemoBoxes.h"
 #include "tools/demo-class/DemoClass.h"
@@ -88,37 +90,28 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// The stop signal received, 0 while none came. Another while the stop runs ends the demo at
-// once (its console then gets its death signal), save a repeated hang-up: a closed terminal
-// sends it more than once.
-// Atomic: two threads may take two signals at the same moment, and only one may be the first.
-std::atomic<int> g_stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use a lock-free one");
-void OnStopSignal(int signal) {
-    int first = 0;
-    if (!g_stopSignal.compare_exchange_strong(first, signal) &&
-        !(signal == SIGHUP && first == SIGHUP))
-        _exit(128 + signal);
-}
-
 // SIGUSR1 kills the first student's program and starts it again: the class's tests see a
 // student come back in the middle of a function.
 std::atomic<bool> g_restartAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler may only use a lock-free one");
 void OnRestartSignal(int) { g_restartAsked = true; }
 
+// The stop signals as the console takes them (another one during the stop ends the demo at
+// once, its console then getting its death signal); no SA_RESTART: the wait for output returns
+// at once.
 void CatchStopSignals() {
+    fnd::stopsignals::Catch(false);
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;  // no SA_RESTART: the wait for output returns at once
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     action.sa_handler = OnRestartSignal;
+    sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
 }
 
+int StopSignal() { return fnd::stopsignals::Received(); }
+
 // An interrupted demo exits as a shell reports a command ended by that signal, whatever its
 // console said.
-int ExitStatus(int status) { return g_stopSignal != 0 ? 128 + g_stopSignal : status; }
+int ExitStatus(int status) { return StopSignal() != 0 ? 128 + StopSignal() : status; }
 
 // A file of the documents folder, made 0600 as the console makes its own: what the class
 // hands in and is handed out is the teacher's alone. `flags` add to write-only and create.
@@ -211,10 +204,10 @@ private:
 // Copies a log folder of the run (its temp folder goes with the namespace) to
 // $XDG_STATE_HOME/classroom-demo (else ~/.local/state/classroom-demo), where the user can read it
 // after the run; the copy's path, or "" when there is nothing to keep or no place for it.
-std::string KeepLogs(const std::string& folder) {
+std::string KeepLogs(const std::string& logs) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (folder.empty() || fs::is_empty(folder, error) || error) return {};
+    if (logs.empty() || fs::is_empty(logs, error) || error) return {};
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     fs::path base;
@@ -224,10 +217,23 @@ std::string KeepLogs(const std::string& folder) {
         base = fs::path(home) / ".local/state";
     else
         return {};
-    const fs::path kept = base / "classroom-demo" / ("failed-start-" + std::to_string(::getpid()));
-    fs::create_directories(kept, error);
-    fs::copy(folder, kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-             error);
+    // Named by the time of the failure: the demo is always process 2 of its namespace.
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const fs::path folder = base / "classroom-demo";
+    fs::create_directories(folder, error);
+    fs::path kept;
+    for (int n = 1; n <= 100; ++n) {
+        kept = folder / ("failed-start-" + std::string(stamp) +
+                         (n == 1 ? std::string() : "-" + std::to_string(n)));
+        if (fs::create_directory(kept, error)) break;
+        kept.clear();
+    }
+    if (kept.empty()) return {};
+    fs::copy(logs, kept, fs::copy_options::recursive, error);
     return error ? std::string() : kept.string();
 }
 
@@ -291,6 +297,16 @@ static int RunDemo(int argc, char** argv) {
         if (!made.empty()) setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
     }
 
+    // The demo's console keeps its options and its cloud logins apart from the user's own
+    // console, in a folder that goes with the demo (and with the namespace, however it ends).
+    TempFolder consoleConfig;
+    if (const std::string made = consoleConfig.Make("classroom-demo-config"); !made.empty()) {
+        setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+    } else {
+        std::fprintf(stderr, "classroom-demo: cannot make the console's configuration folder\n");
+        return ExitStatus(1);
+    }
+
     DemoClass demo;  // before any thread starts
     const sandbox::SandboxHost& teacher = demo.TeacherHost();
     DemoBoxes boxes;  // cloud boxes on their own hosts (log in as "teacher", password "demo")
@@ -313,10 +329,11 @@ static int RunDemo(int argc, char** argv) {
         "--accept-requests"};
     if (!options.seconds.empty()) args.insert(args.end(), {"--seconds", options.seconds});
     args.insert(args.end(), options.consoleExtras.begin(), options.consoleExtras.end());
-    if (g_stopSignal != 0) return ExitStatus(0);
+    if (StopSignal() != 0) return ExitStatus(0);
     ConsoleProcess console;
-    if (!console.Start(ConsolePath(), args, teacher)) {
-        std::fprintf(stderr, "classroom-demo: cannot start %s\n", ConsolePath().c_str());
+    if (std::string why; !console.Start(ConsolePath(), args, teacher, why)) {
+        std::fprintf(stderr, "classroom-demo: cannot start %s: %s\n", ConsolePath().c_str(),
+                     why.c_str());
         return ExitStatus(1);
     }
     const auto print = [&](const std::vector<std::string>& lines) {
@@ -360,7 +377,7 @@ static int RunDemo(int argc, char** argv) {
             std::printf("  demo class: %s's program restarted\n", demo.Restart(0).c_str());
             std::fflush(stdout);
         }
-        if (g_stopSignal != 0 && !stopping) {
+        if (StopSignal() != 0 && !stopping) {
             console.Terminate();
             stopping = true;
             killAt = Clock::now() + kConsoleStopBound;

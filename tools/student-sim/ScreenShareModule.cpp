@@ -149,6 +149,8 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
     if (!record) return false;
     // The receive thread may sit elsewhere; sockets and threads belong to the student's host.
     sandbox::ScopedHostNetns inside(m_host);
+    // As the teacher's broadcast does: the source runs for the share only (StopLocked).
+    m_source->forceStart();
     m_capture = std::make_unique<CDesktopCapture>(m_source.get(), m_clock);
     if (m_capture->Create() != 1) return false;
     m_capture->SetFps(kFps);
@@ -192,7 +194,11 @@ bool CScreenShareModule::StartLocked(std::span<const uint8_t> payload) {
 }
 
 void CScreenShareModule::StopLocked() {
-    if (m_capture) m_capture->Destroy();
+    if (m_capture) {
+        m_capture->Destroy();
+        // The screen source would go on drawing for the rest of the run.
+        m_source->forceStop();
+    }
     if (m_tcpSender) m_tcpSender->Destroy();
     if (m_rmSender) m_rmSender->Destroy();
     m_capture.reset();

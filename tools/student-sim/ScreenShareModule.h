@@ -2,8 +2,9 @@
 // command for monitoring (the 604-byte monitor record) it shares a synthetic screen of its own
 // size as the record asks: on its own media server's channel 10 in TCP mode, else by reliable
 // multicast to the record's group and port. A refresh command asks the capture for a whole
-// frame; the teacher's stop-everything or a stop of monitoring ends the sharing. Its media
-// server normally listens from construction on, so the teacher's passive view finds it at once.
+// frame; the teacher's stop-everything or a stop of monitoring ends the sharing and its screen
+// source. Its media server normally listens from construction on, so the teacher's passive view
+// finds it at once.
 //
 // Threads: the constructor, Stop and the accessors on the test's thread; TakeCommand on the
 // group session's receive thread (which lives in the host's namespace, as the media server and

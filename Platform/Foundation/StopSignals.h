@@ -1,0 +1,25 @@
+// The process's stop signals, shared by the console and the demo class: SIGINT (Ctrl-C),
+// SIGTERM (a service manager's stop) and SIGHUP (a closed terminal). The first asks for a stop:
+// it is kept, and the wake-up descriptor becomes readable. Another one while the stop runs ends
+// the process at once with 128 + its number, so a stuck stop can always be interrupted, except
+// - the same signal again within kRepeatWindowMs: one stop sent to a whole process group reaches
+//   a program directly and again through the relays of tools/netns;
+// - a hang-up after a hang-up: a closed terminal sends it more than once (the shell passes it on
+//   to its jobs, the kernel to the session leader and the foreground group).
+// The handler only uses atomics, the monotonic clock, write and _exit.
+#pragma once
+
+namespace fnd::stopsignals {
+
+inline constexpr int kRepeatWindowMs = 250;
+
+// First thing in main, on the main thread, before any thread starts. `restartCalls`: blocking
+// calls interrupted by the signal go on (SA_RESTART) instead of failing with EINTR.
+void Catch(bool restartCalls);
+// The signal that asked for the stop, 0 while none came. Any thread.
+int Received();
+// Readable once a stop signal came (nothing reads it, so it stays readable); -1 before Catch or
+// when no pipe could be made.
+int WakeDescriptor();
+
+}  // namespace fnd::stopsignals

@@ -1,0 +1,156 @@
+// A console beside a hostile host that contests every application for a class channel: its
+// claim never ends, yet its main loop goes on. After a while it says which host keeps it from a
+// channel, a timed run ends on time, and SIGTERM ends it at once with 143, its stop finished.
+// The rival answers each CNAP with a CNFT, as a teacher holding that channel would.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Library/LibBaseTrans/PacketHeader.h"
+#include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "Library/LibComm/ByteCursor.h"
+#include "tests/DemoClass/DemoRun.h"
+#include "tools/sandbox/Sandbox.h"
+
+namespace {
+
+using demo_test::DemoRun;
+
+constexpr uint16_t kRivalCommandPort = 4705;
+constexpr const char* kRivalCommandGroup = "224.50.50.42";
+constexpr int kRivalPatienceMs = 60000;  // bound on each wait, never a measurement
+// The console's claim says who keeps it from a channel after 5 s; a timed run of this long
+// has said so before it ends.
+constexpr const char* kRivalRunSeconds = "12";
+
+// On its own host: fights every channel application it hears, until destroyed.
+class Rival {
+public:
+    explicit Rival(const sandbox::SandboxHost& host) : m_host(host) {
+        m_thread = std::thread([this] { Fight(); });
+    }
+    ~Rival() {
+        m_done = true;
+        m_thread.join();
+    }
+    size_t Fights() const { return m_fights; }
+
+private:
+    void Fight() {
+        const sandbox::ScopedHostNetns inside(m_host);
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in port{};
+        port.sin_family = AF_INET;
+        port.sin_port = htons(kRivalCommandPort);
+        ip_mreq group{};
+        inet_pton(AF_INET, kRivalCommandGroup, &group.imr_multiaddr);
+        group.imr_interface.s_addr = m_host.addressNetOrder;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&port), sizeof port) != 0 ||
+            setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0) {
+            ADD_FAILURE() << "the rival cannot listen on the command channel";
+            close(fd);
+            return;
+        }
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kRivalPatienceMs);
+        while (!m_done && std::chrono::steady_clock::now() < end) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            uint8_t datagram[2048];
+            const ssize_t got = recv(fd, datagram, sizeof datagram, 0);
+            tagPACKET_HEADER header;
+            std::span<const uint8_t> payload;
+            uint32_t channel = 0, teacher = 0;
+            if (got <= 0 ||
+                ReadPacketHeader({datagram, static_cast<size_t>(got)}, header, payload) !=
+                    HeaderCheck::Ok ||
+                header.type != packet_type::CNAP || !ReadApplyChannel(payload, channel, teacher) ||
+                teacher == m_host.addressNetOrder)
+                continue;
+            uint8_t fight[64];
+            CByteWriter out(fight);
+            if (!WriteFinderWord(out, packet_type::CNFT, m_host.addressNetOrder)) continue;
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(kRivalCommandPort);
+            to.sin_addr.s_addr = teacher;
+            if (sendto(fd, fight, out.Written(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >
+                0)
+                ++m_fights;
+        }
+        close(fd);
+    }
+
+    const sandbox::SandboxHost& m_host;
+    std::atomic<bool> m_done{false};
+    std::atomic<size_t> m_fights{0};
+    std::thread m_thread;
+};
+
+class ChannelRivalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sandbox::InsidePrivateNetns()) << "run under tools/netns";
+        m_documents =
+            std::filesystem::temp_directory_path() / ("channel-rival-" + std::to_string(getpid()));
+        m_teacher = &m_network.AddHost();
+        m_rivalHost = &m_network.AddHost();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_documents); }
+
+    // The console on its host (it starts in the namespace of the thread that spawns it).
+    std::unique_ptr<DemoRun> StartConsole(std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            CLASSROOM_CONSOLE_PATH, "--offscreen",        "--interface", "eth0",
+            "--data-dir",           m_documents.string(), "--teacher",   "teacher"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const sandbox::ScopedHostNetns inside(*m_teacher);
+        return std::make_unique<DemoRun>(
+            args, std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null"});
+    }
+    std::string ContestLine() const {
+        return "cannot get a class channel: " + m_rivalHost->address + " keeps claiming it";
+    }
+
+    sandbox::SandboxNetwork m_network;
+    const sandbox::SandboxHost* m_teacher = nullptr;
+    const sandbox::SandboxHost* m_rivalHost = nullptr;
+    std::filesystem::path m_documents;
+};
+
+TEST_F(ChannelRivalTest, ATimedRunEndsOnTimeSayingWhoKeepsTheChannel) {
+    Rival rival(*m_rivalHost);
+    auto run = StartConsole({"--seconds", kRivalRunSeconds});
+    ASSERT_TRUE(run->waitFor(ContestLine(), 1, kRivalPatienceMs)) << run->log();
+    EXPECT_TRUE(run->endsWithin(kRivalPatienceMs)) << "the timed run went on\n" << run->log();
+    EXPECT_EQ(run->stop(), 0) << run->log();
+    EXPECT_EQ(run->count(ContestLine()), 1u) << run->log();
+    EXPECT_EQ(run->count("session started"), 0u) << run->log();
+    EXPECT_GT(rival.Fights(), 0u);
+}
+
+TEST_F(ChannelRivalTest, SigtermEndsTheClaimingConsoleAtOnce) {
+    Rival rival(*m_rivalHost);
+    auto run = StartConsole({});
+    ASSERT_TRUE(run->waitFor(ContestLine(), 1, kRivalPatienceMs)) << run->log();
+    // Bounded as every polite stop (the old console waited here for the rival to go).
+    EXPECT_EQ(run->stop(DemoRun::kStopMs, SIGTERM), 128 + SIGTERM) << run->log();
+    EXPECT_TRUE(run->exited()) << run->log();
+    EXPECT_EQ(run->count("session stopped"), 1u) << run->log();
+}
+
+}  // namespace
