@@ -156,8 +156,10 @@ DispatchQueue& FileCollectView::historyQueue() {
 }
 
 void FileCollectView::stopFileCollect() {
-    // After the records still being written: no student's history stays open.
+    // After the records still being written no student's history stays open, and the queue's
+    // thread ends with the collection (a later write makes it anew).
     historyQueue().async([] { FileCollectHistory::closeIdleHandles(); });
+    m_historyQueue = nullptr;
     m_statusLabel->setText("");
     m_requestView->setStartFileCollect(false);
     m_requestView->setFrame(panelFrame());
