@@ -114,6 +114,18 @@ size_t AfterName(std::string_view text, size_t from) {
     return from;
 }
 
+// Past what opens or closes no element at `at`: a character of text (read whole, so a '<'
+// inside one starts nothing), a comment, a CDATA section, the declaration or another "<!"
+// node. Nothing when an element's start or end tag is there.
+std::optional<size_t> AfterNonElement(std::string_view text, size_t at) {
+    if (text[at] != '<') return at + CharacterLength(text[at]);
+    if (text.compare(at, 4, "<!--") == 0) return After(text, at + 4, "-->");
+    if (text.compare(at, 9, "<![CDATA[") == 0) return After(text, at + 9, "]]>");
+    if (StartsWithNoCase(text, at, "<?xml")) return AfterDeclaration(text, at + 5);
+    if (text.compare(at, 2, "<!") == 0) return After(text, at + 2, ">");
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool xmlNestingWithin(std::string_view text, int maxNesting) {
@@ -121,17 +133,8 @@ bool xmlNestingWithin(std::string_view text, int maxNesting) {
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\0') break;  // the parser reads a C string
-        if (text[i] != '<') {
-            // Text is read a character at a time: a '<' inside a character starts nothing.
-            i += CharacterLength(text[i]);
-        } else if (text.compare(i, 4, "<!--") == 0) {
-            i = After(text, i + 4, "-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = After(text, i + 9, "]]>");
-        } else if (StartsWithNoCase(text, i, "<?xml")) {
-            i = AfterDeclaration(text, i + 5);
-        } else if (text.compare(i, 2, "<!") == 0) {
-            i = After(text, i + 2, ">");
+        if (const auto after = AfterNonElement(text, i)) {
+            i = *after;
         } else if (text.compare(i, 2, "</") == 0) {
             depth = depth > 0 ? depth - 1 : 0;
             i = After(text, i + 2, ">");
@@ -156,16 +159,8 @@ std::optional<XmlWholePrefix> xmlWholePrefix(std::string_view text, int maxNesti
     size_t wholeDepth = 0;
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] != '<') {
-            i += CharacterLength(text[i]);
-        } else if (text.compare(i, 4, "<!--") == 0) {
-            i = After(text, i + 4, "-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = After(text, i + 9, "]]>");
-        } else if (StartsWithNoCase(text, i, "<?xml")) {
-            i = AfterDeclaration(text, i + 5);
-        } else if (text.compare(i, 2, "<!") == 0) {
-            i = After(text, i + 2, ">");
+        if (const auto after = AfterNonElement(text, i)) {
+            i = *after;
         } else if (text.compare(i, 2, "</") == 0) {
             const size_t nameEnd = AfterName(text, i + 2);
             size_t close = nameEnd;
