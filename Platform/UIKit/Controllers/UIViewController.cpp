@@ -275,19 +275,21 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated,
         if (m_view) m_view->setHidden(false);
         beginAppearanceTransition(true, animated);
     }
+    UIView* content = presented->view();
+    UIWindow* window = content->window();
+    if (!animated || !window) {
+        // Gone at once: a click queued right behind the one that dismissed (an alert's OK) is
+        // handled before the main loop turns and must reach the screen underneath.
+        finishDismissal(presented, std::move(completion));
+        return;
+    }
     auto done = [self = fnd::Weak<UIViewController>(this), presented,
                  completion = std::move(completion)](bool) {
         if (auto me = self.lock()) me->finishDismissal(presented, completion);
     };
-    UIView* content = presented->view();
-    UIWindow* window = content->window();
-    if (animated && window) {
-        const CGRect out = CGRectOffset(content->frame(), 0, window->bounds().size.height);
-        UIView::animateWithDurationAnimationsCompletion(
-            kPresentDuration, [content, out] { content->setFrame(out); }, done);
-    } else {
-        UIView::animateWithDurationAnimationsCompletion(0, {}, done);
-    }
+    const CGRect out = CGRectOffset(content->frame(), 0, window->bounds().size.height);
+    UIView::animateWithDurationAnimationsCompletion(
+        kPresentDuration, [content, out] { content->setFrame(out); }, done);
 }
 
 void UIViewController::finishDismissal(fnd::Ref<UIViewController> presented,

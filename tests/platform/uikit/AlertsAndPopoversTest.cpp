@@ -1,11 +1,15 @@
 // Alerts, alert controllers, action sheets and popovers: delegate order, secure fields, the
-// arrow rules, outside touches.
+// arrow rules, outside touches, a click right behind an alert's OK.
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QString>
+#include <QWindow>
 
 #include "Platform/UIKit/Controllers/UIAlertController.h"
 #include "Platform/UIKit/Controllers/UIAlertView.h"
 #include "Platform/UIKit/Controllers/UITableViewController.h"
+#include "Platform/UIKit/Core/ViewWidget_p.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 
 namespace {
@@ -347,6 +351,81 @@ TEST_F(AlertsAndPopoversTest, EscapeCancelsTheTopAlertThenClosesThePopover) {
     EXPECT_FALSE(made.popover->isPopoverVisible());
     EXPECT_EQ(popovers->dismissed, 1);
     EXPECT_FALSE(uik::performEscape(window()));
+}
+
+class OkHeard : public NSObject, public UIAlertViewDelegate {
+public:
+    bool* ok = nullptr;
+    void alertViewClickedButtonAtIndex(UIAlertView*, NSInteger) override { *ok = true; }
+};
+
+// A teacher clicks the alert's OK and at once something under it: Qt hands both clicks over in
+// one go, before the main loop turns, so the alert must be gone as its OK is released.
+TEST_F(AlertsAndPopoversTest, AClickRightAfterAnAlertsOkReachesTheScreenUnderIt) {
+    struct Case {
+        const char* kind;
+        // Shows an alert with an OK over the root and returns that button.
+        std::function<UIButton*(UIViewController* root, bool& ok)> show;
+    };
+    auto heard = fnd::make<OkHeard>();  // alert views keep their delegate weakly
+    const Case cases[] = {
+        {"alert view",
+         [heard = heard.get()](UIViewController*, bool& ok) {
+             heard->ok = &ok;
+             auto alert = fnd::make<UIAlertView>();
+             alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles("", "Saved",
+                                                                                   heard, "OK", {});
+             alert->show();
+             return alert->buttonForIndex(0);
+         }},
+        {"alert controller",
+         [](UIViewController* root, bool& ok) {
+             auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
+                 "", "Saved", UIAlertControllerStyleAlert);
+             alert->addAction(
+                 UIAlertAction::actionWithTitleStyleHandler("OK", UIAlertActionStyleDefault,
+                                                            [&ok](UIAlertAction*) { ok = true; })
+                     .get());
+             root->presentViewControllerAnimatedCompletion(alert.get(), true);
+             return alert->buttonForAction("OK");
+         }},
+    };
+    auto root = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), root.get());
+    auto entry = UIButton::buttonWithType(UIButtonTypeCustom);
+    entry->setFrame({{0, 210}, {216, 70}});
+    root->view()->addSubview(entry.get());
+    int presses = 0;
+    entry->addActionForControlEvents([&](UIControl*) { ++presses; }, UIControlEventTouchUpInside);
+    runUntilIdle();
+    QWindow* qt = uik::detail::ViewAccess::widget(window())->windowHandle();
+    ASSERT_NE(qt, nullptr);
+    const auto click = [&](const UIView* v) {
+        const CGRect f = frameInWindow(v);
+        const QPointF at(CGRectGetMidX(f), CGRectGetMidY(f));
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, at, qt->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(qt, &e);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        bool ok = false;
+        fnd::Ref<UIButton> button(c.show(root.get(), ok));
+        runUntilIdle();
+        ASSERT_TRUE(button && isVisible(button.get()));
+        ok = false;
+        presses = 0;
+        click(button.get());
+        click(entry.get());
+        EXPECT_EQ(presses, 1) << "the click behind OK was lost";
+        runUntilIdle();
+        EXPECT_TRUE(ok) << "OK was not heard";
+        EXPECT_EQ(currentAlertView(), nullptr);
+        EXPECT_EQ(currentAlertController(), nullptr);
+    }
 }
 
 }  // namespace
