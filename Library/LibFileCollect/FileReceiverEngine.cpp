@@ -12,6 +12,7 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibComm/NoReplaceRename.h"
 #include "Library/LibFileCollect/CastPathMapping.h"
 
 using namespace filecast;
@@ -45,19 +46,6 @@ std::string PartialPathOf(const std::string& path) {
     std::string name = path.substr(start);
     name.resize(std::min(name.size(), kNameMax - 1 - std::strlen(kSuffix)));
     return path.substr(0, start) + "." + name + kSuffix;
-}
-
-bool NotSupported(int err) {
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
-}
-
-// False with errno EEXIST when `to` is taken; never replaces it.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (!NotSupported(errno)) return false;
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
 }
 
 // Whether a block is the first of its entry: it opens with the entry's top-level record and
@@ -255,7 +243,7 @@ bool CFileReceiverEngine::PlaceFile() {
     const bool taken = lstat(m_filePath.c_str(), &now) == 0;
     if (taken && m_replaces && now.st_dev == m_replaces->first && now.st_ino == m_replaces->second)
         return rename(m_partialPath.c_str(), m_filePath.c_str()) == 0;
-    if (RenameNoReplace(m_partialPath, m_filePath)) return true;
+    if (placing::RenameNoReplace(m_partialPath, m_filePath)) return true;
     if (errno != EEXIST) return false;
     ORV_LOG(3, kLogModule, "Keep placed file!");
     unlink(m_partialPath.c_str());

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Library/LibComm/NoReplaceRename.h"
 #include "Library/LibMiniMediaClient/PathConfinement.h"
 
 namespace mmupload {
@@ -57,19 +58,6 @@ std::string NameOf(const std::string& path) {
 // The partials of one mapped path share this start.
 std::string PartialStem(const UploadIdentity& upload) {
     return kPartialPrefix + Hex(Hash(NameOf(upload.path))) + "-";
-}
-
-bool NotSupported(int err) {
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
-}
-
-// False with errno EEXIST when `to` is taken; never replaces it.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (!NotSupported(errno)) return false;
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
 }
 
 }  // namespace
@@ -129,7 +117,7 @@ std::string NumberedName(const std::string& path, int n) {
 std::optional<std::string> Place(const std::string& partial, const std::string& wanted) {
     for (int n = 1; n <= kMaxNumberedNames; ++n) {
         const std::string name = n == 1 ? wanted : NumberedName(wanted, n);
-        if (RenameNoReplace(partial, name)) return name;
+        if (placing::RenameNoReplace(partial, name)) return name;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
