@@ -65,25 +65,10 @@ inline std::string SizeName(QSize s) {
     return std::to_string(s.width()) + "x" + std::to_string(s.height());
 }
 
-class ConsoleSweep : public ConsoleXvfbMenu {
+class ConsoleSweep : public ConsoleXvfbReported {
 protected:
     explicit ConsoleSweep(std::span<const SweepPage> pages)
-        : ConsoleXvfbMenu(QSize(1920, 1080)), m_pages(pages) {}
-    void SetUp() override {
-        ConsoleXvfbMenu::SetUp();
-        if (IsSkipped()) return;
-        // Beside the documents folder, not in it: the file choosers list that folder.
-        m_tree = m_data;
-        m_tree += "-view-tree";
-        ::setenv("CLASSROOM_VIEW_TREE", m_tree.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("CLASSROOM_VIEW_TREE");
-        std::error_code error;
-        for (const char* end : {"", ".ask", ".tmp"})
-            std::filesystem::remove(m_tree.string() + end, error);
-        ConsoleXvfbMenu::TearDown();
-    }
+        : ConsoleXvfbReported(QSize(1920, 1080)), m_pages(pages) {}
 
     // The console's report once it has settled: a view's frame is where a tap lands only once
     // its slide or fade is over.
@@ -463,7 +448,6 @@ protected:
     }
 
     std::span<const SweepPage> m_pages;
-    std::filesystem::path m_tree;
     std::unique_ptr<Child> m_demo;
     std::pair<std::string, std::string> m_pressed;  // the last opener pressed: type and text
 };

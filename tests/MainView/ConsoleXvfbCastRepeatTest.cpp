@@ -93,22 +93,8 @@ std::string Line(const std::string& log, const std::string& start) {
     return log.substr(at + start.size(), end == std::string::npos ? end : end - at - start.size());
 }
 
-class ConsoleXvfbCastRepeat : public ConsoleXvfbMenu {
+class ConsoleXvfbCastRepeat : public ConsoleXvfbReported {
 protected:
-    void SetUp() override {
-        ConsoleXvfbMenu::SetUp();
-        if (IsSkipped()) return;
-        // Beside the documents folder: the file browser lists that folder.
-        m_tree = m_data;
-        m_tree += "-view-tree";
-        ::setenv("CLASSROOM_VIEW_TREE", m_tree.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("CLASSROOM_VIEW_TREE");
-        std::error_code error;
-        for (const char* end : {"", ".ask", ".tmp"}) fs::remove(m_tree.string() + end, error);
-        ConsoleXvfbMenu::TearDown();
-    }
     bool pressBarButton(const char* icon) {
         const auto at = waitForItem(BundleImage(icon), kListBar);
         return at && driver().click(*at);
@@ -135,8 +121,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    fs::path m_tree;
 };
 
 // The lesson is cast to a class of four; midway Anna's program is killed and starts again, so

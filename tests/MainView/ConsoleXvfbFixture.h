@@ -293,4 +293,27 @@ protected:
     }
 };
 
+// A menu fixture whose console writes its view report (ConsoleViewTree.h) beside the documents
+// folder, not in it: the file choosers list that folder.
+class ConsoleXvfbReported : public ConsoleXvfbMenu {
+protected:
+    using ConsoleXvfbMenu::ConsoleXvfbMenu;
+    void SetUp() override {
+        ConsoleXvfbMenu::SetUp();
+        if (IsSkipped()) return;
+        m_tree = m_data;
+        m_tree += "-view-tree";
+        ::setenv("CLASSROOM_VIEW_TREE", m_tree.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("CLASSROOM_VIEW_TREE");
+        std::error_code error;
+        for (const char* end : {"", ".ask", ".tmp"})
+            std::filesystem::remove(m_tree.string() + end, error);
+        ConsoleXvfbMenu::TearDown();
+    }
+
+    std::filesystem::path m_tree;
+};
+
 }  // namespace console_xvfb
