@@ -10,8 +10,6 @@
 //   cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0] [disk-folder=.]
 // The disk case works in a fresh folder inside disk-folder (the current folder by default),
 // removed at the end.
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +31,7 @@
 #include "View/Cloud/SMBFileMgrCenter.h"
 #include "bench/smb/DelayRelay.h"
 #include "bench/smb/DiskBrowserBench.h"
+#include "bench/smb/LocalFileSystem.h"
 #include "bench/support/OffscreenStart.h"
 #include "tests/support/SmbdEnvironment.h"
 
@@ -53,17 +52,6 @@ uintmax_t sizeOf(const std::string& path) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
     return ec ? 0 : size;
-}
-
-// "tmpfs", or the file system's magic number.
-std::string fileSystemOf(const std::string& path) {
-    struct statfs fs {};
-    if (::statfs(path.c_str(), &fs) != 0) return "unknown";
-    if (fs.f_type == TMPFS_MAGIC) return "tmpfs";
-    if (fs.f_type == EXT4_SUPER_MAGIC) return "ext4";
-    char magic[32];
-    std::snprintf(magic, sizeof magic, "0x%lx", static_cast<unsigned long>(fs.f_type));
-    return magic;
 }
 
 struct Figures {
@@ -213,7 +201,7 @@ int main(int argc, char** argv) {
             "local side on %s (%s), %zu MB, medians of %d alternating runs:\n"
             "  download: ours %.1f MB/s, smbclient get %.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n"
             "  upload:   ours %.1f MB/s, smbclient put %.1f MB/s, ratio %.2f (goal >= 0.90: %s)\n",
-            side.name, fileSystemOf(side.root).c_str(), mb, runs, getOurs, getTheirs,
+            side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, getOurs, getTheirs,
             getOurs / getTheirs, getOurs / getTheirs >= 0.9 ? "met" : "NOT met", putOurs, putTheirs,
             putOurs / putTheirs, putOurs / putTheirs >= 0.9 ? "met" : "NOT met");
         std::fflush(stdout);

@@ -16,8 +16,6 @@
 // The disk rows work in a fresh folder inside disk-folder, removed at the end.
 #include <fcntl.h>
 #include <libsmbclient.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +36,7 @@
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "bench/smb/DelayRelay.h"
+#include "bench/smb/LocalFileSystem.h"
 #include "bench/smb/Smb2Counter.h"
 #include "tests/support/SmbdEnvironment.h"
 
@@ -60,17 +59,6 @@ double loadAverage() {
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
     return load;
-}
-
-// "tmpfs", "ext4", or the file system's magic number.
-std::string fileSystemOf(const std::string& path) {
-    struct statfs info {};
-    if (::statfs(path.c_str(), &info) != 0) return "unknown";
-    if (info.f_type == TMPFS_MAGIC) return "tmpfs";
-    if (info.f_type == EXT4_SUPER_MAGIC) return "ext4";
-    char magic[32];
-    std::snprintf(magic, sizeof magic, "0x%lx", static_cast<unsigned long>(info.f_type));
-    return magic;
 }
 
 struct EndFlag : NSObject, QZSMBDownloaderDelegate, QZSMBUploaderDelegate {
@@ -372,7 +360,7 @@ int main(int argc, char** argv) {
             std::printf(
                 "round trip %.2f ms, local side on %s (%s), %zu MB, medians of %d alternating "
                 "runs, load average %.1f at the start:\n",
-                roundTripMs, side.name, fileSystemOf(side.root).c_str(), mb, runs, load);
+                roundTripMs, side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, load);
             rates(row.oursGet, row.theirsGet, "download", "get", row.seamReads, row.wireOursReads,
                   row.wireTheirsReads);
             rates(row.oursPut, row.theirsPut, "upload  ", "put", row.seamWrites, row.wireOursWrites,
