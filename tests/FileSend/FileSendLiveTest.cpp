@@ -72,13 +72,26 @@ protected:
                 }
             });
     }
+    // The highest percent each student reported, by its address, into `percentOf`.
+    void followStudentPercents() {
+        percentToken =
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                "fileCastMemberPercent", nullptr, nullptr, [this](NSNotification* n) {
+                    const auto it = n->userInfo().find("CastMemberPercent");
+                    if (it == n->userInfo().end()) return;
+                    const auto* p = it->second.object<CastMemberPercent>();
+                    if (p)
+                        percentOf[p->memberIp()] = std::max(percentOf[p->memberIp()], p->percent());
+                });
+    }
     void tapCast() {
         sandbox::ScopedHostNetns inside(live().teacherHost());  // the sender's sockets
         tap(page->button(FileSendView::kCastTag));
     }
 
-    fnd::ObserverToken token;
+    fnd::ObserverToken token, percentToken;
     std::map<std::string, std::vector<int64_t>> states, percents;
+    std::map<uint32_t, int64_t> percentOf;  // by member address
     std::optional<bool> addEnabledWhileCasting, stopEnabledWhileCasting;
 };
 
@@ -292,15 +305,7 @@ TEST_F(FileSendLiveTest, AStudentCutOffDuringTheCastEndsWithTheWholeEntry) {
     addThroughBrowser({"lesson.bin"});
     settle();
     const size_t cutOff = 1;
-    std::map<uint32_t, int64_t> percentOf;  // by member address
-    const fnd::ObserverToken following =
-        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-            "fileCastMemberPercent", nullptr, nullptr, [&](NSNotification* n) {
-                const auto it = n->userInfo().find("CastMemberPercent");
-                if (it == n->userInfo().end()) return;
-                const auto* p = it->second.object<CastMemberPercent>();
-                if (p) percentOf[p->memberIp()] = std::max(percentOf[p->memberIp()], p->percent());
-            });
+    followStudentPercents();
     const auto percent = [&](size_t k) { return percentOf[live().studentHost(k).addressNetOrder]; };
     {
         sandbox::ScopedHostNetns inside(live().teacherHost());
@@ -354,15 +359,7 @@ TEST_F(FileSendLiveTest, ARepeatForAReturningStudentNeverTouchesTheCopiesOthersH
     addThroughBrowser({"lesson.bin"});
     settle();
     const std::string uuid = FileSendView::uuidOf(*entry("lesson.bin"));
-    std::map<uint32_t, int64_t> percentOf;
-    const fnd::ObserverToken following =
-        NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-            "fileCastMemberPercent", nullptr, nullptr, [&](NSNotification* n) {
-                const auto it = n->userInfo().find("CastMemberPercent");
-                if (it == n->userInfo().end()) return;
-                const auto* p = it->second.object<CastMemberPercent>();
-                if (p) percentOf[p->memberIp()] = std::max(percentOf[p->memberIp()], p->percent());
-            });
+    followStudentPercents();
     const auto copyOf = [&](size_t k) { return pupilFolder(k) / "lesson.bin"; };
     // Each bystander's copy as it stood once the cast to all ended: the same file stays.
     std::map<size_t, ino_t> placed;
