@@ -116,6 +116,17 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 
 namespace {
 
+// Whether a tap on the middle of `part` (in `host`) reaches `control`: a control under a page
+// presented over it is not one a notice hides.
+bool TapReaches(UIView* host, CGRect part, const UIView* control) {
+    UIWindow* window = host->window();
+    if (!window) return true;
+    const CGPoint middle = host->convertPointToView(
+        CGPointMake(CGRectGetMidX(part), CGRectGetMidY(part)), window);
+    const UIView* hit = window->hitTestWithEvent(middle, nullptr);
+    return hit && (hit == control || hit->isDescendantOfView(control));
+}
+
 // Whether `rect` (in `host`) lies over a shown control a tap reaches (an enabled one only, with
 // `enabledOnly`), other than inside `except`.
 bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect,
@@ -124,9 +135,11 @@ bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect
         !root->isUserInteractionEnabled())
         return false;
     if (const auto* control = dynamic_cast<const UIControl*>(root);
-        control && (control->isEnabled() || !enabledOnly) &&
-        CGRectIntersectsRect(root->convertRectToView(root->bounds(), host), rect))
-        return true;
+        control && (control->isEnabled() || !enabledOnly)) {
+        const CGRect part =
+            CGRectIntersection(root->convertRectToView(root->bounds(), host), rect);
+        if (!CGRectIsEmpty(part) && TapReaches(host, part, root)) return true;
+    }
     for (const auto& sub : root->subviews())
         if (CoversControl(sub.get(), host, except, rect, enabledOnly)) return true;
     return false;
@@ -241,6 +254,8 @@ void EventMessageView::showWithType(int32_t type) {
         if (auto self = weak.lock()) {
             self->m_sliding = false;
             self->createTimer();
+            // A page laid out while it slid in may have put a control under it.
+            self->windowDidLayout(nullptr);
         }
     };
     m_sliding = true;
