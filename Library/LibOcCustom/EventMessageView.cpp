@@ -121,8 +121,8 @@ namespace {
 bool TapReaches(UIView* host, CGRect part, const UIView* control) {
     UIWindow* window = host->window();
     if (!window) return true;
-    const CGPoint middle = host->convertPointToView(
-        CGPointMake(CGRectGetMidX(part), CGRectGetMidY(part)), window);
+    const CGPoint middle =
+        host->convertPointToView(CGPointMake(CGRectGetMidX(part), CGRectGetMidY(part)), window);
     const UIView* hit = window->hitTestWithEvent(middle, nullptr);
     return hit && (hit == control || hit->isDescendantOfView(control));
 }
@@ -136,8 +136,7 @@ bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect
         return false;
     if (const auto* control = dynamic_cast<const UIControl*>(root);
         control && (control->isEnabled() || !enabledOnly)) {
-        const CGRect part =
-            CGRectIntersection(root->convertRectToView(root->bounds(), host), rect);
+        const CGRect part = CGRectIntersection(root->convertRectToView(root->bounds(), host), rect);
         if (!CGRectIsEmpty(part) && TapReaches(host, part, root)) return true;
     }
     for (const auto& sub : root->subviews())
