@@ -116,15 +116,20 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 
 namespace {
 
-// Whether a tap on the middle of `part` (in `host`) reaches `control`: a control under a page
-// presented over it is not one a notice hides.
-bool TapReaches(UIView* host, CGRect part, const UIView* control) {
+// Whether a tap reaches `control` on the middle of `part` (in `host`) or on its own middle: a
+// control under a page presented over it is not one a notice hides, while one partly under a
+// label still is.
+bool TapReaches(UIView* host, CGRect part, UIView* control) {
     UIWindow* window = host->window();
     if (!window) return true;
-    const CGPoint middle =
-        host->convertPointToView(CGPointMake(CGRectGetMidX(part), CGRectGetMidY(part)), window);
-    const UIView* hit = window->hitTestWithEvent(middle, nullptr);
-    return hit && (hit == control || hit->isDescendantOfView(control));
+    const auto reaches = [&](CGPoint middle) {
+        const UIView* hit = window->hitTestWithEvent(middle, nullptr);
+        return hit && (hit == control || hit->isDescendantOfView(control));
+    };
+    const CGRect own = control->convertRectToView(control->bounds(), window);
+    return reaches(host->convertPointToView(CGPointMake(CGRectGetMidX(part), CGRectGetMidY(part)),
+                                            window)) ||
+           reaches(CGPointMake(CGRectGetMidX(own), CGRectGetMidY(own)));
 }
 
 // Whether `rect` (in `host`) lies over a shown control a tap reaches (an enabled one only, with
@@ -349,6 +354,7 @@ void EventMessageView::dismissWithAnimation(bool animated) {
 }
 
 void EventMessageView::dismissToast(bool animated) {
+    stopTimer(m_placeTimer);
     if (m_toastType == EventMessageCornerToast) {
         // Out through the edge it came in from, of the view it lives in: the area and the top
         // screen may have changed since, and a toast crossing the window to the other edge
@@ -399,9 +405,21 @@ void EventMessageView::stopTimer(fnd::Ref<NSTimer>& timer) {
     timer = nullptr;
 }
 
-void EventMessageView::createTimer() { startTimer(m_timer, &EventMessageView::dismissAuto); }
+// While it rests it looks again now and then: a page that slides in or a control shown
+// without a layout pass puts a control under it just as a layout would.
+void EventMessageView::createTimer() {
+    startTimer(m_timer, &EventMessageView::dismissAuto);
+    stopTimer(m_placeTimer);
+    m_placeTimer = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+        kPlaceCheckSeconds, this, &EventMessageView::checkPlace, {}, true);
+}
 
-void EventMessageView::releaseTimer() { stopTimer(m_timer); }
+void EventMessageView::releaseTimer() {
+    stopTimer(m_timer);
+    stopTimer(m_placeTimer);
+}
+
+void EventMessageView::checkPlace(NSTimer*) { windowDidLayout(nullptr); }
 
 void EventMessageView::dismissAuto(NSTimer*) {
     releaseTimer();

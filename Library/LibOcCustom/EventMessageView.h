@@ -28,6 +28,7 @@ class EventMessageView : public UIView, public UIAlertViewDelegate {
 public:
     static constexpr double kSlideSeconds = 0.5;
     static constexpr double kShownSeconds = 10;
+    static constexpr double kPlaceCheckSeconds = 0.25;
 
     static EventMessageView* shareInstance();
     EventMessageView* init();
@@ -73,6 +74,7 @@ private:
     void placeAt(CGRect frame);  // our own move, not a host's resize
     void placeAgain();
     void windowDidLayout(NSNotification*);
+    void checkPlace(NSTimer*);
     std::optional<CGRect> cornerAreaIn(UIView* host) const;
     void showAlert(const std::string& title, const std::string& message);
     void startTimer(fnd::Ref<NSTimer>& timer, void (EventMessageView::*fire)(NSTimer*));
@@ -87,7 +89,8 @@ private:
     static UIView* host();
 
     fnd::Ref<UIVerticallyAlignedLabel> m_messageView;
-    fnd::Ref<NSTimer> m_timer;  // the toast's
+    fnd::Ref<NSTimer> m_timer;       // the toast's
+    fnd::Ref<NSTimer> m_placeTimer;  // its place looked at again while it rests
     fnd::Ref<NSTimer> m_alertTimer;
     bool m_bIsShow = false;
     std::string m_appName;

@@ -97,6 +97,24 @@ TEST_F(EventMessageViewTest, ACornerToastTakesACornerClearOfTheControls) {
     }
 }
 
+// A panel sliding in moves no layout pass, yet brings its controls under a resting toast: the
+// toast sees it within its next look.
+TEST_F(EventMessageViewTest, APanelThatSlidesAControlUnderARestingToastMovesItOff) {
+    auto panel = fnd::make<UIView>();
+    panel->initWithFrame(CGRectMake(1024, 0, 1024, 768));
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(800, 700, 100, 50));
+    panel->addSubview(button.get());
+    host()->addSubview(panel.get());
+    showBoxOfSize(EventMessageCornerToast, {300, 80});
+    advance(EventMessageView::kSlideSeconds);
+    ASSERT_EQ(frameInWindow(toast).origin, CGPointMake(714, 678));
+    panel->setFrame(CGRectMake(0, 0, 1024, 768));
+    advance(EventMessageView::kPlaceCheckSeconds);
+    EXPECT_EQ(frameInWindow(toast).origin, CGPointMake(10, 678)) << "moved off the button";
+    panel->removeFromSuperview();
+}
+
 // The window resized while a toast shows: the corner toast stays at the foot of its corner area
 // (the console's menu column, or the window's bottom-right corner), whole inside the window;
 // the centred toast stays in the middle.
