@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Notification.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Controls/UIControl.h"
+#include "Platform/UIKit/Core/UIViewAnimation.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 
 namespace {
@@ -116,14 +117,14 @@ std::optional<CGRect> EventMessageView::cornerAreaIn(UIView* host) const {
 
 namespace {
 
-// Whether a tap reaches `control` on the middle of `part` (in `host`) or on its own middle: a
-// control under a page presented over it is not one a notice hides, while one partly under a
-// label still is.
+// Whether a tap reaches `control` on the middle of `part` (in `host`) or on its own middle, once
+// what slides in has arrived: a control under a page presented over it is not one a notice
+// hides, while one partly under a label still is.
 bool TapReaches(UIView* host, CGRect part, UIView* control) {
     UIWindow* window = host->window();
     if (!window) return true;
     const auto reaches = [&](CGPoint middle) {
-        const UIView* hit = window->hitTestWithEvent(middle, nullptr);
+        const UIView* hit = uik::hitTestAsLaidOut(window, middle);
         return hit && (hit == control || hit->isDescendantOfView(control));
     };
     const CGRect own = control->convertRectToView(control->bounds(), window);
@@ -132,24 +133,54 @@ bool TapReaches(UIView* host, CGRect part, UIView* control) {
            reaches(CGPointMake(CGRectGetMidX(own), CGRectGetMidY(own)));
 }
 
-// Whether `rect` (in `host`) lies over a shown control a tap reaches (an enabled one only, with
-// `enabledOnly`), other than inside `except`.
-bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect,
-                   bool enabledOnly) {
+// The shown controls a tap reaches that lie over `rect` (in `host`), in `host`'s coordinates,
+// other than inside `except`; enabled ones only with `enabledOnly`.
+void ControlsOver(UIView* root, UIView* host, const UIView* except, CGRect rect, bool enabledOnly,
+                  std::vector<CGRect>& found) {
     if (root == except || root->isHidden() || root->alpha() < 0.01 ||
         !root->isUserInteractionEnabled())
-        return false;
+        return;
     if (const auto* control = dynamic_cast<const UIControl*>(root);
         control && (control->isEnabled() || !enabledOnly)) {
-        const CGRect part = CGRectIntersection(root->convertRectToView(root->bounds(), host), rect);
-        if (!CGRectIsEmpty(part) && TapReaches(host, part, root)) return true;
+        const CGRect own = root->convertRectToView(root->bounds(), host);
+        const CGRect part = CGRectIntersection(own, rect);
+        if (!CGRectIsEmpty(part) && TapReaches(host, part, root)) found.push_back(own);
     }
     for (const auto& sub : root->subviews())
-        if (CoversControl(sub.get(), host, except, rect, enabledOnly)) return true;
-    return false;
+        ControlsOver(sub.get(), host, except, rect, enabledOnly, found);
+}
+
+bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect,
+                   bool enabledOnly) {
+    std::vector<CGRect> found;
+    ControlsOver(root, host, except, rect, enabledOnly, found);
+    return !found.empty();
 }
 
 }  // namespace
+
+// Where along the host's foot (the toast's top at `top`) a toast may sit: the right corner, then
+// leftwards just beside every control that reaches down there, then the left corner, so the
+// gaps between controls are all tried.
+std::vector<CGFloat> EventMessageView::footPlaces(UIView* host, CGFloat top) const {
+    const CGFloat width = frame().size.width;
+    const CGFloat rightmost = host->bounds().size.width - width - kBorder;
+    std::vector<CGFloat> places{rightmost, kBorder};
+    if (UIWindow* window = host->window()) {
+        std::vector<CGRect> under;
+        ControlsOver(window, host, this,
+                     CGRectMake(0, top, host->bounds().size.width, frame().size.height), false,
+                     under);
+        for (const CGRect& r : under) {
+            places.push_back(CGRectGetMaxX(r) + kBorder);
+            places.push_back(r.origin.x - width - kBorder);
+        }
+    }
+    std::erase_if(places, [&](CGFloat x) { return x < kBorder || x > rightmost; });
+    std::sort(places.begin(), places.end(), std::greater<>());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
 // never above the area's top, in an area lower than the toast. Where that would cover a control
@@ -182,12 +213,8 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
         const CGFloat top = area.origin.y + kBorder;
         std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
         if (size.height > area.size.height) {
-            constexpr CGFloat kFootStep = 40;
             const CGFloat hostFoot = hostSize.height - size.height - kBorder;
-            for (CGFloat atX = hostSize.width - size.width - kBorder; atX >= kBorder;
-                 atX -= kFootStep)
-                corners.push_back({atX, hostFoot});
-            corners.push_back({kBorder, hostFoot});
+            for (const CGFloat atX : footPlaces(host, hostFoot)) corners.push_back({atX, hostFoot});
         }
         const CGPoint* chosen = nullptr;
         for (const bool enabledOnly : {false, true})

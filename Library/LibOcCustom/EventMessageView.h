@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Library/LibOcCustom/UIVerticallyAlignedLabel.h"
 #include "Platform/Foundation/Notification.h"
@@ -71,6 +72,7 @@ private:
         bool followsRightEdge;
     };
     CornerPlace cornerPlace(UIView* host) const;
+    std::vector<CGFloat> footPlaces(UIView* host, CGFloat top) const;
     void placeAt(CGRect frame);  // our own move, not a host's resize
     void placeAgain();
     void windowDidLayout(NSNotification*);

@@ -115,6 +115,37 @@ TEST_F(EventMessageViewTest, APanelThatSlidesAControlUnderARestingToastMovesItOf
     panel->removeFromSuperview();
 }
 
+// A corner area lower than the toast sends it along the window's foot: into the gap between the
+// controls there, wherever the gap lies.
+TEST_F(EventMessageViewTest, AlongTheFootAToastFindsTheGapBetweenControls) {
+    struct Case {
+        const char* name;
+        std::vector<CGRect> buttons;
+        CGPoint expected;
+    };
+    const auto bar = [](CGFloat x, CGFloat width) { return CGRectMake(x, 710, width, 50); };
+    for (const Case& c :
+         {Case{"a gap between two buttons", {bar(230, 480), bar(870, 154)}, {720, 678}},
+          Case{"a gap at the left", {bar(170, 854)}, {10, 678}}}) {
+        SCOPED_TRACE(c.name);
+        toast->setCornerArea([] { return std::optional<CGRect>(CGRectMake(0, 698, 220, 70)); });
+        std::vector<fnd::Ref<UIButton>> buttons;
+        for (const CGRect r : c.buttons) {
+            auto b = UIButton::buttonWithType(UIButtonTypeSystem);
+            b->setFrame(r);
+            host()->addSubview(b.get());
+            buttons.push_back(b);
+        }
+        showBoxOfSize(EventMessageCornerToast, {150, 80});
+        advance(EventMessageView::kSlideSeconds);
+        EXPECT_EQ(frameInWindow(toast).origin, c.expected);
+        for (const auto& b : buttons) b->removeFromSuperview();
+        toast->dismissWithAnimation(false);
+        toast->setCornerArea({});
+        runUntilIdle();
+    }
+}
+
 // The window resized while a toast shows: the corner toast stays at the foot of its corner area
 // (the console's menu column, or the window's bottom-right corner), whole inside the window;
 // the centred toast stays in the middle.

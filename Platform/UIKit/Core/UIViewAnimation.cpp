@@ -256,7 +256,12 @@ void dropAllAnimations() {
     dropLayerAnimations();
 }
 
+namespace {
+bool g_hitTestsAsLaidOut = false;  // main thread only
+}  // namespace
+
 bool refusesTouchesWhileAnimating(const UIView* view) {
+    if (g_hitTestsAsLaidOut) return false;
     const Animation* a = Animator::shared().animationOf(view);
     return a && !(a->options & UIViewAnimationOptionAllowUserInteraction);
 }
@@ -333,3 +338,11 @@ void UIView::performWithoutAnimation(uik::AnimationBlock actions) {
 
 void UIView::setAnimationsEnabled(bool enabled) { g_enabled = enabled; }
 bool UIView::areAnimationsEnabled() { return g_enabled; }
+
+UIView* uik::hitTestAsLaidOut(UIView* root, CGPoint point) {
+    FND_ASSERT_MAIN();
+    detail::g_hitTestsAsLaidOut = true;
+    UIView* hit = root->hitTestWithEvent(point, nullptr);
+    detail::g_hitTestsAsLaidOut = false;
+    return hit;
+}

@@ -39,6 +39,9 @@ AnimationMode animationMode();
 CGRect presentationFrame(const UIView* view);
 CGFloat presentationAlpha(const UIView* view);
 bool isAnimating(const UIView* view);
+// The view a tap at `point` (in `root`) reaches once every running animation has ended: a view
+// on its way in counts where it is going and takes the tap it will take.
+UIView* hitTestAsLaidOut(UIView* root, CGPoint point);
 // The eased progress (0..1) of a curve option at linear time t (0..1).
 double animationCurveProgress(unsigned options, double t);
 }  // namespace uik

@@ -108,6 +108,10 @@ TEST_F(AnimationTest, AnimatingViewsTakeNoTouchesUnlessAllowed) {
     UIView::animateWithDurationAnimations(1.0, [&] { button->setAlpha(0.5); });
     tap(button.get());
     EXPECT_EQ(presses, 0);
+    const CGPoint middle = CGPointMake(450, 422);
+    EXPECT_NE(window()->hitTestWithEvent(middle, nullptr), button.get());
+    EXPECT_EQ(uik::hitTestAsLaidOut(window(), middle), button.get()) << "the tap it will take";
+    EXPECT_NE(window()->hitTestWithEvent(middle, nullptr), button.get()) << "refuses again";
     advance(1.0);
     tap(button.get());
     EXPECT_EQ(presses, 1);
