@@ -17,7 +17,9 @@ namespace uitest {
 namespace {
 
 constexpr uint32_t kShiftL = 0xffe1;
-constexpr int kPauseMs = 40;       // between the grabs of a wait
+constexpr int kPauseMs = 40;           // between the grabs of a wait
+constexpr int kLongWaitPauseMs = 120;  // between them once a wait has lasted kQuickWait
+constexpr std::chrono::seconds kQuickWait{1};
 constexpr int kAnswerPauseMs = 5;  // between the looks for a settle answer
 
 using Clock = std::chrono::steady_clock;
@@ -300,12 +302,20 @@ bool WindowDriver::typeText(const std::string& text) {
 }
 
 QImage WindowDriver::grab() {
-    if (!m_grabber) return {};
+    QImage shot;
+    return grabInto(shot) ? shot : QImage();
+}
+
+// Into `shot`'s own pixels when it has the display's size and no one else holds them: a wait
+// grabs many times a second, and a fresh display-sized image each time costs more than the grab.
+bool WindowDriver::grabInto(QImage& shot) {
+    if (!m_grabber) return false;
     if (!m_grabberOpen) m_grabberOpen = m_grabber->open();
-    if (!m_grabberOpen) return {};
-    QImage shot(m_grabber->width(), m_grabber->height(), QImage::Format_RGB32);
-    if (!m_grabber->grab(shot.bits(), static_cast<size_t>(shot.sizeInBytes()))) return {};
-    return shot;
+    if (!m_grabberOpen) return false;
+    const QSize size(m_grabber->width(), m_grabber->height());
+    if (shot.size() != size || shot.format() != QImage::Format_RGB32)
+        shot = QImage(size, QImage::Format_RGB32);
+    return m_grabber->grab(shot.bits(), static_cast<size_t>(shot.sizeInBytes()));
 }
 
 std::optional<QPoint> WindowDriver::locate(const QImage& item, const QImage& shot, QRect area,
@@ -367,12 +377,16 @@ void WindowDriver::pause(int ms) {
 }
 
 QImage WindowDriver::waitUntil(const std::function<bool(const QImage&)>& ready, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::milliseconds(timeoutMs);
+    QImage shot;
     for (;;) {
-        QImage shot = grab();
-        if (!shot.isNull() && ready(shot)) return shot;
-        if (Clock::now() >= end) return {};
-        pause(kPauseMs);
+        if (grabInto(shot) && ready(shot)) return shot;
+        const auto now = Clock::now();
+        if (now >= end) return {};
+        // A long wait (a transfer, a student's next picture) looks less often: each look copies
+        // the whole display.
+        pause(now - start < kQuickWait ? kPauseMs : kLongWaitPauseMs);
     }
 }
 

@@ -82,6 +82,8 @@ public:
 
     // The whole display, Format_RGB32; a null image when the grab failed.
     QImage grab();
+    // The same into `shot`, reusing its pixels where it can; whether the grab worked.
+    bool grabInto(QImage& shot);
 
     // The centre of the first place (rows from the top) where `item` appears in `shot` within
     // `area` (the whole shot when empty): every pixel of the item that is at least half opaque
