@@ -341,10 +341,11 @@ endfunction()
 # the CI build runs a few suites of a program in each process.
 set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest entry")
 
-# Entries that run the console with its demo class: each keeps about two cores busy, so they
-# run one at a time (a shared lock) and first, beside the short suites, rather than one by one
-# at the end of the stage with the other cores idle.
-set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 RESOURCE_LOCK console_and_demo COST 1000)
+# Entries that run the console with its demo class: they start first, beside the short suites.
+# Each takes two of the stage's slots, so two run at once: a run spends most of its time
+# waiting on the console, and one at a time they left the cores idle for the last third of
+# the stage.
+set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 COST 1000)
 
 # classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
 #                      [ENVIRONMENT VAR=value...])

@@ -1,6 +1,6 @@
 # Run by ctest before it runs the tests (see classroom_add_suites): lists a test program's
-# GoogleTest suites, again only when the program (or these rules) is newer than the list, and
-# adds one entry a suite, named <program>:<suite> since programs share suite names, or one entry
+# GoogleTest suites, again only when the program (or these rules) is newer than the kept list,
+# and adds one entry a suite, named <program>:<suite> since programs share suite names, or one entry
 # a few suites, named <program>:<suite>,<suite>,..., where a build groups them.
 # In: program, label, properties (more of each entry's), suites_per_test, working_dir,
 # environment, list_file.
@@ -45,16 +45,13 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR
     string(REPLACE ";" "," joined "${group}")
     list(APPEND groups "${joined}")
   endif()
-  string(REPLACE ";" " " properties "${properties}")
-  set(entries "")
-  foreach(suites IN LISTS groups)
-    string(REPLACE "," ".*:" filter "${suites}")
-    string(APPEND entries
-      "add_test([==[${name}:${suites}]==] [==[${program}]==] [==[--gtest_filter=${filter}.*]==])\n"
-      "set_tests_properties([==[${name}:${suites}]==] PROPERTIES LABELS [==[${label}]==]"
-      " ${properties}"
-      " WORKING_DIRECTORY [==[${working_dir}]==] ENVIRONMENT [==[${environment}]==])\n")
-  endforeach()
-  file(WRITE "${list_file}" "${entries}")
+  file(WRITE "${list_file}" "set(groups [==[${groups}]==])\n")
 endif()
 include("${list_file}")
+# The entries' properties are set anew each run: a build that changes them lists no suite again.
+foreach(suites IN LISTS groups)
+  string(REPLACE "," ".*:" filter "${suites}")
+  add_test("${name}:${suites}" "${program}" "--gtest_filter=${filter}.*")
+  set_tests_properties("${name}:${suites}" PROPERTIES LABELS "${label}" ${properties}
+    WORKING_DIRECTORY "${working_dir}" ENVIRONMENT "${environment}")
+endforeach()
