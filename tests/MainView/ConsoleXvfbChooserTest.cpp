@@ -152,7 +152,17 @@ TEST_F(ConsoleXvfbChooser, AfterARememberedLoginAndAnExportTheAddChooserOffersTh
     WriteText(documents / "loginAccount.xml", kColleagueAccounts);
     WriteText(documents / "colleague" / "Colleague's plan.txt", "Week 1: fractions\n");
     WriteText(documents / "Worksheet.txt", "1. 1/2 + 1/4 = ?\n");
+    // The demo's temp folder is this test's own: other demos may run beside it.
+    const fs::path temp = m_data / "temp";
+    fs::create_directories(temp);
+    const char* wasTemp = std::getenv("TMPDIR");
+    const std::string userTemp = wasTemp ? wasTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
     m_demo = startDemo({"--data-dir", documents.string()});
+    if (userTemp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", userTemp.c_str(), 1);
     ASSERT_TRUE(m_demo);
     ASSERT_NO_FATAL_FAILURE(rememberedCloudLogin(*m_demo));
     ASSERT_NO_FATAL_FAILURE(exportedRollCall());
@@ -166,7 +176,7 @@ TEST_F(ConsoleXvfbChooser, AfterARememberedLoginAndAnExportTheAddChooserOffersTh
     EXPECT_FALSE(fs::exists(fs::path(config) / "classroom-teacher"))
         << "the demo's console wrote into the user's configuration";
     std::vector<fs::path> keys;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    for (const auto& entry : fs::directory_iterator(temp))
         if (entry.path().filename().string().rfind("classroom-demo-config.", 0) == 0)
             keys.push_back(entry.path() / "classroom-teacher" / "account.key");
     ASSERT_EQ(keys.size(), 1u) << "one configuration folder of the demo's console";
