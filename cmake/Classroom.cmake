@@ -348,21 +348,25 @@ set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest
 set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 COST 1000)
 
 # classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
-#                      [ENVIRONMENT VAR=value...])
+#                      [LOCK <resource>] [ENVIRONMENT VAR=value...])
 # One ctest entry a GoogleTest suite of the program (or CLASSROOM_SUITES_PER_TEST of them), its
 # cases run in one process: a sanitized program spends about half a second starting and
 # checking for leaks, which with one entry a case was a third of the CI test stage. ctest lists
 # the suites when it runs (cmake/SuiteTests.cmake). CONSOLE_RUNS: the suites start the console
 # with its demo class (see above); they keep an entry each, so none waits behind another.
 # SUITE_EACH_PROCESS: the program's suites cannot share a process (some make a GUI application,
-# others a widget one, and Qt keeps the first).
+# others a widget one, and Qt keeps the first). LOCK: the entries hold something of the stage's
+# namespace that only one at a time can (a console's fixed ports on its loopback).
 function(classroom_add_suites target)
-  cmake_parse_arguments(ARG "CONSOLE_RUNS;SUITE_EACH_PROCESS" "LABEL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "CONSOLE_RUNS;SUITE_EACH_PROCESS" "LABEL;LOCK" "ENVIRONMENT" ${ARGN})
   set(suites_per_test ${CLASSROOM_SUITES_PER_TEST})
   set(properties PROCESSORS 1)
   if(ARG_CONSOLE_RUNS)
     set(properties ${CLASSROOM_CONSOLE_RUN_PROPERTIES})
     set(suites_per_test 1)
+  endif()
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
   endif()
   if(ARG_SUITE_EACH_PROCESS)
     set(suites_per_test 1)
