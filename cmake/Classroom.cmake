@@ -341,11 +341,11 @@ endfunction()
 # the CI build runs a few suites of a program in each process.
 set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest entry")
 
-# Entries that run the console with its demo class: they start first and run side by side, a
-# slot each. A run spends most of its time waiting on the console (about a third of a core):
-# one at a time they left the cores idle for the last third of the stage, and two slots each
-# kept the short suites out while they ran.
-set(CLASSROOM_CONSOLE_RUN_PROPERTIES COST 1000)
+# Entries that run the console with its demo class: they start first, two at a time (two of the
+# stage's four slots each). A run spends most of its time waiting on the console (about a third
+# of a core), so one at a time they left the cores idle for the last third of the stage; four at
+# once on two cores starve the heavier runs.
+set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 COST 1000)
 
 # classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
 #                      [LOCK <resource>] [ENVIRONMENT VAR=value...])

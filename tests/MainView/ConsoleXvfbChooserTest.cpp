@@ -42,6 +42,30 @@ QImage RowIcon(const char* name) {
     return BundleImage(name).scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A short temp folder of the test's own for the demo it starts (the demo's SMB server puts its
+// sockets there, whose paths have a length limit); the user's is back once the demo started.
+struct DemoTempFolder {
+    DemoTempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "demo-tmp.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        path = pattern;
+        if (const char* was = std::getenv("TMPDIR")) userTemp = was;
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~DemoTempFolder() {
+        std::error_code error;
+        if (!path.empty()) fs::remove_all(path, error);
+    }
+    void restore() const {
+        if (userTemp.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", userTemp.c_str(), 1);
+    }
+    fs::path path;
+    std::string userTemp;
+};
+
 // The centres of every place `icon` shows in `area` of `shot`, top to bottom.
 std::vector<QPoint> Rows(const QImage& shot, const QImage& icon, QRect area) {
     std::vector<QPoint> found;
@@ -143,6 +167,7 @@ protected:
         ASSERT_TRUE(dismissConfirmation()) << "the confirmation stayed";
     }
 
+    std::optional<DemoTempFolder> m_demoTemp;  // goes after the demo
     std::unique_ptr<Child> m_demo;
 };
 
@@ -153,16 +178,10 @@ TEST_F(ConsoleXvfbChooser, AfterARememberedLoginAndAnExportTheAddChooserOffersTh
     WriteText(documents / "colleague" / "Colleague's plan.txt", "Week 1: fractions\n");
     WriteText(documents / "Worksheet.txt", "1. 1/2 + 1/4 = ?\n");
     // The demo's temp folder is this test's own: other demos may run beside it.
-    const fs::path temp = m_data / "temp";
-    fs::create_directories(temp);
-    const char* wasTemp = std::getenv("TMPDIR");
-    const std::string userTemp = wasTemp ? wasTemp : "";
-    ::setenv("TMPDIR", temp.c_str(), 1);
+    const fs::path& temp = m_demoTemp.emplace().path;
+    ASSERT_FALSE(temp.empty());
     m_demo = startDemo({"--data-dir", documents.string()});
-    if (userTemp.empty())
-        ::unsetenv("TMPDIR");
-    else
-        ::setenv("TMPDIR", userTemp.c_str(), 1);
+    m_demoTemp->restore();
     ASSERT_TRUE(m_demo);
     ASSERT_NO_FATAL_FAILURE(rememberedCloudLogin(*m_demo));
     ASSERT_NO_FATAL_FAILURE(exportedRollCall());
