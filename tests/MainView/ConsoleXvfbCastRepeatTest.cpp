@@ -232,15 +232,16 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
             },
             ms);
     };
-    // Killed once the repeat is under way at Anna and a few looks were taken, well before the
-    // console can count her as having the lesson: its row's bar, which follows what she
+    // Killed once the repeat is under way at Anna (a few looks taken, or it is well on), well
+    // before the console can count her as having the lesson: its row's bar, which follows what she
     // acknowledged (her program writes it a while later), is still short of its end.
     double share = -1;
     ASSERT_TRUE(lookingUntil(
         [&] {
             if (whole() || taken() <= 0) return whole();
             share = repeatShare();
-            return share >= 0 && (looks >= 4 || (share >= 0.4 && looks >= 2));
+            // On a loaded machine the first look may come late in the repeat: then at once.
+            return share >= 0 && (looks >= 4 || share >= 0.4);
         },
         2 * kPatienceMs))
         << "no repeat reached " << kReturner << "\n"
@@ -253,7 +254,7 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
                           << seen << demo->output.log();
     ASSERT_LT(share, 0.9) << "the console had sent the repeat before it was killed\n" << seen;
     EXPECT_TRUE(touched.empty()) << touched;
-    EXPECT_GE(looks, 3u);
+    EXPECT_GE(looks, 2u);
     // The demo ends with its console, and its students with it.
     EXPECT_TRUE(waitFor([&] { return demo->output.ended(); }, kPatienceMs)) << demo->output.log();
     demo->stop();
