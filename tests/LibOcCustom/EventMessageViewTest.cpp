@@ -35,6 +35,18 @@ protected:
         toast->setFrame(CGRectMake(0, 0, size.width, size.height));
         toast->showWithType(type);
     }
+    // Buttons at `frames` in the host, enabled or not.
+    std::vector<fnd::Ref<UIButton>> addButtons(const std::vector<CGRect>& frames, bool enabled) {
+        std::vector<fnd::Ref<UIButton>> buttons;
+        for (const CGRect r : frames) {
+            auto b = UIButton::buttonWithType(UIButtonTypeSystem);
+            b->setFrame(r);
+            b->setEnabled(enabled);
+            host()->addSubview(b.get());
+            buttons.push_back(b);
+        }
+        return buttons;
+    }
     EventMessageView* toast = nullptr;
 };
 
@@ -71,14 +83,7 @@ TEST_F(EventMessageViewTest, ACornerToastTakesACornerClearOfTheControls) {
                           Case{"buttons at both feet", {bottomRight, bottomLeft}, true, {714, 10}},
                           Case{"a disabled button", {bottomRight}, false, {10, 678}}}) {
         SCOPED_TRACE(c.name);
-        std::vector<fnd::Ref<UIButton>> buttons;
-        for (const CGRect r : c.buttons) {
-            auto b = UIButton::buttonWithType(UIButtonTypeSystem);
-            b->setFrame(r);
-            b->setEnabled(c.enabled);
-            host()->addSubview(b.get());
-            buttons.push_back(b);
-        }
+        const auto buttons = addButtons(c.buttons, c.enabled);
         showBoxOfSize(EventMessageCornerToast, {300, 80});
         advance(EventMessageView::kSlideSeconds);
         EXPECT_EQ(frameInWindow(toast).origin, c.expected);
@@ -129,13 +134,7 @@ TEST_F(EventMessageViewTest, AlongTheFootAToastFindsTheGapBetweenControls) {
           Case{"a gap at the left", {bar(170, 854)}, {10, 678}}}) {
         SCOPED_TRACE(c.name);
         toast->setCornerArea([] { return std::optional<CGRect>(CGRectMake(0, 698, 220, 70)); });
-        std::vector<fnd::Ref<UIButton>> buttons;
-        for (const CGRect r : c.buttons) {
-            auto b = UIButton::buttonWithType(UIButtonTypeSystem);
-            b->setFrame(r);
-            host()->addSubview(b.get());
-            buttons.push_back(b);
-        }
+        const auto buttons = addButtons(c.buttons, true);
         showBoxOfSize(EventMessageCornerToast, {150, 80});
         advance(EventMessageView::kSlideSeconds);
         EXPECT_EQ(frameInWindow(toast).origin, c.expected);
