@@ -159,10 +159,10 @@ bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect
 
 }  // namespace
 
-// Where along the host's foot (the toast's top at `top`) a toast may sit: the right corner, then
-// leftwards just beside every control that reaches down there, then the left corner, so the
-// gaps between controls are all tried.
-std::vector<CGFloat> EventMessageView::footPlaces(UIView* host, CGFloat top) const {
+// Where along a row of the host (the toast's top at `top`) a toast may sit: the right corner,
+// then leftwards just beside every control that reaches into the row, then the left corner, so
+// the gaps between controls are all tried.
+std::vector<CGFloat> EventMessageView::placesAlong(UIView* host, CGFloat top) const {
     const CGFloat width = frame().size.width;
     const CGFloat rightmost = host->bounds().size.width - width - kBorder;
     std::vector<CGFloat> places{rightmost, kBorder};
@@ -185,9 +185,10 @@ std::vector<CGFloat> EventMessageView::footPlaces(UIView* host, CGFloat top) con
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
 // never above the area's top, in an area lower than the toast. Where that would cover a control
 // or pass the host's edge, the area's other corners are tried, bottom left first, then the
-// host's feet. It slides in from the nearer of the host's top and bottom edges, crossing nothing
-// else. In an area of a top bar (all of it in the host's top half) the toast is centred on the
-// area instead.
+// host's foot and, where a page over it leaves no room there (its button as wide as the page),
+// the host's top. It slides in from the nearer of the host's top and bottom edges, crossing
+// nothing else. In an area of a top bar (all of it in the host's top half) the toast is centred
+// on the area instead.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
@@ -207,15 +208,14 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
                !(window && CoversControl(window, host, this, r, enabledOnly));
     };
     if (!topBar) {
-        // The area's corners; for an area lower than the toast also the host's foot, from its
-        // right corner leftwards (a screen that named a tall enough area keeps its notices in
-        // it).
+        // The area's corners; for an area lower than the toast also the host's foot and then
+        // its top, each from its right corner leftwards (a screen that named a tall enough area
+        // keeps its notices in it).
         const CGFloat top = area.origin.y + kBorder;
         std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
-        if (size.height > area.size.height) {
-            const CGFloat hostFoot = hostSize.height - size.height - kBorder;
-            for (const CGFloat atX : footPlaces(host, hostFoot)) corners.push_back({atX, hostFoot});
-        }
+        if (size.height > area.size.height)
+            for (const CGFloat row : {hostSize.height - size.height - kBorder, kBorder})
+                for (const CGFloat atX : placesAlong(host, row)) corners.push_back({atX, row});
         const CGPoint* chosen = nullptr;
         for (const bool enabledOnly : {false, true})
             for (const CGPoint& corner : corners)

@@ -72,7 +72,7 @@ private:
         bool followsRightEdge;
     };
     CornerPlace cornerPlace(UIView* host) const;
-    std::vector<CGFloat> footPlaces(UIView* host, CGFloat top) const;
+    std::vector<CGFloat> placesAlong(UIView* host, CGFloat top) const;
     void placeAt(CGRect frame);  // our own move, not a host's resize
     void placeAgain();
     void windowDidLayout(NSNotification*);

@@ -121,8 +121,8 @@ TEST_F(EventMessageViewTest, APanelThatSlidesAControlUnderARestingToastMovesItOf
 }
 
 // A corner area lower than the toast sends it along the window's foot: into the gap between the
-// controls there, wherever the gap lies.
-TEST_F(EventMessageViewTest, AlongTheFootAToastFindsTheGapBetweenControls) {
+// controls there, wherever the gap lies; a button as wide as the foot sends it to the top.
+TEST_F(EventMessageViewTest, AlongTheFootOrElseTheTopAToastFindsTheGapBetweenControls) {
     struct Case {
         const char* name;
         std::vector<CGRect> buttons;
@@ -131,7 +131,8 @@ TEST_F(EventMessageViewTest, AlongTheFootAToastFindsTheGapBetweenControls) {
     const auto bar = [](CGFloat x, CGFloat width) { return CGRectMake(x, 710, width, 50); };
     for (const Case& c :
          {Case{"a gap between two buttons", {bar(230, 480), bar(870, 154)}, {720, 678}},
-          Case{"a gap at the left", {bar(170, 854)}, {10, 678}}}) {
+          Case{"a gap at the left", {bar(170, 854)}, {10, 678}},
+          Case{"a button along the whole foot", {bar(30, 964)}, {864, 10}}}) {
         SCOPED_TRACE(c.name);
         toast->setCornerArea([] { return std::optional<CGRect>(CGRectMake(0, 698, 220, 70)); });
         const auto buttons = addButtons(c.buttons, true);
