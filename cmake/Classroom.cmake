@@ -347,13 +347,18 @@ set(CLASSROOM_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest
 # once on two cores starve the heavier runs.
 set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 COST 1000)
 
+# The folder whose ctest runs only the console's runs (labelled console as well): they can
+# start as soon as the target console_runs is built, while the rest of the build goes on.
+set(CLASSROOM_CONSOLE_RUNS_FOLDER ${CLASSROOM_ROOT}/tests/console-runs)
+
 # classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
 #                      [LOCK <resource>] [ENVIRONMENT VAR=value...])
 # One ctest entry a GoogleTest suite of the program (or CLASSROOM_SUITES_PER_TEST of them), its
 # cases run in one process: a sanitized program spends about half a second starting and
 # checking for leaks, which with one entry a case was a third of the CI test stage. ctest lists
 # the suites when it runs (cmake/SuiteTests.cmake). CONSOLE_RUNS: the suites start the console
-# with its demo class (see above); they keep an entry each, so none waits behind another.
+# with its demo class (see above); they keep an entry each, so none waits behind another, and are
+# registered in CLASSROOM_CONSOLE_RUNS_FOLDER (classroom_gather_console_runs).
 # SUITE_EACH_PROCESS: the program's suites cannot share a process (some make a GUI application,
 # others a widget one, and Qt keeps the first). LOCK: the entries hold something of the stage's
 # namespace that only one at a time can (a console's fixed ports on its loopback).
@@ -361,9 +366,11 @@ function(classroom_add_suites target)
   cmake_parse_arguments(ARG "CONSOLE_RUNS;SUITE_EACH_PROCESS" "LABEL;LOCK" "ENVIRONMENT" ${ARGN})
   set(suites_per_test ${CLASSROOM_SUITES_PER_TEST})
   set(properties PROCESSORS 1)
+  set(labels ${ARG_LABEL})
   if(ARG_CONSOLE_RUNS)
     set(properties ${CLASSROOM_CONSOLE_RUN_PROPERTIES})
     set(suites_per_test 1)
+    list(APPEND labels console)
   endif()
   if(ARG_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
@@ -378,7 +385,7 @@ function(classroom_add_suites target)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(program [==[$<TARGET_FILE:${target}>]==])
-set(label [==[${ARG_LABEL}]==])
+set(labels [==[${labels}]==])
 set(properties [==[${properties}]==])
 set(suites_per_test [==[${suites_per_test}]==])
 set(working_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
@@ -386,7 +393,26 @@ set(environment [==[${environment}]==])
 set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 include([==[${CLASSROOM_ROOT}/cmake/SuiteTests.cmake]==])
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  if(ARG_CONSOLE_RUNS)
+    set_property(GLOBAL APPEND PROPERTY CLASSROOM_CONSOLE_RUN_INCLUDES "${include_file}")
+    set_property(GLOBAL APPEND PROPERTY CLASSROOM_CONSOLE_RUN_PROGRAMS ${target})
+  else()
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  endif()
+endfunction()
+
+# classroom_gather_console_runs(): once every folder is read, registers the console's runs in
+# CLASSROOM_CONSOLE_RUNS_FOLDER and makes the target console_runs, which builds their programs and
+# what those start.
+function(classroom_gather_console_runs)
+  get_property(programs GLOBAL PROPERTY CLASSROOM_CONSOLE_RUN_PROGRAMS)
+  if(NOT programs)
+    return()
+  endif()
+  get_property(includes GLOBAL PROPERTY CLASSROOM_CONSOLE_RUN_INCLUDES)
+  set_property(DIRECTORY ${CLASSROOM_CONSOLE_RUNS_FOLDER} PROPERTY TEST_INCLUDE_FILES ${includes})
+  add_custom_target(console_runs)
+  add_dependencies(console_runs ${programs})
 endfunction()
 
 # classroom_console_xvfb_test(<name> SNAPSHOTS <folder> SOURCES ...)

@@ -2,7 +2,7 @@
 # GoogleTest suites, again only when the program (or these rules) is newer than the kept list,
 # and adds one entry a suite, named <program>:<suite> since programs share suite names, or one entry
 # a few suites, named <program>:<suite>,<suite>,..., where a build groups them.
-# In: program, label, properties (more of each entry's), suites_per_test, working_dir,
+# In: program, labels, properties (more of each entry's), suites_per_test, working_dir,
 # environment, list_file.
 get_filename_component(name "${program}" NAME)
 if(NOT EXISTS "${program}")
@@ -52,6 +52,6 @@ include("${list_file}")
 foreach(suites IN LISTS groups)
   string(REPLACE "," ".*:" filter "${suites}")
   add_test("${name}:${suites}" "${program}" "--gtest_filter=${filter}.*")
-  set_tests_properties("${name}:${suites}" PROPERTIES LABELS "${label}" ${properties}
+  set_tests_properties("${name}:${suites}" PROPERTIES LABELS "${labels}" ${properties}
     WORKING_DIRECTORY "${working_dir}" ENVIRONMENT "${environment}")
 endforeach()
