@@ -92,31 +92,17 @@ int main(int argc, char** argv) {
 
     const size_t bytes = mb * 1024 * 1024;
     const std::string remoteBig = server.diskFolder() + "/big.bin";
-    {
-        std::ofstream big(remoteBig, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-        for (size_t i = 0; i < mb; ++i)
-            big.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-    std::string diskTemplate = diskParent + "/smb-bench-XXXXXX";
-    if (!::mkdtemp(diskTemplate.data())) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", diskParent.c_str());
-        return 1;
-    }
-    struct LocalSide {
-        const char* name;
-        std::string root;
-    };
-    const LocalSide sides[] = {{"memory", server.root() + "/local-memory"},
-                               {"disk", fs::absolute(diskTemplate).string()}};
+    smb_bench::writeBigFile(remoteBig, mb);
+    const auto localSides = smb_bench::localSides(server.root() + "/local-memory", diskParent);
+    if (!localSides) return 1;
+    const std::vector<smb_bench::LocalSide>& sides = *localSides;
 
     smbbench::DiskBrowserWindow shown(host + ":" + std::to_string(port));
     const fnd::Ref<SMBFileBrowseMainView>& browser = shown.browser;
     if (!fnd::MainLoop::runUntil([&] { return browser->fileItemArr().has_value(); }, 60)) return 1;
 
     int uploads = 0;  // a fresh name for each, so no same-name prompt stands in the way
-    const auto measure = [&](const LocalSide& side) -> std::optional<Figures> {
+    const auto measure = [&](const smb_bench::LocalSide& side) -> std::optional<Figures> {
         fnd::AppPaths::useTestRoot(side.root + "/documents");
         const std::string work = side.root + "/work";
         fs::create_directories(work);
@@ -184,7 +170,7 @@ int main(int argc, char** argv) {
 
     const double mbF = static_cast<double>(mb);
     std::vector<Figures> figures;
-    for (const LocalSide& side : sides) {
+    for (const smb_bench::LocalSide& side : sides) {
         fs::create_directories(side.root);
         const std::optional<Figures> f = measure(side);
         // What the browser makes from now on, as it closes too, goes to the server's folder.

@@ -169,24 +169,10 @@ int main(int argc, char** argv) {
 
     const size_t bytes = mb * 1024 * 1024;
     const std::string remoteBig = server.writableFolder() + "/big.bin";
-    {
-        std::ofstream big(remoteBig, std::ios::binary);
-        std::vector<char> block(1 << 20);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-        for (size_t i = 0; i < mb; ++i)
-            big.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-    std::string diskTemplate = diskParent + "/smb-bench-XXXXXX";
-    if (!::mkdtemp(diskTemplate.data())) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", diskParent.c_str());
-        return 1;
-    }
-    struct LocalSide {
-        const char* name;
-        std::string root;
-    };
-    const LocalSide sides[] = {{"memory", work + "/memory"},
-                               {"disk", fs::absolute(diskTemplate).string()}};
+    smb_bench::writeBigFile(remoteBig, mb);
+    const auto localSides = smb_bench::localSides(work + "/memory", diskParent);
+    if (!localSides) return 1;
+    const std::vector<smb_bench::LocalSide>& sides = *localSides;
 
     // A manager for each port: a context keeps one connection per server and share, whatever
     // port a later address names.
@@ -287,7 +273,7 @@ int main(int argc, char** argv) {
             startup.push_back(secondsSince(t0));
         }
         const double clientStart = median(startup);
-        for (const LocalSide& side : sides) {
+        for (const smb_bench::LocalSide& side : sides) {
             fs::create_directories(side.root);
             const std::string up = side.root + "/up.bin";
             fs::copy_file(remoteBig, up, fs::copy_options::overwrite_existing);
