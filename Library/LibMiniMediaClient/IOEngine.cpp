@@ -74,7 +74,9 @@ bool CIOEngine::Open(int maxEvents) {
     m_maxEvents = maxEvents > 0 ? maxEvents : 1;
     m_wake = new CWakePipe;
     if (!m_wake->Create() || !AddEvent(m_wake->ReadFd(), m_wake, EPOLLIN)) {
+        const int error = errno;  // the owner reports this one, not the clean-up's
         Close();
+        errno = error;
         return false;
     }
     return true;

@@ -49,7 +49,7 @@ public:
     CIOEngine(const CIOEngine&) = delete;
     CIOEngine& operator=(const CIOEngine&) = delete;
 
-    bool Open(int maxEvents);  // the epoll set and the wake pipe
+    bool Open(int maxEvents);  // the epoll set and the wake pipe; false leaves errno
     bool Start();              // the loop thread
     void StopAndJoin();        // stop request, wake, join; the owner's thread
     void Close();              // after the loop: closes, unschedules timers, drops deferred calls

@@ -118,7 +118,9 @@ class IMiniMediaServer {
 public:
     static constexpr uint16_t kDefaultPort = 4806;
 
-    virtual bool Startup(uint32_t ip, uint16_t port) = 0;  // ip is not used: any address
+    // ip is not used: any address. False leaves the failed step's errno (EMFILE when
+    // descriptors ran out, EADDRINUSE when another server holds the port).
+    virtual bool Startup(uint32_t ip, uint16_t port) = 0;
     virtual bool Shutdown() = 0;
     virtual void Release() = 0;
     virtual bool TerminateTask(long task) = 0;

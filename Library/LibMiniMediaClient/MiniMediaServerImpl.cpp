@@ -1,6 +1,7 @@
 // CMiniMediaServerImpl: the object behind IMiniMediaServer. It owns the engine, its thread
 // and the server; see MiniMediaServer.h for which thread calls what.
 #include <atomic>
+#include <cerrno>
 #include <new>
 
 #include "Library/LibMiniMediaClient/MiniMediaServerCore.h"
@@ -20,7 +21,10 @@ public:
     bool Startup(uint32_t /*ip*/, uint16_t port) override {
         if (m_engine.IsRunning()) return false;
         if (!m_engine.Open(kServerEventsPerWait) || !m_server.Create(port) || !m_engine.Start()) {
+            // The owner tells why from errno: the failed step's, whatever the clean-up meets.
+            const int error = errno;
             Shutdown();
+            errno = error;
             return false;
         }
         return true;

@@ -11,4 +11,8 @@ namespace fnd {
 // cannot be read). Main thread, first thing in main.
 uint64_t raiseDescriptorLimit();
 
+// Descriptors this process may still open under its soft limit; 0 when it cannot tell (which
+// is also what a process with none left sees). Any thread.
+uint64_t freeDescriptors();
+
 }  // namespace fnd

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +60,36 @@ TEST_F(DemoLimitsTest, TwoHundredStudentsJoinUnderADesktopsDescriptorLimit) {
     ASSERT_TRUE(demo->waitFor("joined:", kStudents, kJoinMs)) << demo->log();
     EXPECT_EQ(demo->stop(), 128 + SIGINT) << demo->log();
     EXPECT_EQ(demo->count("session stopped"), 1u) << demo->log();
+}
+
+// Under a hard limit it cannot raise and too low for the class, the demo starts the students
+// whose descriptors fit, says how many, and runs them with some to spare: a process with none
+// left fails wherever it next opens one (the sanitizers' own checks among them).
+TEST_F(DemoLimitsTest, AClassBeyondAHardDescriptorLimitStartsTheStudentsThatFitAndSaysSo) {
+    constexpr int kAsked = 40;
+    m_data = LimitsRunFolder("demo-limits-hard");
+    DemoRun demo(
+        {"/bin/sh", "-c", "ulimit -n 256 && exec \"$0\" \"$@\"", CLASSROOM_DEMO_PATH, "--students",
+         std::to_string(kAsked), "--boxes", "0", "--data-dir", m_data.string()},
+        {"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
+         std::string("CLASSROOM_CONSOLE=") + CLASSROOM_CONSOLE_PATH});
+    ASSERT_TRUE(demo.running());
+    const std::string told = " of " + std::to_string(kAsked) + " students on sandbox hosts";
+    ASSERT_TRUE(demo.waitForStart(told, 1)) << demo.log();
+    const std::string& log = demo.log();
+    const size_t line = log.rfind('\n', log.find(told)) + 1;
+    const int started = std::atoi(log.c_str() + log.find_first_of("0123456789", line));
+    EXPECT_NE(log.find("256", line), std::string::npos) << "the limit is named";
+    ASSERT_GT(started, 0) << log;
+    ASSERT_LT(started, kAsked) << log;
+    ASSERT_TRUE(demo.waitFor("joined:", static_cast<size_t>(started), kJoinMs)) << demo.log();
+    // Each reports its battery once joined: the class at work at its limit.
+    EXPECT_TRUE(demo.waitFor("battery:", static_cast<size_t>(started), kJoinMs)) << demo.log();
+    EXPECT_EQ(demo.stop(), 128 + SIGINT) << demo.log();
+    EXPECT_EQ(demo.count("joined:"), static_cast<size_t>(started)) << demo.log();
+    EXPECT_EQ(demo.count("session stopped"), 1u) << demo.log();
+    for (const char* report : {"runtime error", "Sanitizer", "cannot go on"})
+        EXPECT_EQ(demo.count(report), 0u) << report << "\n" << demo.log();
 }
 
 TEST_F(DemoLimitsTest, TheDemosHandOutsAndLogAreTheTeachersAlone) {

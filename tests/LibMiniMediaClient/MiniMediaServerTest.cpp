@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -424,6 +425,74 @@ TEST_F(MiniMediaServer, AStartOutOfDescriptorsAtAnyStepFailsAndKeepsNothing) {
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_GT(started, 0) << "no start had descriptors enough";
     EXPECT_LT(started, 7) << "no start ran out of descriptors";
+}
+
+// Leaves `spare` descriptors free under a soft limit a little above what is open now, until
+// destroyed; then frees them and puts the limit back.
+class DescriptorSqueeze {
+public:
+    explicit DescriptorSqueeze(int spare) {
+        if (getrlimit(RLIMIT_NOFILE, &m_saved) != 0) return;
+        rlimit low = m_saved;
+        low.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, OpenDescriptors() + 64);
+        m_lowered = setrlimit(RLIMIT_NOFILE, &low) == 0;
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) m_filler.push_back(fd);
+        for (int i = 0; i < spare && !m_filler.empty(); ++i) {
+            close(m_filler.back());
+            m_filler.pop_back();
+        }
+    }
+    ~DescriptorSqueeze() {
+        for (int fd : m_filler) close(fd);
+        if (m_lowered) setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    DescriptorSqueeze(const DescriptorSqueeze&) = delete;
+    DescriptorSqueeze& operator=(const DescriptorSqueeze&) = delete;
+    bool Holds() const { return m_lowered && !m_filler.empty(); }
+
+private:
+    rlimit m_saved{};
+    bool m_lowered = false;
+    std::vector<int> m_filler;
+};
+
+// A start that fails tells its caller why through errno, as the console's start message
+// shows it: out of descriptors at whichever step (the epoll set, the wake pipe, the listener),
+// or a port another server holds; never an error of the start's own clean-up.
+TEST_F(MiniMediaServer, AFailedStartLeavesTheReasonOfTheStepThatFailed) {
+    RecordingOwner quiet;
+    // One start and release with descriptors to spare first: the sanitizer's check of a first
+    // virtual call on a type needs a pipe.
+    MiniMediaServerPtr(CreateMiniMediaServer(&quiet))->Startup(0, 0);
+    int failed = 0, started = 0;
+    for (int spare = 0; spare <= 6; ++spare) {
+        SCOPED_TRACE(spare);
+        MiniMediaServerPtr second(CreateMiniMediaServer(&quiet));
+        ASSERT_TRUE(second);
+        bool up = false;
+        int error = 0;
+        {
+            DescriptorSqueeze squeeze(spare);
+            ASSERT_TRUE(squeeze.Holds());
+            errno = 0;
+            up = second->Startup(0, 0);
+            error = errno;
+        }
+        if (up) {
+            ++started;
+            continue;
+        }
+        ++failed;
+        EXPECT_EQ(error, EMFILE) << std::strerror(error);
+    }
+    EXPECT_GE(failed, 3) << "each step that takes a descriptor should have run out once";
+    EXPECT_GT(started, 0);
+
+    MiniMediaServerPtr rival(CreateMiniMediaServer(&quiet));
+    ASSERT_TRUE(rival);
+    errno = 0;
+    EXPECT_FALSE(rival->Startup(0, port));
+    EXPECT_EQ(errno, EADDRINUSE) << std::strerror(errno);
 }
 
 }  // namespace

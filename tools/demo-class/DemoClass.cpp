@@ -5,8 +5,17 @@
 #include <thread>
 
 #include "Library/LibFrameServices/FunctionRecords.h"
+#include "Platform/Foundation/ProcessLimits.h"
 
 namespace {
+// What a student holds open (its host's namespace, its sockets, its media server's epoll set and
+// wake pipe, its threads' wake pipes) is 17, with room for what it opens on demand: an upload,
+// a file it receives, a monitoring connection.
+constexpr uint64_t kDescriptorsPerStudent = 20;
+// Never handed to students: a process with no descriptor left fails wherever it next needs one,
+// in its log, its hand-outs, or the sanitizers' own checks.
+constexpr uint64_t kDescriptorsKept = 64;
+
 const char* const kNames[] = {"Anna",  "Ben",  "Carla", "David", "Emma",  "Felix",
                               "Greta", "Hugo", "Ida",   "Jonas", "Klara", "Leon"};
 }  // namespace
@@ -16,13 +25,18 @@ const sandbox::SandboxHost& DemoClass::TeacherHost() {
     return *m_teacher;
 }
 
-void DemoClass::Start(size_t count, uint32_t channel, const std::string& className,
-                      const std::string& filesFolder) {
+size_t DemoClass::Start(size_t count, uint32_t channel, const std::string& className,
+                        const std::string& filesFolder) {
     // The console runs on its default settings, so its media server port is the default one.
     const uint16_t mediaPort = TeacherCoreSettings{}.mediaServerPort;
+    const uint64_t free = fnd::freeDescriptors();
+    const uint64_t fit =
+        free > kDescriptorsKept ? (free - kDescriptorsKept) / kDescriptorsPerStudent : 0;
+    count = static_cast<size_t>(std::min<uint64_t>(count, fit));
     std::vector<const sandbox::SandboxHost*> hosts;
     for (size_t i = 0; i < count; ++i) hosts.push_back(&m_network.AddHost());
     for (size_t i = 0; i < count; ++i) {
+        if (fnd::freeDescriptors() < kDescriptorsKept) break;  // students took more than counted
         DemoStudentSetup setup;
         setup.index = i;
         setup.name = kNames[i % std::size(kNames)];
@@ -37,6 +51,7 @@ void DemoClass::Start(size_t count, uint32_t channel, const std::string& classNa
         m_students.push_back(std::make_unique<DemoStudent>(*hosts[i], std::move(setup)));
     }
     for (auto& student : m_students) student->Start();
+    return m_students.size();
 }
 
 std::vector<std::string> DemoClass::Step() {

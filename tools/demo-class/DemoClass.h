@@ -19,9 +19,10 @@ public:
     // The teacher's host, made first so the console can start on it.
     const sandbox::SandboxHost& TeacherHost();
     // Starts count students of the class on the channel, saving distributed files below
-    // filesFolder (one folder each), and logs them in.
-    void Start(size_t count, uint32_t channel, const std::string& className,
-               const std::string& filesFolder);
+    // filesFolder (one folder each), and logs them in; only as many as this process's
+    // descriptors hold with some to spare. How many it started.
+    size_t Start(size_t count, uint32_t channel, const std::string& className,
+                 const std::string& filesFolder);
     // A quarter of a second of classroom life; what the students received since the last
     // step, one line each ("Name: what").
     std::vector<std::string> Step();

@@ -262,7 +262,8 @@ static int RunDemo(int argc, char** argv) {
     }
     // Before any folder is made: a stop during the set-up still removes them.
     CatchStopSignals();
-    fnd::raiseDescriptorLimit();  // a class of a hundred holds more than a session's 1,024
+    // A class of a hundred holds more than a session's 1,024.
+    const uint64_t descriptorLimit = fnd::raiseDescriptorLimit();
     if (!sandbox::InsidePrivateNetns()) {
         std::fprintf(stderr, "classroom-demo: the demo class runs only inside tools/netns\n");
         return 1;
@@ -363,13 +364,20 @@ static int RunDemo(int argc, char** argv) {
             unsigned channel = 0;
             if (!studentsStarted &&
                 std::sscanf(line->c_str(), "  session started on channel %u", &channel) == 1) {
-                std::printf("  demo class: %d students on sandbox hosts\n", options.students);
+                const size_t started = demo.Start(static_cast<size_t>(options.students), channel,
+                                                  options.className, filesFolder);
+                if (started < static_cast<size_t>(options.students))
+                    std::printf(
+                        "  demo class: %zu of %d students on sandbox hosts: the limit of "
+                        "%llu open files (ulimit -Hn) holds no more\n",
+                        started, options.students,
+                        static_cast<unsigned long long>(descriptorLimit));
+                else
+                    std::printf("  demo class: %zu students on sandbox hosts\n", started);
                 if (options.journal)
                     std::printf("  demo class: distributed files land in %s\n",
                                 filesFolder.c_str());
                 std::fflush(stdout);
-                demo.Start(static_cast<size_t>(options.students), channel, options.className,
-                           filesFolder);
                 studentsStarted = true;
             }
         }
