@@ -394,39 +394,6 @@ size_t OpenDescriptors() {
                                              std::filesystem::directory_iterator()));
 }
 
-// Descriptors run out at each step of a start in turn (the epoll set, the wake pipe, the
-// listener): the start fails, frees once what it made and keeps no descriptor. The release
-// runs with descriptors to spare: the sanitizer's own check of a virtual call needs a pipe.
-TEST_F(MiniMediaServer, AStartOutOfDescriptorsAtAnyStepFailsAndKeepsNothing) {
-    RecordingOwner quiet;
-    MiniMediaServerPtr(CreateMiniMediaServer(&quiet))->Startup(0, 0);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, OpenDescriptors() + 64);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    const size_t before = OpenDescriptors();
-    int started = 0;
-    for (int spare = 0; spare <= 6; ++spare) {
-        SCOPED_TRACE(spare);
-        std::vector<int> filler;
-        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filler.push_back(fd);
-        for (int i = 0; i < spare && !filler.empty(); ++i) {
-            close(filler.back());
-            filler.pop_back();
-        }
-        MiniMediaServerPtr second(CreateMiniMediaServer(&quiet));
-        const bool up = second && second->Startup(0, 0);
-        for (int fd : filler) close(fd);
-        second.reset();
-        started += up ? 1 : 0;
-        EXPECT_EQ(OpenDescriptors(), before);
-    }
-    setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_GT(started, 0) << "no start had descriptors enough";
-    EXPECT_LT(started, 7) << "no start ran out of descriptors";
-}
-
 // Leaves `spare` descriptors free under a soft limit a little above what is open now, until
 // destroyed; then frees them and puts the limit back.
 class DescriptorSqueeze {
@@ -455,6 +422,32 @@ private:
     bool m_lowered = false;
     std::vector<int> m_filler;
 };
+
+// Descriptors run out at each step of a start in turn (the epoll set, the wake pipe, the
+// listener): the start fails, frees once what it made and keeps no descriptor. The release
+// runs with descriptors to spare: the sanitizer's own check of a virtual call needs a pipe.
+TEST_F(MiniMediaServer, AStartOutOfDescriptorsAtAnyStepFailsAndKeepsNothing) {
+    RecordingOwner quiet;
+    MiniMediaServerPtr(CreateMiniMediaServer(&quiet))->Startup(0, 0);
+    const size_t before = OpenDescriptors();
+    int started = 0;
+    for (int spare = 0; spare <= 6; ++spare) {
+        SCOPED_TRACE(spare);
+        MiniMediaServerPtr second;
+        bool up = false;
+        {
+            DescriptorSqueeze squeeze(spare);
+            ASSERT_TRUE(squeeze.Holds());
+            second.reset(CreateMiniMediaServer(&quiet));
+            up = second && second->Startup(0, 0);
+        }
+        second.reset();
+        started += up ? 1 : 0;
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+    EXPECT_GT(started, 0) << "no start had descriptors enough";
+    EXPECT_LT(started, 7) << "no start ran out of descriptors";
+}
 
 // A start that fails tells its caller why through errno, as the console's start message
 // shows it: out of descriptors at whichever step (the epoll set, the wake pipe, the listener),
