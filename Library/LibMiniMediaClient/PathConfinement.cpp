@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Library/LibComm/TextMarks.h"
+
 namespace mmpath {
 
 namespace {
@@ -61,29 +63,7 @@ std::optional<std::string> CheckMappedPath(const std::string& localPath, const s
     return path;
 }
 
-std::string CleanPeerText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = [&](size_t k) {
-            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-        };
-        if ((byte < 0x20 && byte != 0) || byte == 0x7F) {
-            out.push_back('_');
-        } else if (byte == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {  // U+0080..U+009F
-            out.push_back('_');
-            i += 1;
-        } else if (byte == 0xE2 && ((next(1) == 0x80 && next(2) >= 0xAA && next(2) <= 0xAE) ||
-                                    (next(1) == 0x81 && next(2) >= 0xA6 && next(2) <= 0xA9))) {
-            out.push_back('_');  // U+202A..U+202E, U+2066..U+2069
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
+std::string CleanPeerText(std::string_view text) { return textmarks::ReplaceDisguises(text); }
 
 std::optional<std::string> JoinPeerPath(const std::string& root, std::string_view peerPath) {
     std::string relative = CleanPeerText(peerPath);

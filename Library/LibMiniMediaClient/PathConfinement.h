@@ -20,13 +20,13 @@ std::optional<std::string> CheckMappedPath(const std::string& localPath, const s
 // root + "/" + a path that came from a peer, or nothing when that path is absolute, holds a
 // NUL or a ".." component, or names nothing below root (empty, ".", "./"): a peer names
 // something inside the folder, never the folder. Backslashes count as separators; control
-// characters and bidirectional overrides become "_" (CleanPeerText).
+// characters, invalid UTF-8 and invisible or bidirectional marks become "_" (CleanPeerText).
 std::optional<std::string> JoinPeerPath(const std::string& root, std::string_view peerPath);
 
-// A peer's UTF-8 text with each C0 control (NUL aside: it is refused), DEL, each C1 control
-// and each bidirectional override or isolate (U+202A..U+202E, U+2066..U+2069) replaced by
-// "_": a name shown to the teacher reads as it is stored, and a newline or a reversed
-// extension hides nothing.
+// A peer's text with each invalid UTF-8 sequence (a lone surrogate among them), each control
+// (NUL aside: it is refused) and each invisible or bidirectional mark replaced by "_"
+// (textmarks::ReplaceDisguises): a name shown to the teacher reads as it is stored, and a
+// newline, a hidden mark or a reversed extension hides nothing.
 std::string CleanPeerText(std::string_view text);
 
 }  // namespace mmpath

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibTeacherFrame/TeacherDocuments.h"
 #include "Platform/Foundation/String.h"
 
@@ -52,6 +53,8 @@ AccountNameProblem CheckNewAccountName(std::string_view name) {
     if (!fnd::isValidUTF8(trimmed)) return AccountNameProblem::kNotUtf8;
     const AccountNameProblem problem = UsableNameProblem(trimmed);
     if (problem != AccountNameProblem::kNone) return problem;
+    // A folder name that reads otherwise than it is, as "exe.txt" reversed, is never made.
+    if (!textmarks::IsPlainText(trimmed)) return AccountNameProblem::kHiddenMark;
     // Stored names are kept as they are; a new one never takes a name the console may make.
     if (ContinuesConsoleDocumentsEntry(trimmed)) return AccountNameProblem::kConsoleEntry;
     return AccountNameProblem::kNone;
@@ -71,6 +74,8 @@ const char* AccountNameProblemText(AccountNameProblem problem) {
             return "it holds one of / \\ : * ? \" < > |";
         case AccountNameProblem::kControlCharacter:
             return "it holds a control character";
+        case AccountNameProblem::kHiddenMark:
+            return "it holds an invisible or direction-changing mark";
         case AccountNameProblem::kCurrentFolder:
             return "\".\" stands for the folder itself";
         case AccountNameProblem::kParentFolder:

@@ -30,6 +30,7 @@ enum class AccountNameProblem {
     kNotUtf8,             // a character cut or malformed: no one folder name stands for it
     kForbiddenCharacter,  // one of kForbiddenNameCharacters
     kControlCharacter,
+    kHiddenMark,     // an invisible or bidirectional mark (textmarks::IsDisguisingMark)
     kCurrentFolder,  // "."
     kParentFolder,   // ".."
     kConsoleEntry,   // one of the console's own entries, or a name continuing one

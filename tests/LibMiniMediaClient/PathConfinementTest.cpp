@@ -66,6 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinCase{"RightToLeftOverride", "gpj.\xe2\x80\xaetxt.exe", "/r/gpj._txt.exe"},
                       JoinCase{"Embeddings", "\xe2\x80\xaa\xe2\x80\xadx", "/r/__x"},
                       JoinCase{"Isolates", "\xe2\x81\xa6x\xe2\x81\xa9", "/r/_x_"},
+                      // A lone UTF-16 surrogate as a peer's converter writes it, and bytes that
+                      // are no UTF-8 at all: each broken sequence becomes one "_".
+                      JoinCase{"LoneSurrogate", "\xed\xa0\x80x.txt", "/r/_x.txt"},
+                      JoinCase{"CutCharacter", "a\xe4\xbd.txt", "/r/a_.txt"},
+                      JoinCase{"OverlongSlash",
+                               "a\xc0\xaf"
+                               "b",
+                               "/r/a_b"},
+                      JoinCase{"StrayContinuation",
+                               "\x80\x80"
+                               "a",
+                               "/r/__a"},
+                      JoinCase{"InvisibleMarks",
+                               "Homework\xe2\x80\x8f/\xef\xbb\xbf\xd8\x9c\xe2\x80\x8e"
+                               "\xe2\x80\x8b\xe2\x81\xa0"
+                               "a",
+                               "/r/Homework_/_____a"},
+                      JoinCase{"JoinersKept", "\xd9\x85\xe2\x80\x8c\xd9\x87",
+                               "/r/\xd9\x85\xe2\x80\x8c\xd9\x87"},
                       JoinCase{"OtherTextKept", "caf\xc3\xa9 \xe2\x80\x94 \xe4\xbd\x9c.txt",
                                "/r/caf\xc3\xa9 \xe2\x80\x94 \xe4\xbd\x9c.txt"}),
     [](const auto& info) { return std::string(info.param.name); });

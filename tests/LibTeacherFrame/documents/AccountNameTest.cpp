@@ -91,6 +91,17 @@ TEST(AccountName, NewNamesAreTrimmedCappedAndRefusedWithTheirReason) {
         {"a\xC0\xAF", Problem::kNotUtf8},
         {"a\xED\xA0\x80", Problem::kNotUtf8},
         {"\x8E class", Problem::kNotUtf8},
+        // Marks that hide themselves or turn what follows around; the joiners some scripts
+        // spell with stay.
+        {"RLO\xE2\x80\xAE"
+         "exe.txt",
+         Problem::kHiddenMark},                                              // U+202E
+        {"\xEF\xBB\xBFMaths", Problem::kHiddenMark},                         // U+FEFF
+        {"Maths\xE2\x80\x8F", Problem::kHiddenMark},                         // U+200F
+        {"Maths\xE2\x80\x8E 1", Problem::kHiddenMark},                       // U+200E
+        {"\xD8\xA7\xD9\x84\xD8\xB5\xD9\x81\xD8\x9C", Problem::kHiddenMark},  // U+061C
+        {"zero\xE2\x80\x8Bwidth", Problem::kHiddenMark},                     // U+200B
+        {"\xD9\x85\xE2\x80\x8C\xD9\x87", Problem::kNone},                    // U+200C inside a word
         {"config.xml", Problem::kConsoleEntry},
         {"classroom-teacher.lock", Problem::kConsoleEntry},
         // Names the console makes beside its own: a kept damaged file, a temporary, a journal.
@@ -114,6 +125,7 @@ TEST(AccountName, NewNamesAreTrimmedCappedAndRefusedWithTheirReason) {
                                 Problem::kNotUtf8,
                                 Problem::kForbiddenCharacter,
                                 Problem::kControlCharacter,
+                                Problem::kHiddenMark,
                                 Problem::kCurrentFolder,
                                 Problem::kParentFolder,
                                 Problem::kConsoleEntry};
