@@ -111,7 +111,17 @@ std::string NumberedName(const std::string& path, int n) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot <= nameStart) dot = path.size();
-    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+    const std::string number = " (" + std::to_string(n) + ")";
+    // A name near the file system's limit gives up the end of its stem, never its number or
+    // its extension, and is cut between characters.
+    size_t stemEnd = dot;
+    const size_t length = path.size() - nameStart + number.size();
+    if (length > NAME_MAX) {
+        stemEnd = dot > nameStart + (length - NAME_MAX) ? dot - (length - NAME_MAX) : nameStart;
+        while (stemEnd > nameStart && (static_cast<unsigned char>(path[stemEnd]) & 0xC0) == 0x80)
+            --stemEnd;
+    }
+    return path.substr(0, stemEnd) + number + path.substr(dot);
 }
 
 std::optional<std::string> Place(const std::string& partial, const std::string& wanted) {

@@ -27,7 +27,8 @@ std::string PartialPath(const UploadIdentity& upload);
 void RemoveOtherPartials(const UploadIdentity& upload, const std::string& keep,
                          const std::set<std::string>& open);
 
-// "dir/name.ext" numbered n: "dir/name (n).ext"; a name without an extension gets " (n)".
+// "dir/name.ext" numbered n: "dir/name (n).ext"; a name without an extension gets " (n)"; a
+// name that would pass NAME_MAX loses the end of its stem, cut between characters.
 std::string NumberedName(const std::string& path, int n);
 
 // Whether the file system can take the last component of `path` as a name (its folder's
