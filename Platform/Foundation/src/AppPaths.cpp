@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -72,6 +73,17 @@ bool isPrivateFolder(const std::string& path) {
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
+// At exit: the stand-in temp folders made for this run go with it, their previews too.
+void removeFreshTmp() {
+    PathState& s = state();
+    std::lock_guard<std::mutex> guard(s.tmpMutex);
+    for (const auto& [named, made] : s.freshTmp) {
+        std::error_code ignored;
+        if (isPrivateFolder(made)) std::filesystem::remove_all(made, ignored);
+    }
+    s.freshTmp.clear();
+}
+
 // The temp folder, where previews of the teacher's and the students' files go: the named one
 // when it is made here or is already a private folder of ours; else (another user made it
 // first, it is a link, or it is open to others) a fresh private one beside it, kept for the
@@ -88,6 +100,7 @@ std::string privateTmp(const std::string& path) {
     if (isPrivateFolder(path)) return path;
     std::string made = path + "-XXXXXX";
     if (::mkdtemp(made.data()) == nullptr) return {};
+    if (s.freshTmp.empty()) std::atexit(removeFreshTmp);
     s.freshTmp[path] = made;
     return made;
 }

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/PicturesFolder.h"
@@ -100,6 +103,29 @@ TEST_F(FileManagerTest, ATempFolderThatIsNotPrivatelyOursIsNeverUsed) {
         EXPECT_EQ(NSTemporaryDirectory(), tmp + "/");
         EXPECT_EQ(fnd::AppPaths::tmp(), tmp) << "the run keeps one";
     }
+}
+
+// The stand-in made for a refused temp folder is the run's own: it goes, with its previews,
+// when the program exits.
+TEST_F(FileManagerTest, TheStandInTempFolderGoesWhenTheProgramExits) {
+    const std::string root = at("exit-case");
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((root + "/tmp").c_str(), 0777), 0);
+    EXPECT_EXIT(
+        {
+            fnd::AppPaths::useTestRoot(root);
+            const std::string tmp = fnd::AppPaths::tmp();
+            std::ofstream(tmp + "/preview.png") << "png";
+            const bool made =
+                tmp.starts_with(root + "/tmp-") && std::filesystem::exists(tmp + "/preview.png");
+            std::exit(made ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"tmp"}) << "the stand-in stayed";
 }
 
 TEST(AppPathsTest, DocumentsFolderFromOptionThenVariableThenXdgThenHome) {
