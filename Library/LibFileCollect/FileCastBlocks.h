@@ -22,6 +22,14 @@ constexpr uint32_t kAttrFile = 0x20;
 constexpr uint32_t kAttrFolder = 0x10;
 constexpr uint32_t kReportJoined = 1;
 constexpr uint32_t kReportProgress = 2;
+// A member that cannot place an entry says so with the code of its failure as the type; the
+// block number names a block of that entry. The sender echoes it, so the member repeats it
+// until the echo comes.
+constexpr uint32_t kReportCreateFailed = 0x80000008;
+constexpr uint32_t kReportWriteFailed = 0x80000009;
+inline bool IsFailureReport(uint32_t type) {
+    return type == kReportCreateFailed || type == kReportWriteFailed;
+}
 constexpr size_t kMaxControlDatagram = 2048;
 }  // namespace filecast
 

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/Log.h"
 #include "Library/LibFileCollect/FileSender.h"
+#include "Library/LibNET/OwnPorts.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -88,12 +90,14 @@ void FileCastMainWork::UninitJNI() {
 
 int FileCastMainWork::OnMemberLogout(uint32_t address) {
     m_back.erase(address);
+    if (IsRecipient(address)) m_absent.insert(address);
     m_round.Leave(address);
     return m_cast->CastMemberLeavePro(address);
 }
 
 bool FileCastMainWork::OnMemberBack(uint32_t address) {
     if (!IsRecipient(address)) return false;
+    m_absent.erase(address);
     if (m_running) m_back.insert(address);
     if (!m_running || m_round.Members().count(address) == 0) return true;
     // Its new program cannot pick up the old one's place in the cast.
@@ -161,11 +165,15 @@ void FileCastMainWork::StartCastTo(std::span<const uint32_t> recipients) {
 
 void FileCastMainWork::StartOn(std::span<const uint32_t> recipients, bool repeatGroup) {
     if (m_running) return;
-    std::vector<uint32_t> members;
-    for (uint32_t address : recipients)
-        if (IsRecipient(address) &&
-            std::find(members.begin(), members.end(), address) == members.end())
-            members.push_back(address);
+    // Only who is logged in now: the sender would wait its whole join time for the others.
+    std::vector<uint32_t> members, absent;
+    for (uint32_t address : recipients) {
+        if (!IsRecipient(address) ||
+            std::find(members.begin(), members.end(), address) != members.end() ||
+            std::find(absent.begin(), absent.end(), address) != absent.end())
+            continue;
+        (m_absent.count(address) != 0 ? absent : members).push_back(address);
+    }
     std::vector<size_t> order;
     {
         std::lock_guard lock(m_lock);
@@ -178,11 +186,11 @@ void FileCastMainWork::StartOn(std::span<const uint32_t> recipients, bool repeat
         JNICTJNativeNotify(kEvNoMember, 0, nullptr);
         return;
     }
-    StartRound(members, std::move(order), repeatGroup);
+    StartRound(members, std::move(order), repeatGroup, absent);
 }
 
 void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order,
-                                  bool repeatGroup) {
+                                  bool repeatGroup, const std::vector<uint32_t>& absent) {
     // Only this cast's members listen where it goes; whoever else was steered there follows
     // the distribution's own group, silent meanwhile.
     const bool onRepeat = repeatGroup && m_repeat.steer;
@@ -215,17 +223,32 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
         m_order = std::move(order);
         m_taken = 0;
         // Until its reports pass an entry's end, a member is written as without it, so the
-        // history is true whenever the console ends.
-        for (size_t index : m_order) PostResult(index, {}, members);
+        // history is true whenever the console ends; an absent recipient stays without it.
+        std::vector<uint32_t> without = members;
+        without.insert(without.end(), absent.begin(), absent.end());
+        for (size_t index : m_order) {
+            m_items[index].failed.clear();
+            m_items[index].missed.insert(absent.begin(), absent.end());
+            PostResult(index, {}, without);
+        }
     }
     m_round.Start(members);
     m_memberPercentMs.clear();
     m_heldPercents.clear();
+    ownports::ForgetRefused();
     const int started =
         m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
     // The sender's reports reach the main queue only after this returns.
     m_lastPercentMs = NowMs();
     if (started != 0) return;
+    // The teacher learns why, a repeat's own ports included (bound only as it starts).
+    std::string why = onRepeat ? "The repeat of the file distribution could not start"
+                               : "The file distribution's cast could not start";
+    const ownports::RefusedBind refused = ownports::LastRefused();
+    if (refused.port != 0)
+        why += ": port " + std::to_string(refused.port) + ": " + std::strerror(refused.error);
+    ORV_LOG(1, 6, "%s", why.c_str());
+    if (m_repeat.warn) m_repeat.warn(why);
     // No sender runs: the start ends as a failed send does (entries back to ready with -1,
     // list emptied; the view keeps its entries and resubmits them), told once whether or not
     // the sender queued its own report before answering.
@@ -305,8 +328,9 @@ void FileCastMainWork::EndRound(int event) {
 
 void FileCastMainWork::Delivered(size_t index) {
     tagCASTLISTITEM& item = m_items[index];
-    const std::vector<uint32_t> reached = m_round.Reached();
-    std::vector<uint32_t> missing;
+    std::vector<uint32_t> reached, missing;
+    for (uint32_t member : m_round.Reached())
+        (item.failed.count(member) == 0 ? reached : missing).push_back(member);
     for (uint32_t member : m_round.Missing())
         if (item.holders.count(member) == 0) missing.push_back(member);
     for (uint32_t member : reached) {
@@ -336,11 +360,25 @@ void FileCastMainWork::MemberEntryDone(const CastMemberProgress& done) {
         std::lock_guard lock(m_lock);
         if (done.entryIndex >= m_items.size()) return;
         tagCASTLISTITEM& item = m_items[done.entryIndex];
+        if (item.failed.count(done.memberIp) != 0) return;
         item.holders.insert(done.memberIp);
         item.missed.erase(done.memberIp);
         PostResult(done.entryIndex, {done.memberIp}, {});
     }
     PostMemberPercent(done);
+}
+
+// Whatever its reports passed, the member has no copy: it missed the entry, and is offered it
+// again like any who missed it.
+void FileCastMainWork::MemberEntryFailed(const CastMemberProgress& failed) {
+    if (m_round.Members().count(failed.memberIp) == 0) return;
+    std::lock_guard lock(m_lock);
+    if (failed.entryIndex >= m_items.size()) return;
+    tagCASTLISTITEM& item = m_items[failed.entryIndex];
+    item.failed.insert(failed.memberIp);
+    item.holders.erase(failed.memberIp);
+    item.missed.insert(failed.memberIp);
+    PostResult(failed.entryIndex, {}, {failed.memberIp});
 }
 
 void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
@@ -452,6 +490,9 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
         case CAST_MEMBER_ENTRY_DONE:
             MemberEntryDone(ReadCastMemberProgress(argument));
             return;
+        case CAST_MEMBER_ENTRY_FAILED:
+            MemberEntryFailed(ReadCastMemberProgress(argument));
+            return;
         default:
             break;
     }
@@ -521,9 +562,15 @@ int64_t FileCastMainWork::NowMs() const { return fnd::Clock::current().monoNow()
 
 bool FileCastFactory::CanBind(const FileCastLaunch& launch) {
     LIB_FILECAST_PARAMS params;
-    return !ReadCastGroupBlock(launch.record, params.group) ||
-           CFileSender::PortsFree(launch.localAddress, params.group.wControlPort,
-                                  params.group.wDataPort);
+    if (ReadCastGroupBlock(launch.record, params.group) &&
+        !CFileSender::PortsFree(launch.localAddress, params.group.wControlPort,
+                                params.group.wDataPort))
+        return false;
+    // A repeat binds its own group's ports as it starts, long after this: a port held there
+    // would end every repeat, so the distribution is refused for it as for its own.
+    tagCASTGROUPBLOCK repeat;
+    return !launch.steer || !ReadCastGroupBlock(launch.repeatRecord, repeat) ||
+           CFileSender::PortsFree(launch.localAddress, repeat.wControlPort, repeat.wDataPort);
 }
 
 std::unique_ptr<IFileCastWork> FileCastFactory::CreateFileSender(const FileCastLaunch& launch) {
@@ -536,5 +583,6 @@ std::unique_ptr<IFileCastWork> FileCastFactory::CreateFileSender(const FileCastL
     CastRepeatGroup repeat;
     if (launch.steer && ReadCastGroupBlock(launch.repeatRecord, repeat.group))
         repeat.steer = launch.steer;
+    repeat.warn = launch.warn;
     return std::make_unique<FileCastMainWork>(params, MakeProcessCastSession(), std::move(repeat));
 }

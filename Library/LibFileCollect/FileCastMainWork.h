@@ -4,8 +4,10 @@
 // still in the cast has an entry, -1 for an entry not delivered or not opened), each
 // member's acknowledged percent of the entry it is at, and each entry's outcome per recipient
 // as soon as it is known (at a cast's start all lack it; each then has it once its reports
-// pass the entry's end). A recipient that comes back while a cast runs gets what it missed in a
-// repeat once that cast ends.
+// pass the entry's end, unless it said it could not place the entry). A cast goes to the
+// recipients logged in as it starts; the others are written as missing its entries. A
+// recipient that comes back while a cast runs gets what it missed in a repeat once that cast
+// ends.
 // Casts to some recipients only (repeats, sends to those who missed an entry) run on the
 // repeat group, which only their recipients are steered to; every other recipient follows a
 // group nothing is cast on meanwhile, so a student who holds a file never hears it again. A
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +48,7 @@ std::unique_ptr<ICastSessionControl> MakeProcessCastSession();
 struct CastRepeatGroup {
     tagCASTGROUPBLOCK group;
     FileCastSteer steer;  // none: every cast goes on the distribution's own group
+    std::function<void(const std::string&)> warn;  // why a cast could not start
 };
 
 // One selected file or folder.
@@ -58,6 +62,7 @@ struct tagCASTLISTITEM {
     bool openFailed = false;
     std::set<uint32_t> missed;   // recipients the casts so far did not reach
     std::set<uint32_t> holders;  // recipients whose reports passed its end in some cast
+    std::set<uint32_t> failed;   // members of the running cast that could not place it
 };
 
 class FileCastMainWork final : public IFileCastWork,
@@ -110,11 +115,13 @@ private:
     void ProcessUpdateItemState(size_t index, int32_t state);
     void ProcessUpdateItemPercent(size_t index, int32_t percent);
     void StartOn(std::span<const uint32_t> recipients, bool repeatGroup);
+    // `absent`: recipients logged out now, written as missing the entries without a wait.
     void StartRound(const std::vector<uint32_t>& members, std::vector<size_t> order,
-                    bool repeatGroup);
+                    bool repeatGroup, const std::vector<uint32_t>& absent = {});
     // Steers those of `recipients` not on that group yet (all of them when `always`).
     void Steer(const std::vector<uint32_t>& recipients, bool toRepeat, bool always = false);
     void MemberEntryDone(const CastMemberProgress& done);
+    void MemberEntryFailed(const CastMemberProgress& failed);
     // The running cast ended with `event`: a repeat to the returned starts, or the list ends.
     void EndRound(int event);
     void Delivered(size_t index);  // holds m_lock
@@ -143,7 +150,8 @@ private:
     int64_t m_lastPercentMs = 0;
     // Main queue only, as the reports that change them.
     CastRound m_round;
-    std::set<uint32_t> m_back;  // recipients that came back while the cast ran
+    std::set<uint32_t> m_back;    // recipients that came back while the cast ran
+    std::set<uint32_t> m_absent;  // recipients logged out and not back yet
     CastRepeatGroup m_repeat;
     std::set<uint32_t> m_onRepeat;  // recipients steered to the repeat group
     bool m_roundOnRepeat = false;

@@ -27,6 +27,9 @@ constexpr uint32_t CAST_MEMBER_PROGRESS = 0x90000009;
 // A member's report passed the last block of an entry: it holds the entry. The argument as
 // for CAST_MEMBER_PROGRESS, with percent 100.
 constexpr uint32_t CAST_MEMBER_ENTRY_DONE = 0x9000000a;
+// A member said it could not place an entry (it lacks it, whatever its reports passed). The
+// argument as for CAST_MEMBER_PROGRESS, with percent 0.
+constexpr uint32_t CAST_MEMBER_ENTRY_FAILED = 0x9000000b;
 
 // The argument of CAST_MEMBER_PROGRESS: the member's address, the entry's index and the
 // percent of that entry it holds (100 once its last block is in).

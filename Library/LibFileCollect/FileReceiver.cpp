@@ -25,6 +25,8 @@ int CFileReceiver::Start(const CASTPROPARAMS& params) {
     m_params = params;
     m_engine =
         std::make_unique<CFileReceiverEngine>(static_cast<IFileReceiverWorld&>(*this), params);
+    // Nothing is received yet: what a killed receiver left half written goes now.
+    m_engine->SweepPartials();
     m_frames = std::make_unique<CCastFrameQueue>(static_cast<CCastFrameQueue::IOwner&>(*this),
                                                  2 * static_cast<size_t>(params.nBlocksInFlight),
                                                  CastFrameBufferBytes(params, sizes));
@@ -71,7 +73,9 @@ void CFileReceiver::Stop(bool immediate) {
         for (int i = 0; i < kStopWaitSteps; ++i) {
             {
                 CAutoLock hold(m_lock);
-                if (m_engine->Acknowledged() >= m_engine->LastProcessed()) break;
+                if (m_engine->Acknowledged() >= m_engine->LastProcessed() &&
+                    m_engine->FailuresUnconfirmed() == 0)
+                    break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(kStopWaitStepMs));
         }

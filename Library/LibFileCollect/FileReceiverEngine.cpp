@@ -1,13 +1,16 @@
 #include "Library/LibFileCollect/FileReceiverEngine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
@@ -20,26 +23,104 @@ using namespace filecast;
 namespace {
 constexpr unsigned kLogModule = 6;
 constexpr double kReportIntervalMs = 201;
+// Failures not yet echoed are kept up to this many; each gap reports at most this many blocks.
+constexpr size_t kMaxUnconfirmedFailures = 64;
 
-// Opens a partial for writing, truncated, without following a link at its end and without
-// waiting on a pipe; anything but a regular file is refused.
+// Opens a partial for writing, emptied, without following a link at its end and without
+// waiting on a pipe; anything but a regular file is refused. The partial stays locked while
+// it is written, so a sweep of stale partials passes it over.
 int OpenRegularFile(const std::string& path) {
-    const int fd = open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // another receiver writes it
+            close(fd);
+            errno = EBUSY;
+            return -1;
+        }
+        // A sweep may have removed the name between the open and the lock: open it anew.
+        if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            close(fd);
+            continue;
+        }
+        if (ftruncate(fd, 0) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
     }
-    return fd;
+    errno = ENOENT;
+    return -1;
 }
+
+constexpr const char* kPartialSuffix = ".cast-partial";
+
+bool IsPartialName(const char* name) {
+    const size_t length = std::strlen(name);
+    const size_t suffix = std::strlen(kPartialSuffix);
+    return name[0] == '.' && length > suffix + 1 &&
+           std::strcmp(name + length - suffix, kPartialSuffix) == 0;
+}
+
+// Stale partials below a folder: never through a link, at most so deep and so many entries,
+// as the save folder may be a student's whole documents folder.
+struct PartialSweep {
+    static constexpr int kMaxDepth = 16;
+    size_t budget = 20000;
+
+    void Folder(int folderFd, int depth) {
+        DIR* dir = fdopendir(folderFd);
+        if (dir == nullptr) {
+            close(folderFd);
+            return;
+        }
+        std::vector<std::string> partials, folders;
+        while (dirent* entry = readdir(dir)) {
+            if (budget == 0) break;
+            --budget;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            struct stat st {};
+            if (fstatat(dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISREG(st.st_mode) && IsPartialName(name)) partials.emplace_back(name);
+            if (S_ISDIR(st.st_mode) && depth < kMaxDepth) folders.emplace_back(name);
+        }
+        for (const std::string& name : partials) Remove(dirfd(dir), name);
+        for (const std::string& name : folders) {
+            const int sub =
+                openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) Folder(sub, depth + 1);
+        }
+        closedir(dir);
+    }
+    // Only a partial nobody holds locked, and only while it is still that file under the name.
+    static void Remove(int folderFd, const std::string& name) {
+        const int fd =
+            openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat held {
+        }, now{};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
+            ORV_LOG(3, kLogModule, "stale partial removed: %s\n", name.c_str());
+            unlinkat(folderFd, name.c_str(), 0);
+        }
+        close(fd);
+    }
+};
 
 // A file is written under this hidden name beside its own and takes its own name only when
 // whole, so a cut receive never leaves a short file under the name a student opens.
 std::string PartialPathOf(const std::string& path) {
-    constexpr const char* kSuffix = ".cast-partial";
+    const char* kSuffix = kPartialSuffix;
     constexpr size_t kNameMax = 255;
     const size_t slash = path.rfind('/');
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -110,7 +191,8 @@ void CFileReceiverEngine::OnFrame(std::span<const uint8_t> frame) {
         return;
     }
     m_sessionId = session;
-    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, StartsEntry(header, data));
+    if (header.dwBlockNo != m_lastProcessed + 1)
+        OnGap(header.dwBlockNo, header.dwItemNo, StartsEntry(header, data));
     ProcessBlock(header, data, false);
 }
 
@@ -125,7 +207,7 @@ void CFileReceiverEngine::OnFrameLost(std::span<const uint8_t> head) {
         // Which block went is unknown; the block after the last processed one is among the
         // lost, so an unfinished entry fails now. The next block's number tells the rest.
         Count(Drop::kGap);
-        if (m_entryOpen) FailEntry();
+        if (m_entryOpen) FailEntry(m_lastProcessed);
         return;
     }
     if (header.dwBlockNo <= m_lastProcessed) return;
@@ -134,32 +216,38 @@ void CFileReceiverEngine::OnFrameLost(std::span<const uint8_t> head) {
         return;
     }
     m_sessionId = header.dwSessionId;
-    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwItemNo, false);
+    if (header.dwBlockNo != m_lastProcessed + 1) OnGap(header.dwBlockNo, header.dwItemNo, false);
     ProcessBlock(header, {}, true);
 }
 
 // An unfinished entry lost its next block; an entry other than the current one lost its start
-// unless this block begins it. Either fails; entries wholly inside the gap were never seen.
-void CFileReceiverEngine::OnGap(uint32_t nextItem, bool nextStartsEntry) {
+// unless this block begins it. Either fails; entries wholly inside the gap were never seen
+// here, so the sender is told each lost block: it knows their entries.
+void CFileReceiverEngine::OnGap(uint32_t nextBlock, uint32_t nextItem, bool nextStartsEntry) {
     Count(Drop::kGap);
-    if (m_entryOpen) FailEntry();
+    if (m_entryOpen) FailEntry(m_lastProcessed + 1);  // the open entry's next block is lost
+    size_t told = 0;
+    for (uint32_t lost = m_lastProcessed + 1; lost < nextBlock && told < kMaxUnconfirmedFailures;
+         ++lost, ++told)
+        QueueFailure(CAST_WRITE_FILE_FAILED, lost);
     if (nextItem != m_itemNo && !nextStartsEntry) {
         m_itemNo = nextItem;
         m_world.Post(CAST_NEW_ITEM, 0);
         m_result.reset();
-        FailEntry();
+        FailEntry(nextBlock);
     }
 }
 
 // The entry's file in progress is incomplete, so it is removed; the entry is reported failed
 // now and its later blocks are passed over, still counted as processed so the sender's
 // window moves on for everyone.
-void CFileReceiverEngine::FailEntry() {
+void CFileReceiverEngine::FailEntry(uint32_t blockNo) {
     if (m_failedItem == m_itemNo) return;
     m_failedItem = m_itemNo;
     if (m_fileState == FileState::kWriting) DeletePartialFile();
     m_fileState = FileState::kNone;
     m_world.Post(CAST_WRITE_FILE_FAILED, 0);
+    ReportFailure(CAST_WRITE_FILE_FAILED, blockNo);
     tagCASTITEMRESULT result = m_result.value_or(tagCASTITEMRESULT{});
     result.dwResult = CAST_WRITE_FILE_FAILED;
     m_result.reset();
@@ -184,13 +272,49 @@ void CFileReceiverEngine::OnControl(std::span<const uint8_t> datagram, uint32_t 
         m_acknowledged = std::max(m_acknowledged, report.dwBlockNo);
     } else if (report.dwType == kReportJoined) {
         m_joined = true;
+    } else if (IsFailureReport(report.dwType)) {
+        std::erase_if(m_failures, [&](const Failure& f) {
+            return f.code == report.dwType && f.blockNo == report.dwBlockNo;
+        });
     }
+}
+
+void CFileReceiverEngine::ReportFailure(uint32_t code, uint32_t blockNo) {
+    if (m_itemNo != 0 && m_failureReportedItem == m_itemNo) return;
+    m_failureReportedItem = m_itemNo;
+    QueueFailure(code, blockNo);
+}
+
+void CFileReceiverEngine::QueueFailure(uint32_t code, uint32_t blockNo) {
+    if (blockNo == 0 || m_sessionId == 0) return;
+    for (const Failure& f : m_failures)
+        if (f.blockNo == blockNo) return;
+    if (m_failures.size() >= kMaxUnconfirmedFailures) m_failures.pop_front();
+    m_failures.push_back({code, blockNo, false});
+}
+
+// A new failure goes at the next look, before the progress that passes its entry's end; one
+// not echoed yet is said again at the report interval.
+void CFileReceiverEngine::SendFailures(double nowMs) {
+    const bool again = nowMs - m_lastFailureReportMs >= kReportIntervalMs;
+    bool sent = false;
+    for (Failure& f : m_failures) {
+        if (f.sent && !again) continue;
+        tagREPORTBASE report{m_sessionId, m_params.dwLocalIp, f.code, f.blockNo};
+        uint8_t bytes[kReportSize];
+        WriteReport(bytes, report);
+        m_world.SendReport(bytes);
+        f.sent = true;
+        sent = true;
+    }
+    if (sent && again) m_lastFailureReportMs = nowMs;
 }
 
 // At most one report per interval, but the interval runs from the last report sent rather
 // than the last look: a block processed after a quiet spell is reported at once, so the
 // sender's window does not wait out a whole interval at the start of every cast.
 void CFileReceiverEngine::Tick(double nowMs) {
+    if (!m_failures.empty()) SendFailures(nowMs);
     if (m_acknowledged >= m_lastProcessed || nowMs - m_lastReportMs < kReportIntervalMs) return;
     m_lastReportMs = nowMs;
     tagREPORTBASE report{m_sessionId, m_params.dwLocalIp, kReportProgress, m_lastProcessed};
@@ -210,6 +334,19 @@ void CFileReceiverEngine::OnNewSession() {
     m_entryOpen = false;
     m_failedItem = 0;
     m_result.reset();
+    m_failures.clear();
+    m_failureReportedItem = 0;
+}
+
+void CFileReceiverEngine::SweepPartials() {
+    if (m_fd >= 0) return;
+    const std::string folder = TranslateSavePath(
+        std::string(m_params.szSaveFolder, strnlen(m_params.szSaveFolder, kSaveFolderBytes)));
+    if (folder.empty()) return;  // never the working folder
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    PartialSweep sweep;
+    sweep.Folder(fd, 0);
 }
 
 void CFileReceiverEngine::DeletePartialFile() {
@@ -265,7 +402,7 @@ void CFileReceiverEngine::ProcessBlock(const tagBLOCKHEADER& header, std::span<c
         m_world.Post(CAST_NEW_ITEM, 0);
     }
     m_entryOpen = header.bLastBlock == 0;
-    if (lost) FailEntry();
+    if (lost) FailEntry(header.dwBlockNo);
     if (m_failedItem == m_itemNo) {
         if (header.bLastBlock != 0) m_world.Post(CAST_ITEM_LAST_BLOCK, 0);
         return;
@@ -395,6 +532,7 @@ void CFileReceiverEngine::WriteBytes(std::span<const uint8_t> bytes) {
 void CFileReceiverEngine::FileFailed(uint32_t code) {
     m_world.Post(code, 0);
     if (m_result) m_result->dwResult = code;
+    ReportFailure(code, m_lastProcessed);
 }
 
 bool CFileReceiverEngine::CreateRecvDirectory(const std::string& path) {

@@ -2,7 +2,8 @@
 // frames (blocks), control datagrams and "now"; it writes the files and folders the blocks
 // carry below the save folder (confined there by CastPathMapping; each file written under a
 // partial name and placed under its own only when whole), tells its owner of entries
-// and their results, and reports the last processed block to the sender. Sockets, threads and
+// and their results, and reports the last processed block to the sender, and every entry it
+// could not place, so the sender never counts it as holding one. Sockets, threads and
 // the clock come from outside (IFileReceiverWorld), so it runs on a virtual clock in tests.
 // Owned by CFileReceiver, whose lock serialises every call; not thread-safe by itself.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,21 +59,31 @@ public:
     // Back to no adopted session; the partial of a file being written is deleted. A file once
     // placed is never opened for writing again, by this session or a later one.
     void OnNewSession();
+    // Removes the partials of earlier receives below the save folder that no receiver is
+    // writing any more (a killed program's); called when nothing is being received.
+    void SweepPartials();
 
     uint32_t SessionId() const { return m_sessionId; }
     uint32_t LastProcessed() const { return m_lastProcessed; }
     uint32_t Acknowledged() const { return m_acknowledged; }
     bool Joined() const { return m_joined; }
     uint64_t Dropped(Drop why) const { return m_drops[static_cast<size_t>(why)]; }
+    // Failure reports the sender has not echoed yet.
+    size_t FailuresUnconfirmed() const { return m_failures.size(); }
 
 private:
     enum class FileState { kNone, kWriting, kSkipping };
 
-    // Blocks from the last processed one up to blockNo (excluded) are gone.
-    void OnGap(uint32_t nextItem, bool nextStartsEntry);
+    // Blocks from the last processed one up to nextBlock (excluded) are gone.
+    void OnGap(uint32_t nextBlock, uint32_t nextItem, bool nextStartsEntry);
     // lost: the block's bytes are gone, only its header fields are known.
     void ProcessBlock(const tagBLOCKHEADER& header, std::span<const uint8_t> data, bool lost);
-    void FailEntry();
+    // blockNo: a block of the current entry.
+    void FailEntry(uint32_t blockNo);
+    // Tells the sender the entry holding blockNo is not placed here (once per entry).
+    void ReportFailure(uint32_t code, uint32_t blockNo);
+    void QueueFailure(uint32_t code, uint32_t blockNo);
+    void SendFailures(double nowMs);
     void PostResult(const tagCASTITEMRESULT& result);
     bool ProcessRecord(std::span<const uint8_t> bytes, const std::string& folder);
     void OpenFile(const tagCASTFILERECORD& record, const std::string& path);
@@ -99,6 +111,14 @@ private:
     bool m_entryOpen = false;   // blocks of the current entry are still to come
     uint32_t m_failedItem = 0;  // an entry that lost a block: its later blocks are passed over
     double m_lastReportMs = -1e18;
+    double m_lastFailureReportMs = -1e18;
+    uint32_t m_failureReportedItem = 0;  // the entry whose failure was reported last
+    struct Failure {
+        uint32_t code = 0;
+        uint32_t blockNo = 0;
+        bool sent = false;
+    };
+    std::deque<Failure> m_failures;  // not echoed yet
 
     FileState m_fileState = FileState::kNone;
     int m_fd = -1;

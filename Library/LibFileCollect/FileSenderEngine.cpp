@@ -48,6 +48,8 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_acknowledged = 0;
     m_entryEnds.clear();
     m_sentMarks.clear();
+    m_entryStarts.clear();
+    m_nextStartsEntry = true;
     return true;
 }
 
@@ -78,6 +80,8 @@ bool CFileSenderEngine::Pump(double nowMs) {
                 CAutoLock hold(m_lock);
                 ++m_inFlight;
                 m_lastBlockSent = built.blockNo;
+                if (m_nextStartsEntry) m_entryStarts[built.blockNo] = built.entryIndex;
+                m_nextStartsEntry = built.lastOfEntry;
                 if (built.lastOfEntry) {
                     m_entryEnds.push_back({built.blockNo, built.entryIndex, built.entryFailed});
                 }
@@ -126,7 +130,8 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
         why = Drop::kShort;
     } else if (report.dwSessionId != 0 && report.dwSessionId != m_sessionId) {
         why = Drop::kForeignSession;
-    } else if (report.dwType != kReportJoined && report.dwType != kReportProgress) {
+    } else if (report.dwType != kReportJoined && report.dwType != kReportProgress &&
+               !IsFailureReport(report.dwType)) {
         why = Drop::kType;
     }
     Posts posts;
@@ -144,15 +149,18 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
             }
             // A member cannot have processed a block that was never sent.
             const uint32_t block = std::min(report.dwBlockNo, m_lastBlockSent);
-            if (report.dwType == kReportProgress && block > member->second.highest) {
+            if (IsFailureReport(report.dwType)) {
+                MemberFailed(report.dwMemberIp, member->second, report.dwBlockNo, posts);
+            } else if (report.dwType == kReportProgress && block > member->second.highest) {
                 // Each member's own outcome as soon as it is known, before the slowest's.
                 for (const EntryEnd& end : m_entryEnds)
-                    if (!end.failed && end.blockNo > member->second.highest && end.blockNo <= block)
+                    if (!end.failed && end.blockNo > member->second.highest &&
+                        end.blockNo <= block && member->second.failed.count(end.entryIndex) == 0)
                         posts.emplace_back(
                             CAST_MEMBER_ENTRY_DONE,
                             CastMemberProgressArgument({report.dwMemberIp, end.entryIndex, 100}));
                 member->second.highest = block;
-                PostMemberProgress(report.dwMemberIp, block, posts);
+                PostMemberProgress(report.dwMemberIp, member->second, block, posts);
                 CheckWindow(posts);
             }
         }
@@ -205,13 +213,27 @@ void CFileSenderEngine::CheckWindow(Posts& posts) {
         m_sentMarks.pop_front();
 }
 
-void CFileSenderEngine::PostMemberProgress(uint32_t memberIp, uint32_t blockNo, Posts& posts) {
+// The entry the block belongs to is not at the member, whatever its progress says; told once.
+void CFileSenderEngine::MemberFailed(uint32_t memberIp, Member& member, uint32_t blockNo,
+                                     Posts& posts) {
+    if (blockNo == 0 || blockNo > m_lastBlockSent) return;
+    auto start = m_entryStarts.upper_bound(blockNo);
+    if (start == m_entryStarts.begin()) return;
+    const uint16_t entry = std::prev(start)->second;
+    if (member.failed.insert(entry).second)
+        posts.emplace_back(CAST_MEMBER_ENTRY_FAILED,
+                           CastMemberProgressArgument({memberIp, entry, 0}));
+}
+
+void CFileSenderEngine::PostMemberProgress(uint32_t memberIp, const Member& member,
+                                           uint32_t blockNo, Posts& posts) {
     // The marks run in block order; the member's block is the last one not beyond it.
     const auto after =
         std::upper_bound(m_sentMarks.begin(), m_sentMarks.end(), blockNo,
                          [](uint32_t block, const SentMark& mark) { return block < mark.blockNo; });
     if (after == m_sentMarks.begin()) return;
     const SentMark& mark = *std::prev(after);
+    if (member.failed.count(mark.entryIndex) != 0) return;  // no share of what it cannot keep
     posts.emplace_back(CAST_MEMBER_PROGRESS,
                        CastMemberProgressArgument({memberIp, mark.entryIndex, mark.percent}));
 }

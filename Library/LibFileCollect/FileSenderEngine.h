@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,7 @@ private:
     struct Member {
         bool joined = false;
         uint32_t highest = 0;
+        std::set<uint16_t> failed;  // entries it said it could not place
     };
     struct EntryEnd {
         uint32_t blockNo = 0;
@@ -81,8 +83,11 @@ private:
     };
     using Posts = std::vector<std::pair<uint32_t, unsigned long>>;
 
-    void CheckWindow(Posts& posts);                                              // under m_lock
-    void PostMemberProgress(uint32_t memberIp, uint32_t blockNo, Posts& posts);  // under m_lock
+    void CheckWindow(Posts& posts);  // under m_lock
+    void PostMemberProgress(uint32_t memberIp, const Member& member, uint32_t blockNo,
+                            Posts& posts);  // under m_lock
+    void MemberFailed(uint32_t memberIp, Member& member, uint32_t blockNo,
+                      Posts& posts);  // under m_lock
     void Flush(const Posts& posts);
     void End() { m_ended = true; }
 
@@ -108,5 +113,7 @@ private:
     uint32_t m_inFlight = 0;
     uint32_t m_acknowledged = 0;
     std::deque<EntryEnd> m_entryEnds;
-    std::deque<SentMark> m_sentMarks;  // blocks beyond m_acknowledged
+    std::deque<SentMark> m_sentMarks;            // blocks beyond m_acknowledged
+    std::map<uint32_t, uint16_t> m_entryStarts;  // first block of every entry sent -> its index
+    bool m_nextStartsEntry = true;
 };

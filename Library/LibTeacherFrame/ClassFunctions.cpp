@@ -183,6 +183,9 @@ void ClassFunctions::OnFileCast() {
     launch.recipients = recipients;
     launch.record = record;
     launch.repeatRecord = BuildFileCastRecord(m_settings, Plan(), m_state.localAddress, true);
+    launch.warn = [this](const std::string& text) {
+        if (m_warning) m_warning(text);
+    };
     launch.steer = [this, main = record, repeat = launch.repeatRecord](std::span<const uint32_t> to,
                                                                        bool onRepeat) {
         m_commands.SendMemberStart(

@@ -5,12 +5,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
+#include "Library/LibFileCollect/FileCastMainWork.h"
 #include "Library/LibFileCollect/FileReceiver.h"
 #include "Library/LibFileCollect/FileSender.h"
+#include "Library/LibNET/OwnPorts.h"
 #include "Library/LibNET/RmInterfaces.h"
 #include "Library/LibNET/RmSocketSupport.h"
 #include "Library/LibNET/UdpSocket.h"
@@ -154,6 +157,39 @@ TEST_F(CastPortsTest, APartTakesItsChosenPortBackFromOurOwnKernelChosenSocket) {
         EXPECT_TRUE(early.Send(hello, sizeof hello, sent,
                                CIpAddress::FromHostPort(host->addressNetOrder, kElsewhere + 2)));
     }
+}
+
+// A distribution whose repeat group's ports another program holds is refused at its start, as
+// one whose own group's ports are held: its repeats would bind them only later and fail then.
+// The refused port is named.
+TEST_F(CastPortsTest, ADistributionWhoseRepeatPortIsHeldIsRefusedAndNamesIt) {
+    sandbox::ScopedHostNetns inside(*host);
+    const tagCASTGROUPBLOCK own = MakeCastGroupBlock(host->addressNetOrder, kExposedChannel, false);
+    tagCASTGROUPBLOCK repeat = own;
+    repeat.wDataPort = static_cast<uint16_t>(own.wDataPort + 7);
+    FileCastLaunch launch;
+    launch.localAddress = host->addressNetOrder;
+    WriteCastGroupBlock(launch.record, own);
+    WriteCastGroupBlock(launch.repeatRecord, repeat);
+    launch.steer = [](std::span<const uint32_t>, bool) {};
+    FileCastFactory factory;
+    ownports::ForgetRefused();
+    EXPECT_TRUE(factory.CanBind(launch));
+
+    // The repeat's loss reports come back on its data port + 2: another program sits there.
+    const uint16_t held = static_cast<uint16_t>(repeat.wDataPort + 2);
+    const int other = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(other, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(held);
+    ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ownports::ForgetRefused();
+    EXPECT_FALSE(factory.CanBind(launch));
+    EXPECT_EQ(ownports::LastRefused().port, held);
+    launch.steer = nullptr;  // no repeats: its group's ports do not matter
+    EXPECT_TRUE(factory.CanBind(launch));
+    close(other);
 }
 
 }  // namespace

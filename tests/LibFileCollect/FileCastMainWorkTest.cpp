@@ -73,6 +73,7 @@ protected:
             steered.push_back(Members({to.begin(), to.end()}) +
                               (onRepeat ? " to repeats" : " to class"));
         };
+        repeat.warn = [this](const std::string& text) { warnings.push_back(text); };
         work = std::make_unique<FileCastMainWork>(params, std::move(cast), std::move(repeat));
     }
     void TearDown() override {
@@ -152,7 +153,8 @@ protected:
     RecordingCast* sender = nullptr;
     std::unique_ptr<FileCastMainWork> work;
     std::vector<std::string> seen;
-    std::vector<std::string> steered;  // start commands to some recipients, in order
+    std::vector<std::string> steered;   // start commands to some recipients, in order
+    std::vector<std::string> warnings;  // told to the teacher
     std::vector<fnd::ObserverToken> tokens;
     std::vector<std::string> Steered() { return std::exchange(steered, {}); }
 };
@@ -264,14 +266,21 @@ TEST_F(FileCastMainWorkTest, FailedStartIsToldOnceAndASecondStartNeverCutsARunni
     EXPECT_EQ(Drain(), (std::vector<std::string>{Progress('A', -1), Progress('B', -1),
                                                  "fileCastSendFailed"}));
     EXPECT_FALSE(work->IsRunning());
+    EXPECT_EQ(warnings, std::vector<std::string>{"The file distribution's cast could not start"});
+    AddItems(1);
+    const uint32_t some[] = {0x0A00000Bu};
+    work->StartCastTo(some);
+    EXPECT_EQ(warnings.back(), "The repeat of the file distribution could not start")
+        << "a cast to some goes on the repeat group";
+    Drain();
 
     sender->result = 1;
     sender->onStart = nullptr;
     AddItems(1);
     work->StartCast();
     work->StartCast();
-    EXPECT_EQ(sender->starts, 2);
-    EXPECT_EQ(sender->stops, 1);  // the failed start's
+    EXPECT_EQ(sender->starts, 3);
+    EXPECT_EQ(sender->stops, 2);  // the failed starts'
     EXPECT_EQ(sender->params.nMode, 1u);
     EXPECT_STREQ(sender->params.szSaveFolder, "<FOLDER_USER>\\");
     EXPECT_EQ(sender->params.wDataPort, 5033);
@@ -282,10 +291,10 @@ TEST_F(FileCastMainWorkTest, FailedStartIsToldOnceAndASecondStartNeverCutsARunni
     Take();
     Drain();
     work->ClearItems();
-    EXPECT_EQ(sender->stops, 2);
+    EXPECT_EQ(sender->stops, 3);
     AddItems(2);
     work->StartCast();
-    EXPECT_EQ(sender->starts, 3);
+    EXPECT_EQ(sender->starts, 4);
     EXPECT_EQ(Drain(), std::vector<std::string>{Progress('A', -1)});
 }
 
@@ -422,6 +431,45 @@ TEST_F(FileCastMainWorkTest, ARecipientBackDuringTheCastGetsWhatItMissedInARepea
                                                  Progress('A', 100), "fileCastEntryResult A +B -C",
                                                  Progress('A', 200), "fileCastFinished"}));
     EXPECT_EQ(sender->starts, 5);
+}
+
+// A cast goes to who is logged in as it starts: one logged out since the distribution began is
+// no member the sender could wait for, and is written as missing every entry of the cast. One
+// that says it could not place an entry misses it too, whatever its reports passed; the next
+// cast after the absent one's return goes to it again.
+TEST_F(FileCastMainWorkTest, AnAbsentRecipientOrOneThatCouldNotPlaceAnEntryIsWrittenAsMissingIt) {
+    tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        "fileCastEntryResult", nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
+    constexpr uint32_t kB = 0x0A00000Bu, kC = 0x0A00000Cu;
+    const auto memberAt = [](uint32_t member, uint16_t entry, uint8_t percent) {
+        return CastMemberProgressArgument({member, entry, percent});
+    };
+    work->OnMemberLogout(kC);  // after the page opened, before Send
+    AddItems(2);
+    work->StartCast();
+    EXPECT_EQ(sender->members, std::vector<uint32_t>{kB}) << "no wait for C";
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"fileCastStart", "fileCastEntryResult A + -BC",
+                                                 "fileCastEntryResult B + -BC"}));
+    Report(CAST_MEMBER_JOINED, kB);
+    ASSERT_EQ(TakeName(), 'A');
+    Report(CAST_MEMBER_ENTRY_FAILED, memberAt(kB, 0, 0));
+    Report(CAST_MEMBER_ENTRY_DONE, memberAt(kB, 0, 100));  // its progress passed the end
+    Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
+    ASSERT_EQ(TakeName(), 'B');
+    Report(CAST_MEMBER_ENTRY_DONE, memberAt(kB, 1, 100));
+    Report(CAST_ITEM_PROGRESS, ItemProgress(1, 100));
+    ASSERT_EQ(TakeName(), '-');
+    Report(CAST_FINISHED, 0);
+    EXPECT_EQ(Drain(), (std::vector<std::string>{
+                           Progress('A', 0), "fileCastEntryResult A + -B", Progress('A', 100),
+                           "fileCastEntryResult A + -B", Progress('A', 200), Progress('B', 0),
+                           "fileCastEntryResult B +B -", Progress('B', 100),
+                           "fileCastEntryResult B +B -", Progress('B', 200), "fileCastFinished"}));
+
+    EXPECT_TRUE(work->OnMemberBack(kC));
+    AddItems(1);
+    work->StartCast();
+    EXPECT_EQ(sender->members, (std::vector<uint32_t>{kB, kC}));
 }
 
 // A student's percent is its acknowledged share of the entry it is at: one held back by the

@@ -2,6 +2,7 @@
 // simulated students' receivers on theirs, with seeded loss on the students' sockets.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <memory>
 #include <vector>
@@ -271,6 +272,49 @@ TEST_F(FileCastSandboxTest, TraversalPathWritesNothingOutside) {
     EXPECT_EQ(students[0]->Receiver().LastProcessed(), 0u);
     stop[11] = 0x80;  // the start word without its cast group block
     EXPECT_FALSE(students[0]->OnCommand(stop));
+}
+
+// One student's folder is a small memory file system that fills in the middle of the big file
+// (a second one starts with a partial a killed receiver left there): that student says it could
+// not place the entry and the teacher hears so, never that it holds it; the small entry after
+// it reaches everyone, and the stale partial went as the receiver started.
+TEST_F(FileCastSandboxTest, AStudentWhoseDiskFillsSaysItLacksTheEntry) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    const fs::path full = tree.Folder("student0");
+    ASSERT_EQ(mount("tmpfs", full.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k"), 0)
+        << "a memory file system over the student's folder";
+    struct Unmount {
+        fs::path folder;
+        ~Unmount() { umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{full};
+    tree.File("student1/.big.bin.cast-partial", "left by a killed receiver");
+    StartStudents(net, 2, group, 0);
+    EXPECT_FALSE(fs::exists(tree.Path("student1/.big.bin.cast-partial")));
+    tree.File("src/big.bin", Pattern(1 << 20, 9));
+    tree.File("src/small.txt", "small");
+    items.paths = {tree.Path("src/big.bin").string(), tree.Path("src/small.txt").string()};
+    StartTeacher(teacher, group);
+    ASSERT_TRUE(WaitFinished());
+    sender->Stop();
+    EXPECT_TRUE(
+        teacherSink.Has(CAST_MEMBER_ENTRY_FAILED, CastMemberProgressArgument({members[0], 0, 0})));
+    EXPECT_FALSE(
+        teacherSink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({members[0], 0, 100})));
+    EXPECT_TRUE(
+        teacherSink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({members[1], 0, 100})));
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(teacherSink.Has(CAST_MEMBER_ENTRY_DONE,
+                                    CastMemberProgressArgument({members[i], 1, 100})))
+            << i;
+    EXPECT_EQ(teacherSink.Count(CAST_MEMBER_ENTRY_FAILED), 1u);
+    EXPECT_FALSE(fs::exists(full / "big.bin"));
+    EXPECT_FALSE(fs::exists(full / ".big.bin.cast-partial"));
+    EXPECT_EQ(ReadAll(full / "small.txt"), "small");
+    EXPECT_TRUE(ReadAll(tree.Path("student1/big.bin")) == ReadAll(tree.Path("src/big.bin")));
+    EXPECT_GE(students[0]->Count(CAST_WRITE_FILE_FAILED), 1u);
+    students.clear();  // their receivers let go of the folder before it is unmounted
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // folder, never through a link), other sessions and padding are passed over, a gap fails only
 // the entries it touched, and reports follow the sender's echo.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -289,7 +293,11 @@ TEST_F(ReceiverEngineTest, GapFailsOnlyTheEntryItCut) {
     EXPECT_EQ(world.sink.Count(CAST_ITEM_LAST_BLOCK), 2u);
     EXPECT_EQ(Engine().Dropped(CFileReceiverEngine::Drop::kGap), 1u);
     Engine().Tick(1000);
-    ASSERT_EQ(world.reports.size(), 2u);
+    // The sender hears of the lost block first, then of the progress past it.
+    ASSERT_EQ(world.reports.size(), 3u);
+    EXPECT_EQ(world.reports[1].dwType, kReportWriteFailed);
+    EXPECT_EQ(world.reports[1].dwBlockNo, 2u);
+    EXPECT_EQ(world.reports.back().dwType, kReportProgress);
     EXPECT_EQ(world.reports.back().dwBlockNo, 5u);
 }
 
@@ -386,6 +394,89 @@ TEST_F(ReceiverEngineTest, GapAtAnEntryBoundaryFailsTheEntriesItTouched) {
         EXPECT_FALSE(fs::exists(folder + "/a") && row.failedPaths.front() == "/a");
         EXPECT_EQ(Engine().LastProcessed(), row.lastProcessed);
     }
+}
+
+// A write the disk refuses (here: past the file size limit) fails its entry: no file, a
+// failed result, and a report naming a block of that entry, sent before the progress that
+// passes the entry's end and repeated until the sender echoes it, once for the entry however
+// many writes failed.
+TEST_F(ReceiverEngineTest, AFailedWriteIsReportedWithItsEntry) {
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Engine().OnFrame(
+        MakeBlock(kSession, 1, 1, false, {{"big", kAttrFile, Pattern(3000, 1), 1, 12000}}));
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, false, {{"", 0, Pattern(4000, 2)}}));
+    Engine().OnFrame(MakeBlock(kSession, 3, 1, true, {{"", 0, Pattern(5000, 3)}}));
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
+    Engine().OnFrame(MakeBlock(kSession, 4, 2, true, {{"next", kAttrFile, "x"}}));
+
+    EXPECT_FALSE(fs::exists(folder + "/big"));
+    EXPECT_FALSE(fs::exists(folder + "/.big.cast-partial"));
+    EXPECT_EQ(ReadAll(folder + "/next"), "x");
+    ASSERT_EQ(world.sink.results.size(), 2u);
+    EXPECT_EQ(world.sink.results[0].szPath, folder + "/big");
+    EXPECT_EQ(world.sink.results[0].dwResult, CAST_WRITE_FILE_FAILED);
+    EXPECT_EQ(world.sink.results[1].dwResult, 0u);
+
+    Engine().Tick(0);
+    ASSERT_EQ(world.reports.size(), 2u);
+    EXPECT_EQ(world.reports[0].dwType, kReportWriteFailed);
+    EXPECT_EQ(world.reports[0].dwSessionId, kSession);
+    EXPECT_EQ(world.reports[0].dwMemberIp, kSelf);
+    EXPECT_EQ(world.reports[0].dwBlockNo, 2u) << "the block the write failed in";
+    EXPECT_EQ(world.reports[1].dwType, kReportProgress);
+    EXPECT_EQ(world.reports[1].dwBlockNo, 4u);
+
+    Engine().OnControl(Echo(4), kTeacher);
+    Engine().Tick(100);
+    EXPECT_EQ(world.reports.size(), 2u) << "not again within the interval";
+    Engine().Tick(250);
+    ASSERT_EQ(world.reports.size(), 3u);
+    EXPECT_EQ(world.reports[2].dwType, kReportWriteFailed);
+    EXPECT_EQ(Engine().FailuresUnconfirmed(), 1u);
+    std::vector<uint8_t> echo(kReportSize);
+    WriteReport(echo, world.reports[2]);
+    Engine().OnControl(echo, kSelf);  // our own, looped back: not the sender's
+    EXPECT_EQ(Engine().FailuresUnconfirmed(), 1u);
+    Engine().OnControl(echo, kTeacher);
+    EXPECT_EQ(Engine().FailuresUnconfirmed(), 0u);
+    Engine().Tick(1000);
+    EXPECT_EQ(world.reports.size(), 3u);
+}
+
+// What a killed receiver left half written goes when a receiver starts on the folder, at any
+// depth; a partial another receiver holds, a file merely named alike, and anything behind a
+// link stay.
+TEST_F(ReceiverEngineTest, AStartSweepsStalePartialsNobodyWrites) {
+    tree.File("save/.old.bin.cast-partial", "stale");
+    tree.File("save/Unit/Deeper/.a.txt.cast-partial", "stale");
+    tree.File("save/notes.cast-partial", "mine");
+    tree.File("save/.held.cast-partial", "being written");
+    tree.File("outside/.x.cast-partial", "not ours");
+    fs::create_directory_symlink(tree.Path("outside"), folder + "/link");
+    const int held = open((folder + "/.held.cast-partial").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    Engine().SweepPartials();
+    close(held);
+    EXPECT_FALSE(fs::exists(folder + "/.old.bin.cast-partial"));
+    EXPECT_FALSE(fs::exists(folder + "/Unit/Deeper/.a.txt.cast-partial"));
+    EXPECT_TRUE(fs::is_directory(folder + "/Unit/Deeper"));
+    EXPECT_EQ(ReadAll(folder + "/notes.cast-partial"), "mine");
+    EXPECT_EQ(ReadAll(folder + "/.held.cast-partial"), "being written");
+    EXPECT_EQ(ReadAll(tree.Path("outside/.x.cast-partial")), "not ours");
+
+    // A partial being written is locked: a sweep meanwhile leaves it, and it is placed whole.
+    Engine().OnFrame(MakeBlock(kSession, 1, 1, false, {{"f", kAttrFile, "ab", 1, 4}}));
+    CFileReceiverEngine other(world, params);
+    other.SweepPartials();
+    Engine().OnFrame(MakeBlock(kSession, 2, 1, true, {{"", 0, "cd"}}));
+    EXPECT_EQ(ReadAll(folder + "/f"), "abcd");
 }
 
 TEST_F(ReceiverEngineTest, ReportsUntilTheSendersEchoAcknowledges) {

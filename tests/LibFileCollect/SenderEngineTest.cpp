@@ -172,6 +172,38 @@ TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
     EXPECT_EQ(engine.Acknowledged(), 0u);  // joins only; no progress believed
 }
 
+// A member that says it could not place an entry (naming any block of it) is told to the owner
+// once per entry, is never said to hold it nor shown a share of it, and still moves the window
+// for the others; whether its word comes before or after the progress that passed the entry.
+TEST_F(SenderEngineTest, AMemberThatCouldNotPlaceAnEntryIsToldAndNeverSaidToHoldIt) {
+    // Entry 0 fills blocks 1-4, entry 1 is block 5, entry 2 block 6.
+    Start({5000, 100, 100}, {kA, kB});
+    PumpUntilIdle(0);
+    const auto failed = [&](uint32_t member, uint32_t type, uint32_t block) {
+        engine.OnControlDatagram(Report(kSession, member, type, block), member);
+    };
+    failed(kA, kReportWriteFailed, 2);
+    failed(kA, kReportCreateFailed, 4);  // the same entry again: told once
+    failed(kA, kReportWriteFailed, 9);   // never sent: nothing to name
+    EXPECT_EQ(world.echoes.size(), 3u) << "each is echoed, so the member stops repeating it";
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_ENTRY_FAILED), 1u);
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_ENTRY_FAILED, CastMemberProgressArgument({kA, 0, 0})));
+    ReportFrom(kA, 4);
+    ReportFrom(kB, 4);
+    EXPECT_EQ(engine.Acknowledged(), 4u) << "it still moves the window";
+    EXPECT_FALSE(world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kA, 0, 100})));
+    EXPECT_FALSE(world.sink.Has(CAST_MEMBER_PROGRESS, CastMemberProgressArgument({kA, 0, 100})));
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kB, 0, 100})));
+
+    // Its word after its progress passed the entry: told all the same.
+    PumpUntilIdle(0);
+    ReportFrom(kA, 5);
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kA, 1, 100})));
+    failed(kA, kReportWriteFailed, 5);
+    EXPECT_TRUE(world.sink.Has(CAST_MEMBER_ENTRY_FAILED, CastMemberProgressArgument({kA, 1, 0})));
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_ENTRY_FAILED), 2u);
+}
+
 TEST_F(SenderEngineTest, ReportBeyondTheLastSentBlockCountsOnlyWhatWasSent) {
     Start({5000, 100}, {kA});
     PumpUntilIdle(0);
