@@ -5,13 +5,19 @@
 #include <vector>
 
 #include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcCustom/UIExtScrollView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/UIKit/Containers/UICollectionView.h"
+#include "Platform/UIKit/Containers/UICollectionViewCell.h"
+#include "Platform/UIKit/Containers/UITableView.h"
+#include "Platform/UIKit/Containers/UITableViewCell.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
 #include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
 #include "Platform/UIKit/Core/UIWindow.h"
+#include "Platform/UIKit/Text/UITextView.h"
 
 namespace {
 
@@ -133,15 +139,42 @@ bool TapReaches(UIView* host, CGRect part, UIView* control) {
            reaches(CGPointMake(CGRectGetMidX(own), CGRectGetMidY(own)));
 }
 
-// The shown controls a tap reaches that lie over `rect` (in `host`), in `host`'s coordinates,
-// other than inside `except`; enabled ones only with `enabledOnly`.
+// What a notice over `v` would keep from the teacher.
+enum class Takes { Nothing, Later, Now };
+
+template <class List>
+bool InListThatSelects(const UIView* cell) {
+    for (const UIView* v = cell->superview(); v; v = v->superview())
+        if (const auto* list = dynamic_cast<const List*>(v)) return list->allowsSelection();
+    return false;
+}
+
+// A control (a disabled one may come on while a notice shows), text one may type into, and a
+// list's cell a tap selects.
+Takes TakesTeacher(const UIView* v) {
+    if (const auto* control = dynamic_cast<const UIControl*>(v))
+        return control->isEnabled() ? Takes::Now : Takes::Later;
+    if (const auto* text = dynamic_cast<const UITextView*>(v))
+        return text->isEditable() ? Takes::Now : Takes::Nothing;
+    if (dynamic_cast<const UIExtView*>(v) && dynamic_cast<const UIExtScrollView*>(v->superview()))
+        return Takes::Now;
+    if (dynamic_cast<const UITableViewCell*>(v))
+        return InListThatSelects<UITableView>(v) ? Takes::Now : Takes::Nothing;
+    if (dynamic_cast<const UICollectionViewCell*>(v))
+        return InListThatSelects<UICollectionView>(v) ? Takes::Now : Takes::Nothing;
+    return Takes::Nothing;
+}
+
+// The shown controls, editable text and selectable cells a tap reaches that lie over `rect`
+// (in `host`), in `host`'s coordinates, other than inside `except`; only those that take taps
+// now with `enabledOnly`.
 void ControlsOver(UIView* root, UIView* host, const UIView* except, CGRect rect, bool enabledOnly,
                   std::vector<CGRect>& found) {
     if (root == except || root->isHidden() || root->alpha() < 0.01 ||
         !root->isUserInteractionEnabled())
         return;
-    if (const auto* control = dynamic_cast<const UIControl*>(root);
-        control && (control->isEnabled() || !enabledOnly)) {
+    if (const Takes takes = TakesTeacher(root);
+        takes == Takes::Now || (takes == Takes::Later && !enabledOnly)) {
         const CGRect own = root->convertRectToView(root->bounds(), host);
         const CGRect part = CGRectIntersection(own, rect);
         if (!CGRectIsEmpty(part) && TapReaches(host, part, root)) found.push_back(own);
@@ -183,12 +216,12 @@ std::vector<CGFloat> EventMessageView::placesAlong(UIView* host, CGFloat top) co
 }
 
 // At the foot of the corner area, right-aligned in it, or in the host's bottom-right corner;
-// never above the area's top, in an area lower than the toast. Where that would cover a control
-// or pass the host's edge, the area's other corners are tried, bottom left first, then the
-// host's foot and, where a page over it leaves no room there (its button as wide as the page),
-// the host's top. It slides in from the nearer of the host's top and bottom edges, crossing
-// nothing else. In an area of a top bar (all of it in the host's top half) the toast is centred
-// on the area instead.
+// never above the area's top, in an area lower than the toast. Where that would cover a control,
+// text being typed or a list's cell, or pass the host's edge, the area's other corners are
+// tried, bottom left first, then the host's foot and, where that leaves no room (a page's
+// button as wide as the page), the host's top; with no place free it stays in its corner. It slides
+// in from the nearer of the host's top and bottom edges, crossing nothing else. In an area of a top
+// bar (all of it in the host's top half) the toast is centred on the area instead.
 EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const {
     const CGSize hostSize = host->bounds().size;
     const CGSize size = frame().size;
@@ -208,14 +241,13 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
                !(window && CoversControl(window, host, this, r, enabledOnly));
     };
     if (!topBar) {
-        // The area's corners; for an area lower than the toast also the host's foot and then
-        // its top, each from its right corner leftwards (a screen that named a tall enough area
-        // keeps its notices in it).
+        // The area's corners, then the host's foot and then its top, each from its right
+        // corner leftwards: an area lower than the toast, or one a page over it fills with its
+        // controls, leaves its notices no free corner.
         const CGFloat top = area.origin.y + kBorder;
         std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
-        if (size.height > area.size.height)
-            for (const CGFloat row : {hostSize.height - size.height - kBorder, kBorder})
-                for (const CGFloat atX : placesAlong(host, row)) corners.push_back({atX, row});
+        for (const CGFloat row : {hostSize.height - size.height - kBorder, kBorder})
+            for (const CGFloat atX : placesAlong(host, row)) corners.push_back({atX, row});
         const CGPoint* chosen = nullptr;
         for (const bool enabledOnly : {false, true})
             for (const CGPoint& corner : corners)

@@ -4,7 +4,8 @@
 // whatever is shown goes away by itself after 10 seconds. A toast and the alert each keep
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
 // them to the controls under them, and a corner toast takes a corner where it covers no enabled
-// control; a screen may name an area where corner toasts cover no control. The toasts live in the
+// control, text one types into or list cell a tap selects (else a place along the window's foot
+// or top); a screen may name an area where corner toasts cover no control. The toasts live in the
 // view of the key window's top controller (the root, or what is presented over it), looked up at
 // each show. A resized window keeps a toast in its place. Main thread only.
 #pragma once

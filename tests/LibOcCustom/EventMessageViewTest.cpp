@@ -2,15 +2,29 @@
 // bottom-right corner, the centred toast sits in the middle, a new message replaces the one
 // shown, and everything goes after 10 seconds.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "KitTestCase.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcCustom/UIExtScrollView.h"
+#include "Platform/UIKit/Containers/UITableView.h"
+#include "Platform/UIKit/Text/UITextView.h"
 
 namespace {
 
 using kit::test::KitTestCase;
+
+class OneRowTable : public NSObject, public UITableViewDataSource {
+public:
+    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override { return 1; }
+    fnd::Ref<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView*, NSIndexPath) override {
+        auto cell = fnd::make<UITableViewCell>();
+        cell->initWithStyleReuseIdentifier(UITableViewCellStyleDefault, "row");
+        return cell;
+    }
+};
 
 class EventMessageViewTest : public KitTestCase {
 protected:
@@ -102,6 +116,100 @@ TEST_F(EventMessageViewTest, ACornerToastTakesACornerClearOfTheControls) {
     }
 }
 
+// Not only controls: text being typed and a list's cells a tap selects are kept clear too,
+// while a control a page over it hides is not one the toast hides. A control on its way in
+// counts where its slide ends. `add` puts what is tested at the window's bottom right.
+TEST_F(EventMessageViewTest, ACornerToastKeepsClearOfWhatTheTeacherTapsOrTypes) {
+    const CGRect bottomRight = CGRectMake(850, 690, 150, 60);
+    const CGPoint free{714, 678}, moved{10, 678};
+    fnd::Ref<OneRowTable> rows = fnd::make<OneRowTable>();
+    struct Case {
+        const char* name;
+        std::function<fnd::Ref<UIView>()> add;  // the view to take away afterwards
+        CGPoint expected;
+    };
+    const auto button = [&] {
+        auto b = UIButton::buttonWithType(UIButtonTypeSystem);
+        b->setFrame(bottomRight);
+        return b;
+    };
+    const auto table = [&](bool selects) {
+        auto t = fnd::make<UITableView>();
+        t->initWithFrame(bottomRight);
+        t->setDataSource(rows.get());
+        t->setAllowsSelection(selects);
+        host()->addSubview(t.get());
+        t->reloadData();
+        return fnd::Ref<UIView>(t);
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"a button under a page over it",
+              [&] {
+                  auto scene = fnd::make<UIView>();
+                  scene->initWithFrame(host()->bounds());
+                  scene->addSubview(button().get());
+                  auto page = fnd::make<UIView>();
+                  page->initWithFrame(host()->bounds());
+                  scene->addSubview(page.get());
+                  host()->addSubview(scene.get());
+                  return scene;
+              },
+              free},
+             {"a button sliding in",
+              [&] {
+                  auto panel = fnd::make<UIView>();
+                  panel->initWithFrame(CGRectMake(1024, 0, 1024, 768));
+                  panel->addSubview(button().get());
+                  host()->addSubview(panel.get());
+                  UIView::animateWithDurationAnimations(
+                      4 * EventMessageView::kSlideSeconds,
+                      [p = panel.get()] { p->setFrame(CGRectMake(0, 0, 1024, 768)); });
+                  return fnd::Ref<UIView>(panel);
+              },
+              moved},
+             {"a text view being edited",
+              [&] {
+                  auto text = fnd::make<UITextView>();
+                  text->initWithFrame(bottomRight);
+                  host()->addSubview(text.get());
+                  text->becomeFirstResponder();
+                  return fnd::Ref<UIView>(text);
+              },
+              moved},
+             {"a text view only shown",
+              [&] {
+                  auto text = fnd::make<UITextView>();
+                  text->initWithFrame(bottomRight);
+                  text->setEditable(false);
+                  host()->addSubview(text.get());
+                  return fnd::Ref<UIView>(text);
+              },
+              free},
+             {"a grid's cell",
+              [&] {
+                  auto grid = fnd::make<UIExtScrollView>();
+                  grid->initWithFrame(bottomRight);
+                  auto cell = fnd::make<UIExtView>();
+                  cell->initWithFrame(CGRectMake(0, 0, 150, 60));
+                  grid->addSubview(cell.get());
+                  host()->addSubview(grid.get());
+                  return fnd::Ref<UIView>(grid);
+              },
+              moved},
+             {"a table's row", [&] { return table(true); }, moved},
+             {"a table's row nothing selects", [&] { return table(false); }, free}}) {
+        SCOPED_TRACE(c.name);
+        const fnd::Ref<UIView> added = c.add();
+        showBoxOfSize(EventMessageCornerToast, {300, 80});
+        advance(EventMessageView::kSlideSeconds);
+        EXPECT_EQ(frameInWindow(toast).origin, c.expected);
+        toast->dismissWithAnimation(false);
+        added->removeFromSuperview();
+        advance(4 * EventMessageView::kSlideSeconds);
+        runUntilIdle();
+    }
+}
+
 // A panel sliding in moves no layout pass, yet brings its controls under a resting toast: the
 // toast sees it within its next look.
 TEST_F(EventMessageViewTest, APanelThatSlidesAControlUnderARestingToastMovesItOff) {
@@ -120,21 +228,32 @@ TEST_F(EventMessageViewTest, APanelThatSlidesAControlUnderARestingToastMovesItOf
     panel->removeFromSuperview();
 }
 
-// A corner area lower than the toast sends it along the window's foot: into the gap between the
-// controls there, wherever the gap lies; a button as wide as the foot sends it to the top.
+// A corner area lower than the toast, or one whose corners all lie over controls, sends it
+// along the window's foot: into the gap between the controls there, wherever the gap lies; a
+// button as wide as the foot sends it to the top.
 TEST_F(EventMessageViewTest, AlongTheFootOrElseTheTopAToastFindsTheGapBetweenControls) {
     struct Case {
         const char* name;
         std::vector<CGRect> buttons;
         CGPoint expected;
+        CGRect area = CGRectMake(0, 698, 220, 70);  // lower than the toast
     };
     const auto bar = [](CGFloat x, CGFloat width) { return CGRectMake(x, 710, width, 50); };
+    const CGRect column = CGRectMake(0, 618, 220, 150);  // tall enough for it
     for (const Case& c :
          {Case{"a gap between two buttons", {bar(230, 480), bar(870, 154)}, {720, 678}},
           Case{"a gap at the left", {bar(170, 854)}, {10, 678}},
-          Case{"a button along the whole foot", {bar(30, 964)}, {864, 10}}}) {
+          Case{"a button along the whole foot", {bar(30, 964)}, {864, 10}},
+          Case{"a page-wide button over the whole area",
+               {CGRectMake(0, 640, 1024, 120)},
+               {864, 10},
+               column},
+          Case{"buttons over the area's corners",
+               {CGRectMake(0, 620, 220, 40), bar(0, 220)},
+               {864, 678},
+               column}}) {
         SCOPED_TRACE(c.name);
-        toast->setCornerArea([] { return std::optional<CGRect>(CGRectMake(0, 698, 220, 70)); });
+        toast->setCornerArea([area = c.area] { return std::optional<CGRect>(area); });
         const auto buttons = addButtons(c.buttons, true);
         showBoxOfSize(EventMessageCornerToast, {150, 80});
         advance(EventMessageView::kSlideSeconds);
