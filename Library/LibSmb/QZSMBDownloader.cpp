@@ -20,6 +20,7 @@
 #include "Library/LibSmb/PartialDownloadFile.h"
 #include "Library/LibSmb/RequestSize.h"
 #include "Library/LibSmb/SmbProgress.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
 
@@ -186,7 +187,6 @@ struct ReadTurn {
 }  // namespace
 
 void QZSMBDownloader::transfer() {
-    using Clock = std::chrono::steady_clock;
     const int64_t total = m_item->stat() ? m_item->stat()->size : -1;
     // A file of one chunk is one read: no second connection for it.
     std::vector<std::unique_ptr<QZSMBManager::Lane>> extra;
@@ -226,14 +226,15 @@ void QZSMBDownloader::transfer() {
         const size_t lane = t % lanes;
         m_laneQueues[lane]->async([&, lane, slot = &turn] {
             int32_t got = -1;
-            const Clock::time_point asked = Clock::now();
+            // The platform's clock: a test's link takes the time its clock says.
+            const fnd::MonoTime asked = fnd::Clock::current().monoNow();
             if (!m_stopImmediately.load()) {
                 const int32_t length = static_cast<int32_t>(slot->asked);
                 uint8_t* into = slot->buffer.data();
                 got = lane == 0 ? m_manager->readSmbFileAt(m_smbFile, slot->offset, into, length)
                                 : extra[lane - 1]->readAt(slot->offset, into, length);
             }
-            const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+            const double seconds = fnd::nanosToSeconds(fnd::Clock::current().monoNow() - asked);
             std::lock_guard<std::mutex> lock(mutex);
             slot->got = got;
             slot->seconds = seconds;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "Library/LibSmb/SmbProgress.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Library/LibSmb/TransferNames.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/UUID.h"
 
 namespace {
@@ -145,7 +145,6 @@ struct WriteTurn {
 }  // namespace
 
 void QZSMBUploader::uploadFile() {
-    using Clock = std::chrono::steady_clock;
     reportTotal();
     const std::string path = std::filesystem::path(m_localItemPath).lexically_normal().string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -192,7 +191,8 @@ void QZSMBUploader::uploadFile() {
                 return;
             }
             m_laneQueues[lane]->async([&, turn, lane, finish] {
-                const Clock::time_point asked = Clock::now();
+                // The platform's clock: a test's link takes the time its clock says.
+                const fnd::MonoTime asked = fnd::Clock::current().monoNow();
                 if (!m_bStopImmediately.load()) {
                     const int32_t length = static_cast<int32_t>(turn->length);
                     const uint8_t* from = turn->bytes.data();
@@ -202,7 +202,7 @@ void QZSMBUploader::uploadFile() {
                              ? m_manager->writeSmbFileAt(m_smbFile, turn->offset, from, length)
                              : extra[lane - 1]->writeAt(turn->offset, from, length)) == length;
                 }
-                finish(std::chrono::duration<double>(Clock::now() - asked).count());
+                finish(fnd::nanosToSeconds(fnd::Clock::current().monoNow() - asked));
             });
         });
     };

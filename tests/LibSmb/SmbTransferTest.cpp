@@ -17,6 +17,7 @@
 
 #include "Library/LibSmb/SmbUrl.h"
 #include "Library/LibSmb/TransferNames.h"
+#include "Platform/Foundation/Clock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "tests/LibSmb/RenameStandIn.h"
 #include "tests/LibSmb/SmbTestSupport.h"
@@ -530,29 +531,116 @@ TEST_F(SmbTransferTest, UploadsWriteLargePiecesAndReportEveryPieceOnceItIsThere)
     EXPECT_EQ(readFile(testFolderLocal() + "/big.bin"), patternBytes(size, 8));
 }
 
-// A large file goes either way in few calls, each asking for many chunks or pieces at once
-// (the calls grow with the link; 256 KiB reads or 1 MiB writes made one call per chunk or MiB).
-TEST_F(SmbTransferTest, LargeFilesMoveInFewCalls) {
+// A link the test's clock knows: each read or write of the context (and so of a transfer's
+// further connections, which take its operations) is recorded with the size it asks for and
+// moves the virtual clock by the time a link of kBytesPerSecond takes for it. So the transfers
+// measure that link however fast the machine runs; at this rate a call's measure stays fast
+// enough for the largest calls even when the other calls in flight meanwhile count in it.
+class TimedLink {
+public:
+    static constexpr double kBytesPerSecond = 10e9;
+
+    explicit TimedLink(SMBCCTX* ctx) : m_ctx(ctx) {
+        s_clock = dynamic_cast<fnd::VirtualClock*>(&fnd::MainLoop::clock());
+        s_read = smbc_getFunctionRead(ctx);
+        s_write = smbc_getFunctionWrite(ctx);
+        {
+            std::lock_guard lock(s_mutex);
+            s_reads.clear();
+            s_writes.clear();
+        }
+        smbc_setFunctionRead(ctx, timed_read);
+        smbc_setFunctionWrite(ctx, timed_write);
+    }
+    ~TimedLink() {
+        smbc_setFunctionRead(m_ctx, s_read);
+        smbc_setFunctionWrite(m_ctx, s_write);
+    }
+    bool clockIsVirtual() const { return s_clock != nullptr; }
+    // The sizes asked, in the order the calls reached the share.
+    static std::vector<size_t> reads() {
+        std::lock_guard lock(s_mutex);
+        return s_reads;
+    }
+    static std::vector<size_t> writes() {
+        std::lock_guard lock(s_mutex);
+        return s_writes;
+    }
+
+private:
+    static void take(std::vector<size_t>& calls, size_t count) {
+        {
+            std::lock_guard lock(s_mutex);
+            calls.push_back(count);
+        }
+        s_clock->advanceBy(static_cast<double>(count) / kBytesPerSecond);
+    }
+    static ssize_t timed_read(SMBCCTX* c, SMBCFILE* f, void* buffer, size_t count) {
+        take(s_reads, count);
+        return s_read(c, f, buffer, count);
+    }
+    static ssize_t timed_write(SMBCCTX* c, SMBCFILE* f, const void* buffer, size_t count) {
+        take(s_writes, count);
+        return s_write(c, f, buffer, count);
+    }
+    SMBCCTX* m_ctx;
+    static inline fnd::VirtualClock* s_clock = nullptr;
+    static inline smbc_read_fn s_read = nullptr;
+    static inline smbc_write_fn s_write = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::vector<size_t> s_reads;   // s_mutex
+    static inline std::vector<size_t> s_writes;  // s_mutex
+};
+
+// Calls asking for less than `largest`.
+size_t smallerThan(const std::vector<size_t>& calls, size_t largest) {
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](size_t c) { return c < largest; }));
+}
+
+// Once the link is known a large file goes either way in calls of the largest size. Only the
+// calls asked before a call of each smaller size has answered ask for less: the sizes below the
+// largest are the first (256 KiB) and one fourfold step (1 MiB), each asked by as many calls as
+// are out at once; an upload's last write is the file's short end. 256 KiB reads or 1 MiB
+// writes made one call per chunk or MiB. How fast the calls go is the benchmark's (bench/smb).
+TEST_F(SmbTransferTest, LargeFilesMoveInLargeCallsOnceTheLinkIsKnown) {
     constexpr size_t kMiB = 1024 * 1024;
-    const size_t size = 24 * kMiB + 3;
+    constexpr size_t kSmallerSizes = 2;
+    const size_t size = 16 * kMiB + 3;
+    // A bound for a sanitized build on two busy cores, never a measurement.
+    constexpr double kEndSeconds = 600;
     const auto bytes = patternBytes(size, 12);
     writeFile(testFolderLocal() + "/big.bin", bytes);
-    CountedCalls calls(manager->smbClientContext());
+    TimedLink link(manager->smbClientContext());
+    ASSERT_TRUE(link.clockIsVirtual());
     auto down = fnd::make<Recorder>();
     auto d = downloader("big.bin", down.get(), localRoot() + "/big.bin");
     ASSERT_TRUE(d->start());
-    ASSERT_TRUE(waitForEnd(*down));
+    ASSERT_TRUE(waitForEnd(*down, kEndSeconds));
     EXPECT_EQ(down->finished, 1);
     EXPECT_EQ(readFile(localRoot() + "/big.bin"), bytes);
-    EXPECT_LT(CountedCalls::reads(), static_cast<int>(size / kChunk / 2));
+    constexpr size_t kLargestRead = QZSMBDownloader::kLargestRead;
+    const std::vector<size_t> reads = TimedLink::reads();
+    const size_t smallReads = smallerThan(reads, kLargestRead);
+    EXPECT_LE(smallReads, QZSMBDownloader::kLanes * kSmallerSizes) << testing::PrintToString(reads);
+    EXPECT_EQ(*std::max_element(reads.begin(), reads.end()), kLargestRead);
+    // The largest calls, and one that finds the end.
+    EXPECT_LE(reads.size(), smallReads + size / kLargestRead + 2) << testing::PrintToString(reads);
 
     auto up = fnd::make<Recorder>();
     auto u = uploader("again.bin", up.get(), localRoot() + "/big.bin", static_cast<int64_t>(size));
     ASSERT_TRUE(u->start());
-    ASSERT_TRUE(waitForEnd(*up));
+    ASSERT_TRUE(waitForEnd(*up, kEndSeconds));
     EXPECT_EQ(up->finished, 1);
     EXPECT_EQ(readFile(testFolderLocal() + "/again.bin"), bytes);
-    EXPECT_LT(CountedCalls::writes(), static_cast<int>(size / kMiB));
+    constexpr size_t kLargestWrite = QZSMBUploader::kLargestWrite;
+    const std::vector<size_t> writes = TimedLink::writes();
+    const size_t smallWrites = smallerThan(writes, kLargestWrite);
+    // A write out on each lane and one read waiting behind them.
+    EXPECT_LE(smallWrites, (QZSMBUploader::kLanes + 1) * kSmallerSizes + 1)
+        << testing::PrintToString(writes);
+    EXPECT_EQ(*std::max_element(writes.begin(), writes.end()), kLargestWrite);
+    EXPECT_LE(writes.size(), smallWrites + size / kLargestWrite) << testing::PrintToString(writes);
 }
 
 // A file of many chunks goes either way with two requests out at once from the first call on,
