@@ -97,6 +97,11 @@ extern "C" int fsync(int fd) {
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
+extern "C" int fdatasync(int fd) {
+    smbtest::noteDescriptor("fdatasync", fd);
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
 extern "C" int unlink(const char* path) noexcept {
     smbtest::notePath("unlink", AT_FDCWD, path);
     if (const int err = smbtest::g_unlinkFailure.exchange(0)) {

@@ -1,5 +1,5 @@
-// Stands in for the C library's renameat2, rename, link, unlink, close and fsync in the test
-// programs that link it, to play a file system without the no-replace rename (NFS, FUSE answer
+// Stands in for the C library's renameat2, rename, link, unlink, close, fsync and fdatasync in the
+// test programs that link it, to play a file system without the no-replace rename (NFS, FUSE answer
 // EINVAL to its flag) and one without hard links too, an unlink that fails, another program acting
 // right after a file is closed, and to tell in which order a file was stored and named.
 // Calls pass through unchanged unless a test sets the mode or arms a failure or a hook.
@@ -37,8 +37,9 @@ void afterNextClose(std::function<void()> hook);
 // How many renameat2 calls with a flag were refused since the program started.
 int refusedFlaggedRenames();
 
-// A call seen: its name ("renameat2", "rename", "link", "fsync") and the file it was about (the
-// one synced, or the one being named), by device and inode; 0 and 0 when it was not there.
+// A call seen: its name ("renameat2", "rename", "link", "fsync", "fdatasync") and the file it was
+// about (the one synced, or the one being named), by device and inode; 0 and 0 when it was not
+// there.
 struct Call {
     std::string name;
     dev_t device = 0;

@@ -308,6 +308,36 @@ TEST_F(SmbTransferTest, ADownloadTakesItsNameOnlyWhenComplete) {
     }
 }
 
+// A large download is made durable as it goes, every kFlushEvery bytes stored while the next
+// are stored, not only by the flush before its rename: that one then finds little left. A flush
+// still running when the next is due is not asked again, so there are never more than one a
+// kFlushEvery, and at least the first.
+TEST_F(SmbTransferTest, ALargeDownloadIsFlushedAsItGoes) {
+    const size_t size = 2 * QZSMBDownloader::kFlushEvery + 5 * kChunk + 7;
+    const auto bytes = patternBytes(size, 14);
+    writeFile(testFolderLocal() + "/long.bin", bytes);
+    const std::string save = localRoot() + "/long.bin";
+    auto r = fnd::make<Recorder>();
+    auto d = downloader("long.bin", r.get(), save);
+    clearCallLog();
+    ASSERT_TRUE(d->start());
+    ASSERT_TRUE(waitForEnd(*r, 600));  // a bound for a sanitized build on busy cores
+    EXPECT_EQ(r->finished, 1);
+    EXPECT_EQ(readFile(save), bytes);
+    struct stat named {};
+    ASSERT_EQ(::stat(save.c_str(), &named), 0);
+    const std::vector<Call> calls = callLog();
+    const auto last = std::find_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.name == "fsync" && c.device == named.st_dev && c.inode == named.st_ino;
+    });
+    ASSERT_NE(last, calls.end()) << "stored before named";
+    const auto running = std::count_if(calls.begin(), last, [&](const Call& c) {
+        return c.name == "fdatasync" && c.device == named.st_dev && c.inode == named.st_ino;
+    });
+    EXPECT_GE(running, 1);
+    EXPECT_LE(running, static_cast<long>(size / QZSMBDownloader::kFlushEvery));
+}
+
 // Downloads get the mode any new file of the user gets.
 TEST_F(SmbTransferTest, ADownloadHonoursTheUmask) {
     writeFile(testFolderLocal() + "/f.bin", patternBytes(10));
