@@ -117,10 +117,12 @@ bool MediaServerRequests::MapSubmitPath(const std::string& path, const MemberEnt
                                         bool makeDir, std::string& local, std::string& root) const {
     if (path.size() < kSubmitFolderStart) return false;
     const size_t bar = path.find('|', kSubmitFolderStart);
-    const std::string folder =
-        path.substr(kSubmitFolderStart,
-                    bar == std::string::npos ? std::string::npos : bar - kSubmitFolderStart);
-    const std::string file = bar == std::string::npos ? path : path.substr(bar + 1);
+    if (bar == std::string::npos) return false;  // a folder with no file part names no file
+    const std::string folder = path.substr(kSubmitFolderStart, bar - kSubmitFolderStart);
+    const std::string file = path.substr(bar + 1);
+    // A leading dot is the console's own mark for its partial uploads, swept as such.
+    const size_t baseStart = file.find_last_of("/\\");
+    if (file.compare(baseStart == std::string::npos ? 0 : baseStart + 1, 1, ".") == 0) return false;
     // One folder name: a path there would reach into another member's folder.
     if (folder.empty() || folder == "." || folder == ".." ||
         folder.find_first_of("/\\") != std::string::npos)

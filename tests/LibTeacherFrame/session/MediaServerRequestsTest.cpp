@@ -101,6 +101,18 @@ TEST_F(MediaServerRequestsTest, SubmissionsLandInTheMembersFolderOfTheClassAndDa
     EXPECT_EQ(collect.percents, (std::vector<int32_t>{25, 100}));
 }
 
+// A name that would disguise itself is stored as it reads: a lone surrogate, an invisible
+// mark after the folder's name, a reversed extension.
+TEST_F(MediaServerRequestsTest, DisguisedNamesAreStoredWithTheirMarksReplaced) {
+    const std::string member = root + "/R/7A/";
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|\xed\xa0\x80x.txt"),
+              member + "Homework/2024-03-05/001A2B3C4D5E/_x.txt");
+    EXPECT_EQ(Upload("FILESUBMIT|Homework\xe2\x80\x8f|a.txt"),
+              member + "Homework_/2024-03-05/001A2B3C4D5E/a.txt");
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|gpj.\xe2\x80\xaetxt.exe"),
+              member + "Homework/2024-03-05/001A2B3C4D5E/gpj._txt.exe");
+}
+
 TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     EXPECT_EQ(Upload("FILESUBMIT|Homework|../../../etc/passwd"), "");
     EXPECT_EQ(Upload("FILESUBMIT|..|x.txt"), "");
@@ -113,6 +125,13 @@ TEST_F(MediaServerRequestsTest, PeerPathsCannotLeaveTheReceivedFolder) {
     for (const char* path :
          {"FILESUBMIT|Homework|", "FILESUBMIT|Homework|.", "FILESUBMIT|Homework|./"})
         EXPECT_EQ(Upload(path), "") << path;
+    // A request with no file part names no file; a name with a leading dot would pass for one
+    // of the console's own partials, which are swept.
+    for (const char* path : {"FILESUBMIT|Homework", "FILESUBMIT|Homework|.upload-1-2.part",
+                             "FILESUBMIT|Homework|sub/.hidden", "FILESUBMIT|Homework|sub\\.x"})
+        EXPECT_EQ(Upload(path), "") << path;
+    EXPECT_EQ(Upload("FILESUBMIT|Homework|sub.d/a.b"),
+              root + "/R/7A/Homework/2024-03-05/001A2B3C4D5E/sub.d/a.b");
     EXPECT_EQ(Upload("/etc/passwd"), "");  // not a submission: left unmapped, so refused
 }
 
