@@ -1,31 +1,39 @@
 #include "Library/LibTeacherFrame/DocumentsLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "Library/LibComm/Log.h"
+#include "Platform/Foundation/DamagedFiles.h"
 
 namespace {
 
 constexpr const char* kLockName = "classroom-teacher.lock";
 // A process id in decimal and a new line.
 constexpr size_t kMaxPidText = 16;
+// How long a console waits for another one's take to end (it takes a moment).
+constexpr int kFolderHoldTries = 400;
+constexpr long kFolderHoldStepNs = 5'000'000;
 
-flock WholeFile(short type) {
-    flock lock{};
+struct flock WholeFile(short type) {
+    struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
+    lock.l_pid = 0;  // an open-file-description lock names no process
     return lock;
 }
 
-// The id the holder wrote, for a holder the kernel cannot name here (another pid namespace).
+// The id the holder wrote: an open-file-description lock does not name its process.
 pid_t WrittenPid(int fd) {
     char text[kMaxPidText + 1] = {};
     const ssize_t got = ::pread(fd, text, kMaxPidText, 0);
@@ -35,33 +43,82 @@ pid_t WrittenPid(int fd) {
     return end != text && pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 
+// The folder held while a console takes its lock: two consoles starting together must not
+// move aside the lock file the other one has just made in place of a damaged one. Where the
+// folder cannot be held (or another take never ends) the take goes on without it.
+class FolderHold {
+public:
+    explicit FolderHold(const std::string& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0) return;
+        for (int tries = 0; tries < kFolderHoldTries; ++tries) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+            const timespec step{0, kFolderHoldStepNs};
+            ::nanosleep(&step, nullptr);
+        }
+    }
+    ~FolderHold() {
+        if (m_fd >= 0) ::close(m_fd);  // ends the hold
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Whatever stands at the lock's place that this console cannot open as its own lock file: a
+// directory (EISDIR), a link (ELOOP), a socket (ENXIO), a file it may not write (EACCES,
+// EPERM), or a non-file it opened (a FIFO, a device).
+bool IsDamage(int error) {
+    return error == EISDIR || error == ELOOP || error == ENXIO || error == EACCES || error == EPERM;
+}
+
+// The lock file opened for writing, or -1 with errno; a non-file found there gives EISDIR.
+int OpenLockFile(const std::string& path) {
+    // Non-blocking: a FIFO put there must not hold the start.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+}
+
 }  // namespace
 
 DocumentsLock DocumentsLock::take(const std::string& documents) {
     DocumentsLock lock;
     lock.m_documents = documents;
     const std::string path = documents + "/" + kLockName;
+    const FolderHold hold(documents);
     // Opening an existing lock file writes nothing; a refused console leaves it as it was.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenLockFile(path);
+    if (fd < 0 && IsDamage(errno)) {
+        const int error = errno;
+        // Kept aside as the stores keep a damaged file, then tried once more.
+        if (!fnd::DamagedFiles::keepAside(path, "The documents folder's lock").empty())
+            fd = OpenLockFile(path);
+        else
+            errno = error;
+    }
     if (fd < 0) {
         lock.m_error = errno;
         return lock;
     }
-    // A record lock, not an open-file one: it stays with this process alone, never with a
-    // program the console starts.
-    flock wanted = WholeFile(F_WRLCK);
+    // On the open file, not the process: closing some other descriptor of this file (a store
+    // reading the folder) leaves it held, and the descriptor goes with no program started.
+    struct flock wanted = WholeFile(F_WRLCK);
     int rc;
-    while ((rc = ::fcntl(fd, F_SETLK, &wanted)) != 0 && errno == EINTR) {
+    while ((rc = ::fcntl(fd, F_OFD_SETLK, &wanted)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
         const int error = errno;
         if (error == EACCES || error == EAGAIN) {
             lock.m_state = State::kInUse;
-            flock held = WholeFile(F_WRLCK);
-            if (::fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK && held.l_pid > 0)
-                lock.m_holder = held.l_pid;
-            else
-                lock.m_holder = WrittenPid(fd);
+            lock.m_holder = WrittenPid(fd);
         } else {
             lock.m_error = error;
         }
@@ -101,7 +158,9 @@ std::string DocumentsLock::problem() const {
                    std::to_string(m_holder) + ")";
         case State::kCannotBeLocked:
             return "the documents folder \"" + m_documents + "\" cannot be locked (" +
-                   std::strerror(m_error) + "): another console could use it at the same time";
+                   std::strerror(m_error) +
+                   "): the console does not start, as another console could use it at the same "
+                   "time";
     }
     return {};
 }
