@@ -111,11 +111,17 @@ void ClassFunctions::StopRunningFunction(int32_t requester, uint64_t requesterCo
 
 void ClassFunctions::Start(int32_t function) {
     m_state.function = function;
+    m_startUntold = true;
+}
+
+void ClassFunctions::Started() {
+    m_startUntold = false;
     RaiseFunction(kEvFunctionStart);
 }
 
 void ClassFunctions::Stop() {
-    RaiseFunction(kEvFunctionStop);
+    if (!m_startUntold) RaiseFunction(kEvFunctionStop);
+    m_startUntold = false;
     m_state.function = kFunctionNone;
 }
 
@@ -205,6 +211,7 @@ void ClassFunctions::OnFileCast() {
     if (m_machinery.fileCast) m_fileSender = m_machinery.fileCast->CreateFileSender(launch);
     if (!m_fileSender) return;  // stays 9 until the next request stops it
     AutoCleanHandup();
+    Started();
     OnFunctionChanged(kFunctionFileCast, fncode::kFileCast, 1);
 }
 
@@ -220,6 +227,7 @@ void ClassFunctions::OnFileCollect() {
     m_commands.SendCommandAll(
         false, m_commands.Build(cmdword::kStart | fncode::kFileCollect, {}, kStopEverythingLength));
     AutoCleanHandup();
+    Started();
     OnFunctionChanged(kFunctionFileCollect, fncode::kFileCollect, 1);
 }
 
@@ -243,6 +251,7 @@ void ClassFunctions::OnWhiteBoard() {
     param.startRecord = BuildWhiteboardRecord(m_settings, Plan());
     engine->CreateWhiteBoard(param);
     AutoCleanHandup();
+    Started();
     OnFunctionChanged(kFunctionWhiteboard, fncode::kWhiteboard, 1);
 }
 
@@ -264,6 +273,7 @@ void ClassFunctions::WhiteBoardNotify(uint32_t type, const void* a, const void* 
                                         {static_cast<const uint8_t*>(a), kWhiteboardRecordSize},
                                         kWhiteboardCommandLength));
             AutoCleanHandup();
+            Started();
             OnFunctionChanged(kFunctionWhiteboard, fncode::kWhiteboard, 1);
             break;
         }

@@ -151,8 +151,10 @@ private:
     };
 
     ChannelPlan Plan() const { return {m_state.channel, m_broadcastMode}; }
-    void Start(int32_t function);  // number, then event 37
-    void Stop();                   // event 38, then none
+    // The number alone: a function that is refused on its way never said it started.
+    void Start(int32_t function);
+    void Started();  // event 37, once the function runs
+    void Stop();     // event 38 when 37 was raised (or the function was not begun by Start)
     void RaiseFunction(int id);
     void AutoCleanHandup();
     void StopEverythingToAll();
@@ -175,6 +177,7 @@ private:
     ICommunicationLayer* m_layer = nullptr;
     CWhiteboardCoreCallback m_whiteboardCallback{*this, m_members};
     bool m_broadcastMode = false;
+    bool m_startUntold = false;  // begun by Start, event 37 not raised yet
     std::map<ITeacherFrameNotify*, Registration> m_listeners;
     std::unique_ptr<IFileCastWork> m_fileSender;
     bool m_demoHeld = false;  // the demonstrating member is set (its address in the state)

@@ -35,12 +35,13 @@ TEST_F(ScreenFunctionsTest, BroadcastStartAndStopDriveTheSourceCaptureAndSender)
     EXPECT_THAT(FunctionEvents(), ElementsAre("38:0"));
 }
 
+// A refused broadcast never started: it raises neither event 37 nor 38.
 TEST_F(ScreenFunctionsTest, BroadcastWhoseSenderFailsIsRolledBack) {
     settings.tcpComMode = 1;
     screen.failing = {"tcpsender"};
     functions.ProcessFunction(fncode::kBroadcast, nullptr, 0, 0);
     EXPECT_EQ(state.function, kFunctionNone);
-    EXPECT_THAT(FunctionEvents(), ElementsAre("37:0", "38:0"));
+    EXPECT_THAT(FunctionEvents(), ::testing::IsEmpty());
     EXPECT_THAT(Words(), ElementsAre(kStartBit | 0x1, 0u));
     EXPECT_THAT(journal.Lines(), ElementsAre("source.start", "capture", "tcpsender failed",
                                              "broadcast.stop", "source.stop", "broadcast.stop"));
@@ -92,7 +93,7 @@ TEST_F(ScreenFunctionsTest, DemoWithEmptyKeptListShowsTheStudentToTheOthers) {
     EXPECT_EQ(ReadCommandHead(cmds[1].command).length, 617u);
     EXPECT_EQ(cmds[1].to, Ip(2));
     EXPECT_EQ(cmds[1].command[12 + 600], 1);
-    EXPECT_THAT(FunctionEvents(), ElementsAre("37:3", "40"));
+    EXPECT_THAT(FunctionEvents(), ElementsAre("40", "37:3"));  // 37 once the view runs
     EXPECT_TRUE(journal.Has("timer2.start"));
     EXPECT_EQ(screen.lastStream.source, Ip(2)) << "only the student's packets on the group";
 
@@ -117,7 +118,7 @@ TEST_F(ScreenFunctionsTest, DemoForAStrangerIsIgnored) {
 }
 
 // A passive view that fails at any step leaves nothing running and posts no event 41; the
-// demonstration stops itself.
+// demonstration stops itself, never having said it started (no 37, no 38).
 TEST_F(ScreenFunctionsTest, FailedPassiveStartTearsDownWhatItBuilt) {
     for (const char* step : {"renderer", "rmreceiver", "receiver.run"}) {
         SCOPED_TRACE(step);
@@ -129,7 +130,11 @@ TEST_F(ScreenFunctionsTest, FailedPassiveStartTearsDownWhatItBuilt) {
         EXPECT_EQ(screen.renderer, nullptr);
         EXPECT_FALSE(functions.PassiveRunning());
         EXPECT_FALSE(journal.Has("timer2.start"));
-        for (const auto& e : services.events) EXPECT_NE(e.id, kEvBroadcastStop);
+        for (const auto& e : services.events) {
+            EXPECT_NE(e.id, kEvBroadcastStop);
+            EXPECT_NE(e.id, kEvFunctionStart);
+            EXPECT_NE(e.id, kEvFunctionStop);
+        }
         EXPECT_EQ(Words().back(), 0u);
     }
 }
