@@ -243,11 +243,16 @@ EventMessageView::CornerPlace EventMessageView::cornerPlace(UIView* host) const 
     if (!topBar) {
         // The area's corners, then the host's foot and then its top, each from its right
         // corner leftwards: an area lower than the toast, or one a page over it fills with its
-        // controls, leaves its notices no free corner.
+        // controls, leaves its notices no free corner. A toast wider than its area (wrapped
+        // for the area before a resize) keeps to where the resize put it.
         const CGFloat top = area.origin.y + kBorder;
         std::vector<CGPoint> corners{{x, y}, {left, y}, {x, top}, {left, top}};
-        for (const CGFloat row : {hostSize.height - size.height - kBorder, kBorder})
-            for (const CGFloat atX : placesAlong(host, row)) corners.push_back({atX, row});
+        const bool inHost = std::any_of(corners.begin(), corners.end(), [&](CGPoint at) {
+            return CGRectContainsRect(CGRect{{0, 0}, hostSize}, CGRect{at, size});
+        });
+        if (inHost || size.height > area.size.height)
+            for (const CGFloat row : {hostSize.height - size.height - kBorder, kBorder})
+                for (const CGFloat atX : placesAlong(host, row)) corners.push_back({atX, row});
         const CGPoint* chosen = nullptr;
         for (const bool enabledOnly : {false, true})
             for (const CGPoint& corner : corners)

@@ -10,6 +10,7 @@
 #include "App/AppDelegate.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/LocalNotice.h"
+#include "Library/LibOcCustom/TopView.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
@@ -17,6 +18,7 @@
 #include "Platform/UIKit/Core/ToolTip.h"
 #include "Platform/UIKit/Core/WindowSize.h"
 #include "View/MainView/MainViewController.h"
+#include "View/MainView/ManualView.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 
@@ -185,6 +187,42 @@ TEST_F(MainViewControllerTest, CornerToastsCoverNoControl) {
         if (size.width == 1366) snapshot("console-corner-toast", window());
         toast->dismissWithAnimation(false);
     }
+}
+
+// At the smallest window the manual fills the menu column's foot with its Close, as wide as
+// the page: a two-line notice finds no free corner there and rests clear of every control.
+TEST_F(MainViewControllerTest, ANoticeOverTheManualAtTheSmallestWindowCoversNoneOfItsControls) {
+    auto host = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), host.get());
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    host->view()->addSubview(console.view());
+    TopView::setSuperView(host->view());
+    resizeWindow({1024, 640});
+    console.clickedSetting(6);
+    runUntilIdle();
+    const std::vector<ManualView*> manuals = findAll<ManualView>(window());
+    ASSERT_EQ(manuals.size(), 1u);
+    UIButton* close = buttonTitled("Close");
+    ASSERT_TRUE(close);
+    EventMessageView* toast = EventMessageView::shareInstance();
+    toast->showMessageWithType("Anna: Page 12?", EventMessageCornerToast);
+    advance(EventMessageView::kSlideSeconds);
+    runUntilIdle();
+    const CGRect shown = frameInWindow(toast);
+    ASSERT_LE(shown.size.height,
+              640 - CGRectGetMaxY(frameInWindow(console.leftMenu()->buttons().back().get())))
+        << "two lines, as low as the column's foot";
+    EXPECT_TRUE(CGRectContainsRect(window()->bounds(), shown));
+    EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(close), shown))
+        << "over Close at " << shown.origin.x << "," << shown.origin.y;
+    for (UIControl* control : findAll<UIControl>(manuals.front()))
+        if (isVisible(control))
+            EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(control), shown))
+                << control->description();
+    toast->dismissWithAnimation(false);
+    manuals.front()->dismiss();
+    TopView::setSuperView(nullptr);
 }
 
 // The class's notices (a student's message, a raised hand) show where the corner toasts do,
@@ -469,7 +507,11 @@ TEST_F(ClassroomUITest, TheConsoleFollowsTheClassAsStudentsJoinAndLeave) {
     auto console = fnd::make<MainViewController>(&classroom());
     setRoot(console.get());
     runUntilIdle();
-    EXPECT_TRUE(started);
+    // The class said it started when it did, before the console came into view: appearing,
+    // again too (as after the cloud screens), starts nothing and says nothing.
+    console->viewDidAppear(false);
+    runUntilIdle();
+    EXPECT_FALSE(started);
 
     ASSERT_TRUE(waitForMembers(3));
     ASSERT_TRUE(logInStudents(3));
