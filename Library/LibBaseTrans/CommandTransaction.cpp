@@ -9,6 +9,17 @@
 CCommandTransaction::CCommandTransaction(ICommunicationLayer* layer, const _GUID* id)
     : CTransactionHandler(layer, id) {}
 
+CCommandTransaction::~CCommandTransaction() {
+    CAutoLock hold(m_lock);
+    if (m_ended)
+        for (uint32_t member : m_pending) m_ended(member, false);
+}
+
+void CCommandTransaction::SetEndCallback(EndCallback ended) {
+    CAutoLock hold(m_lock);
+    m_ended = std::move(ended);
+}
+
 int CCommandTransaction::StartSendCommand(uint32_t senderAddress, const uint32_t* members,
                                           int count, const void* command, uint32_t length) {
     CAutoLock hold(m_lock);
@@ -36,11 +47,13 @@ void CCommandTransaction::SendCommand(uint32_t member) {
 
 void CCommandTransaction::ReportSuccessEvent(uint32_t member) {
     ReportTransactionEvent(*m_pComLayer, event_code::kCommandAcknowledged, PackU32s<1>({member}));
+    if (m_ended) m_ended(member, true);
 }
 
 void CCommandTransaction::ReportFailedEvent(uint32_t member) {
     ReportTransactionEvent(*m_pComLayer, event_code::kCommandNotAcknowledged,
                            PackU32s<1>({member}));
+    if (m_ended) m_ended(member, false);
 }
 
 void CCommandTransaction::Finish() {

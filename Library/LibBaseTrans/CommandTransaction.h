@@ -6,9 +6,12 @@
 // Creation order: construct without an identifier, AddToTransactionManager, StartSendCommand,
 // then Release the creator's reference. StartSendCommand on the creator's thread; the
 // callbacks on the network thread; every entry point holds the transaction's own lock.
+// A sender that needs each member's end of this very command (the events name the member
+// alone) sets an end callback before StartSendCommand.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Library/LibComm/CriticalSection.h"
@@ -21,7 +24,14 @@ public:
     static constexpr uint32_t kResendMs = 1000;
     static constexpr uint32_t kGiveUpMs = 15000;
 
+    // Told of each member's end besides the event: acknowledged (true) or given up (false).
+    // A transaction released before its end (its layer shut down) gives up the members left.
+    // Network thread (or the releasing thread), under the transaction's lock: it only passes
+    // the news on.
+    using EndCallback = std::function<void(uint32_t member, bool acknowledged)>;
+
     explicit CCommandTransaction(ICommunicationLayer* layer, const _GUID* id = nullptr);
+    void SetEndCallback(EndCallback ended);
 
     // members: count IPv4 addresses (network order); a member listed twice is sent to and
     // reported twice. 0, sending nothing, for a command over 1399 bytes (it cannot fit one
@@ -34,7 +44,7 @@ public:
     void OnReceiveComplete(const void* data, uint32_t length) override;
 
 private:
-    ~CCommandTransaction() override = default;
+    ~CCommandTransaction() override;
     void SendCommand(uint32_t member);
     void ReportSuccessEvent(uint32_t member);
     void ReportFailedEvent(uint32_t member);
@@ -44,4 +54,5 @@ private:
     std::vector<uint32_t> m_pending;  // in list order
     std::vector<uint8_t> m_command;
     uint32_t m_senderAddress = 0;
+    EndCallback m_ended;
 };

@@ -6,13 +6,18 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 
-bool MemberCommands::SendChatMessage(std::span<const uint32_t> addresses,
-                                     std::span<const unsigned short> text) {
+std::vector<uint8_t> MemberCommands::ChatBytes(std::span<const unsigned short> text) {
     const ChatCommand chat = BuildChatRecord(text);
     // The record's text field is whole; only the units counted (and the trailing byte) go.
     const size_t payload = std::min<size_t>(chat.record.size(), chat.length - kCommandHeaderSize);
     const auto command =
         m_commands.Build(kMessageWord, std::span(chat.record).first(payload), chat.length);
+    return {command.begin(), command.end()};
+}
+
+bool MemberCommands::SendChatMessage(std::span<const uint32_t> addresses,
+                                     std::span<const unsigned short> text) {
+    const std::vector<uint8_t> command = ChatBytes(text);
     if (!addresses.empty()) return m_commands.SendReliableCommand(addresses, command);
     return m_commands.SendReliableAll(true, command);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Library/LibTeacherFrame/CommandSender.h"
 #include "Library/LibTeacherFrame/MemberList.h"
@@ -21,6 +22,8 @@ public:
     // `text` is the caller's whole buffer; the count stops at its zero unit or at 447 units.
     // No addresses: every logged-in member.
     bool SendChatMessage(std::span<const uint32_t> addresses, std::span<const unsigned short> text);
+    // The chat command SendChatMessage sends, built in the command buffer and copied out.
+    std::vector<uint8_t> ChatBytes(std::span<const unsigned short> text);
     // Nothing is sent to an address that belongs to no member.
     bool ApplicationTerminate(uint32_t address, uint32_t processId, int force);
     // Moves the member's policy sequence and points it at `policy`; 0 in every case.

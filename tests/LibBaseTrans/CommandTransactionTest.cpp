@@ -1,8 +1,10 @@
-// Acknowledged commands on a virtual network: repeats, acknowledgements, the give-up report,
-// exactly-once delivery under loss, and the caps on what a peer can make a receiver hold.
+// Acknowledged commands on a virtual network: repeats, acknowledgements, the give-up report and
+// the sender's own end callback, exactly-once delivery under loss, and the caps on what a peer
+// can make a receiver hold.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "Library/LibBaseTrans/CommandReceiver.h"
@@ -32,8 +34,10 @@ protected:
         for (auto* handler : handlers_) handler->Release();
     }
 
-    int Send(const std::vector<uint32_t>& members, const std::vector<uint8_t>& command) {
+    int Send(const std::vector<uint32_t>& members, const std::vector<uint8_t>& command,
+             CCommandTransaction::EndCallback ended = {}) {
         auto* transaction = new CCommandTransaction(teacher.layer.Get());
+        if (ended) transaction->SetEndCallback(std::move(ended));
         transaction->AddToTransactionManager();
         const int started = transaction->StartSendCommand(
             teacher.address, members.data(), static_cast<int>(members.size()), command.data(),
@@ -103,6 +107,40 @@ TEST_F(CommandTest, MembersAcknowledgingAtOnceLaterAndNever) {
         EXPECT_EQ(arrived[0].U32(0), 3u);
         EXPECT_EQ(arrived[0].payload.size(), 3u + 5u);
     }
+}
+
+// The sender hears each member's end of its own command once, as the events say it; a
+// transaction dropped with its layer before its end gives up the members left.
+TEST_F(CommandTest, TheEndCallbackHearsEachMembersEndOnceAndALayerShutDownGivesUpTheRest) {
+    auto& a = AddStudent("10.0.0.11");
+    auto& c = AddStudent("10.0.0.13");
+    c.offline = true;
+    std::vector<std::pair<uint32_t, bool>> ends;
+    const auto record = [&](uint32_t member, bool acknowledged) {
+        ends.emplace_back(member, acknowledged);
+    };
+    ASSERT_EQ(Send({a.address, c.address}, {1, 2, 3}, record), 1);
+    std::vector<TimedEvent> events;
+    RunCollecting(20000, teacher, events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(ends,
+              (std::vector<std::pair<uint32_t, bool>>{{a.address, true}, {c.address, false}}));
+
+    // A class of its own, gone with its layer three seconds into the repeats.
+    ends.clear();
+    {
+        VirtualNetwork gone;
+        auto& sender = gone.AddPeer("10.0.0.1");
+        auto* transaction = new CCommandTransaction(sender.layer.Get());
+        transaction->SetEndCallback(record);
+        transaction->AddToTransactionManager();
+        const uint8_t command[1] = {4};
+        ASSERT_EQ(transaction->StartSendCommand(sender.address, &c.address, 1, command, 1), 1);
+        transaction->Release();
+        gone.RunUntil([] { return false; }, 3000);
+        EXPECT_TRUE(ends.empty()) << "still repeating";
+    }
+    EXPECT_EQ(ends, (std::vector<std::pair<uint32_t, bool>>{{c.address, false}}));
 }
 
 TEST_F(CommandTest, CommandToNobodyEndsSilentlyOrAtTheFirstAcknowledgement) {
