@@ -94,6 +94,8 @@ public:
     void OnScreenBroadcast();
     void OnMonitor(uint32_t firstAddress);
     void OnStudentDemo(uint32_t studentAddress);
+    // A member logged in: monitoring that watches the whole class takes it into its turn.
+    void MemberLoggedIn(uint32_t address);
 
     int StartScreenBroadcastLocal(const BroadcastParams& params);
     void StopScreenBroadcastLocal();
@@ -180,7 +182,8 @@ private:
     bool m_startUntold = false;  // begun by Start, event 37 not raised yet
     std::map<ITeacherFrameNotify*, Registration> m_listeners;
     std::unique_ptr<IFileCastWork> m_fileSender;
-    bool m_demoHeld = false;  // the demonstrating member is set (its address in the state)
+    bool m_monitorWholeClass = false;  // the running monitoring watches every member
+    bool m_demoHeld = false;           // the demonstrating member is set (its address in the state)
     bool m_passiveRunning = false;
     bool m_passiveFailed = false;  // a passive view's start failed since the flag was cleared
     std::function<void(const std::string&)> m_warning;

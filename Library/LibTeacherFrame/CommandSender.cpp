@@ -48,8 +48,11 @@ std::span<const uint8_t> CommandSender::Remembered(size_t slot) const {
 }
 
 void CommandSender::ModifyMemberCommand(tagMEMBERINFO& member, uint64_t word) {
+    ModifyApplied(member.appliedState, word);
+}
+
+void CommandSender::ModifyApplied(uint64_t& applied, uint64_t word) {
     const uint64_t low = word & kFunctionBits;
-    uint64_t& applied = member.appliedState;
     if (low == 0) applied &= ~((kFunctionBits & ~kSurvivingBits) | cmdword::kValueBits);
     if ((word & cmdword::kStart) == 0) return;
     if (word & cmdword::kCarriesValue)
@@ -71,12 +74,27 @@ void CommandSender::AfterSend(std::span<tagMEMBERINFO* const> targets,
     if ((word & cmdword::kStart) == 0 && (word & kFunctionBits) != 0) return;
     for (tagMEMBERINFO* member : targets)
         if (member != nullptr) ModifyMemberCommand(*member, word);
+    if (ReachesWholeClass(targets))
+        ModifyApplied(m_classState, word);
+    else if ((word & (cmdword::kStop | cmdword::kModifier61 | cmdword::kModifier62)) ==
+             cmdword::kStop)
+        m_classState &= ~(word & kFunctionBits);  // stopped for some: no longer the class's
     const uint64_t noRemember = allForm ? (cmdword::kStop | cmdword::kModifier61) : cmdword::kStop;
     if (word & noRemember) return;
     // A command without the start bit and without function bits is remembered in slot 0.
     const size_t slot = SlotOf(word);
     m_remembered[slot].assign(command.begin(), command.end());
     std::erase_if(m_memberStarts, [slot](const auto& item) { return item.first.first == slot; });
+}
+
+bool CommandSender::ReachesWholeClass(std::span<tagMEMBERINFO* const> targets) const {
+    std::vector<const tagMEMBERINFO*> reached(targets.begin(), targets.end());
+    std::sort(reached.begin(), reached.end());
+    // A member without an address cannot be reached; it gets one as it logs in.
+    return std::all_of(m_members.All().begin(), m_members.All().end(), [&](const auto& member) {
+        return member->ipAddress == 0 ||
+               std::binary_search(reached.begin(), reached.end(), member.get());
+    });
 }
 
 bool CommandSender::SendMemberStart(std::span<const uint32_t> addresses,

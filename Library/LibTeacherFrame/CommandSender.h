@@ -71,6 +71,12 @@ public:
     bool SendReliableAll(bool all, std::span<const uint8_t> command);
 
     static void ModifyMemberCommand(tagMEMBERINFO& member, uint64_t word);
+    static void ModifyApplied(uint64_t& applied, uint64_t word);
+    // The functions started on the whole class (every member with an address), applied as for
+    // a member of it: a start to some members leaves it, a stop to some takes their functions
+    // out. What a member who joins the class now is brought into.
+    uint64_t ClassState() const { return m_classState; }
+    void ForgetClassState() { m_classState = 0; }
     void SyncMemberState(tagMEMBERINFO& member);
     void CleanHandup(std::span<tagMEMBERINFO* const> members);
     void OnCleanHandup();
@@ -90,6 +96,7 @@ private:
     void AfterSend(std::span<tagMEMBERINFO* const> targets, std::span<const uint8_t> command,
                    bool allForm);
     std::vector<uint32_t> LoggedInAddresses() const;
+    bool ReachesWholeClass(std::span<tagMEMBERINFO* const> targets) const;
 
     CQueuedGroupMember& m_group;
     MemberList& m_members;
@@ -98,4 +105,5 @@ private:
     std::array<uint8_t, kCommandBufferSize> m_buffer{};
     std::array<std::vector<uint8_t>, kRememberedSlots> m_remembered;
     std::map<std::pair<size_t, uint32_t>, std::vector<uint8_t>> m_memberStarts;
+    uint64_t m_classState = 0;
 };

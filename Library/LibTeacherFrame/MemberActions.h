@@ -114,6 +114,9 @@ public:
     // its receiver gets the start command again.
     void FileCastMemberBack(tagMEMBERINFO& member);
     void OnMemberLogout(tagMEMBERINFO& member);
+    // A member logged in for the first time: the functions running for the whole class (screen
+    // broadcast, silence, roll call, file collection) are started on it too.
+    void JoinClassFunctions(tagMEMBERINFO& member);
     void OnMemberAdded(tagMEMBERINFO& member);
     void OnMemberRemoved(tagMEMBERINFO& member);
     void OnMemberNameChanged(tagMEMBERINFO& member);

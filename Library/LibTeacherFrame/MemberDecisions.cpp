@@ -149,6 +149,42 @@ void MemberActions::OnMemberLogin(tagMEMBERINFO& member, bool relogin) {
     if (!relogin) m_members.SetLoginTime(&member, time(nullptr));
     m_services.StudentLoggedIn(member.ipAddress);
     FileCastMemberBack(member);
+    if (!relogin) JoinClassFunctions(member);
+}
+
+void MemberActions::JoinClassFunctions(tagMEMBERINFO& member) {
+    // Each function a student joining now takes part in when it runs for the whole class, with
+    // the class function that must still be running for it (none for silence).
+    struct Joinable {
+        uint64_t bit;
+        int32_t function;
+    };
+    static constexpr Joinable kJoinable[] = {
+        {fncode::kBroadcast, kFunctionBroadcast},
+        {fncode::kSilence, -1},
+        {fncode::kRegister, SessionState::kFunctionRegister},
+        {fncode::kFileCollect, kFunctionFileCollect},
+    };
+    const uint64_t classState = m_commands.ClassState();
+    for (const Joinable& joinable : kJoinable) {
+        if ((classState & joinable.bit) == 0 || (member.appliedState & joinable.bit) != 0) continue;
+        if (joinable.function >= 0 && m_state.function != joinable.function) continue;
+        // A copy: sending it remembers it again.
+        const auto remembered = m_commands.Remembered(CommandSender::SlotOf(joinable.bit));
+        const CommandHead head = ReadCommandHead(remembered);
+        if (head.length == 0 || head.length > remembered.size()) continue;
+        const std::vector<uint8_t> start(remembered.begin(), remembered.begin() + head.length);
+        const uint32_t one[1] = {member.ipAddress};
+        if (!m_commands.SendCommand(one, start)) continue;
+        // Its answer to the roll call is taken like the others'.
+        if (joinable.bit == fncode::kRegister &&
+            std::none_of(m_registration.begin(), m_registration.end(),
+                         [&](const RegistrationEntry& e) { return e.mac == member.macAddress; })) {
+            RegistrationEntry entry;
+            entry.mac = member.macAddress;
+            m_registration.push_back(std::move(entry));
+        }
+    }
 }
 
 void MemberActions::MemberSilence(uint32_t address, bool silent) {

@@ -120,6 +120,9 @@ public:
     void MemberConnected(uint32_t) override {}
     void MemberDisconnected(uint32_t) override {}
     void SyncMemberState(uint32_t) override {}
+    void AddMember(uint32_t a) override {
+        if (std::find(watched.begin(), watched.end(), a) == watched.end()) watched.push_back(a);
+    }
     void MonitorNext() override { m_j.Add("monitor.next"); }
     void MonitorPrev() override { m_j.Add("monitor.prev"); }
     void MonitorPlay() override {}

@@ -1,3 +1,4 @@
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "tests/LibTeacherFrame/session/SessionFixture.h"
 
 namespace session_test {
@@ -149,6 +150,105 @@ TEST_F(CommandSenderTest, CleanHandupLowersOnlyRaisedHands) {
     ASSERT_EQ(services.reliable.size(), 1u);
     EXPECT_EQ(services.reliable[0].addresses, std::vector<uint32_t>{Ip(2)});
     EXPECT_EQ(WordOf(services.reliable[0].command), 0x3010000000000000u);
+}
+
+// A student who joins the class (logs in for the first time) while a function runs for the
+// whole class is started on it at once. The console names every member when it starts one for
+// the class; a function for some students only, or one that has ended, leaves the newcomer
+// alone; and the roll call takes the newcomer's answer like the others'.
+TEST_F(CommandSenderTest, ANewcomerIsStartedOnEveryFunctionThatRunsForTheWholeClass) {
+    const auto send = [&](bool wholeClass, uint64_t word, uint32_t length) {
+        state.selection.clear();
+        for (const auto& m : members.All())
+            if (wholeClass || m->ipAddress == Ip(1)) state.selection.push_back(m->ipAddress);
+        commands.SendCommandAll(false, commands.Build(word, {}, length));
+    };
+    const auto run = [&](int32_t function, uint64_t bit, uint32_t length, bool wholeClass) {
+        if (function >= 0) state.function = function;
+        send(wholeClass, cmdword::kStart | bit, length);
+    };
+    const auto stopAll = [&] {
+        commands.SendCommandAll(true, commands.Build(0, {}, 13));
+        state.function = SessionState::kFunctionNone;
+    };
+    const auto silenceOff = [&](bool wholeClass) {
+        send(wholeClass, cmdword::kStart | cmdword::kStop | fncode::kSilence, 13);
+    };
+    const std::vector<uint8_t> rollCall(MemberActions::kGetNamesParamsSize, 0);
+    constexpr uint64_t kRollCall = 0x8000000000080000ull;
+    struct Case {
+        const char* name;
+        std::function<void()> begin, end;
+        uint64_t expected;  // the start word the newcomer gets; 0: nothing
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"broadcast to the class", [&] { run(kFunctionBroadcast, fncode::kBroadcast, 177, true); },
+         stopAll, cmdword::kStart | fncode::kBroadcast, 177},
+        {"broadcast to some", [&] { run(kFunctionBroadcast, fncode::kBroadcast, 177, false); },
+         stopAll, 0, 0},
+        {"silence of the class", [&] { run(-1, fncode::kSilence, 39, true); },
+         [&] { silenceOff(true); }, cmdword::kStart | fncode::kSilence, 39},
+        {"silence lifted for one",
+         [&] {
+             run(-1, fncode::kSilence, 39, true);
+             silenceOff(false);
+         },
+         [&] { silenceOff(true); }, 0, 0},
+        {"roll call of the class", [&] { actions.StartGetNames({}, rollCall); },
+         [&] { actions.StopGetNames(); }, kRollCall, 145},
+        {"collection from the class",
+         [&] { run(kFunctionFileCollect, fncode::kFileCollect, 13, true); }, stopAll,
+         cmdword::kStart | fncode::kFileCollect, 13},
+        {"collection that ended",
+         [&] {
+             run(kFunctionFileCollect, fncode::kFileCollect, 13, true);
+             stopAll();
+         },
+         [] {}, 0, 0},
+    };
+    int host = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "Newcomer " + std::to_string(host);
+        c.begin();
+        actions.AcceptClientConnect(StudentRecord(host, name));
+        sent.clear();
+        LogIn(host, name);
+        std::vector<std::vector<uint8_t>> starts;
+        for (const SentDatagram& d : sent) {
+            GroupMessView view;
+            if (ReadGroupMess(d.bytes, view) != MessParse::kOk) continue;
+            const bool reaches = d.to == Ip(host) || (view.count > 0 && view.Addresses(Ip(host)));
+            const auto command = MessCommand(d);
+            if (reaches && WordOf(command) != cmdword::kGreeting) starts.push_back(command);
+        }
+        const tagMEMBERINFO* newcomer = members.FindMemberByIp(Ip(host));
+        ASSERT_NE(newcomer, nullptr);
+        ASSERT_TRUE(newcomer->bLoggedIn);
+        if (c.expected == 0) {
+            EXPECT_TRUE(starts.empty()) << std::hex << WordOf(starts.front());
+        } else {
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_EQ(WordOf(starts[0]), c.expected);
+            EXPECT_EQ(ReadCommandHead(starts[0]).length, c.length);
+            // Applied as for the others: a lost start goes again after the next report.
+            EXPECT_NE(newcomer->appliedState & c.expected & 0xFFFFFFFFu, 0u);
+        }
+        if (c.expected == kRollCall) {
+            std::vector<uint8_t> answer(MemberActions::kSetNameSize, 0);
+            answer[0] = 'D';
+            services.Clear();
+            actions.ProcessMemberAction(
+                Action(kActionMessage, Ip(host), Command(cmdword::kHandUp, 205, answer)));
+            ASSERT_FALSE(services.reliable.empty());
+            EXPECT_EQ(services.reliable.back().command[16], 0) << "the answer was refused";
+            ASSERT_FALSE(services.events.empty());
+            EXPECT_EQ(services.events.back().id, kEvRegisterSubmit);
+        }
+        c.end();
+        ++host;
+    }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 class MembersLeaveFunctionsTest : public SessionSandboxTest {
 protected:
     // Three logged-in students, Anna, Ben and Carla, and the recording machinery.
-    void StartClass(const std::string& className) {
-        MakeHosts(3);
+    void StartClass(const std::string& className, size_t newcomers = 0) {
+        MakeHosts(3 + newcomers);
         Observe({"MemberLogin", "MemberLogout"});
         StartTeacher(className);
         work->Functions().SetMachinery({&screen, nullptr, &fileCast, nullptr});
@@ -44,6 +44,7 @@ protected:
     functions_test::Journal journal;
     functions_test::FakeScreen screen{journal};
     functions_test::FakeFileCast fileCast{journal};
+    functions_test::FakeMonitor monitor{journal};
 };
 
 TEST_F(MembersLeaveFunctionsTest, FunctionStopsOnlyWhenItsLastStudentOrItsDemonstratorLeaves) {
@@ -177,6 +178,67 @@ TEST_F(MembersLeaveFunctionsTest, ReloginOfAStudentOutsideTheFileDistributionLea
         for (size_t i : {0, 1})
             ASSERT_TRUE(waitFor([&] { return (Member(i).nState & fncode::kFileCast) == 0; },
                                 kPatienceSeconds));
+    }
+}
+
+// A student who joins the class while a function runs for the whole class (started, as the
+// console does, naming every member) is taken in at its first login: it runs the function, or
+// takes the last place in monitoring's turn.
+TEST_F(MembersLeaveFunctionsTest, AStudentWhoJoinsWhileAFunctionRunsForTheClassIsTakenIn) {
+    static constexpr const char* kNewcomers[] = {"Dora", "Emil", "Fay", "Gus", "Hana"};
+    StartClass("8J", std::size(kNewcomers));
+    work->Functions().SetMachinery({&screen, &monitor, &fileCast, nullptr});
+    const std::vector<uint8_t> rollCall(MemberActions::kGetNamesParamsSize, 0);
+    struct Case {
+        const char* name;
+        uint64_t code;  // 0: the roll call
+        uint64_t bit;   // the bit the newcomer reports running; 0: monitoring's turn
+    };
+    const Case cases[] = {
+        {"screen broadcast", fncode::kBroadcast, fncode::kBroadcast},
+        {"silence", fncode::kSilence, fncode::kSilence},
+        {"roll call", 0, fncode::kRegister},
+        {"file collection", fncode::kFileCollect, fncode::kFileCollect},
+        {"monitoring in turn", fncode::kMonitor, 0},
+    };
+    const auto everyone = [&] {
+        std::vector<uint32_t> addresses;
+        for (const auto& m : work->Members().All()) addresses.push_back(m->ipAddress);
+        return addresses;
+    };
+    size_t next = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> before = everyone();
+        if (c.code == 0)
+            work->Actions().StartGetNames({}, rollCall);
+        else
+            work->ProcessFunction(c.code, before.data(), static_cast<int>(before.size()),
+                                  Address(0));
+
+        const size_t i = next++;
+        const size_t logins = Count("MemberLogin");
+        AddGroupStudent(i, kNewcomers[i - 3]).LogIn();
+        ASSERT_TRUE(Await("MemberLogin", logins + 1));
+        if (c.bit != 0) {
+            EXPECT_TRUE(TeacherSeesRunning(i, c.bit));
+            EXPECT_TRUE(TeacherSeesRunning(0, c.bit));
+        } else {
+            ASSERT_EQ(monitor.watched.size(), before.size() + 1);
+            EXPECT_EQ(monitor.watched.back(), Address(i));
+        }
+
+        if (c.code == 0)
+            work->Actions().StopGetNames();
+        else if (c.code == fncode::kSilence) {
+            const std::vector<uint32_t> now = everyone();
+            work->ProcessFunction(c.code | fncode::kStopRequest, now.data(),
+                                  static_cast<int>(now.size()), 0);
+        } else
+            work->ProcessFunction(c.code, nullptr, 0, 0);
+        ASSERT_EQ(work->State().function, kFunctionNone);
+        if (c.bit != 0)
+            ASSERT_TRUE(waitFor([&] { return (Member(i).nState & c.bit) == 0; }, kPatienceSeconds));
     }
 }
 
