@@ -1,6 +1,8 @@
 // The individual drawing page: opening a student, demonstrating, going back and stopping.
 #include "View/Whiteboard/WBFrameFreeDrawView.h"
 
+#include <algorithm>
+
 UIView* WBFrameFreeDrawView::initWithFrame(CGRect frame) {
     UIView::initWithFrame(frame);
     buildSubPages(frame, {"function_stop.png", nullptr, "frm_whiteboard_freedraw", kThumbnailMain},
@@ -36,6 +38,15 @@ void WBFrameFreeDrawView::canvasHasReady() {
 void WBFrameFreeDrawView::addStudent(MemberInfo* member) {
     m_pThumbnailScrollView->addStudent(member);
     m_pThumbnailScrollView->updateScrollview();
+}
+
+bool WBFrameFreeDrawView::hasStudent(const MemberInfo* member) const {
+    const CodrawStudents& entries = *getStuThumbnailInfo();
+    return std::any_of(entries.begin(), entries.end(), [member](const auto& entry) {
+        const fnd::Ref<MemberInfo> shown = entry->stuMember();
+        return shown &&
+               std::equal(shown->macAddress(), shown->macAddress() + 6, member->macAddress());
+    });
 }
 
 void WBFrameFreeDrawView::removeStudent(MemberInfo* member) {

@@ -31,6 +31,8 @@ public:
     void canvasHasReady();
     void addStudent(MemberInfo* member);
     void removeStudent(MemberInfo* member);
+    // Whether a thumbnail shows the member (by hardware address).
+    bool hasStudent(const MemberInfo* member) const;
     bool isDemonstrating() const { return mbDemo; }
     // Back to the thumbnails with no board open, without asking the server.
     void closeAll();

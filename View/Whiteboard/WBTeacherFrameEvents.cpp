@@ -76,6 +76,9 @@ void WBTeacherFrameView::memberLogin(NSNotification* n) {
     member->setIpAddress(m->ipAddress());
     member->setDefaultName(m->defaultName());
     if (!mbStartShare || m_server->AddMember(m->ipAddress()) == 0) return;
+    // While every student draws on a board of its own, one who joins gets a board too.
+    if (isShown(mpFrameFreeDrawView.get()) && !mpFrameFreeDrawView->hasStudent(member.get()))
+        mpFrameFreeDrawView->addStudent(member.get());
     // A co-drawer that comes back has lost its grant, while the picker still shows it ticked.
     if (entry->mbShare()) m_server->SetStusCodraw({m->ipAddress()}, true);
     restart(m_timerFeedback,

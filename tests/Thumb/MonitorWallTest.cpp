@@ -133,6 +133,29 @@ TEST_F(MonitorWallTest, ASilentStudentShowsTheSignInsteadOfItsPictureOrFunctionB
     classroom().setMembersFilecast({}, false);
 }
 
+// A student new to the class who joins while the whole class is silenced is silenced too, and
+// its tile says so; lifting the silence lifts it for the newcomer as well.
+TEST_F(MonitorWallTest, AStudentWhoJoinsASilencedClassIsSilencedToo) {
+    startClass(2, "7A", 1);  // student 3 is not in the class yet
+    classroom().setAcceptsRequests(true);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(0);
+    classroom().setMembersSilence(classroom().members(), true);
+    live().group(2).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return member(2) && member(2)->bLoggedIn(); }));
+    showMembers();
+    for (size_t k : {0, 1, 2}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(
+            waitForCell(k, [](auto* c) { return c->flagIconName() == "thumb_silence.png"; }));
+    }
+    classroom().setMembersSilence(classroom().members(), false);
+    for (size_t k : {0, 1, 2}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(waitForCell(k, [](auto* c) { return c->flagIconName().empty(); }));
+    }
+}
+
 TEST_F(MonitorWallTest, TapSelectsOneStudentAndEditModeSelectsSeveralAndRemovesThem) {
     startClass(3);
     ASSERT_TRUE(logInStudents(3));

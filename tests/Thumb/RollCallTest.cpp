@@ -360,6 +360,30 @@ TEST_F(RollCallTest, TheRollCallStopsWhenTheLastUnansweredStudentLogsOut) {
     EXPECT_EQ(classroom().function(), 28);
 }
 
+// A student new to the class who joins during the roll call gets a row and is asked too: the
+// counts take it in and the roll call ends only once it has answered as well.
+TEST_F(RollCallTest, AStudentWhoJoinsTheClassDuringTheRollCallIsAskedToo) {
+    startClass(2, "7A", 1);  // student 3 is not in the class yet
+    classroom().setAcceptsRequests(true);
+    ASSERT_TRUE(logInStudents(2));
+    listArea(5);
+    tap(rollCall()->startButton());
+    ASSERT_TRUE(answerRollCall(0, "Ann", "S-1"));
+
+    live().group(2).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return member(2) && member(2)->bLoggedIn(); }));
+    showMembers();
+    EXPECT_EQ(status(), counts(3, 3, 1));
+    EXPECT_NE(row(2), nullptr);
+    EXPECT_FALSE(sentSettings(2).empty()) << "the newcomer was not asked";
+    ASSERT_TRUE(answerRollCall(1, "Ben", "S-2"));
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStop);
+    ASSERT_TRUE(answerRollCall(2, "Cy", "S-3"));
+    EXPECT_EQ(status(), counts(3, 3, 3));
+    EXPECT_EQ(row(2)->studentIdLabel()->text(), "S-3");
+    EXPECT_EQ(rollCall()->startButton()->tag(), RegisterView::kStart);
+}
+
 // The settings show their way back: the Back on the panel's bar, Escape or a mouse drag to the
 // right each slide the panel out. A drag or a swipe that starts on a row leaves its setting as
 // it was.
