@@ -160,6 +160,8 @@ void FileCollectView::stopFileCollect() {
     // thread ends with the collection (a later write makes it anew).
     historyQueue().async([] { FileCollectHistory::closeIdleHandles(); });
     m_historyQueue = nullptr;
+    // Nothing is submitted to a collection that has ended.
+    bFileCollectStarted = false;
     m_statusLabel->setText("");
     m_requestView->setStartFileCollect(false);
     m_requestView->setFrame(panelFrame());

@@ -20,6 +20,7 @@ enum CoreFunction : int64_t {
     kCoreMonitor = 2,
     kCoreDemo = 3,
     kCoreFileSend = 9,
+    kCoreFileCollect = 21,
     kCoreRollCall = 25,
 };
 
@@ -303,6 +304,11 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
             m_host.cancelMenuSelection();
             m_host.dropFileSendView();
             m_host.deleteViewTypeItem(kFileSendView);
+            break;
+        case kCoreFileCollect:
+            // However it ended (a confirmed stop, its last student gone), the list knows no
+            // one submits to it any more.
+            m_host.startFileCollect(false);
             break;
         case kCoreRollCall:
             if (selected != kRollCall) break;

@@ -159,18 +159,49 @@ TEST_F(FileCollectViewTest, SubmittingStartsTheFiveSecondRefreshOfTheRows) {
     EXPECT_EQ(rowOf(0)->fileCollectStatusLabel()->text(), submitting("100%", 1, 2));
 }
 
-TEST_F(FileCollectViewTest, LoggingOutAndInResetsTheRow) {
-    showCollection(1);
+// Logging out resets a row that was asking or submitting; what a student handed in whole stays
+// handed in while it is away and once it is back.
+TEST_F(FileCollectViewTest, LoggingOutResetsAnOpenSubmissionButKeepsAFinishedOne) {
+    showCollection(2);
     postRequest(student(0), 0x31, 2, 100, "Anna", "a\nb");
     postSubmitting(student(0));
-    ASSERT_EQ(item(0).nStatus, FileCollectStatusItem::kSubmitting);
-    live().group(0).LogOut();
-    ASSERT_TRUE(waitUntil([&] { return !member(0)->bLoggedIn(); }));
-    EXPECT_EQ(item(0).nStatus, FileCollectStatusItem::kIdle);
-    EXPECT_EQ(item(0).nJobFileCount, 0);
-    EXPECT_EQ(rowOf(0)->fileCollectStatusLabel()->text(), "");
-    EXPECT_EQ(rowOf(0)->headView()->image(),
-              UIImage::imageNamed("registerstudent_member_student_offline.png").get());
+    postRequest(student(1), 0x32, 2, 100, "Ben", "c\nd");
+    postSubmitting(student(1));
+    postFinished(student(1), 2);
+    const std::string finished = oc::localizedFormat("frm_filereceive_status_finished", 2, 2);
+    const struct {
+        int32_t status;
+        int32_t files;
+        std::string text;
+    } after[] = {
+        {FileCollectStatusItem::kIdle, 0, ""},
+        {FileCollectStatusItem::kFinished, 2, finished},
+    };
+    for (size_t k : {0, 1}) live().group(k).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !member(0)->bLoggedIn() && !member(1)->bLoggedIn(); }));
+    for (size_t k : {0, 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(item(k).nStatus, after[k].status);
+        EXPECT_EQ(item(k).nJobFileCount, after[k].files);
+        EXPECT_EQ(rowOf(k)->fileCollectStatusLabel()->text(), after[k].text);
+        EXPECT_EQ(rowOf(k)->headView()->image(),
+                  UIImage::imageNamed("registerstudent_member_student_offline.png").get());
+    }
+    ASSERT_TRUE(logInStudents(2));
+    EXPECT_EQ(item(1).nStatus, FileCollectStatusItem::kFinished);
+    EXPECT_EQ(rowOf(1)->fileCollectStatusLabel()->text(), finished);
+}
+
+// A collection stopped while a student was submitting has no one submitting any more: leaving
+// for another function asks nothing.
+TEST_F(FileCollectViewTest, AStoppedCollectionHasNoOneSubmitting) {
+    showCollection(1);
+    view->startFileCollect();
+    postRequest(student(0), 0x33, 1, 100, "Anna", "a");
+    postSubmitting(student(0));
+    ASSERT_TRUE(view->isFileCollectRunning());
+    view->stopFileCollect();
+    EXPECT_FALSE(view->isFileCollectRunning());
 }
 
 TEST_F(FileCollectViewTest, PermissionButtonsReachEveryItemAndLeavingTheViewKeepsTheState) {
