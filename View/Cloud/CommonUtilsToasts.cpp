@@ -1,13 +1,16 @@
 // The toasts of the cloud screens: each a box added to the top-most controller's view, centred
 // on it, held for two seconds, faded out over one and then removed; a tip about a field sits
 // beside that field instead (beside the whole card of a dialog, clear of its buttons), wrapped
-// to the card's or the screen's width, and is held long enough to read.
+// to the card's or the screen's width, over no other control, and is held long enough to read.
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "Library/LibCloud/CommonUtils.h"
 #include "Platform/Graphics/Font.h"
 #include "Platform/Graphics/Text.h"
 #include "Platform/UIKit/Controllers/UIViewController.h"
+#include "Platform/UIKit/Controls/UIControl.h"
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Core/CALayer.h"
 #include "Platform/UIKit/Core/UIWindow.h"
@@ -111,6 +114,19 @@ UIView* dialogCardOf(UIView* field) {
     return nullptr;
 }
 
+// Whether `rect` (in `host`) lies over a shown, enabled control: a tip there would hide the
+// button the teacher presses next.
+bool OverAControl(UIView* host, UIView* v, CGRect rect) {
+    if (v->isHidden() || v->alpha() < 0.01) return false;
+    if (const auto* control = dynamic_cast<const UIControl*>(v);
+        control && control->isEnabled() &&
+        CGRectIntersectsRect(host->convertRectFromView(v->bounds(), v), rect))
+        return true;
+    for (const auto& sub : v->subviews())
+        if (OverAControl(host, sub.get(), rect)) return true;
+    return false;
+}
+
 // The field tip on screen, so that the next one about a field takes its place.
 fnd::Weak<UIView>& shownFieldTip() {
     static fnd::Weak<UIView> tip;
@@ -139,15 +155,60 @@ void CommonUtilsUI::showTipMessageBesideField(const OptText& text, UIView* field
     UIView* beside = card ? card : field;
     const CGRect around = host->convertRectFromView(beside->bounds(), beside);
     const CGFloat widest = std::max(CGFloat(0), bounds.size.width - 2 * kFieldTipMargin);
-    auto box = wrappedTipBox(*text, card ? std::min(widest, around.size.width) : widest);
-    CGRect frame = box->frame();
-    frame.origin.x = std::clamp(CGRectGetMidX(around) - frame.size.width / 2, CGFloat(0),
-                                std::max(CGFloat(0), bounds.size.width - frame.size.width));
-    frame.origin.y = CGRectGetMaxY(around) + kFieldTipGap;
-    if (CGRectGetMaxY(frame) > bounds.size.height)
-        frame.origin.y =
-            std::max(CGFloat(0), CGRectGetMinY(around) - kFieldTipGap - frame.size.height);
-    box->setFrame(frame);
+    const CGFloat gap = kFieldTipGap;
+    // Below, else above, centred on it; else at its right or left, wrapped to the room there:
+    // the first inside the screen and over no control (a login's button lies just below its
+    // password); the first inside the screen when every side holds one.
+    const auto below = [&](CGSize size) {
+        return CGRectMake(CGRectGetMidX(around) - size.width / 2, CGRectGetMaxY(around) + gap,
+                          size.width, size.height);
+    };
+    const auto above = [&](CGSize size) {
+        return CGRectMake(CGRectGetMidX(around) - size.width / 2,
+                          CGRectGetMinY(around) - gap - size.height, size.width, size.height);
+    };
+    const auto right = [&](CGSize size) {
+        return CGRectMake(CGRectGetMaxX(around) + gap, CGRectGetMidY(around) - size.height / 2,
+                          size.width, size.height);
+    };
+    const auto left = [&](CGSize size) {
+        return CGRectMake(CGRectGetMinX(around) - gap - size.width,
+                          CGRectGetMidY(around) - size.height / 2, size.width, size.height);
+    };
+    const CGFloat across = card ? std::min(widest, around.size.width) : widest;
+    const CGFloat rightRoom = bounds.size.width - kFieldTipMargin - CGRectGetMaxX(around) - gap;
+    const CGFloat leftRoom = CGRectGetMinX(around) - gap - kFieldTipMargin;
+    struct Side {
+        std::function<CGRect(CGSize)> place;
+        CGFloat width;
+    };
+    const Side sides[] = {{below, across}, {above, across}, {right, rightRoom}, {left, leftRoom}};
+    fnd::Ref<UIView> box;
+    std::optional<CGRect> frame;
+    for (const bool clear : {true, false}) {
+        for (const Side& side : sides) {
+            if (side.width < 2 * kTipExtraWidth) continue;
+            auto made = wrappedTipBox(*text, side.width);
+            CGRect at = side.place(made->frame().size);
+            at.origin.x = std::clamp(at.origin.x, CGFloat(0),
+                                     std::max(CGFloat(0), bounds.size.width - at.size.width));
+            if (!CGRectContainsRect(bounds, at) || (clear && OverAControl(host, host, at)))
+                continue;
+            box = made;
+            frame = at;
+            break;
+        }
+        if (frame) break;
+    }
+    if (!frame) {
+        box = wrappedTipBox(*text, across);
+        frame = below(box->frame().size);
+        frame->origin.x = std::clamp(frame->origin.x, CGFloat(0),
+                                     std::max(CGFloat(0), bounds.size.width - frame->size.width));
+        frame->origin.y = std::clamp(frame->origin.y, CGFloat(0),
+                                     std::max(CGFloat(0), bounds.size.height - frame->size.height));
+    }
+    box->setFrame(*frame);
     shownFieldTip() = fnd::Weak<UIView>(box.get());
     animateToast(host, box, kTipShownAlpha, kFieldTipShowSeconds);
 }

@@ -208,7 +208,7 @@ TEST_F(CloudLoginScreen, TeacherLoginFillsTheSessionStartsTheHeartBeatAndKeepsNo
 }
 
 // A login the box refuses for its credentials is said in words, beside the password field and
-// clear of it, and the login stays.
+// clear of it and of Log in under it, and the login stays.
 TEST_F(CloudLoginScreen, AWrongPasswordIsSaidInWordsBesideThePasswordField) {
     startBoxes(1);
     startManager();
@@ -227,9 +227,12 @@ TEST_F(CloudLoginScreen, AWrongPasswordIsSaidInWordsBesideThePasswordField) {
         classroom_ui::kPatienceSeconds))
         << "the refusal is not said in words";
     UIView* password = login().loginView()->passwordTextField();
-    EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(said), frameInWindow(password)));
-    EXPECT_LE(std::abs(CGRectGetMidX(frameInWindow(said)) - CGRectGetMidX(frameInWindow(password))),
-              1);
+    const CGRect tip = frameInWindow(said->superview());
+    EXPECT_FALSE(CGRectIntersectsRect(tip, frameInWindow(password)));
+    for (UIView* control : {static_cast<UIView*>(login().loginView()->loginBtn()),
+                            static_cast<UIView*>(login().loginView()->accountTextField())})
+        EXPECT_FALSE(CGRectIntersectsRect(tip, frameInWindow(control))) << "over Log in";
+    EXPECT_TRUE(CGRectContainsRect(UIWindow::keyWindow()->bounds(), tip));
     EXPECT_FALSE(hubShown());
 }
 

@@ -64,14 +64,31 @@ TEST_F(CloudViewUtils, TipToastIsSizedFromItsTextCentredThenFadesAndGoes) {
     EXPECT_TRUE(toastsOn(m_root->view()).empty());
 }
 
+// Below the field where there is room and no control, else above it, else beside it: never over
+// the button under a login's password.
 TEST_F(CloudViewUtils, AFieldsTipSitsBesideItLongEnoughToReadAndTheNextReplacesIt) {
+    enum Side { kBelow, kAbove, kRight };
+    const CGRect middle = CGRectMake(300, 200, 400, 40);
     struct Case {
         const char* name;
         CGRect field;
-        bool below;
-    } cases[] = {{"room below", CGRectMake(300, 200, 400, 40), true},
-                 {"at the bottom", CGRectMake(300, 720, 400, 40), false}};
+        Side side;
+        std::vector<CGRect> controls;  // buttons round the field
+    } cases[] = {{"room below", middle, kBelow, {}},
+                 {"at the bottom", CGRectMake(300, 720, 400, 40), kAbove, {}},
+                 {"a button below", middle, kAbove, {CGRectMake(320, 270, 360, 50)}},
+                 {"a button below and a field above",
+                  middle,
+                  kRight,
+                  {CGRectMake(320, 270, 360, 50), CGRectMake(300, 160, 400, 40)}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<fnd::Ref<UIButton>> around;
+        for (const CGRect r : c.controls) {
+            around.push_back(UIButton::buttonWithType(UIButtonTypeSystem));
+            around.back()->setFrame(r);
+            m_root->view()->addSubview(around.back().get());
+        }
         auto field = fnd::make<UITextField>();
         field->initWithFrame(c.field);
         m_root->view()->addSubview(field.get());
@@ -81,21 +98,29 @@ TEST_F(CloudViewUtils, AFieldsTipSitsBesideItLongEnoughToReadAndTheNextReplacesI
         auto tipsBeside = [&] {
             auto toasts = toastsOn(m_root->view());
             std::erase(toasts, static_cast<UIView*>(field.get()));
+            for (const auto& b : around) std::erase(toasts, static_cast<UIView*>(b.get()));
             return toasts;
         };
         auto toasts = tipsBeside();
-        ASSERT_EQ(toasts.size(), 1u) << c.name << ": the newer tip replaces the older";
+        ASSERT_EQ(toasts.size(), 1u) << "the newer tip replaces the older";
         const CGRect tip = frameInWindow(toasts[0]);
-        EXPECT_FALSE(CGRectIntersectsRect(tip, c.field)) << c.name << ": the field stays readable";
-        const CGFloat gap = c.below ? CGRectGetMinY(tip) - CGRectGetMaxY(c.field)
-                                    : CGRectGetMinY(c.field) - CGRectGetMaxY(tip);
-        EXPECT_EQ(gap, CommonUtilsUI::kFieldTipGap) << c.name;
-        EXPECT_EQ(CGRectGetMidX(tip), CGRectGetMidX(c.field)) << c.name;
+        EXPECT_FALSE(CGRectIntersectsRect(tip, c.field)) << "the field stays readable";
+        for (const CGRect r : c.controls) EXPECT_FALSE(CGRectIntersectsRect(tip, r));
+        EXPECT_TRUE(CGRectContainsRect(window()->bounds(), tip));
+        const CGFloat gap = c.side == kBelow   ? CGRectGetMinY(tip) - CGRectGetMaxY(c.field)
+                            : c.side == kAbove ? CGRectGetMinY(c.field) - CGRectGetMaxY(tip)
+                                               : CGRectGetMinX(tip) - CGRectGetMaxX(c.field);
+        EXPECT_EQ(gap, CommonUtilsUI::kFieldTipGap);
+        if (c.side == kRight)
+            EXPECT_EQ(CGRectGetMidY(tip), CGRectGetMidY(c.field));
+        else
+            EXPECT_EQ(CGRectGetMidX(tip), CGRectGetMidX(c.field));
         advance(CommonUtilsUI::kFieldTipShowSeconds - 0.5);
-        EXPECT_GT(uik::presentationAlpha(toasts[0]), 0.95) << c.name << ": still there to read";
+        EXPECT_GT(uik::presentationAlpha(toasts[0]), 0.95) << "still there to read";
         advance(0.5 + CommonUtilsUI::kToastFadeSeconds + 0.1);
-        EXPECT_TRUE(tipsBeside().empty()) << c.name;
+        EXPECT_TRUE(tipsBeside().empty());
         field->removeFromSuperview();
+        for (const auto& b : around) b->removeFromSuperview();
     }
 }
 
