@@ -150,15 +150,15 @@ protected:
         expectNoNoticeOverControls(*shown);
         keepGrab("console-sweep-" + SizeName(size) + "-" + page.name + when, size);
     }
-    // No notice lies over an enabled control that a tap reaches behind it (earlier in the
-    // report): it would hide the control for as long as it shows.
+    // No notice lies over an enabled control or a text view one types into that a tap reaches
+    // behind it (earlier in the report): it would hide it for as long as it shows.
     static void expectNoNoticeOverControls(const ViewTree& shown) {
         for (size_t n = 0; n < shown.views.size(); ++n) {
             const ShownView& notice = shown.views[n];
             if (notice.type != "EventMessageView" || notice.shown.isEmpty()) continue;
             for (size_t i = 0; i < n; ++i)
                 if (const ShownView& v = shown.views[i];
-                    v.control && v.enabled && v.hit && !v.shown.isEmpty())
+                    ((v.control && v.enabled) || v.types) && v.hit && !v.shown.isEmpty())
                     EXPECT_FALSE(v.shown.intersects(notice.shown))
                         << "a notice at " << notice.shown.x() << "," << notice.shown.y() << " "
                         << notice.shown.width() << "x" << notice.shown.height() << " covers "

@@ -74,6 +74,7 @@ std::optional<ViewTree> ParseViewTree(const std::string& text) {
         v.shown = *shown;
         v.control = parts[4].find('C') != std::string::npos;
         v.enabled = parts[4].find('E') != std::string::npos;
+        v.types = parts[4].find('K') != std::string::npos;
         v.takes = parts[4].find('T') != std::string::npos;
         v.reachable = parts[4].find('R') != std::string::npos;
         v.hit = parts[4].find('H') != std::string::npos;

@@ -19,6 +19,7 @@ struct ShownView {
     std::string type;
     QRect frame, shown;
     bool control = false, enabled = false;
+    bool types = false;      // a text view one types into
     bool takes = false;      // it and its ancestors take touches
     bool reachable = false;  // its middle lies inside every ancestor
     bool hit = false;        // and nothing in front takes the touch

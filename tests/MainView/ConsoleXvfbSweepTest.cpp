@@ -6,11 +6,16 @@
 // menu; no notice covers the way back or any enabled control. The largest window is shrunk to
 // the smallest and back while each page is open: the page stays, whole, its menu by its button,
 // and a list scrolled to its end at the smallest size still shows rows at the largest. A page
-// the table does not name is a page not yet proven.
+// the table does not name is a page not yet proven. At the smallest window the class's notices
+// are awaited over the manual and over the message panel while the teacher types.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,17 +145,92 @@ private:
     rlimit m_saved{};
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SWEEP_SANITIZED 1
+#endif
+#endif
+#ifdef SWEEP_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A class of a hundred: the wall holds more cells than a row, at every size and through a
 // resize. The demo and its console start under an ordinary user's descriptor limit, as a
-// teacher starts them (CI runs as root, whose limit is higher).
+// teacher starts them (CI runs as root, whose limit is higher). Its subject is scale: the
+// sanitized build, whose subject is memory, shows a class that still fills more than the
+// smallest wall and leaves the hundred to the optimised build.
 class ConsoleSweepCrowd : public ConsoleSweep {
 protected:
-    static constexpr size_t kCrowd = 100;
+    static constexpr size_t kCrowd = kSanitized ? 40 : 100;
+    // A wait goes on while the console answers (each report is a turn of its loop), and fails
+    // once it has answered nothing settled for kSilentMs, or after kMostMs in all.
+    static constexpr int kSilentMs = 90000;
+    static constexpr int kMostMs = 300000;
     ConsoleSweepCrowd() : ConsoleSweep(kPages) {}
+
+    // The first settled report of a window of `size` for which `ready` holds; none when the wait
+    // ran out, which fails saying what the console was doing.
+    std::optional<ViewTree> crowdTreeWhen(QSize size,
+                                          const std::function<bool(const ViewTree&)>& ready,
+                                          const std::string& what) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto lastAnswer = start;
+        std::optional<ViewTree> last;
+        int answers = 0;
+        int silent = 0;
+        for (;;) {
+            const auto now = Clock::now();
+            const auto left = start + std::chrono::milliseconds(kMostMs) - now;
+            if (left <= Clock::duration::zero() ||
+                now - lastAnswer >= std::chrono::milliseconds(kSilentMs))
+                break;
+            auto shown = tree(int(std::min<int64_t>(
+                kSettleMs, std::chrono::duration_cast<std::chrono::milliseconds>(left).count())));
+            if (!shown) {
+                ++silent;
+                continue;
+            }
+            ++answers;
+            lastAnswer = Clock::now();
+            if (shown->window == size && ready(*shown)) return shown;
+            last = std::move(shown);
+            m_demo->output.readFor(20);
+        }
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+        std::string doing = "the console never " + what + " at " + SizeName(size) + ": " +
+                            std::to_string(answers) + " settled reports in " +
+                            std::to_string(seconds) + " s, " + std::to_string(silent) +
+                            " asks without one";
+        if (last) {
+            const auto cells =
+                std::count_if(last->views.begin(), last->views.end(),
+                              [](const ShownView& v) { return v.type == "MonitorThumbView"; });
+            doing += "; the last at " + SizeName(last->window) + " with " +
+                     std::to_string(last->views.size()) + " views, " + std::to_string(cells) +
+                     " cells" + (last->find({"ProgressHUD"}) ? ", under a progress overlay" : "");
+        }
+        const std::string& log = m_demo->output.log();
+        ADD_FAILURE() << doing << "\nit last said:\n"
+                      << log.substr(log.size() - std::min<size_t>(log.size(), 4000));
+        return std::nullopt;
+    }
+    void crowdSizeWindow(QSize size) {
+        ASSERT_TRUE(driver().resizeTopWindow(size));
+        ASSERT_TRUE(crowdTreeWhen(
+            size, [](const ViewTree&) { return true; }, "took the window"));
+        ASSERT_EQ(driver().topWindowSize(), std::optional<QSize>(size));
+    }
     // Every cell the wall shows lies inside the window, none over another.
     void expectCellsApart(QSize size, const std::string& when) {
         SCOPED_TRACE("the wall " + SizeName(size) + when);
-        const auto shown = settledTree(size, {"MonitorView"});
+        const auto shown = crowdTreeWhen(
+            size,
+            [](const ViewTree& t) { return t.find({"MonitorView"}) && !t.find({"ProgressHUD"}); },
+            "showed the wall");
         keepTree("console-sweep-crowd-" + SizeName(size) + when);
         ASSERT_TRUE(shown) << "the wall is not shown";
         const QRect window(QPoint(0, 0), size);
@@ -186,6 +266,81 @@ protected:
 
 TEST_F(ConsoleSweepPages, EveryPageIsWholeAtEverySizeThroughAResizeAndLeftByItsWayBack) { sweep(); }
 
+// The class's notices at the smallest window, where a page leaves them least room: over the
+// manual, whose Close is as wide as the page, and over the message panel while the teacher
+// types. A class of eight raises a hand every half minute.
+class ConsoleSweepNotices : public ConsoleSweep {
+protected:
+    static constexpr size_t kClass = 8;
+    static constexpr int kNoticesEach = 2;
+    static constexpr int kNoticesMs = 150000;  // five hands, on a loaded runner
+    ConsoleSweepNotices() : ConsoleSweep(kPages) {}
+
+    // The notice at rest whole in the window, known by its text; none while none shows.
+    static std::optional<std::string> restingNotice(const ViewTree& t, QSize size) {
+        for (const ShownView& v : t.views)
+            if (v.type == "EventMessageView" && QRect(QPoint(0, 0), size).contains(v.shown))
+                return firstText(t, &v);
+        return std::nullopt;
+    }
+    // Each notice that comes to rest while `page` shows, up to `count` of them, covers no
+    // control and no text one types into; how many came.
+    int expectNoticesClear(const SweepPage& page, QSize size, int count) {
+        std::set<std::string> seen;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoticesMs);
+        while (int(seen.size()) < count) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            const auto shown = treeWhen(
+                size,
+                [&](const ViewTree& t) {
+                    const auto text = restingNotice(t, size);
+                    return t.find(page.shows) && text && !seen.contains(*text);
+                },
+                int(left.count()));
+            if (!shown) break;
+            const std::string name = "console-sweep-notice-" + SizeName(size) + "-" + page.name +
+                                     "-" + std::to_string(seen.size());
+            seen.insert(*restingNotice(*shown, size));
+            keepTree(name);
+            keepGrab(name, size);
+            SCOPED_TRACE(name);
+            expectNoNoticeOverControls(*shown);
+        }
+        return int(seen.size());
+    }
+};
+
+TEST_F(ConsoleSweepNotices, AtTheSmallestWindowNoticesLeaveTheManualAndTheTypedMessageClear) {
+    m_demo = startDemo({}, kClass);
+    ASSERT_TRUE(m_demo);
+    ASSERT_TRUE(entry(kMenuFunctions[4]));
+    ASSERT_NO_FATAL_FAILURE(sizeWindow(kSmallest));
+    const SweepPage* menu = pageNamed("settings-menu");
+    const SweepPage* manual = pageNamed("manual");
+    ASSERT_NO_FATAL_FAILURE(open(*menu, kSmallest));
+    ASSERT_NO_FATAL_FAILURE(open(*manual, kSmallest));
+    EXPECT_EQ(expectNoticesClear(*manual, kSmallest, kNoticesEach), kNoticesEach)
+        << "too few notices over the manual";
+    ASSERT_NO_FATAL_FAILURE(leave(*manual, menu, kSmallest));
+
+    // The message panel, its input taking the keys.
+    const SweepPage* panel = pageNamed("message-panel");
+    ASSERT_NO_FATAL_FAILURE(open(*panel, kSmallest));
+    const auto opened = settledTree(kSmallest, panel->shows);
+    ASSERT_TRUE(opened);
+    const ShownView* input = nullptr;
+    for (const ShownView* v : opened->inside(opened->indexOf(opened->find(panel->shows))))
+        if (v->types && v->hit) input = v;
+    ASSERT_TRUE(input) << "no input on the message panel";
+    ASSERT_TRUE(tap(*input, kSmallest));
+    ASSERT_TRUE(driver().typeText("Read page 12 and answer the questions"));
+    EXPECT_EQ(expectNoticesClear(*panel, kSmallest, kNoticesEach), kNoticesEach)
+        << "too few notices over the message panel";
+    m_demo->stop();
+}
+
 TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
     {
         const DesktopDescriptorLimit desktop;
@@ -194,11 +349,11 @@ TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
     ASSERT_TRUE(m_demo);
     ASSERT_TRUE(entry(kMenuFunctions[4]));
     for (const QSize size : {kSmallest, kLaptop, kLargest}) {
-        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(size));
         expectCellsApart(size, "");
     }
     for (const QSize size : {kSmallest, kLargest}) {
-        ASSERT_NO_FATAL_FAILURE(sizeWindow(size));
+        ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(size));
         expectCellsApart(size, size == kSmallest ? "-shrunk" : "-grown");
     }
     m_demo->stop();
@@ -210,8 +365,11 @@ TEST_F(ConsoleSweepCrowd, TheWallScrolledToItsEndAndWidenedStillShowsItsCells) {
     m_demo = startDemo({}, kCrowd);
     ASSERT_TRUE(m_demo);
     ASSERT_TRUE(entry(kMenuFunctions[4]));
-    ASSERT_NO_FATAL_FAILURE(sizeWindow(kSmallest));
-    const auto before = settledTree(kSmallest, {"MonitorView"});
+    ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(kSmallest));
+    const auto before = crowdTreeWhen(
+        kSmallest,
+        [](const ViewTree& t) { return t.find({"MonitorView"}) && !t.find({"ProgressHUD"}); },
+        "showed the wall");
     ASSERT_TRUE(before);
     const QRect wall = before->find({"MonitorView"})->shown;
     // At its end: no cell passes the wall's foot, and the last ones stand on it.
@@ -226,11 +384,11 @@ TEST_F(ConsoleSweepCrowd, TheWallScrolledToItsEndAndWidenedStillShowsItsCells) {
     };
     ASSERT_FALSE(atEnd(*before)) << "the wall's first rows already show its end";
     ASSERT_TRUE(driver().wheel(wall.center(), 200));
-    const auto scrolled = treeWhen(kSmallest, atEnd);
+    const auto scrolled = crowdTreeWhen(kSmallest, atEnd, "scrolled the wall to its end");
     keepTree("console-sweep-crowd-at-end");
     keepGrab("console-sweep-crowd-at-end", kSmallest);
     ASSERT_TRUE(scrolled) << "the wall never reached its end";
-    ASSERT_NO_FATAL_FAILURE(sizeWindow(kLargest));
+    ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(kLargest));
     expectCellsApart(kLargest, "-widened-at-end");
     m_demo->stop();
 }

@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Controls/UILabel.h"
 #include "Platform/UIKit/Core/UIWindow.h"
 #include "Platform/UIKit/Text/UITextField.h"
+#include "Platform/UIKit/Text/UITextView.h"
 
 namespace uik {
 
@@ -82,6 +83,8 @@ void report(UIWindow* window, UIView* v, int depth, CGRect clip, CGRect reach, b
         flags += 'C';
         if (control->isEnabled()) flags += 'E';
     }
+    if (const auto* text = dynamic_cast<const UITextView*>(v); text && text->isEditable())
+        flags += 'K';
     // A scroll view whose content runs past its foot: a list the checks may scroll to its end.
     if (const auto* scroll = dynamic_cast<const UIScrollView*>(v);
         scroll && scroll->isScrollEnabled() &&

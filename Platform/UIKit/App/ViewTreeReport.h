@@ -7,10 +7,10 @@
 //
 // One line per window, "window <width> <height>", then one per shown view, tab-separated:
 // depth, class, frame in the window (x y w h), the part left by its clipping ancestors
-// (x y w h, empty when none is left), flags (C a control, E enabled, T it and its ancestors
-// take touches, S a scroll view whose content runs past its foot; at the middle of that part in
-// the window: R inside every ancestor, where their hit tests look, H the window's hit test gives
-// the touch to the view, nothing in front of it),
+// (x y w h, empty when none is left), flags (C a control, E enabled, K a text view one types
+// into, T it and its ancestors take touches, S a scroll view whose content runs past its foot;
+// at the middle of that part in the window: R inside every ancestor, where their hit tests
+// look, H the window's hit test gives the touch to the view, nothing in front of it),
 // accessibility identifier, the name of its image (a button's or an image view's), title or text
 // (a text field's as it shows it: bullets for a secure one).
 #pragma once
