@@ -5,9 +5,12 @@
 // program restarts during the cast gets the whole entry in a repeat, one that left is named on
 // the row until the teacher sends the entry again to it; one whose cable is pulled and plugged
 // back during the cast ends with the whole entry; a repeat to a returned student never touches
-// the copies the others hold. Also the page's looks with entries in every state, and the
+// the copies the others hold; a student whose disk fills during the cast, and one who logged
+// out before Send, are named as missing the entry (the cast never waits for the absent one)
+// and get it from Send again. Also the page's looks with entries in every state, and the
 // browser's.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <optional>
 #include <regex>
 
+#include "Library/LibFileCollect/FileCastParams.h"
 #include "tests/FileSend/FileSendTestSupport.h"
 #include "tests/support/ClassroomCore.h"
 #include "tools/student-sim/GroupSessionStudent.h"
@@ -27,6 +31,43 @@ using namespace file_send_test;
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A memory file system of a given size over a folder while the test runs: the tests' private
+// namespace lets its root mount one, and it goes with that namespace even if the test is killed.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, size_t bytes) : m_folder(folder) {
+        m_mounted = mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                          ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    bool grow(size_t bytes) {
+        return mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                     ("size=" + std::to_string(bytes)).c_str()) == 0;
+    }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+// The history as a console started anew would read it: a copy of the database, loaded afresh.
+std::optional<FileCastRecord> historyAfterRestart(const std::string& uuid) {
+    const fs::path restarted = documents().parent_path() / "restarted";
+    fs::remove_all(restarted);
+    fs::create_directories(restarted / "teacher");
+    for (const auto& file : fs::directory_iterator(documents() / "teacher"))
+        if (file.path().filename().string().starts_with("FileCastDB"))
+            fs::copy_file(file.path(), restarted / "teacher" / file.path().filename());
+    for (const auto& record : FileCastHistory(restarted.string(), "teacher").loadAll(false))
+        if (record.uuid == uuid) return record;
+    return std::nullopt;
 }
 
 class FileSendLiveTest : public FileSendUITest {
@@ -478,6 +519,109 @@ TEST_F(FileSendLiveTest, ARepeatForAReturningStudentNeverTouchesTheCopiesOthersH
     EXPECT_EQ(entry("lesson.bin")->status, "Sent");
     EXPECT_TRUE(bystandersIntact()) << broken;
     EXPECT_GT(samples, 10u);
+}
+
+// A student whose folder fills in the middle of the file ends with no file, says so, and is
+// named on the row as missing it, also in the history a restarted console reads; Send again
+// reaches it once it has room.
+TEST_F(FileSendLiveTest, AStudentWhoseDiskFillsMidFileIsNamedAsMissingItUntilSentAgain) {
+    constexpr size_t kFull = 1;
+    startDistribution(3, 3);
+    SmallDisk disk(pupilFolder(kFull), 256 << 10);
+    ASSERT_TRUE(disk.mounted()) << "a memory file system over the student's folder";
+    std::string lesson(1 << 20, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 43 + i / 4093);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    openPage(classroom());
+    addThroughBrowser({"lesson.bin"});
+    settle();
+    const std::string uuid = FileSendView::uuidOf(*entry("lesson.bin"));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kCastTag));
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    settle();
+    for (size_t k : {0, 2}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
+    EXPECT_FALSE(fs::exists(pupilFolder(kFull) / "lesson.bin"));
+    EXPECT_FALSE(fs::exists(pupilFolder(kFull) / ".lesson.bin.cast-partial"));
+    EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 2 missed it");
+    ASSERT_NE(cellOf("lesson.bin"), nullptr);
+    EXPECT_TRUE(isVisible(cellOf("lesson.bin")->resendButton()));
+    const auto stored = historyAfterRestart(uuid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->state, kFileCastSubmitted);
+    EXPECT_EQ(stored->recipients, 3);
+    ASSERT_EQ(stored->missed.size(), 1u);
+    EXPECT_EQ(stored->missed[0].name, "Student 2");
+
+    // Room made, Send again reaches it.
+    ASSERT_TRUE(disk.grow(4 << 20));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(cellOf("lesson.bin")->resendButton());
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() && entry("lesson.bin")->desc.empty() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    EXPECT_TRUE(readAll(pupilFolder(kFull) / "lesson.bin") == lesson);
+    EXPECT_EQ(entry("lesson.bin")->status, "Sent");
+}
+
+// A recipient who logs out after the page opened and before Send is no member of the cast:
+// the others get the entry without the sender ever waiting for the absent one (the wait would
+// last its whole join time, longer than the cast may take here), and the row names it as
+// missing the entry until Send again reaches it on its return.
+TEST_F(FileSendLiveTest, ARecipientWhoLeftBeforeSendNeverHoldsTheCastAndIsNamedAsMissingIt) {
+    constexpr size_t kAway = 2;
+    startDistribution(3, 3);
+    std::string lesson(200000, '\0');
+    for (size_t i = 0; i < lesson.size(); ++i) lesson[i] = static_cast<char>(i * 47 + i / 4091);
+    std::ofstream(documents() / "lesson.bin", std::ios::binary) << lesson;
+    openPage(classroom());
+    addThroughBrowser({"lesson.bin"});
+    settle();
+    live().group(kAway).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !member(kAway)->bLoggedIn(); }));
+    ASSERT_TRUE(CoreOf(classroom()).Functions().GetFileSender()) << "it goes on without it";
+    const auto start = std::chrono::steady_clock::now();
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(page->button(FileSendView::kCastTag));
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(filecast::kDefaultJoinTimeoutMs))
+        << "the entry was acknowledged without the absent one's report";
+    settle();
+    for (size_t k : {0, 1}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
+    EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 3 missed it");
+    const auto stored = historyAfterRestart(FileSendView::uuidOf(*entry("lesson.bin")));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->missed.size(), 1u);
+    EXPECT_EQ(stored->missed[0].name, "Student 3");
+
+    live().group(kAway).LogIn();
+    ASSERT_TRUE(waitUntil([&] { return member(kAway)->bLoggedIn(); }));
+    {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        tap(cellOf("lesson.bin")->resendButton());
+        ASSERT_TRUE(waitUntil([&] {
+            return !classroom().isFileSendRunning() && entry("lesson.bin")->desc.empty() &&
+                   FileSendView::stateOf(*entry("lesson.bin")) == kFileCastSubmitted;
+        }));
+    }
+    EXPECT_TRUE(readAll(pupilFolder(kAway) / "lesson.bin") == lesson);
+    EXPECT_EQ(entry("lesson.bin")->status, "Sent");
 }
 
 }  // namespace
