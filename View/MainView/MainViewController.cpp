@@ -108,12 +108,9 @@ void MainViewController::viewDidAppear(bool animated) {
     BaseViewController::viewDidAppear(animated);
     Classroom* classroom = this->classroom();
     if (!classroom) return;
-    // The facade starts the class once and ignores later calls; a start that ends later says
-    // so itself.
+    // The facade starts the class once and ignores later calls; the start says itself when it
+    // ended. Coming back from another screen starts nothing, so it says nothing.
     classroom->start();
-    if (classroom->started())
-        NSNotificationCenter::defaultCenter().postNotificationNameObject(
-            Classroom::kStartNotification, nullptr);
 }
 
 void MainViewController::layoutHead() {
