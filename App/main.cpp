@@ -47,6 +47,8 @@ struct Run {
     fnd::Ref<CloudAppManager> cloud;
     std::unique_ptr<SessionReport> report;  // made with the facade, inside the application
     bool stopped = false;
+    bool sessionStarted = false;  // said "session started" at least once
+    bool startFailed = false;     // said why the session could not start
 };
 Run g_run;
 
@@ -63,7 +65,11 @@ void StopCleanly() {
     SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     Classroom::shareInstance()->stop();
     g_run.report.reset();
-    std::printf("session stopped\n");
+    // A start that failed said so already.
+    if (g_run.sessionStarted)
+        std::printf("session stopped\n");
+    else if (!g_run.startFailed)
+        std::printf("stopped before the session started\n");
     std::fflush(stdout);
 }
 
@@ -132,7 +138,8 @@ int main(int argc, char** argv) {
     const DocumentsLock documentsLock = DocumentsLock::take(documents);
     if (!documentsLock.problem().empty())
         std::fprintf(stderr, "classroom-teacher: %s\n", documentsLock.problem().c_str());
-    if (documentsLock.state() == DocumentsLock::State::kInUse) return 1;
+    // Without the lock another console could undo this one's changes, and it could undo theirs.
+    if (documentsLock.state() != DocumentsLock::State::kHeld) return 1;
     fnd::AppPaths::configure({documents, ""});
     // Class data is the teacher's alone: whatever the console makes from here is private, and a
     // documents folder an older run left open to others is closed before anything is written.
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
     std::printf("  classroom interface: %s\n", iface->name.c_str());
     std::fflush(stdout);
     if (StopSignals::received() != 0) {
+        std::printf("stopped before the session started\n");
         ConsoleLog::close();
         return ExitStatus(0);
     }
@@ -167,6 +175,14 @@ int main(int argc, char** argv) {
     });
     fnd::ObserverToken started, terminating;
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
+        // A stop asked for during start-up ends it at once, as one after it does: the loop
+        // leaves on its first turn, and what is still to build is not built. The clean stop
+        // comes after the delegate's own will-terminate, which lets the window go.
+        terminating = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+            UIApplicationWillTerminateNotification, nullptr, nullptr,
+            [](NSNotification*) { StopCleanly(); });
+        StopSignals::whenReceived(Leave);
+        if (StopSignals::received() != 0) return {};
         Classroom* classroom = Classroom::shareInstance();
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const bool windowed = !platform || std::string(platform) != "offscreen";
@@ -212,24 +228,22 @@ int main(int argc, char** argv) {
         }
         classroom->setLocalAddressForStart(iface->ipv4);
         classroom->setAcceptsRequests(options.acceptRequests);
+        if (StopSignals::received() != 0) return {};
         g_run.report = std::make_unique<SessionReport>(*classroom);
-        // After the delegate's own will-terminate, which lets the window go.
-        terminating = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
-            UIApplicationWillTerminateNotification, nullptr, nullptr,
-            [](NSNotification*) { StopCleanly(); });
         started = NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
             "ClassRoomStart", nullptr, nullptr, [classroom](NSNotification*) {
                 if (classroom->started()) {
+                    g_run.sessionStarted = true;
                     std::printf("  session started on channel %u\n", classroom->channel());
                     std::fflush(stdout);
                     return;
                 }
                 std::fprintf(stderr, "classroom-teacher: the session could not start: %s\n",
                              classroom->startFailure().c_str());
+                g_run.startFailed = true;
                 g_failure = 1;
                 Leave();
             });
-        StopSignals::whenReceived(Leave);  // at once, not at the next tick
         Tick(options.seconds > 0, options.seconds);
         return fnd::make<AppDelegate>();
     });

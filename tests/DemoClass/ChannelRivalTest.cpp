@@ -1,6 +1,8 @@
 // A console beside a hostile host that contests every application for a class channel: its
 // claim never ends, yet its main loop goes on. After a while it says which host keeps it from a
-// channel, a timed run ends on time, and SIGTERM ends it at once with 143, its stop finished.
+// channel, a timed run ends on time, and SIGTERM ends it at once with 143, its stop finished,
+// whether it comes before the console's loop runs or during the claim: the session never
+// starts here, so each stop is one asked for during start-up.
 // The rival answers each CNAP with a CNFT, as a teacher holding that channel would.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -139,18 +141,33 @@ TEST_F(ChannelRivalTest, ATimedRunEndsOnTimeSayingWhoKeepsTheChannel) {
     EXPECT_TRUE(run->endsWithin(kRivalPatienceMs)) << "the timed run went on\n" << run->log();
     EXPECT_EQ(run->stop(), 0) << run->log();
     EXPECT_EQ(run->count(ContestLine()), 1u) << run->log();
-    EXPECT_EQ(run->count("session started"), 0u) << run->log();
+    EXPECT_EQ(run->count("session started on channel"), 0u) << run->log();
+    EXPECT_EQ(run->count("stopped before the session started\n"), 1u) << run->log();
     EXPECT_GT(rival.Fights(), 0u);
 }
 
-TEST_F(ChannelRivalTest, SigtermEndsTheClaimingConsoleAtOnce) {
+// When the stop signal goes: once the console said its interface (its start-up still before
+// its loop), once it said who keeps it from a channel ("" for that line).
+class ChannelRivalStopTest : public ChannelRivalTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChannelRivalStopTest, SigtermEndsTheStartingConsoleAtOnce) {
     Rival rival(*m_rivalHost);
     auto run = StartConsole({});
-    ASSERT_TRUE(run->waitFor(ContestLine(), 1, kRivalPatienceMs)) << run->log();
-    // Bounded as every polite stop (the old console waited here for the rival to go).
+    const std::string after = *GetParam() ? GetParam() : ContestLine();
+    ASSERT_TRUE(run->waitFor(after, 1, kRivalPatienceMs)) << run->log();
+    // Bounded as every polite stop (the old console waited here for the rival to go); the
+    // session could never have started.
     EXPECT_EQ(run->stop(DemoRun::kStopMs, SIGTERM), 128 + SIGTERM) << run->log();
     EXPECT_TRUE(run->exited()) << run->log();
-    EXPECT_EQ(run->count("session stopped"), 1u) << run->log();
+    EXPECT_EQ(run->count("stopped before the session started\n"), 1u) << run->log();
+    EXPECT_EQ(run->count("session stopped"), 0u) << run->log();
+    EXPECT_EQ(run->count("session started on channel"), 0u) << run->log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ChannelRivalStopTest,
+                         ::testing::Values("  classroom interface:", ""), [](const auto& info) {
+                             return std::string(*info.param ? "BeforeItsLoop" : "InItsClaim");
+                         });
 
 }  // namespace

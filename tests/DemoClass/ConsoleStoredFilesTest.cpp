@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,5 +171,81 @@ TEST_F(ConsoleStoredFilesTest, ASecondConsoleOnTheFolderEndsWritingNothingUntilT
     EXPECT_NE(ReadAll(m_documents / "loginAccount.xml").find("<name>ben</name>"),
               std::string::npos);
 }
+
+// What may stand at the lock's place instead of the lock file. A file the console may not
+// write is one only where the console is not root.
+struct LockPlace {
+    const char* name;
+    void (*make)(const fs::path& lock);
+};
+void PrintTo(const LockPlace& place, std::ostream* out) { *out << place.name; }
+
+const LockPlace kLockPlaces[] = {
+    {"Directory", [](const fs::path& lock) { fs::create_directories(lock / "inside"); }},
+    {"Link",
+     [](const fs::path& lock) {
+         std::ofstream(lock.string() + ".target") << "not the lock\n";
+         fs::create_symlink(lock.string() + ".target", lock);
+     }},
+    {"ReadOnlyFile",
+     [](const fs::path& lock) {
+         std::ofstream(lock) << "1\n";
+         fs::permissions(lock, fs::perms::owner_read);
+     }},
+};
+
+class ConsoleLockPlaceTest : public ConsoleStoredFilesTest,
+                             public ::testing::WithParamInterface<LockPlace> {};
+
+// Damage at the lock's place is kept aside and the lock taken: of two consoles started
+// together on the folder one runs and the other is refused, so no account is lost.
+TEST_P(ConsoleLockPlaceTest, OneOfTwoConsolesStartedTogetherRunsAndNothingIsLost) {
+    fs::create_directories(m_documents);
+    fs::permissions(m_documents, fs::perms::owner_all);
+    std::ofstream(m_documents / "loginAccount.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\n<LoginAccounts "
+           "Version=\"1.0\"><accounts><account><name>anna</name><password /><lastClass />"
+           "<classNames /></account></accounts><lastAccount><name>anna</name></lastAccount>"
+           "</LoginAccounts>\n";
+    const fs::path lock = m_documents / "classroom-teacher.lock";
+    GetParam().make(lock);
+
+    // Spawned one right after the other, well within 50 ms.
+    std::unique_ptr<DemoRun> runs[2] = {Start("ben"), Start("cara")};
+    const char* names[2] = {"ben", "cara"};
+    const auto started = [&](int k) { return runs[k]->count("  session started on channel") > 0; };
+    const auto refused = [&](int k) { return runs[k]->count("in use by another console") > 0; };
+    // Bounded reads of both outputs until one runs and the other was refused (or a side ends).
+    for (int turn = 0; turn < 2400; ++turn) {
+        runs[0]->drainFor(25);
+        runs[1]->drainFor(25);
+        if ((started(0) && refused(1)) || (started(1) && refused(0))) break;
+        if (runs[0]->endsWithin(0) && runs[1]->endsWithin(0)) break;
+    }
+    const int running = started(0) ? 0 : 1;
+    const int other = 1 - running;
+    ASSERT_TRUE(started(running)) << runs[0]->log() << runs[1]->log();
+    EXPECT_EQ(runs[other]->stop(), 1) << runs[other]->log();
+    EXPECT_TRUE(refused(other)) << runs[other]->log();
+    EXPECT_EQ(runs[running]->stop(), 128 + SIGINT) << runs[running]->log();
+
+    const std::string saved = ReadAll(m_documents / "loginAccount.xml");
+    EXPECT_NE(saved.find("<name>anna</name>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(std::string("<name>") + names[running] + "</name>"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find(std::string("<name>") + names[other] + "</name>"), std::string::npos)
+        << saved;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(m_documents))
+        kept += entry.path().filename().string().starts_with("classroom-teacher.lock.damaged-");
+    const bool writable = std::string(GetParam().name) == "ReadOnlyFile" && ::geteuid() == 0;
+    EXPECT_EQ(kept, writable ? 0u : 1u);
+    if (fs::exists(lock.string() + ".target"))
+        EXPECT_EQ(ReadAll(lock.string() + ".target"), "not the lock\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LockPlaces, ConsoleLockPlaceTest, ::testing::ValuesIn(kLockPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

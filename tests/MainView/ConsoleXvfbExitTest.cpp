@@ -131,7 +131,11 @@ TEST_F(ConsoleXvfbExit, EveryWayOutRunsTheCleanStopOnceEvenAfterTheCloudScreens)
         if (path.end == End::kSignal) ASSERT_TRUE(console.signal(path.signal));
         if (path.end == End::kWindowClosed) ASSERT_TRUE(driver().closeTopWindow());
         EXPECT_EQ(console.waitForEnd(), path.status) << console.output.log();
-        EXPECT_EQ(console.output.count("session stopped"), 1u) << console.output.log();
+        // A timed run on a loaded machine may end before its session started.
+        EXPECT_EQ(console.output.count("session stopped") +
+                      console.output.count("stopped before the session started"),
+                  1u)
+            << console.output.log();
     }
 }
 

@@ -80,7 +80,11 @@ TEST_F(ConsoleXvfbMenu, OnItsOwnTheConsoleOpensAtTheLoginScreenWhichTakesTheType
         ASSERT_TRUE(entry(kMenuFunctions[0])) << "OK never opened the console\n"
                                               << console.output.log();
         console.stop();
-        EXPECT_NE(console.output.log().find("session stopped"), std::string::npos);
+        // Stopped as soon as the console showed, maybe before its session started.
+        EXPECT_TRUE(console.output.count("session stopped") +
+                        console.output.count("stopped before the session started") ==
+                    1)
+            << console.output.log();
     }
 }
 
