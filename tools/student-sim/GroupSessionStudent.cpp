@@ -5,6 +5,7 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
+#include "tools/student-sim/FunctionCommand.h"
 #include "tools/student-sim/ListsModule.h"
 #include "tools/student-sim/MonitorPeerModule.h"
 #include "tools/student-sim/ScreenShareModule.h"
@@ -26,6 +27,8 @@ constexpr uint64_t kTerminate = 0x100000;
 constexpr size_t kTerminateProcessAt = 24;  // in the record from 12: request, 8 bytes, process
 constexpr uint64_t kMonitorBit = 0x8;       // start, stop and desk commands of monitoring
 constexpr uint64_t kRefreshScreen = 0x10000;
+// "Stop everything" leaves these two running: they end by their own stop commands.
+constexpr uint64_t kKeptByStopEverything = 0x20 | 0x80000;  // silence, roll call
 constexpr uint32_t kDuplicateRule = 1;
 // The teacher's announcement: kind 1 at 0, the message-block flag at 20, the hand-up-block flag
 // (bit 0) at 52.
@@ -38,8 +41,9 @@ std::string GroupText(uint32_t channel) { return "225.2." + std::to_string(chann
 }  // namespace
 
 SimGroupStudent::SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel,
-                                 std::string name)
-    : CGroupMember(std::make_unique<CGroupSocketTransport>()),
+                                 std::string name, std::function<uint32_t()> clock)
+    : CGroupMember(std::make_unique<CGroupSocketTransport>(clock ? std::move(clock)
+                                                                 : &CGroupSocketTransport::NowMs)),
       m_host(host),
       m_name(std::move(name)) {
     SetSessionId(1);
@@ -72,6 +76,8 @@ SimGroupStudent::~SimGroupStudent() {
 }
 
 void SimGroupStudent::LogIn() {
+    // Back from its login screen: it announces itself again.
+    if (GetState() == kJoined) CGroupMember::Present();
     tagMEMBERINFO record;
     record.ipAddress = m_host.addressNetOrder;
     std::copy(m_host.mac.begin(), m_host.mac.end(), record.macAddress.begin());
@@ -207,7 +213,12 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (kind == kActionAnnounce && data.size() >= 4 && data[0] == 1) {
         std::lock_guard<std::mutex> hold(m_lock);
         m_teacher = address;  // the teacher announces kind 1
+        ++m_teacherAnnouncements;
         TakeAnnouncement(data);
+        return;
+    }
+    if (kind == kActionLogout || kind == kActionTimeout) {
+        if (address != 0 && address == TeacherAddress()) TeacherGone();
         return;
     }
     if (kind != kActionMessage || data.size() < 12) return;
@@ -238,6 +249,8 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
                 m_state &= ~kFunctionBits;
             else
                 m_state |= bits;
+        } else if (word == FunctionCommand::kStopEverythingWord) {
+            m_state &= ~(kFunctionBits & ~kKeptByStopEverything);
         }
         changed = m_state != before;
     }
@@ -258,6 +271,24 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
     if (changed) Announce();
     if (word == kTeacherReply) TakePolicyReply(data);
     if (word == kTerminate) TakeTerminate(data);
+    HandToModules(data, word);
+}
+
+// The teacher logged out or fell silent for the member time-out: its class is over on this
+// device, silence and roll call included, and the student waits for a teacher again.
+void SimGroupStudent::TeacherGone() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_state &= ~kFunctionBits;
+        m_teacher = 0;
+        ++m_teacherGone;
+    }
+    const uint8_t stopEverything[13] = {13};  // length 13, word 0
+    HandToModules(stopEverything, FunctionCommand::kStopEverythingWord);
+    Announce();
+}
+
+void SimGroupStudent::HandToModules(std::span<const uint8_t> data, uint64_t word) {
     if (CFileCastModule* receiver = FileCast()) receiver->OnCommand(data);
     // Held while a served module takes the command: a Serve call that takes the module away
     // returns only once the module is done with it, and its owner may then destroy it.
@@ -401,6 +432,16 @@ size_t SimGroupStudent::ReceivedTotal() const {
     size_t total = 0;
     for (const auto& [word, count] : m_received) total += count;
     return total;
+}
+
+size_t SimGroupStudent::TeacherAnnouncements() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_teacherAnnouncements;
+}
+
+size_t SimGroupStudent::TeacherGoneCount() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_teacherGone;
 }
 
 uint32_t SimGroupStudent::TeacherAddress() const {

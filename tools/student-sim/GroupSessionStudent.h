@@ -1,21 +1,22 @@
 // SimGroupStudent: a simulated student's end of the class group session, on its own sandbox
 // host. It logs in with its 458-byte member record, announces its state report (state word,
 // battery, policy sequences) at the session's random interval, and acts on the teacher's
-// commands: a start sets the function bits in its reported word, a stop clears them, a login
-// request logs it in again (at once when the teacher had greeted it, as after a network
-// restart); what it received is counted by command word. On the teacher's policy reply with a
-// new application sequence it fetches that policy from the teacher's media server and reports
-// the sequence it now runs; a terminate command drops the process from the running
-// applications it serves. It also sends chat, hand up and down, roll-call answers, full-screen
-// requests and application state, and can fall silent without logging out (a device switched
-// off). It keeps the teacher's blocking of messages and hands from the teacher's announcement,
-// for a scripted student to obey.
-// Made and driven from one thread (a test's or the demo's); the receive thread is the
-// transport's (the policy fetch runs there, bounded by the uploader's waits); the state is
-// guarded by m_lock.
+// commands: a start sets the function bits in its reported word, a stop clears them, "stop
+// everything" (word 0) clears all but silence and roll call, and the teacher's logout or
+// time-out ends every function of the class on it; a login request logs it in again (at once
+// when the teacher had greeted it, as after a network restart); what it received is counted by
+// command word. On the teacher's policy reply with a new application sequence it fetches that
+// policy from the teacher's media server and reports the sequence it now runs; a terminate command
+// drops the process from the running applications it serves. It also sends chat, hand up and down,
+// roll-call answers, full-screen requests and application state, and can fall silent without
+// logging out (a device switched off). It keeps the teacher's blocking of messages and hands from
+// the teacher's announcement, for a scripted student to obey. Made and driven from one thread (a
+// test's or the demo's); the receive thread is the transport's (the policy fetch runs there,
+// bounded by the uploader's waits); the state is guarded by m_lock.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,8 +37,10 @@ class CWhiteboardClient;
 
 class SimGroupStudent final : public CGroupMember {
 public:
-    // Joins channel `channel`'s class group on the host (inside its namespace).
-    SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel, std::string name);
+    // Joins channel `channel`'s class group on the host (inside its namespace). The session
+    // times its peers by `clock` (milliseconds; the wall clock when empty).
+    SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel, std::string name,
+                    std::function<uint32_t()> clock = {});
     ~SimGroupStudent() override;
 
     bool Joined() const { return GetState() == kPresent; }
@@ -91,7 +94,11 @@ public:
     size_t ReceivedTotal() const;
     // The bytes of the last command received with that word (empty when none).
     std::vector<uint8_t> LastCommand(uint64_t word) const;
-    uint32_t TeacherAddress() const;
+    uint32_t TeacherAddress() const;  // 0 until the teacher announces, and after it left
+    // The teacher's announcements heard (from then on its logout and time-out reach here).
+    size_t TeacherAnnouncements() const;
+    // How often the teacher logged out or timed out, ending the class's functions here.
+    size_t TeacherGoneCount() const;
 
 protected:
     void OnMemberAction(int32_t kind, uint32_t address, uint32_t sessionId,
@@ -104,6 +111,9 @@ private:
     void TakePolicyReply(std::span<const uint8_t> command);  // receive thread
     void TakeTerminate(std::span<const uint8_t> command);    // receive thread
     void TakeAnnouncement(std::span<const uint8_t> record);  // receive thread, under m_lock
+    void TeacherGone();                                      // receive thread
+    // The command to the served modules (file cast, whiteboard, screen share, desk peer).
+    void HandToModules(std::span<const uint8_t> data, uint64_t word);
     std::optional<SimAppPolicy> FetchAppPolicy(uint32_t teacher, uint16_t port) const;
 
     const sandbox::SandboxHost& m_host;
@@ -115,6 +125,8 @@ private:
     uint64_t m_state = 0;
     uint32_t m_battery = 0;
     uint32_t m_teacher = 0;
+    size_t m_teacherGone = 0;
+    size_t m_teacherAnnouncements = 0;
     std::map<uint64_t, size_t> m_received;
     std::map<uint64_t, std::vector<uint8_t>> m_lastCommand;
     std::chrono::steady_clock::time_point m_lastLogin{};
