@@ -6,15 +6,17 @@
 // window is printed as "paper X Y W H". With "--handwriting" the handwriting draw view stands
 // in the shell instead, its canvas and camera tool printed as "canvas X Y W H" and "camera X Y
 // W H". With "--quiz" the quiz frame runs a whole quiz of that sheet, driven by commands on
-// standard input (QuizHostDelegate). Prints "shown" once the window is up, then runs until it
-// is ended.
+// standard input (QuizHostDelegate). The bundle is CLASSROOM_BUNDLE's, else the build's. Prints
+// "shown" once the window is up, then runs until it is ended.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "Library/LibAnswerSheetDataStruct/AnswerSheet.h"
 #include "Library/LibAnswerSheetDataStruct/HelpFunction.h"
 #include "Library/LibAnswerSheetDataStruct/TrueFalseAnswer.h"
+#include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Graphics/Context.h"
 #include "Platform/Graphics/ImageIO.h"
@@ -163,6 +165,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: answersheet-host FOLDER [--paper | --handwriting | --quiz]\n");
         return 2;
     }
+    // Started by hand as well as by the tests: without a bundle named, the console's own in the
+    // build, or the screen shows string keys and no artwork.
+    if (const char* named = std::getenv("CLASSROOM_BUNDLE"); !named || !*named)
+        NSBundle::setMainBundlePath(CLASSROOM_BUNDLE_DIR);
     const std::string folder = argv[1];
     const std::string option = argc > 2 ? argv[2] : "";
     const Screen screen = option == "--paper"         ? Screen::kPaper
