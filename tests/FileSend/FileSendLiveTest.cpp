@@ -586,7 +586,9 @@ TEST_F(FileSendLiveTest, ARecipientWhoLeftBeforeSendNeverHoldsTheCastAndIsNamedA
     openPage(classroom());
     addThroughBrowser({"lesson.bin"});
     settle();
+    // Its program leaves the cast as it logs out: it never reports to a sender that waits.
     live().group(kAway).LogOut();
+    live().group(kAway).FileCast()->Leave();
     ASSERT_TRUE(waitUntil([&] { return !member(kAway)->bLoggedIn(); }));
     ASSERT_TRUE(CoreOf(classroom()).Functions().GetFileSender()) << "it goes on without it";
     const auto start = std::chrono::steady_clock::now();
@@ -603,6 +605,7 @@ TEST_F(FileSendLiveTest, ARecipientWhoLeftBeforeSendNeverHoldsTheCastAndIsNamedA
         << "the entry was acknowledged without the absent one's report";
     settle();
     for (size_t k : {0, 1}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
+    EXPECT_FALSE(fs::exists(pupilFolder(kAway) / "lesson.bin"));
     EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
     EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 3 missed it");
     const auto stored = historyAfterRestart(FileSendView::uuidOf(*entry("lesson.bin")));
