@@ -57,6 +57,7 @@ constexpr _EventClassPairType kTeacherRows[] = {
     {47, "NONE", name::kUpdateClassModel},
     {48, "MemberInfo", name::kMemberSilent},
     {49, "MemberInfo", name::kMemberHeard},
+    {50, "MemberInfo", name::kDemoMemberLeft},
 };
 
 constexpr _EventClassPairType kMonitorRows[] = {

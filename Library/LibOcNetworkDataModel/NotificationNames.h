@@ -14,6 +14,8 @@ inline constexpr char kMemberLogin[] = "MemberLogin";
 inline constexpr char kMemberRelogin[] = "MemberRelogin";
 inline constexpr char kMemberSilent[] = "MemberSilent";
 inline constexpr char kMemberHeard[] = "MemberHeard";
+// A demonstration ended because its student logged out or timed out.
+inline constexpr char kDemoMemberLeft[] = "demoMemberLeft";
 inline constexpr char kMemberLogout[] = "MemberLogout";
 inline constexpr char kMemberNameChanged[] = "MemberNameChanged";
 inline constexpr char kMemberStateChanged[] = "MemberStateChanged";

@@ -96,6 +96,9 @@ public:
     void OnStudentDemo(uint32_t studentAddress);
     // A member logged in: monitoring that watches the whole class takes it into its turn.
     void MemberLoggedIn(uint32_t address);
+    // The demonstrating student's program logged in again: its screen is received anew and it
+    // is asked to share it again. Nothing when `address` demonstrates nothing.
+    void DemoSourceBack(uint32_t address);
 
     int StartScreenBroadcastLocal(const BroadcastParams& params);
     void StopScreenBroadcastLocal();
@@ -163,6 +166,8 @@ private:
     // A monitoring or demonstration request found another function running.
     void StopRunningFunction(int32_t requester, uint64_t requesterCode);
     void FullFrameOnMain(const ScreenRect& rect);
+    // The demonstration's monitor start, to the demonstrating student alone.
+    void AskToShare(const tagMEMBERINFO& student);
     // Says that `function` could not start, naming the port this thread could not bind since
     // the last ownports::ForgetRefused, and its error.
     void Refused(const char* function);

@@ -209,7 +209,10 @@ void CommandSender::SyncMemberState(tagMEMBERINFO& member) {
         const bool applied = member.appliedState & bit;
         const bool reported = member.nState & bit;
         if (applied && !reported) {
-            if (n == 3) {
+            // The demonstrating student is asked to share by the core, not the monitor control.
+            const bool demonstrates =
+                m_state.function == 3 && m_state.demoMember == member.ipAddress;
+            if (n == 3 && !demonstrates) {
                 m_services.MonitorSyncMember(member.ipAddress);
             } else {
                 const auto given = RememberedFor(n + 1, member.ipAddress);

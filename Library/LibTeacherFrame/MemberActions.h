@@ -63,6 +63,7 @@ enum CoreEvent : int {
     kEvClassModelUpdated = 47,
     kEvMemberSilent = 48,
     kEvMemberHeard = 49,
+    kEvDemoMemberLeft = 50,  // the demonstration ended as its student left
 };
 
 // One entry of the registration list the facade hands over before a roll call.

@@ -149,6 +149,7 @@ void MemberActions::OnMemberLogin(tagMEMBERINFO& member, bool relogin) {
     if (!relogin) m_members.SetLoginTime(&member, time(nullptr));
     m_services.StudentLoggedIn(member.ipAddress);
     FileCastMemberBack(member);
+    m_services.DemoSourceBack(member.ipAddress);
     if (!relogin) JoinClassFunctions(member);
 }
 
@@ -220,10 +221,14 @@ void MemberActions::OnMemberLogout(tagMEMBERINFO& member) {
     m_services.MonitorMemberDisconnected(member.ipAddress);
     RaiseMember(kEvMemberLogout, member);
     m_members.SetLoginTime(&member, 0);
+    const bool demonstrating = m_state.function == kFunctionDemo && m_state.demoMember != 0 &&
+                               m_state.demoMember == member.ipAddress;
     if (m_members.loggedIn <= 0)
         m_services.StopAllFunctions();
     else
         StopFunctionWithout(member);
+    // The class watched this student's screen: the teacher learns why it is gone.
+    if (demonstrating && m_state.function != kFunctionDemo) RaiseMember(kEvDemoMemberLeft, member);
     m_services.StudentLoggedOut(member.ipAddress);
 }
 

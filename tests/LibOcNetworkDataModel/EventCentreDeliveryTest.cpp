@@ -146,13 +146,13 @@ TEST_P(EventCentreDeliveryTest, EveryTeacherRowArrivesOnMainInEachWorkersOrder) 
 
     size_t published = 0, unset = 0;
     for (const auto& row : kTeacherMainWorkEvents) (*row.notificationName ? published : unset)++;
-    ASSERT_EQ(kTeacherMainWorkEvents.size(), 50u);
+    ASSERT_EQ(kTeacherMainWorkEvents.size(), 51u);
 
     std::vector<std::thread> threads;
     for (uint32_t w = 0; w < workers; ++w) {
         threads.emplace_back([&centre, w] {
             for (uint32_t round = 0; round < kRounds; ++round) {
-                for (int id = 0; id < 50; ++id) {
+                for (int id = 0; id < 51; ++id) {
                     Payload p = MakePayload(id, Tag(w, round, id));
                     centre.NotifyEvent(id, static_cast<int>(p.bytes.size()),
                                        p.bytes.empty() ? nullptr : p.bytes.data());
@@ -299,7 +299,7 @@ TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
         {"answer sheet", kAnswerSheetEvents},
         {"survey", kSurveyEvents}};
     const std::map<std::string, size_t> sizes = {
-        {"teacher", 50},   {"monitor", 5},       {"file cast", 10}, {"file collection", 11},
+        {"teacher", 51},   {"monitor", 5},       {"file cast", 10}, {"file collection", 11},
         {"whiteboard", 4}, {"answer sheet", 15}, {"survey", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);

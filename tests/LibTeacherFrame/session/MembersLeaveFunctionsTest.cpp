@@ -1,6 +1,7 @@
-// The running class function when its students leave, each function by its own rule:
-// simulated students in the sandbox against the real core, with the screen media and the
-// file-distribution sender recorded.
+// The running class function when its students leave, each function by its own rule, and a
+// demonstration when its student's program restarts or the student leaves: simulated students
+// in the sandbox against the real core, with the screen media and the file-distribution sender
+// recorded.
 #include "tests/LibTeacherFrame/functions/FakeMachinery.h"
 #include "tests/LibTeacherFrame/session/SessionSandbox.h"
 
@@ -240,6 +241,124 @@ TEST_F(MembersLeaveFunctionsTest, AStudentWhoJoinsWhileAFunctionRunsForTheClassI
         if (c.bit != 0)
             ASSERT_TRUE(waitFor([&] { return (Member(i).nState & c.bit) == 0; }, kPatienceSeconds));
     }
+}
+
+}  // namespace
+}  // namespace session_e2e
+
+namespace session_e2e {
+namespace {
+
+class DemonstrationMembersTest : public MembersLeaveFunctionsTest {
+protected:
+    static constexpr uint64_t kShareStart = cmdword::kStart | fncode::kMonitor;
+
+    // Anna's screen shown to Ben and Carla, and Anna sharing it.
+    void StartDemonstration(const std::string& className) {
+        StartClass(className);
+        Observe({"MemberRelogin", "MemberLogout", "demoMemberLeft"});
+        work->ProcessFunction(fncode::kDemo, nullptr, 0, Address(0));
+        ASSERT_EQ(work->State().function, kFunctionDemo);
+        ASSERT_TRUE(TeacherSeesRunning(0, fncode::kMonitor));
+    }
+    // Anna's program is killed and, a moment later, runs again and logs in.
+    void RestartAnna() {
+        groupStudents[0]->Vanish();
+        const size_t relogins = Count("MemberRelogin");
+        groupStudents[0] =
+            std::make_unique<SimGroupStudent>(StudentHost(0), work->State().channel, kNames[0]);
+        ASSERT_TRUE(groupStudents[0]->Joined());
+        groupStudents[0]->LogIn();
+        ASSERT_TRUE(Await("MemberRelogin", relogins + 1));
+    }
+};
+
+TEST_F(DemonstrationMembersTest,
+       ItsStudentsRestartedProgramIsAskedToShareAndItsPictureReceivedAgain) {
+    StartDemonstration("8E");
+    journal.Clear();
+
+    RestartAnna();
+    // The new program is asked to share, with the demonstration's record, and does.
+    ASSERT_TRUE(
+        waitFor([&] { return groupStudents[0]->Received(kShareStart) > 0; }, kPatienceSeconds));
+    const auto record = groupStudents[0]->LastCommand(kShareStart);
+    ASSERT_EQ(record.size(), kMonitorCommandLength);
+    uint32_t source = 0, demonstration = 0;
+    CByteReader(std::span(record).subspan(12 + 68)).ReadU32(source);
+    CByteReader(std::span(record).subspan(12 + 600)).ReadU32(demonstration);
+    EXPECT_EQ(source, Address(0));
+    EXPECT_EQ(demonstration, 1u);
+    EXPECT_TRUE(TeacherSeesRunning(0, fncode::kMonitor));
+    // The teacher's view of it starts again, quietly: the console keeps its screen.
+    const auto lines = journal.Lines();
+    const auto destroyed = std::find(lines.begin(), lines.end(), "passive.destroy");
+    ASSERT_NE(destroyed, lines.end());
+    EXPECT_NE(std::find(destroyed, lines.end(), "receiver.run"), lines.end());
+    EXPECT_EQ(work->State().function, kFunctionDemo);
+    EXPECT_TRUE(work->Functions().PassiveRunning());
+    runUntilIdle();
+    EXPECT_EQ(Count("demoMemberLeft"), 0u);
+
+    // Ben, who only watches, logs in again: nothing of the demonstration moves.
+    journal.Clear();
+    const size_t relogins = Count("MemberRelogin");
+    groupStudents[1]->LogIn();
+    ASSERT_TRUE(Await("MemberRelogin", relogins + 1));
+    EXPECT_TRUE(journal.Lines().empty()) << journal.Lines().front();
+    EXPECT_EQ(groupStudents[1]->Received(kShareStart), 0u);
+}
+
+TEST_F(DemonstrationMembersTest, ItsStudentLeavingEndsItAndTheTeacherIsToldWho) {
+    StartDemonstration("8F");
+    struct Case {
+        const char* name;
+        bool timesOut;      // else logs out
+        bool lastLoggedIn;  // Ben and Carla left before
+    };
+    const Case cases[] = {
+        {"Anna logs out while the class watches", false, false},
+        {"Anna's device dies, the last one logged in, and times out", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (work->State().function != kFunctionDemo)
+            work->ProcessFunction(fncode::kDemo, nullptr, 0, Address(0));
+        ASSERT_EQ(work->State().function, kFunctionDemo);
+        if (c.lastLoggedIn) {
+            Leave(1);
+            Leave(2);
+            ASSERT_EQ(work->State().function, kFunctionDemo) << "watchers leaving end nothing";
+        }
+        const size_t told = Count("demoMemberLeft");
+        if (c.timesOut) {
+            const size_t before = Count("MemberLogout");
+            groupStudents[0]->Vanish();
+            clockOffsetMs += CGroupMember::kMemberTimeoutMs + 1000;
+            ASSERT_TRUE(Await("MemberLogout", before + 1));
+        } else {
+            Leave(0);
+        }
+        EXPECT_EQ(work->State().function, kFunctionNone);
+        ASSERT_TRUE(Await("demoMemberLeft", told + 1));
+        auto* left = ParamOf<MemberInfo>("demoMemberLeft", told, "MemberInfo");
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->defaultName(), "Anna");
+        runUntilIdle();
+        EXPECT_EQ(Count("demoMemberLeft"), told + 1);
+
+        for (size_t i = 0; i < 3; ++i)
+            if (!Member(i).bLoggedIn) Return(i);
+    }
+    // Stopped by the teacher, it tells nothing.
+    work->ProcessFunction(fncode::kDemo, nullptr, 0, Address(0));
+    ASSERT_EQ(work->State().function, kFunctionDemo);
+    const size_t told = Count("demoMemberLeft");
+    work->ProcessFunction(fncode::kDemo, nullptr, 0, 0);  // a second request stops it
+    EXPECT_EQ(work->State().function, kFunctionNone);
+    Leave(0);
+    runUntilIdle();
+    EXPECT_EQ(Count("demoMemberLeft"), told);
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ public:
     void RequestFullScreen() override { calls.push_back("capture.fullscreen"); }
     void OtherTeacherOnChannel(uint32_t a) override { Call("otherteacher", a); }
     void StopFunction(int32_t function, uint32_t a) override { Call("function.stop", a, function); }
+    void DemoSourceBack(uint32_t a) override { Call("demo.back", a); }
     void FileSenderMemberLeft(uint32_t a) override { Call("filesender.left", a); }
     bool FileSenderMemberBack(uint32_t a) override {
         Call("filesender.back", a);
