@@ -47,7 +47,7 @@ fnd::Ref<MainViewTypeSegmentItem> viewTypeItem(int64_t type, const std::string& 
 
 }  // namespace
 
-const std::array<const char*, 14> MainViewController::kObservedNotifications = {
+const std::array<const char*, 15> MainViewController::kObservedNotifications = {
     "broadcastStart",
     "broadcastStop",
     "functionExecStop",
@@ -61,6 +61,7 @@ const std::array<const char*, 14> MainViewController::kObservedNotifications = {
     "MemberLogout",
     "QuitLumoraNoti",
     "otherTeacherOnChannel",
+    "demoMemberLeft",
     Classroom::kWarningNotification};
 
 MainViewController::MainViewController(Classroom* classroom, const Preferences* features)
@@ -359,6 +360,7 @@ void MainViewController::addObserver() {
         {"hideOptionsView", &MainViewController::hideOptionsView},
         {"QuitLumoraNoti", &MainViewController::OnCloudBackClicked},
         {"otherTeacherOnChannel", &MainViewController::otherTeacherOnChannel},
+        {"demoMemberLeft", &MainViewController::demoMemberLeft},
         {Classroom::kWarningNotification, &MainViewController::classroomWarning},
     };
     for (const char* name : kObservedNotifications) {

@@ -67,7 +67,7 @@ public:
     static constexpr CGFloat kPresentedBarHeight = 64;
     static constexpr NSInteger kBadgeTag = 999;
     // The notifications the console listens to, handled here or by the screens to come.
-    static const std::array<const char*, 14> kObservedNotifications;
+    static const std::array<const char*, 15> kObservedNotifications;
 
     // The facade the console drives and the feature switches it reads (none: the process's
     // shared ones).
@@ -164,6 +164,8 @@ public:
     void otherTeacherOnChannel(NSNotification* n);
     // A function that could not start, or a rival on the class channel: the reason, shown.
     void classroomWarning(NSNotification* n);
+    // The demonstration ended as its student left: the teacher is told who.
+    void demoMemberLeft(NSNotification* n);
     BaseLabel* channelNotice() const { return m_channelNotice.get(); }
     int64_t newMessageNum() const { return m_nNewMessageNum; }
 

@@ -222,6 +222,11 @@ void MainViewController::classroomWarning(NSNotification* n) {
     if (text != n->userInfo().end()) showCornerToast(text->second.toString());
 }
 
+void MainViewController::demoMemberLeft(NSNotification* n) {
+    if (auto* member = notificationPayload<MemberInfo>(n, "MemberInfo"))
+        showCornerToast(oc::localizedFormat("toast_demo_student_left", member->defaultName()));
+}
+
 void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
     auto* count = dynamic_cast<IntObject*>(n->object());
     if (!count || count->value() < 0) return;

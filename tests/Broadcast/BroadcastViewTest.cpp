@@ -181,6 +181,45 @@ TEST_F(BroadcastViewTest, TheStudentMonitoringStartsOnGetsItsBannerWithoutAMembe
     EXPECT_TRUE(view.silentBanner()->isHidden());
 }
 
+// The class watches the demonstrating student's picture: while that student is not heard, the
+// teacher is told it may be old, as in monitoring.
+TEST_F(BroadcastViewTest, TheDemonstratingStudentNotHeardForAWhileGetsTheBannerToo) {
+    auto classroom = std::make_unique<RecordingScreenClassroom>();
+    classroom->members = {Member(0x0100000A, "Student 1", true),
+                          Member(0x0200000A, "Student 2", true)};
+    classroom->demonstrating = 0x0200000A;
+    auto& view = makeView(false, std::move(classroom));
+    Announce(32, 24);
+    SendH264(Tile(0, 0, 32, 24));
+    FrameComplete();
+    Post("MemberSilent", "MemberInfo", Member(0x0100000A, "Student 1", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden()) << "a watcher's silence";
+
+    Post("MemberSilent", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_TRUE(isVisible(view.silentBanner()));
+    EXPECT_EQ(view.silentBanner()->text(),
+              "Nothing heard from Student 2 for a few seconds: this picture may be old.");
+    EXPECT_LT(view.broadcastImageView()->alpha(), 1);
+    Post("MemberHeard", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_TRUE(view.silentBanner()->isHidden());
+    EXPECT_EQ(view.broadcastImageView()->alpha(), 1);
+}
+
+// The bar's title follows the monitored student's logins, not only the changes of student.
+TEST_F(BroadcastViewTest, TheMonitoringTitleSaysWhetherTheStudentIsLoggedInNow) {
+    auto& view = makeView(true);
+    MemberChanged(0x0200000A);
+    ASSERT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    Post("MemberLogin", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2");
+    Post("MemberLogout", "MemberInfo", Member(0x0200000A, "Student 2", false).get());
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    Post("MemberRelogin", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2");
+    Post("MemberLogout", "MemberInfo", Member(0x0100000A, "Student 1", false).get());
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2") << "another student";
+}
+
 TEST_F(BroadcastViewTest, APictureIsFittedAndItsZoomKeptBetweenPixelSizeAndTheViewport) {
     auto& view = makeView(true);  // the viewport is 1024 x 708 above the toolbar
     Announce(800, 600);
@@ -504,6 +543,7 @@ TEST_F(BroadcastViewTest, ChosenIntervalsTimeTheAutomaticSwitching) {
         void deskMonitorSetSwitchSecond(int s) override { monitor.SetSwitchSecond(s); }
         int deskMonitorMemberCount() override { return monitor.GetMemberCount(); }
         uint32_t getDeskMonitorMemberIp() override { return monitor.GetMonitorMemberIp(); }
+        uint32_t demoMemberIp() override { return 0; }
         MemberInfo* FinderMemberByIp(uint32_t address) override {
             for (const auto& m : members)
                 if (m->ipAddress() == address) return m.get();

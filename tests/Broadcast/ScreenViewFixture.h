@@ -19,6 +19,7 @@ public:
     std::vector<std::string> calls;
     int memberCount = 3;
     uint32_t shown = 0;
+    uint32_t demonstrating = 0;
     std::vector<fnd::Ref<MemberInfo>> members;
 
     void setMembersDemoFromMember(const Members& m, bool on, MemberInfo* from) override {
@@ -37,6 +38,7 @@ public:
     }
     int deskMonitorMemberCount() override { return memberCount; }
     uint32_t getDeskMonitorMemberIp() override { return shown; }
+    uint32_t demoMemberIp() override { return demonstrating; }
     MemberInfo* FinderMemberByIp(uint32_t address) override {
         for (const auto& m : members)
             if (m->ipAddress() == address) return m.get();

@@ -4,13 +4,17 @@
 // it; the toolbar steps and switches between students; under remote control taps and drags
 // reach the student as 28-byte mouse datagrams; a demonstration shows the option buttons and
 // stops cleanly; a student still sending after a step does not disturb the next student's
-// picture. In TCP mode the teacher takes each stream from the student's media server, and one
-// it joined late shows its picture after the next refresh. Run inside tools/netns.
+// picture; a demonstrating student whose program restarts is shown again, to the class and the
+// teacher, and its leaving ends the demonstration with a notice. In TCP mode the teacher takes
+// each stream from the student's media server, and one it joined late shows its picture after
+// the next refresh. Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <set>
 
 #include "Library/LibDeskMonitor/DesktopRenderer.h"
 #include "Library/LibDeskMonitor/MonitorControl.h"
@@ -18,6 +22,7 @@
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibNET/RmHeader.h"
+#include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "Platform/Foundation/Clock.h"
@@ -28,6 +33,7 @@
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/MonitorPeerModule.h"
 #include "tools/student-sim/ScreenShareModule.h"
+#include "tools/student-sim/ScreenViewer.h"
 
 namespace {
 
@@ -138,18 +144,22 @@ protected:
     // The view shows a whole frame of student k's screen, a few frames in: the encoder's first
     // pictures are rough.
     bool showsStudent(size_t k) {
+        const auto index = shownFrame(k);
+        return index && *index >= kSettledFrame;
+    }
+    // The frame of student k's synthetic screen the view shows; none while it shows no whole
+    // frame of it.
+    std::optional<uint32_t> shownFrame(size_t k) {
         BroadcastView* view = m_console->broadcastView();
         QZScreenCapture& source = m_shares[k]->Source();
         const CGSize size{coded(source.width()), coded(source.height())};
         if (!view || !view->isFullScreenReady() || !view->broadcastImageView()->image() ||
             view->imageSizeInit() != size)
-            return false;
+            return std::nullopt;
         const CGImage* picture = view->broadcastImageView()->image()->CGImage();
-        const auto index =
-            media::SyntheticScreen::ReadIndex(picture->bytes(), source.width(), source.height(),
-                                              static_cast<int>(picture->bytesPerRow()),
-                                              double(source.width()) / m_shares[k]->Width());
-        return index && *index >= kSettledFrame;
+        return media::SyntheticScreen::ReadIndex(picture->bytes(), source.width(), source.height(),
+                                                 static_cast<int>(picture->bytesPerRow()),
+                                                 double(source.width()) / m_shares[k]->Width());
     }
     // The shown picture is a frame of student k's synthetic screen.
     void expectPictureOfStudent(size_t k) {
@@ -355,6 +365,73 @@ TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly)
     EXPECT_TRUE(waitAsTeacher([&] { return m_console->broadcastView() == nullptr; }));
     EXPECT_EQ(classroom().function(), kFunctionNone);
     EXPECT_TRUE(waitUntil([&] { return !m_shares[0]->Sharing(); })) << "the student stopped";
+}
+
+// The demonstrating student's program is killed and starts again: the class and the teacher
+// see its screen move again. When it then logs out, the demonstration ends and the teacher is
+// told who left.
+TEST_F(StudentScreenLiveTest,
+       ADemonstrationTakesItsRestartedStudentBackAndEndsWithANoticeAsItLeaves) {
+    openClass(2);
+    member(0)->setBSelected(true);
+    asTeacher([&] {
+        m_console->leftMenu()->menuPressedWithType(FD::kDemo);
+        runUntilIdle();
+        m_console->demoSelectMemberView()->clickedItem(DemoSelectMemberView::kOk);
+        runUntilIdle();
+        return 0;
+    });
+    ASSERT_EQ(classroom().function(), kFunctionDemo);
+    ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
+
+    // Student 2 watches with a student's receiver, as its start command says.
+    constexpr uint64_t kWatch = cmdword::kStart | fncode::kBroadcast;
+    ASSERT_TRUE(waitUntil([&] { return !live().group(1).LastCommand(kWatch).empty(); }));
+    const auto start = live().group(1).LastCommand(kWatch);
+    BroadcastParams params;
+    ASSERT_TRUE(BroadcastParams::Read(std::span(start).subspan(12), params));
+    ASSERT_EQ(params.source, live().group(0).Address());
+    ASSERT_EQ(params.tcpMode, 0u);
+    CScreenViewer watcher(live().studentHost(1));
+    ASSERT_TRUE(watcher.JoinMulticast(DottedAddress(params.screenGroup).c_str(), params.screenPort,
+                                      static_cast<float>(params.maxRate),
+                                      static_cast<float>(params.windowSeconds),
+                                      static_cast<uint16_t>(params.packetSize),
+                                      static_cast<uint16_t>(params.groupSize), params.source));
+    // Joined mid-stream, it asks for a whole screen, as a student does.
+    live().group(1).RequestFullScreen();
+    ASSERT_TRUE(waitAsTeacher([&] { return watcher.PicturesShown() >= 3; }));
+
+    // Killed: its share ends with it. A new program starts on the same host and logs in.
+    m_shares[0]->Stop();
+    live().restartStudent(0);
+    live().group(0).ServeMonitoring(m_shares[0].get(), m_peers[0].get());
+    const auto frozen = shownFrame(0);
+    live().group(0).LogIn();
+    ASSERT_TRUE(waitAsTeacher([&] { return m_shares[0]->Sharing(); }))
+        << "the restarted student was asked to share again";
+    const uint64_t seen = watcher.PicturesShown();
+    EXPECT_TRUE(waitAsTeacher([&] { return watcher.PicturesShown() >= seen + 10; }))
+        << "the watcher's picture moves again";
+    std::set<uint32_t> frames;
+    EXPECT_TRUE(waitAsTeacher([&] {
+        const auto now = shownFrame(0);
+        if (now && now != frozen && *now >= kSettledFrame) frames.insert(*now);
+        return frames.size() >= 2;
+    })) << "the teacher's picture moves again";
+    expectPictureOfStudent(0);
+    EXPECT_EQ(classroom().function(), kFunctionDemo);
+
+    // It logs out: the demonstration ends, and the teacher reads who left.
+    live().group(0).LogOut();
+    ASSERT_TRUE(waitAsTeacher([&] {
+        return classroom().function() == kFunctionNone && m_console->broadcastView() == nullptr;
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        return EventMessageView::shareInstance()->message() ==
+               "The demonstration ended: Student 1 left the class.";
+    })) << EventMessageView::shareInstance()->message();
+    watcher.Stop();
 }
 
 // The student sends its screen with the redundancy the monitor record asks for, in tenths:
