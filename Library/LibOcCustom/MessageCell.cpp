@@ -5,6 +5,7 @@
 
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
+#include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Graphics/Font.h"
 
 namespace {
@@ -40,8 +41,15 @@ void MessageCell::createView() {
     m_messageTextView->setScrollEnabled(false);
     m_messageTextView->setShowsVerticalScrollIndicator(false);
     m_messageTextView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    m_deliveryLabel->initWithFrame(CGRectZero);
+    m_deliveryLabel->setFont(UIFont::systemFontOfSize(15));
+    m_deliveryLabel->setTextColor(
+        UIColor::colorWithRedGreenBlueAlpha(200 / 255.0, 80 / 255.0, 0, 1));
+    m_deliveryLabel->setTextAlignment(NSTextAlignmentRight);
+    m_deliveryLabel->setHidden(true);
     addSubview(m_timeLabel.get());
     addSubview(m_messageBackground.get());
+    addSubview(m_deliveryLabel.get());
     m_messageBackground->addSubview(m_messageTextView.get());
 
     const uik::ViewsDictionary time{{"m_timeLabel", m_timeLabel.get()}};
@@ -83,7 +91,16 @@ CGSize MessageCell::messageSizeWithSizeParam(CGSize size, MessageParam* message)
 }
 
 CGSize MessageCell::boundingRectWithSizeParam(CGSize size, MessageParam* message) {
-    return {size.width, messageSizeWithSizeParam(size, message).height + 30};
+    const CGFloat mark = deliveryMark(message).empty() ? 0 : kMarkHeight;
+    return {size.width, messageSizeWithSizeParam(size, message).height + 30 + mark};
+}
+
+std::string MessageCell::deliveryMark(MessageParam* message) {
+    if (!message || message->isReceive() || message->undelivered() <= 0) return {};
+    if (message->addressees() <= 1) return oc::localizedText("frm_message_not_delivered");
+    return oc::localizedFormat("frm_message_not_delivered_count",
+                               static_cast<long>(message->undelivered()),
+                               static_cast<long>(message->addressees()));
 }
 
 void MessageCell::setMessageParam(MessageParam* message) {
@@ -92,6 +109,8 @@ void MessageCell::setMessageParam(MessageParam* message) {
         m_messageTextView->setText("");
         m_messageBackground->setFrame(CGRectZero);
         m_messageBackground->setImage(nullptr);
+        m_deliveryLabel->setText("");
+        m_deliveryLabel->setHidden(true);
         return;
     }
     setContentAlignment(message->isReceive() ? 0 : 1);
@@ -110,4 +129,10 @@ void MessageCell::setMessageParam(MessageParam* message) {
         m_messageBackground->setFrame(CGRectMake(10, 30, bubble.width, bubble.height));
         m_messageBackground->setImage(m_receMsgBg);
     }
+    // Under the sent bubble, ending where it ends.
+    const std::string mark = deliveryMark(message);
+    m_deliveryLabel->setText(mark);
+    m_deliveryLabel->setHidden(mark.empty());
+    m_deliveryLabel->setFrame(
+        mark.empty() ? CGRectZero : CGRectMake(10, 30 + bubble.height, width - 30, kMarkHeight));
 }

@@ -18,6 +18,15 @@ EventDataClass* MessageParam::initWithBufferSize(const uint8_t* bytes, uint32_t 
     return this;
 }
 
+EventDataClass* MessageDeliveryParam::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
+    const ParamFields fields(bytes, size);
+    if (!fields.has(0, kSize)) return nullptr;
+    messageId_.setWithoutNotify(fields.u64(0));
+    addressees_.setWithoutNotify(fields.u32(8));
+    undelivered_.setWithoutNotify(fields.u32(12));
+    return this;
+}
+
 MessageParam* MessageParam::init() {
     sender_.setWithoutNotify("Me");
     sendDate_.setWithoutNotify(NSDate::date());

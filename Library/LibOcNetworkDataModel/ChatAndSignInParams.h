@@ -25,6 +25,22 @@ public:
     FND_PROPERTY(std::string, sender, setSender, {})
     FND_PROPERTY(NSDate, sendDate, setSendDate, {})
     FND_PROPERTY(bool, isReceive, setIsReceive, false)
+    // A sent message: the id the facade gave it, the students it went to and how many of them
+    // have not got it yet (addressees 0: it went to no one).
+    FND_PROPERTY(uint64_t, messageId, setMessageId, 0)
+    FND_PROPERTY(int64_t, addressees, setAddressees, 0)
+    FND_PROPERTY(int64_t, undelivered, setUndelivered, 0)
+};
+
+// Event 51: how many students have not got a message of the teacher yet: u64 message id at 0,
+// u32 addressees at 8, u32 undelivered at 12.
+class MessageDeliveryParam : public EventDataClass {
+public:
+    static constexpr size_t kSize = 16;
+    EventDataClass* initWithBufferSize(const uint8_t* bytes, uint32_t size) override;
+    FND_PROPERTY(uint64_t, messageId, setMessageId, 0)
+    FND_PROPERTY(int64_t, addressees, setAddressees, 0)
+    FND_PROPERTY(int64_t, undelivered, setUndelivered, 0)
 };
 
 // Mask bits of a sign-in request.

@@ -58,6 +58,7 @@ constexpr _EventClassPairType kTeacherRows[] = {
     {48, "MemberInfo", name::kMemberSilent},
     {49, "MemberInfo", name::kMemberHeard},
     {50, "MemberInfo", name::kDemoMemberLeft},
+    {51, "MessageDeliveryParam", name::kMessageDelivery},
 };
 
 constexpr _EventClassPairType kMonitorRows[] = {

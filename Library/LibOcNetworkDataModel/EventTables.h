@@ -1,5 +1,5 @@
 // The event tables of the work objects that construct an event centre: the teacher core
-// (51 rows), the monitor control (5), the file cast (8), the file collection (9), the
+// (52 rows), the monitor control (5), the file cast (8), the file collection (9), the
 // whiteboard server (4), and the student's answer-sheet (15) and survey (4) works. Constant data,
 // in event-id order from 0; rows with empty names are events the owner raises but does not publish.
 // Any thread.

@@ -23,6 +23,8 @@ inline constexpr char kBatteryChanged[] = "batteryChanged";
 inline constexpr char kHandUp[] = "handUp";
 inline constexpr char kHandDown[] = "handDown";
 inline constexpr char kReceiveMessage[] = "receiveMessage";
+// How many students have not got one of the teacher's messages yet.
+inline constexpr char kMessageDelivery[] = "messageDelivery";
 inline constexpr char kLowBattery[] = "lowBattery";
 inline constexpr char kApplicationCreated[] = "applicationCreated";
 inline constexpr char kApplicationExited[] = "applicationExited";

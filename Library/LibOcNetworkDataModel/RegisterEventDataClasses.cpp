@@ -32,6 +32,7 @@ void RegisterAll() {
     REGISTER(RegisterInfo);
     REGISTER(MonitorMemberChangedParam);
     REGISTER(MessageParam);
+    REGISTER(MessageDeliveryParam);
     REGISTER(GetNameParam);
     // File distribution, file collection, whiteboard.
     REGISTER(FileCollectRequest);

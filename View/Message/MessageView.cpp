@@ -1,6 +1,7 @@
 #include "View/Message/MessageView.h"
 
 #include "Library/LibOcCustom/StringSize.h"
+#include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Font.h"
@@ -287,6 +288,8 @@ void MessageView::addObserver() {
     m_observing = true;
     NSNotificationCenter::defaultCenter().addObserverSelectorNameObject(
         this, &MessageView::receiveMessage, "receiveMessage");
+    NSNotificationCenter::defaultCenter().addObserverSelectorNameObject(
+        this, &MessageView::messageDelivery, notification_name::kMessageDelivery);
     addObserverForKeyPathOptionsContext(this, "hidden", NSKeyValueObservingOptionNew, nullptr);
 }
 

@@ -5,7 +5,8 @@
 // out through the facade's setMessageToMembers; students' messages arrive as "receiveMessage",
 // also while the panel is hidden, and reach the talk of the student they came from, found by
 // the sender's address. Canned messages come from the string table ("frm_message_teachinfo_N")
-// and are picked in a popover. Talks live in memory only. Main thread only.
+// and are picked in a popover. A sent message's bubble says "not delivered yet" until every
+// student it went to has it ("messageDelivery"). Talks live in memory only. Main thread only.
 #pragma once
 
 #include <functional>
@@ -166,6 +167,8 @@ private:
     // A member is in a talk when its hardware address is one of the talkers'.
     static bool isMemberInTalkItemTalk(const MemberInfo* member, const TalkItem& talk);
     void receiveMessage(NSNotification* n);
+    // A sent message's count of students who have not got it moved: its bubble follows.
+    void messageDelivery(NSNotification* n);
     // The logged-in member a received message came from, by its address; none drops it.
     MemberInfo* senderOfAddress(uint32_t address) const;
     void addObserver();

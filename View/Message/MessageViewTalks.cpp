@@ -8,6 +8,7 @@
 #include "Library/LibComm/Log.h"
 #include "Library/LibOcCustom/MessageCell.h"
 #include "Library/LibOcCustom/Utf8ByteLimit.h"
+#include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "View/Message/MessageView.h"
@@ -113,13 +114,19 @@ void MessageView::send() {
             }
             if (!wholeClass) setCurrentTalk(appendTalk({}));
         }
+        Classroom::MessageDelivery sent;
         if (Classroom* classroom = m_classroom ? m_classroom() : nullptr)
-            classroom->setMessageToMembers(text, m_currentTalk->talkers());
+            sent = classroom->setMessageToMembers(text, m_currentTalk->talkers());
         OCLog::PrintLogWithLevelModeFileFunctionLineFormat(
             kLogLevel, kLogModule, __FILE__, __func__, __LINE__, "send message:%s", text.c_str());
         auto message = fnd::make<MessageParam>();
         message->init();
         message->setMessage(fnd::Value(text));
+        // Shown as sent only once every student it went to has it; one that went to no one
+        // (no student in, or no class at all) is not delivered.
+        message->setMessageId(sent.id);
+        message->setAddressees(sent.status.addressees);
+        message->setUndelivered(sent.status.addressees == 0 ? 1 : sent.status.undelivered);
         m_currentTalk->addMessage(message);
         loadMessageList();
         if (auto* d = m_panelDelegate.get()) d->messageSent();
@@ -161,6 +168,22 @@ void MessageView::receiveMessage(NSNotification* n) {
         }
     }
     loadMessageList();
+}
+
+void MessageView::messageDelivery(NSNotification* n) {
+    const auto& info = n->userInfo();
+    auto it = info.find("MessageDeliveryParam");
+    auto* param = it == info.end() ? nullptr : it->second.object<MessageDeliveryParam>();
+    if (!param || param->messageId() == 0) return;
+    for (const auto& talk : m_talks) {
+        for (const auto& message : talk->messages()) {
+            if (message->isReceive() || message->messageId() != param->messageId()) continue;
+            message->setAddressees(param->addressees());
+            message->setUndelivered(param->undelivered());
+            if (talk == m_currentTalk) m_listView->loadView();
+            return;
+        }
+    }
 }
 
 bool MessageView::fitsMessage(const std::string& text) {

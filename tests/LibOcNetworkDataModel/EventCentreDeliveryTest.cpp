@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Library/LibOcNetworkDataModel/EventTables.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -56,6 +57,8 @@ Payload MakePayload(int id, uint32_t tag) {
         p.bytes = RecordBuilder(8).u32(0, tag).u32(4, 5);
     } else if (cls == "IntObject") {
         p.bytes = RecordBuilder(4).u32(0, tag);
+    } else if (cls == "MessageDeliveryParam") {
+        p.bytes = RecordBuilder(16).u32(0, tag).u32(8, 3).u32(12, 1);
     } else if (cls == "MemberThumbnail") {
         p.bytes = RecordBuilder(11).u32(0, tag).u32(4, 3).u8(8, 0xFF).u8(9, 0xD8).u8(10, 0xFF);
     } else if (cls == "BroadcastPassiveParams") {
@@ -89,6 +92,8 @@ std::optional<uint32_t> TagOf(NSObject* o) {
     if (auto* e = dynamic_cast<ProcessExitParam*>(o)) return e->ipAddress();
     if (auto* c = dynamic_cast<CurrentApplicationParam*>(o)) return c->ipAddress();
     if (auto* i = dynamic_cast<IntObject*>(o)) return static_cast<uint32_t>(i->value());
+    if (auto* d = dynamic_cast<MessageDeliveryParam*>(o))
+        return static_cast<uint32_t>(d->messageId());
     if (auto* t = dynamic_cast<MemberThumbnail*>(o)) return t->memberId();
     if (auto* b = dynamic_cast<BroadcastPassiveParams*>(o)) return std::stoul(b->name().toString());
     if (auto* r = dynamic_cast<Rectangle*>(o)) return static_cast<uint32_t>(r->rect().origin.x);
@@ -146,13 +151,13 @@ TEST_P(EventCentreDeliveryTest, EveryTeacherRowArrivesOnMainInEachWorkersOrder) 
 
     size_t published = 0, unset = 0;
     for (const auto& row : kTeacherMainWorkEvents) (*row.notificationName ? published : unset)++;
-    ASSERT_EQ(kTeacherMainWorkEvents.size(), 51u);
+    ASSERT_EQ(kTeacherMainWorkEvents.size(), 52u);
 
     std::vector<std::thread> threads;
     for (uint32_t w = 0; w < workers; ++w) {
         threads.emplace_back([&centre, w] {
             for (uint32_t round = 0; round < kRounds; ++round) {
-                for (int id = 0; id < 51; ++id) {
+                for (int id = 0; id < 52; ++id) {
                     Payload p = MakePayload(id, Tag(w, round, id));
                     centre.NotifyEvent(id, static_cast<int>(p.bytes.size()),
                                        p.bytes.empty() ? nullptr : p.bytes.data());
@@ -299,7 +304,7 @@ TEST_F(EventCentreTest, EveryOwnersTableNamesRegisteredClassesInIdOrder) {
         {"answer sheet", kAnswerSheetEvents},
         {"survey", kSurveyEvents}};
     const std::map<std::string, size_t> sizes = {
-        {"teacher", 51},   {"monitor", 5},       {"file cast", 10}, {"file collection", 11},
+        {"teacher", 52},   {"monitor", 5},       {"file cast", 10}, {"file collection", 11},
         {"whiteboard", 4}, {"answer sheet", 15}, {"survey", 4}};
     for (const auto& [owner, table] : tables) {
         SCOPED_TRACE(owner);

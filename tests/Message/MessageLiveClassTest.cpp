@@ -2,7 +2,9 @@
 // writes to one student, to several and to the class and each student receives the chat
 // command with the exact text, the input holding no more than the command's 447 units; students'
 // messages reach their own talks, also for two students of one name, and the console's badge
-// counts them while the panel is closed. Snapshots of the talk list and of a talk.
+// counts them while the panel is closed. A student out of reach past the command's give-up (cut
+// off, or its program restarted) is kept its messages: their bubbles say "not delivered yet"
+// until it is back and has each exactly once. Snapshots of the talk list and of talks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +13,11 @@
 
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibOcCustom/MessageCell.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/String.h"
 #include "View/MainView/MainViewController.h"
+#include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
@@ -100,6 +104,19 @@ protected:
             if (t->talkers().size() == 1 && t->hasTalker(member(k))) return t.get();
         return nullptr;
     }
+    // Messages given up for student k that wait for its return.
+    size_t keptFor(size_t k) {
+        PendingMessages::Student student{};
+        std::copy_n(member(k)->macAddress(), student.size(), student.begin());
+        return CoreOf(classroom()).KeptMessages().KeptFor(student);
+    }
+    // The mark under the bubble of the current talk's message `row` as drawn ("" for none).
+    std::string markOf(size_t row) {
+        runUntilIdle();
+        auto* cell = dynamic_cast<MessageCell*>(panel().listView()->viewAtIndex(row));
+        if (!cell) return "<no cell>";
+        return cell->deliveryLabel()->isHidden() ? "" : cell->deliveryLabel()->text();
+    }
     UIImage* badge() {
         return static_cast<UIImageView*>(
                    console->messageButton()->viewWithTag(MainViewController::kBadgeTag))
@@ -184,6 +201,8 @@ TEST_F(MessageLiveClassTest, StudentsMessagesReachTheirTalksAndTheBadgeCountsThe
     ASSERT_TRUE(waitUntil([&] { return talkOf(0)->messages().size() == 3; }));
     EXPECT_EQ(talkOf(0)->unReadMessageNum(), 0u) << "the open talk shows it";
     EXPECT_EQ(console->newMessageNum(), 0) << "the open panel needs no badge";
+    ASSERT_TRUE(waitUntil([&] { return talkOf(0)->messages()[1]->undelivered() == 0; }))
+        << "the student acknowledged the teacher's answer";
     expectSnapshot("message-talk", console->view());
 
     panel().returnToGroups();
@@ -195,6 +214,66 @@ TEST_F(MessageLiveClassTest, StudentsMessagesReachTheirTalksAndTheBadgeCountsThe
     ASSERT_NE(panel().defaultMessagePopover(), nullptr);
     EXPECT_TRUE(panel().defaultMessagePopover()->isPopoverVisible());
     expectSnapshot("message-canned-messages", window());
+}
+
+// Student 1's cable is out beyond the command's give-up (and its program may restart meanwhile)
+// while the teacher writes to it and to the class: both bubbles say who has not got them, both
+// messages wait for it and reach it once it is back, each exactly once, and the marks go.
+TEST_F(MessageLiveClassTest, AStudentOutOfReachGetsItsMessagesOnceWhenBackAndTheMarksClear) {
+    struct Case {
+        const char* label;
+        bool restarts;  // its program dies while the cable is out and a new one logs in
+    };
+    const Case cases[] = {{"cut off", false}, {"program restarted", true}};
+    startClass(3);
+    openConsole(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string toOne = std::string("Where are you? (") + c.label + ")";
+        const std::string toAll = std::string("Lunch at noon (") + c.label + ")";
+        openPanelFor({1});
+        ASSERT_TRUE(sendAndWait("Page 12, please", {1})) << "delivered before it leaves";
+        ASSERT_TRUE(
+            waitUntil([&] { return markOf(panel().currentTalk()->messages().size() - 1) == ""; }));
+
+        ASSERT_TRUE(live().setStudentLinkUp(1, false));
+        if (c.restarts) live().restartStudent(1);
+        const size_t before[3] = {received(0), received(1), received(2)};
+        panel().inputView()->setText(toOne);
+        tap(panel().sendButton());
+        TalkItem* one = panel().currentTalk();
+        EXPECT_EQ(markOf(one->messages().size() - 1), "Not delivered yet");
+        openPanelFor({});
+        ASSERT_TRUE(sendAndWait(toAll, {0, 2}));
+        TalkItem* all = panel().currentTalk();
+        ASSERT_TRUE(waitUntil([&] { return all->messages().back()->undelivered() == 1; }));
+        EXPECT_EQ(markOf(all->messages().size() - 1), "Not delivered yet to 1 of 3 students");
+
+        // Past the give-up both wait for it, still marked.
+        ASSERT_TRUE(waitUntil([&] { return keptFor(1) == 2; }));
+        EXPECT_EQ(received(1), before[1]);
+        EXPECT_EQ(markOf(all->messages().size() - 1), "Not delivered yet to 1 of 3 students");
+        openPanelFor({1});
+        ASSERT_EQ(panel().currentTalk(), one);
+        EXPECT_EQ(markOf(one->messages().size() - 1), "Not delivered yet");
+        if (!c.restarts) expectSnapshot("message-talk-not-delivered", console->view());
+
+        ASSERT_TRUE(live().setStudentLinkUp(1, true));
+        if (c.restarts) live().group(1).LogIn();
+        ASSERT_TRUE(waitUntil([&] {
+            return one->messages().back()->undelivered() == 0 &&
+                   all->messages().back()->undelivered() == 0;
+        })) << "both delivered once it is back";
+        const auto chats = Chats(live().channel(1));
+        ASSERT_EQ(chats.size(), before[1] + 2) << "each exactly once";
+        EXPECT_EQ(ChatText(chats[before[1]]), fnd::toUTF16(toOne));
+        EXPECT_EQ(ChatText(chats[before[1] + 1]), fnd::toUTF16(toAll));
+        EXPECT_EQ(received(0), before[0] + 1);
+        EXPECT_EQ(received(2), before[2] + 1);
+        EXPECT_EQ(keptFor(1), 0u);
+        EXPECT_EQ(markOf(one->messages().size() - 1), "");
+        if (!c.restarts) expectSnapshot("message-talk-delivered", console->view());
+    }
 }
 
 // Two students of one name: the class model holds both, the core keeps their names at login,
