@@ -40,7 +40,9 @@ int OpenRegularFile(const std::string& path) {
             errno = EINVAL;
             return -1;
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {  // another receiver writes it
+        // Another receiver writes it; a file system without locks writes it unlocked (and a
+        // sweep, which cannot lock it either, leaves it).
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             close(fd);
             errno = EBUSY;
             return -1;
