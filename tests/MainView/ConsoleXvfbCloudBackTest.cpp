@@ -1,7 +1,7 @@
 // The real console under Xvfb at a small, a laptop's and a large window: the cloud box's login
 // shows its carousel of the demo's boxes, a class notice arrives over its top bar, and one
-// press in the bar just under its Back's arrow returns to the console. Each state is grabbed
-// for review.
+// press in the bar just under its Back's arrow returns to the console, which does not say its
+// session started again. Each state is grabbed for review.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -81,6 +81,8 @@ TEST_F(ConsoleXvfbCloudBack, OnePressOnTheLoginsBackAfterANoticeReturnsAtEverySi
         if (returned.isNull()) keep(driver().grab(), "console-xvfb-cloud-back-stuck-" + name);
         ASSERT_FALSE(returned.isNull()) << "the Back press was not taken\n" << demo->output.log();
     }
+    // Three returns to the console, one start of its session, said once.
+    EXPECT_EQ(demo->output.count("  session started on channel"), 1u) << demo->output.log();
     demo->stop();
 }
 
