@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,17 @@ using demo_test::DemoRun;
 
 constexpr int kJoinMs = 180000;  // bound on two hundred joins under load, never a measurement
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LIMITS_SANITIZED 1
+#endif
+#endif
+#ifdef LIMITS_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 fs::path LimitsRunFolder(const std::string& name) {
     const auto path = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(path);
@@ -30,11 +42,12 @@ fs::path LimitsRunFolder(const std::string& name) {
 }
 
 // The run started with an ordinary user's soft limit; the test keeps its own.
-std::unique_ptr<DemoRun> StartUnderDesktopLimit(const std::vector<std::string>& args) {
+std::unique_ptr<DemoRun> StartUnderDesktopLimit(const std::vector<std::string>& args,
+                                                rlim_t soft = 1024) {
     rlimit saved{};
     getrlimit(RLIMIT_NOFILE, &saved);
     rlimit desktop = saved;
-    desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+    desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, soft);
     setrlimit(RLIMIT_NOFILE, &desktop);
     auto run = std::make_unique<DemoRun>(
         args, std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
@@ -50,14 +63,35 @@ protected:
     fs::path m_data;
 };
 
+// Waits for `wanted` lines of `text` while they keep coming: a class still joining on a loaded
+// runner is not cut short, one that stalls fails kGapMs after its last join (kJoinMs at most in
+// all), with the log of what the demo and its console did.
+bool WaitWhileComing(DemoRun& demo, const std::string& text, size_t wanted) {
+    constexpr int kGapMs = 60000;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kJoinMs);
+    for (size_t seen = demo.count(text); seen < wanted; seen = demo.count(text)) {
+        if (std::chrono::steady_clock::now() >= end || !demo.waitFor(text, seen + 1, kGapMs))
+            return false;
+    }
+    return true;
+}
+
+// Its subject is scale: the sanitized build, whose subject is memory, runs a quarter of the
+// class under a quarter of the limit (still more than it holds) and leaves the two hundred to
+// the optimised build.
 TEST_F(DemoLimitsTest, TwoHundredStudentsJoinUnderADesktopsDescriptorLimit) {
-    constexpr size_t kStudents = 200;
+    constexpr size_t kStudents = kSanitized ? 50 : 200;
+    constexpr rlim_t kSoftLimit = kSanitized ? 256 : 1024;
     m_data = LimitsRunFolder("demo-limits-crowd");
     const auto demo =
         StartUnderDesktopLimit({CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
-                                "--boxes", "0", "--data-dir", m_data.string()});
+                                "--boxes", "0", "--data-dir", m_data.string()},
+                               kSoftLimit);
     ASSERT_TRUE(demo->running());
-    ASSERT_TRUE(demo->waitFor("joined:", kStudents, kJoinMs)) << demo->log();
+    ASSERT_TRUE(WaitWhileComing(*demo, "joined:", kStudents))
+        << demo->count("joined:") << " of " << kStudents << " joined\n"
+        << demo->log();
+    EXPECT_EQ(demo->count("holds no more"), 0u) << "the demo raised its limit\n" << demo->log();
     EXPECT_EQ(demo->stop(), 128 + SIGINT) << demo->log();
     EXPECT_EQ(demo->count("session stopped"), 1u) << demo->log();
 }

@@ -163,7 +163,7 @@ constexpr bool kSanitized = false;
 // smallest wall and leaves the hundred to the optimised build.
 class ConsoleSweepCrowd : public ConsoleSweep {
 protected:
-    static constexpr size_t kCrowd = kSanitized ? 40 : 100;
+    static constexpr size_t kCrowd = kSanitized ? 60 : 100;
     // A wait goes on while the console answers (each report is a turn of its loop), and fails
     // once it has answered nothing settled for kSilentMs, or after kMostMs in all.
     static constexpr int kSilentMs = 90000;
