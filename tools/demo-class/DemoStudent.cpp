@@ -261,6 +261,9 @@ void DemoStudent::FollowClassBoard(const wb::ORVSB_PACKET& h, std::span<const ui
 }
 
 void DemoStudent::ReadFunctions(std::vector<std::string>& journal) {
+    const size_t teacherGone = m_group->TeacherGoneCount();
+    if (teacherGone != m_teacherGoneSeen) journal.push_back("the teacher left the class");
+    m_teacherGoneSeen = teacherGone;
     const uint64_t state = m_group->State();
     for (const auto& function : kFunctions) {
         const bool now = state & function.bit, before = m_functionsSeen & function.bit;

@@ -64,6 +64,13 @@ public:
     const DemoStudentSetup& Setup() const { return m_setup; }
     // Goes without a word, as a killed program: its destruction then sends no logout.
     void Vanish() { m_group->Vanish(); }
+    // Back at its login screen with a logout, and logged in again.
+    void LogOut() { m_group->LogOut(); }
+    void LogIn() { m_group->LogIn(); }
+    // Its parts, for a test to read what it runs.
+    const SimGroupStudent& Group() const { return *m_group; }
+    SimStudent& Channel() { return *m_channel; }
+    CWhiteboardClient& Whiteboard() { return *m_whiteboard; }
 
 private:
     void Live(std::vector<std::string>& journal);  // once a second
@@ -101,6 +108,7 @@ private:
     size_t m_collectionsSeen = 0;
     size_t m_filesSeen = 0;
     uint64_t m_functionsSeen = 0;
+    size_t m_teacherGoneSeen = 0;
     bool m_whiteboardSeen = false;
     size_t m_announcementsSeen = 0;
     uint32_t m_whiteboardState = 0;

@@ -19,6 +19,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Foundation/Error.h"
@@ -396,12 +397,19 @@ static int RunDemo(int argc, char** argv) {
             killAt = Clock::time_point::max();
         }
         if (Clock::now() >= nextStep) {
-            if (studentsStarted && !stopping) print(demo.Step());
+            // Also while the console stops: its students take its last commands and its logout.
+            if (studentsStarted) print(demo.Step());
             if (!stopping && ++steps % DemoStudent::kTicksPerSecond == 0) boxes.Announce();
             nextStep = std::max(nextStep + kStep, Clock::now());
         }
     }
     const int status = console.Wait();
+    // The console's logout may still be on its way to a student's session: a second more of
+    // their life tells what the class got at its end.
+    for (int tick = 0; studentsStarted && tick < DemoStudent::kTicksPerSecond; ++tick) {
+        std::this_thread::sleep_for(kStep);
+        print(demo.Step());
+    }
     boxes.Stop();
     print(demo.Summary());
     return ExitStatus(status);
