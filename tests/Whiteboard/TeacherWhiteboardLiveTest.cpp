@@ -85,8 +85,8 @@ protected:
     // The class logged in, each student's whiteboard client served the class's commands, the
     // console over it with the real machinery, the whiteboard opened from the menu; at the
     // teacher's chosen rate when one is given.
-    void openWhiteboard(int kbps = 0) {
-        startClass(kStudents);
+    void openWhiteboard(int kbps = 0, size_t strangers = 0) {
+        startClass(kStudents, "7A", strangers);
         asTeacher([&] { ASSERT_TRUE(classroom().UseScreenMachinery("")); });
         m_console = fnd::make<MainViewController>(&classroom());
         setRoot(m_console.get());
@@ -529,6 +529,25 @@ TEST_F(TeacherWhiteboardLiveTest, StudentsCutOffAndBackKeepTheGrantAndEndWithThe
                fixedAt(board, 480, 140) == kGreen;
     })) << "the cut-off co-drawer's stroke at every student and on the teacher's board";
     expectEveryBoardMatches(board, kCodraw);
+}
+
+// A student new to the class who joins while every student draws on a board of its own gets a
+// board among the thumbnails too.
+TEST_F(TeacherWhiteboardLiveTest, AStudentWhoJoinsDuringIndividualDrawingGetsABoard) {
+    ASSERT_NO_FATAL_FAILURE(openWhiteboard(0, 1));  // student kStudents is not in the class yet
+    asTeacher([&] { ASSERT_TRUE(m_board->startShare()); });
+    asTeacher([&] { m_board->startDrawIndividually(); });
+    ASSERT_NO_FATAL_FAILURE(followState(2));
+    WBFrameFreeDrawView* free = m_board->freeDrawPage();
+    ASSERT_EQ(free->getStuThumbnailInfo()->size(), kStudents);
+
+    asTeacher([&] { classroom().setAcceptsRequests(true); });
+    live().group(kStudents).LogIn();
+    ASSERT_TRUE(pump([&] {
+        MemberInfo* newcomer = member(kStudents);
+        return newcomer && newcomer->bLoggedIn() && free->hasStudent(newcomer);
+    })) << "the newcomer's board";
+    EXPECT_EQ(free->getStuThumbnailInfo()->size(), kStudents + 1);
 }
 
 TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndComment) {
