@@ -22,8 +22,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint64_t kCastStart = (1ull << 63) | 0x2000;
-constexpr uint64_t kCastStop = kCastStart | (1ull << 60);
+constexpr uint64_t kCastBit = 0x2000;
+constexpr uint64_t kCastStart = (1ull << 63) | kCastBit;
+constexpr uint64_t kStopEverything = 0;
+
+// The student was told to stop everything and runs the cast no longer.
+bool CastEnded(const SimGroupStudent& student) {
+    return student.Received(kStopEverything) >= 1 && (student.State() & kCastBit) == 0;
+}
 
 std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
@@ -218,8 +224,7 @@ TEST_F(ClassroomFilesNetTest, DistributionReachesRelayingStudentsIntactAndIsReco
     // Ending the function tells the students and goes with the work object.
     classroom->setMembersFilecast({Info(*pupils[0]), Info(*pupils[1])}, true);
     ASSERT_TRUE(AwaitLine("fileCastStop"));
-    for (auto& pupil : pupils)
-        EXPECT_TRUE(Await([&] { return pupil->group.Received(kCastStop) == 1; }));
+    for (auto& pupil : pupils) EXPECT_TRUE(Await([&] { return CastEnded(pupil->group); }));
 }
 
 // Ben's program never relays the command, so the cast waits for him; his logout then follows
@@ -264,7 +269,7 @@ TEST_P(LeavingStudentTest, FollowsTheFileCastErrorPreference) {
         EXPECT_TRUE(ReadAll(Folder(0) / "lesson.bin") == content);
     } else {
         EXPECT_EQ(classroom->function(), kFunctionNone);
-        EXPECT_TRUE(Await([&] { return pupils[0]->group.Received(kCastStop) == 1; }));
+        EXPECT_TRUE(Await([&] { return CastEnded(pupils[0]->group); }));
     }
 }
 
