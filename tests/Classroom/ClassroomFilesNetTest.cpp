@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr uint64_t kCastBit = 0x2000;
-constexpr uint64_t kCastStart = (1ull << 63) | kCastBit;
 constexpr uint64_t kStopEverything = 0;
 
 // The student was told to stop everything and runs the cast no longer.
