@@ -15,13 +15,6 @@ std::vector<uint8_t> MemberCommands::ChatBytes(std::span<const unsigned short> t
     return {command.begin(), command.end()};
 }
 
-bool MemberCommands::SendChatMessage(std::span<const uint32_t> addresses,
-                                     std::span<const unsigned short> text) {
-    const std::vector<uint8_t> command = ChatBytes(text);
-    if (!addresses.empty()) return m_commands.SendReliableCommand(addresses, command);
-    return m_commands.SendReliableAll(true, command);
-}
-
 bool MemberCommands::ApplicationTerminate(uint32_t address, uint32_t processId, int force) {
     // Its own zero-filled buffer, not the shared command buffer.
     std::array<uint8_t, kCommandBufferSize> buffer{};

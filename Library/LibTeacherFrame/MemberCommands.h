@@ -19,10 +19,8 @@ public:
     MemberCommands(CommandSender& commands, MemberList& members)
         : m_commands(commands), m_members(members) {}
 
-    // `text` is the caller's whole buffer; the count stops at its zero unit or at 447 units.
-    // No addresses: every logged-in member.
-    bool SendChatMessage(std::span<const uint32_t> addresses, std::span<const unsigned short> text);
-    // The chat command SendChatMessage sends, built in the command buffer and copied out.
+    // The chat command of `text`, built in the command buffer and copied out. `text` is the
+    // caller's whole buffer; the count stops at its zero unit or at 447 units.
     std::vector<uint8_t> ChatBytes(std::span<const unsigned short> text);
     // Nothing is sent to an address that belongs to no member.
     bool ApplicationTerminate(uint32_t address, uint32_t processId, int force);

@@ -6,26 +6,15 @@
 namespace session_test {
 namespace {
 
-using ::testing::ElementsAre;
-
 class MemberCommandsTest : public SessionFixture {
 protected:
     MemberCommandsTest() : member(commands, members) {}
     MemberCommands member;
 };
 
-TEST_F(MemberCommandsTest, ChatGoesReliablyToTheGivenMembersOrToEveryLoggedInOne) {
-    LogIn(1, "Anna");
-    LogIn(2, "Ben");
-    services.Clear();
+TEST_F(MemberCommandsTest, ChatCommandCarriesTheTextCountedToItsZeroUnit) {
     const unsigned short hi[3] = {'h', 'i', 0};
-    const uint32_t one[1] = {Ip(2)};
-    EXPECT_TRUE(member.SendChatMessage(one, hi));
-    EXPECT_TRUE(member.SendChatMessage({}, hi));
-    ASSERT_EQ(services.reliable.size(), 2u);
-    EXPECT_THAT(services.reliable[0].addresses, ElementsAre(Ip(2)));
-    EXPECT_THAT(services.reliable[1].addresses, ElementsAre(Ip(1), Ip(2)));
-    const auto& command = services.reliable[0].command;
+    const auto command = member.ChatBytes(hi);
     EXPECT_EQ(ReadCommandHead(command).length, 23u);
     EXPECT_EQ(WordOf(command), 0x800u);
     EXPECT_EQ(command[12], 5);  // message type
@@ -36,12 +25,8 @@ TEST_F(MemberCommandsTest, ChatGoesReliablyToTheGivenMembersOrToEveryLoggedInOne
 // The facade's buffer is exactly 448 units and carries no terminator when full: the count
 // stops at 447 and nothing past the buffer is read.
 TEST_F(MemberCommandsTest, FullMessageBufferIsCutAtItsLastUnit) {
-    LogIn(1, "Anna");
-    services.Clear();
     std::vector<unsigned short> full(448, 'w');
-    EXPECT_TRUE(member.SendChatMessage({}, full));
-    ASSERT_EQ(services.reliable.size(), 1u);
-    const auto& command = services.reliable[0].command;
+    const auto command = member.ChatBytes(full);
     EXPECT_EQ(ReadCommandHead(command).length, 913u);
     EXPECT_EQ(command[16 + 2 * 446], 'w');
     EXPECT_EQ(command[16 + 2 * 447], 0);
