@@ -1,5 +1,9 @@
 #include "View/FileSend/FileSendViewCell.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/String.h"
 #include "Platform/UIKit/Layout/NSLayoutConstraint.h"
@@ -84,14 +88,20 @@ UIView* FileSendViewCell::initWithFrame(CGRect frame) {
     for (const char* f :
          {"H:|-10-[m_fileIcon(==32)]", "V:[m_fileIcon(==32)]", "H:[m_deleteButton(==50)]-10-|",
           "V:[m_deleteButton(==50)]",
-          "H:[m_fileIcon]-10-[m_fileNameLabel]-10-[m_fileStatusLabel(==m_fileNameLabel)]-10-["
-          "m_deleteButton]",
-          "H:[m_fileIcon]-10-[m_fileDescLabel]-10-[m_fileDateLabel(==m_fileDescLabel)]-10-["
+          "H:[m_fileIcon]-10-[m_fileNameLabel]-10-[m_fileStatusLabel]-10-[m_deleteButton]",
+          "H:[m_fileIcon]-10-[m_fileDescLabel]-10-[m_fileDateLabel(==m_fileStatusLabel)]-10-["
           "m_deleteButton]",
           "V:|-0-[m_fileNameLabel]-4-[m_fileDescLabel(==m_fileNameLabel)]-0-|",
           "V:|-4-[m_fileStatusLabel]-4-[m_fileDateLabel(==m_fileStatusLabel)]-4-|"}) {
         addVisualFormat(this, f, views);
     }
+    // The state and date column as wide as its texts need (setItem): the name and the path
+    // take the rest of the row.
+    m_sideWidth =
+        NSLayoutConstraint::constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+            m_fileStatusLabel.get(), NSLayoutAttributeWidth, NSLayoutRelationEqual, nullptr,
+            NSLayoutAttributeNotAnAttribute, 1, kSideMinWidth);
+    addConstraint(m_sideWidth.get());
     pin(this, m_fileIcon.get(), NSLayoutAttributeCenterY, this);
     pin(this, m_deleteButton.get(), NSLayoutAttributeCenterY, this);
     // "Send again" stands where the date would, flush right as the date.
@@ -131,6 +141,14 @@ void FileSendViewCell::setItem(fnd::Ref<FileSendViewItem> item) {
     m_fileDescLabel->setText(m_item->desc);
     m_fileStatusLabel->setText(m_item->status);
     m_fileDateLabel->setText(m_item->date);
+    CGFloat side = kSideMinWidth;
+    for (const UILabel* label : {m_fileStatusLabel.get(), m_fileDateLabel.get()})
+        side =
+            std::max(side, std::ceil(StringSize::sizeForStringWithFontFontSize(
+                                         label->text(), label->font(), label->font()->pointSize())
+                                         .width) +
+                               kSidePadding);
+    m_sideWidth->setConstant(side);
     if (m_item->pgMax != 0) {
         m_fileSendProgress->setProgress(static_cast<float>(m_item->pgCount) /
                                         static_cast<float>(m_item->pgMax));

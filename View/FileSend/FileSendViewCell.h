@@ -8,6 +8,7 @@
 #include "Library/LibOcCustom/UIExtView.h"
 #include "Platform/UIKit/Controls/UIProgressView.h"
 #include "Platform/UIKit/Input/UIGestureRecognizer.h"
+#include "Platform/UIKit/Layout/NSLayoutConstraint.h"
 #include "View/FileSend/FileSendViewItem.h"
 
 // Each report reaches only a delegate that overrides it.
@@ -58,6 +59,9 @@ private:
     fnd::Ref<BaseLabel> m_fileDateLabel = fnd::make<BaseLabel>();
     fnd::Ref<UIProgressView> m_fileSendProgress = fnd::make<UIProgressView>();
     fnd::Ref<BaseLabel> m_fileSendProgressLabel = fnd::make<BaseLabel>();
+    // The state and date column: room for the bar, its percent and "Send again" at least.
+    static constexpr CGFloat kSideMinWidth = 180, kSidePadding = 4;
+    fnd::Ref<NSLayoutConstraint> m_sideWidth;
     fnd::Ref<BaseButton> m_deleteButton = BaseButton::button();
     fnd::Ref<BaseButton> m_resendButton = BaseButton::button();
     fnd::Ref<UITapGestureRecognizer> m_tapGesture = fnd::make<UITapGestureRecognizer>();

@@ -81,7 +81,10 @@ TEST_F(FileSendViewCellTest, LaysTheColumnsOutBetweenIconAndDeleteButton) {
     EXPECT_EQ(shown.deleteButton()->frame(), (CGRect{{540, 0}, {50, 50}}));
     const CGRect name = shown.fileNameLabel()->frame(), status = shown.fileStatusLabel()->frame();
     EXPECT_EQ(name.origin.x, 52);
-    EXPECT_EQ(name.size.width, status.size.width) << "the two columns share the room";
+    EXPECT_EQ(status.size.width, shown.fileDateLabel()->frame().size.width);
+    EXPECT_GE(status.size.width, 180) << "room for the bar and its percent";
+    EXPECT_GT(name.size.width, status.size.width)
+        << "the name and the path take what the state and the date leave";
     EXPECT_EQ(status.origin.x + status.size.width, 530);
     const CGRect date = shown.fileDateLabel()->frame(), bar = shown.fileSendProgress()->frame();
     EXPECT_EQ(bar.origin.x, date.origin.x);
