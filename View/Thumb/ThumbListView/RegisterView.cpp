@@ -1,8 +1,10 @@
 #include "View/Thumb/ThumbListView/RegisterView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Date.h"
 #include "Platform/UIKit/UIKit.h"
@@ -49,7 +51,7 @@ void RegisterView::createBottomView() {
     m_membersStatusLabel = fnd::make<BaseLabel>();
     m_membersStatusLabel->initWithFrame(CGRectZero);
     m_membersStatusLabel->setTextAlignment(NSTextAlignmentCenter);
-    // Two lines where the bar is too narrow for the counts on one.
+    // Two lines where the bar is too narrow for the counts on one (fitStatusLine).
     m_membersStatusLabel->setNumberOfLines(2);
     m_membersStatusLabel->setLineBreakMode(NSLineBreakByWordWrapping);
     if (!thumb::isTablet()) m_membersStatusLabel->setFont(UIFont::systemFontOfSize(14));
@@ -87,6 +89,7 @@ void RegisterView::layoutSubviews() {
     const CGFloat statusGap = thumb::isTablet() ? 10 : gap;
     m_membersStatusLabel->setFrame(
         {{x + statusGap, 4}, {std::max<CGFloat>(0, settingX - statusGap - x - statusGap), h}});
+    fitStatusLine();
     // The settings take the list's new size whether shown or not, so their foot stays in the
     // window; shown, they keep where they slid to, else they wait beyond the right edge.
     if (m_settingHolder) {
@@ -141,6 +144,23 @@ void RegisterView::setMemberStatusLabelText() {
     const long answered = count([](const auto& m) { return m->bRegistered(); });
     m_membersStatusLabel->setText(oc::localizedFormat(
         "frm_registerstudent_login_info", static_cast<long>(m_members.size()), loggedIn, answered));
+    fitStatusLine();
+}
+
+void RegisterView::fitStatusLine() {
+    constexpr CGFloat kLeastScale = 0.8;
+    UILabel* label = m_membersStatusLabel.get();
+    if (m_statusFontSize <= 0) m_statusFontSize = label->font()->pointSize();
+    const CGFloat needed =
+        StringSize::sizeForStringWithFontFontSize(
+            label->text(), UIFont::systemFontOfSize(m_statusFontSize), m_statusFontSize)
+            .width;
+    const CGFloat width = label->bounds().size.width;
+    const CGFloat scale = needed > width && needed > 0 ? width / needed : 1;
+    const bool oneLine = scale >= kLeastScale;
+    label->setNumberOfLines(oneLine ? 1 : 2);
+    label->setFont(UIFont::systemFontOfSize(oneLine ? std::floor(m_statusFontSize * scale)
+                                                    : m_statusFontSize));
 }
 
 void RegisterView::checkRegisterCompleted() {

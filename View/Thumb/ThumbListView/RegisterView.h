@@ -73,6 +73,9 @@ protected:
     void addMemberObserver() override;
 
 private:
+    // The counts on one line where a slightly smaller font holds them, else on two.
+    void fitStatusLine();
+    CGFloat m_statusFontSize = 0;  // the counts' own size, before any fitting
     void createBottomView();
     void addMemberRegisterObserver();
     void removeMemberRegisterObserver();
