@@ -94,12 +94,12 @@ std::vector<int> threadsInOtherNamespaces() {
 }
 
 LiveClass::LiveClass(size_t students, const std::string& documents, const std::string& className,
-                     size_t strangers) {
+                     size_t strangers, CTeacherMainWork::GroupTransportFactory transports) {
     m_originalNamespace = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     m_network = std::make_unique<sandbox::SandboxNetwork>();
     m_network->AddHosts(students + strangers + 1);
 
-    m_classroom = Classroom::create(documents);
+    m_classroom = Classroom::create(documents, std::move(transports));
     classroom_test::StartOnHost(*m_classroom, teacherHost(), className);
     m_classChannel = CoreOf(*m_classroom).State().channel;
     for (size_t k = 0; k < students + strangers; ++k) {
@@ -178,10 +178,11 @@ void ClassroomUITest::TearDown() {
     UITestCase::TearDown();
 }
 
-void ClassroomUITest::startClass(size_t students, const std::string& className, size_t strangers) {
+void ClassroomUITest::startClass(size_t students, const std::string& className, size_t strangers,
+                                 CTeacherMainWork::GroupTransportFactory transports) {
     ASSERT_EQ(m_live, nullptr) << "one class at a time";
-    m_live =
-        std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className, strangers);
+    m_live = std::make_unique<LiveClass>(students, fnd::AppPaths::documents(), className, strangers,
+                                         std::move(transports));
     ASSERT_TRUE(CoreOf(classroom()).State().started);
     const std::vector<int> outside = m_live->threadsOutside();
     EXPECT_TRUE(outside.empty()) << "threads made outside the class's namespaces:\n"

@@ -35,8 +35,9 @@ constexpr double kPatienceSeconds = 30;
 // namespace it found.
 class LiveClass {
 public:
+    // `transports`: the class group session's (the facade's own when empty).
     LiveClass(size_t students, const std::string& documents, const std::string& className,
-              size_t strangers = 0);
+              size_t strangers = 0, CTeacherMainWork::GroupTransportFactory transports = {});
     ~LiveClass();
     LiveClass(const LiveClass&) = delete;
     LiveClass& operator=(const LiveClass&) = delete;
@@ -83,7 +84,8 @@ protected:
 
     // Starts the class with that many students; they are accepted members but not yet in. The
     // `strangers` come after them (student `students` on), outside the class model.
-    void startClass(size_t students, const std::string& className = "7A", size_t strangers = 0);
+    void startClass(size_t students, const std::string& className = "7A", size_t strangers = 0,
+                    CTeacherMainWork::GroupTransportFactory transports = {});
     // Ends the class and its network; fails the test when a thread stays in its namespaces.
     void stopClass();
     LiveClass& live() { return *m_live; }

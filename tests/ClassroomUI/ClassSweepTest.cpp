@@ -1,0 +1,750 @@
+// The class sweep: every class function against every way a student comes and goes, on the
+// console over a live class of the demo's students (each its own program on its own sandbox
+// host). One row a function, one cell an event on the first student (the mover): killed and
+// back within 5 s, gone past the member time-out and back, cut off for 20 s, logged out and
+// back, and a new student joining. Each cell ends when the function has resumed for every
+// student it is for (the returner and, for a class-wide function, the newcomer included) or
+// has ended for all with a notice to the teacher; it fails when the teacher shows the function
+// on a student who does not run it, when a picture stays frozen, and when a message shows as
+// delivered to a student who has not got it. The session's clock is virtual (the time-out and
+// the cut cost no waiting); the console's timers run on the harness's virtual clock, moved
+// with the real one. Each row's cells are told in one table at its end. Run inside
+// tools/netns.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibGroupSession/GroupSocketTransport.h"
+#include "Library/LibOcCustom/TopView.h"
+#include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
+#include "Platform/Foundation/FileManager.h"
+#include "Platform/Foundation/Notification.h"
+#include "View/Broadcast/BroadcastView.h"
+#include "View/MainView/FunctionDispatcher.h"
+#include "View/MainView/MainMenuView.h"
+#include "View/MainView/MainViewController.h"
+#include "View/Thumb/ThumbListCtrlView.h"
+#include "View/Whiteboard/StuCodrawInfo.h"
+#include "View/Whiteboard/WBFrameFreeDrawView.h"
+#include "View/Whiteboard/WBStudentCodrawView.h"
+#include "View/Whiteboard/WBTeacherFrameView.h"
+#include "tests/support/ClassroomCore.h"
+#include "tests/support/ClassroomStart.h"
+#include "tests/support/ClassroomUITest.h"
+#include "tools/demo-class/DemoStudent.h"
+
+namespace {
+
+using FD = FunctionDispatcher;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kStudents = 3;  // 0 the mover, 1 and 2 beside it; a newcomer comes after
+constexpr size_t kMover = 0;
+// A cell's bound on its outcome, never a measurement.
+constexpr double kCellPatienceSeconds = 25;
+constexpr const char* kMessageText = "Open page 12";
+// The session clock's longest step: the others report between two, so they never time out.
+constexpr uint32_t kSessionStepMs = 20500;
+
+enum class Event { kKilledBack, kPastTimeoutBack, kCut20s, kLoggedOutBack, kNewcomer };
+struct EventName {
+    Event event;
+    const char* name;
+};
+constexpr EventName kEvents[] = {
+    {Event::kKilledBack, "killed, back within 5 s"},
+    {Event::kPastTimeoutBack, "gone past the time-out, back"},
+    {Event::kCut20s, "cut 20 s"},
+    {Event::kLoggedOutBack, "logged out, back"},
+    {Event::kNewcomer, "a new student joins"},
+};
+
+class ClassSweep;
+
+// One function of the table: how the teacher starts and stops it, whom it is for, and how the
+// teacher and a student show it running.
+struct Row {
+    const char* name;
+    std::function<void(ClassSweep&)> start;
+    std::function<void(ClassSweep&)> stop;
+    // Whether student slot s should run it while it runs (the newcomer's slot is kStudents).
+    std::function<bool(ClassSweep&, size_t)> isFor;
+    std::function<bool(ClassSweep&, size_t)> studentRuns;
+    std::function<bool(ClassSweep&)> teacherRuns;
+    // The teacher shows a moving picture of it (monitoring, demonstration).
+    bool picture = false;
+    // A message: sent while the mover is away (or, for the newcomer, before it comes).
+    bool message = false;
+};
+
+class ClassSweep : public classroom_ui::ClassroomUITest {
+public:
+    using classroom_ui::ClassroomUITest::classroom;
+    // Slot s's program, its host and its journal (kept across its restarts).
+    DemoStudent* student(size_t s) { return s < m_students.size() ? m_students[s].get() : nullptr; }
+    bool present(size_t s) {
+        MemberInfo* m = memberOf(s);
+        return student(s) != nullptr && m != nullptr && m->bLoggedIn();
+    }
+    MemberInfo* memberOf(size_t s) {
+        return s < m_hosts.size() ? classroom().FinderMemberByIp(m_hosts[s]->addressNetOrder)
+                                  : nullptr;
+    }
+    uint32_t address(size_t s) const { return m_hosts[s]->addressNetOrder; }
+    const tagMEMBERINFO* record(size_t s) {
+        return CoreOf(classroom()).Members().FindMemberByIp(address(s));
+    }
+    uint64_t runningBits(size_t s) {
+        return student(s) ? student(s)->Group().State() & 0xFFFFFFFFull : 0;
+    }
+    Classroom::Members all() {
+        Classroom::Members out;
+        for (size_t s = 0; s < m_hosts.size(); ++s)
+            if (MemberInfo* m = memberOf(s)) out.push_back(fnd::Ref<MemberInfo>(m));
+        return out;
+    }
+    size_t slots() const { return m_hosts.size(); }
+    bool journalSince(size_t s, const std::string& text) {
+        for (size_t i = m_marks[s]; i < m_journals[s].size(); ++i)
+            if (m_journals[s][i].find(text) != std::string::npos) return true;
+        return false;
+    }
+    size_t count(const std::string& name) { return m_seen[name]; }
+    template <class F>
+    void asTeacher(F&& f) {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        f();
+        runUntilIdle();
+    }
+    MainViewController& console() { return *m_console; }
+    // The monitoring view's toolbar item, pressed.
+    void press(NSInteger item) {
+        if (BroadcastView* view = m_console->broadcastView()) tap(view->toolbarItem(item));
+        runUntilIdle();
+    }
+    // Serves the class until `done` holds (bounded); for a row's start that takes steps.
+    bool settle(const std::function<bool()>& done) { return pump(done); }
+    uint64_t m_messageId = 0;
+    std::vector<bool> m_addressed;  // the slots a message went to
+    size_t m_demonstrator = kMover;
+
+protected:
+    void SetUp() override {
+        ClassroomUITest::SetUp();
+        TopView::setSuperView(window());
+    }
+    void TearDown() override {
+        if (m_console) m_console->view()->removeFromSuperview();
+        m_console = nullptr;
+        m_students.clear();
+        m_tokens.clear();
+        TopView::setSuperView(nullptr);
+        ClassroomUITest::TearDown();
+    }
+
+    // The class: the console with the real machinery over three demo students, logged in.
+    void openClass() {
+        startClass(0, "7S", 0, [this] {
+            return std::make_unique<CGroupSocketTransport>(
+                [this] { return CGroupSocketTransport::NowMs() + m_sessionOffsetMs.load(); });
+        });
+        asTeacher([&] { ASSERT_TRUE(classroom().UseScreenMachinery("")); });
+        for (const char* name :
+             {"functionExecStart", "functionExecStop", "demoMemberLeft", "MemberLogin",
+              "MemberLogout", "broadcastUpdate", "broadcastUpdateH264", "fileCastToast",
+              "fileCollectToast", "MemberSilent"})
+            m_tokens.push_back(
+                NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                    name, nullptr, nullptr, [this, name](NSNotification*) { ++m_seen[name]; }));
+        m_tokens.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                "MemberHeard", nullptr, nullptr, [this](NSNotification* n) {
+                    if (auto it = n->userInfo().find("MemberInfo"); it != n->userInfo().end())
+                        ++m_heard[it->second.object<MemberInfo>()->ipAddress()];
+                }));
+        m_console = fnd::make<MainViewController>(&classroom());
+        setRoot(m_console.get());
+        runUntilIdle();
+        for (size_t s = 0; s < kStudents; ++s) ASSERT_NO_FATAL_FAILURE(addStudent());
+        ASSERT_TRUE(pump([&] {
+            for (size_t s = 0; s < kStudents; ++s)
+                if (!present(s) || student(s)->Group().TeacherAddress() == 0) return false;
+            return true;
+        })) << "the class logging in";
+    }
+
+    // One more demo student on a host of its own, admitted and started.
+    void addStudent() {
+        const size_t s = m_hosts.size();
+        m_hosts.push_back(&live().addHost());
+        DemoStudentSetup setup;
+        setup.index = s;
+        setup.name = std::string("Pupil ") + char('A' + s);
+        setup.className = "7S";
+        setup.channel = CoreOf(classroom()).State().channel;
+        setup.teacherAddress = live().teacherHost().addressNetOrder;
+        setup.teacherMediaPort = CoreOf(classroom()).State().mediaPort;
+        setup.saveFolder = fnd::AppPaths::documents() + "/pupil-" + std::to_string(s);
+        std::filesystem::create_directories(setup.saveFolder);
+        classroom_test::AdmitStudent(classroom(), *m_hosts[s], setup.name);
+        m_students.push_back(std::make_unique<DemoStudent>(*m_hosts[s], setup));
+        m_students.back()->Start();
+        m_journals.emplace_back();
+        m_marks.push_back(0);
+    }
+    // Slot s's program ends without a word; a new one starts on its host when `back`.
+    void kill(size_t s) {
+        m_students[s]->Vanish();
+        m_students[s].reset();
+        m_journals[s].push_back("(program killed)");
+    }
+    void restart(size_t s) {
+        DemoStudentSetup setup;
+        setup.index = s;
+        setup.name = std::string("Pupil ") + char('A' + s);
+        setup.className = "7S";
+        setup.channel = CoreOf(classroom()).State().channel;
+        setup.teacherAddress = live().teacherHost().addressNetOrder;
+        setup.teacherMediaPort = CoreOf(classroom()).State().mediaPort;
+        setup.saveFolder = fnd::AppPaths::documents() + "/pupil-" + std::to_string(s);
+        m_students[s] = std::make_unique<DemoStudent>(*m_hosts[s], setup);
+        m_students[s]->Start();
+        m_journals[s].push_back("(program started)");
+    }
+
+    // Serves the main queue, moves the harness's clock with the real one and lets every demo
+    // student live a tick each quarter second, until `done` holds (bounded).
+    bool pump(const std::function<bool()>& done, double patience = classroom_ui::kPatienceSeconds) {
+        sandbox::ScopedHostNetns inside(live().teacherHost());
+        return fnd::MainLoop::runUntil(
+            [&] {
+                const auto now = Clock::now();
+                const double dt = std::chrono::duration<double>(now - m_lastTick).count();
+                if (dt >= 1.0 / DemoStudent::kTicksPerSecond) {
+                    m_lastTick = now;
+                    advance(std::min(dt, 0.5));
+                    for (size_t s = 0; s < m_students.size(); ++s)
+                        if (m_students[s]) m_students[s]->Tick(m_journals[s]);
+                }
+                return done();
+            },
+            patience);
+    }
+    // The event on the mover (or the newcomer's arrival); `away` runs while it is gone.
+    void apply(Event event, const std::function<void()>& away) {
+        switch (event) {
+            case Event::kKilledBack:
+                kill(kMover);
+                m_sessionOffsetMs += 4000;
+                away();
+                pump([] { return false; }, 0.5);
+                restart(kMover);
+                break;
+            case Event::kPastTimeoutBack: {
+                const size_t before = count("MemberLogout");
+                kill(kMover);
+                away();
+                stepSession(CGroupMember::kMemberTimeoutMs + 1500);
+                EXPECT_TRUE(pump([&] { return count("MemberLogout") > before; }))
+                    << "the teacher never timed the mover out";
+                restart(kMover);
+                break;
+            }
+            case Event::kCut20s:
+                ASSERT_TRUE(live().setStudentLinkUp(kMover, false));
+                away();
+                stepSession(20000);
+                ASSERT_TRUE(live().setStudentLinkUp(kMover, true));
+                break;
+            case Event::kLoggedOutBack: {
+                const size_t before = count("MemberLogout");
+                m_students[kMover]->LogOut();
+                EXPECT_TRUE(pump([&] { return count("MemberLogout") > before; }))
+                    << "the teacher never saw the logout";
+                away();
+                m_students[kMover]->LogIn();
+                break;
+            }
+            case Event::kNewcomer:
+                away();
+                addStudent();
+                break;
+        }
+    }
+
+    // Moves the session's clock on by `ms` in steps the other students outlive: after each
+    // step longer than a silence, every present one but the mover is heard again before the
+    // next, so only the mover's silence adds up.
+    void stepSession(uint32_t ms) {
+        while (ms > 0) {
+            const uint32_t step = std::min<uint32_t>(ms, kSessionStepMs);
+            const std::map<uint32_t, size_t> before = m_heard;
+            m_sessionOffsetMs += step;
+            ms -= step;
+            if (step < CGroupMember::kSilentMs) continue;
+            pump(
+                [&] {
+                    for (size_t s = 0; s < slots(); ++s) {
+                        if (s == kMover || !present(s)) continue;
+                        const auto was = before.find(address(s));
+                        if (m_heard[address(s)] <= (was == before.end() ? 0 : was->second))
+                            return false;
+                    }
+                    return true;
+                },
+                10);
+        }
+    }
+
+    // Whether every student it is for (and present) runs it and the teacher shows it so; a
+    // picture keeps moving.
+    bool resumed(const Row& row) {
+        if (!row.teacherRuns(*this)) return false;
+        for (size_t s = 0; s < slots(); ++s) {
+            if (!row.isFor(*this, s)) continue;
+            if (!present(s) || !row.studentRuns(*this, s)) return false;
+        }
+        if (row.picture) {
+            const size_t frames = count("broadcastUpdate") + count("broadcastUpdateH264");
+            if (frames < m_framesAtCheck + 3) return false;
+        }
+        return true;
+    }
+    // Whether it ended for everyone: the teacher shows it no more and no student runs it.
+    bool ended(const Row& row) {
+        if (row.teacherRuns(*this)) return false;
+        for (size_t s = 0; s < slots(); ++s)
+            if (student(s) && row.studentRuns(*this, s)) return false;
+        return true;
+    }
+
+    // A message's cell: every addressee either has it in its journal or the teacher shows it
+    // as not delivered to it yet; "sent" (none undelivered) only once all have it.
+    std::string messageVerdict(const Row&) {
+        const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
+        size_t missing = 0;
+        for (size_t s = 0; s < slots(); ++s) {
+            const bool addressed = s < m_addressed.size() && m_addressed[s];
+            if (addressed &&
+                !journalSince(s, std::string("message from the teacher: \"") + kMessageText))
+                ++missing;
+        }
+        if (missing == 0) return "";
+        if (status.undelivered == 0)
+            return "shown as sent, yet " + std::to_string(missing) + " addressee(s) have nothing";
+        return "";
+    }
+
+    std::string describe(const Row& row) {
+        std::string out = "teacher runs: " + std::to_string(row.teacherRuns(*this)) +
+                          ", function " + std::to_string(classroom().function()) + "\n";
+        for (size_t s = 0; s < slots(); ++s) {
+            out += "  slot " + std::to_string(s) + (present(s) ? " in" : " out") +
+                   (row.isFor(*this, s) ? ", for it" : "") + ", runs " +
+                   std::to_string(student(s) && row.studentRuns(*this, s)) + ", bits 0x" +
+                   [&] {
+                       char hex[16];
+                       std::snprintf(hex, sizeof hex, "%llx",
+                                     static_cast<unsigned long long>(runningBits(s)));
+                       return std::string(hex);
+                   }() +
+                   "; since the event:";
+            for (size_t i = m_marks[s]; i < m_journals[s].size(); ++i)
+                out += " | " + m_journals[s][i];
+            out += "\n";
+        }
+        return out;
+    }
+
+    // The row: a class of its own, one cell an event, the function started afresh in each.
+    void sweep(const Row& row) {
+        ASSERT_NO_FATAL_FAILURE(openClass());
+        std::vector<std::string> table;
+        for (const EventName& e : kEvents) {
+            SCOPED_TRACE(std::string(row.name) + " / " + e.name);
+            std::string verdict = cell(row, e.event);
+            table.push_back(std::string("| ") + row.name + " | " + e.name + " | " +
+                            (verdict.empty() ? "pass" : "FAIL: " + verdict) + " |");
+            if (!verdict.empty()) ADD_FAILURE() << verdict;
+        }
+        for (const auto& line : table) std::printf("[ sweep ] %s\n", line.c_str());
+    }
+
+    std::string cell(const Row& row, Event event) {
+        for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
+        if (!row.message) {
+            asTeacher([&] { row.start(*this); });
+            m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
+            if (!pump([&] { return resumed(row); }))
+                return "never ran before the event\n" + describe(row);
+        }
+        for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
+        const size_t stopsBefore = count("functionExecStop") + count("demoMemberLeft") +
+                                   count("fileCastToast") + count("fileCollectToast");
+        apply(event, [&] {
+            if (row.message) asTeacher([&] { row.start(*this); });
+        });
+        if (::testing::Test::HasFatalFailure()) return "the event could not be applied";
+        std::string verdict;
+        if (row.message) {
+            pump([&] { return messageVerdict(row).empty() && resumed(row); }, kCellPatienceSeconds);
+            verdict = messageVerdict(row);
+            if (verdict.empty() && !resumed(row)) {
+                const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
+                verdict = "not delivered after the return (" + std::to_string(status.undelivered) +
+                          " shown undelivered)";
+            }
+        } else {
+            m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
+            pump([&] { return resumed(row) || ended(row); }, kCellPatienceSeconds);
+            if (resumed(row)) {
+                verdict = "";
+            } else if (ended(row)) {
+                const size_t notices = count("functionExecStop") + count("demoMemberLeft") +
+                                       count("fileCastToast") + count("fileCollectToast");
+                if (notices == stopsBefore) verdict = "ended without a notice to the teacher";
+                // Each student's journal tells it at its next tick.
+                const auto untold = [&]() -> std::optional<size_t> {
+                    for (size_t s = 0; s < slots(); ++s)
+                        if (row.isFor(*this, s) && present(s) && !journalSince(s, "stopped") &&
+                            !journalSince(s, "left the whiteboard") && !journalSince(s, "(program"))
+                            return s;
+                    return std::nullopt;
+                };
+                pump([&] { return !untold(); }, 3);
+                if (const auto s = untold(); s && verdict.empty())
+                    verdict = "ended, but slot " + std::to_string(*s) + "'s journal never says so";
+            } else {
+                verdict = "neither resumed for all it is for nor ended";
+            }
+        }
+        if (!verdict.empty()) verdict += "\n" + describe(row);
+        // Back to a quiet class for the next cell.
+        asTeacher([&] {
+            if (!row.message) row.stop(*this);
+        });
+        pump([&] { return ended(row) || row.message; }, kCellPatienceSeconds);
+        pump([&] {
+            for (size_t s = 0; s < slots(); ++s)
+                if (!present(s)) return false;
+            return true;
+        });
+        return verdict;
+    }
+
+    std::atomic<uint32_t> m_sessionOffsetMs{0};
+    fnd::Ref<MainViewController> m_console;
+    std::vector<const sandbox::SandboxHost*> m_hosts;
+    std::vector<std::unique_ptr<DemoStudent>> m_students;
+    std::vector<std::vector<std::string>> m_journals;
+    std::vector<size_t> m_marks;
+    std::map<std::string, size_t> m_seen;
+    std::map<uint32_t, size_t> m_heard;  // "MemberHeard" by address
+    std::vector<fnd::ObserverToken> m_tokens;
+    size_t m_framesAtCheck = 0;
+    Clock::time_point m_lastTick{};
+};
+
+bool Everyone(ClassSweep&, size_t) { return true; }
+bool OnlyMover(ClassSweep&, size_t s) { return s == kMover; }
+// The students the teacher picked at the start: a newcomer is not among them.
+bool Chosen(ClassSweep&, size_t s) { return s < kStudents; }
+std::function<bool(ClassSweep&, size_t)> Bit(uint64_t bit) {
+    return [bit](ClassSweep& t, size_t s) { return (t.runningBits(s) & bit) != 0; };
+}
+std::function<bool(ClassSweep&)> Function(int number) {
+    return [number](ClassSweep& t) { return t.classroom().function() == number; };
+}
+// The teacher shows the function on every present student it is for (its applied word).
+std::function<bool(ClassSweep&)> Applied(uint64_t bit) {
+    return [bit](ClassSweep& t) {
+        for (size_t s = 0; s < t.slots(); ++s) {
+            const tagMEMBERINFO* m = t.record(s);
+            if (t.present(s) && m && !(m->appliedState & bit)) return false;
+        }
+        return true;
+    };
+}
+void MonitorMover(ClassSweep& t, bool fullScreen) {
+    t.console().leftMenu()->menuPressedWithType(FD::kMonitor);
+    for (size_t step = 0;
+         step < t.slots() && t.classroom().getDeskMonitorMemberIp() != t.address(kMover); ++step)
+        t.press(BroadcastView::kNextItem);
+    if (!fullScreen) return;
+    // Full screen once the picture shows.
+    t.settle([&] {
+        BroadcastView* view = t.console().broadcastView();
+        return view && view->isFullScreenReady();
+    });
+    t.press(BroadcastView::kFullScreenItem);
+}
+// The stops act only while their function runs: a stop request while nothing runs starts it.
+void StopMonitoring(ClassSweep& t) {
+    if (t.classroom().function() == kFunctionMonitor)
+        t.console().leftMenu()->menuPressedWithType(FD::kMonitor);
+    if (t.classroom().function() == kFunctionMonitor) t.classroom().setMembersMonitor({}, false);
+}
+void StopDemo(ClassSweep& t) {
+    if (t.classroom().function() == kFunctionDemo)
+        t.classroom().setMembersDemoFromMember({}, false, nullptr);
+}
+// Every present student's whiteboard joined the shared board and has its first page.
+void JoinedBoard(ClassSweep& t) {
+    t.settle([&] {
+        for (size_t s = 0; s < t.slots(); ++s)
+            if (t.present(s) && (!t.student(s)->Whiteboard().Joined() ||
+                                 t.student(s)->Whiteboard().SessionStamp() == 0))
+                return false;
+        return true;
+    });
+}
+WBTeacherFrameView* Board(ClassSweep& t) {
+    return dynamic_cast<WBTeacherFrameView*>(t.console().thumbListCtrlView()->whiteboardView());
+}
+
+const Row kBroadcast{"screen broadcast",
+                     [](ClassSweep& t) { t.classroom().setMembersBroadcast({}, true); },
+                     [](ClassSweep& t) {
+                         if (t.classroom().function() == kFunctionBroadcast)
+                             t.classroom().setMembersBroadcast({}, false);
+                     },
+                     Everyone,
+                     Bit(fncode::kBroadcast),
+                     [](ClassSweep& t) {
+                         return t.classroom().function() == kFunctionBroadcast &&
+                                Applied(fncode::kBroadcast)(t);
+                     }};
+
+const Row kMonitoring{"monitoring",
+                      [](ClassSweep& t) { MonitorMover(t, false); },
+                      StopMonitoring,
+                      OnlyMover,
+                      Bit(fncode::kMonitor),
+                      [](ClassSweep& t) {
+                          return t.classroom().function() == kFunctionMonitor &&
+                                 t.classroom().getDeskMonitorMemberIp() == t.address(kMover);
+                      },
+                      true};
+
+const Row kMonitoringFullScreen{"monitoring full screen",
+                                [](ClassSweep& t) { MonitorMover(t, true); },
+                                StopMonitoring,
+                                OnlyMover,
+                                Bit(fncode::kMonitor),
+                                [](ClassSweep& t) {
+                                    BroadcastView* view = t.console().broadcastView();
+                                    return t.classroom().function() == kFunctionMonitor &&
+                                           t.classroom().getDeskMonitorMemberIp() ==
+                                               t.address(kMover) &&
+                                           view && view->isFullScreenMode();
+                                },
+                                true};
+
+// In turn: the teacher's picture goes round; the cell asks that the mover is in the round
+// again (its own picture shown while its turn lasts) and that nobody else is left sharing.
+const Row kMonitoringInTurn{
+    "monitoring in turn",
+    [](ClassSweep& t) {
+        t.console().leftMenu()->menuPressedWithType(FD::kMonitor);
+        t.press(BroadcastView::kPlayItem);
+    },
+    StopMonitoring,
+    [](ClassSweep& t, size_t s) { return t.classroom().getDeskMonitorMemberIp() == t.address(s); },
+    Bit(fncode::kMonitor),
+    Function(kFunctionMonitor),
+    true};
+
+const Row kDemoSource{
+    "demonstration, its source",
+    [](ClassSweep& t) {
+        t.m_demonstrator = kMover;
+        t.classroom().setMembersDemoFromMember(t.all(), true, t.memberOf(kMover));
+    },
+    StopDemo,
+    Chosen,
+    [](ClassSweep& t, size_t s) {
+        return (t.runningBits(s) &
+                (s == t.m_demonstrator ? fncode::kMonitor : fncode::kBroadcast)) != 0;
+    },
+    [](ClassSweep& t) { return t.classroom().demoMemberIp() == t.address(kMover); },
+    true};
+
+const Row kDemoViewer{
+    "demonstration, a viewer",
+    [](ClassSweep& t) {
+        t.m_demonstrator = 1;
+        t.classroom().setMembersDemoFromMember(t.all(), true, t.memberOf(1));
+    },
+    StopDemo,
+    Chosen,
+    [](ClassSweep& t, size_t s) {
+        return (t.runningBits(s) &
+                (s == t.m_demonstrator ? fncode::kMonitor : fncode::kBroadcast)) != 0;
+    },
+    [](ClassSweep& t) { return t.classroom().demoMemberIp() == t.address(1); },
+    true};
+
+const Row kSilence{"silence",
+                   [](ClassSweep& t) { t.classroom().setMembersSilence({}, true); },
+                   [](ClassSweep& t) { t.classroom().setMembersSilence({}, false); },
+                   Everyone,
+                   Bit(fncode::kSilence),
+                   Applied(fncode::kSilence)};
+
+const Row kMessageToOne{
+    "a message to one",
+    [](ClassSweep& t) {
+        t.m_addressed.assign(t.slots(), false);
+        t.m_addressed[kMover] = true;
+        t.m_messageId =
+            t.classroom()
+                .setMessageToMembers(kMessageText, {fnd::Ref<MemberInfo>(t.memberOf(kMover))})
+                .id;
+    },
+    [](ClassSweep&) {},
+    OnlyMover,
+    [](ClassSweep& t, size_t s) {
+        return t.journalSince(s, std::string("message from the teacher: \"") + kMessageText);
+    },
+    [](ClassSweep&) { return true; },
+    false,
+    true};
+
+const Row kMessageToAll{
+    "a message to all",
+    // To every student logged in at the time: one logged out is no addressee.
+    [](ClassSweep& t) {
+        t.m_addressed.assign(t.slots(), false);
+        for (size_t s = 0; s < t.slots(); ++s) t.m_addressed[s] = t.present(s);
+        t.m_messageId = t.classroom().setMessageToMembers(kMessageText, {}).id;
+    },
+    [](ClassSweep&) {},
+    [](ClassSweep& t, size_t s) { return s < t.m_addressed.size() && t.m_addressed[s]; },
+    [](ClassSweep& t, size_t s) {
+        return t.journalSince(s, std::string("message from the teacher: \"") + kMessageText);
+    },
+    [](ClassSweep&) { return true; }, false, true};
+
+const Row kRollCall{"roll call",
+                    [](ClassSweep& t) {
+                        auto param = fnd::make<GetNameParam>();
+                        param->setMask(1);
+                        t.classroom().startRegisterMembersParam({}, param.get());
+                    },
+                    [](ClassSweep& t) {
+                        if (t.classroom().function() == kFunctionRegister)
+                            t.classroom().stopRegisterMembers({});
+                    },
+                    Everyone,
+                    Bit(fncode::kRegister),
+                    Function(kFunctionRegister)};
+
+const Row kDistribution{"file distribution",
+                        [](ClassSweep& t) { t.classroom().setMembersFilecast(t.all(), true); },
+                        [](ClassSweep& t) {
+                            if (t.classroom().function() == kFunctionFileCast)
+                                t.classroom().setMembersFilecast(t.all(), false);
+                        },
+                        Chosen,
+                        Bit(fncode::kFileCast),
+                        Function(kFunctionFileCast)};
+
+const Row kCollection{"file collection",
+                      [](ClassSweep& t) { t.classroom().setMembersFilecollect({}, true); },
+                      [](ClassSweep& t) {
+                          if (t.classroom().function() == kFunctionFileCollect)
+                              t.classroom().setMembersFilecollect({}, false);
+                      },
+                      Everyone,
+                      Bit(fncode::kFileCollect),
+                      Function(kFunctionFileCollect)};
+
+// The board shared, the mover granted co-drawing.
+const Row kWhiteboardShare{
+    "whiteboard share with a co-drawer",
+    [](ClassSweep& t) {
+        if (t.classroom().function() != kFunctionWhiteboard)
+            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+        WBTeacherFrameView* board = Board(t);
+        if (!board) return;
+        board->startShare();
+        JoinedBoard(t);
+        board->startCollaboration();
+        for (const auto& entry : *board->codrawPicker()->getArrayCodrawStus())
+            if (entry->stuMember() && entry->stuMember()->ipAddress() == t.address(kMover))
+                entry->setMbChecked(true);
+        board->cPopupViewClickedItemAtIndex(board->codrawDialog(), WBTeacherFrameView::kCodrawOk);
+    },
+    [](ClassSweep& t) {
+        if (t.classroom().function() == kFunctionWhiteboard)
+            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+    },
+    Everyone,
+    [](ClassSweep& t, size_t s) {
+        DemoStudent* d = t.student(s);
+        return d && d->Whiteboard().Joined() &&
+               (s != kMover || d->Channel().Whiteboard().AppliedCodraw() == 1);
+    },
+    Function(kFunctionWhiteboard)};
+
+// Individual drawing: every student draws on its own board, its thumbnail on the teacher's
+// page.
+const Row kIndividualDrawing{
+    "individual drawing",
+    [](ClassSweep& t) {
+        if (t.classroom().function() != kFunctionWhiteboard)
+            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+        WBTeacherFrameView* board = Board(t);
+        if (!board) return;
+        board->startShare();
+        JoinedBoard(t);
+        board->startDrawIndividually();
+    },
+    [](ClassSweep& t) {
+        if (t.classroom().function() == kFunctionWhiteboard)
+            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+    },
+    Everyone,
+    [](ClassSweep& t, size_t s) {
+        DemoStudent* d = t.student(s);
+        WBTeacherFrameView* board = Board(t);
+        if (!d || !d->Whiteboard().Joined() || !board || !board->freeDrawPage()) return false;
+        // Any of its tiles (the page keeps an earlier round's beside the new one).
+        for (const auto& entry : *board->freeDrawPage()->getStuThumbnailInfo())
+            if (entry->stuMember() && entry->stuMember()->ipAddress() == t.address(s) &&
+                entry->thumbnailImage() != nullptr)
+                return true;
+        return false;
+    },
+    Function(kFunctionWhiteboard)};
+
+#define SWEEP_ROW(Suite, row)           \
+    class Suite : public ClassSweep {}; \
+    TEST_F(Suite, EveryWayAStudentComesAndGoes) { sweep(row); }
+
+SWEEP_ROW(SweepBroadcast, kBroadcast)
+SWEEP_ROW(SweepMonitoring, kMonitoring)
+SWEEP_ROW(SweepMonitoringFullScreen, kMonitoringFullScreen)
+SWEEP_ROW(SweepMonitoringInTurn, kMonitoringInTurn)
+SWEEP_ROW(SweepDemonstrationSource, kDemoSource)
+SWEEP_ROW(SweepDemonstrationViewer, kDemoViewer)
+SWEEP_ROW(SweepSilence, kSilence)
+SWEEP_ROW(SweepMessageToOne, kMessageToOne)
+SWEEP_ROW(SweepMessageToAll, kMessageToAll)
+SWEEP_ROW(SweepRollCall, kRollCall)
+SWEEP_ROW(SweepDistribution, kDistribution)
+SWEEP_ROW(SweepCollection, kCollection)
+SWEEP_ROW(SweepWhiteboardShare, kWhiteboardShare)
+SWEEP_ROW(SweepIndividualDrawing, kIndividualDrawing)
+
+}  // namespace
