@@ -374,13 +374,14 @@ protected:
             SCOPED_TRACE(std::string(row.name) + " / " + e.name);
             std::string verdict = cell(row, e.event);
             table.push_back(std::string("| ") + row.name + " | " + e.name + " | " +
-                            (verdict.empty() ? "pass" : "FAIL: " + verdict) + " |");
+                            (verdict.empty() ? "pass, " + m_outcome : "FAIL: " + verdict) + " |");
             if (!verdict.empty()) ADD_FAILURE() << verdict;
         }
         for (const auto& line : table) std::printf("[ sweep ] %s\n", line.c_str());
     }
 
     std::string cell(const Row& row, Event event) {
+        m_outcome.clear();
         for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
         if (!row.message) {
             asTeacher([&] { row.start(*this); });
@@ -399,6 +400,7 @@ protected:
         if (row.message) {
             pump([&] { return messageVerdict(row).empty() && resumed(row); }, kCellPatienceSeconds);
             verdict = messageVerdict(row);
+            m_outcome = "delivered";
             if (verdict.empty() && !resumed(row)) {
                 const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
                 verdict = "not delivered after the return (" + std::to_string(status.undelivered) +
@@ -408,8 +410,9 @@ protected:
             m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
             pump([&] { return resumed(row) || ended(row); }, kCellPatienceSeconds);
             if (resumed(row)) {
-                verdict = "";
+                m_outcome = "resumed";
             } else if (ended(row)) {
+                m_outcome = "ended";
                 const size_t notices = count("functionExecStop") + count("demoMemberLeft") +
                                        count("fileCastToast") + count("fileCollectToast");
                 if (notices == stopsBefore) verdict = "ended without a notice to the teacher";
@@ -453,6 +456,7 @@ protected:
     std::vector<fnd::ObserverToken> m_tokens;
     size_t m_framesAtCheck = 0;
     Clock::time_point m_lastTick{};
+    std::string m_outcome;  // the passing cell's: resumed, ended or delivered
 };
 
 bool Everyone(ClassSweep&, size_t) { return true; }
