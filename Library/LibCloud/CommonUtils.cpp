@@ -1,9 +1,9 @@
 #include "Library/LibCloud/CommonUtils.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Library/LibCloud/CloudMulticast.h"
-#include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/UserDefaults.h"
 
 namespace {
@@ -39,10 +39,34 @@ public:
     }
 };
 
-// The count in the unit the size text chooses (KB, MB or GB from 1024 of the unit below).
-double scaled(int64_t bytes) {
+// Size text of a value already scaled to its unit, rounded to hundredths first so that one rule
+// decides every size of a list: no decimals when both are zero, one when only the second is,
+// else two ("2.2 MB", "2.5 MB", "5.51 MB"; never "2.50 MB" beside "2.2 MB").
+std::string formatSize(double v, const char* unit) {
+    const long long hundredths = std::llround(v * 100);
+    const long long whole = hundredths / 100, part = hundredths % 100;
+    char text[64];
+    if (part == 0) {
+        snprintf(text, sizeof text, "%lld %s", whole, unit);
+    } else if (part % 10 == 0) {
+        snprintf(text, sizeof text, "%lld.%lld %s", whole, part / 10, unit);
+    } else {
+        snprintf(text, sizeof text, "%lld.%02lld %s", whole, part, unit);
+    }
+    return text;
+}
+
+double scaled(int64_t bytes, const char** unit) {
     double v = static_cast<double>(bytes) / 1024.0;
-    for (int up = 0; up < 2 && v >= 1024; ++up) v /= 1024;
+    *unit = "KB";
+    if (v >= 1024) {
+        v /= 1024;
+        *unit = "MB";
+        if (v >= 1024) {
+            v /= 1024;
+            *unit = "GB";
+        }
+    }
     return v;
 }
 
@@ -123,15 +147,17 @@ void CommonUtils::saveBlackListUrl(const OptText& name, const OptText& url) {
     saveWebsiteForKeyNameUrl(kBlackListKey, name, url);
 }
 
-// The console's one size text, so the box's lists write sizes as its file lists do.
 std::string CommonUtils::getSizeStrWithByte(int64_t bytes) {
-    return Utilities::formatFileSize(bytes);
+    if (bytes <= 1023) return std::to_string(bytes) + " B";
+    const char* unit = nullptr;
+    const double v = scaled(bytes, &unit);
+    return formatSize(v, unit);
 }
 
 double CommonUtils::unitConversionWithByte(int64_t bytes) {
-    return bytes < 1024 ? static_cast<double>(bytes) : scaled(bytes);
+    if (bytes < 1024) return static_cast<double>(bytes);
+    const char* unit = nullptr;
+    return scaled(bytes, &unit);
 }
 
-std::string CommonUtils::maxTwoBitAfterPoint(double value) {
-    return Utilities::formatFileSize(std::llround(value * 1024));
-}
+std::string CommonUtils::maxTwoBitAfterPoint(double value) { return formatSize(value, "KB"); }

@@ -39,11 +39,9 @@ public:
     static void saveWhiteListUrl(const OptText& name, const OptText& url);
     static void saveBlackListUrl(const OptText& name, const OptText& url);
 
-    // As every size of the console: 1023 B, 1.00 K, 1.50 K, 1.00 M ... up to G.
+    // 1023 B, 1 KB, 1.5 KB, 1.07 KB, 1 MB ... up to GB.
     static std::string getSizeStrWithByte(int64_t bytes);
-    // The count in the unit of its size text.
     static double unitConversionWithByte(int64_t bytes);
-    // A count of KB as a size text.
     static std::string maxTwoBitAfterPoint(double value);
 
     // Input rules and text helpers (CommonUtilsText.cpp).

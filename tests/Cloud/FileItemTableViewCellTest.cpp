@@ -46,7 +46,7 @@ protected:
 TEST_F(CloudFileRow, ShowsTheIconNameSizeAndDateInTheirColumns) {
     auto cell = row("Lesson plan.docx", 1310720, 1700000000);
     EXPECT_EQ(cell->itemName()->text(), "Lesson plan.docx");
-    EXPECT_EQ(cell->itemSize()->text(), "1.25 M");
+    EXPECT_EQ(cell->itemSize()->text(), "1.25 MB");
     EXPECT_EQ(cell->itemModifyTime()->text(), "2023.11.14 22:13:20") << "tests run in UTC";
     EXPECT_TRUE(cell->itemModifyTime()->adjustsFontSizeToFitWidth()) << "shrinks, never cut";
     EXPECT_EQ(cell->itemTypeIcon()->frame(), CGRectMake(0, 4, 72, 72));

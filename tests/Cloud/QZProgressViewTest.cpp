@@ -43,9 +43,9 @@ TEST_F(CloudTransferProgress, AmountTextsCarryTheUnitOfTheSize) {
         const char* unit;
     };
     const Case cases[] = {
-        {512, 0, "0.00B / 512 B", "B"},        {512, 50, "256.00B / 512 B", "B"},
-        {1310720, 0, "0.00M / 1.25 M", "M"},   {1310720, 20, "0.25M / 1.25 M", "M"},
-        {1310720, 100, "1.25M / 1.25 M", "M"}, {3 * 1024, 50, "1.50K / 3.00 K", "K"},
+        {512, 0, "0.00B / 512 B", "B"},           {512, 50, "256.00B / 512 B", "B"},
+        {1310720, 0, "0.00MB / 1.25 MB", "MB"},   {1310720, 20, "0.25MB / 1.25 MB", "MB"},
+        {1310720, 100, "1.25MB / 1.25 MB", "MB"}, {3 * 1024, 50, "1.50KB / 3 KB", "KB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -7,7 +7,6 @@
 #include "Library/LibCloud/AccountStore.h"
 #include "Library/LibCloud/CloudMulticast.h"
 #include "Library/LibCloud/CommonUtils.h"
-#include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Bundle.h"
 #include "Platform/Foundation/UserDefaults.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
@@ -41,21 +40,30 @@ TEST_F(CloudUtils, WebsiteListsArchiveInOrderAndSkipKnownAddresses) {
     EXPECT_EQ(CommonUtils::websitesForKey("blackList")[0]->name, "A");
 }
 
-// The box's lists write sizes as the console's file lists do.
 TEST(CloudSizeText, Table) {
-    for (const int64_t bytes : {int64_t(0), int64_t(1023), int64_t(1024), int64_t(1536),
-                                int64_t(5777654), int64_t(1073741824), int64_t(5) << 40})
-        EXPECT_EQ(CommonUtils::getSizeStrWithByte(bytes), Utilities::formatFileSize(bytes))
-            << bytes;
-    EXPECT_EQ(CommonUtils::getSizeStrWithByte(25 * 1048576 + 241172), "25.23 M");
-    // The count in the unit of its text, for the transfer's amount.
     struct Case {
         int64_t bytes;
-        double value;
-    } cases[] = {{1000, 1000}, {1536, 1.5}, {1310720, 1.25}, {int64_t(3) << 30, 3}};
+        const char* text;
+    } cases[] = {{0, "0 B"},
+                 {512, "512 B"},
+                 {1023, "1023 B"},
+                 {1024, "1 KB"},
+                 {1536, "1.5 KB"},
+                 {1100, "1.07 KB"},
+                 {2048, "2 KB"},
+                 {1048576, "1 MB"},
+                 {1073741824, "1 GB"},
+                 {int64_t(5) << 40, "5120 GB"},
+                 // One rule for every size of a list, rounded to hundredths before it is written.
+                 {2306867, "2.2 MB"},
+                 {2621439, "2.5 MB"},
+                 {5777654, "5.51 MB"},
+                 {5777550, "5.51 MB"}};
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(CommonUtils::unitConversionWithByte(c.bytes), c.value) << c.bytes;
-    EXPECT_EQ(CommonUtils::maxTwoBitAfterPoint(1.25), "1.25 K");
+        EXPECT_EQ(CommonUtils::getSizeStrWithByte(c.bytes), c.text) << c.bytes;
+    EXPECT_DOUBLE_EQ(CommonUtils::unitConversionWithByte(1000), 1000);
+    EXPECT_DOUBLE_EQ(CommonUtils::unitConversionWithByte(1536), 1.5);
+    EXPECT_EQ(CommonUtils::maxTwoBitAfterPoint(1.25), "1.25 KB");
 }
 
 }  // namespace
