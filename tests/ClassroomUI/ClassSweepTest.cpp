@@ -674,26 +674,36 @@ const Row kCollection{"file collection",
                       Bit(fncode::kFileCollect),
                       Function(kFunctionFileCollect)};
 
+// The whiteboard opened and shared with the class, every student joined; null when the
+// board page did not open.
+WBTeacherFrameView* SharedBoard(ClassSweep& t) {
+    if (t.classroom().function() != kFunctionWhiteboard)
+        t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+    WBTeacherFrameView* board = Board(t);
+    if (!board) return nullptr;
+    board->startShare();
+    JoinedBoard(t);
+    return board;
+}
+
+void CloseBoard(ClassSweep& t) {
+    if (t.classroom().function() == kFunctionWhiteboard)
+        t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
+}
+
 // The board shared, the mover granted co-drawing.
 const Row kWhiteboardShare{
     "whiteboard share with a co-drawer",
     [](ClassSweep& t) {
-        if (t.classroom().function() != kFunctionWhiteboard)
-            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
-        WBTeacherFrameView* board = Board(t);
+        WBTeacherFrameView* board = SharedBoard(t);
         if (!board) return;
-        board->startShare();
-        JoinedBoard(t);
         board->startCollaboration();
         for (const auto& entry : *board->codrawPicker()->getArrayCodrawStus())
             if (entry->stuMember() && entry->stuMember()->ipAddress() == t.address(kMover))
                 entry->setMbChecked(true);
         board->cPopupViewClickedItemAtIndex(board->codrawDialog(), WBTeacherFrameView::kCodrawOk);
     },
-    [](ClassSweep& t) {
-        if (t.classroom().function() == kFunctionWhiteboard)
-            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
-    },
+    CloseBoard,
     Everyone,
     [](ClassSweep& t, size_t s) {
         DemoStudent* d = t.student(s);
@@ -707,18 +717,11 @@ const Row kWhiteboardShare{
 const Row kIndividualDrawing{
     "individual drawing",
     [](ClassSweep& t) {
-        if (t.classroom().function() != kFunctionWhiteboard)
-            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
-        WBTeacherFrameView* board = Board(t);
+        WBTeacherFrameView* board = SharedBoard(t);
         if (!board) return;
-        board->startShare();
-        JoinedBoard(t);
         board->startDrawIndividually();
     },
-    [](ClassSweep& t) {
-        if (t.classroom().function() == kFunctionWhiteboard)
-            t.console().leftMenu()->menuPressedWithType(FD::kWhiteboard);
-    },
+    CloseBoard,
     Everyone,
     [](ClassSweep& t, size_t s) {
         DemoStudent* d = t.student(s);
