@@ -196,8 +196,11 @@ int main(int argc, char** argv) {
             const std::string className = TrimmedAccountName(options.className);
             const Outcome login = classroom->loginNamedAccount(teacher, className);
             // A guarded account logs in on the login screen, when there is one to show.
-            if (login != Outcome::kLoggedIn && !(login == Outcome::kPasswordProtected && windowed))
+            if (login != Outcome::kLoggedIn &&
+                !(login == Outcome::kPasswordProtected && windowed)) {
                 g_failure = 1;
+                g_run.startFailed = true;  // said below: no stop to report
+            }
             switch (login) {
                 case Outcome::kLoggedIn:
                     classroom->setTeacherName(teacher);
