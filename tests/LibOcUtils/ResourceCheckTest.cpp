@@ -31,6 +31,8 @@ struct FormatKey {
 };
 const FormatKey kFormatKeys[] = {
     {"toast_no_student_login", {"%@"}},                    // the function's name
+    {"toast_demo_student_left", {"%@"}},                   // the demonstrated student's name
+    {"frm_message_not_delivered_count", {"%ld", "%ld"}},   // not reached yet, all
     {"whiteboard_detail_info", {"%s"}},                    // the student's name
     {"whiteboard_no_board", {"%s"}},                       // the student whose board never came
     {"frm_login_new_class_name", {"%d"}},                  // the class number
