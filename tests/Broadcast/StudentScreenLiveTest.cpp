@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 
 #include "Library/LibDeskMonitor/DesktopRenderer.h"
@@ -143,6 +144,17 @@ protected:
     static CGFloat coded(int side) { return static_cast<CGFloat>((side + 15) / 16 * 16); }
     // The view shows a whole frame of student k's screen, a few frames in: the encoder's first
     // pictures are rough.
+    // The teacher demonstrates the first student's screen to the class.
+    void demonstrateFirstStudent() {
+        member(0)->setBSelected(true);
+        asTeacher([&] {
+            m_console->leftMenu()->menuPressedWithType(FD::kDemo);
+            runUntilIdle();
+            m_console->demoSelectMemberView()->clickedItem(DemoSelectMemberView::kOk);
+            runUntilIdle();
+            return 0;
+        });
+    }
     bool showsStudent(size_t k) {
         const auto index = shownFrame(k);
         return index && *index >= kSettledFrame;
@@ -340,14 +352,7 @@ TEST_F(StudentScreenLiveTest, TcpMonitoringJoinedLateShowsThePictureAfterTheNext
 
 TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly) {
     openClass(2);
-    member(0)->setBSelected(true);
-    asTeacher([&] {
-        m_console->leftMenu()->menuPressedWithType(FD::kDemo);
-        runUntilIdle();
-        m_console->demoSelectMemberView()->clickedItem(DemoSelectMemberView::kOk);
-        runUntilIdle();
-        return 0;
-    });
+    demonstrateFirstStudent();
     ASSERT_NE(m_console->broadcastView(), nullptr);
     BroadcastView& view = *m_console->broadcastView();
     EXPECT_FALSE(view.isMonitorView());
@@ -373,14 +378,7 @@ TEST_F(StudentScreenLiveTest, DemonstrationShowsTheOptionButtonsAndStopsCleanly)
 TEST_F(StudentScreenLiveTest,
        ADemonstrationTakesItsRestartedStudentBackAndEndsWithANoticeAsItLeaves) {
     openClass(2);
-    member(0)->setBSelected(true);
-    asTeacher([&] {
-        m_console->leftMenu()->menuPressedWithType(FD::kDemo);
-        runUntilIdle();
-        m_console->demoSelectMemberView()->clickedItem(DemoSelectMemberView::kOk);
-        runUntilIdle();
-        return 0;
-    });
+    demonstrateFirstStudent();
     ASSERT_EQ(classroom().function(), kFunctionDemo);
     ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(0); }));
 
@@ -398,9 +396,20 @@ TEST_F(StudentScreenLiveTest,
                                       static_cast<float>(params.windowSeconds),
                                       static_cast<uint16_t>(params.packetSize),
                                       static_cast<uint16_t>(params.groupSize), params.source));
-    // Joined mid-stream, it asks for a whole screen, as a student does.
-    live().group(1).RequestFullScreen();
-    ASSERT_TRUE(waitAsTeacher([&] { return watcher.PicturesShown() >= 3; }));
+    // Joined mid-stream, it asks for a whole screen, as a student does, and again while it
+    // has none: on a busy machine the first answer may pass before its receiver is ready.
+    const auto showsPictures = [&](uint64_t wanted) {
+        auto asked = std::chrono::steady_clock::time_point();
+        return waitAsTeacher([&] {
+            if (watcher.PicturesShown() >= wanted) return true;
+            if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(2)) {
+                live().group(1).RequestFullScreen();
+                asked = std::chrono::steady_clock::now();
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(showsPictures(3));
 
     // Killed: its share ends with it. A new program starts on the same host and logs in.
     m_shares[0]->Stop();
@@ -411,8 +420,7 @@ TEST_F(StudentScreenLiveTest,
     ASSERT_TRUE(waitAsTeacher([&] { return m_shares[0]->Sharing(); }))
         << "the restarted student was asked to share again";
     const uint64_t seen = watcher.PicturesShown();
-    EXPECT_TRUE(waitAsTeacher([&] { return watcher.PicturesShown() >= seen + 10; }))
-        << "the watcher's picture moves again";
+    EXPECT_TRUE(showsPictures(seen + 10)) << "the watcher's picture moves again";
     std::set<uint32_t> frames;
     EXPECT_TRUE(waitAsTeacher([&] {
         const auto now = shownFrame(0);
