@@ -184,10 +184,8 @@ protected:
         })) << "the class logging in";
     }
 
-    // One more demo student on a host of its own, admitted and started.
-    void addStudent() {
-        const size_t s = m_hosts.size();
-        m_hosts.push_back(&live().addHost());
+    // Slot s's program as the demo starts it, for this class and its teacher.
+    DemoStudentSetup setupOf(size_t s) {
         DemoStudentSetup setup;
         setup.index = s;
         setup.name = std::string("Pupil ") + char('A' + s);
@@ -196,6 +194,14 @@ protected:
         setup.teacherAddress = live().teacherHost().addressNetOrder;
         setup.teacherMediaPort = CoreOf(classroom()).State().mediaPort;
         setup.saveFolder = fnd::AppPaths::documents() + "/pupil-" + std::to_string(s);
+        return setup;
+    }
+
+    // One more demo student on a host of its own, admitted and started.
+    void addStudent() {
+        const size_t s = m_hosts.size();
+        m_hosts.push_back(&live().addHost());
+        const DemoStudentSetup setup = setupOf(s);
         std::filesystem::create_directories(setup.saveFolder);
         classroom_test::AdmitStudent(classroom(), *m_hosts[s], setup.name);
         m_students.push_back(std::make_unique<DemoStudent>(*m_hosts[s], setup));
@@ -210,14 +216,7 @@ protected:
         m_journals[s].push_back("(program killed)");
     }
     void restart(size_t s) {
-        DemoStudentSetup setup;
-        setup.index = s;
-        setup.name = std::string("Pupil ") + char('A' + s);
-        setup.className = "7S";
-        setup.channel = CoreOf(classroom()).State().channel;
-        setup.teacherAddress = live().teacherHost().addressNetOrder;
-        setup.teacherMediaPort = CoreOf(classroom()).State().mediaPort;
-        setup.saveFolder = fnd::AppPaths::documents() + "/pupil-" + std::to_string(s);
+        const DemoStudentSetup setup = setupOf(s);
         m_students[s] = std::make_unique<DemoStudent>(*m_hosts[s], setup);
         m_students[s]->Start();
         m_journals[s].push_back("(program started)");
