@@ -68,9 +68,12 @@ void CCommandTransaction::OnTimeout(uint32_t timerId) {
         for (uint32_t member : m_pending) SendCommand(member);
         m_pComLayer->RegisterTimeout(GetID(), kResendMs, kResendTimer);
     } else if (timerId == kGiveUpTimer) {
-        for (uint32_t member : m_pending) ReportFailedEvent(member);
-        m_pending.clear();
+        // Out of the manager before anyone hears of it: a send again under this identifier,
+        // started from the news, is then taken.
         Finish();
+        const std::vector<uint32_t> silent = std::move(m_pending);
+        m_pending.clear();
+        for (uint32_t member : silent) ReportFailedEvent(member);
     }
 }
 

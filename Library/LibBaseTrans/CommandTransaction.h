@@ -1,7 +1,7 @@
 // CCommandTransaction: the sending side of an acknowledged command. It sends one COMD to each
 // listed member, repeats it every 1000 ms to those that have not acknowledged, reports
 // 0x80002001 for each CMRT and, 15000 ms after the start, 0x80002002 for each member still
-// silent; then it deletes itself from the transaction manager.
+// silent, having first left the transaction manager (so its identifier is free again).
 //
 // Creation order: construct without an identifier, AddToTransactionManager, StartSendCommand,
 // then Release the creator's reference. StartSendCommand on the creator's thread; the

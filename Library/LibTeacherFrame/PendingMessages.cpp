@@ -4,6 +4,7 @@ uint64_t PendingMessages::Add(std::span<const uint8_t> command, std::span<const 
     const uint64_t id = m_nextId++;
     Message& message = m_messages[id];
     message.command.assign(command.begin(), command.end());
+    message.transaction = NewRandomGuid();
     for (const Student& student : students)
         if (message.students.emplace(student, Send::UnderWay).second) ++message.undelivered;
     if (message.undelivered == 0) m_messages.erase(id);
@@ -50,6 +51,11 @@ std::span<const uint8_t> PendingMessages::Command(uint64_t id) const {
     const auto found = m_messages.find(id);
     if (found == m_messages.end()) return {};
     return found->second.command;
+}
+
+_GUID PendingMessages::Transaction(uint64_t id) const {
+    const auto found = m_messages.find(id);
+    return found == m_messages.end() ? _GUID{} : found->second.transaction;
 }
 
 PendingMessages::Status PendingMessages::StatusOf(uint64_t id) const {

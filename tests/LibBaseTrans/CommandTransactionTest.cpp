@@ -34,11 +34,15 @@ protected:
         for (auto* handler : handlers_) handler->Release();
     }
 
+    // 0 as well when the manager refuses the given identifier.
     int Send(const std::vector<uint32_t>& members, const std::vector<uint8_t>& command,
-             CCommandTransaction::EndCallback ended = {}) {
-        auto* transaction = new CCommandTransaction(teacher.layer.Get());
+             CCommandTransaction::EndCallback ended = {}, const _GUID* id = nullptr) {
+        auto* transaction = new CCommandTransaction(teacher.layer.Get(), id);
         if (ended) transaction->SetEndCallback(std::move(ended));
-        transaction->AddToTransactionManager();
+        if (!transaction->AddToTransactionManager()) {
+            transaction->Release();
+            return 0;
+        }
         const int started = transaction->StartSendCommand(
             teacher.address, members.data(), static_cast<int>(members.size()), command.data(),
             static_cast<uint32_t>(command.size()));
@@ -141,6 +145,39 @@ TEST_F(CommandTest, TheEndCallbackHearsEachMembersEndOnceAndALayerShutDownGivesU
         EXPECT_TRUE(ends.empty()) << "still repeating";
     }
     EXPECT_EQ(ends, (std::vector<std::pair<uint32_t, bool>>{{c.address, false}}));
+}
+
+// A student got the command but its acknowledgements were lost. Told of the give-up, the
+// sender sends again under the same identifier (already free), and the student takes it as a
+// repeat: it acknowledges without showing the command twice.
+TEST_F(CommandTest, ASendAgainUnderTheGivenUpIdentifierIsTakenAndArrivesAsARepeat) {
+    auto& c = AddStudent("10.0.0.13");
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::CMRT) c.offline = true;  // its cable goes at its answer
+    });
+    const _GUID id = NewRandomGuid();
+    std::vector<std::pair<uint32_t, bool>> ends;
+    int again = -1;
+    const auto record = [&](uint32_t member, bool acknowledged) {
+        ends.emplace_back(member, acknowledged);
+    };
+    ASSERT_EQ(Send(
+                  {c.address}, {5, 6},
+                  [&](uint32_t member, bool acknowledged) {
+                      record(member, acknowledged);
+                      net.SetTap({});
+                      c.offline = false;
+                      again = Send({c.address}, {5, 6}, record, &id);
+                  },
+                  &id),
+              1);
+    std::vector<TimedEvent> events;
+    RunCollecting(20000, c, events);
+    EXPECT_EQ(again, 1) << "the identifier was free when the give-up was told";
+    EXPECT_EQ(ends,
+              (std::vector<std::pair<uint32_t, bool>>{{c.address, false}, {c.address, true}}));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].record.code, event_code::kCommandArrived);
 }
 
 TEST_F(CommandTest, CommandToNobodyEndsSilentlyOrAtTheFirstAcknowledgement) {

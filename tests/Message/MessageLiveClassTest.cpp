@@ -218,7 +218,8 @@ TEST_F(MessageLiveClassTest, StudentsMessagesReachTheirTalksAndTheBadgeCountsThe
 
 // Student 1's cable is out beyond the command's give-up (and its program may restart meanwhile)
 // while the teacher writes to it and to the class: both bubbles say who has not got them, both
-// messages wait for it and reach it once it is back, each exactly once, and the marks go.
+// messages wait for it and reach it once it is back, each exactly once (a repeat still in
+// flight when the cable comes back is no second copy), and the marks go.
 TEST_F(MessageLiveClassTest, AStudentOutOfReachGetsItsMessagesOnceWhenBackAndTheMarksClear) {
     struct Case {
         const char* label;
@@ -264,10 +265,13 @@ TEST_F(MessageLiveClassTest, AStudentOutOfReachGetsItsMessagesOnceWhenBackAndThe
             return one->messages().back()->undelivered() == 0 &&
                    all->messages().back()->undelivered() == 0;
         })) << "both delivered once it is back";
-        const auto chats = Chats(live().channel(1));
-        ASSERT_EQ(chats.size(), before[1] + 2) << "each exactly once";
-        EXPECT_EQ(ChatText(chats[before[1]]), fnd::toUTF16(toOne));
-        EXPECT_EQ(ChatText(chats[before[1] + 1]), fnd::toUTF16(toAll));
+        // A late copy of a first send may reach it before the sends again: any order, once.
+        std::vector<std::u16string> got;
+        for (const auto& chat : Chats(live().channel(1))) got.push_back(ChatText(chat));
+        ASSERT_EQ(got.size(), before[1] + 2) << "each exactly once";
+        std::sort(got.begin() + static_cast<std::ptrdiff_t>(before[1]), got.end());
+        EXPECT_EQ(got[before[1]], fnd::toUTF16(toAll));
+        EXPECT_EQ(got[before[1] + 1], fnd::toUTF16(toOne));
         EXPECT_EQ(received(0), before[0] + 1);
         EXPECT_EQ(received(2), before[2] + 1);
         EXPECT_EQ(keptFor(1), 0u);
