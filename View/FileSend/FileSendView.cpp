@@ -12,8 +12,9 @@
 #include "View/FileSend/FileListChoices.h"
 
 namespace {
-constexpr CGFloat kButtonPadding = 48;  // a button is its title's width and this much more
-constexpr CGFloat kSortButtonWidth = 148;
+// A button is its icon's and title's width and this much more, the same for every button of
+// the bar; on a narrow page all of them give up some, down to the least.
+constexpr CGFloat kButtonPadding = 48, kLeastPadding = 16;
 
 bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
 double buttonFontSize() { return isPad() ? 20 : 16; }
@@ -31,6 +32,13 @@ void centreVertically(UIView* host, UIView* v) {
             v, NSLayoutAttributeCenterY, NSLayoutRelationEqual, host, NSLayoutAttributeCenterY, 1,
             0)
             .get());
+}
+
+// The bar's titles stay on one line: the sort titles break for the two-line button of another
+// list.
+std::string oneLine(std::string title) {
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    return title;
 }
 
 fnd::Ref<UIColor> grey(double level) {
@@ -101,7 +109,10 @@ void FileSendView::createBottomView() {
     m_bottomView->initWithFrame(CGRectZero);
     m_bottomView->setBackgroundColor(grey(0.9686));
     m_sortButton = makeButton(kSortTag, "frm_filecast_sort_by_name", "dropdown_style1.png");
-    m_sortButton->titleLabel()->setNumberOfLines(2);
+    setSortButtonTitle();
+    // Its icon and title at its leading edge stay put when the other, wider title shows.
+    m_sortButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
+    m_sortButton->setContentEdgeInsets(UIEdgeInsetsMake(0, kLeastPadding / 2, 0, 0));
     m_addButton = makeButton(kAddTag, "btn_add", "button_addfile_normal.png");
     m_clearButton = makeButton(kClearTag, "btn_clear", "button_clear_history_normal.png");
     m_castButton = makeButton(kCastTag, "frm_filecast_casts", "button_submit_normal.png");
@@ -120,28 +131,52 @@ void FileSendView::createBottomView() {
                                      {"clear", m_clearButton.get()}, {"cast", m_castButton.get()},
                                      {"stop", m_stopButton.get()},   {"topLine", topLine.get()},
                                      {"vLine", vLine.get()}};
-    // Title and icon side by side: the title's width, the icon's and the padding.
-    auto width = [](UIButton* b) {
+    // Icon and title side by side on one line; the sort button holds the wider of its titles.
+    auto content = [](UIButton* b, std::initializer_list<const char*> titleKeys) {
+        CGFloat title = 0;
+        for (const char* key : titleKeys)
+            title =
+                std::max(title, StringSize::sizeForStringWithFontFontSize(
+                                    oneLine(oc::localizedText(key)),
+                                    UIFont::systemFontOfSize(buttonFontSize()), buttonFontSize())
+                                    .width);
         auto icon = b->imageForState(UIControlStateNormal);
-        return std::to_string(StringSize::sizeForStringWithFontFontSize(
-                                  b->titleForState(UIControlStateNormal),
-                                  UIFont::systemFontOfSize(buttonFontSize()), buttonFontSize())
-                                  .width +
-                              kButtonPadding + (icon ? icon->size().width : 0));
+        return title + (icon ? icon->size().width : 0);
     };
+    const CGFloat sortContent =
+        content(m_sortButton.get(), {"frm_filecast_sort_by_name", "frm_filecast_sort_by_time"});
+    const std::pair<UIButton*, CGFloat> others[] = {
+        {m_addButton.get(), content(m_addButton.get(), {"btn_add"})},
+        {m_clearButton.get(), content(m_clearButton.get(), {"btn_clear"})},
+        {m_castButton.get(), content(m_castButton.get(), {"frm_filecast_casts"})},
+        {m_stopButton.get(), content(m_stopButton.get(), {"btn_stop"})}};
+    auto width = [&](UIView* v, NSLayoutRelation relation, UIView* to, CGFloat constant,
+                     UILayoutPriority priority) {
+        auto c = NSLayoutConstraint::
+            constraintWithItemAttributeRelatedByToItemAttributeMultiplierConstant(
+                v, NSLayoutAttributeWidth, relation, to,
+                to ? NSLayoutAttributeWidth : NSLayoutAttributeNotAnAttribute, 1, constant);
+        c->setPriority(priority);
+        m_bottomView->addConstraint(c.get());
+    };
+    // The padding is the sort button's: the full one where the page has room, less where not.
+    width(m_sortButton.get(), NSLayoutRelationEqual, nullptr, sortContent + kButtonPadding,
+          UILayoutPriorityDefaultHigh);
+    width(m_sortButton.get(), NSLayoutRelationGreaterThanOrEqual, nullptr,
+          sortContent + kLeastPadding, UILayoutPriorityRequired);
+    for (const auto& [b, w] : others)
+        width(b, NSLayoutRelationEqual, m_sortButton.get(), w - sortContent,
+              UILayoutPriorityRequired);
     const std::string edge = std::to_string(edgeGap()), gap = std::to_string(smallGap());
     const std::string wide = std::to_string(isPad() ? 20 : smallGap());
     const std::string sortInset = std::to_string(isPad() ? 20 : 10);
-    std::vector<std::string> formats = {
-        "H:|-0-[topLine]-0-|",
-        "V:|-0-[topLine(==1)]",
-        "H:|-" + sortInset + "-[sort(==" + std::to_string(kSortButtonWidth) + ")]",
-        "H:[cast(==" + width(m_castButton.get()) + ")]-" + wide +
-            "-[stop(==" + width(m_stopButton.get()) + ")]-" + edge + "-|",
-        "H:[clear(==" + width(m_clearButton.get()) + ")]-" + gap + "-[vLine(==1)]-" + gap +
-            "-[cast]",
-        "H:[add(==" + width(m_addButton.get()) + ")]-" + wide + "-[clear]",
-        "V:[vLine(==30)]"};
+    std::vector<std::string> formats = {"H:|-0-[topLine]-0-|",
+                                        "V:|-0-[topLine(==1)]",
+                                        "H:|-" + sortInset + "-[sort]-(>=" + wide + ")-[add]",
+                                        "H:[cast]-" + wide + "-[stop]-" + edge + "-|",
+                                        "H:[clear]-" + gap + "-[vLine(==1)]-" + gap + "-[cast]",
+                                        "H:[add]-" + wide + "-[clear]",
+                                        "V:[vLine(==30)]"};
     for (const char* b : {"sort", "add", "clear", "cast", "stop"})
         formats.push_back(std::string("V:|-4-[") + b + "]-4-|");
     for (const auto& f : formats) m_bottomView->addConstraints(visualFormat(f, views));
@@ -195,6 +230,8 @@ void FileSendView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView
 
 void FileSendView::setSortButtonTitle() {
     filelist::setSortButtonTitle(m_sortButton.get(), m_nCurSort);
+    m_sortButton->setTitleForState(oneLine(m_sortButton->titleForState(UIControlStateNormal)),
+                                   UIControlStateNormal);
 }
 
 void FileSendView::showClearConfirmation() {

@@ -8,6 +8,7 @@
 #include <future>
 
 #include "Library/LibOcCustom/EventMessageView.h"
+#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Device.h"
 #include "tests/FileSend/FileSendTestSupport.h"
@@ -374,7 +375,7 @@ TEST_F(FileSendViewTest, SortsByNameOrByTimeSent) {
     EXPECT_EQ(page->currentSort(), FileSendView::kSortByTime);
     EXPECT_EQ(page->button(FileSendView::kSortTag)->tag(), 1);
     EXPECT_EQ(page->button(FileSendView::kSortTag)->titleForState(UIControlStateNormal),
-              "Sort by\ntime sent");
+              "Sort by time sent");
     const auto sorted = names();
     ASSERT_EQ(sorted.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.begin() + 2),
@@ -396,24 +397,67 @@ TEST_F(FileSendViewTest, TheSortButtonIsInsetFromTheLeadingEdgePerDevice) {
     }
 }
 
-TEST_F(FileSendViewTest, TheBottomBarsButtonsSitSideBySideAtTheConsolesWidth) {
-    // 808 points: the console's content area beside its menu on a 1024-point tablet.
-    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
-    openPage(idleClassroom());
-    page->setFrame(CGRectMake(0, 0, 808, 640));
-    settle();
+// At the console's smallest, a laptop's and its largest window, with either sort chosen, the
+// bar's buttons sit side by side inside the page and every title shows whole on one line,
+// beside its icon and level with the others.
+TEST_F(FileSendViewTest, TheBottomBarsTitlesShowWholeOnOneLineAtEveryConsoleSize) {
+    constexpr CGFloat kRounding = 1e-3;  // frames are summed in floating point, not rounded
+    struct Choice {
+        const char* entry;  // in the sort popup
+        uint64_t sort;
+        const char* name;
+    };
+    const Choice choices[] = {{"Sort by\ntime sent", FileSendView::kSortByTime, "by-time"},
+                              {"Sort by\nname", FileSendView::kSortByName, "by-name"}};
     const FileSendView::ButtonTag order[] = {FileSendView::kSortTag, FileSendView::kAddTag,
                                              FileSendView::kClearTag, FileSendView::kCastTag,
                                              FileSendView::kStopTag};
-    CGFloat rightOfLast = 0;
-    for (FileSendView::ButtonTag tag : order) {
-        SCOPED_TRACE(tag);
-        const CGRect f = frameInWindow(page->button(tag));
-        EXPECT_GE(f.origin.x, rightOfLast) << "drawn over the button before it";
-        EXPECT_GT(f.size.width, 0);
-        rightOfLast = CGRectGetMaxX(f);
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPad);
+    openPage(idleClassroom());
+    for (const CGSize window : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        resizeWindow(window);
+        // Where the console shows the page: beside its 216-point menu, below its header.
+        const CGRect area = CGRectMake(216, 70, window.width - 216, window.height - 70);
+        page->setFrame(area);
+        settle();
+        for (const Choice& choice : choices) {
+            const std::string name =
+                "file-send-bar-" + std::to_string(int(window.width)) + "-" + choice.name;
+            SCOPED_TRACE(name);
+            tap(page->button(FileSendView::kSortTag));
+            ASSERT_NE(page->sortPopup(), nullptr);
+            UILabel* entry = find<UILabel>([&](UILabel* l) { return l->text() == choice.entry; },
+                                           page->sortPopup());
+            ASSERT_NE(entry, nullptr);
+            tap(entry);
+            settle();
+            ASSERT_EQ(page->currentSort(), choice.sort);
+            CGFloat rightOfLast = CGRectGetMinX(area), titleMiddle = -1;
+            for (FileSendView::ButtonTag tag : order) {
+                SCOPED_TRACE(tag);
+                UIButton* button = page->button(tag);
+                const CGRect f = frameInWindow(button);
+                EXPECT_GE(f.origin.x, rightOfLast) << "drawn over the button before it";
+                EXPECT_GT(f.size.width, 0);
+                EXPECT_TRUE(CGRectContainsRect(area, f)) << "beyond the page";
+                rightOfLast = CGRectGetMaxX(f);
+                UILabel* title = button->titleLabel();
+                const std::string text = title->text();
+                EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+                const CGSize oneLine = StringSize::sizeForStringWithFontFontSize(
+                    text, fnd::Ref<UIFont>(title->font()), title->font()->pointSize());
+                const CGRect t = frameInWindow(title);
+                EXPECT_GE(t.size.width + kRounding, oneLine.width) << "'" << text << "' is cut";
+                EXPECT_LT(t.size.height, 2 * oneLine.height) << "'" << text << "' wraps";
+                EXPECT_TRUE(CGRectContainsRect(f, t)) << "'" << text << "' leaves its button";
+                EXPECT_GE(t.origin.x + kRounding, CGRectGetMaxX(frameInWindow(button->imageView())))
+                    << "'" << text << "' lies over its icon";
+                if (titleMiddle < 0) titleMiddle = CGRectGetMidY(t);
+                EXPECT_NEAR(CGRectGetMidY(t), titleMiddle, 0.5) << "not level with the others";
+            }
+            snapshot(name, page->button(FileSendView::kSortTag)->superview());
+        }
     }
-    EXPECT_LE(rightOfLast, 808);
 }
 
 TEST_F(FileSendViewTest, DeleteAsksFirstThenDropsTheEntryAndItsRecord) {
