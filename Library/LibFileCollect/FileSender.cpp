@@ -14,6 +14,9 @@ constexpr int kWaitMs = 100;
 // means the multicast sender has stopped working.
 constexpr uint32_t kPayloadWaitMs = 100;
 constexpr int kPayloadTries = 600;
+// The multicast's send queue covers this long of the rate: this thread reads the file and
+// queues its payloads, and on a busy machine it may wait that long for a core.
+constexpr float kSendQueueSeconds = 0.05f;
 }  // namespace
 
 CFileSender* g_pFileSender = nullptr;
@@ -42,6 +45,7 @@ int CFileSender::Start(const CASTPROPARAMS& params, const uint32_t* members, uin
     }
     m_controlOpen = true;
     m_rm = RMCreateSender();
+    if (m_rm != nullptr) m_rm->SetQueueSeconds(kSendQueueSeconds);
     const std::string local = rm::DottedText(params.dwLocalIp);
     const std::string group = rm::DottedText(params.dwDataIp);
     if (m_rm == nullptr ||

@@ -30,6 +30,10 @@ public:
     // Nothing more to send for now: the receivers are asked for their losses as soon as the
     // queued payloads are out, not when the current query round would end.
     virtual void QueryWhenSent() {}
+    // Before JoinSession: the send queue holds this long of the session's rate (never fewer
+    // than 16 payloads), so a caller that waits long for a core on a busy machine still finds
+    // the send thread with payloads to send.
+    virtual void SetQueueSeconds(float) {}
     virtual uint32_t GetSentPacketCount() = 0;
     virtual double GetSentBytes() = 0;
     virtual void SetRepairCallback(IRepairCallback* callback) = 0;

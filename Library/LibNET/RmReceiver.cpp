@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -13,11 +14,32 @@
 
 namespace {
 constexpr int kTimeToLive = 16;
-constexpr int kReportSendBuffer = 2880;     // two full reports
-constexpr int kDataReceiveBuffer = 655360;  // 640 KiB on each of the data and query ports
-constexpr int kDatagramsPerWakeUp = 64;
-constexpr int kDatagramsBeforeAnswer = 1024;  // more than the receive buffer holds
+constexpr int kReportSendBuffer = 2880;  // two full reports
+constexpr int kQueryReceiveBuffer = 655360;
+// The data port holds this long of the session's rate, so a thread that waits for a core on a
+// busy machine finds its datagrams still queued rather than dropped; never less than 640 KiB.
+constexpr double kDataBufferSeconds = 0.08;
+constexpr int kMinDataReceiveBuffer = 655360;
+constexpr int kMaxDataReceiveBuffer = 16 << 20;
 constexpr size_t kDatagramsPerCall = 16;
+// While datagrams keep coming the thread naps between drains instead of sleeping on the
+// sockets: a sleeper on a socket is woken by every datagram, and on a busy machine each of
+// those wake-ups costs the sending side while this thread still waits for a core. After this
+// many empty naps in a row it sleeps on the sockets again.
+constexpr int kNapMs = 1;
+constexpr int kEmptyNapsBeforeSleep = 20;
+
+int DataReceiveBuffer(float kbps) {
+    const double bytes = static_cast<double>(kbps) * 128 * kDataBufferSeconds;
+    return static_cast<int>(
+        std::clamp<double>(bytes, kMinDataReceiveBuffer, kMaxDataReceiveBuffer));
+}
+
+// A privileged process may pass the system's cap on receive buffers; others get up to it.
+bool SetLargeReceiveBuffer(int fd, int bytes) {
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return true;
+    return setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
 }  // namespace
 
 bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* groupIp,
@@ -40,8 +62,8 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
     // The session's ports first: the report socket's ephemeral port is then never one of them.
     if (!m_dataSocket.Create(localAddress, dataAddress) ||
         !m_querySocket.Create(localAddress, queryAddress) ||
-        !m_dataSocket.SetRecvBufferSize(kDataReceiveBuffer) ||
-        !m_querySocket.SetRecvBufferSize(kDataReceiveBuffer) ||
+        !SetLargeReceiveBuffer(m_dataSocket.GetDescriptor(), DataReceiveBuffer(kbps)) ||
+        !m_querySocket.SetRecvBufferSize(kQueryReceiveBuffer) ||
         !m_reportSocket.Create(localAddress, CIPAddress()) ||
         (m_broadcast && !m_reportSocket.EnableBroadcast()) ||
         !m_reportSocket.SetSendBufferSize(kReportSendBuffer) ||
@@ -66,6 +88,13 @@ bool CReliableMulticastReceiver::JoinSession(const char* localIp, const char* gr
         LeaveSession();
         return false;
     }
+    int granted = 0;
+    socklen_t grantedLength = sizeof granted;
+    m_dataBufferBytes = getsockopt(m_dataSocket.GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &granted,
+                                   &grantedLength) == 0 &&
+                                granted > 0
+                            ? static_cast<size_t>(granted)
+                            : static_cast<size_t>(kMinDataReceiveBuffer);
     // Non-blocking reads let one wake-up drain a burst rather than poll once per datagram,
     // so the kernel buffer does not overflow at high rates.
     for (const int fd : {m_dataSocket.GetDescriptor(), m_querySocket.GetDescriptor()}) {
@@ -115,51 +144,66 @@ void CReliableMulticastReceiver::ThreadProc() {
     pollfd watched[3] = {{m_dataSocket.GetDescriptor(), POLLIN, 0},
                          {m_querySocket.GetDescriptor(), POLLIN, 0},
                          {m_stop.GetReadEvent(), POLLIN, 0}};
+    pollfd stopOnly[1] = {{m_stop.GetReadEvent(), POLLIN, 0}};
+    int emptyNaps = kEmptyNapsBeforeSleep;  // asleep on the sockets until the first datagram
     while (m_running) {
-        if (poll(watched, 3, -1) < 0) {
+        const bool napping = emptyNaps < kEmptyNapsBeforeSleep;
+        const int ready = napping ? poll(stopOnly, 1, kNapMs) : poll(watched, 3, -1);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (watched[2].revents != 0 || !m_running) return;
+        if ((napping ? stopOnly[0].revents : watched[2].revents) != 0 || !m_running) return;
+        // Both sockets are non-blocking: after a nap each is simply read until it is empty.
         // A pending socket error is cleared by the read that reports it.
-        // Bounded, so that queries are answered between bursts.
-        if (watched[0].revents & (POLLIN | POLLERR)) OnDataReadable(kDatagramsPerWakeUp);
-        if (watched[1].revents & (POLLIN | POLLERR)) OnQueryReadable();
+        const bool data = napping || (watched[0].revents & (POLLIN | POLLERR)) != 0;
+        const bool query = napping || (watched[1].revents & (POLLIN | POLLERR)) != 0;
+        const size_t taken = data ? OnDataReadable() : 0;
+        if (query) OnQueryReadable();
+        emptyNaps = taken != 0 ? 0 : emptyNaps + 1;
         m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
     }
 }
 
-void CReliableMulticastReceiver::OnDataReadable(int most) {
-    // Longer datagrams are cut at the receive size: no valid packet is longer.
+size_t CReliableMulticastReceiver::OnDataReadable() {
+    // Longer datagrams are cut at the receive size: no valid packet is longer. Read until the
+    // socket is empty, but no more than its buffer can hold, so a sender faster than this
+    // thread cannot keep it from the queries.
     const size_t size = m_engine.ReceiveSize();
-    for (int taken = 0; taken < most && m_running;) {
+    const size_t most = m_dataBufferBytes / 1024 + kDatagramsPerCall;
+    size_t taken = 0;
+    while (taken < most && m_running) {
         std::array<unsigned, kDatagramsPerCall> lengths{};
         std::array<CIPAddress, kDatagramsPerCall> sources{};
         const size_t count = m_dataSocket.ReceiveBatch(m_batch, size, lengths, sources);
+        if (count == 0) break;  // empty (or the loss hook took all it read)
         for (size_t i = 0; i < count; ++i) {
             m_engine.OnDataPacket(std::span<const uint8_t>(m_batch.data() + i * size, lengths[i]),
                                   sources[i].address(), sources[i].hostPort());
         }
-        if (count < kDatagramsPerCall) return;  // drained (or the loss hook took some)
-        taken += static_cast<int>(count);
+        taken += count;
     }
+    return taken;
 }
 
 void CReliableMulticastReceiver::OnQueryReadable() {
-    unsigned received = 0;
-    CIPAddress source;
-    const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
-    if (!m_querySocket.Receive(m_buffer.data(), size, received, source)) return;
-    // The sender sent its data before the query: what still waits in the socket would be
-    // reported lost and repaired for nothing.
-    OnDataReadable(kDatagramsBeforeAnswer);
-    const size_t length =
-        m_engine.OnQueryPacket(std::span<const uint8_t>(m_buffer.data(), received),
-                               source.address(), source.hostPort(), m_report);
-    if (length == 0) return;
-    unsigned sent = 0;
-    m_reportSocket.Send(m_report.data(), static_cast<unsigned>(length), sent,
-                        CIpAddress::FromHostPort(source.address(), m_port + 2));
+    // Every query waiting is answered, each after the data that came before it.
+    for (;;) {
+        unsigned received = 0;
+        CIPAddress source;
+        const unsigned size = static_cast<unsigned>(m_engine.ReceiveSize());
+        if (!m_querySocket.Receive(m_buffer.data(), size, received, source)) return;
+        // The sender sent its data before the query: what still waits in the socket would be
+        // reported lost and repaired for nothing.
+        OnDataReadable();
+        const size_t length =
+            m_engine.OnQueryPacket(std::span<const uint8_t>(m_buffer.data(), received),
+                                   source.address(), source.hostPort(), m_report);
+        if (length == 0) continue;
+        unsigned sent = 0;
+        m_reportSocket.Send(m_report.data(), static_cast<unsigned>(length), sent,
+                            CIpAddress::FromHostPort(source.address(), m_port + 2));
+    }
 }
 
 IReliableMulticastReceiver* RMCreateReceiver(IReliableMulticastReceiver::ICallback* callback,

@@ -1,7 +1,8 @@
 // CReliableMulticastReceiver: the socket and thread glue around CRmReceiverEngine. One
 // receive thread reads data and parity on G:p and queries on G:p+1, feeds the engine (which
 // makes every callback on this thread) and answers queries with loss reports to the query's
-// source at p+2. Made by RMCreateReceiver, ended by Release. JoinSession and LeaveSession
+// source at p+2. While datagrams flow it reads both sockets after short naps rather than
+// sleeping on them. Made by RMCreateReceiver, ended by Release. JoinSession and LeaveSession
 // come from the owner's thread; SetCallback, SetSenderFilter and the counts from any thread.
 #pragma once
 
@@ -36,7 +37,8 @@ private:
     ~CReliableMulticastReceiver() override { LeaveSession(); }
 
     void ThreadProc();
-    void OnDataReadable(int most);
+    // Both return once their socket is empty; OnDataReadable tells how many datagrams it took.
+    size_t OnDataReadable();
     void OnQueryReadable();
 
     CRmReceiverEngine m_engine;  // receive thread only once joined
@@ -44,6 +46,7 @@ private:
     std::thread m_thread;
     CPipeEvent m_stop;
     uint16_t m_port = 0;
+    size_t m_dataBufferBytes = 0;  // what the kernel granted the data socket
     CUDPSocket m_dataSocket;
     CUDPSocket m_reportSocket;
     CUDPSocket m_querySocket;

@@ -1,6 +1,6 @@
 // CSendQueue: the sender's fixed queue of payloads waiting to be packed: 16 buffers of the
-// payload size, allocated once. Takes no lock; the sender engine holds its queue lock around
-// every call.
+// payload size unless the session asks for more, allocated once. Takes no lock; the sender
+// engine holds its queue lock around every call.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 class CSendQueue {
 public:
-    static constexpr int kBuffers = 16;
+    static constexpr int kDefaultBuffers = 16;
 
     struct Entry {
         uint32_t length = 0;
@@ -19,10 +19,11 @@ public:
         const uint8_t* bytes = nullptr;
     };
 
-    void Create(uint32_t capacity) {
+    void Create(uint32_t capacity, int buffers = kDefaultBuffers) {
         m_capacity = capacity;
-        m_storage.assign(static_cast<size_t>(capacity) * kBuffers, 0);
-        m_heads.assign(kBuffers, Entry{});
+        m_buffers = buffers > 0 ? buffers : kDefaultBuffers;
+        m_storage.assign(static_cast<size_t>(capacity) * m_buffers, 0);
+        m_heads.assign(m_buffers, Entry{});
         m_front = 0;
         m_count = 0;
     }
@@ -33,8 +34,8 @@ public:
     }
 
     bool PushPayload(const void* data, uint32_t length, int first, int last, int newHorizon) {
-        if (m_count == kBuffers || length > m_capacity || m_storage.empty()) return false;
-        const int slot = (m_front + m_count) % kBuffers;
+        if (m_count == m_buffers || length > m_capacity || m_storage.empty()) return false;
+        const int slot = (m_front + m_count) % m_buffers;
         uint8_t* bytes = m_storage.data() + static_cast<size_t>(slot) * m_capacity;
         if (length > 0) std::memcpy(bytes, data, length);
         m_heads[slot] = Entry{length, first != 0, last != 0, newHorizon != 0, bytes};
@@ -45,14 +46,16 @@ public:
     const Entry* Front() const { return m_count == 0 ? nullptr : &m_heads[m_front]; }
     void PopPayload() {
         if (m_count == 0) return;
-        m_front = (m_front + 1) % kBuffers;
+        m_front = (m_front + 1) % m_buffers;
         --m_count;
     }
     int QueuedCount() const { return m_count; }
-    int FreeCount() const { return m_storage.empty() ? 0 : kBuffers - m_count; }
+    int FreeCount() const { return m_storage.empty() ? 0 : m_buffers - m_count; }
+    int Buffers() const { return m_buffers; }
 
 private:
     uint32_t m_capacity = 0;
+    int m_buffers = kDefaultBuffers;
     std::vector<uint8_t> m_storage;
     std::vector<Entry> m_heads;
     int m_front = 0;

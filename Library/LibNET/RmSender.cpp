@@ -36,6 +36,7 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
     config.payloadSize = payloadSize;
     config.k = k;
     config.adaptiveRate = adaptiveRate;
+    config.queueSeconds = m_queueSeconds;
     if (!m_engine.Start(config, this)) {
         LeaveSession();
         return false;
@@ -187,7 +188,7 @@ bool CReliableMulticastSender::SendQuery(std::span<const uint8_t> packet) {
 void CReliableMulticastSender::OnQueueSpace(int freeBuffers) {
     // A caller blocked on a full queue is woken once half the queue is free, or when this
     // thread pauses: one wake-up per packet would cost more than the packet.
-    if (freeBuffers >= CSendQueue::kBuffers / 2) {
+    if (freeBuffers >= m_engine.QueueBuffers() / 2) {
         m_spaceUnannounced = false;
         m_notFullEvent.Set();
     } else {

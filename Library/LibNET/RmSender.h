@@ -31,6 +31,7 @@ public:
                      int newHorizon) override;
     bool SendFrame(const void* data, uint32_t length, uint32_t timeoutMs, int newHorizon) override;
     void QueryWhenSent() override;
+    void SetQueueSeconds(float seconds) override { m_queueSeconds = seconds; }
     uint32_t GetSentPacketCount() override { return m_engine.PacketsSent(); }
     double GetSentBytes() override { return m_engine.BytesSent(); }
     void SetRepairCallback(IRepairCallback* callback) override {
@@ -71,4 +72,5 @@ private:
     CPipeEvent m_stop;
     bool m_broadcast = false;
     bool m_joined = false;
+    float m_queueSeconds = 0;  // for the next JoinSession
 };

@@ -27,9 +27,13 @@ bool CRmSenderEngine::Start(const RmSenderConfig& config, IRmSenderWorld* world)
         Stop();
         return false;
     }
+    // At most 8,192 payloads (about 12 MB at the usual payload size).
+    const double queueBytes = static_cast<double>(config.kbps) * 128 * config.queueSeconds;
+    m_queueBuffers = static_cast<int>(
+        std::clamp<double>(queueBytes / config.payloadSize, CSendQueue::kDefaultBuffers, 8192));
     {
         CAutoLock lock(m_queueLock);
-        m_queue.Create(config.payloadSize);
+        m_queue.Create(config.payloadSize, m_queueBuffers);
     }
     {
         CAutoLock lock(m_roundLock);

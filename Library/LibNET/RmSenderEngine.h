@@ -47,6 +47,8 @@ struct RmSenderConfig {
     uint16_t payloadSize = 0;  // at most 8,191: a chunk length has 13 bits
     uint16_t k = 0;
     int adaptiveRate = 0;
+    // The send queue holds this long of the configured rate, never fewer than 16 payloads.
+    float queueSeconds = 0;
 };
 
 // Cuts a frame into payloads of at most the payload size, marking the first and the last.
@@ -109,6 +111,7 @@ public:
     uint64_t Dropped(Drop reason) const { return m_drops[static_cast<int>(reason)]; }
     uint32_t Session() const { return m_config.session; }
     uint16_t PayloadSize() const { return m_config.payloadSize; }
+    int QueueBuffers() const { return m_queueBuffers; }
 
 private:
     using RepairMap = std::map<uint16_t, uint8_t>;
@@ -131,6 +134,7 @@ private:
 
     CCriticalSection m_queueLock;  // guards m_queue
     CSendQueue m_queue;
+    int m_queueBuffers = CSendQueue::kDefaultBuffers;  // fixed while a session runs
 
     CCriticalSection m_roundLock;  // guards the round map, the repair queue and the rounds
     RepairMap m_roundMap;

@@ -183,7 +183,8 @@ private:
 };
 
 // A receiver that fell behind reads the data waiting before a query before it answers: only
-// the packet really lost is reported, not every group still unread in its socket.
+// the packet really lost is reported, not every group still unread in its socket. At a full
+// rate its socket holds more than a thousand datagrams, and all of them are read first.
 TEST_F(RmSandboxTest, AQueryIsAnsweredAfterTheDataSentBeforeIt) {
     sandbox::SandboxNetwork net;
     const auto& senderHost = net.AddHost();
@@ -193,7 +194,8 @@ TEST_F(RmSandboxTest, AQueryIsAnsweredAfterTheDataSentBeforeIt) {
     {
         sandbox::ScopedHostNetns at(receiverHost);
         receiver.reset(RMCreateReceiver(&sink, 0));
-        ASSERT_TRUE(receiver->JoinSession(receiverHost.address.c_str(), kGroup, kPort, kRate, 2,
+        // 800 Mbit/s, as a file cast runs.
+        ASSERT_TRUE(receiver->JoinSession(receiverHost.address.c_str(), kGroup, kPort, 781250, 1,
                                           kPayloadSize, kGroupSize));
     }
     sandbox::ScopedHostNetns at(senderHost);
@@ -219,8 +221,9 @@ TEST_F(RmSandboxTest, AQueryIsAnsweredAfterTheDataSentBeforeIt) {
         entered = sink.WaitEntered(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(entered);
-    // Group 0 loses index 5; groups 1 to 11 come whole while the receiver is held.
-    constexpr uint16_t kWholeGroups = 11;
+    // Group 0 loses index 5; groups 1 to 90 (1,455 datagrams) come whole while the receiver
+    // is held.
+    constexpr uint16_t kWholeGroups = 90;
     for (uint16_t g = 0; g <= kWholeGroups; ++g) {
         for (uint8_t i = g == 0 ? 1 : 0; i < kGroupSize; ++i) {
             if (g != 0 || i != 5) sendData(g, i);

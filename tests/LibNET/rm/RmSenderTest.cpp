@@ -176,6 +176,44 @@ TEST_F(SenderTest, FrameBecomesMarkedPayloadsAloneOrPackedTogether) {
     EXPECT_EQ(engine.QueuePayload(nullptr, 1201, 0, 0, 0), CRmSenderEngine::Queued::kTooLong);
 }
 
+// The queue holds 16 payloads unless the session asks for a share of its rate: the file cast's
+// 50 ms at 800 Mbit/s is thousands of payloads, a slow session keeps 16, and a huge share is
+// capped. Each queue takes exactly its depth before it reports full, and one packet sent
+// frees one buffer.
+TEST_F(SenderTest, TheSendQueueHoldsTheAskedShareOfTheRate) {
+    struct Case {
+        float kbps;
+        float seconds;
+        int buffers;
+    };
+    const Case cases[] = {{781250, 0, 16},        // not asked
+                          {781250, 0.05f, 3472},  // 5,000,000 bytes of 1,440-byte payloads
+                          {2048, 0.05f, 16},      // 13,107 bytes: fewer than 16 payloads
+                          {781250, 60, 8192}};    // capped
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kbps << " kbit/s, " << c.seconds << " s");
+        RmSenderConfig config;
+        config.session = 4242;
+        config.kbps = c.kbps;
+        config.windowSeconds = 1;
+        config.payloadSize = 1440;
+        config.k = 96;
+        config.queueSeconds = c.seconds;
+        ASSERT_TRUE(engine.Start(config, &world));
+        EXPECT_EQ(engine.QueueBuffers(), c.buffers);
+        const Bytes data(1440, 0x5A);
+        int queued = 0;
+        while (queued <= c.buffers &&
+               engine.QueuePayload(data.data(), 1440, 0, 0, 0) != CRmSenderEngine::Queued::kFull)
+            ++queued;
+        EXPECT_EQ(queued, c.buffers);
+        engine.Step();
+        EXPECT_NE(engine.QueuePayload(data.data(), 1440, 0, 0, 0), CRmSenderEngine::Queued::kFull);
+        EXPECT_EQ(engine.QueuePayload(data.data(), 1440, 0, 0, 0), CRmSenderEngine::Queued::kFull);
+        engine.Stop();
+    }
+}
+
 TEST_F(SenderTest, ParityFollowsEachGroupByTheRepairFactor) {
     struct Case {
         float factor;
