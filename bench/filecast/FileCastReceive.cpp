@@ -1,6 +1,7 @@
 // Side-by-side receiver: joins a file cast and saves what arrives into a folder. Prints
-// "ready" once joined, the wall-clock millisecond at which the cast's entry was complete and
-// its peak memory; exits when the sender has acknowledged its last report (or after 5 min).
+// "ready" once joined, the wall-clock millisecond at which the cast's entry was complete, its
+// peak memory and CPU time; exits when the sender has acknowledged its last report (or after
+// 5 min).
 //   filecast_receive local-ip group port teacher-ip kbps window-seconds folder
 #include <arpa/inet.h>
 #include <sys/resource.h>
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
     receiver.Stop(false);  // lets the last report reach the sender
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("receiver: %s, peak rss %ld KiB\ndone_at_ms=%lld\n",
-                complete ? "complete" : "timed out", usage.ru_maxrss, sink.doneAtMs);
+    std::printf(
+        "receiver: %s, peak rss %ld KiB, cpu user %.0f ms system %.0f ms\ndone_at_ms=%lld\n",
+        complete ? "complete" : "timed out", usage.ru_maxrss,
+        usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3,
+        usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3, sink.doneAtMs);
     return complete ? 0 : 1;
 }

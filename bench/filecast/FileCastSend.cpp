@@ -1,6 +1,6 @@
 // Side-by-side sender: casts one file to the listed members with the file cast sender and
 // exits when every member has acknowledged it. Prints the multicast bytes sent, the time from
-// start to the end of the cast and its peak memory.
+// start to the end of the cast, its peak memory and CPU time.
 //   filecast_send local-ip group port file kbps window-seconds member-ip...
 #include <arpa/inet.h>
 #include <sys/resource.h>
@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
     sender.Stop();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("sender: %s after %.0f ms, multicast bytes %.0f, peak rss %ld KiB\n",
-                done.result == CAST_FINISHED ? "finished" : "failed", ms, bytes, usage.ru_maxrss);
+    std::printf(
+        "sender: %s after %.0f ms, multicast bytes %.0f, peak rss %ld KiB, cpu user %.0f ms system "
+        "%.0f ms\n",
+        done.result == CAST_FINISHED ? "finished" : "failed", ms, bytes, usage.ru_maxrss,
+        usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3,
+        usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3);
     return done.result == CAST_FINISHED ? 0 : 1;
 }
