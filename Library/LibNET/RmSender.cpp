@@ -55,6 +55,8 @@ bool CReliableMulticastSender::JoinSession(const char* localIp, const char* grou
         LeaveSession();
         return false;
     }
+    // Data and parity packets of a batch share one length but for a flush or a short last one.
+    m_dataSocket.SegmentBatches();
     m_dataDestination = CIpAddress::FromHostPort(group, port);
     m_queryDestination = CIpAddress::FromHostPort(group, port + 1);
     if (rm::EndsIn255(group)) {

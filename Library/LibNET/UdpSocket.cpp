@@ -1,6 +1,8 @@
 #include "Library/LibNET/UdpSocket.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -233,6 +235,14 @@ size_t CUDPSocket::SendBatch(std::span<const std::span<const uint8_t>> datagrams
         header.msg_iovlen = 1;
         ++count;
     }
+    if (m_segment && count >= 2) {
+        const size_t segment = pieces[0].iov_len;
+        bool even = segment != 0;
+        for (unsigned i = 1; i < count && even; ++i)
+            even = pieces[i].iov_len == segment || (i + 1 == count && pieces[i].iov_len < segment);
+        if (even && SendSegmented(std::span<const iovec>(pieces.data(), count), segment, raw))
+            return dropped + count;
+    }
     unsigned done = 0;
     while (done < count) {
         const int sent = sendmmsg(m_fd, messages.data() + done, count - done, MSG_NOSIGNAL);
@@ -241,6 +251,43 @@ size_t CUDPSocket::SendBatch(std::span<const std::span<const uint8_t>> datagrams
         done += static_cast<unsigned>(sent);
     }
     return dropped + done;
+}
+
+bool CUDPSocket::SendSegmented(std::span<const iovec> pieces, size_t segment,
+                               const sockaddr_in& to) {
+#ifdef UDP_SEGMENT
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint16_t))] = {};
+    msghdr header{};
+    header.msg_name = const_cast<sockaddr_in*>(&to);
+    header.msg_namelen = sizeof to;
+    header.msg_iov = const_cast<iovec*>(pieces.data());
+    header.msg_iovlen = pieces.size();
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    cmsghdr* option = CMSG_FIRSTHDR(&header);
+    option->cmsg_level = SOL_UDP;
+    option->cmsg_type = UDP_SEGMENT;
+    option->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+    const uint16_t size = static_cast<uint16_t>(segment);
+    std::memcpy(CMSG_DATA(option), &size, sizeof size);
+    ssize_t sent = 0;
+    do {
+        sent = sendmsg(m_fd, &header, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent >= 0) return true;
+    // A kernel or route without segmentation says so at once; a full buffer is left to the
+    // one-by-one path, which waits for room as before.
+    if (errno == EINVAL || errno == EIO || errno == EMSGSIZE || errno == ENOPROTOOPT ||
+        errno == EOPNOTSUPP)
+        m_segment = false;
+    return false;
+#else
+    (void)pieces;
+    (void)segment;
+    (void)to;
+    m_segment = false;
+    return false;
+#endif
 }
 
 size_t CUDPSocket::ReceiveBatch(std::span<uint8_t> slots, size_t slotSize,

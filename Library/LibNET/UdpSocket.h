@@ -83,6 +83,10 @@ public:
     // the loss hook dropped as sent.
     size_t SendBatch(std::span<const std::span<const uint8_t>> datagrams,
                      const CIPAddress& address);
+    // From now on SendBatch hands datagrams of one length (the last may be shorter) to the
+    // kernel as one buffer that it cuts into the same datagrams, which spares the network
+    // stack a pass per datagram; where the kernel cannot, it sends them one by one as before.
+    void SegmentBatches() { m_segment = true; }
     bool Receive(void* buffer, unsigned size, unsigned& received, CIPAddress& source);
     // Up to 64 datagrams in one call without waiting, each into its own slot of slotSize bytes
     // (longer ones are cut); their lengths and senders go to lengths and sources. Returns how
@@ -96,9 +100,13 @@ public:
 private:
     bool SetIntOption(int level, int name, int value);
 
+    // One buffer cut by the kernel; false when it refused, and the batch was not sent.
+    bool SendSegmented(std::span<const iovec> pieces, size_t segment, const sockaddr_in& to);
+
     int m_fd = -1;
     CIPAddress m_local;
     CIPAddress m_group;
     CIPAddress m_interface;
     CLossInjector m_loss;
+    bool m_segment = false;
 };

@@ -29,6 +29,9 @@ source "$root/bench/support/comparison-cleanup.sh"
 hosts=(fch0 fch1 fch2 fch3)
 for i in 0 1 2 3; do
     "$root/tools/netns-host" add sbrfc0 "${hosts[$i]}" "10.212.0.$((i + 1))/24" "02:00:00:00:d4:0$((i + 1))"
+    # A send of several datagrams as one segmented buffer is cut at the interface, as a network
+    # card without segmentation offload does, so its byte counter sees every datagram's headers.
+    ip netns exec "${hosts[$i]}" ip link set eth0 gso_max_segs 1
 done
 head -c "$((megabytes * 1000000))" /dev/urandom > "$work/cast.bin"
 file_bytes=$((megabytes * 1000000))

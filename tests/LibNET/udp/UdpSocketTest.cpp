@@ -1,5 +1,6 @@
 // The UDP socket classes on the sandbox's loopback: what each create call binds, joins and
-// allows, the refusals of the general-purpose socket, address text, and the seeded loss hook.
+// allows, the refusals of the general-purpose socket, address text, the seeded loss hook and
+// batches, also those the kernel cuts from one buffer.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,45 @@ TEST_F(UdpSocketTest, BatchesKeepOrderCountDropsAsSentAndCutAtTheSlot) {
             EXPECT_EQ(sources[i].address(), kLoopback);
         }
         EXPECT_EQ(receiver.ReceiveBatch(slots, kSlot, lengths, sources), 0u);
+    }
+}
+
+// A socket that segments its batches still delivers each datagram whole and in order: one
+// length with a shorter last one (one buffer cut by the kernel), uneven lengths (one by one),
+// and a batch too large for one buffer (refused by the kernel, then sent one by one).
+TEST_F(UdpSocketTest, SegmentedBatchesArriveAsTheSameDatagrams) {
+    const std::vector<std::vector<size_t>> cases = {
+        {1453, 1453, 1453, 1453, 1453, 1453, 1453, 200},
+        {1453, 13, 1453, 700},
+        {9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000},
+    };
+    CUDPSocket receiver;
+    CUDPSocket sender;
+    ASSERT_TRUE(receiver.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 6102)));
+    ASSERT_TRUE(receiver.SetRecvBufferSize(1 << 20));
+    ASSERT_TRUE(sender.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
+    sender.SegmentBatches();
+    const auto to = CIpAddress::FromHostPort(kLoopback, 6102);
+    uint8_t mark = 0;
+    for (const auto& sizes : cases) {
+        SCOPED_TRACE(testing::Message() << sizes.size() << " datagrams, first " << sizes[0]);
+        std::vector<std::vector<uint8_t>> datagrams;
+        for (size_t size : sizes) {
+            datagrams.emplace_back(size);
+            for (size_t i = 0; i < size; ++i) datagrams.back()[i] = static_cast<uint8_t>(mark + i);
+            ++mark;
+        }
+        std::vector<std::span<const uint8_t>> views(datagrams.begin(), datagrams.end());
+        EXPECT_EQ(sender.SendBatch(views, to), datagrams.size());
+        std::vector<uint8_t> buffer(65536);
+        for (const auto& expected : datagrams) {
+            pollfd readable{receiver.GetDescriptor(), POLLIN, 0};
+            ASSERT_EQ(poll(&readable, 1, kPatienceMs), 1) << "a datagram is missing";
+            const ssize_t got = recv(receiver.GetDescriptor(), buffer.data(), buffer.size(), 0);
+            ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+        }
+        EXPECT_TRUE(DrainSequenceNumbers(receiver.GetDescriptor()).empty());
     }
 }
 
