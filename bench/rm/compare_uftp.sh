@@ -27,6 +27,9 @@ source "$root/bench/support/comparison-cleanup.sh"
 hosts=(rmh0 rmh1 rmh2 rmh3)
 for i in 0 1 2 3; do
     "$root/tools/netns-host" add sbrrm0 "${hosts[$i]}" "10.211.0.$((i + 1))/24" "02:00:00:00:d3:0$((i + 1))"
+    # A send of several datagrams as one segmented buffer is cut at the interface, as a network
+    # card without segmentation offload does, so its byte counter sees every datagram's headers.
+    ip netns exec "${hosts[$i]}" ip link set eth0 gso_max_segs 1
 done
 head -c "$((megabytes * 1000000))" /dev/urandom > "$work/cast.bin"
 
