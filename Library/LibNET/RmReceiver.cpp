@@ -22,12 +22,12 @@ constexpr double kDataBufferSeconds = 0.08;
 constexpr int kMinDataReceiveBuffer = 655360;
 constexpr int kMaxDataReceiveBuffer = 16 << 20;
 constexpr size_t kDatagramsPerCall = 16;
-// While datagrams keep coming the thread naps between drains instead of sleeping on the
-// sockets: a sleeper on a socket is woken by every datagram, and on a busy machine each of
-// those wake-ups costs the sending side while this thread still waits for a core. After this
-// many empty naps in a row it sleeps on the sockets again.
+// While datagrams come faster than this thread gets to them (a drain finds at least this many
+// waiting) it naps between drains instead of sleeping on the sockets: a sleeper on a socket is
+// woken by every datagram, and on a busy machine each of those wake-ups costs the sending side
+// while this thread still waits for a core. A slower stream is read as each datagram comes.
 constexpr int kNapMs = 1;
-constexpr int kEmptyNapsBeforeSleep = 20;
+constexpr size_t kNapFromDatagrams = 8;
 
 int DataReceiveBuffer(float kbps) {
     const double bytes = static_cast<double>(kbps) * 128 * kDataBufferSeconds;
@@ -145,9 +145,8 @@ void CReliableMulticastReceiver::ThreadProc() {
                          {m_querySocket.GetDescriptor(), POLLIN, 0},
                          {m_stop.GetReadEvent(), POLLIN, 0}};
     pollfd stopOnly[1] = {{m_stop.GetReadEvent(), POLLIN, 0}};
-    int emptyNaps = kEmptyNapsBeforeSleep;  // asleep on the sockets until the first datagram
+    bool napping = false;
     while (m_running) {
-        const bool napping = emptyNaps < kEmptyNapsBeforeSleep;
         const int ready = napping ? poll(stopOnly, 1, kNapMs) : poll(watched, 3, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -160,7 +159,7 @@ void CReliableMulticastReceiver::ThreadProc() {
         const bool query = napping || (watched[1].revents & (POLLIN | POLLERR)) != 0;
         const size_t taken = data ? OnDataReadable() : 0;
         if (query) OnQueryReadable();
-        emptyNaps = taken != 0 ? 0 : emptyNaps + 1;
+        napping = taken >= kNapFromDatagrams;
         m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
     }
 }

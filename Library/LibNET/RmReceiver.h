@@ -1,9 +1,10 @@
 // CReliableMulticastReceiver: the socket and thread glue around CRmReceiverEngine. One
 // receive thread reads data and parity on G:p and queries on G:p+1, feeds the engine (which
 // makes every callback on this thread) and answers queries with loss reports to the query's
-// source at p+2. While datagrams flow it reads both sockets after short naps rather than
-// sleeping on them. Made by RMCreateReceiver, ended by Release. JoinSession and LeaveSession
-// come from the owner's thread; SetCallback, SetSenderFilter and the counts from any thread.
+// source at p+2. While datagrams come faster than it wakes for them it reads both sockets
+// after short naps rather than sleeping on them. Made by RMCreateReceiver, ended by Release.
+// JoinSession and LeaveSession come from the owner's thread; SetCallback, SetSenderFilter and the
+// counts from any thread.
 #pragma once
 
 #include <atomic>

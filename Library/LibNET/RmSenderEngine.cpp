@@ -285,7 +285,14 @@ void CRmSenderEngine::SendPaced(std::span<uint8_t> packet) {
     rm::WriteFecSequence(packet, m_sequence++);
     if (m_transmitTime != 0) {
         const double elapsed = m_world->NowMs() - m_previousPacketTime;
-        if (m_transmitTime > elapsed) {
+        if (m_transmitTime < elapsed) {
+            // Time lost waiting for a core, or for payloads, is owed back up to a short burst:
+            // a sender already behind its rate keeps its core instead of pausing and queueing
+            // for it again, and one back from idle runs at most kBurstMs ahead of the rate.
+            constexpr double kBurstMs = 2;
+            m_sleepDebt = std::max(m_sleepDebt - (elapsed - m_transmitTime),
+                                   std::min(m_sleepDebt, -kBurstMs));
+        } else {
             m_sleepDebt += m_transmitTime - elapsed;
             // Whole milliseconds only: a zero-length sleep would still cost the timer slack.
             const uint32_t pause = m_sleepDebt > 1 ? static_cast<uint32_t>(m_sleepDebt - 1) : 0;

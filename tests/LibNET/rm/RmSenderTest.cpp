@@ -26,7 +26,11 @@ public:
     std::vector<Sent> sent;
 
     double NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
+    int sleeps = 0;
+    void SleepMs(uint32_t ms) override {
+        now += ms;
+        ++sleeps;
+    }
     void WaitForWork(uint32_t ms) override { now += ms; }
     void OnQueueSpace(int) override {}
     bool Running() override { return running; }
@@ -387,6 +391,28 @@ TEST_F(SenderTest, PacingSpacesPacketsAtTheConfiguredRate) {
     QueueStepping(100, 1000);
     const double expected = 99 * 1013 * 8 * 1000.0 / (1000 * 1024);
     EXPECT_NEAR(world.sent.back().at - start, expected, 2.0);
+}
+
+// Time the sender lost between packets (its thread waited for a core) is owed back up to
+// 2 ms of the rate: held up 5 ms before every 20th packet (1.6 ms of the rate), it falls
+// behind and never pauses; back from 100 ms idle it still sends no more than 2 ms ahead.
+TEST_F(SenderTest, PacingOwesLostTimeBackUpToAShortBurst) {
+    Start(16, 1.0, 0, 1000, 0, 100000);  // a 1,013-byte packet takes 0.079 ms
+    const double packetMs = 1013 * 8 * 1000.0 / (100000 * 1024.0);
+    for (int i = 0; i < 200; ++i) {
+        if (i % 20 == 0) world.now += 5;
+        Queue(1000);
+        engine.Step();
+    }
+    EXPECT_EQ(world.sleeps, 0);
+
+    world.now += 100;
+    const double back = world.now;
+    QueueStepping(200, 1000);
+    EXPECT_GT(world.sleeps, 0);
+    // The burst, and at most 2 ms of debt that a pause of whole milliseconds leaves unslept.
+    EXPECT_GE(world.sent.back().at - back, 199 * packetMs - 2 - 2);
+    EXPECT_LE(world.sent.back().at - back, 199 * packetMs);
 }
 
 TEST(RateControl, RepairShareLowersTheRateAndRoundsRaiseIt) {
