@@ -22,12 +22,14 @@ constexpr double kDataBufferSeconds = 0.08;
 constexpr int kMinDataReceiveBuffer = 655360;
 constexpr int kMaxDataReceiveBuffer = 16 << 20;
 constexpr size_t kDatagramsPerCall = 16;
-// While datagrams come faster than this thread gets to them (a drain finds at least this many
+// Once datagrams come faster than this thread gets to them (a drain finds at least this many
 // waiting) it naps between drains instead of sleeping on the sockets: a sleeper on a socket is
 // woken by every datagram, and on a busy machine each of those wake-ups costs the sending side
-// while this thread still waits for a core. A slower stream is read as each datagram comes.
+// while this thread still waits for a core. It sleeps on the sockets again after this many
+// empty naps in a row; a slower stream is read as each datagram comes.
 constexpr int kNapMs = 1;
 constexpr size_t kNapFromDatagrams = 8;
+constexpr int kEmptyNapsBeforeSleep = 20;
 
 int DataReceiveBuffer(float kbps) {
     const double bytes = static_cast<double>(kbps) * 128 * kDataBufferSeconds;
@@ -145,8 +147,9 @@ void CReliableMulticastReceiver::ThreadProc() {
                          {m_querySocket.GetDescriptor(), POLLIN, 0},
                          {m_stop.GetReadEvent(), POLLIN, 0}};
     pollfd stopOnly[1] = {{m_stop.GetReadEvent(), POLLIN, 0}};
-    bool napping = false;
+    int emptyNaps = kEmptyNapsBeforeSleep;  // asleep on the sockets
     while (m_running) {
+        const bool napping = emptyNaps < kEmptyNapsBeforeSleep;
         const int ready = napping ? poll(stopOnly, 1, kNapMs) : poll(watched, 3, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -159,7 +162,11 @@ void CReliableMulticastReceiver::ThreadProc() {
         const bool query = napping || (watched[1].revents & (POLLIN | POLLERR)) != 0;
         const size_t taken = data ? OnDataReadable() : 0;
         if (query) OnQueryReadable();
-        napping = taken >= kNapFromDatagrams;
+        if (taken >= kNapFromDatagrams || (napping && taken != 0)) {
+            emptyNaps = 0;
+        } else if (napping) {
+            ++emptyNaps;
+        }
         m_pendingGroups = static_cast<uint32_t>(m_engine.HeldGroups());
     }
 }
