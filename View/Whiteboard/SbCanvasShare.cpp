@@ -73,6 +73,9 @@ void SbCanvas::commitFinishedShapes() {
 }
 
 void SbCanvas::sendCanvasFileNow(bool newNumber) {
+    // A page not drawn yet (its screen not shown since it opened) is still sent: the students
+    // learn the session from it, and send nothing of their own before.
+    ensureLayers();
     commitFinishedShapes();
     if (!mLayers.exists()) return;
     const std::vector<uint8_t> backPng = LayerPng(mLayers.back());

@@ -90,6 +90,17 @@ TEST_F(CanvasShareTest, AnEmptyFeedbackBundleIsNeverSent) {
     EXPECT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_SETCANVASFILE_PACKET}));
 }
 
+// Shared before its screen ever showed: the students still get the page, and with it the
+// session, without which they send the teacher nothing.
+TEST_F(CanvasShareTest, APageNeverDrawnIsSentAllTheSame) {
+    auto canvas = MakeCanvas({600, 480});
+    canvas->startShare(true);
+    ASSERT_EQ(Types(delegate->sentData), (std::vector<uint32_t>{wb::ORVSB_SETCANVASFILE_PACKET}));
+    const wb::WbCanvasFile file = FileOf(delegate->sentData[0]);
+    EXPECT_NE(PictureOf(file.background), nullptr);
+    EXPECT_NE(PictureOf(file.foreground), nullptr);
+}
+
 // A new number: a student that took the page before and has since missed graphs takes it again.
 TEST_F(CanvasShareTest, AStudentsRequestIsAnsweredWithTheBundleThenANewCommandNumber) {
     auto canvas = SharedCanvasWithARectangle();
