@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,6 +85,8 @@ struct Row {
     bool picture = false;
     // A message: sent while the mover is away (or, for the newcomer, before it comes).
     bool message = false;
+    // Notes what the teacher shows of the mover just before the event.
+    std::function<void(ClassSweep&)> beforeEvent = nullptr;
 };
 
 class ClassSweep : public classroom_ui::ClassroomUITest {
@@ -138,6 +139,8 @@ public:
     uint64_t m_messageId = 0;
     std::vector<bool> m_addressed;  // the slots a message went to
     size_t m_demonstrator = kMover;
+    fnd::Ref<UIImage> m_moverTile;  // the mover's tile picture before the event (kept, so
+                                    // that no later picture takes its place in memory)
 
 protected:
     void SetUp() override {
@@ -386,12 +389,18 @@ protected:
         if (!row.message) {
             asTeacher([&] { row.start(*this); });
             m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
-            if (!pump([&] { return resumed(row); }))
-                return "never ran before the event\n" + describe(row);
+            if (!pump([&] { return resumed(row); })) {
+                // Stopped, so that the next cell starts from a quiet class of its own.
+                const std::string verdict = "never ran before the event\n" + describe(row);
+                asTeacher([&] { row.stop(*this); });
+                pump([&] { return ended(row); }, kCellPatienceSeconds);
+                return verdict;
+            }
         }
         for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
         const size_t stopsBefore = count("functionExecStop") + count("demoMemberLeft") +
                                    count("fileCastToast") + count("fileCollectToast");
+        if (row.beforeEvent) row.beforeEvent(*this);
         apply(event, [&] {
             if (row.message) asTeacher([&] { row.start(*this); });
         });
@@ -726,14 +735,27 @@ const Row kIndividualDrawing{
         DemoStudent* d = t.student(s);
         WBTeacherFrameView* board = Board(t);
         if (!d || !d->Whiteboard().Joined() || !board || !board->freeDrawPage()) return false;
-        // Any of its tiles (the page keeps an earlier round's beside the new one).
-        for (const auto& entry : *board->freeDrawPage()->getStuThumbnailInfo())
-            if (entry->stuMember() && entry->stuMember()->ipAddress() == t.address(s) &&
-                entry->thumbnailImage() != nullptr)
-                return true;
-        return false;
+        // One tile a student, showing a board sent in this round (the mover's, since its
+        // return).
+        const stuCodrawInfo* tile = nullptr;
+        for (const auto& entry : *board->freeDrawPage()->getStuThumbnailInfo()) {
+            if (!entry->stuMember() || entry->stuMember()->ipAddress() != t.address(s)) continue;
+            if (tile) return false;
+            tile = entry.get();
+        }
+        return tile && tile->thumbnailImage() &&
+               (s != kMover || tile->thumbnailImage() != t.m_moverTile);
     },
-    Function(kFunctionWhiteboard)};
+    Function(kFunctionWhiteboard),
+    false,
+    false,
+    [](ClassSweep& t) {
+        t.m_moverTile = nullptr;
+        if (WBTeacherFrameView* board = Board(t); board && board->freeDrawPage())
+            for (const auto& entry : *board->freeDrawPage()->getStuThumbnailInfo())
+                if (entry->stuMember() && entry->stuMember()->ipAddress() == t.address(kMover))
+                    t.m_moverTile = entry->thumbnailImage();
+    }};
 
 #define SWEEP_ROW(Suite, row)           \
     class Suite : public ClassSweep {}; \
@@ -752,15 +774,6 @@ SWEEP_ROW(SweepRollCall, kRollCall)
 SWEEP_ROW(SweepDistribution, kDistribution)
 SWEEP_ROW(SweepCollection, kCollection)
 SWEEP_ROW(SweepWhiteboardShare, kWhiteboardShare)
-
-// Open fault: in the first rounds of a class the returner's board never shows on the
-// individual-drawing page in time, and the page keeps an earlier round's tiles beside the new
-// ones. Run it with CLASSROOM_SWEEP_INDIVIDUAL_DRAWING=1 while finding it.
-class SweepIndividualDrawing : public ClassSweep {};
-TEST_F(SweepIndividualDrawing, EveryWayAStudentComesAndGoes) {
-    if (std::getenv("CLASSROOM_SWEEP_INDIVIDUAL_DRAWING") == nullptr)
-        GTEST_SKIP() << "a returner's board on the individual-drawing page is an open fault";
-    sweep(kIndividualDrawing);
-}
+SWEEP_ROW(SweepIndividualDrawing, kIndividualDrawing)
 
 }  // namespace
