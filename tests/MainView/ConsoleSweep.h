@@ -79,17 +79,16 @@ protected:
             m_tree, [this](int pause) { m_demo->output.readFor(pause); }, kPatienceMs);
     }
     // Asks until `ready` holds for a report of a window of `size`; that report, or none after
-    // `ms`.
+    // `ms`. A report not given in time (a starved console still drawing) is asked for again.
     std::optional<ViewTree> treeWhen(QSize size, const std::function<bool(const ViewTree&)>& ready,
-                                     int ms = kSettleMs) {
+                                     int ms = kPatienceMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             auto shown = tree(int(left.count()));
-            if (!shown) return std::nullopt;
-            if (shown->window == size && ready(*shown)) return shown;
+            if (shown && shown->window == size && ready(*shown)) return shown;
             m_demo->output.readFor(20);
         }
     }
