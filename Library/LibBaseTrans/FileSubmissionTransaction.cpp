@@ -64,6 +64,15 @@ void CSubmitFileTransaction::DenySubmitting(_GUID submission) {
     Answer(submission, 0);
 }
 
+void CSubmitFileTransaction::ForgetStudent(uint32_t studentAddress) {
+    CAutoLock hold(m_lock);
+    for (auto* records : {&m_answered, &m_completed}) {
+        std::erase_if(*records, [&](const auto& entry) {
+            return entry.second.studentAddress == studentAddress;
+        });
+    }
+}
+
 size_t CSubmitFileTransaction::PendingCount() {
     CAutoLock hold(m_lock);
     return m_pending.size();

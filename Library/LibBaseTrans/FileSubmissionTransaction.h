@@ -3,7 +3,8 @@
 // acceptance is on); otherwise the request is reported (event 1) and answered when the teacher
 // accepts or denies it. Cancellations (event 2) and completions (event 3) are acknowledged.
 // Answered and completed submissions are remembered 60-70 s so that repeats get the same
-// answer without a second event.
+// answer without a second event, and forgotten at once when the student's program starts
+// anew: a new program numbers its submissions afresh, so its identifiers name new requests.
 //
 // Owned by the teacher core. The core's calls on its main thread, packets and the timer on the
 // network thread; all under m_lock for their whole run.
@@ -55,6 +56,9 @@ public:
     void SetAnswerListener(ISubmitAnswerListener* listener);
     void AcceptSubmitting(_GUID submission);
     void DenySubmitting(_GUID submission);
+    // The student logged in: what its earlier program was answered or reported done no longer
+    // answers it.
+    void ForgetStudent(uint32_t studentAddress);
 
     size_t PendingCount();
     size_t AnsweredCount();

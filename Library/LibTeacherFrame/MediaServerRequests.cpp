@@ -188,10 +188,11 @@ int MediaServerRequests::OnRequest(MM_REQUEST request, void* record) {
             if (named->name == nullptr) break;
             for (const char* word : kNotUploads)
                 if (std::strstr(named->name, word) != nullptr) return 0;
-            // Only a member from its own address names a submission: no other connection may
-            // end a member's upload by taking its name.
-            const MemberEntry* member = FindByName(named->name);
-            if (member == nullptr || member->address != named->peerAddress) break;
+            // Only a member from its own address with an accepted submission names an upload:
+            // no other connection may end a member's upload by taking its name, and one that
+            // may not write is not submitting.
+            const MemberEntry* member = Writer(named->name, named->peerAddress);
+            if (member == nullptr) break;
             auto earlier = m_uploads.find(named->name);
             if (earlier != m_uploads.end()) {
                 if (m_server != nullptr) m_server->TerminateTask(earlier->second);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Platform/Foundation/Object.h"
 
@@ -27,9 +29,31 @@ public:
     std::string strCurrentFile;     // full local path of the file being received
     std::string strColletStatus;    // the row's status text
 
-    // Back to idle with no counts, as after a login or logout.
+    // What the member's last finished submission handed in: its files are on disk, so its row
+    // comes back to it whatever the member asks or does afterwards.
+    struct HandedIn {
+        int32_t finished = 0;
+        int32_t files = 0;
+        std::string status;
+    };
+    std::optional<HandedIn> handedIn;
+
+    void finish(int32_t finished, std::string status) {
+        nStatus = kFinished;
+        nJobFinishedCount = finished;
+        strColletStatus = status;
+        handedIn = HandedIn{finished, nJobFileCount, std::move(status)};
+    }
+    // As after a login or logout: back to what was handed in, else idle with no counts.
     void reset() {
         nPercent = 0;
+        if (handedIn) {
+            nStatus = kFinished;
+            nJobFileCount = handedIn->files;
+            nJobFinishedCount = handedIn->finished;
+            strColletStatus = handedIn->status;
+            return;
+        }
         nJobFileCount = 0;
         nJobFinishedCount = 0;
         strColletStatus.clear();

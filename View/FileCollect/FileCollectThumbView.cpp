@@ -65,11 +65,9 @@ void FileCollectThumbView::memberLoggedIn(bool loggedIn) {
     setHeadImage();
     THUMB_LOG(loggedIn ? "_itemStatus bLoggedIn" : "_itemStatus bLoggedOut");
     if (!m_itemStatus) return;
-    // A submission cut off stays open for a resume, and what a student handed in whole stays
-    // handed in: their counts hold while the student is away.
-    const int32_t status = m_itemStatus->nStatus;
-    if (status != FileCollectStatusItem::kInterrupted && status != FileCollectStatusItem::kFinished)
-        m_itemStatus->reset();
+    // A submission cut off stays open for a resume: its counts hold while the student is away.
+    // Anything else goes back to what the student handed in, if anything.
+    if (m_itemStatus->nStatus != FileCollectStatusItem::kInterrupted) m_itemStatus->reset();
     setItemStatus(m_itemStatus.get());
 }
 

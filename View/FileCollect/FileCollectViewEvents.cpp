@@ -70,12 +70,10 @@ void FileCollectView::fileCollectMemberFinished(NSNotification* n) {
     if (!item) return;
     THUMB_LOG("fileCollectMemberFinished file %s, status:%s", item->strCurrentFile.c_str(),
               item->strColletStatus.c_str());
-    item->nStatus = FileCollectStatusItem::kFinished;
     int32_t completed = static_cast<int32_t>(e->nCompletedFileCount());
     if (completed < 0 || item->nJobFileCount < completed) completed = item->nJobFileCount;
-    item->nJobFinishedCount = completed;
-    item->strColletStatus =
-        oc::localizedFormat("frm_filereceive_status_finished", completed, item->nJobFileCount);
+    item->finish(completed, oc::localizedFormat("frm_filereceive_status_finished", completed,
+                                                item->nJobFileCount));
     m_scrollView->loadView();
 }
 

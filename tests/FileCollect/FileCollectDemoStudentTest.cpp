@@ -3,6 +3,7 @@
 // it handed in ("Finished: 2 of 2 files received").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,11 @@ protected:
         FileCollectUITest::TearDown();
     }
 
-    // The class with one demo student, known to it and logged in, and the list on the
-    // collection.
-    void showDemoStudent() {
-        startClass(0);
+    // The class with one demo student after `others` simulated ones, all known to it and logged
+    // in, and the list on the collection. The demo student is member `others`.
+    void showDemoStudent(size_t others = 0) {
+        startClass(others);
+        ASSERT_TRUE(logInStudents(others));
         const sandbox::SandboxHost& host = live().addHost();
         DemoStudentSetup setup;
         setup.name = "Anna";
@@ -39,10 +41,10 @@ protected:
         setup.saveFolder = (documents() / "demo-student").string();
         fs::create_directories(setup.saveFolder);
         classroom_test::AdmitStudent(classroom(), host, setup.name);
-        ASSERT_TRUE(waitForMembers(1));
+        ASSERT_TRUE(waitForMembers(others + 1));
         m_demo = std::make_unique<DemoStudent>(host, setup);
         m_demo->Start();
-        ASSERT_TRUE(waitTicking([&] { return member(0)->bLoggedIn(); }));
+        ASSERT_TRUE(waitTicking([&] { return member(others)->bLoggedIn(); }));
         listArea(ThumbListCtrlView::kFileCollect);
         view = dynamic_cast<FileCollectView*>(m_listArea->fileCollectView());
         ASSERT_NE(view, nullptr);
@@ -55,9 +57,72 @@ protected:
         });
     }
 
+    std::string journal() const {
+        std::string all = "journal:\n";
+        for (const auto& line : m_journal) all += line + "\n";
+        return all;
+    }
+
     std::unique_ptr<DemoStudent> m_demo;
     std::vector<std::string> m_journal;
 };
+
+// A student that handed everything in and whose program comes back (killed, or logged out)
+// asks again under the identifier its first program finished with: the console takes it as a
+// new request, and once accepted the new program hands its homework in again.
+TEST_F(FileCollectDemoStudentTest, ItsNewProgramsRequestIsANewOne) {
+    const struct {
+        const char* name;
+        bool loggedOut;
+    } cases[] = {{"killed and back", false}, {"logged out and back", true}};
+    // A classmate keeps the collection running while the demo student is logged out.
+    ASSERT_NO_FATAL_FAILURE(showDemoStudent(1));
+    const size_t demo = 1;
+    classroom().setMembersFilecollect(classroom().members(), true);
+    m_listArea->startFileCollect(true);
+    advance(FileCollectView::kSlideSeconds);
+    FileCollectRequestView* panel = view->requestView();
+    FileCollectStatusItem& row = *view->itemOf(student(demo).key());
+    const std::string finished = oc::localizedFormat("frm_filereceive_status_finished", 2, 2);
+    const auto uploaded = [&] {
+        return std::count_if(m_journal.begin(), m_journal.end(),
+                             [](const std::string& line) { return line.starts_with("uploaded "); });
+    };
+    // Its request reaches the teacher's panel, which accepts it; its homework is handed in.
+    const auto handIn = [&] {
+        ASSERT_TRUE(waitTicking([&] { return panel->items().size() == 1; })) << journal();
+        if (panel->isHidden()) {
+            tap(view->button(FileCollectView::kRequestList));
+            advance(FileCollectView::kSlideSeconds);
+        }
+        tap(panel->button(FileCollectRequestView::kAcceptAll));
+        ASSERT_TRUE(waitTicking([&] {
+            return uploaded() == static_cast<long>(kDemoHomeworkFiles) &&
+                   row.nStatus == FileCollectStatusItem::kFinished;
+        })) << journal();
+        EXPECT_EQ(row.strColletStatus, finished);
+        EXPECT_TRUE(panel->items().empty());
+    };
+    handIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sandbox::SandboxHost& host = m_demo->Host();
+        const DemoStudentSetup setup = m_demo->Setup();
+        if (!c.loggedOut) m_demo->Vanish();
+        m_demo.reset();
+        if (c.loggedOut) ASSERT_TRUE(waitUntil([&] { return !member(demo)->bLoggedIn(); }));
+        m_journal.clear();
+        m_demo = std::make_unique<DemoStudent>(host, setup);
+        m_demo->Start();
+        handIn();
+        EXPECT_EQ(std::count(m_journal.begin(), m_journal.end(), "submission accepted"), 1);
+        EXPECT_EQ(std::count_if(m_journal.begin(), m_journal.end(),
+                                [](const std::string& line) {
+                                    return line.find("failed") != std::string::npos;
+                                }),
+                  0);
+    }
+}
 
 TEST_F(FileCollectDemoStudentTest, ItsRowCountsEveryFileItHandedIn) {
     ASSERT_NO_FATAL_FAILURE(showDemoStudent());

@@ -192,6 +192,33 @@ TEST_F(FileCollectViewTest, LoggingOutResetsAnOpenSubmissionButKeepsAFinishedOne
     EXPECT_EQ(rowOf(1)->fileCollectStatusLabel()->text(), finished);
 }
 
+// A student that handed everything in, came back as a new program and asked again keeps its
+// files on its row through its next login, whether that request was still open or cancelled.
+TEST_F(FileCollectViewTest, WhatAStudentHandedInStaysOnItsRowAfterItAsksAgain) {
+    showCollection(2);
+    const std::string finished = oc::localizedFormat("frm_filereceive_status_finished", 2, 2);
+    for (size_t k : {0, 1}) {
+        postRequest(student(k), 0x71, 2, 100, "Student", "a\nb");
+        postSubmitting(student(k));
+        postFinished(student(k), 2);
+    }
+    for (size_t k : {0, 1}) live().restartStudent(k);
+    ASSERT_TRUE(logInStudents(2));
+    // The new programs number their submissions from the start again.
+    for (size_t k : {0, 1}) postRequest(student(k), 0x71, 3, 100, "Student", "a\nb\nc");
+    postCancel(student(1), 0x71);
+    for (size_t k : {0, 1}) live().group(k).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !member(0)->bLoggedIn() && !member(1)->bLoggedIn(); }));
+    ASSERT_TRUE(logInStudents(2));
+    for (size_t k : {0, 1}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(item(k).nStatus, FileCollectStatusItem::kFinished);
+        EXPECT_EQ(item(k).nJobFinishedCount, 2);
+        EXPECT_EQ(item(k).nJobFileCount, 2);
+        EXPECT_EQ(rowOf(k)->fileCollectStatusLabel()->text(), finished);
+    }
+}
+
 // A collection stopped while a student was submitting has no one submitting any more: leaving
 // for another function asks nothing.
 TEST_F(FileCollectViewTest, AStoppedCollectionHasNoOneSubmitting) {

@@ -1,6 +1,10 @@
 // File submission on a virtual network: the rules that answer at once, the teacher's
-// decision, cancellations, completions and the forgetting of answered submissions.
+// decision, cancellations, completions and the forgetting of answered submissions, after a
+// minute or at once when the student's program starts anew.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
@@ -172,6 +176,54 @@ TEST_F(FileSubmissionTest, AnsweredSubmissionIsForgottenAfterAMinute) {
     EXPECT_EQ(submit->AnsweredCount(), 0u);
     Send(Request());
     EXPECT_EQ(Events().size(), 1u);  // reported again as new
+}
+
+// Hears the upload gate as the media server would.
+class GateRecorder : public ISubmitAnswerListener {
+public:
+    std::vector<std::string> heard;
+    void OnSubmitAccepted(uint32_t) override { heard.push_back("open"); }
+    void OnSubmitEnded(uint32_t) override { heard.push_back("closed"); }
+};
+
+// A restarted student program numbers its submissions from the start again: after its login the
+// identifier its earlier program finished with names a new request, which opens the gate again
+// and whose completion is reported again. Another student's memory stays.
+TEST_F(FileSubmissionTest, ANewProgramsRepeatedIdentifierIsANewRequest) {
+    GateRecorder gate;
+    submit->SetAnswerListener(&gate);
+    const auto completed = Build([&](CByteWriter& out) {
+        return WriteSubmitCompleted(out, {kSubmission, student.address, 2, {}});
+    });
+    Send(Request());
+    submit->AcceptSubmitting(kSubmission);
+    FromStudent(completed);
+    auto other = Request();
+    other.studentAddress = student.address + 1;
+    other.submission.bytes[0] = 0x52;
+    Send(other);
+    submit->AcceptSubmitting(other.submission);
+    Events();
+    ASSERT_EQ(gate.heard, (std::vector<std::string>{"open", "closed", "open"}));
+
+    submit->ForgetStudent(student.address);
+    Send(Request());
+    auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, event_code::kSubmitRequest);
+    net.RunFor(0);
+    // Only the two first answers: the new request waits for the teacher, not the old "accepted".
+    EXPECT_EQ(SentOfType(packet_type::SMRR).size(), 2u);
+    EXPECT_EQ(submit->PendingCount(), 1u);
+    submit->AcceptSubmitting(kSubmission);
+    FromStudent(completed);
+    events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, event_code::kSubmitComplete);
+    EXPECT_EQ(gate.heard, (std::vector<std::string>{"open", "closed", "open", "open", "closed"}));
+    Send(other);  // the other student's answer is still remembered
+    EXPECT_TRUE(Events().empty());
+    submit->SetAnswerListener(nullptr);
 }
 
 TEST_F(FileSubmissionTest, PendingSubmissionsAreCappedAndShortPacketsDropped) {

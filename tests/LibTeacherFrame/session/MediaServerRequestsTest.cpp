@@ -195,6 +195,23 @@ TEST_F(MediaServerRequestsTest, NamedConnectionsFormTheRunningUploadList) {
               (std::vector<std::string>{"submitting 001A2B3C4D5E", "submitting 001A2B3C4D5E"}));
 }
 
+// A member whose submission ended (or was never accepted) may name its connection, but that
+// connection may not write: it is neither a running upload nor told as submitting, and it
+// ends no upload of the member's.
+TEST_F(MediaServerRequestsTest, OnlyAnAcceptedMembersConnectionIsSubmitting) {
+    const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    MM_NAME_RECORD accepted{"001A2B3C4D5E", 31, kAnnaAddress};
+    requests.OnRequest(MM_NAME_CONNECTION, &accepted);
+    requests.OnSubmitEnded(kAnnaAddress);
+    MM_NAME_RECORD ended{"001A2B3C4D5E", 32, kAnnaAddress};
+    requests.OnRequest(MM_NAME_CONNECTION, &ended);
+    EXPECT_TRUE(server.terminated.empty());
+    requests.OnConnectionEnded("001A2B3C4D5E", 31);
+    EXPECT_FALSE(requests.IsMemberSubmitting(mac));
+    EXPECT_EQ(requests.GetSubmittingListSize(), 0u);
+    EXPECT_EQ(collect.calls, std::vector<std::string>{"submitting 001A2B3C4D5E"});
+}
+
 TEST_F(MediaServerRequestsTest, ConnectionNamesMatchTheMemberInEitherCase) {
     const uint8_t mac[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     struct Case {
