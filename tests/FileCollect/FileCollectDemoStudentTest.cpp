@@ -1,6 +1,7 @@
 // The demo class's student as the collection's peer: it hands in its homework (two files) when
 // the teacher accepts its request, and its row in the collection list then counts every file
-// it handed in ("Finished: 2 of 2 files received").
+// it handed in ("Finished: 2 of 2 files received"). A new program of it asks anew and is
+// asked about anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,12 +136,7 @@ TEST_F(FileCollectDemoStudentTest, ItsRowCountsEveryFileItHandedIn) {
 
     FileCollectStatusItem& row = *view->itemOf(student(0).key());
     ASSERT_TRUE(waitTicking([&] { return row.nStatus == FileCollectStatusItem::kFinished; }))
-        << "journal:\n"
-        << [&] {
-               std::string all;
-               for (const auto& line : m_journal) all += line + "\n";
-               return all;
-           }();
+        << journal();
     EXPECT_EQ(row.nJobFileCount, static_cast<int>(kDemoHomeworkFiles));
     EXPECT_EQ(row.nJobFinishedCount, static_cast<int>(kDemoHomeworkFiles));
     EXPECT_EQ(row.strColletStatus, oc::localizedFormat("frm_filereceive_status_finished", 2, 2));
