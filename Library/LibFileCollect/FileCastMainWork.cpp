@@ -35,6 +35,7 @@ constexpr int32_t kPercentTaken = 0;
 constexpr int32_t kPercentAcknowledged = 100;
 constexpr int32_t kPercentDone = 200;
 constexpr int32_t kPercentNotDelivered = -1;
+constexpr int32_t kPercentOffLine = -1;  // a student's figure: it is no longer shown
 constexpr int32_t kItemTaken = 1;
 // Entry indexes travel as 16 bits in the sender's reports.
 constexpr size_t kMaxItems = 0xFFFF;
@@ -91,7 +92,7 @@ void FileCastMainWork::UninitJNI() {
 int FileCastMainWork::OnMemberLogout(uint32_t address) {
     m_back.erase(address);
     if (IsRecipient(address)) m_absent.insert(address);
-    m_round.Leave(address);
+    LeaveRound(address);
     return m_cast->CastMemberLeavePro(address);
 }
 
@@ -101,12 +102,25 @@ bool FileCastMainWork::OnMemberBack(uint32_t address) {
     if (m_running) m_back.insert(address);
     if (!m_running || m_round.Members().count(address) == 0) return true;
     // Its new program cannot pick up the old one's place in the cast.
-    if (m_round.Leave(address)) m_cast->CastMemberLeavePro(address);
+    if (LeaveRound(address)) m_cast->CastMemberLeavePro(address);
     if (!m_repeat.steer) return true;
     // Nor does it take the rest of it: it waits where nothing is cast until its repeat, so
     // what it holds is exactly what its outcome says.
     Steer({address}, !m_roundOnRepeat, true);
     return false;
+}
+
+bool FileCastMainWork::LeaveRound(uint32_t address) {
+    if (!m_round.Leave(address)) return false;
+    m_heldPercents.erase(address);
+    const auto shown = m_lineEntry.find(address);
+    if (shown == m_lineEntry.end()) return true;
+    std::lock_guard lock(m_lock);
+    // What it took whole stays; a share of what it will not finish goes.
+    if (shown->second < m_items.size() && m_items[shown->second].holders.count(address) == 0)
+        NotifyMemberPercent(shown->second, address, kPercentOffLine);
+    m_lineEntry.erase(shown);
+    return true;
 }
 
 void FileCastMainWork::Steer(const std::vector<uint32_t>& recipients, bool toRepeat, bool always) {
@@ -235,6 +249,7 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
     m_round.Start(members);
     m_memberPercentMs.clear();
     m_heldPercents.clear();
+    m_lineEntry.clear();
     ownports::ForgetRefused();
     const int started =
         m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
@@ -379,6 +394,10 @@ void FileCastMainWork::MemberEntryFailed(const CastMemberProgress& failed) {
     item.holders.erase(failed.memberIp);
     item.missed.insert(failed.memberIp);
     PostResult(failed.entryIndex, {}, {failed.memberIp});
+    const auto held = m_heldPercents.find(failed.memberIp);
+    if (held != m_heldPercents.end() && held->second.entryIndex == failed.entryIndex)
+        m_heldPercents.erase(held);
+    NotifyMemberPercent(failed.entryIndex, failed.memberIp, kPercentOffLine);
 }
 
 void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
@@ -401,12 +420,16 @@ void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
     m_heldPercents.erase(progress.memberIp);
     std::lock_guard lock(m_lock);
     if (progress.entryIndex >= m_items.size()) return;
+    m_lineEntry[progress.memberIp] = progress.entryIndex;
+    NotifyMemberPercent(progress.entryIndex, progress.memberIp, progress.percent);
+}
+
+void FileCastMainWork::NotifyMemberPercent(size_t index, uint32_t member, int32_t percent) {
     uint8_t bytes[kMemberPercentSize];
     CByteWriter writer(bytes);
-    const tagCASTLISTITEM& item = m_items[progress.entryIndex];
-    writer.WriteBytes(item.abId.data(), item.abId.size());
-    writer.WriteU32(progress.memberIp);
-    writer.WriteU32(progress.percent);
+    writer.WriteBytes(m_items[index].abId.data(), m_items[index].abId.size());
+    writer.WriteU32(member);
+    writer.WriteU32(static_cast<uint32_t>(percent));
     JNICTJNativeNotify(kEvMemberPercent, sizeof bytes, bytes);
 }
 
@@ -492,6 +515,10 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             return;
         case CAST_MEMBER_ENTRY_FAILED:
             MemberEntryFailed(ReadCastMemberProgress(argument));
+            return;
+        case CAST_MEMBER_SILENT:
+            // Gone without a word: out of this cast as if it had logged out.
+            LeaveRound(static_cast<uint32_t>(argument));
             return;
         default:
             break;

@@ -2,12 +2,14 @@
 // the cast sender one by one, and turns the sender's reports into the "fileCast*"
 // notifications with per-entry progress (0..99 while sending, 100 then 200 when every member
 // still in the cast has an entry, -1 for an entry not delivered or not opened), each
-// member's acknowledged percent of the entry it is at, and each entry's outcome per recipient
+// member's acknowledged percent of the entry it is at (-1 once it is out of the cast without
+// that entry, or could not place it), and each entry's outcome per recipient
 // as soon as it is known (at a cast's start all lack it; each then has it once its reports
 // pass the entry's end, unless it said it could not place the entry). A cast goes to the
 // recipients logged in as it starts; the others are written as missing its entries. A
 // recipient that comes back while a cast runs gets what it missed in a repeat once that cast
-// ends.
+// ends. One the sender finds silent (a computer gone without a word) is out of the cast as if it
+// had logged out: written as missing what it did not take, offered it again when it returns.
 // Casts to some recipients only (repeats, sends to those who missed an entry) run on the
 // repeat group, which only their recipients are steered to; every other recipient follows a
 // group nothing is cast on meanwhile, so a student who holds a file never hears it again. A
@@ -130,6 +132,10 @@ private:
     // Each member's latest percent; one held back by the interval is shown once it is over.
     void PostMemberPercent(const CastMemberProgress& progress);
     void FlushMemberPercents();
+    void NotifyMemberPercent(size_t index, uint32_t member, int32_t percent);  // holds m_lock
+    // Out of the running cast (logged out, restarted, silent) and off the percent line; false
+    // when it was out already.
+    bool LeaveRound(uint32_t address);
     bool IsRecipient(uint32_t address) const;
     void UninitJNI();
     void PostPercent(size_t index, int32_t percent);               // the caller holds m_lock
@@ -157,6 +163,7 @@ private:
     bool m_roundOnRepeat = false;
     std::map<uint32_t, int64_t> m_memberPercentMs;
     std::map<uint32_t, CastMemberProgress> m_heldPercents;
+    std::map<uint32_t, size_t> m_lineEntry;  // the entry each member's figure was shown for
     bool m_flushArmed = false;
     bool m_uninitialised = false;
     // Reports queued to the main queue check this before touching a destroyed object.

@@ -30,6 +30,9 @@ constexpr uint32_t CAST_MEMBER_ENTRY_DONE = 0x9000000a;
 // A member said it could not place an entry (it lacks it, whatever its reports passed). The
 // argument as for CAST_MEMBER_PROGRESS, with percent 0.
 constexpr uint32_t CAST_MEMBER_ENTRY_FAILED = 0x9000000b;
+// A member the others went past said nothing for filecast::kSilentGraceMs: taken to be gone,
+// it no longer holds the cast back. The argument is its address.
+constexpr uint32_t CAST_MEMBER_SILENT = 0x9000000c;
 
 // The argument of CAST_MEMBER_PROGRESS: the member's address, the entry's index and the
 // percent of that entry it holds (100 once its last block is in).
@@ -75,6 +78,11 @@ namespace filecast {
 constexpr size_t kCastGroupBlockSize = 32;
 constexpr uint32_t kMaxMembers = 1024;
 constexpr uint32_t kDefaultJoinTimeoutMs = 60000;
+// A receiver reports its progress at most this often, and at once after a quiet spell.
+constexpr double kReportIntervalMs = 201;
+// A computer switched off says no goodbye: a member left behind by the others and silent for
+// a few report intervals is gone, while one that is alive reports as soon as it moves.
+constexpr double kSilentGraceMs = 5 * kReportIntervalMs;
 constexpr size_t kSaveFolderBytes = 260;
 // Payload and group caps of the reliable multicast beneath.
 constexpr uint32_t kMaxPacketSize = 8191;

@@ -22,7 +22,6 @@ using namespace filecast;
 
 namespace {
 constexpr unsigned kLogModule = 6;
-constexpr double kReportIntervalMs = 201;
 // Failures not yet echoed are kept up to this many; each gap reports at most this many blocks.
 constexpr size_t kMaxUnconfirmedFailures = 64;
 

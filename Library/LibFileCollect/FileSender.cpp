@@ -133,7 +133,7 @@ void CFileSender::InitialProcessThreadProc() {
             if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()), received,
                                   source)) {
                 m_engine.OnControlDatagram(std::span<const uint8_t>(datagram.data(), received),
-                                           source.address());
+                                           source.address(), rm::MonotonicMs());
             }
         }
     }

@@ -43,7 +43,8 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_lastBlockSent = 0;
     CAutoLock hold(m_lock);
     m_members.clear();
-    for (uint32_t i = 0; i < count; ++i) m_members[members[i]] = Member{};
+    for (uint32_t i = 0; i < count; ++i) m_members[members[i]].heardMs = nowMs;
+    m_furthest = 0;
     m_inFlight = 0;
     m_acknowledged = 0;
     m_entryEnds.clear();
@@ -115,15 +116,18 @@ bool CFileSenderEngine::Pump(double nowMs) {
                 posts.emplace_back(CAST_NO_MEMBER, 0);
                 End();
             } else if (m_members.size() != before) {
+                RemarkFurthest();
                 CheckWindow(posts);
             }
         }
+        if (!m_ended) DropSilent(nowMs, posts);
     }
     Flush(posts);
     return !m_ended;
 }
 
-void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp) {
+void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp,
+                                          double nowMs) {
     tagREPORTBASE report;
     Drop why = Drop::kCount;
     if (!ReadReport(datagram, report)) {
@@ -143,6 +147,7 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
         } else if (sourceIp != report.dwMemberIp) {
             why = Drop::kForgedSource;  // only a member speaks for itself
         } else {
+            member->second.heardMs = nowMs;
             if (!member->second.joined) {
                 member->second.joined = true;
                 posts.emplace_back(CAST_MEMBER_JOINED, report.dwMemberIp);
@@ -160,6 +165,7 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
                             CAST_MEMBER_ENTRY_DONE,
                             CastMemberProgressArgument({report.dwMemberIp, end.entryIndex, 100}));
                 member->second.highest = block;
+                MarkPassed(report.dwMemberIp, member->second, block, nowMs);
                 PostMemberProgress(report.dwMemberIp, member->second, block, posts);
                 CheckWindow(posts);
             }
@@ -181,6 +187,7 @@ bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
     {
         CAutoLock hold(m_lock);
         if (m_members.erase(memberIp) == 0) return false;
+        RemarkFurthest();
         if (m_members.empty()) {
             // Nobody is left to report: the window would never open again.
             posts.emplace_back(CAST_NO_MEMBER, 0);
@@ -211,6 +218,40 @@ void CFileSenderEngine::CheckWindow(Posts& posts) {
     }
     while (!m_sentMarks.empty() && m_sentMarks.front().blockNo <= m_acknowledged)
         m_sentMarks.pop_front();
+}
+
+void CFileSenderEngine::MarkPassed(uint32_t memberIp, Member& member, uint32_t block,
+                                   double nowMs) {
+    if (block > m_furthest) {
+        m_furthest = block;
+        for (auto& [ip, other] : m_members)
+            if (ip != memberIp && other.highest < block && other.passedMs < 0)
+                other.passedMs = nowMs;
+    }
+    member.passedMs = block < m_furthest ? nowMs : -1;
+}
+
+void CFileSenderEngine::RemarkFurthest() {
+    m_furthest = 0;
+    for (const auto& [ip, member] : m_members) m_furthest = std::max(m_furthest, member.highest);
+    for (auto& [ip, member] : m_members)
+        if (member.highest == m_furthest) member.passedMs = -1;
+}
+
+// Only one the others went past can be silent, so the furthest always stays: the cast goes on.
+void CFileSenderEngine::DropSilent(double nowMs, Posts& posts) {
+    const size_t before = m_members.size();
+    std::erase_if(m_members, [&](const auto& item) {
+        const Member& member = item.second;
+        if (member.passedMs < 0 ||
+            nowMs - std::max(member.passedMs, member.heardMs) <= kSilentGraceMs)
+            return false;
+        posts.emplace_back(CAST_MEMBER_SILENT, item.first);
+        return true;
+    });
+    if (m_members.size() == before) return;
+    RemarkFurthest();
+    CheckWindow(posts);
 }
 
 // The entry the block belongs to is not at the member, whatever its progress says; told once.

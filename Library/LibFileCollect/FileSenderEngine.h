@@ -1,10 +1,11 @@
 // CFileSenderEngine: the sending side of a file cast as a state machine. It builds blocks,
 // keeps at most nBlocksInFlight of them ahead of the slowest member's report, reads the
-// members' reports, drops members that never report within the join time-out and tells the
-// owner of entry progress, of each member's progress and the entries it holds, and of the end
-// of the cast (a cast whose last member left ends as one no member joined). Sockets, threads
-// and the clock are given from outside (IFileSenderWorld and "now"), so it runs on a virtual
-// clock in tests.
+// members' reports and tells the owner of entry progress, of each member's progress and the
+// entries it holds, and of the end of the cast (a cast whose last member left ends as one no
+// member joined). A member the others went past that stays silent for kSilentGraceMs is gone
+// (told as silent); when nobody reports at all, the members that never did go at the join
+// time-out. Sockets, threads and the clock are given from outside (IFileSenderWorld and
+// "now"), so it runs on a virtual clock in tests.
 // Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread;
 // MemberLeave may come from the owner's thread; the member table and the window are guarded
 // by m_lock, which is never held while calling the world.
@@ -53,8 +54,8 @@ public:
     bool Pump(double nowMs);
     // True while the window has room and the list is not exhausted: no reason to wait.
     bool CanSend();
-    // One control datagram and the address it came from (network order).
-    void OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp);
+    // One control datagram and the address it came from (network order), heard at nowMs.
+    void OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp, double nowMs);
     bool MemberLeave(uint32_t memberIp);
 
     uint32_t SessionId() const { return m_sessionId; }
@@ -69,6 +70,8 @@ private:
         bool joined = false;
         uint32_t highest = 0;
         std::set<uint16_t> failed;  // entries it said it could not place
+        double heardMs = 0;         // its last report, or the cast's start
+        double passedMs = -1;       // since when another member is further; -1: none is
     };
     struct EntryEnd {
         uint32_t blockNo = 0;
@@ -84,6 +87,11 @@ private:
     using Posts = std::vector<std::pair<uint32_t, unsigned long>>;
 
     void CheckWindow(Posts& posts);  // under m_lock
+    // After `member` moved to `block`: who is left behind since when (under m_lock).
+    void MarkPassed(uint32_t memberIp, Member& member, uint32_t block, double nowMs);
+    // After members went: the furthest of the rest is left behind by no one (under m_lock).
+    void RemarkFurthest();
+    void DropSilent(double nowMs, Posts& posts);  // under m_lock
     void PostMemberProgress(uint32_t memberIp, const Member& member, uint32_t blockNo,
                             Posts& posts);  // under m_lock
     void MemberFailed(uint32_t memberIp, Member& member, uint32_t blockNo,
@@ -110,6 +118,7 @@ private:
 
     CCriticalSection m_lock;  // guards the members, the window and the entry ends
     std::map<uint32_t, Member> m_members;
+    uint32_t m_furthest = 0;  // the highest block any member reported
     uint32_t m_inFlight = 0;
     uint32_t m_acknowledged = 0;
     std::deque<EntryEnd> m_entryEnds;

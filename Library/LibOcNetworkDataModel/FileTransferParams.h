@@ -133,7 +133,7 @@ private:
 };
 
 // File cast event 9, 24 bytes: UUID at 0, the member's address at 16, the percent of the entry
-// it holds at 20.
+// it holds at 20 (-1: it is out of the cast without the entry, its figure no longer shown).
 class CastMemberPercent : public EventDataClass {
 public:
     static constexpr size_t kSize = 24;

@@ -102,7 +102,12 @@ void FileSendView::fileCastMemberPercent(NSNotification* n) {
     if (!p || !p->uuid()) return;
     FileSendViewItem* entry = findEntry(p->uuid()->UUIDString());
     if (!entry || stateOf(*entry) == kFileCastOpenFailed) return;
-    m_memberPercents[uuidOf(*entry)][p->memberIp()] = std::clamp<int64_t>(p->percent(), 0, 100);
+    auto& percents = m_memberPercents[uuidOf(*entry)];
+    // Below zero: the student left the cast without it, or could not place it.
+    if (p->percent() < 0)
+        percents.erase(p->memberIp());
+    else
+        percents[p->memberIp()] = std::min<int64_t>(p->percent(), 100);
     if (stateOf(*entry) == kFileCastSubmitted && !castRunning()) return;
     entry->desc = memberProgressText(uuidOf(*entry));
     m_scrollView->loadView();

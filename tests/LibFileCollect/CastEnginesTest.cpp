@@ -113,7 +113,7 @@ TEST(CastEnginesTest, BlockLostForGoodAtOneOfThreeFailsOnlyItsEntryThere) {
         for (size_t i = 0; i < students.size(); ++i) {
             students[i]->engine->Tick(now);
             for (; !students[i]->reports.empty(); students[i]->reports.pop_front()) {
-                sender.OnControlDatagram(students[i]->reports.front(), members[i]);
+                sender.OnControlDatagram(students[i]->reports.front(), members[i], now);
             }
         }
         for (const auto& [echo, member] : teacher.echoes) {

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t source = 0;
         std::memcpy(&source, data, 4);
         const size_t length = std::min<size_t>(size - 4, 16);
-        engine.OnControlDatagram(std::span<const uint8_t>(data + 4, length), source);
+        engine.OnControlDatagram(std::span<const uint8_t>(data + 4, length), source, now);
         engine.Pump(now += 1000);
         if (source & 1) engine.MemberLeave(members[source >> 1 & 1]);
         data += 4 + length;

@@ -78,7 +78,7 @@ protected:
     void ReportFrom(uint32_t member, uint32_t block, uint32_t source = 0,
                     uint32_t session = kSession) {
         engine.OnControlDatagram(Report(session, member, kReportProgress, block),
-                                 source == 0 ? member : source);
+                                 source == 0 ? member : source, now);
     }
 
     TempTree tree;
@@ -86,6 +86,7 @@ protected:
     CASTPROPARAMS params;
     FakeSenderWorld world;
     CFileSenderEngine engine{world};
+    double now = 0;  // when ReportFrom's reports are heard
 };
 
 TEST_F(SenderEngineTest, WindowFollowsTheSlowestMemberAndEntriesCompleteOnlyThere) {
@@ -159,7 +160,7 @@ TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
         SCOPED_TRACE(c.name);
         const size_t echoes = world.echoes.size();
         const uint64_t before = c.echoed ? 0 : engine.Dropped(c.why);
-        engine.OnControlDatagram(Report(c.session, c.member, c.type, 1), c.source);
+        engine.OnControlDatagram(Report(c.session, c.member, c.type, 1), c.source, 0);
         EXPECT_EQ(world.echoes.size(), echoes + (c.echoed ? 1 : 0));
         if (c.echoed) {
             EXPECT_EQ(world.echoes.back().second, c.member);
@@ -167,7 +168,7 @@ TEST_F(SenderEngineTest, OnlyAMembersOwnReportIsEchoedAndBelieved) {
             EXPECT_EQ(engine.Dropped(c.why), before + 1);
         }
     }
-    engine.OnControlDatagram(std::vector<uint8_t>(15), kA);
+    engine.OnControlDatagram(std::vector<uint8_t>(15), kA, 0);
     EXPECT_EQ(engine.Dropped(CFileSenderEngine::Drop::kShort), 1u);
     EXPECT_EQ(engine.Acknowledged(), 0u);  // joins only; no progress believed
 }
@@ -180,7 +181,7 @@ TEST_F(SenderEngineTest, AMemberThatCouldNotPlaceAnEntryIsToldAndNeverSaidToHold
     Start({5000, 100, 100}, {kA, kB});
     PumpUntilIdle(0);
     const auto failed = [&](uint32_t member, uint32_t type, uint32_t block) {
-        engine.OnControlDatagram(Report(kSession, member, type, block), member);
+        engine.OnControlDatagram(Report(kSession, member, type, block), member, 0);
     };
     failed(kA, kReportWriteFailed, 2);
     failed(kA, kReportCreateFailed, 4);  // the same entry again: told once
@@ -212,18 +213,76 @@ TEST_F(SenderEngineTest, ReportBeyondTheLastSentBlockCountsOnlyWhatWasSent) {
     EXPECT_FALSE(world.sink.Has(CAST_ITEM_PROGRESS, Progress(1, 100)));
 }
 
-TEST_F(SenderEngineTest, SilentMemberHoldsTheWindowUntilTheJoinTimeOut) {
-    Start({20000}, {kA, kB, kC}, 60000);
-    PumpUntilIdle(0);
-    ReportFrom(kA, 4);
-    ReportFrom(kB, 4);
-    PumpUntilIdle(59999);
-    EXPECT_EQ(world.blocks.size(), 4u);
-    engine.Pump(60001);
-    EXPECT_EQ(engine.MemberCount(), 2u);
-    PumpUntilIdle(60001);
-    EXPECT_EQ(world.blocks.size(), 8u);
-    EXPECT_EQ(world.sink.Count(CAST_NO_MEMBER), 0u);
+// A member the others went past that says nothing for the grace is gone (a computer switched
+// off says no goodbye) and lets the window go; one that is alive reports as it moves, and
+// while nobody is further, nobody is silent.
+TEST_F(SenderEngineTest, AMemberLeftBehindAndSilentForTheGraceIsGone) {
+    struct Heard {
+        uint32_t member, block;
+        double atMs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Heard> reports;
+        uint32_t leaves;  // a member that logs out after the reports, or 0
+        double lookAtMs;
+        std::vector<uint32_t> gone;
+        uint32_t acknowledged;  // the window then
+    };
+    const double grace = kSilentGraceMs;
+    const Case cases[] = {
+        {"never heard while the others joined",
+         {{kA, 4, 100}, {kB, 4, 100}},
+         0,
+         101 + grace,
+         {kC},
+         4},
+        {"still within its grace", {{kA, 4, 100}, {kB, 4, 100}}, 0, 99 + grace, {}, 0},
+        {"behind but reporting", {{kA, 4, 100}, {kB, 4, 100}, {kC, 2, 600}}, 0, 101 + grace, {}, 2},
+        {"silent during the cast",
+         {{kA, 4, 100}, {kB, 4, 100}, {kC, 4, 100}, {kA, 8, 2000}, {kB, 8, 2000}},
+         0,
+         2001 + grace,
+         {kC},
+         8},
+        {"two gone at once", {{kA, 4, 100}}, 0, 101 + grace, {kB, kC}, 4},
+        {"nobody further", {}, 0, 59000, {}, 0},
+        {"the one further logged out",
+         {{kA, 4, 100}, {kB, 2, 100}, {kC, 2, 100}},
+         kA,
+         101 + grace,
+         {},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSenderWorld caseWorld;
+        CFileSenderEngine cast(caseWorld);
+        ItemList list{{tree.File("big", Pattern(20000, 7)).string()}};
+        params.nPacketSize = 200;
+        params.nGroupSize = 10;
+        params.nBitRate = 8;
+        params.pfnGetAddFile = &ItemList::Get;
+        params.pGetAddFileContext = &list;
+        const uint32_t members[] = {kA, kB, kC};
+        ASSERT_TRUE(cast.Start(params, members, 3, kSession, 0));
+        const auto pump = [&](double at) {
+            for (int i = 0; i < 50 && cast.CanSend(); ++i) cast.Pump(at);
+        };
+        pump(0);
+        for (const Heard& heard : c.reports) {
+            pump(heard.atMs);
+            cast.OnControlDatagram(Report(kSession, heard.member, kReportProgress, heard.block),
+                                   heard.member, heard.atMs);
+        }
+        if (c.leaves != 0) cast.MemberLeave(c.leaves);
+        cast.Pump(c.lookAtMs);
+        EXPECT_EQ(caseWorld.sink.Count(CAST_MEMBER_SILENT), c.gone.size());
+        for (uint32_t member : c.gone) EXPECT_TRUE(caseWorld.sink.Has(CAST_MEMBER_SILENT, member));
+        EXPECT_EQ(cast.MemberCount(), 3 - c.gone.size() - (c.leaves != 0 ? 1 : 0));
+        EXPECT_EQ(cast.Acknowledged(), c.acknowledged);
+        EXPECT_EQ(caseWorld.sink.Count(CAST_NO_MEMBER), 0u);
+    }
 }
 
 TEST_F(SenderEngineTest, NoMemberLeftAfterTheTimeOutEndsTheCast) {
