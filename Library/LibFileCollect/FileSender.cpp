@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <array>
+
 #include "Library/LibComm/Log.h"
 #include "Library/LibNET/RmSender.h"
 #include "Library/LibNET/RmSocketSupport.h"
@@ -17,6 +19,11 @@ constexpr int kPayloadTries = 600;
 // The multicast's send queue covers this long of the rate: this thread reads the file and
 // queues its payloads, and on a busy machine it may wait that long for a core.
 constexpr float kSendQueueSeconds = 0.05f;
+// The members' reports are read at least this often while a block is being queued.
+constexpr double kReportReadMs = 10;
+// Reports read in one go: 64 a batch, a member's report each for a full class.
+constexpr int kMaxReportBatches = kMaxMembers / 64;
+constexpr size_t kReportsPerBatch = 64;
 }  // namespace
 
 CFileSender* g_pFileSender = nullptr;
@@ -118,7 +125,7 @@ int CFileSender::CastMemberLeavePro(uint32_t memberIp) {
 double CFileSender::SentBytes() { return m_rm != nullptr ? m_rm->GetSentBytes() : 0; }
 
 void CFileSender::InitialProcessThreadProc() {
-    std::vector<uint8_t> datagram(kMaxControlDatagram);
+    m_reportSlots.assign(kReportsPerBatch * kMaxControlDatagram, 0);
     while (m_engine.Pump(rm::MonotonicMs())) {
         pollfd fds[2] = {{m_stopEvent.GetReadEvent(), POLLIN, 0},
                          {m_control.GetDescriptor(), POLLIN, 0}};
@@ -127,15 +134,26 @@ void CFileSender::InitialProcessThreadProc() {
             m_stopEvent.ResetEvent();
             return;
         }
-        if (fds[1].revents & POLLIN) {
-            unsigned received = 0;
-            CIPAddress source;
-            if (m_control.Receive(datagram.data(), static_cast<unsigned>(datagram.size()), received,
-                                  source)) {
-                m_engine.OnControlDatagram(std::span<const uint8_t>(datagram.data(), received),
-                                           source.address(), rm::MonotonicMs());
-            }
-        }
+        if (fds[1].revents & POLLIN) ReadReports();
+    }
+}
+
+// A large block takes seconds to queue at the cast's rate: reports read only between blocks
+// would show each member's share blocks late, and a member whose reports wait unread would
+// look silent while the others' were read.
+void CFileSender::ReadReports() {
+    m_lastReportReadMs = rm::MonotonicMs();
+    std::array<unsigned, kReportsPerBatch> lengths{};
+    std::array<CIPAddress, kReportsPerBatch> sources{};
+    for (int batch = 0; batch < kMaxReportBatches; ++batch) {
+        const size_t count =
+            m_control.ReceiveBatch(m_reportSlots, kMaxControlDatagram, lengths, sources);
+        if (count == 0) return;
+        const double now = rm::MonotonicMs();
+        for (size_t i = 0; i < count; ++i)
+            m_engine.OnControlDatagram(std::span<const uint8_t>(m_reportSlots)
+                                           .subspan(i * kMaxControlDatagram, lengths[i]),
+                                       sources[i].address(), now);
     }
 }
 
@@ -143,6 +161,7 @@ int CFileSender::SendPayload(const uint8_t* data, uint16_t length, bool first, b
     const int newSession = m_firstPayload ? 1 : 0;
     for (int tries = 0; tries < kPayloadTries; ++tries) {
         if (m_stopping) return 0;
+        if (rm::MonotonicMs() - m_lastReportReadMs >= kReportReadMs) ReadReports();
         if (m_rm->SendPayload(data, length, kPayloadWaitMs, first ? 1 : 0, last ? 1 : 0,
                               newSession)) {
             m_firstPayload = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "Library/LibComm/PipeEvent.h"
 #include "Library/LibFileCollect/FileSenderEngine.h"
@@ -43,6 +44,9 @@ private:
     void Post(uint32_t code, unsigned long argument) override;
 
     int SendPayload(const uint8_t* data, uint16_t length, bool first, bool last);
+    // Hands every report waiting on the control socket to the engine (worker thread; also
+    // from inside SendBlock, while the engine holds no lock).
+    void ReadReports();
     int SendEmptyBuffer(uint32_t count);
     void InitialProcessThreadProc();
 
@@ -56,7 +60,9 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_stopping{false};
     bool m_firstPayload = true;
-    std::mt19937 m_random;  // this sender's own: session ids
+    std::mt19937 m_random;               // this sender's own: session ids
+    std::vector<uint8_t> m_reportSlots;  // worker thread only, as the next
+    double m_lastReportReadMs = 0;
 };
 
 // The process's one cast sender.

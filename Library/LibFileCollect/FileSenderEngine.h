@@ -6,7 +6,8 @@
 // (told as silent); when nobody reports at all, the members that never did go at the join
 // time-out. Sockets, threads and the clock are given from outside (IFileSenderWorld and
 // "now"), so it runs on a virtual clock in tests.
-// Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread;
+// Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread (the
+// world's SendBlock may hand it reports while Pump sends);
 // MemberLeave may come from the owner's thread; the member table and the window are guarded
 // by m_lock, which is never held while calling the world.
 #pragma once

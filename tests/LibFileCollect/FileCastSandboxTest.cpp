@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
@@ -68,12 +71,12 @@ protected:
     }
 
     void StartTeacher(const sandbox::SandboxHost& host, const tagCASTGROUPBLOCK& group,
-                      uint32_t joinTimeoutMs = 60000) {
+                      uint32_t joinTimeoutMs = 60000, IPostMessage* sink = nullptr) {
         ApplyCastGroupBlock(params, group);
         params.dwLocalIp = host.addressNetOrder;
         params.pfnGetAddFile = &ItemList::Get;
         params.pGetAddFileContext = &items;
-        params.pEventSink = &teacherSink;
+        params.pEventSink = sink != nullptr ? sink : &teacherSink;
         params.nMessageId = 100;
         params.nJoinTimeoutMs = joinTimeoutMs;
         std::strcpy(params.szSaveFolder, "<FOLDER_USER>\\");
@@ -185,8 +188,8 @@ TEST_F(FileCastSandboxTest, CastCompletesWithGroupOrBroadcastControlAddress) {
 }
 
 // A member without a receiver never reports; a third host forges its reports. The forgery is
-// neither echoed nor believed, the silent member is dropped after the join time-out and the
-// cast completes for the real student.
+// neither echoed nor believed, the silent member is dropped once the real student went past it
+// and the cast completes for the real student.
 TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
     sandbox::SandboxNetwork net;
     const auto& teacher = net.AddHost();
@@ -218,6 +221,50 @@ TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
     EXPECT_FALSE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, silent.addressNetOrder));
     EXPECT_TRUE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, members[0]));
     EXPECT_EQ(sender->Dropped(CFileSenderEngine::Drop::kForgedSource), 1u);
+}
+
+// A large block takes long to queue at the cast's rate; the student's reports of the blocks
+// before it are read meanwhile, so its share is known while it is at it, not after.
+TEST_F(FileCastSandboxTest, AStudentsShareIsKnownWhileALargeBlockIsQueued) {
+    struct TimedSink : IPostMessage {
+        void PostMessage(unsigned long, uint32_t, uint32_t code, unsigned long argument) override {
+            std::lock_guard<std::mutex> hold(mutex);
+            posts.push_back({code, argument, std::chrono::steady_clock::now()});
+        }
+        struct Post {
+            uint32_t code;
+            unsigned long argument;
+            std::chrono::steady_clock::time_point at;
+        };
+        std::mutex mutex;
+        std::vector<Post> posts;
+    } timed;
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    // 4 Mbit/s over 8 s: four blocks of 138,240 bytes, then ones of 967,680 (about 2 s each).
+    group.nBitRate = 4096;
+    group.nWindowSeconds = 8;
+    StartStudents(net, 1, group, 0);
+    constexpr size_t kSmallData = 4 * 138240;
+    const size_t size = kSmallData + 967680;
+    tree.File("src/a", Pattern(size, 3));
+    items.paths = {tree.Path("src/a").string()};
+    StartTeacher(teacher, group, 60000, &timed);
+    ASSERT_TRUE(
+        students[0]->WaitFor([&] { return students[0]->Count(CAST_ITEM_RESULT) == 1; }, 30s));
+    std::lock_guard<std::mutex> hold(timed.mutex);
+    std::optional<std::chrono::steady_clock::time_point> smallTaken, largeQueued;
+    for (const auto& post : timed.posts) {
+        const CastMemberProgress p = ReadCastMemberProgress(post.argument);
+        // The small blocks' share is its last percent below the large block's.
+        if (post.code == CAST_MEMBER_PROGRESS && p.percent >= 30 && p.percent < 99 && !smallTaken)
+            smallTaken = post.at;
+        // The last block (the file's tail) is read once the large one is queued.
+        if (post.code == CAST_ITEM_PROGRESS && (post.argument >> 16) == 99) largeQueued = post.at;
+    }
+    ASSERT_TRUE(smallTaken && largeQueued);
+    EXPECT_LT(*smallTaken + 500ms, *largeQueued);
 }
 
 // A host on the group sends a block whose record climbs out of the save folder.
