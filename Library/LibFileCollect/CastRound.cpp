@@ -15,6 +15,11 @@ bool CastRound::Leave(uint32_t member) {
     return m_left.insert(member).second;
 }
 
+void CastRound::Return(uint32_t member) {
+    m_left.erase(member);
+    m_joined.erase(member);
+}
+
 bool CastRound::StillIn(uint32_t member) const {
     return m_members.count(member) != 0 && m_left.count(member) == 0;
 }

@@ -14,6 +14,8 @@ public:
     void Joined(uint32_t member);
     // False when the member was not in the round or had left it already.
     bool Leave(uint32_t member);
+    // One that left is in again (it was away, not gone); it is reached once it joins again.
+    void Return(uint32_t member);
 
     const std::set<uint32_t>& Members() const { return m_members; }
     bool StillIn(uint32_t member) const;

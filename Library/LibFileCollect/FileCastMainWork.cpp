@@ -91,6 +91,7 @@ void FileCastMainWork::UninitJNI() {
 
 int FileCastMainWork::OnMemberLogout(uint32_t address) {
     m_back.erase(address);
+    m_away.erase(address);
     if (IsRecipient(address)) m_absent.insert(address);
     LeaveRound(address);
     return m_cast->CastMemberLeavePro(address);
@@ -101,8 +102,9 @@ bool FileCastMainWork::OnMemberBack(uint32_t address) {
     m_absent.erase(address);
     if (m_running) m_back.insert(address);
     if (!m_running || m_round.Members().count(address) == 0) return true;
-    // Its new program cannot pick up the old one's place in the cast.
-    if (LeaveRound(address)) m_cast->CastMemberLeavePro(address);
+    // Its new program cannot pick up the old one's place in the cast, nor one found silent.
+    const bool away = m_away.erase(address) != 0;
+    if (LeaveRound(address) || away) m_cast->CastMemberLeavePro(address);
     if (!m_repeat.steer) return true;
     // Nor does it take the rest of it: it waits where nothing is cast until its repeat, so
     // what it holds is exactly what its outcome says.
@@ -250,6 +252,7 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
     m_memberPercentMs.clear();
     m_heldPercents.clear();
     m_lineEntry.clear();
+    m_away.clear();
     ownports::ForgetRefused();
     const int started =
         m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
@@ -505,6 +508,8 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             EndRound(kEvFinished);
             return;
         case CAST_MEMBER_JOINED:
+            if (m_away.erase(static_cast<uint32_t>(argument)) != 0)
+                m_round.Return(static_cast<uint32_t>(argument));
             m_round.Joined(static_cast<uint32_t>(argument));
             return;
         case CAST_MEMBER_PROGRESS:
@@ -517,8 +522,10 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             MemberEntryFailed(ReadCastMemberProgress(argument));
             return;
         case CAST_MEMBER_SILENT:
-            // Gone without a word: out of this cast as if it had logged out.
-            LeaveRound(static_cast<uint32_t>(argument));
+            // Gone without a word: out of this cast as if it had logged out, unless it is heard
+            // again while the cast runs.
+            if (LeaveRound(static_cast<uint32_t>(argument)))
+                m_away.insert(static_cast<uint32_t>(argument));
             return;
         default:
             break;

@@ -9,7 +9,8 @@
 // recipients logged in as it starts; the others are written as missing its entries. A
 // recipient that comes back while a cast runs gets what it missed in a repeat once that cast
 // ends. One the sender finds silent (a computer gone without a word) is out of the cast as if it
-// had logged out: written as missing what it did not take, offered it again when it returns.
+// had logged out: written as missing what it did not take, offered it again when it returns;
+// one the sender hears again while the cast runs was only away, and is in it again.
 // Casts to some recipients only (repeats, sends to those who missed an entry) run on the
 // repeat group, which only their recipients are steered to; every other recipient follows a
 // group nothing is cast on meanwhile, so a student who holds a file never hears it again. A
@@ -164,6 +165,7 @@ private:
     std::map<uint32_t, int64_t> m_memberPercentMs;
     std::map<uint32_t, CastMemberProgress> m_heldPercents;
     std::map<uint32_t, size_t> m_lineEntry;  // the entry each member's figure was shown for
+    std::set<uint32_t> m_away;               // found silent by the sender; in again if it is heard
     bool m_flushArmed = false;
     bool m_uninitialised = false;
     // Reports queued to the main queue check this before touching a destroyed object.

@@ -48,6 +48,8 @@ bool CFileSenderEngine::Start(const CASTPROPARAMS& params, const uint32_t* membe
     m_inFlight = 0;
     m_acknowledged = 0;
     m_entryEnds.clear();
+    m_endsDelivered = 0;
+    m_silent.clear();
     m_sentMarks.clear();
     m_entryStarts.clear();
     m_nextStartsEntry = true;
@@ -142,6 +144,11 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
     if (why == Drop::kCount) {
         CAutoLock hold(m_lock);
         auto member = m_members.find(report.dwMemberIp);
+        const auto away = m_silent.find(report.dwMemberIp);
+        if (member == m_members.end() && away != m_silent.end() && sourceIp == report.dwMemberIp) {
+            // Heard again: it was away, not gone, and holds the window again from where it is.
+            member = m_members.insert(m_silent.extract(away)).position;
+        }
         if (member == m_members.end()) {
             why = Drop::kNotMember;
         } else if (sourceIp != report.dwMemberIp) {
@@ -158,12 +165,14 @@ void CFileSenderEngine::OnControlDatagram(std::span<const uint8_t> datagram, uin
                 MemberFailed(report.dwMemberIp, member->second, report.dwBlockNo, posts);
             } else if (report.dwType == kReportProgress && block > member->second.highest) {
                 // Each member's own outcome as soon as it is known, before the slowest's.
-                for (const EntryEnd& end : m_entryEnds)
-                    if (!end.failed && end.blockNo > member->second.highest &&
-                        end.blockNo <= block && member->second.failed.count(end.entryIndex) == 0)
+                const auto passed = std::upper_bound(
+                    m_entryEnds.begin(), m_entryEnds.end(), member->second.highest,
+                    [](uint32_t highest, const EntryEnd& end) { return highest < end.blockNo; });
+                for (auto end = passed; end != m_entryEnds.end() && end->blockNo <= block; ++end)
+                    if (!end->failed && member->second.failed.count(end->entryIndex) == 0)
                         posts.emplace_back(
                             CAST_MEMBER_ENTRY_DONE,
-                            CastMemberProgressArgument({report.dwMemberIp, end.entryIndex, 100}));
+                            CastMemberProgressArgument({report.dwMemberIp, end->entryIndex, 100}));
                 member->second.highest = block;
                 MarkPassed(report.dwMemberIp, member->second, block, nowMs);
                 PostMemberProgress(report.dwMemberIp, member->second, block, posts);
@@ -186,6 +195,7 @@ bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
     Posts posts;
     {
         CAutoLock hold(m_lock);
+        m_silent.erase(memberIp);
         if (m_members.erase(memberIp) == 0) return false;
         RemarkFurthest();
         if (m_members.empty()) {
@@ -208,13 +218,14 @@ void CFileSenderEngine::CheckWindow(Posts& posts) {
     const uint32_t advance = lowest - m_acknowledged;
     m_acknowledged += advance;
     m_inFlight -= std::min(advance, m_inFlight);
-    while (!m_entryEnds.empty() && m_entryEnds.front().blockNo <= m_acknowledged) {
+    for (; m_endsDelivered < m_entryEnds.size() &&
+           m_entryEnds[m_endsDelivered].blockNo <= m_acknowledged;
+         ++m_endsDelivered) {
         // An entry with a file that could not be sent whole is never reported delivered.
-        if (!m_entryEnds.front().failed) {
+        if (!m_entryEnds[m_endsDelivered].failed) {
             posts.emplace_back(CAST_ITEM_PROGRESS,
-                               ProgressArgument(m_entryEnds.front().entryIndex, 100));
+                               ProgressArgument(m_entryEnds[m_endsDelivered].entryIndex, 100));
         }
-        m_entryEnds.pop_front();
     }
     while (!m_sentMarks.empty() && m_sentMarks.front().blockNo <= m_acknowledged)
         m_sentMarks.pop_front();
@@ -241,14 +252,18 @@ void CFileSenderEngine::RemarkFurthest() {
 // Only one the others went past can be silent, so the furthest always stays: the cast goes on.
 void CFileSenderEngine::DropSilent(double nowMs, Posts& posts) {
     const size_t before = m_members.size();
-    std::erase_if(m_members, [&](const auto& item) {
-        const Member& member = item.second;
+    for (auto item = m_members.begin(); item != m_members.end();) {
+        const Member& member = item->second;
         if (member.passedMs < 0 ||
-            nowMs - std::max(member.passedMs, member.heardMs) <= kSilentGraceMs)
-            return false;
-        posts.emplace_back(CAST_MEMBER_SILENT, item.first);
-        return true;
-    });
+            nowMs - std::max(member.passedMs, member.heardMs) <= kSilentGraceMs) {
+            ++item;
+            continue;
+        }
+        posts.emplace_back(CAST_MEMBER_SILENT, item->first);
+        auto node = m_members.extract(item++);
+        node.mapped().joined = false;  // its next report tells it joined again
+        m_silent.insert(std::move(node));
+    }
     if (m_members.size() == before) return;
     RemarkFurthest();
     CheckWindow(posts);

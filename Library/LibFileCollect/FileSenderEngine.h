@@ -3,13 +3,13 @@
 // members' reports and tells the owner of entry progress, of each member's progress and the
 // entries it holds, and of the end of the cast (a cast whose last member left ends as one no
 // member joined). A member the others went past that stays silent for kSilentGraceMs is gone
-// (told as silent); when nobody reports at all, the members that never did go at the join
-// time-out. Sockets, threads and the clock are given from outside (IFileSenderWorld and
-// "now"), so it runs on a virtual clock in tests.
-// Owned by CFileSender. Start, Pump and OnControlDatagram run on the worker thread (the
-// world's SendBlock may hand it reports while Pump sends);
-// MemberLeave may come from the owner's thread; the member table and the window are guarded
-// by m_lock, which is never held while calling the world.
+// (told as silent) and no longer holds the window; if it is heard again during the cast it
+// was only away, and is a member again (told as joined). When nobody reports at all, the
+// members that never did go at the join time-out. Sockets, threads and the clock are given from
+// outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests. Owned by
+// CFileSender. Start, Pump and OnControlDatagram run on the worker thread (the world's SendBlock
+// may hand it reports while Pump sends); MemberLeave may come from the owner's thread; the member
+// table and the window are guarded by m_lock, which is never held while calling the world.
 #pragma once
 
 #include <array>
@@ -119,10 +119,12 @@ private:
 
     CCriticalSection m_lock;  // guards the members, the window and the entry ends
     std::map<uint32_t, Member> m_members;
-    uint32_t m_furthest = 0;  // the highest block any member reported
+    std::map<uint32_t, Member> m_silent;  // members found silent, back in when heard again
+    uint32_t m_furthest = 0;              // the highest block any member reported
     uint32_t m_inFlight = 0;
     uint32_t m_acknowledged = 0;
-    std::deque<EntryEnd> m_entryEnds;
+    std::deque<EntryEnd> m_entryEnds;            // every entry sent: one heard again may pass any
+    size_t m_endsDelivered = 0;                  // those of them the whole window passed
     std::deque<SentMark> m_sentMarks;            // blocks beyond m_acknowledged
     std::map<uint32_t, uint16_t> m_entryStarts;  // first block of every entry sent -> its index
     bool m_nextStartsEntry = true;

@@ -59,8 +59,10 @@ struct Student : IFileReceiverWorld {
     RecordingSink sink;
     std::deque<Datagram> reports;
     std::unique_ptr<CFileReceiverEngine> engine;
-    bool dead = false;       // switched off: hears and says nothing
-    bool listening = false;  // follows the group of the running cast
+    bool dead = false;          // switched off: hears and says nothing
+    bool cut = false;           // its link is down: what is sent meanwhile reaches it later
+    bool listening = false;     // follows the group of the running cast
+    std::deque<Datagram> late;  // blocks repaired once its link is back
 };
 
 // What may go astray, by count: every n-th report lost, one block lost at one student.
@@ -103,12 +105,18 @@ public:
     void Step(double nowMs, const Loss& loss) {
         m_now = nowMs;
         if (m_running) m_running = m_engine.Pump(nowMs);
+        for (auto& student : m_students)
+            if (!student->cut)
+                for (; !student->late.empty(); student->late.pop_front())
+                    student->engine->OnFrame(student->late.front());
         while (!m_link.empty() && m_link.front().first <= nowMs) {
             const Datagram& block = m_link.front().second;
             for (size_t i = 0; i < m_students.size(); ++i) {
                 Student& student = *m_students[i];
                 if (student.dead || !student.listening) continue;
-                if (i == loss.blockLostAt && BlockNo(block) == loss.lostBlock)
+                if (student.cut)
+                    student.late.push_back(block);
+                else if (i == loss.blockLostAt && BlockNo(block) == loss.lostBlock)
                     student.engine->OnFrameLost(std::span<const uint8_t>(block).first(16));
                 else
                     student.engine->OnFrame(block);
@@ -120,12 +128,12 @@ public:
             student->engine->Tick(nowMs);
             for (; !student->reports.empty(); student->reports.pop_front())
                 if (loss.everyNthReport == 0 || ++m_reportCount % loss.everyNthReport != 0)
-                    if (m_running)
+                    if (m_running && !student->cut)
                         m_engine.OnControlDatagram(student->reports.front(), student->ip, nowMs);
         }
         for (const auto& [echo, member] : std::exchange(m_echoes, {}))
             for (auto& student : m_students)
-                if (student->ip == member && !student->dead)
+                if (student->ip == member && !student->dead && !student->cut)
                     student->engine->OnControl(echo, kTeacher);
     }
 
@@ -304,6 +312,18 @@ TEST_F(CastToTheClassTest, AStudentGoneWithoutAWordNeverHoldsTheOthersBack) {
         ASSERT_GE(four.RunUntil([&] { return four.finished; }), 0);
         EXPECT_EQ(four.lastMissed['A'], std::set<uint32_t>{StudentIp(3)});
         EXPECT_FALSE(four.Holds(3, 'A'));
+    }
+    {
+        // Away for 3 s from a third of the file on: found silent, then heard again and in the
+        // cast again, it ends with the file and nobody is named as missing it.
+        ClassCast four(4, {kThreeMiB});
+        four.work->StartCast();
+        const double took = four.RunUntil(
+            [&] { return four.finished; }, {},
+            [&](double ms) { four.students[3]->cut = ms >= alone / 3 && ms < alone / 3 + 3000; });
+        ASSERT_GT(took, 0);
+        EXPECT_TRUE(four.AllHold({0, 1, 2, 3}));
+        EXPECT_EQ(four.lastMissed['A'], std::set<uint32_t>{});
     }
 }
 

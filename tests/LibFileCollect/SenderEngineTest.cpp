@@ -285,6 +285,35 @@ TEST_F(SenderEngineTest, AMemberLeftBehindAndSilentForTheGraceIsGone) {
     }
 }
 
+// One found silent that is heard again was away, not gone: it is a member again, told as
+// joined, holds the window from where it is, and is told of every entry end its report passed.
+TEST_F(SenderEngineTest, AMemberHeardAgainAfterItWasFoundSilentIsInAgain) {
+    // Entry 0 fills blocks 1-4, entry 1 is block 5, entry 2 blocks 6 on.
+    Start({5000, 100, 20000}, {kA, kB});
+    PumpUntilIdle(0);
+    now = 100;
+    ReportFrom(kB, 1);
+    ReportFrom(kA, 4);
+    engine.Pump(101 + kSilentGraceMs);
+    ASSERT_TRUE(world.sink.Has(CAST_MEMBER_SILENT, kB));
+    EXPECT_EQ(engine.Acknowledged(), 4u);
+    PumpUntilIdle(2000);
+    now = 3000;
+    ReportFrom(kB, 5);
+    ReportFrom(kA, 8);
+    EXPECT_EQ(engine.MemberCount(), 2u);
+    EXPECT_EQ(world.sink.Count(CAST_MEMBER_JOINED), 3u) << "B joined twice";
+    for (uint16_t entry : {0, 1})
+        EXPECT_TRUE(
+            world.sink.Has(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kB, entry, 100})))
+            << entry;
+    EXPECT_EQ(engine.Acknowledged(), 5u) << "the window waits for it again";
+    // Gone for good once it logged out: its late word is nobody's.
+    EXPECT_TRUE(engine.MemberLeave(kB));
+    ReportFrom(kB, 6);
+    EXPECT_EQ(engine.MemberCount(), 1u);
+}
+
 TEST_F(SenderEngineTest, NoMemberLeftAfterTheTimeOutEndsTheCast) {
     Start({20000}, {kA}, 1000);
     PumpUntilIdle(0);
