@@ -68,6 +68,11 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         ++m_drops.malformed;
         return;
     }
+    const uint64_t now = m_pComLayer->NowMs();
+    if (m_taken.Knows(header.guid, now)) {
+        AcknowledgeRepeat(header.guid, command.senderAddress);
+        return;
+    }
     CReceiveTicket ticket = CReceiveTicket::Acquire(m_budget, 0);
     if (!ticket) {
         ++m_drops.overBudget;
@@ -75,6 +80,16 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
     }
     auto* transaction =
         new CPassiveCommandTransaction(m_pComLayer, &header.guid, std::move(ticket));
-    if (transaction->AddToTransactionManager()) transaction->ProcessCommand(command);
+    if (transaction->AddToTransactionManager()) {
+        m_taken.Remember(header.guid, now, command.timeoutMs);
+        transaction->ProcessCommand(command);
+    }
     transaction->Release();
+}
+
+void CCommandPacketHandler::AcknowledgeRepeat(const _GUID& id, uint32_t senderAddress) {
+    const uint32_t self = m_pComLayer->GetLocalAddress();
+    SendTransactionPacket(*m_pComLayer, id, senderAddress, [&id, self](CByteWriter& out) {
+        return WriteCommandAckDatagram(out, id, self);
+    });
 }

@@ -3,8 +3,10 @@
 // CCommandPacketHandler (registered for COMD) creates a CPassiveCommandTransaction for each
 // command whose identifier matches no live transaction. That transaction acknowledges with
 // CMRT, reports 0x80002003 once, and stays alive to acknowledge the sender's repeats for the
-// time-out the sender asked for, clamped to 60 s, then deletes itself. New receivers beyond
-// the shared receive budget are dropped and counted.
+// time-out the sender asked for, clamped to 60 s, then deletes itself. The handler remembers
+// every command it took for the time its sender asked (CTakenCommands, up to hours): a copy
+// that comes after the transaction has gone is acknowledged and not taken again. New receivers
+// beyond the shared receive budget are dropped and counted.
 //
 // All callbacks on the layer's network thread; the transaction's entry points hold its lock.
 #pragma once
@@ -15,6 +17,7 @@
 
 #include "Library/LibBaseTrans/CommandPackets.h"
 #include "Library/LibBaseTrans/ReceiveBudget.h"
+#include "Library/LibBaseTrans/TakenCommands.h"
 #include "Library/LibComm/CriticalSection.h"
 #include "Library/LibCommChannel/CommunicationLayer.h"
 
@@ -59,6 +62,9 @@ public:
 
 private:
     ~CCommandPacketHandler() override = default;
+    void AcknowledgeRepeat(const _GUID& id, uint32_t senderAddress);
+
     std::shared_ptr<CReceiveBudget> m_budget;
     CommandHandlerDrops m_drops;
+    CTakenCommands m_taken;  // network thread
 };

@@ -20,6 +20,11 @@ void CCommandTransaction::SetEndCallback(EndCallback ended) {
     m_ended = std::move(ended);
 }
 
+void CCommandTransaction::RememberFor(uint32_t ms) {
+    CAutoLock hold(m_lock);
+    m_rememberMs = ms;
+}
+
 int CCommandTransaction::StartSendCommand(uint32_t senderAddress, const uint32_t* members,
                                           int count, const void* command, uint32_t length) {
     CAutoLock hold(m_lock);
@@ -40,8 +45,7 @@ int CCommandTransaction::StartSendCommand(uint32_t senderAddress, const uint32_t
 
 void CCommandTransaction::SendCommand(uint32_t member) {
     SendTransactionPacket(*m_pComLayer, *GetID(), member, [this](CByteWriter& out) {
-        return WriteCommandDatagram(out, *GetID(), tagPACKET_COMMAND::kSenderTimeoutMs,
-                                    m_senderAddress, m_command);
+        return WriteCommandDatagram(out, *GetID(), m_rememberMs, m_senderAddress, m_command);
     });
 }
 

@@ -7,13 +7,16 @@
 // then Release the creator's reference. StartSendCommand on the creator's thread; the
 // callbacks on the network thread; every entry point holds the transaction's own lock.
 // A sender that needs each member's end of this very command (the events name the member
-// alone) sets an end callback before StartSendCommand.
+// alone) sets an end callback before StartSendCommand. Each COMD asks its receivers to remember
+// the command for kSenderTimeoutMs, or for what a sender that will send it again later under
+// the same identifier asks with RememberFor before StartSendCommand.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "Library/LibBaseTrans/CommandPackets.h"
 #include "Library/LibComm/CriticalSection.h"
 #include "Library/LibCommChannel/CommunicationLayer.h"
 
@@ -32,6 +35,7 @@ public:
 
     explicit CCommandTransaction(ICommunicationLayer* layer, const _GUID* id = nullptr);
     void SetEndCallback(EndCallback ended);
+    void RememberFor(uint32_t ms);
 
     // members: count IPv4 addresses (network order); a member listed twice is sent to and
     // reported twice. 0, sending nothing, for a command over 1399 bytes (it cannot fit one
@@ -54,5 +58,6 @@ private:
     std::vector<uint32_t> m_pending;  // in list order
     std::vector<uint8_t> m_command;
     uint32_t m_senderAddress = 0;
+    uint32_t m_rememberMs = tagPACKET_COMMAND::kSenderTimeoutMs;
     EndCallback m_ended;
 };

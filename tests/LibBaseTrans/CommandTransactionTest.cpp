@@ -3,6 +3,7 @@
 // can make a receiver hold.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/EventCodes.h"
+#include "Library/LibBaseTrans/TakenCommands.h"
 #include "tests/LibCommChannel/VirtualChannel.h"
 
 namespace {
@@ -34,11 +36,13 @@ protected:
         for (auto* handler : handlers_) handler->Release();
     }
 
-    // 0 as well when the manager refuses the given identifier.
+    // 0 as well when the manager refuses the given identifier. rememberMs 0: the default ask.
     int Send(const std::vector<uint32_t>& members, const std::vector<uint8_t>& command,
-             CCommandTransaction::EndCallback ended = {}, const _GUID* id = nullptr) {
+             CCommandTransaction::EndCallback ended = {}, const _GUID* id = nullptr,
+             uint32_t rememberMs = 0) {
         auto* transaction = new CCommandTransaction(teacher.layer.Get(), id);
         if (ended) transaction->SetEndCallback(std::move(ended));
+        if (rememberMs != 0) transaction->RememberFor(rememberMs);
         if (!transaction->AddToTransactionManager()) {
             transaction->Release();
             return 0;
@@ -178,6 +182,56 @@ TEST_F(CommandTest, ASendAgainUnderTheGivenUpIdentifierIsTakenAndArrivesAsARepea
               (std::vector<std::pair<uint32_t, bool>>{{c.address, false}, {c.address, true}}));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].record.code, event_code::kCommandArrived);
+}
+
+TEST_F(CommandTest, AReceiverKnowsATakenCommandAgainForTheTimeItsSenderAsked) {
+    constexpr uint64_t kHour = 3600 * 1000;
+    struct Case {
+        const char* label;
+        uint32_t askedMs;
+        uint64_t againAfterMs;  // from the first send to the send again under its identifier
+        int arrivals;
+    };
+    const Case cases[] = {
+        {"the usual ask, forgotten", tagPACKET_COMMAND::kSenderTimeoutMs, 30000, 2},
+        {"past the receiver's own linger", 2 * kHour, 90000, 1},
+        {"just inside the ask", 2 * kHour, 2 * kHour - 1000, 1},
+        {"just past the ask", 2 * kHour, 2 * kHour + 1000, 2},
+        {"an ask beyond the cap", 20 * kHour, CTakenCommands::kMaxRememberMs + 1000, 2},
+    };
+    const char* addresses[] = {"10.0.0.21", "10.0.0.22", "10.0.0.23", "10.0.0.24", "10.0.0.25"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto& student = AddStudent(addresses[i]);
+        const _GUID id = NewRandomGuid();
+        int acknowledged = 0;
+        const auto count = [&](uint32_t, bool ack) { acknowledged += ack; };
+        ASSERT_EQ(Send({student.address}, {4, 2}, count, &id, c.askedMs), 1) << c.label;
+        net.RunFor(c.againAfterMs);
+        ASSERT_EQ(Send({student.address}, {4, 2}, count, &id, c.askedMs), 1) << c.label;
+        net.RunFor(20000);
+        EXPECT_EQ(acknowledged, 2) << c.label;
+        EXPECT_EQ(DrainEvents(*student.events).size(), size_t(c.arrivals)) << c.label;
+    }
+}
+
+TEST(TakenCommandsTest, HoldsAtMostItsBoundForgettingFirstWhatIsDueFirst) {
+    CTakenCommands taken;
+    const _GUID soonest = NewRandomGuid();
+    taken.Remember(soonest, 0, 1000);
+    std::vector<_GUID> others;
+    for (size_t i = 1; i < CTakenCommands::kMaxEntries; ++i) {
+        others.push_back(NewRandomGuid());
+        taken.Remember(others.back(), 0, 60000);
+    }
+    EXPECT_EQ(taken.Count(), CTakenCommands::kMaxEntries);
+    const _GUID newest = NewRandomGuid();
+    taken.Remember(newest, 10, 60000);
+    EXPECT_EQ(taken.Count(), CTakenCommands::kMaxEntries);
+    EXPECT_FALSE(taken.Knows(soonest, 10));
+    EXPECT_TRUE(taken.Knows(newest, 10));
+    EXPECT_TRUE(taken.Knows(others.front(), 59999));
+    EXPECT_FALSE(taken.Knows(others.front(), 60000)) << "forgotten when its time is out";
 }
 
 TEST_F(CommandTest, CommandToNobodyEndsSilentlyOrAtTheFirstAcknowledgement) {

@@ -1,0 +1,151 @@
+// The teacher's kept messages on a virtual network, with students that run the students' own
+// command receiver: students whose acknowledgements were lost or whose cable was cut, heard
+// again together at the give-up while late copies of the first send still reach them, and a
+// student heard again long after it took the first send, each show the message exactly once,
+// and the teacher counts it delivered.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "Library/LibBaseTrans/CommandReceiver.h"
+#include "Library/LibBaseTrans/CommandTransaction.h"
+#include "Library/LibBaseTrans/EventCodes.h"
+#include "Library/LibTeacherFrame/MessageCourier.h"
+#include "tests/LibCommChannel/VirtualChannel.h"
+
+namespace {
+
+using Student = PendingMessages::Student;
+
+class MessageCourierTest : public ::testing::Test {
+protected:
+    struct Pupil {
+        VirtualNetwork::Peer* peer;
+        Student mac;
+        int arrivals = 0;
+    };
+
+    Pupil& AddStudent(const char* address, uint8_t tag) {
+        auto& peer = net.AddPeer(address);
+        auto* handler = new CCommandPacketHandler(peer.layer.Get());
+        auto handlers = RefPtr<IPacketHandlerManager>::Adopt(peer.layer->GetPacketHandlerManager());
+        handlers->AddPacketHandler(handler);
+        handler->Release();
+        pupils.push_back({&peer, {2, 0, 0, 0, 0, tag}});
+        return pupils.back();
+    }
+    MessageCourier::Target TargetOf(const Pupil& p) const { return {p.peer->address, p.mac}; }
+
+    // Runs the network for ms of virtual time as the console's main queue would: the sends'
+    // ends are handled between cycles, and every student's arrivals are counted.
+    void Run(uint64_t ms) {
+        net.RunUntil(
+            [&] {
+                Drain();
+                return false;
+            },
+            ms);
+        Drain();
+    }
+    void Drain() {
+        while (!posted.empty()) {
+            auto work = std::move(posted.front());
+            posted.erase(posted.begin());
+            work();
+        }
+        for (Pupil& p : pupils)
+            for (const auto& record : DrainEvents(*p.peer->events))
+                if (record.code == event_code::kCommandArrived) ++p.arrivals;
+    }
+
+    VirtualNetwork net;
+    VirtualNetwork::Peer& teacher = net.AddPeer("10.0.0.1");
+    std::vector<Pupil> pupils;  // reserved below: the fixture hands out references
+    std::vector<std::function<void()>> posted;
+    MessageCourier courier{
+        [this](std::function<void()> work) { posted.push_back(std::move(work)); }, {}};
+    const std::vector<uint8_t> command{13, 0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 'H', 'i'};
+
+    void SetUp() override {
+        pupils.reserve(8);
+        courier.SetChannel(teacher.layer.Get(), teacher.address);
+        courier.SetClock([this] { return net.Now(); });
+    }
+};
+
+TEST_F(MessageCourierTest, StudentsHeardAgainTogetherAtTheGiveUpShowAClassMessageOnce) {
+    // Ann and Bo took the first send but their answers are lost; Cy and Di are cut off, and a
+    // copy of the first send, held back on the way, reaches each of them as its cable comes back.
+    Pupil& ann = AddStudent("10.0.0.11", 1);
+    Pupil& bo = AddStudent("10.0.0.12", 2);
+    Pupil& cy = AddStudent("10.0.0.13", 3);
+    Pupil& di = AddStudent("10.0.0.14", 4);
+    ann.peer->offline = bo.peer->offline = false;
+    cy.peer->offline = di.peer->offline = true;
+    std::map<uint32_t, WireDatagram> firstCopy;  // by student
+    bool answersLost = true;
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::COMD && !firstCopy.count(d.destination.address()))
+            firstCopy[d.destination.address()] = d;
+        if (answersLost && d.Type() == packet_type::CMRT) {
+            for (Pupil& p : pupils)
+                if (p.peer->address == d.source) p.peer->offline = true;  // gone at its answer
+        }
+    });
+    std::vector<MessageCourier::Target> targets;
+    for (const Pupil& p : pupils) targets.push_back(TargetOf(p));
+    const uint64_t id = courier.Send(command, "Hi", targets);
+    Run(CCommandTransaction::kGiveUpMs);
+    ASSERT_EQ(ann.arrivals, 1);
+    ASSERT_EQ(bo.arrivals, 1);
+    for (const Pupil& p : pupils) ASSERT_EQ(courier.Kept().KeptFor(p.mac), 1u);
+
+    answersLost = false;
+    for (Pupil& p : pupils) p.peer->offline = false;
+    for (const Pupil* late : {&cy, &di}) {
+        const WireDatagram& copy = firstCopy.at(late->peer->address);
+        net.Inject(copy.source, copy.destination, copy.bytes);
+    }
+    for (const Pupil& p : pupils) courier.Heard(p.peer->address, p.mac);  // one main-queue turn
+    Run(20000);
+
+    for (const Pupil& p : pupils) EXPECT_EQ(p.arrivals, 1) << "student " << int(p.mac[5]);
+    EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u) << "every student acknowledged it";
+    EXPECT_EQ(courier.Kept().Count(), 0u);
+}
+
+TEST_F(MessageCourierTest, AStudentHeardAgainLongAfterItTookTheFirstSendShowsItOnce) {
+    struct Case {
+        const char* label;
+        uint64_t awayMs;  // from the first send to the student's return
+    };
+    const Case cases[] = {
+        {"25 s", 25000},
+        {"past the receiver's own linger", 90000},
+        {"three hours", 3ull * 3600 * 1000},
+    };
+    const char* addresses[] = {"10.0.0.21", "10.0.0.22", "10.0.0.23"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        pupils.clear();
+        Pupil& ann = AddStudent(addresses[i], static_cast<uint8_t>(i + 1));
+        net.SetTap([&](const WireDatagram& d) {
+            if (d.Type() == packet_type::CMRT) ann.peer->offline = true;  // gone at its answer
+        });
+        const MessageCourier::Target one[] = {TargetOf(ann)};
+        const uint64_t id = courier.Send(command, "Hi", one);
+        Run(c.awayMs);
+        ASSERT_EQ(courier.Kept().KeptFor(ann.mac), 1u) << c.label;
+        net.SetTap({});
+        ann.peer->offline = false;
+        courier.Heard(ann.peer->address, ann.mac);
+        Run(20000);
+        EXPECT_EQ(ann.arrivals, 1) << c.label;
+        EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u) << c.label;
+    }
+}
+
+}  // namespace
