@@ -121,6 +121,21 @@ void SessionReport::Warning(NSNotification* n) {
     std::fflush(stderr);
 }
 
+void SessionReport::PrintUndelivered() const {
+    for (const auto& message : m_classroom.undeliveredMessages())
+        std::printf("%s\n", UndeliveredLine(message.text, message.students).c_str());
+    std::fflush(stdout);
+}
+
+std::string SessionReport::UndeliveredLine(const std::string& text,
+                                           const std::vector<std::string>& students) {
+    std::string line = "not delivered: \"";
+    for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    line += "\" to ";
+    for (size_t i = 0; i < students.size(); ++i) line += (i ? ", " : "") + students[i];
+    return line;
+}
+
 std::string SessionReport::BatteryLine(const std::string& who, uint32_t battery) {
     const auto percent = MemberInfo::batteryPercent(battery);
     if (!percent) return "battery:       " + who + " unknown";

@@ -64,6 +64,7 @@ void StopCleanly() {
     g_run.cloud = nullptr;
     SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     Classroom::shareInstance()->stop();
+    if (g_run.report) g_run.report->PrintUndelivered();
     g_run.report.reset();
     // A start that failed said so already.
     if (g_run.sessionStarted)

@@ -29,6 +29,14 @@ namespace {
 
 // The session report's lines: a battery level beyond 100 is unknown, never a figure; the
 // channel lines say the class waits for another teacher and comes back.
+TEST(SessionReportTest, AnUndeliveredMessageIsOneLineNamingWhoHasNotGotIt) {
+    EXPECT_EQ(SessionReport::UndeliveredLine("Lunch at noon", {"Ann", "Bo"}),
+              "not delivered: \"Lunch at noon\" to Ann, Bo");
+    EXPECT_EQ(SessionReport::UndeliveredLine("Page 12\nthen 13\t\x1b[2J", {"Cy"}),
+              "not delivered: \"Page 12 then 13  [2J\" to Cy")
+        << "its line breaks and controls do not break or steer the report";
+}
+
 TEST(SessionReportTest, BatteryAndChannelLines) {
     EXPECT_EQ(SessionReport::BatteryLine("Ana (10.0.0.1)", 55u << 16),
               "battery:       Ana (10.0.0.1) at 55%");

@@ -4,7 +4,8 @@
 // messages reach their own talks, also for two students of one name, and the console's badge
 // counts them while the panel is closed. A student out of reach past the command's give-up (cut
 // off, or its program restarted) is kept its messages: their bubbles say "not delivered yet"
-// until it is back and has each exactly once. Snapshots of the talk list and of talks.
+// until it is back and has each exactly once, also when the whole class comes back together;
+// what is not delivered is named for the stop's report. Snapshots of the talk list and of talks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,6 +279,47 @@ TEST_F(MessageLiveClassTest, AStudentOutOfReachGetsItsMessagesOnceWhenBackAndThe
         EXPECT_EQ(markOf(one->messages().size() - 1), "");
         if (!c.restarts) expectSnapshot("message-talk-delivered", console->view());
     }
+}
+
+// The whole class out of reach past the give-up and back together: the class message reaches
+// each student once. What some student has not got is named, with those students, for the
+// report at the stop, and a stop does not drop it.
+TEST_F(MessageLiveClassTest, TheWholeClassBackTogetherGetsAClassMessageOnceAndTheRestIsNamed) {
+    startClass(3);
+    openConsole(3);
+    const size_t before[3] = {received(0), received(1), received(2)};
+    for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(live().setStudentLinkUp(k, false));
+    openPanelFor({});
+    panel().inputView()->setText("Lunch at noon");
+    tap(panel().sendButton());
+    TalkItem* all = panel().currentTalk();
+    ASSERT_TRUE(waitUntil([&] { return keptFor(0) == 1 && keptFor(1) == 1 && keptFor(2) == 1; }));
+    const auto away = classroom().undeliveredMessages();
+    ASSERT_EQ(away.size(), 1u);
+    EXPECT_EQ(away[0].text, "Lunch at noon");
+    std::vector<std::string> names = away[0].students, expected;
+    for (size_t k = 0; k < 3; ++k) expected.push_back(member(k)->defaultName());
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+
+    for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(live().setStudentLinkUp(k, true));
+    ASSERT_TRUE(waitUntil([&] { return all->messages().back()->undelivered() == 0; }));
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(received(k), before[k] + 1) << "student " << k << ": exactly once";
+        EXPECT_EQ(lastChat(k), u"Lunch at noon") << "student " << k;
+    }
+    EXPECT_TRUE(classroom().undeliveredMessages().empty());
+
+    ASSERT_TRUE(live().setStudentLinkUp(2, false));
+    ASSERT_TRUE(sendAndWait("Homework: page 40", {0, 1}));
+    ASSERT_TRUE(waitUntil([&] { return keptFor(2) == 1; }));
+    const std::string absent = member(2)->defaultName();
+    classroom().stop();
+    const auto left = classroom().undeliveredMessages();
+    ASSERT_EQ(left.size(), 1u) << "the stop keeps what it reports";
+    EXPECT_EQ(left[0].text, "Homework: page 40");
+    EXPECT_EQ(left[0].students, std::vector<std::string>{absent});
 }
 
 // Two students of one name: the class model holds both, the core keeps their names at login,
