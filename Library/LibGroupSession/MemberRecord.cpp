@@ -4,6 +4,7 @@
 
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
+#include "Library/LibComm/TextMarks.h"
 
 namespace {
 
@@ -113,6 +114,4 @@ void StoreMemberName(MemberName& field, std::string_view utf8) {
     for (size_t i = 0; i < count; ++i) field[i] = units[i];
 }
 
-std::string MemberNameToUtf8(const MemberName& field) {
-    return CConvertUTF::UTF16SToUTF8S(field.data(), static_cast<long>(field.size()));
-}
+std::string MemberNameToUtf8(const MemberName& field) { return textmarks::ShownText(field); }

@@ -75,5 +75,6 @@ std::array<uint8_t, kMemberInfoSize> WriteMemberInfo(const tagMEMBERINFO& record
 // always ends with a 0 unit, never between the two halves of a surrogate pair.
 void StoreMemberName(MemberName& field, std::string_view utf8);
 
-// The field's text as UTF-8, up to its first 0 unit.
+// The field's text as UTF-8, up to its first 0 unit, in the form the console shows and stores
+// a peer's text (textmarks::ShownText).
 std::string MemberNameToUtf8(const MemberName& field);

@@ -14,7 +14,7 @@ EventDataClass* MessageParam::initWithBufferSize(const uint8_t* bytes, uint32_t 
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
     keepSeconds_.setWithoutNotify(fields.i32(0));
-    message_.setWithoutNotify(fnd::Value(fields.text16(4, 896, 896)));
+    message_.setWithoutNotify(fnd::Value(fields.text16(4, 896, 896, textmarks::LineBreaks::kKept)));
     return this;
 }
 

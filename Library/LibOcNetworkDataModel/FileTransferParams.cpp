@@ -20,7 +20,7 @@ EventDataClass* FileCollectRequest::initWithBufferSize(const uint8_t* bytes, uin
     llFileSizes_.setWithoutNotify(fields.i64(20));
     nFileCount_.setWithoutNotify(fields.u32(28));
     strStudentName_.setWithoutNotify(fields.text16(32, 32, 64));
-    strFileNames_.setWithoutNotify(fields.text16(96, 260, 520));
+    strFileNames_.setWithoutNotify(fields.text16(96, 260, 520, textmarks::LineBreaks::kKept));
     return this;
 }
 

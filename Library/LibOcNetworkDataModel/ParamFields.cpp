@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibComm/ConvertUTF.h"
 
 namespace {
 
@@ -47,19 +46,27 @@ const uint8_t* ParamFields::pointer(size_t offset) const {
     return ReadAt(m_bytes, offset, &value, sizeof value) ? value : nullptr;
 }
 
-std::string ParamFields::text16(size_t offset, size_t units, size_t capacity) const {
+std::string ParamFields::text16(size_t offset, size_t units, size_t capacity,
+                                textmarks::LineBreaks breaks) const {
     if (units > m_bytes.size() / 2 || !has(offset, units * 2)) return {};
     std::vector<unsigned short> source(units);
     const uint8_t* raw = m_bytes.data() + offset;
     for (size_t i = 0; i < units; ++i) {
         source[i] = static_cast<unsigned short>(raw[2 * i] | raw[2 * i + 1] << 8);
     }
-    std::string buffer(capacity, '\0');
-    const unsigned short* from = source.data();
-    auto* to = reinterpret_cast<unsigned char*>(buffer.data());
-    CConvertUTF::ConvertUTF16toUTF8(&from, from + units, &to, to + capacity, lenientConversion);
-    buffer.resize(std::strlen(buffer.c_str()));
-    return buffer;
+    // The field holds as many whole characters as their UTF-8 fits in `capacity` bytes (a lone
+    // surrogate takes three); what it holds is shown in its safe form.
+    size_t kept = 0, bytes = 0;
+    while (kept < units && source[kept] != 0) {
+        const unsigned short unit = source[kept];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && kept + 1 < units &&
+                          source[kept + 1] >= 0xDC00 && source[kept + 1] <= 0xDFFF;
+        const size_t length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : pair ? 4 : 3;
+        if (length > capacity - bytes) break;
+        bytes += length;
+        kept += pair ? 2 : 1;
+    }
+    return textmarks::ShownText(std::span(source).first(kept), breaks);
 }
 
 std::optional<std::string> ParamFields::text8(size_t offset, size_t capacity) const {

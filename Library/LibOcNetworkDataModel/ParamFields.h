@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibComm/TextMarks.h"
+
 class ParamFields {
 public:
     ParamFields(const uint8_t* bytes, uint32_t size)
@@ -36,9 +38,11 @@ public:
     // A pointer the in-process poster stored in the bytes (host order).
     const uint8_t* pointer(size_t offset) const;
 
-    // A fixed UTF-16 field of `units` units converted into at most `capacity` bytes of UTF-8,
-    // whole characters only; the text ends at the first zero. Empty when out of range.
-    std::string text16(size_t offset, size_t units, size_t capacity) const;
+    // A fixed UTF-16 field of `units` units: the whole characters whose UTF-8 fits in
+    // `capacity` bytes, up to the first zero, in the form a peer's text is shown
+    // (textmarks::ShownText; line breaks kept for a message's lines). Empty when out of range.
+    std::string text16(size_t offset, size_t units, size_t capacity,
+                       textmarks::LineBreaks breaks = textmarks::LineBreaks::kStandIn) const;
     // A zero-terminated UTF-8 field of at most `capacity` bytes (ending at the bytes' end when
     // no zero comes first); nothing when out of range or not valid UTF-8.
     std::optional<std::string> text8(size_t offset, size_t capacity) const;

@@ -17,7 +17,7 @@ EventDataClass* StudentMessageParam::initWithBufferSize(const uint8_t* bytes, ui
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
     studentName_.setWithoutNotify(fields.text16(0, 32, 896));
-    message_.setWithoutNotify(fields.text16(64, 448, 896));
+    message_.setWithoutNotify(fields.text16(64, 448, 896, textmarks::LineBreaks::kKept));
     if (fields.has(kAddressOffset, 4)) ipAddress_.setWithoutNotify(fields.u32(kAddressOffset));
     return this;
 }

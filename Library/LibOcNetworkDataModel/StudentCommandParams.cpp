@@ -65,7 +65,8 @@ EventDataClass* BlackScreenParam::initWithBufferSize(const uint8_t* bytes, uint3
     // The run of non-zero units, bounded by the bytes given.
     size_t units = 0;
     while (f.has(kTextOffset + 2 * units, 2) && f.u16(kTextOffset + 2 * units) != 0) ++units;
-    text_.setWithoutNotify(fnd::Value(f.text16(kTextOffset, units, 2 * units + 1)));
+    text_.setWithoutNotify(
+        fnd::Value(f.text16(kTextOffset, units, 2 * units + 1, textmarks::LineBreaks::kKept)));
     isShow_.setWithoutNotify(true);
     return this;
 }
@@ -76,14 +77,14 @@ EventDataClass* SurveyParams::initWithBufferSize(const uint8_t* bytes, uint32_t 
     wholeRecord_.setWithoutNotify(true);
     wType_.setWithoutNotify(f.u16(0));
     wScore_.setWithoutNotify(f.u16(2));
-    strName_.setWithoutNotify(f.text16(4, 1025, 2050));
+    strName_.setWithoutNotify(f.text16(4, 1025, 2050, textmarks::LineBreaks::kKept));
     // The record has eight slots; a larger count lists those eight.
     const uint32_t count = f.u16(2054);
     wChoiceCount_.setWithoutNotify(count);
     dwAnswer_.setWithoutNotify(f.u32(2056));
     std::vector<std::string> choices;
     for (size_t slot = 0; slot < std::min<size_t>(count, kChoiceSlots); ++slot) {
-        choices.push_back(f.text16(2060 + slot * 1026, 513, 1026));
+        choices.push_back(f.text16(2060 + slot * 1026, 513, 1026, textmarks::LineBreaks::kKept));
     }
     choiceArray_.setWithoutNotify(std::move(choices));
     if (f.size() > kSize) {
@@ -114,7 +115,7 @@ EventDataClass* ShutDownParam::initWithBufferSize(const uint8_t* bytes, uint32_t
     waitSeconds_.setWithoutNotify(f.u32(4));
     bActive_.setWithoutNotify(f.u32(8));
     commandId_.setWithoutNotify(f.u32(12));
-    shutDownMsg_.setWithoutNotify(f.text16(16, 256, 256));
+    shutDownMsg_.setWithoutNotify(f.text16(16, 256, 256, textmarks::LineBreaks::kKept));
     return this;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -30,6 +31,12 @@ std::string TrimSpaces(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The name a student asked for as it came: it goes on to the class unchanged; only what the
+// console shows and compares is its shown form.
+std::string AskedName(const MemberName& field) {
+    return TrimSpaces(CConvertUTF::UTF16SToUTF8S(field.data(), static_cast<long>(field.size())));
 }
 }  // namespace
 
@@ -79,7 +86,8 @@ bool MemberActions::RemoveMember(const uint8_t* mac) {
 
 int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName) {
     if (setName.size() < kSetNameSize) return -1;
-    const std::string userName = TrimSpaces(MemberNameToUtf8(ReadName(setName, 0)));
+    const MemberName asked = ReadName(setName, 0);
+    const std::string userName = TrimSpaces(MemberNameToUtf8(asked));
     const std::string className = TrimSpaces(MemberNameToUtf8(ReadName(setName, 64)));
     const std::string studentId = TrimSpaces(MemberNameToUtf8(ReadName(setName, 128)));
     ORV_LOG(2, 9, "newName:%s className:%s NumId:%s", userName.c_str(), className.c_str(),
@@ -106,8 +114,8 @@ int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t>
     }
     if (!self) return -1;
     if (!userName.empty() && userName != MemberNameToUtf8(member.defaultName)) {
-        StoreMemberName(member.defaultName, userName);
-        StoreMemberName(member.userName, userName);
+        StoreMemberName(member.defaultName, AskedName(asked));
+        StoreMemberName(member.userName, AskedName(asked));
         OnNameChanged(member);
     }
     const auto record = WriteMemberInfo(member);

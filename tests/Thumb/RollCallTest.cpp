@@ -134,7 +134,7 @@ TEST_F(RollCallTest, ARollCallRunsToItsEndAndItsAnswersAreExported) {
     ASSERT_EQ(settings.size(), GetNameParam::kSize);
     EXPECT_EQ(CConvertUTF::UTF16LEBytesToUTF8S({settings.data() + 68, 64}), "Algebra");
 
-    // Whatever a student types is kept and shown as it is.
+    // Whatever a student types is kept and shown as it is, a line break as its stand-in.
     const struct {
         const char *name, *id, *className;
     } answers[] = {

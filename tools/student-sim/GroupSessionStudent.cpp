@@ -5,6 +5,7 @@
 #include "Library/LibComm/ByteCursor.h"
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
+#include "tools/student-sim/DeviceText.h"
 #include "tools/student-sim/FunctionCommand.h"
 #include "tools/student-sim/ListsModule.h"
 #include "tools/student-sim/MonitorPeerModule.h"
@@ -83,9 +84,9 @@ void SimGroupStudent::LogIn() {
     std::copy(m_host.mac.begin(), m_host.mac.end(), record.macAddress.begin());
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        StoreMemberName(record.defaultName, m_name);
-        StoreMemberName(record.userName, m_name);
-        StoreMemberName(record.loginName, m_name);
+        StoreDeviceName(record.defaultName, m_name);
+        StoreDeviceName(record.userName, m_name);
+        StoreDeviceName(record.loginName, m_name);
         record.nState = m_state;
     }
     StoreMemberName(record.computerName, "sim-" + m_host.address);
@@ -185,7 +186,7 @@ void SimGroupStudent::AnswerRollCall(const std::string& name, const std::string&
                                      const std::string& className) {
     std::vector<uint8_t> setName(193, 0);
     const auto put = [&](size_t offset, const std::string& text) {
-        const UTF16String units = CConvertUTF::UTF8SToUTF16S(text);
+        const UTF16String units = DeviceUnits(text);
         for (size_t i = 0; i < units.size() && i < 31; ++i) {
             setName[offset + 2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
             setName[offset + 2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);

@@ -37,8 +37,9 @@ class CWhiteboardClient;
 
 class SimGroupStudent final : public CGroupMember {
 public:
-    // Joins channel `channel`'s class group on the host (inside its namespace). The session
-    // times its peers by `clock` (milliseconds; the wall clock when empty).
+    // Joins channel `channel`'s class group on the host (inside its namespace), logging in as
+    // `name` (UTF-8 as a device holds it, DeviceText.h). The session times its peers by `clock`
+    // (milliseconds; the wall clock when empty).
     SimGroupStudent(const sandbox::SandboxHost& host, uint32_t channel, std::string name,
                     std::function<uint32_t()> clock = {});
     ~SimGroupStudent() override;
@@ -59,7 +60,7 @@ public:
     void Rename(const std::string& name);  // used by the next login
     void HandUp(bool up);
     void Chat(const std::string& text);
-    // Names in UTF-8; each field keeps at most 31 UTF-16 units.
+    // Names in UTF-8 as a device holds them (DeviceText.h); each field keeps at most 31 units.
     void AnswerRollCall(const std::string& name, const std::string& studentId,
                         const std::string& className = {});
     void RequestFullScreen();

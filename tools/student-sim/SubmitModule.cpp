@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Library/LibComm/ConvertUTF.h"
+#include "tools/student-sim/DeviceText.h"
 
 CSubmitModule::CSubmitModule(ICommunicationLayer* layer, SimIdentity& identity, SimJournal& journal)
     : CSimModule(layer, standing_guid::kFileSubmission, identity, journal) {}
@@ -14,7 +15,7 @@ tagSUBMIT_REQUEST CSubmitModule::Request(const _GUID& submission, uint64_t total
     request.studentAddress = m_identity.address;
     request.totalSize = totalSize;
     request.fileCount = files;
-    request.name = MakeNameField(name);
+    request.name = MakeNameField(DeviceUnits(name ? name : "").c_str());
     if (fileNames) {
         // Little-endian UTF-16, cut to leave room for the closing zero.
         const UTF16String text = CConvertUTF::UTF8SToUTF16S(fileNames);

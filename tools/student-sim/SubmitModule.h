@@ -9,9 +9,9 @@ class CSubmitModule final : public CSimModule {
 public:
     CSubmitModule(ICommunicationLayer* layer, SimIdentity& identity, SimJournal& journal);
 
-    // The request with this student's address filled in; returns what was sent. With
-    // `fileNames` ("\n"-separated), the field after the name carries them as the console reads
-    // them; without, a fixed filler.
+    // The request with this student's address filled in and `name` (UTF-8 as a device holds
+    // it, DeviceText.h); returns what was sent. With `fileNames` ("\n"-separated), the field
+    // after the name carries them as the console reads them; without, a fixed filler.
     tagSUBMIT_REQUEST Request(const _GUID& submission, uint64_t totalSize, uint32_t files,
                               const char* name, const char* fileNames = nullptr);
     void Cancel(const _GUID& submission);

@@ -137,6 +137,41 @@ TEST(ClassModel, SavedMembersComeBackWithTheirFields) {
     EXPECT_EQ(loaded.ClassModelName(), "Room 5");
 }
 
+// A name as a student's computer sent it (marks and a lone surrogate among its units) is kept
+// in the shown form and reads the same once the file is read back.
+TEST(ClassModel, StudentsNamesAreStoredAsShownAndReadBackAlike) {
+    const struct {
+        std::vector<unsigned short> sent;
+        const char* stored;
+    } names[] = {
+        {{'C', 'a', 0x202E, 't', 'x', 't'}, "Ca\u27E6U+202E\u27E7txt"},
+        {{'A', 0x2066, 'n', 0x2069}, "A\u27E6U+2066\u27E7n\u27E6U+2069\u27E7"},
+        {{'A', 0xFEFF, 0x200F, 'n'}, "A\u27E6U+FEFF\u27E7\u27E6U+200F\u27E7n"},
+        {{'A', 0xD800, 'n'}, "A\u27E6U+D800\u27E7n"},
+    };
+    std::vector<tagMEMBERINFO> members;
+    for (const auto& name : names) {
+        tagMEMBERINFO m;
+        std::copy(name.sent.begin(), name.sent.end(), m.defaultName.begin());
+        m.macAddress = {1, 2, 3, 4, 5, static_cast<uint8_t>(members.size())};
+        members.push_back(m);
+    }
+    ScratchFolder folder;
+    CClassModelDocument doc;
+    doc.SetMembers(members);
+    ASSERT_EQ(doc.SaveFile(folder / "c.cls"), 1);
+    const std::string text = doctest::ReadText(folder / "c.cls");
+    CClassModelDocument loaded;
+    ASSERT_EQ(loaded.LoadFile(folder / "c.cls"), 1);
+    const auto read = Members(loaded);
+    ASSERT_EQ(read.size(), std::size(names));
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_NE(text.find(std::string("<name>") + names[i].stored + "</name>"), std::string::npos)
+            << names[i].stored;
+        EXPECT_EQ(Name(read[i].defaultName), names[i].stored);
+    }
+}
+
 TEST(ClassModel, RefusedFilesLeaveTheDocumentAsItWas) {
     struct Case {
         const char* name;
