@@ -129,8 +129,8 @@ TEST_F(ClassroomDataTest, ApplicationsComeAndGoByProcessId) {
     EXPECT_FALSE(At(0)->currentApp());
 }
 
-// Members whose names a student's device chose: separators, quotes, line breaks and a name
-// longer than its fixed-width field.
+// Members whose names a student's device chose: separators, quotes, a line break (shown, and
+// so written, as its stand-in) and a name longer than its fixed-width field.
 class RollCallGolden : public ClassroomDataTest {
 protected:
     void SetUp() override {
@@ -166,7 +166,8 @@ protected:
 TEST_F(RollCallGolden, SemicolonExportQuotesValuesAndLeavesAbsentOnesEmpty) {
     const std::string csv = Export(".csv");
     EXPECT_EQ(csv, Golden("rollcall.csv", csv));
-    EXPECT_NE(csv.find("\"Ben;\"\"x\"\";forged\nEve\";;;;\n"), std::string::npos);
+    EXPECT_NE(csv.find("\"Ben;\"\"x\"\";forged\u27E6U+000A\u27E7Eve\";;;;\n"), std::string::npos)
+        << "a line break in a name reaches the file as its stand-in";
     EXPECT_EQ(csv.find("(null)"), std::string::npos);
 }
 
