@@ -226,12 +226,11 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
     for (const Place& place : places) {
         for (const std::string& text : place.texts)
             EXPECT_FALSE(Disguised(text)) << place.name << " shows \"" << text << "\"";
-        // Each name shows in its one form: the texts that hold it are its own.
+        // Each name shows there in its one safe form.
         for (const StudentName& name : kNames) {
-            const bool shown = std::any_of(place.texts.begin(), place.texts.end(),
-                                           [&](const std::string& t) {
-                                               return t.find(name.shown) != std::string::npos;
-                                           });
+            const bool shown = std::any_of(
+                place.texts.begin(), place.texts.end(),
+                [&](const std::string& t) { return t.find(name.shown) != std::string::npos; });
             EXPECT_TRUE(shown) << place.name << " does not show " << name.shown << " in "
                                << testing::PrintToString(place.texts);
         }
@@ -242,10 +241,9 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
             continue;
         for (const StudentName& name : kNames) {
             const std::string line = std::string(name.shown) + ": " + kMessage;
-            const bool whole = std::any_of(place.texts.begin(), place.texts.end(),
-                                           [&](const std::string& t) {
-                                               return t.find(line) != std::string::npos;
-                                           });
+            const bool whole = std::any_of(
+                place.texts.begin(), place.texts.end(),
+                [&](const std::string& t) { return t.find(line) != std::string::npos; });
             EXPECT_TRUE(whole) << place.name << " lacks \"" << line << "\"";
         }
     }

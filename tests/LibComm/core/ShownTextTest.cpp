@@ -58,7 +58,10 @@ TEST(ShownText, EachMarkAndLoneSurrogateBecomesItsOwnStandIn) {
         {"tag", u"a\U000E0041", "a⟦U+E0041⟧"},
         {"escape", u"a\x1B[2Jb", "a⟦U+001B⟧[2Jb"},
         {"line feed in a name", u"a\nb", "a⟦U+000A⟧b"},
-        {"lone high surrogate", u"Ann\xD800" u"a", "Ann⟦U+D800⟧a"},
+        {"lone high surrogate",
+         u"Ann\xD800"
+         u"a",
+         "Ann⟦U+D800⟧a"},
         {"lone low surrogate", u"\xDC00", "⟦U+DC00⟧"},
         {"high surrogate last", u"a\xDBFF", "a⟦U+DBFF⟧"},
         {"swapped pair", u"\xDC00\xD800", "⟦U+DC00⟧⟦U+D800⟧"},
@@ -81,8 +84,18 @@ TEST(ShownText, AMessageKeepsItsLinesAndNothingElse) {
 
 TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
     const std::u16string names[] = {
-        u"Anna",       u"Ann\u200Fa", u"Ann\uFEFFa", u"Ann\u2066a", u"Ann\u2067a",
-        u"Ann\u2068a", u"Ann\u2069a", u"Ann\xD800" u"a", u"Ann\xDC00" u"a", u"An\u200Dna",
+        u"Anna",
+        u"Ann\u200Fa",
+        u"Ann\uFEFFa",
+        u"Ann\u2066a",
+        u"Ann\u2067a",
+        u"Ann\u2068a",
+        u"Ann\u2069a",
+        u"Ann\xD800"
+        u"a",
+        u"Ann\xDC00"
+        u"a",
+        u"An\u200Dna",
         u"Ann\u200Ba",
     };
     std::set<std::string> shown;
