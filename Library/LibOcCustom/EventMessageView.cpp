@@ -190,6 +190,13 @@ bool CoversControl(UIView* root, UIView* host, const UIView* except, CGRect rect
     return !found.empty();
 }
 
+// Whether `toast` moving straight from `from` to `to` (in `host`) passes over no control on
+// its way.
+bool PathIsClear(UIView* host, const UIView* toast, CGRect from, CGRect to) {
+    UIWindow* window = host->window();
+    return !window || !CoversControl(window, host, toast, CGRectUnion(from, to), false);
+}
+
 }  // namespace
 
 // Where along a row of the host (the toast's top at `top`) a toast may sit: the right corner,
@@ -315,6 +322,7 @@ void EventMessageView::showWithType(int32_t type) {
     UIView* h = host();
     if (!h) return;
     m_bIsShow = true;
+    setAlpha(1);  // a toast that faded out
     const CGSize hostSize = h->bounds().size;
     const CGSize size = frame().size;
     fnd::Weak<EventMessageView> weak(this);
@@ -351,14 +359,22 @@ void EventMessageView::showWithType(int32_t type) {
                                       : UIViewAutoresizingFlexibleTopMargin;
         if (!place.fromTop && place.followsRightEdge) mask |= UIViewAutoresizingFlexibleLeftMargin;
         setAutoresizingMask(mask);
-        placeAt(CGRectMake(place.x, place.outY, size.width, size.height));
+        const CGRect rest = CGRectMake(place.x, place.y, size.width, size.height);
+        const CGRect out = CGRectMake(place.x, place.outY, size.width, size.height);
+        // Resting above a bar, its way up from the edge would sweep over the bar's buttons:
+        // there it fades in where it rests instead.
+        const bool slides = PathIsClear(h, this, out, rest);
+        placeAt(slides ? out : rest);
+        setAlpha(slides ? 1 : 0);
         h->addSubview(this);
         setHidden(false);
         UIView::animateWithDurationAnimationsCompletion(
             kSlideSeconds,
-            [weak, place, size] {
-                if (auto self = weak.lock())
-                    self->placeAt(CGRectMake(place.x, place.y, size.width, size.height));
+            [weak, rest] {
+                if (auto self = weak.lock()) {
+                    self->placeAt(rest);
+                    self->setAlpha(1);
+                }
             },
             startTimer);
     }
@@ -422,7 +438,8 @@ void EventMessageView::dismissToast(bool animated) {
     if (m_toastType == EventMessageCornerToast) {
         // Out through the edge it came in from, of the view it lives in: the area and the top
         // screen may have changed since, and a toast crossing the window to the other edge
-        // would sweep over everything on the way.
+        // would sweep over everything on the way. Where even that way crosses a control, it
+        // fades out where it is and only then goes out of sight.
         UIView* in = superview();
         const CGSize size = frame().size;
         const CGRect out =
@@ -430,13 +447,23 @@ void EventMessageView::dismissToast(bool animated) {
                             m_slidesFromTop ? -size.height : in->bounds().size.height, size.width,
                             size.height)
                : frame();
-        if (animated) {
-            fnd::Weak<EventMessageView> weak(this);
+        fnd::Weak<EventMessageView> weak(this);
+        if (!animated) {
+            placeAt(out);
+        } else if (!in || PathIsClear(in, this, frame(), out)) {
             UIView::animateWithDurationAnimations(kSlideSeconds, [weak, out] {
                 if (auto self = weak.lock()) self->placeAt(out);
             });
         } else {
-            placeAt(out);
+            UIView::animateWithDurationAnimationsCompletion(
+                kSlideSeconds,
+                [weak] {
+                    if (auto self = weak.lock()) self->setAlpha(0);
+                },
+                [weak, out](bool) {
+                    auto self = weak.lock();
+                    if (self && !self->m_bIsShow) self->placeAt(out);
+                });
         }
     } else if (m_toastType == EventMessageCentredToast) {
         if (animated) {

@@ -5,9 +5,11 @@
 // their own timer, so neither outlives the other's. Toasts are passive: touches pass through
 // them to the controls under them, and a corner toast takes a corner where it covers no enabled
 // control, text one types into or list cell a tap selects (else a place along the window's foot
-// or top); a screen may name an area where corner toasts cover no control. The toasts live in the
-// view of the key window's top controller (the root, or what is presented over it), looked up at
-// each show. A resized window keeps a toast in its place. Main thread only.
+// or top); a screen may name an area where corner toasts cover no control. A corner toast slides
+// in from the nearer edge and out again, unless that way crosses a control: then it fades in and
+// out where it rests. The toasts live in the view of the key window's top controller (the root,
+// or what is presented over it), looked up at each show. A resized window keeps a toast in its
+// place. Main thread only.
 #pragma once
 
 #include <functional>

@@ -431,6 +431,56 @@ TEST_F(MainViewControllerTest, NoticesOverTheFullScreenStayInsideTheWindowAboveI
     toast->dismissWithAnimation(false);
 }
 
+// In full-screen monitoring a notice rests above the tool bar; on its way in and out, sampled
+// at every animation step, it never passes over the bar's buttons (exit full screen, Stop and
+// the others), at each of the console's window sizes.
+TEST_F(MainViewControllerTest, NoticesOverFullScreenMonitoringNeverPassOverItsToolbarsButtons) {
+    constexpr double kStep = 1.0 / 60;  // the animations' tick
+    auto host = fnd::make<UIViewController>();
+    uik::setRootViewController(window(), host.get());
+    auto& console = load();
+    console.view()->removeFromSuperview();
+    host->view()->addSubview(console.view());
+    console.view()->setFrame(host->view()->bounds());
+    console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                        UIViewAutoresizingFlexibleHeight);
+    NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+    BroadcastView* screen = console.broadcastView();
+    ASSERT_NE(screen, nullptr);
+    screen->setMonitorView(true);
+    console.fullScreenMode(true);
+    advance(MainViewController::kFullScreenSeconds + 0.05);
+    uik::setAnimationMode(uik::AnimationMode::Timed);
+    EventMessageView* toast = EventMessageView::shareInstance();
+    // Every drawn frame of the toast for `seconds`, checked against the bar's buttons.
+    const auto sampleFor = [&](double seconds, const char* way) {
+        for (double t = 0; t <= seconds + kStep; t += kStep) {
+            const CGRect drawn =
+                toast->superview()->convertRectToView(uik::presentationFrame(toast), nullptr);
+            for (NSInteger tag = BroadcastView::kPrevItem; tag <= BroadcastView::kStopItem; ++tag)
+                EXPECT_FALSE(CGRectIntersectsRect(drawn, frameInWindow(screen->toolbarItem(tag))))
+                    << way << " at " << t << " s over tool bar item " << tag << ": y "
+                    << drawn.origin.y;
+            advance(kStep);
+        }
+    };
+    for (const CGSize size : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        resizeWindow(size);
+        runUntilIdle();
+        ASSERT_TRUE(screen->isFullScreenMode());
+        toast->showMessageWithType("Anna: my screen is frozen", EventMessageCornerToast);
+        sampleFor(EventMessageView::kSlideSeconds, "coming in");
+        EXPECT_LE(CGRectGetMaxY(frameInWindow(toast)), size.height - BroadcastView::kToolbarHeight);
+        EXPECT_EQ(uik::presentationAlpha(toast), 1);
+        advance(EventMessageView::kShownSeconds - EventMessageView::kSlideSeconds);
+        sampleFor(2 * EventMessageView::kSlideSeconds, "going out");
+        EXPECT_FALSE(toast->isShown());
+        EXPECT_FALSE(CGRectIntersectsRect(frameInWindow(toast), window()->bounds()))
+            << "out of sight once gone";
+    }
+}
+
 TEST_F(MainViewControllerTest, NarrowingTheMenuWidensTheContentAndReParksThePanel) {
     auto& console = load();
     console.menuViewResize({{0, 70}, {65, 698}});
