@@ -12,7 +12,7 @@
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
-constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10, kSortByTimeWidth = 140;
+constexpr CGFloat kFontSize = 20, kEdge = 20, kGap = 10;
 }  // namespace
 
 FileCollectRecvedView* FileCollectRecvedView::initWithFrameClassroom(CGRect frame,
@@ -65,7 +65,7 @@ void FileCollectRecvedView::createBottomView() {
         return button;
     };
     m_sortButton = add("frm_filecast_sort_by_time", "dropdown_style1.png", kSortByTime);
-    m_sortButton->titleLabel()->setNumberOfLines(2);
+    filelist::setSortButtonTitle(m_sortButton.get(), kSortByTime);
     m_enableButton = add("frm_filereceive_enable", "file_collect_enable.png", kEnable);
     m_disableButton = add("frm_filereceive_disable", "file_collect_disable.png", kDisable);
     for (BaseButton* b : {m_enableButton.get(), m_disableButton.get()}) {
@@ -91,10 +91,12 @@ void FileCollectRecvedView::layoutSubviews() {
         {{0, list.origin.y + list.size.height / 2 - 20}, {size.width, 40}});
     m_bottomView->setFrame({{0, size.height - kBarHeight}, {size.width, kBarHeight}});
     const CGFloat h = kBarHeight - 8;
-    // Titles are measured with the picture beside them, as the other bars do.
-    const CGFloat sortWidth = m_nCurSort == kSortByTime
-                                  ? kSortByTimeWidth
-                                  : thumb::barButtonWidth(m_sortButton.get(), kFontSize);
+    // Titles are measured with the picture beside them, as the other bars do; the sort button
+    // holds the wider of its titles, so the bar stays put when the other is chosen.
+    const UIImage* sortImage = m_sortButton->imageForState(UIControlStateNormal);
+    const CGFloat sortWidth = std::max(
+        thumb::barButtonWidthFor(filelist::sortButtonTitle(kSortByName), sortImage, kFontSize),
+        thumb::barButtonWidthFor(filelist::sortButtonTitle(kSortByTime), sortImage, kFontSize));
     m_sortButton->setFrame({{kEdge, 4}, {sortWidth, h}});
     CGFloat x = kEdge + sortWidth + kGap;
     m_separator->setFrame({{x, (kBarHeight - 30) / 2}, {1, 30}});

@@ -2,6 +2,7 @@
 // rows: the sent-files list and a member's received files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -30,11 +31,17 @@ fnd::Ref<SingleChoicePopupView> showSortChoice(const std::string& title, uint64_
     return popup;
 }
 
+// The sort button's title on one line: the popup's entries break it in two.
+inline std::string sortButtonTitle(uint64_t sort) {
+    std::string title = oc::localizedText(sort == kSortByTime ? "frm_filecast_sort_by_time"
+                                                              : "frm_filecast_sort_by_name");
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    return title;
+}
+
 inline void setSortButtonTitle(BaseButton* button, uint64_t sort) {
     button->setTag(static_cast<NSInteger>(sort));
-    button->setTitleForState(oc::localizedText(sort == kSortByTime ? "frm_filecast_sort_by_time"
-                                                                   : "frm_filecast_sort_by_name"),
-                             UIControlStateNormal);
+    button->setTitleForState(sortButtonTitle(sort), UIControlStateNormal);
     button->setImageForState(UIImage::imageNamed("dropdown_style1.png"), UIControlStateNormal);
 }
 

@@ -12,9 +12,11 @@
 #include "View/FileSend/FileListChoices.h"
 
 namespace {
-// A button is its icon's and title's width and this much more, the same for every button of
-// the bar; on a narrow page all of them give up some, down to the least.
-constexpr CGFloat kButtonPadding = 48, kLeastPadding = 16;
+// A button is its icon's, the gap's and its title's width and this much more, the same for
+// every button of the bar; on a narrow page all of them give up some, down to the least.
+constexpr CGFloat kButtonPadding = 40, kLeastPadding = 8;
+// Between a button's icon and its title, which some icons fill to their edge.
+constexpr CGFloat kIconGap = 8;
 
 bool isPad() { return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad; }
 double buttonFontSize() { return isPad() ? 20 : 16; }
@@ -32,13 +34,6 @@ void centreVertically(UIView* host, UIView* v) {
             v, NSLayoutAttributeCenterY, NSLayoutRelationEqual, host, NSLayoutAttributeCenterY, 1,
             0)
             .get());
-}
-
-// The bar's titles stay on one line: the sort titles break for the two-line button of another
-// list.
-std::string oneLine(std::string title) {
-    std::replace(title.begin(), title.end(), '\n', ' ');
-    return title;
 }
 
 fnd::Ref<UIColor> grey(double level) {
@@ -94,6 +89,9 @@ fnd::Ref<BaseButton> FileSendView::makeButton(NSInteger tag, const std::string& 
     button->setTitleColorForState(UIColor::lightGrayColor(), UIControlStateDisabled);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(buttonFontSize()));
     button->setImageForState(UIImage::imageNamed(icon), UIControlStateNormal);
+    // Icon and title each give half the gap, so the pair stays centred.
+    button->setImageEdgeInsets(UIEdgeInsetsMake(0, -kIconGap / 2, 0, kIconGap / 2));
+    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, kIconGap / 2, 0, -kIconGap / 2));
     if (auto pressed = UIImage::imageNamed("button_style1_pressed.png"))
         button->setBackgroundImageForState(pressed->resizableImageWithCapInsets({12, 12, 12, 12}),
                                            UIControlStateHighlighted);
@@ -112,7 +110,7 @@ void FileSendView::createBottomView() {
     setSortButtonTitle();
     // Its icon and title at its leading edge stay put when the other, wider title shows.
     m_sortButton->setContentHorizontalAlignment(UIControlContentHorizontalAlignmentLeft);
-    m_sortButton->setContentEdgeInsets(UIEdgeInsetsMake(0, kLeastPadding / 2, 0, 0));
+    m_sortButton->setContentEdgeInsets(UIEdgeInsetsMake(0, (kLeastPadding + kIconGap) / 2, 0, 0));
     m_addButton = makeButton(kAddTag, "btn_add", "button_addfile_normal.png");
     m_clearButton = makeButton(kClearTag, "btn_clear", "button_clear_history_normal.png");
     m_castButton = makeButton(kCastTag, "frm_filecast_casts", "button_submit_normal.png");
@@ -131,25 +129,27 @@ void FileSendView::createBottomView() {
                                      {"clear", m_clearButton.get()}, {"cast", m_castButton.get()},
                                      {"stop", m_stopButton.get()},   {"topLine", topLine.get()},
                                      {"vLine", vLine.get()}};
-    // Icon and title side by side on one line; the sort button holds the wider of its titles.
-    auto content = [](UIButton* b, std::initializer_list<const char*> titleKeys) {
+    // Icon, gap and title side by side on one line; the sort button holds the wider of its
+    // titles.
+    auto content = [](UIButton* b, std::initializer_list<std::string> titles) {
         CGFloat title = 0;
-        for (const char* key : titleKeys)
-            title =
-                std::max(title, StringSize::sizeForStringWithFontFontSize(
-                                    oneLine(oc::localizedText(key)),
-                                    UIFont::systemFontOfSize(buttonFontSize()), buttonFontSize())
-                                    .width);
+        for (const std::string& text : titles)
+            title = std::max(title,
+                             StringSize::sizeForStringWithFontFontSize(
+                                 text, UIFont::systemFontOfSize(buttonFontSize()), buttonFontSize())
+                                 .width);
         auto icon = b->imageForState(UIControlStateNormal);
-        return title + (icon ? icon->size().width : 0);
+        return title + (icon ? icon->size().width + kIconGap : 0);
     };
     const CGFloat sortContent =
-        content(m_sortButton.get(), {"frm_filecast_sort_by_name", "frm_filecast_sort_by_time"});
+        content(m_sortButton.get(), {filelist::sortButtonTitle(filelist::kSortByName),
+                                     filelist::sortButtonTitle(filelist::kSortByTime)});
     const std::pair<UIButton*, CGFloat> others[] = {
-        {m_addButton.get(), content(m_addButton.get(), {"btn_add"})},
-        {m_clearButton.get(), content(m_clearButton.get(), {"btn_clear"})},
-        {m_castButton.get(), content(m_castButton.get(), {"frm_filecast_casts"})},
-        {m_stopButton.get(), content(m_stopButton.get(), {"btn_stop"})}};
+        {m_addButton.get(), content(m_addButton.get(), {oc::localizedText("btn_add")})},
+        {m_clearButton.get(), content(m_clearButton.get(), {oc::localizedText("btn_clear")})},
+        {m_castButton.get(),
+         content(m_castButton.get(), {oc::localizedText("frm_filecast_casts")})},
+        {m_stopButton.get(), content(m_stopButton.get(), {oc::localizedText("btn_stop")})}};
     auto width = [&](UIView* v, NSLayoutRelation relation, UIView* to, CGFloat constant,
                      UILayoutPriority priority) {
         auto c = NSLayoutConstraint::
@@ -230,8 +230,6 @@ void FileSendView::singleChoicePopupViewClickedItemAtIndex(SingleChoicePopupView
 
 void FileSendView::setSortButtonTitle() {
     filelist::setSortButtonTitle(m_sortButton.get(), m_nCurSort);
-    m_sortButton->setTitleForState(oneLine(m_sortButton->titleForState(UIControlStateNormal)),
-                                   UIControlStateNormal);
 }
 
 void FileSendView::showClearConfirmation() {

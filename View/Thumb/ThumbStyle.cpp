@@ -12,7 +12,11 @@ namespace thumb {
 
 namespace {
 constexpr unsigned kLogLevel = 3, kLogModule = 10;
-}
+constexpr CGFloat kBarButtonPadding = 40;
+// Between a bar button's picture and its title, which some pictures fill to their edge; taken
+// from the padding.
+constexpr CGFloat kIconGap = 8;
+}  // namespace
 
 void log(const char* function, unsigned line, const char* format, ...) {
     char text[512];
@@ -68,20 +72,26 @@ fnd::Ref<BaseButton> makeBarButton(const std::string& title, const std::string& 
     button->setTitleColorForState(UIColor::blackColor(), UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize));
     button->setImageForState(UIImage::imageNamed(image), UIControlStateNormal);
+    // Picture and title each give half the gap, so the pair stays centred.
+    button->setImageEdgeInsets(UIEdgeInsetsMake(0, -kIconGap / 2, 0, kIconGap / 2));
+    button->setTitleEdgeInsets(UIEdgeInsetsMake(0, kIconGap / 2, 0, -kIconGap / 2));
     button->setBackgroundImageForState(stretchable("button_style1_pressed.png", 12),
                                        UIControlStateHighlighted);
     button->setTag(tag);
     return button;
 }
 
-// The title plus 40, and room for the picture beside it.
 CGFloat barButtonWidth(BaseButton* button, CGFloat fontSize) {
-    const std::string title = button->titleForState(UIControlStateNormal);
-    const UIImage* image = button->imageForState(UIControlStateNormal);
+    return barButtonWidthFor(button->titleForState(UIControlStateNormal),
+                             button->imageForState(UIControlStateNormal), fontSize);
+}
+
+// The title plus the padding, and room for the picture beside it.
+CGFloat barButtonWidthFor(const std::string& title, const UIImage* image, CGFloat fontSize) {
     return StringSize::sizeForStringWithFontFontSize(title, UIFont::systemFontOfSize(fontSize),
                                                      fontSize)
                .width +
-           40 + (image ? image->size().width : 0);
+           kBarButtonPadding + (image ? image->size().width : 0);
 }
 
 }  // namespace thumb

@@ -22,10 +22,12 @@ fnd::Ref<UIImage> stretchable(const std::string& name, CGFloat inset);
 fnd::Ref<BaseImageView> makeBar();
 // A thin grey separator of the bars.
 fnd::Ref<BaseView> makeLine();
-// A bar button: black title in the system font of `fontSize`, `image` before it, the pressed
-// art as highlighted background; as wide as its title and picture plus 40 (barButtonWidth).
+// A bar button: black title in the system font of `fontSize`, `image` a small gap before it,
+// the pressed art as highlighted background; as wide as its title and picture plus 40
+// (barButtonWidth), or as a title it does not show yet needs (barButtonWidthFor).
 fnd::Ref<BaseButton> makeBarButton(const std::string& title, const std::string& image,
                                    CGFloat fontSize, NSInteger tag);
 CGFloat barButtonWidth(BaseButton* button, CGFloat fontSize);
+CGFloat barButtonWidthFor(const std::string& title, const UIImage* image, CGFloat fontSize);
 
 }  // namespace thumb

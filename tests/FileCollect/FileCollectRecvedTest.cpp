@@ -14,6 +14,7 @@
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
+#include "tests/support/BarButtonsCheck.h"
 
 namespace {
 
@@ -282,6 +283,40 @@ TEST_F(FileCollectRecvedTest, SortsByNameOrTimeWithBlanksLastAndTiesOldestFirst)
     EXPECT_EQ(order(), byTime);
     choose(FileCollectRecvedView::kSortByTime);
     EXPECT_EQ(order(), byTime);
+}
+
+// At the console's smallest, a laptop's and its largest window, with either sort chosen, the
+// bar's buttons sit side by side inside the panel and every title shows whole on one line,
+// clear of its icon and level with the others.
+TEST_F(FileCollectRecvedTest, TheBarsTitlesShowWholeOnOneLineAtEveryConsoleSize) {
+    withRecords(0);
+    openPanel();
+    const std::pair<FileCollectRecvedView::ButtonTag, const char*> sorts[] = {
+        {FileCollectRecvedView::kSortByTime, "by-time"},
+        {FileCollectRecvedView::kSortByName, "by-name"}};
+    for (const CGSize window : {CGSize{1024, 640}, CGSize{1366, 705}, CGSize{1920, 1017}}) {
+        resizeWindow(window);
+        m_listArea->setFrame(
+            {kContentFrame.origin,
+             {window.width - kContentFrame.origin.x, window.height - kContentFrame.origin.y}});
+        runUntilIdle();
+        for (const auto& [sort, sortName] : sorts) {
+            const std::string name =
+                "file-collect-received-bar-" + std::to_string(int(window.width)) + "-" + sortName;
+            SCOPED_TRACE(name);
+            tap(panel->button(sort));
+            ASSERT_NE(panel->sortPopup(), nullptr);
+            panel->singleChoicePopupViewClickedItemAtIndex(panel->sortPopup(), sort);
+            runUntilIdle();
+            ASSERT_EQ(panel->currentSort(), sort);
+            bar_test::expectButtonsShowWhole(
+                {panel->button(sort), panel->button(FileCollectRecvedView::kEnable),
+                 panel->button(FileCollectRecvedView::kDisable),
+                 panel->button(FileCollectRecvedView::kClear)},
+                frameInWindow(panel));
+            snapshot(name, panel->button(sort)->superview());
+        }
+    }
 }
 
 // Students name their files freely: the link that opens one carries the name encoded, so

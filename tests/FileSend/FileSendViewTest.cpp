@@ -8,10 +8,10 @@
 #include <future>
 
 #include "Library/LibOcCustom/EventMessageView.h"
-#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/Device.h"
 #include "tests/FileSend/FileSendTestSupport.h"
+#include "tests/support/BarButtonsCheck.h"
 
 namespace {
 
@@ -399,9 +399,8 @@ TEST_F(FileSendViewTest, TheSortButtonIsInsetFromTheLeadingEdgePerDevice) {
 
 // At the console's smallest, a laptop's and its largest window, with either sort chosen, the
 // bar's buttons sit side by side inside the page and every title shows whole on one line,
-// beside its icon and level with the others.
+// clear of its icon and level with the others.
 TEST_F(FileSendViewTest, TheBottomBarsTitlesShowWholeOnOneLineAtEveryConsoleSize) {
-    constexpr CGFloat kRounding = 1e-3;  // frames are summed in floating point, not rounded
     struct Choice {
         const char* entry;  // in the sort popup
         uint64_t sort;
@@ -432,29 +431,9 @@ TEST_F(FileSendViewTest, TheBottomBarsTitlesShowWholeOnOneLineAtEveryConsoleSize
             tap(entry);
             settle();
             ASSERT_EQ(page->currentSort(), choice.sort);
-            CGFloat rightOfLast = CGRectGetMinX(area), titleMiddle = -1;
-            for (FileSendView::ButtonTag tag : order) {
-                SCOPED_TRACE(tag);
-                UIButton* button = page->button(tag);
-                const CGRect f = frameInWindow(button);
-                EXPECT_GE(f.origin.x, rightOfLast) << "drawn over the button before it";
-                EXPECT_GT(f.size.width, 0);
-                EXPECT_TRUE(CGRectContainsRect(area, f)) << "beyond the page";
-                rightOfLast = CGRectGetMaxX(f);
-                UILabel* title = button->titleLabel();
-                const std::string text = title->text();
-                EXPECT_EQ(text.find('\n'), std::string::npos) << text;
-                const CGSize oneLine = StringSize::sizeForStringWithFontFontSize(
-                    text, fnd::Ref<UIFont>(title->font()), title->font()->pointSize());
-                const CGRect t = frameInWindow(title);
-                EXPECT_GE(t.size.width + kRounding, oneLine.width) << "'" << text << "' is cut";
-                EXPECT_LT(t.size.height, 2 * oneLine.height) << "'" << text << "' wraps";
-                EXPECT_TRUE(CGRectContainsRect(f, t)) << "'" << text << "' leaves its button";
-                EXPECT_GE(t.origin.x + kRounding, CGRectGetMaxX(frameInWindow(button->imageView())))
-                    << "'" << text << "' lies over its icon";
-                if (titleMiddle < 0) titleMiddle = CGRectGetMidY(t);
-                EXPECT_NEAR(CGRectGetMidY(t), titleMiddle, 0.5) << "not level with the others";
-            }
+            std::vector<UIButton*> buttons;
+            for (FileSendView::ButtonTag tag : order) buttons.push_back(page->button(tag));
+            bar_test::expectButtonsShowWhole(buttons, area);
             snapshot(name, page->button(FileSendView::kSortTag)->superview());
         }
     }
