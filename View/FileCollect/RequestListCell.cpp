@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "Platform/Foundation/String.h"
@@ -10,6 +11,30 @@
 
 namespace {
 constexpr CGFloat kHead = 32, kGap = 10, kNameWidth = 180, kNameHeight = 24;
+// A file name's box: the name's width and this much on each side, and apart from the next.
+constexpr CGFloat kBoxInset = 6, kBoxGap = 6, kBoxHeight = 24, kBoxCorner = 4;
+constexpr CGFloat kFileFontSize = 14;
+
+CGFloat textWidth(const std::string& text) {
+    return StringSize::sizeForStringWithFontFontSize(text, UIFont::systemFontOfSize(kFileFontSize),
+                                                     kFileFontSize)
+        .width;
+}
+
+std::string moreText(size_t hidden) { return "+" + std::to_string(hidden); }
+
+fnd::Ref<BaseLabel> makeFileNameBox(const std::string& name) {
+    auto box = fnd::make<BaseLabel>();
+    box->initWithFrame(CGRectZero);
+    box->setFont(UIFont::systemFontOfSize(kFileFontSize));
+    box->setTextColor(UIColor::darkGrayColor());
+    box->setTextAlignment(NSTextAlignmentCenter);
+    box->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0.93, 0.93, 0.93, 1));
+    box->layer()->setCornerRadius(kBoxCorner);
+    box->layer()->setMasksToBounds(true);
+    box->setText(name);
+    return box;
+}
 }  // namespace
 
 RequestListCell* RequestListCell::initWithReuseIdentifierClassroom(const std::string& identifier,
@@ -20,13 +45,14 @@ RequestListCell* RequestListCell::initWithReuseIdentifierClassroom(const std::st
     m_headImageView = fnd::make<BaseImageView>();
     m_headImageView->initWithFrame(CGRectZero);
     addSubview(m_headImageView.get());
-    for (auto* label : {&m_nameLabel, &m_fileCountLabel, &m_fileSizeLabel, &m_fileNamsLabel}) {
+    for (auto* label : {&m_nameLabel, &m_fileCountLabel, &m_fileSizeLabel, &m_moreNamesLabel}) {
         *label = fnd::make<BaseLabel>();
         (*label)->initWithFrame(CGRectZero);
-        (*label)->setFont(UIFont::systemFontOfSize(label == &m_nameLabel ? 17 : 14));
+        (*label)->setFont(UIFont::systemFontOfSize(label == &m_nameLabel ? 17 : kFileFontSize));
         if (label != &m_nameLabel) (*label)->setTextColor(UIColor::darkGrayColor());
         addSubview(label->get());
     }
+    m_moreNamesLabel->setHidden(true);
     return this;
 }
 
@@ -40,9 +66,32 @@ void RequestListCell::layoutSubviews() {
     const CGFloat lower = std::max<CGFloat>(0, size.height - kNameHeight);
     m_fileCountLabel->setFrame({{x, kNameHeight}, {half, lower}});
     m_fileSizeLabel->setFrame({{x + half + kGap, kNameHeight}, {half, lower}});
-    const CGFloat namesX = x + kNameWidth + kGap;
-    m_fileNamsLabel->setFrame(
-        {{namesX, 0}, {std::max<CGFloat>(0, size.width - namesX - kGap), size.height}});
+    layoutFileNames(x + kNameWidth + kGap, size.width - kGap, size.height);
+}
+
+// Left to right while they fit, room kept for the "+n" of those that do not; the first name
+// shows even where it must be cut.
+void RequestListCell::layoutFileNames(CGFloat left, CGFloat right, CGFloat height) {
+    const CGFloat y = (height - kBoxHeight) / 2;
+    const size_t count = m_fileNameLabels.size();
+    CGFloat x = left;
+    size_t shown = 0;
+    for (; shown < count; ++shown) {
+        BaseLabel* box = m_fileNameLabels[shown].get();
+        const size_t after = count - shown - 1;
+        const CGFloat room = right - x - (after > 0 ? kBoxGap + textWidth(moreText(after)) : 0);
+        const CGFloat width = textWidth(box->text()) + 2 * kBoxInset;
+        if (width > room && shown > 0) break;
+        box->setFrame({{x, y}, {std::max<CGFloat>(0, std::min(width, room)), kBoxHeight}});
+        box->setHidden(false);
+        x += box->frame().size.width + kBoxGap;
+    }
+    for (size_t k = shown; k < count; ++k) m_fileNameLabels[k]->setHidden(true);
+    m_moreNamesLabel->setHidden(shown == count);
+    if (shown < count) {
+        m_moreNamesLabel->setText(moreText(count - shown));
+        m_moreNamesLabel->setFrame({{x, y}, {std::max<CGFloat>(0, right - x), kBoxHeight}});
+    }
 }
 
 fnd::Ref<UIImage> RequestListCell::functionIcon(MemberInfo* member) {
@@ -68,9 +117,18 @@ void RequestListCell::setItem(fnd::Ref<FileCollectRequestItem> item) {
                                   ? oc::localizedText("file_count_one")
                                   : oc::localizedFormat("file_count_many", m_item->nFileCount));
     m_fileSizeLabel->setText(Utilities::formatFileSize(m_item->llFileSizes));
-    std::string names = m_item->strFileNames;
-    std::replace(names.begin(), names.end(), '\n', ' ');
-    m_fileNamsLabel->setText(names);
+    for (const auto& box : m_fileNameLabels) box->removeFromSuperview();
+    m_fileNameLabels.clear();
+    const std::string& names = m_item->strFileNames;  // one a line
+    for (size_t start = 0; start <= names.size();) {
+        const size_t end = std::min(names.find('\n', start), names.size());
+        if (end > start) {
+            m_fileNameLabels.push_back(makeFileNameBox(names.substr(start, end - start)));
+            addSubview(m_fileNameLabels.back().get());
+        }
+        start = end + 1;
+    }
+    setNeedsLayout();
     auto classroom = m_classroom.lock();
     if (!classroom) return;
     for (const auto& member : classroom->members()) {

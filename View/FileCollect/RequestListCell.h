@@ -1,7 +1,10 @@
 // RequestListCell: one row of the request list: the student's state icon, the name the request
-// gave, the number and total size of the files and their names on one line. What the student
-// sent is shown as plain text. Main thread only.
+// gave, the number and total size of the files and their names side by side, each in a box of
+// its own so that names holding spaces are told apart, and "+n" for those the row has no room
+// for. What the student sent is shown as plain text. Main thread only.
 #pragma once
+
+#include <vector>
 
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcCustom/UIExtView.h"
@@ -27,11 +30,17 @@ public:
     UILabel* nameLabel() const { return m_nameLabel.get(); }
     UILabel* fileCountLabel() const { return m_fileCountLabel.get(); }
     UILabel* fileSizeLabel() const { return m_fileSizeLabel.get(); }
-    UILabel* fileNamsLabel() const { return m_fileNamsLabel.get(); }
+    // One per file name, hidden where the row has no room left.
+    const std::vector<fnd::Ref<BaseLabel>>& fileNameLabels() const { return m_fileNameLabels; }
+    // "+n" for the names without room; hidden while every name shows.
+    UILabel* moreNamesLabel() const { return m_moreNamesLabel.get(); }
 
 private:
+    void layoutFileNames(CGFloat left, CGFloat right, CGFloat height);
+
     fnd::Weak<Classroom> m_classroom;
     fnd::Ref<BaseImageView> m_headImageView;
-    fnd::Ref<BaseLabel> m_nameLabel, m_fileCountLabel, m_fileSizeLabel, m_fileNamsLabel;
+    fnd::Ref<BaseLabel> m_nameLabel, m_fileCountLabel, m_fileSizeLabel, m_moreNamesLabel;
+    std::vector<fnd::Ref<BaseLabel>> m_fileNameLabels;
     fnd::Ref<FileCollectRequestItem> m_item;
 };

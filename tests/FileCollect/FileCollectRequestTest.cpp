@@ -52,6 +52,13 @@ protected:
         runUntilIdle();
         return dynamic_cast<RequestListCell*>(panel->scrollView()->viewAtIndex(row));
     }
+    // The file names the row shows, left to right.
+    static std::vector<std::string> shownNames(RequestListCell* row) {
+        std::vector<std::string> names;
+        for (const auto& box : row->fileNameLabels())
+            if (!box->isHidden()) names.push_back(box->text());
+        return names;
+    }
 
     FileCollectRequestView* panel = nullptr;
 };
@@ -74,7 +81,7 @@ TEST_F(FileCollectRequestTest, RowsShowTheRequestAndThePopupAnswersIt) {
     ASSERT_NE(requestRow(1), nullptr);
     EXPECT_EQ(requestRow(1)->fileCountLabel()->text(), "1 file");
     EXPECT_EQ(row->fileSizeLabel()->text(), Utilities::formatFileSize(1536));
-    EXPECT_EQ(row->fileNamsLabel()->text(), "essay.txt chart.png %d.txt");
+    EXPECT_EQ(shownNames(row), (std::vector<std::string>{"essay.txt", "chart.png", "%d.txt"}));
     EXPECT_EQ(row->headImageView()->image(), RequestListCell::setHeadImage(member(0)).get());
     EXPECT_FALSE(isVisible(panel->noRequestLabel()));
     EXPECT_TRUE(panel->button(FileCollectRequestView::kDenyAll)->isEnabled());
@@ -105,6 +112,53 @@ TEST_F(FileCollectRequestTest, RowsShowTheRequestAndThePopupAnswersIt) {
     EXPECT_TRUE(panel->items().empty());
     advance(FileCollectView::kSlideSeconds);
     EXPECT_TRUE(panel->isHidden());
+}
+
+// Each name a request lists shows in a box of its own, in order and apart from the next, so
+// names holding spaces are told apart; those the row has no room for are counted as "+n", and
+// nothing is drawn past the row's end.
+TEST_F(FileCollectRequestTest, EachFileNameShowsApartAndThoseWithoutRoomAreCounted) {
+    showRequests(2);
+    std::string many;
+    for (int k = 0; k < 12; ++k)
+        many += (k ? "\n" : "") + std::string("chapter ") + std::to_string(k) + " notes.txt";
+    postRequest(student(0), 0x51, 2, 10, "Anna", "my homework.txt\nhomework.txt");
+    postRequest(student(1), 0x52, 12, 10, "Ben", many);
+    const struct {
+        const char* name;
+        size_t total;
+        bool allShow;
+    } cases[] = {{"names holding spaces", 2, true}, {"more than the row holds", 12, false}};
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        SCOPED_TRACE(cases[row].name);
+        RequestListCell* cell = requestRow(row);
+        ASSERT_NE(cell, nullptr);
+        const std::vector<std::string> shown = shownNames(cell);
+        ASSERT_FALSE(shown.empty());
+        const std::string& sent = cell->item()->strFileNames;
+        std::string prefix;
+        for (const std::string& name : shown) prefix += (prefix.empty() ? "" : "\n") + name;
+        EXPECT_EQ(sent.substr(0, prefix.size()), prefix) << "the names in the order sent";
+        if (cases[row].allShow) {
+            EXPECT_EQ(shown.size(), cases[row].total);
+            EXPECT_EQ(shown, (std::vector<std::string>{"my homework.txt", "homework.txt"}));
+        }
+        const size_t hidden = cases[row].total - shown.size();
+        EXPECT_EQ(isVisible(cell->moreNamesLabel()), hidden > 0);
+        if (hidden > 0) EXPECT_EQ(cell->moreNamesLabel()->text(), "+" + std::to_string(hidden));
+        const CGRect whole = frameInWindow(cell);
+        CGFloat rightOfLast = 0;
+        std::vector<UIView*> drawn;
+        for (const auto& box : cell->fileNameLabels())
+            if (!box->isHidden()) drawn.push_back(box.get());
+        if (hidden > 0) drawn.push_back(cell->moreNamesLabel());
+        for (UIView* v : drawn) {
+            const CGRect f = frameInWindow(v);
+            EXPECT_TRUE(CGRectContainsRect(whole, f)) << "past the row";
+            EXPECT_GE(f.origin.x, rightOfLast + 4) << "touches the name before it";
+            rightOfLast = CGRectGetMaxX(f);
+        }
+    }
 }
 
 TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsTheRequests) {
