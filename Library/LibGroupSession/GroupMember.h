@@ -38,6 +38,9 @@ public:
     virtual void Close() = 0;
     virtual bool SendToGroup(std::span<const uint8_t> datagram) = 0;
     virtual bool SendToAddress(uint32_t address, std::span<const uint8_t> datagram) = 0;
+    // Any thread: false when Open on `port` would now be refused because a socket that does not
+    // share it holds it. Nothing stays bound.
+    virtual bool PortFree(uint16_t /*port*/) { return true; }
 };
 
 class IGroupMemberCallback {
@@ -98,6 +101,8 @@ public:
     // False when the transport cannot open, errno then saying why (EADDRINUSE: the port is
     // held by a socket that does not share it).
     virtual bool JoinSession(const char* localAddress, const char* groupAddress, uint32_t port);
+    // Any thread: whether JoinSession on `port` would not find it held by another program.
+    bool CanJoinOn(uint16_t port) const { return m_transport->PortFree(port); }
     virtual bool LeaveSession();
     bool Present();
     bool Logout();

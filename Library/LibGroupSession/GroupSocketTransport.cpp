@@ -1,13 +1,16 @@
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibNET/OwnPorts.h"
 
 CGroupSocketTransport::~CGroupSocketTransport() { Close(); }
 
@@ -38,6 +41,17 @@ bool CGroupSocketTransport::Open(uint32_t localAddress, uint32_t groupAddress, u
     const uint32_t seed = static_cast<uint32_t>(time(nullptr)) ^ (localAddress << 16);
     m_thread = std::thread(&CGroupSocketTransport::ThreadProc, this, &engine, seed);
     return true;
+}
+
+bool CGroupSocketTransport::PortFree(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;  // nothing learnt: Open tells
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const bool held =
+        !ownports::Bind(fd, CIpAddress::FromHostPort(INADDR_ANY, port)) && errno == EADDRINUSE;
+    close(fd);
+    return !held;
 }
 
 void CGroupSocketTransport::Close() {

@@ -27,6 +27,8 @@ public:
     void Close() override;
     bool SendToGroup(std::span<const uint8_t> datagram) override;
     bool SendToAddress(uint32_t address, std::span<const uint8_t> datagram) override;
+    // Tries the bind Open's receiver makes, and lets it go.
+    bool PortFree(uint16_t port) override;
 
     // The wall clock as 32-bit milliseconds, as the session compares times.
     static uint32_t NowMs();

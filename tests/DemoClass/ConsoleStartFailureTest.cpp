@@ -1,8 +1,8 @@
 // A console whose class cannot start says why in one line and ends with status 1, never by a
 // crash: each port its start binds on its sandbox host is held by a socket that does not share
 // it. The command channel's port carries the teacher finder's claim too (it has none of its
-// own); the group session's is held on every channel, as the console picks its channel at
-// random, and its failure comes from the event loop, once the claim ended.
+// own); the group session's is held on every channel, as the console moves on to any channel
+// whose port is free, and its failure comes from the event loop, once the claim ended.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -2,6 +2,8 @@
 // layout with its capped member list, the answers to students and the quit.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/TeacherFinderPackets.h"
 #include "Library/LibBaseTrans/TeacherFinderTransaction.h"
@@ -103,6 +105,49 @@ TEST_F(TeacherFinderTest, ContestBeforeTheClaimRestartsTheApplyPhase) {
     ASSERT_TRUE(net.RunUntil([&] { return finder->IsClaimed(); }, 60000));
     EXPECT_GE(net.Now() - restart, 2001u);
     (void)first;  // the new channel may equal the old one by chance; the phase restarts anyway
+}
+
+// The channels its owner cannot use are passed over: the claim applies for the first one the
+// check accepts from its pick on; a claimed channel given up goes with a quit and the next
+// accepted one is claimed anew; with no other accepted the claim is kept as it is.
+TEST_F(TeacherFinderTest, ChannelsTheOwnerCannotUseArePassedOverBeforeAndAfterTheClaim) {
+    auto* finder = AddFinder(teacher);
+    std::set<uint32_t> held{0, 1, 2};  // the pick is channel 0: now mod 100
+    finder->SetChannelCheck([&held](uint32_t channel) { return !held.contains(channel); });
+    const auto applied = [&] {
+        std::set<uint32_t> channels;
+        for (const auto& d : SentOfType(packet_type::CNAP)) channels.insert(LE32(PayloadOf(d), 0));
+        return channels;
+    };
+    ASSERT_EQ(finder->BeginClaim(kName, teacher.address, nullptr, 0), 1);
+    ASSERT_TRUE(net.RunUntil([&] { return finder->IsClaimed(); }, 60000));
+    EXPECT_EQ(finder->GetChannel(), 3u);
+    EXPECT_EQ(applied(), std::set<uint32_t>{3});
+
+    held.insert({3, 4});
+    net.RunFor(0);
+    sent.clear();
+    const uint64_t start = net.Now();
+    ASSERT_TRUE(finder->ClaimAnother());
+    EXPECT_FALSE(finder->IsClaimed());
+    ASSERT_TRUE(net.RunUntil([&] { return finder->IsClaimed(); }, 60000));
+    EXPECT_GE(net.Now() - start, 2001u) << "a whole apply phase";
+    EXPECT_EQ(finder->GetChannel(), 5u);
+    EXPECT_EQ(applied(), std::set<uint32_t>{5});
+    const auto quits = SentOfType(packet_type::CNQT);
+    ASSERT_EQ(quits.size(), 1u);
+    EXPECT_EQ(LE32(PayloadOf(quits[0]), 0), 3u);
+
+    for (uint32_t channel = 0; channel < CFindTeacherTransaction::kChannels; ++channel)
+        if (channel != 5) held.insert(channel);
+    net.RunFor(0);
+    sent.clear();
+    EXPECT_FALSE(finder->ClaimAnother());
+    EXPECT_TRUE(finder->IsClaimed());
+    EXPECT_EQ(finder->GetChannel(), 5u);
+    net.RunFor(1500);
+    EXPECT_TRUE(SentOfType(packet_type::CNQT).empty());
+    EXPECT_FALSE(SentOfType(packet_type::CNAN).empty()) << "still announced";
 }
 
 TEST_F(TeacherFinderTest, AccessQuestionIsAnsweredOnlyAfterTheClaim) {
