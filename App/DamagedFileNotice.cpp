@@ -16,8 +16,10 @@ std::string DamagedFileNotice::Message(const std::vector<fnd::KeptDamagedFile>& 
     std::string message;
     for (const fnd::KeptDamagedFile& file : files) {
         if (!message.empty()) message += "\n";
-        message += oc::localizedFormat("file_damaged_kept", file.what,
-                                       fnd::lastPathComponent(file.keptPath));
+        const std::string kept = fnd::lastPathComponent(file.keptPath);
+        message += file.found.empty()
+                       ? oc::localizedFormat("file_damaged_kept", file.what, kept)
+                       : oc::localizedFormat("file_in_the_way_kept", file.what, file.found, kept);
     }
     return message;
 }

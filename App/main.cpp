@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "App/AppDelegate.h"
@@ -131,8 +132,12 @@ int main(int argc, char** argv) {
     const std::string documents =
         fnd::AppPaths::resolveDocuments(options.dataDir, fnd::AppPaths::processEnvironment());
     if (documents.empty() || !MakeDirTree(documents)) {
-        std::fprintf(stderr, "classroom-teacher: cannot use the documents folder \"%s\"\n",
-                     documents.c_str());
+        const char* why = documents.empty() ? "neither --data-dir nor a home folder names it"
+                                            : std::strerror(errno);
+        std::fprintf(stderr,
+                     "classroom-teacher: cannot use the documents folder \"%s\" (%s): the console "
+                     "does not start\n",
+                     documents.c_str(), why);
         return 1;
     }
     // Before anything is written there; held until the process ends, however it ends.

@@ -74,6 +74,28 @@ bool IsDamage(int error) {
     return error == EISDIR || error == ELOOP || error == ENXIO || error == EACCES || error == EPERM;
 }
 
+// What stands at `path`, as the person who started the console would call it; empty when
+// nothing does (an unwritable folder refused the new file).
+std::string WhatStandsAt(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    switch (info.st_mode & S_IFMT) {
+        case S_IFDIR:
+            return "a directory";
+        case S_IFLNK:
+            return "a symbolic link";
+        case S_IFIFO:
+            return "a FIFO";
+        case S_IFSOCK:
+            return "a socket";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "a device";
+        default:
+            return "a file the console may not write";
+    }
+}
+
 // The lock file opened for writing, or -1 with errno; a non-file found there gives EISDIR.
 int OpenLockFile(const std::string& path) {
     // Non-blocking: a FIFO put there must not hold the start.
@@ -99,7 +121,10 @@ DocumentsLock DocumentsLock::take(const std::string& documents) {
     if (fd < 0 && IsDamage(errno)) {
         const int error = errno;
         // Kept aside as the stores keep a damaged file, then tried once more.
-        if (!fnd::DamagedFiles::keepAside(path, "The documents folder's lock").empty())
+        const std::string found = WhatStandsAt(path);
+        if (!found.empty() &&
+            !fnd::DamagedFiles::keepAsideInTheWay(path, "The documents folder's lock", found)
+                 .empty())
             fd = OpenLockFile(path);
         else
             errno = error;

@@ -112,7 +112,10 @@ std::string CGlobalConfig::ResolveDocumentsFolder(const std::optional<std::strin
 bool MakeDirTree(const std::string& path) {
     if (IsDirectory(path)) {
         if (access(path.c_str(), W_OK) == 0) return true;
-        return chmod(path.c_str(), kRepairedMode) == 0;
+        const int error = errno;
+        if (chmod(path.c_str(), kRepairedMode) == 0) return true;
+        errno = error;  // why it cannot be written, rather than why it could not be opened up
+        return false;
     }
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return false;

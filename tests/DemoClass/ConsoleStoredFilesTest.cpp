@@ -4,9 +4,11 @@
 // said, its readable accounts kept beside the one the run adds.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -126,6 +128,22 @@ TEST_F(ConsoleStoredFilesTest, ACutAccountFileIsKeptAsideSaidAndItsAccountsKept)
     EXPECT_NE(saved.find("<name>anna</name>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<className>Maths</className>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<name>cara</name>"), std::string::npos) << saved;
+}
+
+// A documents folder the console cannot write is said with the system's reason, and the console
+// does not start. A read-only file system stands for it: root may write any folder.
+TEST_F(ConsoleStoredFilesTest, AFolderItCannotWriteIsSaidWithItsReasonAndNothingStarts) {
+    fs::create_directories(m_documents);
+    ASSERT_EQ(::mount("classroom-read-only", m_documents.c_str(), "tmpfs", MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    const std::unique_ptr<DemoRun> run = Start("anna");
+    const std::string said = "classroom-teacher: cannot use the documents folder \"" +
+                             m_documents.string() +
+                             "\" (Read-only file system): the console does not start\n";
+    EXPECT_TRUE(run->waitForStart(said, 1)) << run->log();
+    EXPECT_EQ(run->stop(), 1) << run->log();
+    EXPECT_EQ(run->count("classroom-teacher: "), 1u) << run->log();
+    EXPECT_EQ(::umount2(m_documents.c_str(), MNT_DETACH), 0) << std::strerror(errno);
 }
 
 // Every entry below the folder, the folder too, with its kind, mode, size and time of change.

@@ -63,6 +63,7 @@ const FormatKey kFormatKeys[] = {
     {"frm_whiteboard_title_state", {"%@"}},                // the student frame's state text
     {"frm_whiteboard_demo_other", {"%@"}},                 // the demonstrated student's name
     {"file_damaged_kept", {"%@", "%@"}},                   // what the file holds, its kept name
+    {"file_in_the_way_kept", {"%@", "%@", "%@"}},          // that file, what stood there, kept name
     {"frm_login_delete_class_prompt", {"%@"}},             // the class's name
     {"toast_menu_held", {"%@", "%@"}},                     // the running function, the one pressed
     {"toast_menu_held_rollcall", {"%@"}},                  // the function pressed

@@ -4,6 +4,7 @@
 // console once an account is current.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "App/AppDelegate.h"
@@ -15,6 +16,7 @@
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibTeacherFrame/DocumentsLock.h"
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/Device.h"
@@ -137,6 +139,7 @@ TEST_F(AppStartTest, LaunchRunsItsStepsInOrderAndLeavesTheirRecords) {
 // is found, each once.
 TEST_F(AppStartTest, DamagedFilesKeptAsideAreToldInAnAlert) {
     expectDiag("files", "cannot be read whole");
+    expectDiag("files", "was a directory");
     fnd::DamagedFiles::take();
     const std::string documents = fnd::AppPaths::documents();
     std::ofstream(documents + "/loginAccount.xml") << "<LoginAccounts><accounts><acc";
@@ -160,6 +163,22 @@ TEST_F(AppStartTest, DamagedFilesKeptAsideAreToldInAnAlert) {
     const std::string second = messages->alertView()->message();
     EXPECT_NE(second.find("config.xml.damaged-"), std::string::npos) << second;
     EXPECT_EQ(second.find("loginAccount.xml"), std::string::npos) << second;
+    messages->dismissWithAnimation(false);
+
+    // Something else at a file's place is told for what it was, not as a file read in part.
+    const std::string folder = documents + "/other-documents";
+    std::filesystem::create_directories(folder + "/classroom-teacher.lock/inside");
+    const DocumentsLock lock = DocumentsLock::take(folder);
+    ASSERT_EQ(lock.state(), DocumentsLock::State::kHeld) << lock.problem();
+    runUntilIdle();
+    ASSERT_NE(messages->alertView(), nullptr);
+    const std::string third = messages->alertView()->message();
+    EXPECT_NE(third.find("The documents folder's lock was a directory. It is kept as "
+                         "“classroom-teacher.lock.damaged-"),
+              std::string::npos)
+        << third;
+    EXPECT_NE(third.find("”, and a new one is made."), std::string::npos) << third;
+    EXPECT_EQ(third.find("read whole"), std::string::npos) << third;
     messages->dismissWithAnimation(false);
 }
 

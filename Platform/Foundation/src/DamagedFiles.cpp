@@ -58,6 +58,16 @@ std::string moveToFreeName(const std::string& path) {
     return {};
 }
 
+void report(KeptDamagedFile file) {
+    {
+        Pending& p = pending();
+        std::lock_guard<std::mutex> guard(p.mutex);
+        p.files.push_back(std::move(file));
+    }
+    NSNotificationCenter::defaultCenter().postNotificationOnMain(DamagedFiles::kKeptNotification,
+                                                                 nullptr, {});
+}
+
 }  // namespace
 
 std::string DamagedFiles::keepAside(const std::string& path, const std::string& what) {
@@ -72,12 +82,22 @@ std::string DamagedFiles::keepAside(const std::string& path, const std::string& 
     diag(DiagLevel::Warning, "files",
          "%s \"%s\" cannot be read whole: kept as \"%s\"; what could be read is used", what.c_str(),
          path.c_str(), kept.c_str());
-    {
-        Pending& p = pending();
-        std::lock_guard<std::mutex> guard(p.mutex);
-        p.files.push_back({path, kept, what});
+    report({path, kept, what, {}});
+    return kept;
+}
+
+std::string DamagedFiles::keepAsideInTheWay(const std::string& path, const std::string& what,
+                                            const std::string& found) {
+    const std::string kept = moveToFreeName(path);
+    if (kept.empty()) {
+        diag(DiagLevel::Error, "files",
+             "%s \"%s\" is %s, and it cannot be moved aside (%s): it is left as it is",
+             what.c_str(), path.c_str(), found.c_str(), std::strerror(errno));
+        return {};
     }
-    NSNotificationCenter::defaultCenter().postNotificationOnMain(kKeptNotification, nullptr, {});
+    diag(DiagLevel::Warning, "files", "%s \"%s\" was %s: kept as \"%s\"; a new one is made",
+         what.c_str(), path.c_str(), found.c_str(), kept.c_str());
+    report({path, kept, what, found});
     return kept;
 }
 

@@ -11,6 +11,7 @@
 
 #include "Library/LibTeacherFrame/DocumentsLock.h"
 #include "Platform/Foundation/DamagedFiles.h"
+#include "Platform/Foundation/Error.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
 
 namespace {
@@ -38,17 +39,20 @@ TEST(DocumentsLock, StaysHeldWhenAnotherDescriptorOfItsFileCloses) {
 struct Damage {
     const char* name;
     void (*make)(const std::string& path);
+    const char* found;  // as the console says it
 };
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 const Damage kDamage[] = {
-    {"Directory", [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+    {"Directory", [](const std::string& path) { fs::create_directories(path + "/inside"); },
+     "a directory"},
     {"Link",
      [](const std::string& path) {
          doctest::WriteText(path + ".target", "not the lock\n");
          fs::create_symlink(path + ".target", path);
-     }},
-    {"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+     },
+     "a symbolic link"},
+    {"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a FIFO"},
     {"Socket",
      [](const std::string& path) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -58,7 +62,8 @@ const Damage kDamage[] = {
          path.copy(address.sun_path, path.size());
          ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          ::close(fd);
-     }},
+     },
+     "a socket"},
 };
 
 class DocumentsLockDamageTest : public ::testing::TestWithParam<Damage> {};
@@ -69,6 +74,7 @@ TEST_P(DocumentsLockDamageTest, IsKeptAsideAndTheLockTaken) {
     GetParam().make(path);
     fnd::DamagedFiles::take();
 
+    auto said = fnd::Diag::capture();
     const DocumentsLock held = DocumentsLock::take(folder.Path());
     ASSERT_EQ(held.state(), DocumentsLock::State::kHeld) << held.problem();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
@@ -76,6 +82,11 @@ TEST_P(DocumentsLockDamageTest, IsKeptAsideAndTheLockTaken) {
     const auto kept = fnd::DamagedFiles::take();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].path, path);
+    // What stood there and what became of it, never that a file was read in part.
+    EXPECT_EQ(kept[0].found, GetParam().found);
+    EXPECT_TRUE(said.contains("files", std::string("was ") + GetParam().found + ": kept as \"" +
+                                           kept[0].keptPath + "\"; a new one is made"));
+    EXPECT_FALSE(said.contains("files", "read whole"));
     EXPECT_TRUE(fs::exists(fs::symlink_status(kept[0].keptPath))) << kept[0].keptPath;
     if (fs::exists(path + ".target"))
         EXPECT_EQ(doctest::ReadText(path + ".target"), "not the lock\n");
@@ -95,7 +106,9 @@ TEST(DocumentsLock, AFileItMayNotWriteIsKeptAside) {
     fnd::DamagedFiles::take();
     const DocumentsLock held = DocumentsLock::take(folder.Path());
     EXPECT_EQ(held.state(), DocumentsLock::State::kHeld) << held.problem();
-    EXPECT_EQ(fnd::DamagedFiles::take().size(), 1u);
+    const auto kept = fnd::DamagedFiles::take();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].found, "a file the console may not write");
 }
 
 // Where no lock file can be made at all the console is told it cannot be locked, and why.
