@@ -1,21 +1,27 @@
-// The class sweep: every class function against every way a student comes and goes, on the
+// The class sweep: every class function against every way students come and go, on the
 // console over a live class of the demo's students (each its own program on its own sandbox
-// host). One row a function, one cell an event on the first student (the mover): killed and
+// host). One row a function, one cell an event: on the first student (the mover) killed and
 // back within 5 s, gone past the member time-out and back, cut off for 20 s, logged out and
-// back, and a new student joining. Each cell ends when the function has resumed for every
-// student it is for (the returner and, for a class-wide function, the newcomer included) or
-// has ended for all with a notice to the teacher; it fails when the teacher shows the function
-// on a student who does not run it, when a picture stays frozen, and when a message shows as
-// delivered to a student who has not got it. The session's clock is virtual (the time-out and
-// the cut cost no waiting); the console's timers run on the harness's virtual clock, moved
-// with the real one. Each row's cells are told in one table at its end. Run inside
-// tools/netns.
+// back; a new student joining; and events on many at once: the whole class cut off for 25 s
+// and back together, half the class killed and back in the same second, and a student killed
+// without a word 5 s before the function starts (a leaver for it: the function goes on for
+// the others and never waits for it). Each cell wants the outcome its row's rule names for the
+// event: the function resumed for every student it is for (returners and, for a class-wide
+// function, the newcomer included), or ended for all with a notice to the teacher. Every cell
+// is judged by every student's journal: nothing arrives twice in one program's life (a start,
+// a stop, a request, an upload) and no message is shown twice; the teacher's rows say what the
+// journals say (a message's undelivered count, a collection's "Finished"), and no picture
+// stays frozen. The session's clock is virtual (the time-out and the cuts cost no waiting);
+// the console's timers run on the harness's virtual clock, moved with the real one; a message
+// sent into the class's cut waits out the command channel's give-up, which runs on the real
+// clock. Each row's cells are told in one table at its end. Run inside tools/netns.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,13 +29,17 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
+#include "Platform/Foundation/UUID.h"
 #include "View/Broadcast/BroadcastView.h"
+#include "View/FileCollect/FileCollectHistory.h"
+#include "View/FileCollect/FileCollectView.h"
 #include "View/MainView/FunctionDispatcher.h"
 #include "View/MainView/MainMenuView.h"
 #include "View/MainView/MainViewController.h"
@@ -38,6 +48,7 @@
 #include "View/Whiteboard/WBFrameFreeDrawView.h"
 #include "View/Whiteboard/WBStudentCodrawView.h"
 #include "View/Whiteboard/WBTeacherFrameView.h"
+#include "tests/ClassroomUI/SweepJournal.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomStart.h"
 #include "tests/support/ClassroomUITest.h"
@@ -50,23 +61,41 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kStudents = 3;  // 0 the mover, 1 and 2 beside it; a newcomer comes after
 constexpr size_t kMover = 0;
+constexpr size_t kHalf[] = {0, 2};        // half the class: slot 1 stays (a demonstration's source)
+constexpr size_t kLeaver = 2;             // the one dead before the function starts
+constexpr size_t kHomeworkFiles = 2;      // what each demo student hands in
+constexpr uint64_t kLessonBytes = 20000;  // a distribution's file: a few blocks of the cast
 // A cell's bound on its outcome, never a measurement.
 constexpr double kCellPatienceSeconds = 25;
 constexpr const char* kMessageText = "Open page 12";
 // The session clock's longest step: the others report between two, so they never time out.
 constexpr uint32_t kSessionStepMs = 20500;
 
-enum class Event { kKilledBack, kPastTimeoutBack, kCut20s, kLoggedOutBack, kNewcomer };
+enum class Event {
+    kKilledBack,
+    kPastTimeoutBack,
+    kCut20s,
+    kLoggedOutBack,
+    kNewcomer,
+    kClassCut25s,
+    kHalfRestarted,
+    kGoneBeforeStart,
+};
 struct EventName {
     Event event;
     const char* name;
 };
+// Half the class goes first, while each program is on its first submission to a collection:
+// the program that replaces it numbers its own from one again.
 constexpr EventName kEvents[] = {
+    {Event::kHalfRestarted, "half the class killed, back in the same second"},
     {Event::kKilledBack, "killed, back within 5 s"},
     {Event::kPastTimeoutBack, "gone past the time-out, back"},
     {Event::kCut20s, "cut 20 s"},
     {Event::kLoggedOutBack, "logged out, back"},
     {Event::kNewcomer, "a new student joins"},
+    {Event::kClassCut25s, "the whole class cut 25 s"},
+    {Event::kGoneBeforeStart, "one killed without a word 5 s before the start"},
 };
 
 class ClassSweep;
@@ -87,6 +116,8 @@ struct Row {
     bool message = false;
     // Notes what the teacher shows of the mover just before the event.
     std::function<void(ClassSweep&)> beforeEvent = nullptr;
+    // The events on which its rule ends it with a notice; on every other it resumes.
+    std::function<bool(Event)> endsOn = nullptr;
 };
 
 class ClassSweep : public classroom_ui::ClassroomUITest {
@@ -121,6 +152,42 @@ public:
             if (m_journals[s][i].find(text) != std::string::npos) return true;
         return false;
     }
+    // The line a student's journal shows for this cell's message.
+    std::string messageLine() const {
+        return "message from the teacher: \"" + m_messageText + "\"";
+    }
+    FileCollectView* collectList() {
+        return dynamic_cast<FileCollectView*>(m_console->thumbListCtrlView()->fileCollectView());
+    }
+    // The file collection's row of slot s, as the teacher's list shows it.
+    const FileCollectStatusItem* collectRow(size_t s) {
+        FileCollectView* list = collectList();
+        return list ? list->itemOf(FileCollectHistory::macKey(m_hosts[s]->mac.data())) : nullptr;
+    }
+    // Slot s's current program handed in all its homework once asked, and the teacher's row
+    // says "Finished" with every file counted.
+    bool handedIn(size_t s) {
+        const FileCollectStatusItem* row = collectRow(s);
+        return sweep_journal::HandedIn(m_journals[s], m_cellMarks[s], kHomeworkFiles) && row &&
+               row->nStatus == FileCollectStatusItem::kFinished &&
+               row->nJobFinishedCount == static_cast<int32_t>(kHomeworkFiles) &&
+               row->nJobFileCount == static_cast<int32_t>(kHomeworkFiles);
+    }
+    // The cell's file for the distribution, under a name of its own in the teacher's folder.
+    FileSendItem lesson() {
+        m_lessonName = "lesson-" + std::to_string(m_cells) + ".bin";
+        FileSendItem item;
+        item.uuid = NSUUID::UUID()->bytes();
+        item.name = m_lessonName;
+        item.path = fnd::AppPaths::documents() + "/" + m_lessonName;
+        item.size = kLessonBytes;
+        item.count = 1;
+        std::ofstream(item.path, std::ios::binary) << std::string(kLessonBytes, 'L');
+        return item;
+    }
+    bool holdsLesson(size_t s) {
+        return sweep_journal::Received(m_journals[s], m_cellMarks[s], m_lessonName, kLessonBytes);
+    }
     size_t count(const std::string& name) { return m_seen[name]; }
     template <class F>
     void asTeacher(F&& f) {
@@ -137,7 +204,10 @@ public:
     // Serves the class until `done` holds (bounded); for a row's start that takes steps.
     bool settle(const std::function<bool()>& done) { return pump(done); }
     uint64_t m_messageId = 0;
+    std::string m_messageText;      // each cell's own, so a late copy never passes for the next
     std::vector<bool> m_addressed;  // the slots a message went to
+    std::string m_lessonName;
+    bool m_acceptsSubmissions = false;  // the teacher accepts each request as its badge shows
     size_t m_demonstrator = kMover;
     fnd::Ref<UIImage> m_moverTile;  // the mover's tile picture before the event (kept, so
                                     // that no later picture takes its place in memory)
@@ -211,6 +281,7 @@ protected:
         m_students.back()->Start();
         m_journals.emplace_back();
         m_marks.push_back(0);
+        m_cellMarks.push_back(0);
     }
     // Slot s's program ends without a word; a new one starts on its host when `back`.
     void kill(size_t s) {
@@ -238,12 +309,16 @@ protected:
                     advance(std::min(dt, 0.5));
                     for (size_t s = 0; s < m_students.size(); ++s)
                         if (m_students[s]) m_students[s]->Tick(m_journals[s]);
+                    if (FileCollectView* list = collectList();
+                        m_acceptsSubmissions && list && list->getShowNewRequestHit() > 0)
+                        list->requestView()->acceptAll();
                 }
                 return done();
             },
             patience);
     }
-    // The event on the mover (or the newcomer's arrival); `away` runs while it is gone.
+    // The event on the mover, on many (or the newcomer's arrival); `away` runs while they are
+    // gone.
     void apply(Event event, const std::function<void()>& away) {
         switch (event) {
             case Event::kKilledBack:
@@ -272,17 +347,56 @@ protected:
             case Event::kLoggedOutBack: {
                 const size_t before = count("MemberLogout");
                 m_students[kMover]->LogOut();
+                m_journals[kMover].push_back("(logged out)");
                 EXPECT_TRUE(pump([&] { return count("MemberLogout") > before; }))
                     << "the teacher never saw the logout";
                 away();
                 m_students[kMover]->LogIn();
+                m_journals[kMover].push_back("(logged in)");
                 break;
             }
             case Event::kNewcomer:
                 away();
                 addStudent();
                 break;
+            case Event::kClassCut25s:
+                for (size_t s = 0; s < slots(); ++s) ASSERT_TRUE(live().setStudentLinkUp(s, false));
+                away();
+                // Nobody is left to be heard between steps: the teacher sees the whole
+                // silence at once, far short of the time-out.
+                m_sessionOffsetMs += 25000;
+                pump([] { return false; }, 0.5);
+                for (size_t s = 0; s < slots(); ++s) ASSERT_TRUE(live().setStudentLinkUp(s, true));
+                break;
+            case Event::kHalfRestarted:
+                for (size_t s : kHalf) kill(s);
+                m_sessionOffsetMs += 4000;
+                away();
+                pump([] { return false; }, 0.5);
+                for (size_t s : kHalf) restart(s);
+                break;
+            case Event::kGoneBeforeStart:
+                kill(kLeaver);
+                m_sessionOffsetMs += 5000;
+                away();
+                break;
         }
+    }
+
+    // A message sent into the class's cut: until the command channel gave its send to every
+    // addressee up and keeps it for their return (bounded).
+    void waitForGiveUp() {
+        const PendingMessages& kept = CoreOf(classroom()).KeptMessages();
+        const bool givenUp = pump(
+            [&] {
+                for (size_t s = 0; s < slots(); ++s)
+                    if (s < m_addressed.size() && m_addressed[s] &&
+                        kept.KeptFor(m_hosts[s]->mac) == 0)
+                        return false;
+                return true;
+            },
+            CCommandTransaction::kGiveUpMs / 1000.0 + 5);
+        EXPECT_TRUE(givenUp) << "the message's send was never given up during the cut";
     }
 
     // Moves the session's clock on by `ms` in steps the other students outlive: after each
@@ -309,12 +423,12 @@ protected:
         }
     }
 
-    // Whether every student it is for (and present) runs it and the teacher shows it so; a
-    // picture keeps moving.
+    // Whether every student it is for runs it and the teacher shows it so; a picture keeps
+    // moving. A student whose program is dead (a leaver) is not waited for.
     bool resumed(const Row& row) {
         if (!row.teacherRuns(*this)) return false;
         for (size_t s = 0; s < slots(); ++s) {
-            if (!row.isFor(*this, s)) continue;
+            if (!student(s) || !row.isFor(*this, s)) continue;
             if (!present(s) || !row.studentRuns(*this, s)) return false;
         }
         if (row.picture) {
@@ -331,20 +445,38 @@ protected:
         return true;
     }
 
-    // A message's cell: every addressee either has it in its journal or the teacher shows it
-    // as not delivered to it yet; "sent" (none undelivered) only once all have it.
-    std::string messageVerdict(const Row&) {
+    // What arrived twice in any student's journal this cell; empty when nothing did.
+    std::string doubled() {
+        for (size_t s = 0; s < slots(); ++s)
+            if (const std::string line = sweep_journal::Doubled(m_journals[s], m_cellMarks[s]);
+                !line.empty())
+                return "slot " + std::to_string(s) + ": " + line;
+        return "";
+    }
+
+    // A message's cell: every addressee whose program lives has it, no one else has it, and
+    // the teacher counts the addressees and the undelivered as the journals do; empty when so.
+    std::string messageVerdict() {
         const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
-        size_t missing = 0;
+        size_t addressees = 0, missing = 0;
         for (size_t s = 0; s < slots(); ++s) {
             const bool addressed = s < m_addressed.size() && m_addressed[s];
-            if (addressed &&
-                !journalSince(s, std::string("message from the teacher: \"") + kMessageText))
-                ++missing;
+            const bool has = journalSince(s, messageLine());
+            if (!addressed && has) return "slot " + std::to_string(s) + " is no addressee, has it";
+            if (!addressed) continue;
+            ++addressees;
+            if (has) continue;
+            if (student(s)) return "slot " + std::to_string(s) + " has not got it";
+            ++missing;
         }
-        if (missing == 0) return "";
-        if (status.undelivered == 0)
-            return "shown as sent, yet " + std::to_string(missing) + " addressee(s) have nothing";
+        // A message every addressee acknowledged has left the teacher's keeping.
+        const bool left = status.addressees == 0;
+        if ((left && missing != 0) || (!left && status.addressees != addressees))
+            return "the teacher counts " + std::to_string(status.addressees) +
+                   " addressees, it went to " + std::to_string(addressees);
+        if (status.undelivered != missing)
+            return "the teacher shows " + std::to_string(status.undelivered) +
+                   " undelivered, the journals " + std::to_string(missing);
         return "";
     }
 
@@ -354,14 +486,17 @@ protected:
         for (size_t s = 0; s < slots(); ++s) {
             out += "  slot " + std::to_string(s) + (present(s) ? " in" : " out") +
                    (row.isFor(*this, s) ? ", for it" : "") + ", runs " +
-                   std::to_string(student(s) && row.studentRuns(*this, s)) + ", bits 0x" +
-                   [&] {
+                   std::to_string(student(s) && row.studentRuns(*this, s)) + ", bits 0x" + [&] {
                        char hex[16];
                        std::snprintf(hex, sizeof hex, "%llx",
                                      static_cast<unsigned long long>(runningBits(s)));
                        return std::string(hex);
-                   }() +
-                   "; since the event:";
+                   }();
+            if (const FileCollectStatusItem* item = collectRow(s);
+                item && item->nStatus != FileCollectStatusItem::kIdle)
+                out += ", collection row " + std::to_string(item->nStatus) + " \"" +
+                       item->strColletStatus + "\"";
+            out += "; since the event:";
             for (size_t i = m_marks[s]; i < m_journals[s].size(); ++i)
                 out += " | " + m_journals[s][i];
             out += "\n";
@@ -375,9 +510,16 @@ protected:
         std::vector<std::string> table;
         for (const EventName& e : kEvents) {
             SCOPED_TRACE(std::string(row.name) + " / " + e.name);
-            std::string verdict = cell(row, e.event);
+            const auto began = Clock::now();
+            const std::string verdict = cell(row, e.event);
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f s",
+                          std::chrono::duration<double>(Clock::now() - began).count());
+            // The table takes a failure's first line; its description goes with the failure.
             table.push_back(std::string("| ") + row.name + " | " + e.name + " | " +
-                            (verdict.empty() ? "pass, " + m_outcome : "FAIL: " + verdict) + " |");
+                            (verdict.empty() ? "pass, " + m_outcome
+                                             : "FAIL: " + verdict.substr(0, verdict.find('\n'))) +
+                            " | " + took + " |");
             if (!verdict.empty()) ADD_FAILURE() << verdict;
         }
         for (const auto& line : table) std::printf("[ sweep ] %s\n", line.c_str());
@@ -385,8 +527,12 @@ protected:
 
     std::string cell(const Row& row, Event event) {
         m_outcome.clear();
-        for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
-        if (!row.message) {
+        m_messageText = std::string(kMessageText) + " (" + std::to_string(++m_cells) + ")";
+        for (size_t s = 0; s < slots(); ++s) m_cellMarks[s] = m_marks[s] = m_journals[s].size();
+        // A message goes out while its students are away, and a function starts after its
+        // leaver died.
+        const bool startsAway = row.message || event == Event::kGoneBeforeStart;
+        if (!startsAway) {
             asTeacher([&] { row.start(*this); });
             m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
             if (!pump([&] { return resumed(row); })) {
@@ -398,54 +544,26 @@ protected:
             }
         }
         for (size_t s = 0; s < slots(); ++s) m_marks[s] = m_journals[s].size();
-        const size_t stopsBefore = count("functionExecStop") + count("demoMemberLeft") +
-                                   count("fileCastToast") + count("fileCollectToast");
+        const size_t stopsBefore = notices();
         if (row.beforeEvent) row.beforeEvent(*this);
         apply(event, [&] {
-            if (row.message) asTeacher([&] { row.start(*this); });
+            if (!startsAway) return;
+            asTeacher([&] { row.start(*this); });
+            if (row.message && event == Event::kClassCut25s) waitForGiveUp();
         });
         if (::testing::Test::HasFatalFailure()) return "the event could not be applied";
-        std::string verdict;
-        if (row.message) {
-            pump([&] { return messageVerdict(row).empty() && resumed(row); }, kCellPatienceSeconds);
-            verdict = messageVerdict(row);
-            m_outcome = "delivered";
-            if (verdict.empty() && !resumed(row)) {
-                const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
-                verdict = "not delivered after the return (" + std::to_string(status.undelivered) +
-                          " shown undelivered)";
-            }
-        } else {
-            m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
-            pump([&] { return resumed(row) || ended(row); }, kCellPatienceSeconds);
-            if (resumed(row)) {
-                m_outcome = "resumed";
-            } else if (ended(row)) {
-                m_outcome = "ended";
-                const size_t notices = count("functionExecStop") + count("demoMemberLeft") +
-                                       count("fileCastToast") + count("fileCollectToast");
-                if (notices == stopsBefore) verdict = "ended without a notice to the teacher";
-                // Each student's journal tells it at its next tick.
-                const auto untold = [&]() -> std::optional<size_t> {
-                    for (size_t s = 0; s < slots(); ++s)
-                        if (row.isFor(*this, s) && present(s) && !journalSince(s, "stopped") &&
-                            !journalSince(s, "left the whiteboard") && !journalSince(s, "(program"))
-                            return s;
-                    return std::nullopt;
-                };
-                pump([&] { return !untold(); }, 3);
-                if (const auto s = untold(); s && verdict.empty())
-                    verdict = "ended, but slot " + std::to_string(*s) + "'s journal never says so";
-            } else {
-                verdict = "neither resumed for all it is for nor ended";
-            }
-        }
+        std::string verdict =
+            row.message ? messageOutcome()
+                        : functionOutcome(row, row.endsOn && row.endsOn(event), stopsBefore);
+        if (verdict.empty()) verdict = doubled();
         if (!verdict.empty()) verdict += "\n" + describe(row);
-        // Back to a quiet class for the next cell.
+        // Back to a quiet class for the next cell, the leaver's program started again.
         asTeacher([&] {
             if (!row.message) row.stop(*this);
         });
         pump([&] { return ended(row) || row.message; }, kCellPatienceSeconds);
+        for (size_t s = 0; s < slots(); ++s)
+            if (!student(s)) restart(s);
         pump([&] {
             for (size_t s = 0; s < slots(); ++s)
                 if (!present(s)) return false;
@@ -454,12 +572,60 @@ protected:
         return verdict;
     }
 
+    size_t notices() {
+        return count("functionExecStop") + count("demoMemberLeft") + count("fileCastToast") +
+               count("fileCollectToast");
+    }
+
+    // A message cell's verdict once its students are back; a double shows within the second
+    // after the last copy was acknowledged.
+    std::string messageOutcome() {
+        pump([&] { return messageVerdict().empty(); }, kCellPatienceSeconds);
+        pump([&] { return !doubled().empty(); }, 1);
+        const auto status = CoreOf(classroom()).KeptMessages().StatusOf(m_messageId);
+        m_outcome = status.undelivered == 0
+                        ? "delivered"
+                        : "delivered, kept for " + std::to_string(status.undelivered) + " gone";
+        return messageVerdict();
+    }
+
+    // A function cell's verdict: it resumed for all it is for, or, where its rule ends it,
+    // it ended with a notice to the teacher and every journal saying so.
+    std::string functionOutcome(const Row& row, bool ends, size_t stopsBefore) {
+        m_framesAtCheck = count("broadcastUpdate") + count("broadcastUpdateH264");
+        if (!ends) {
+            pump([&] { return resumed(row); }, kCellPatienceSeconds);
+            m_outcome = "resumed";
+            if (resumed(row)) return "";
+            return ended(row) ? "ended, where its rule takes the students back"
+                              : "never resumed for every student it is for";
+        }
+        pump([&] { return ended(row); }, kCellPatienceSeconds);
+        m_outcome = "ended";
+        if (!ended(row)) return "went on, where its rule ends it with a notice";
+        if (notices() == stopsBefore) return "ended without a notice to the teacher";
+        // Each student's journal tells it at its next tick.
+        const auto untold = [&]() -> std::optional<size_t> {
+            for (size_t s = 0; s < slots(); ++s)
+                if (row.isFor(*this, s) && present(s) && !journalSince(s, "stopped") &&
+                    !journalSince(s, "left the whiteboard") && !journalSince(s, "(program"))
+                    return s;
+            return std::nullopt;
+        };
+        pump([&] { return !untold(); }, 3);
+        if (const auto s = untold())
+            return "ended, but slot " + std::to_string(*s) + "'s journal never says so";
+        return "";
+    }
+
     std::atomic<uint32_t> m_sessionOffsetMs{0};
     fnd::Ref<MainViewController> m_console;
     std::vector<const sandbox::SandboxHost*> m_hosts;
     std::vector<std::unique_ptr<DemoStudent>> m_students;
     std::vector<std::vector<std::string>> m_journals;
-    std::vector<size_t> m_marks;
+    std::vector<size_t> m_marks;      // where each journal's lines since the event begin
+    std::vector<size_t> m_cellMarks;  // and since the cell began
+    size_t m_cells = 0;
     std::map<std::string, size_t> m_seen;
     std::map<uint32_t, size_t> m_heard;  // "MemberHeard" by address
     std::vector<fnd::ObserverToken> m_tokens;
@@ -583,14 +749,15 @@ const Row kDemoSource{
         t.m_demonstrator = kMover;
         t.classroom().setMembersDemoFromMember(t.all(), true, t.memberOf(kMover));
     },
-    StopDemo,
-    Chosen,
+    StopDemo, Chosen,
     [](ClassSweep& t, size_t s) {
         return (t.runningBits(s) &
                 (s == t.m_demonstrator ? fncode::kMonitor : fncode::kBroadcast)) != 0;
     },
-    [](ClassSweep& t) { return t.classroom().demoMemberIp() == t.address(kMover); },
-    true};
+    [](ClassSweep& t) { return t.classroom().demoMemberIp() == t.address(kMover); }, true, false,
+    nullptr,
+    // Its source leaving (timed out, logged out) ends it; a source that comes back resumes.
+    [](Event e) { return e == Event::kPastTimeoutBack || e == Event::kLoggedOutBack; }};
 
 const Row kDemoViewer{
     "demonstration, a viewer",
@@ -614,38 +781,36 @@ const Row kSilence{"silence",
                    Bit(fncode::kSilence),
                    Applied(fncode::kSilence)};
 
-const Row kMessageToOne{
-    "a message to one",
-    [](ClassSweep& t) {
-        t.m_addressed.assign(t.slots(), false);
-        t.m_addressed[kMover] = true;
-        t.m_messageId =
-            t.classroom()
-                .setMessageToMembers(kMessageText, {fnd::Ref<MemberInfo>(t.memberOf(kMover))})
-                .id;
-    },
-    [](ClassSweep&) {},
-    OnlyMover,
-    [](ClassSweep& t, size_t s) {
-        return t.journalSince(s, std::string("message from the teacher: \"") + kMessageText);
-    },
-    [](ClassSweep&) { return true; },
-    false,
-    true};
+const Row kMessageToOne{"a message to one",
+                        [](ClassSweep& t) {
+                            t.m_addressed.assign(t.slots(), false);
+                            t.m_addressed[kMover] = true;
+                            t.m_messageId =
+                                t.classroom()
+                                    .setMessageToMembers(t.m_messageText,
+                                                         {fnd::Ref<MemberInfo>(t.memberOf(kMover))})
+                                    .id;
+                        },
+                        [](ClassSweep&) {},
+                        OnlyMover,
+                        [](ClassSweep& t, size_t s) { return t.journalSince(s, t.messageLine()); },
+                        [](ClassSweep&) { return true; },
+                        false,
+                        true};
 
 const Row kMessageToAll{
     "a message to all",
-    // To every student logged in at the time: one logged out is no addressee.
+    // To every student logged in at the time, as the teacher knows it: one logged out is no
+    // addressee, one whose program died without a word is.
     [](ClassSweep& t) {
         t.m_addressed.assign(t.slots(), false);
-        for (size_t s = 0; s < t.slots(); ++s) t.m_addressed[s] = t.present(s);
-        t.m_messageId = t.classroom().setMessageToMembers(kMessageText, {}).id;
+        for (size_t s = 0; s < t.slots(); ++s)
+            t.m_addressed[s] = t.memberOf(s) && t.memberOf(s)->bLoggedIn();
+        t.m_messageId = t.classroom().setMessageToMembers(t.m_messageText, {}).id;
     },
     [](ClassSweep&) {},
     [](ClassSweep& t, size_t s) { return s < t.m_addressed.size() && t.m_addressed[s]; },
-    [](ClassSweep& t, size_t s) {
-        return t.journalSince(s, std::string("message from the teacher: \"") + kMessageText);
-    },
+    [](ClassSweep& t, size_t s) { return t.journalSince(s, t.messageLine()); },
     [](ClassSweep&) { return true; }, false, true};
 
 const Row kRollCall{"roll call",
@@ -662,24 +827,42 @@ const Row kRollCall{"roll call",
                     Bit(fncode::kRegister),
                     Function(kFunctionRegister)};
 
+// A file cast to the students chosen at the start; running it means the file is on the
+// student's disk whole (a program that comes back finds it there), and the teacher's cast is
+// over once every one it waits for has it.
 const Row kDistribution{"file distribution",
-                        [](ClassSweep& t) { t.classroom().setMembersFilecast(t.all(), true); },
+                        [](ClassSweep& t) {
+                            t.classroom().setMembersFilecast(t.all(), true);
+                            t.classroom().startSubmit({t.lesson()});
+                        },
                         [](ClassSweep& t) {
                             if (t.classroom().function() == kFunctionFileCast)
                                 t.classroom().setMembersFilecast(t.all(), false);
                         },
                         Chosen,
-                        Bit(fncode::kFileCast),
-                        Function(kFunctionFileCast)};
+                        [](ClassSweep& t, size_t s) {
+                            return (t.runningBits(s) & fncode::kFileCast) && t.holdsLesson(s);
+                        },
+                        [](ClassSweep& t) {
+                            return t.classroom().function() == kFunctionFileCast &&
+                                   !t.classroom().isFileSendRunning();
+                        }};
 
 const Row kCollection{"file collection",
-                      [](ClassSweep& t) { t.classroom().setMembersFilecollect({}, true); },
                       [](ClassSweep& t) {
+                          t.m_acceptsSubmissions = true;
+                          t.classroom().setMembersFilecollect({}, true);
+                      },
+                      [](ClassSweep& t) {
+                          t.m_acceptsSubmissions = false;
                           if (t.classroom().function() == kFunctionFileCollect)
                               t.classroom().setMembersFilecollect({}, false);
                       },
                       Everyone,
-                      Bit(fncode::kFileCollect),
+                      // Running it means its homework handed in, each program's once.
+                      [](ClassSweep& t, size_t s) {
+                          return (t.runningBits(s) & fncode::kFileCollect) && t.handedIn(s);
+                      },
                       Function(kFunctionFileCollect)};
 
 // The whiteboard opened and shared with the class, every student joined; null when the
