@@ -361,11 +361,13 @@ protected:
                 break;
             case Event::kClassCut25s:
                 for (size_t s = 0; s < slots(); ++s) ASSERT_TRUE(live().setStudentLinkUp(s, false));
-                away();
                 // Nobody is left to be heard between steps: the teacher sees the whole
                 // silence at once, far short of the time-out.
                 m_sessionOffsetMs += 25000;
                 pump([] { return false; }, 0.5);
+                // The class comes back as soon as what was sent while it was away is given up,
+                // its last copies maybe still on the way.
+                away();
                 for (size_t s = 0; s < slots(); ++s) ASSERT_TRUE(live().setStudentLinkUp(s, true));
                 break;
             case Event::kHalfRestarted:
