@@ -17,6 +17,7 @@
 // clock. Each row's cells are told in one table at its end. Run inside tools/netns.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
+#include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Platform/Foundation/FileManager.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/UUID.h"
@@ -177,7 +179,8 @@ public:
     FileSendItem lesson() {
         m_lessonName = "lesson-" + std::to_string(m_cells) + ".bin";
         FileSendItem item;
-        item.uuid = NSUUID::UUID()->bytes();
+        item.uuid = m_lessonId = NSUUID::UUID()->bytes();
+        m_castReached.clear();
         item.name = m_lessonName;
         item.path = fnd::AppPaths::documents() + "/" + m_lessonName;
         item.size = kLessonBytes;
@@ -185,8 +188,19 @@ public:
         std::ofstream(item.path, std::ios::binary) << std::string(kLessonBytes, 'L');
         return item;
     }
+    // Slot s has the cell's file whole on its disk, and the teacher wrote it as reached.
     bool holdsLesson(size_t s) {
-        return sweep_journal::Received(m_journals[s], m_cellMarks[s], m_lessonName, kLessonBytes);
+        const auto written = m_castReached.find(address(s));
+        return sweep_journal::Received(m_journals[s], m_cellMarks[s], m_lessonName, kLessonBytes) &&
+               written != m_castReached.end() && written->second;
+    }
+    // Every chosen student whose program is dead is written as missing the cell's file.
+    bool deadWrittenMissed() {
+        for (size_t s = 0; s < std::min(slots(), kStudents); ++s) {
+            const auto written = m_castReached.find(address(s));
+            if (!student(s) && (written == m_castReached.end() || written->second)) return false;
+        }
+        return true;
     }
     size_t count(const std::string& name) { return m_seen[name]; }
     template <class F>
@@ -207,7 +221,9 @@ public:
     std::string m_messageText;      // each cell's own, so a late copy never passes for the next
     std::vector<bool> m_addressed;  // the slots a message went to
     std::string m_lessonName;
-    bool m_acceptsSubmissions = false;  // the teacher accepts each request as its badge shows
+    std::array<uint8_t, 16> m_lessonId{};
+    std::map<uint32_t, bool> m_castReached;  // by address: reached (true) or missed
+    bool m_acceptsSubmissions = false;       // the teacher accepts each request as its badge shows
     size_t m_demonstrator = kMover;
     fnd::Ref<UIImage> m_moverTile;  // the mover's tile picture before the event (kept, so
                                     // that no later picture takes its place in memory)
@@ -245,6 +261,17 @@ protected:
                 "MemberHeard", nullptr, nullptr, [this](NSNotification* n) {
                     if (auto it = n->userInfo().find("MemberInfo"); it != n->userInfo().end())
                         ++m_heard[it->second.object<MemberInfo>()->ipAddress()];
+                }));
+        // What the teacher writes of each student for the cell's file: reached or missed.
+        m_tokens.push_back(
+            NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+                "fileCastEntryResult", nullptr, nullptr, [this](NSNotification* n) {
+                    const auto it = n->userInfo().find("CastEntryResult");
+                    if (it == n->userInfo().end()) return;
+                    const auto* result = it->second.object<CastEntryResult>();
+                    if (!result || !result->uuid() || result->uuid()->bytes() != m_lessonId) return;
+                    for (uint32_t address : result->reached()) m_castReached[address] = true;
+                    for (uint32_t address : result->missed()) m_castReached[address] = false;
                 }));
         m_console = fnd::make<MainViewController>(&classroom());
         setRoot(m_console.get());
@@ -830,8 +857,9 @@ const Row kRollCall{"roll call",
                     Function(kFunctionRegister)};
 
 // A file cast to the students chosen at the start; running it means the file is on the
-// student's disk whole (a program that comes back finds it there), and the teacher's cast is
-// over once every one it waits for has it.
+// student's disk whole (a program that comes back finds it there) and the teacher wrote it as
+// reached; the teacher's cast is over once every one it waits for has it, a dead one written
+// as missing it.
 const Row kDistribution{"file distribution",
                         [](ClassSweep& t) {
                             t.classroom().setMembersFilecast(t.all(), true);
@@ -847,7 +875,7 @@ const Row kDistribution{"file distribution",
                         },
                         [](ClassSweep& t) {
                             return t.classroom().function() == kFunctionFileCast &&
-                                   !t.classroom().isFileSendRunning();
+                                   !t.classroom().isFileSendRunning() && t.deadWrittenMissed();
                         }};
 
 const Row kCollection{"file collection",
