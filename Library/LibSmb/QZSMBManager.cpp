@@ -47,6 +47,18 @@ const std::string& orEmpty(const std::optional<std::string>& s) {
     return s ? *s : kEmpty;
 }
 
+// Every call into the library on a manager's context runs on the contexts' client thread, its
+// caller holding the lock.
+template <class Call>
+auto onContexts(Call&& call) {
+    return smb::onClientThread(smb::ClientThread::Contexts, std::forward<Call>(call));
+}
+
+template <class Call>
+auto onLanes(Call&& call) {
+    return smb::onClientThread(smb::ClientThread::Lanes, std::forward<Call>(call));
+}
+
 }  // namespace
 
 QZSMBManager::QZSMBManager() = default;
@@ -54,7 +66,7 @@ QZSMBManager::QZSMBManager() = default;
 QZSMBManager::~QZSMBManager() {
     // Only reached once disconnected (a connected manager holds itself).
     std::lock_guard<std::mutex> lock(s_clientLock);
-    if (m_ctx) smbc_free_context(m_ctx, 1);
+    if (m_ctx) onContexts([&] { smbc_free_context(m_ctx, 1); });
 }
 
 void QZSMBManager::setServerPath(std::string url) {
@@ -127,25 +139,28 @@ void QZSMBManager::applyConfigLocked(SMBCCTX* ctx) {
 }
 
 bool QZSMBManager::connect() {
-    smb::clientThreadsReady();  // decided before the process's first context
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (m_ctx) {
         // A disconnect waiting for a transfer is called off by a new connect.
         m_disconnectPending = false;
         return true;
     }
-    SMBCCTX* ctx = smbc_new_context();
-    if (!ctx) return false;
-    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
-    smbc_setOptionUserData(ctx, this);
     if (!m_config) m_config = QZSMBConfig{};
-    applyConfigLocked(ctx);
-    // smbc_set_context is never called: nothing here uses the process-wide compatibility API.
-    if (!smbc_init_context(ctx)) {
-        ORV_LOG(1, kLogModule, "smbc_init_context failed (errno:%d)", errno);
-        smbc_free_context(ctx, 0);
-        return false;
-    }
+    SMBCCTX* ctx = onContexts([&]() -> SMBCCTX* {
+        SMBCCTX* made = smbc_new_context();
+        if (!made) return nullptr;
+        smbc_setFunctionAuthDataWithContext(made, &QZSMBManager::authCallback);
+        smbc_setOptionUserData(made, this);
+        applyConfigLocked(made);
+        // smbc_set_context is never called: nothing here uses the process-wide compatibility API.
+        if (!smbc_init_context(made)) {
+            ORV_LOG(1, kLogModule, "smbc_init_context failed (errno:%d)", errno);
+            smbc_free_context(made, 0);
+            return nullptr;
+        }
+        return made;
+    });
+    if (!ctx) return false;
     m_ctx = ctx;
     m_selfHold = fnd::Ref<QZSMBManager>(this);
     return true;
@@ -155,7 +170,9 @@ void QZSMBManager::closeContextLocked(fnd::Ref<QZSMBManager>& selfHold) {
     // A polite free purges the cached server connections inside the library's own talloc
     // frame. A context that still has files open is then shut down anyway, since nobody can
     // reach those handles any more.
-    if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
+    onContexts([&] {
+        if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
+    });
     m_ctx = nullptr;
     m_disconnectPending = false;
     selfHold = std::move(m_selfHold);
@@ -197,17 +214,19 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContents() {
 std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPathError(
     const std::string& url, fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    SMBCFILE* dir = m_ctx ? smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str()) : nullptr;
-    if (!dir) {
-        int err = m_ctx ? errno : ENOTCONN;
-        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err),
-                                            "Unable open dir:%@ (errno:%d)", url, err));
-        return std::nullopt;
-    }
-    std::vector<fnd::Ref<QZSMBItem>> items;
-    if (!listFolderLocked(url, dir, items)) listBrowseLocked(url, dir, items);
-    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
-    return items;
+    return onContexts([&]() -> std::optional<std::vector<fnd::Ref<QZSMBItem>>> {
+        SMBCFILE* dir = m_ctx ? smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str()) : nullptr;
+        if (!dir) {
+            int err = m_ctx ? errno : ENOTCONN;
+            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err),
+                                                "Unable open dir:%@ (errno:%d)", url, err));
+            return std::nullopt;
+        }
+        std::vector<fnd::Ref<QZSMBItem>> items;
+        if (!listFolderLocked(url, dir, items)) listBrowseLocked(url, dir, items);
+        smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+        return items;
+    });
 }
 
 // A folder of a share comes with every entry's attributes, so no entry costs a request of its
@@ -265,7 +284,7 @@ void QZSMBManager::listBrowseLocked(const std::string& url, SMBCFILE* dir,
 
 std::optional<QZSMBItemStat> QZSMBManager::statAtPath(const std::string& url) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    return statLocked(url);
+    return onContexts([&] { return statLocked(url); });
 }
 
 std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
@@ -278,69 +297,76 @@ std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
 fnd::Ref<QZSMBItem> QZSMBManager::createFolderAtPathError(const std::string& url,
                                                           fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    const char* kReason = "Unable mkdir:%@ (errno:%d)";
-    if (!m_ctx || smbc_getFunctionMkdir(m_ctx)(m_ctx, url.c_str(), 0) < 0) {
-        int err = m_ctx ? errno : ENOTCONN;
-        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
-        return nullptr;
-    }
-    auto st = statLocked(url);
-    if (!st) {
-        fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
-        return nullptr;
-    }
-    return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kDir, url, st);
+    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
+        const char* kReason = "Unable mkdir:%@ (errno:%d)";
+        if (!m_ctx || smbc_getFunctionMkdir(m_ctx)(m_ctx, url.c_str(), 0) < 0) {
+            int err = m_ctx ? errno : ENOTCONN;
+            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
+            return nullptr;
+        }
+        auto st = statLocked(url);
+        if (!st) {
+            fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
+            return nullptr;
+        }
+        return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kDir, url, st);
+    });
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFileOverwriteError(const std::string& url, bool overwrite,
                                                            fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    const char* kReason = "Unable create:%@ (errno:%d)";
-    const int flags = overwrite ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_EXCL);
-    SMBCFILE* file = openLocked(url, flags);
-    if (!file) {
-        int err = m_ctx ? errno : ENOTCONN;
-        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
-        return nullptr;
-    }
-    smbc_getFunctionClose(m_ctx)(m_ctx, file);
-    auto st = statLocked(url);
-    if (!st) {
-        fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
-        return nullptr;
-    }
-    return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kFile, url, st);
+    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
+        const char* kReason = "Unable create:%@ (errno:%d)";
+        const int flags =
+            overwrite ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_EXCL);
+        SMBCFILE* file = openLocked(url, flags);
+        if (!file) {
+            int err = m_ctx ? errno : ENOTCONN;
+            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
+            return nullptr;
+        }
+        smbc_getFunctionClose(m_ctx)(m_ctx, file);
+        auto st = statLocked(url);
+        if (!st) {
+            fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
+            return nullptr;
+        }
+        return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kFile, url, st);
+    });
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameNewPathError(const std::string& oldURL,
                                                      const std::string& newURL,
                                                      fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    return renameLocked(oldURL, newURL, error);
+    return onContexts([&] { return renameLocked(oldURL, newURL, error); });
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameNoReplaceNewPathError(const std::string& oldURL,
                                                               const std::string& newURL,
                                                               fnd::Ref<NSError>* error) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    if (m_ctx) {
-        struct stat target {};
-        if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
-            // The target found is the item itself under another case: the same file id.
-            struct stat source {};
-            const bool sameItem =
-                smb::parentURL(oldURL) == smb::parentURL(newURL) &&
-                smbc_getFunctionStat(m_ctx)(m_ctx, oldURL.c_str(), &source) == 0 &&
-                source.st_ino == target.st_ino;
-            if (!sameItem) {
-                fnd::setError(error,
-                              smb::makeError(QZSMBErrorItemAlreadyExists,
-                                             "Unable rename file:%@ (errno:%d)", oldURL, EEXIST));
-                return nullptr;
+    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
+        if (m_ctx) {
+            struct stat target {};
+            if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
+                // The target found is the item itself under another case: the same file id.
+                struct stat source {};
+                const bool sameItem =
+                    smb::parentURL(oldURL) == smb::parentURL(newURL) &&
+                    smbc_getFunctionStat(m_ctx)(m_ctx, oldURL.c_str(), &source) == 0 &&
+                    source.st_ino == target.st_ino;
+                if (!sameItem) {
+                    fnd::setError(
+                        error, smb::makeError(QZSMBErrorItemAlreadyExists,
+                                              "Unable rename file:%@ (errno:%d)", oldURL, EEXIST));
+                    return nullptr;
+                }
             }
         }
-    }
-    return renameLocked(oldURL, newURL, error);
+        return renameLocked(oldURL, newURL, error);
+    });
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameLocked(const std::string& oldURL, const std::string& newURL,
@@ -369,6 +395,10 @@ bool QZSMBManager::deleteItemError(const QZSMBItem* item, fnd::Ref<NSError>* err
                                             "Unable unlink file:%@ (errno:%d)", path, EINVAL));
         return false;
     }
+    return onContexts([&] { return deleteLocked(path, error); });
+}
+
+bool QZSMBManager::deleteLocked(const std::string& path, fnd::Ref<NSError>* error) {
     int err = 0;
     if (smbc_getFunctionUnlink(m_ctx)(m_ctx, path.c_str()) == 0) {
         // Over SMB2 the library answers success for a folder that still holds entries and
@@ -399,24 +429,26 @@ SMBCFILE* QZSMBManager::openLocked(const std::string& url, int flags) {
 
 SMBCFILE* QZSMBManager::openFile(const std::string& url) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    return openLocked(url, O_RDONLY);
+    return onContexts([&] { return openLocked(url, O_RDONLY); });
 }
 
 SMBCFILE* QZSMBManager::openFileForWrite(const std::string& url) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    return openLocked(url, O_WRONLY);
+    return onContexts([&] { return openLocked(url, O_WRONLY); });
 }
 
 SMBCFILE* QZSMBManager::createFileExclusive(const std::string& url) {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    return openLocked(url, O_WRONLY | O_CREAT | O_EXCL);
+    return onContexts([&] { return openLocked(url, O_WRONLY | O_CREAT | O_EXCL); });
 }
 
 int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx) return -1;
-    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    const ssize_t n = onContexts([&] {
+        return smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    });
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
@@ -425,7 +457,9 @@ int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t
     if (!file || !buffer || length <= 0) return -1;
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx) return -1;
-    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    const ssize_t n = onContexts([&] {
+        return smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    });
     if (n < 0) {
         int err = errno;
         auto e = smb::makeErrnoOnlyError(err, "Unable write: (errno:%d)");
@@ -438,25 +472,38 @@ int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t
 void QZSMBManager::closeFile(SMBCFILE* file) {
     if (!file) return;
     std::lock_guard<std::mutex> lock(s_clientLock);
-    if (m_ctx) smbc_getFunctionClose(m_ctx)(m_ctx, file);
+    if (m_ctx) onContexts([&] { smbc_getFunctionClose(m_ctx)(m_ctx, file); });
 }
 
 int32_t QZSMBManager::readSmbFileAt(SMBCFILE* file, int64_t offset, uint8_t* buffer,
                                     int32_t length) {
     if (!file || !buffer || length <= 0 || offset < 0) return -1;
     std::lock_guard<std::mutex> lock(s_clientLock);
-    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
-    return n < 0 ? -1 : static_cast<int32_t>(n);
+    if (!m_ctx) return -1;
+    return onContexts([&] { return seekAndRead(m_ctx, file, offset, buffer, length); });
 }
 
 int32_t QZSMBManager::writeSmbFileAt(SMBCFILE* file, int64_t offset, const uint8_t* buffer,
                                      int32_t length) {
     if (!file || !buffer || length <= 0 || offset < 0) return -1;
     std::lock_guard<std::mutex> lock(s_clientLock);
-    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    if (!m_ctx) return -1;
+    const int32_t n = onContexts([&] { return seekAndWrite(m_ctx, file, offset, buffer, length); });
     if (n < 0) ORV_LOG(1, kLogModule, "Unable write: (errno:%d)", errno);
+    return n;
+}
+
+int32_t QZSMBManager::seekAndRead(SMBCCTX* ctx, SMBCFILE* file, int64_t offset, uint8_t* buffer,
+                                  int32_t length) {
+    if (smbc_getFunctionLseek(ctx)(ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionRead(ctx)(ctx, file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
+}
+
+int32_t QZSMBManager::seekAndWrite(SMBCCTX* ctx, SMBCFILE* file, int64_t offset,
+                                   const uint8_t* buffer, int32_t length) {
+    if (smbc_getFunctionLseek(ctx)(ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionWrite(ctx)(ctx, file, buffer, static_cast<size_t>(length));
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
@@ -464,43 +511,44 @@ std::unique_ptr<QZSMBManager::Lane> QZSMBManager::openLane(const std::string& ur
     if (!smb::clientThreadsReady()) return nullptr;
     std::lock_guard<std::mutex> lock(s_clientLock);
     if (!m_ctx || m_disconnectPending) return nullptr;
-    SMBCCTX* ctx = smbc_new_context();
-    if (!ctx) return nullptr;
-    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
-    smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
-    applyConfigLocked(ctx);
-    if (!smbc_init_context(ctx)) {
-        smbc_free_context(ctx, 0);
-        return nullptr;
-    }
-    smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
-    smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
-    smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
-    SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
-    if (!file) {
-        ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
-        smbc_free_context(ctx, 1);
-        return nullptr;
-    }
-    return std::unique_ptr<Lane>(new Lane(ctx, file));
+    // Made, used and freed on the lanes' client thread alone.
+    return onLanes([&]() -> std::unique_ptr<Lane> {
+        SMBCCTX* ctx = smbc_new_context();
+        if (!ctx) return nullptr;
+        smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
+        smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
+        applyConfigLocked(ctx);
+        if (!smbc_init_context(ctx)) {
+            smbc_free_context(ctx, 0);
+            return nullptr;
+        }
+        smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
+        smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
+        smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
+        SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
+        if (!file) {
+            ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
+            smbc_free_context(ctx, 1);
+            return nullptr;
+        }
+        return std::unique_ptr<Lane>(new Lane(ctx, file));
+    });
 }
 
 QZSMBManager::Lane::~Lane() {
     std::lock_guard<std::mutex> lock(s_clientLock);
-    smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
-    if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
+    onLanes([&] {
+        smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
+        if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
+    });
 }
 
 int32_t QZSMBManager::Lane::readAt(int64_t offset, uint8_t* buffer, int32_t length) {
     if (!buffer || length <= 0 || offset < 0) return -1;
-    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
-    return n < 0 ? -1 : static_cast<int32_t>(n);
+    return onLanes([&] { return seekAndRead(m_ctx, m_file, offset, buffer, length); });
 }
 
 int32_t QZSMBManager::Lane::writeAt(int64_t offset, const uint8_t* buffer, int32_t length) {
     if (!buffer || length <= 0 || offset < 0) return -1;
-    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
-    return n < 0 ? -1 : static_cast<int32_t>(n);
+    return onLanes([&] { return seekAndWrite(m_ctx, m_file, offset, buffer, length); });
 }

@@ -1,42 +1,53 @@
-// Whether the client library may run on several threads at once, one context on each.
-// Without thread functions the library keeps its per-call memory frames in one process-wide
-// slot, so two calls at once on two contexts corrupt each other. Its own entry for installing
-// them (smbc_thread_posix) is not exported by the build here; the utility layer beneath it
-// takes the same table of functions (the one smbc_thread_impl documents) and is found at run
-// time. The table is installed once, before the process's first context: the first call
-// decides, from any thread.
-//
-// A thread's slot then holds its own stack of frames, which this file frees when the thread
-// ends, by a layout the library does not publish. So before any context is made, a thread of
-// its own pushes and pops frames and checks the stack in its slot against that layout, reading
-// nothing outside the block the slot points at. Only where it holds do contexts run beside one
-// another. Otherwise (or where the entry is missing) every slot is one for the process, as the
-// library keeps it without thread functions, nothing is freed by the layout, and no context ever
-// runs beside another: the transfers keep to one connection.
+// The threads every call into the client library runs on.
+// The library keeps per-call memory frames in a slot of its own. With thread functions installed
+// (the table smbc_thread_impl documents) the slot is per thread, and what a thread's slot holds
+// lives as long as the thread: the library frees none of it, and nothing here may. So no call is
+// made on a thread that comes and goes. Two client threads, started at the first call and never
+// ended, make every call: one for the managers' contexts, one for the lanes'. Calls on one of
+// them run one at a time; calls on the two run side by side, each on a context of its own. A
+// context made at the start and never freed keeps the library up meanwhile: it shuts down
+// whenever its last context goes, and loses a little memory each time.
+// Without thread functions the one slot is the process's (their entry is not exported by the
+// build here: it is found at run time beneath the library, and may be missing), and no call runs
+// on the lanes' thread.
+// Any thread may call these; the calls run on the client threads.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace smb {
 
+enum class ClientThread { Contexts, Lanes };
+
+// Whether calls may run on both client threads at once.
 bool clientThreadsReady();
 
-// Where a thread's frame stack keeps its depth, its capacity (both int) and its array of frames.
-struct FrameStackLayout {
-    size_t depthAt;
-    size_t capacityAt;
-    size_t framesAt;
-};
+// Runs `call` on `thread` and waits for its end; errno then is what the call left. Never from a
+// client thread.
+void runOnClientThread(ClientThread thread, const std::function<void()>& call);
 
-// The layout the stacks are freed by.
-FrameStackLayout frameStackLayout();
+template <class Call>
+std::invoke_result_t<Call&> onClientThread(ClientThread thread, Call&& call) {
+    using Result = std::invoke_result_t<Call&>;
+    if constexpr (std::is_void_v<Result>) {
+        runOnClientThread(thread, call);
+    } else {
+        std::optional<Result> result;
+        runOnClientThread(thread, [&] { result.emplace(call()); });
+        return std::move(*result);
+    }
+}
 
-// Once the table is installed (clientThreadsReady was called): whether the stack a new thread
-// gets holds `layout`. False where the table could not be installed.
-bool frameStackHolds(const FrameStackLayout& layout);
+// How often the library looked in its per-thread slots on a thread other than the client
+// threads: each such thread may end with its frames, so this stays 0.
+size_t libraryCallsOffClientThreads();
 
-// Tests: before the process's first clientThreadsReady, the start checks `layout` instead of
-// the one the stacks are freed by (a layout that does not hold shows the fallback).
-void checkLayoutAtStartForTest(const FrameStackLayout& layout);
+// Tests: before the process's first call, installs no thread functions, as where their entry is
+// missing.
+void withoutThreadFunctionsForTest();
 
 }  // namespace smb

@@ -1,8 +1,7 @@
-// Where the start's check of the client library's frame stack fails (here it is told to check a
-// layout that is not the library's), every slot is one for the process, as the library keeps
-// it without thread functions: no second connection opens, and transfers go whole one call at a
-// time, on queues whose threads come and go, beside listings from main. A program of its own:
-// the check runs once, before the process's first context.
+// Where the client library takes no thread functions (here they are withheld), its one slot of
+// frames is the process's: no second connection opens, and transfers go whole one call at a
+// time beside listings from main. A program of its own: the thread functions go in before the
+// process's first call or never.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libsmbclient.h>
@@ -17,9 +16,8 @@
 namespace smbtest {
 namespace {
 
-const bool kCheckedAgainstAnotherLayout = [] {
-    const smb::FrameStackLayout layout = smb::frameStackLayout();
-    smb::checkLayoutAtStartForTest({layout.capacityAt, layout.depthAt, layout.framesAt});
+const bool kWithoutThreadFunctions = [] {
+    smb::withoutThreadFunctionsForTest();
     return true;
 }();
 
@@ -71,9 +69,8 @@ private:
 class SmbSingleConnectionTest : public SmbNetTest {};
 
 TEST_F(SmbSingleConnectionTest, TransfersGoWholeOnOneConnection) {
-    ASSERT_TRUE(kCheckedAgainstAnotherLayout);
+    ASSERT_TRUE(kWithoutThreadFunctions);
     EXPECT_FALSE(smb::clientThreadsReady());
-    EXPECT_FALSE(smb::frameStackHolds(smb::frameStackLayout())) << "decided once, at the start";
     const size_t size = 16 * QZSMBDownloader::kChunkSize + 9;
     writeFile(testFolderLocal() + "/f.bin", patternBytes(size, 3));
     EXPECT_EQ(manager->openLane(smb::childURL(testFolderURL(), "f.bin"), O_RDONLY), nullptr);

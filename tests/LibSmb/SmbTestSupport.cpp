@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Library/LibSmb/SmbClientThreads.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
@@ -52,6 +53,7 @@ void Recorder::uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t
 void SmbNetTest::SetUp() {
     // As in the console: a write to a server that went away fails instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);
+    m_callsOffClientThreads = smb::libraryCallsOffClientThreads();
     sandbox::NetTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(SmbdEnvironment::startError().empty()) << SmbdEnvironment::startError();
@@ -75,6 +77,8 @@ void SmbNetTest::TearDown() {
     fnd::MainLoop::runUntilIdle();
     if (manager) manager->disconnect();
     manager.reset();
+    EXPECT_EQ(smb::libraryCallsOffClientThreads(), m_callsOffClientThreads)
+        << "a call into the client library from a thread that may end with its frames";
     std::error_code ec;
     if (!m_folderLocal.empty()) std::filesystem::remove_all(m_folderLocal, ec);
     // Clocks outlive their test: a straggling worker may still read the last one.
