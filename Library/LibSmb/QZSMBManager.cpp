@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "Library/LibComm/Log.h"
-#include "Library/LibSmb/SmbClientThreads.h"
 #include "Library/LibSmb/SmbError.h"
 #include "Library/LibSmb/SmbUrl.h"
 
@@ -47,16 +46,19 @@ const std::string& orEmpty(const std::optional<std::string>& s) {
     return s ? *s : kEmpty;
 }
 
-// Every call into the library on a manager's context runs on the contexts' client thread, its
-// caller holding the lock.
-template <class Call>
-auto onContexts(Call&& call) {
-    return smb::onClientThread(smb::ClientThread::Contexts, std::forward<Call>(call));
-}
-
-template <class Call>
-auto onLanes(Call&& call) {
-    return smb::onClientThread(smb::ClientThread::Lanes, std::forward<Call>(call));
+// A context initialised once and never freed keeps the library up for the process: it shuts
+// down whenever its last initialised context goes, and loses its log file's name each time.
+// Under the manager's lock.
+void keepLibraryUp() {
+    static SMBCCTX* const keptUp = [] {
+        SMBCCTX* ctx = smbc_new_context();
+        if (ctx && !smbc_init_context(ctx)) {
+            smbc_free_context(ctx, 1);
+            return static_cast<SMBCCTX*>(nullptr);
+        }
+        return ctx;
+    }();
+    (void)keptUp;
 }
 
 }  // namespace
@@ -65,40 +67,40 @@ QZSMBManager::QZSMBManager() = default;
 
 QZSMBManager::~QZSMBManager() {
     // Only reached once disconnected (a connected manager holds itself).
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    if (m_ctx) onContexts([&] { smbc_free_context(m_ctx, 1); });
+    const Locked locked;
+    if (m_ctx) smbc_free_context(m_ctx, 1);
 }
 
 void QZSMBManager::setServerPath(std::string url) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     m_serverPath = std::move(url);
 }
 std::string QZSMBManager::serverPath() const {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     return m_serverPath;
 }
 void QZSMBManager::setAuth(std::optional<QZSMBAuth> auth) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     m_auth = std::move(auth);
 }
 std::optional<QZSMBAuth> QZSMBManager::auth() const {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     return m_auth;
 }
 void QZSMBManager::setConfig(std::optional<QZSMBConfig> config) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     m_config = std::move(config);
 }
 std::optional<QZSMBConfig> QZSMBManager::config() const {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     return m_config;
 }
 bool QZSMBManager::isConnected() const {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     return m_ctx != nullptr && !m_disconnectPending;
 }
 SMBCCTX* QZSMBManager::smbClientContext() const {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     return m_disconnectPending ? nullptr : m_ctx;
 }
 
@@ -139,28 +141,25 @@ void QZSMBManager::applyConfigLocked(SMBCCTX* ctx) {
 }
 
 bool QZSMBManager::connect() {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     if (m_ctx) {
         // A disconnect waiting for a transfer is called off by a new connect.
         m_disconnectPending = false;
         return true;
     }
-    if (!m_config) m_config = QZSMBConfig{};
-    SMBCCTX* ctx = onContexts([&]() -> SMBCCTX* {
-        SMBCCTX* made = smbc_new_context();
-        if (!made) return nullptr;
-        smbc_setFunctionAuthDataWithContext(made, &QZSMBManager::authCallback);
-        smbc_setOptionUserData(made, this);
-        applyConfigLocked(made);
-        // smbc_set_context is never called: nothing here uses the process-wide compatibility API.
-        if (!smbc_init_context(made)) {
-            ORV_LOG(1, kLogModule, "smbc_init_context failed (errno:%d)", errno);
-            smbc_free_context(made, 0);
-            return nullptr;
-        }
-        return made;
-    });
+    keepLibraryUp();
+    SMBCCTX* ctx = smbc_new_context();
     if (!ctx) return false;
+    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
+    smbc_setOptionUserData(ctx, this);
+    if (!m_config) m_config = QZSMBConfig{};
+    applyConfigLocked(ctx);
+    // smbc_set_context is never called: nothing here uses the process-wide compatibility API.
+    if (!smbc_init_context(ctx)) {
+        ORV_LOG(1, kLogModule, "smbc_init_context failed (errno:%d)", errno);
+        smbc_free_context(ctx, 0);
+        return false;
+    }
     m_ctx = ctx;
     m_selfHold = fnd::Ref<QZSMBManager>(this);
     return true;
@@ -170,9 +169,7 @@ void QZSMBManager::closeContextLocked(fnd::Ref<QZSMBManager>& selfHold) {
     // A polite free purges the cached server connections inside the library's own talloc
     // frame. A context that still has files open is then shut down anyway, since nobody can
     // reach those handles any more.
-    onContexts([&] {
-        if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
-    });
+    if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
     m_ctx = nullptr;
     m_disconnectPending = false;
     selfHold = std::move(m_selfHold);
@@ -181,7 +178,7 @@ void QZSMBManager::closeContextLocked(fnd::Ref<QZSMBManager>& selfHold) {
 void QZSMBManager::disconnect() {
     fnd::Ref<QZSMBManager> selfHold;  // released after the lock, possibly the last reference
     {
-        std::lock_guard<std::mutex> lock(s_clientLock);
+        const Locked locked;
         if (!m_ctx) return;
         if (m_leases > 0) {
             m_disconnectPending = true;
@@ -192,7 +189,7 @@ void QZSMBManager::disconnect() {
 }
 
 bool QZSMBManager::beginTransfer() {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     if (!m_ctx || m_disconnectPending) return false;
     ++m_leases;
     return true;
@@ -201,7 +198,7 @@ bool QZSMBManager::beginTransfer() {
 void QZSMBManager::endTransfer() {
     fnd::Ref<QZSMBManager> selfHold;
     {
-        std::lock_guard<std::mutex> lock(s_clientLock);
+        const Locked locked;
         if (m_leases > 0) --m_leases;
         if (m_leases == 0 && m_disconnectPending && m_ctx) closeContextLocked(selfHold);
     }
@@ -213,20 +210,18 @@ std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContents() {
 
 std::optional<std::vector<fnd::Ref<QZSMBItem>>> QZSMBManager::fetchContentsAtPathError(
     const std::string& url, fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&]() -> std::optional<std::vector<fnd::Ref<QZSMBItem>>> {
-        SMBCFILE* dir = m_ctx ? smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str()) : nullptr;
-        if (!dir) {
-            int err = m_ctx ? errno : ENOTCONN;
-            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err),
-                                                "Unable open dir:%@ (errno:%d)", url, err));
-            return std::nullopt;
-        }
-        std::vector<fnd::Ref<QZSMBItem>> items;
-        if (!listFolderLocked(url, dir, items)) listBrowseLocked(url, dir, items);
-        smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
-        return items;
-    });
+    const Locked locked;
+    SMBCFILE* dir = m_ctx ? smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str()) : nullptr;
+    if (!dir) {
+        int err = m_ctx ? errno : ENOTCONN;
+        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err),
+                                            "Unable open dir:%@ (errno:%d)", url, err));
+        return std::nullopt;
+    }
+    std::vector<fnd::Ref<QZSMBItem>> items;
+    if (!listFolderLocked(url, dir, items)) listBrowseLocked(url, dir, items);
+    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+    return items;
 }
 
 // A folder of a share comes with every entry's attributes, so no entry costs a request of its
@@ -283,8 +278,8 @@ void QZSMBManager::listBrowseLocked(const std::string& url, SMBCFILE* dir,
 }
 
 std::optional<QZSMBItemStat> QZSMBManager::statAtPath(const std::string& url) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&] { return statLocked(url); });
+    const Locked locked;
+    return statLocked(url);
 }
 
 std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
@@ -296,77 +291,70 @@ std::optional<QZSMBItemStat> QZSMBManager::statLocked(const std::string& url) {
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFolderAtPathError(const std::string& url,
                                                           fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
-        const char* kReason = "Unable mkdir:%@ (errno:%d)";
-        if (!m_ctx || smbc_getFunctionMkdir(m_ctx)(m_ctx, url.c_str(), 0) < 0) {
-            int err = m_ctx ? errno : ENOTCONN;
-            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
-            return nullptr;
-        }
-        auto st = statLocked(url);
-        if (!st) {
-            fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
-            return nullptr;
-        }
-        return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kDir, url, st);
-    });
+    const Locked locked;
+    const char* kReason = "Unable mkdir:%@ (errno:%d)";
+    if (!m_ctx || smbc_getFunctionMkdir(m_ctx)(m_ctx, url.c_str(), 0) < 0) {
+        int err = m_ctx ? errno : ENOTCONN;
+        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
+        return nullptr;
+    }
+    auto st = statLocked(url);
+    if (!st) {
+        fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
+        return nullptr;
+    }
+    return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kDir, url, st);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::createFileOverwriteError(const std::string& url, bool overwrite,
                                                            fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
-        const char* kReason = "Unable create:%@ (errno:%d)";
-        const int flags =
-            overwrite ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_EXCL);
-        SMBCFILE* file = openLocked(url, flags);
-        if (!file) {
-            int err = m_ctx ? errno : ENOTCONN;
-            fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
-            return nullptr;
-        }
-        smbc_getFunctionClose(m_ctx)(m_ctx, file);
-        auto st = statLocked(url);
-        if (!st) {
-            fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
-            return nullptr;
-        }
-        return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kFile, url, st);
-    });
+    const Locked locked;
+    const char* kReason = "Unable create:%@ (errno:%d)";
+    const int flags = overwrite ? (O_WRONLY | O_CREAT | O_TRUNC) : (O_WRONLY | O_CREAT | O_EXCL);
+    SMBCFILE* file = openLocked(url, flags);
+    if (!file) {
+        int err = m_ctx ? errno : ENOTCONN;
+        fnd::setError(error, smb::makeError(smb::errorCodeFromErrno(err), kReason, url, err));
+        return nullptr;
+    }
+    smbc_getFunctionClose(m_ctx)(m_ctx, file);
+    auto st = statLocked(url);
+    if (!st) {
+        fnd::setError(error, smb::makeError(QZSMBErrorUnknown, kReason, url, 0));
+        return nullptr;
+    }
+    return QZSMBDirectory::directoryWithTypePathStat(QZSMBItem::kFile, url, st);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameNewPathError(const std::string& oldURL,
                                                      const std::string& newURL,
                                                      fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&] { return renameLocked(oldURL, newURL, error); });
+    const Locked locked;
+    return renameLocked(oldURL, newURL, error);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameNoReplaceNewPathError(const std::string& oldURL,
                                                               const std::string& newURL,
                                                               fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&]() -> fnd::Ref<QZSMBItem> {
-        if (m_ctx) {
-            struct stat target {};
-            if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
-                // The target found is the item itself under another case: the same file id.
-                struct stat source {};
-                const bool sameItem =
-                    smb::parentURL(oldURL) == smb::parentURL(newURL) &&
-                    smbc_getFunctionStat(m_ctx)(m_ctx, oldURL.c_str(), &source) == 0 &&
-                    source.st_ino == target.st_ino;
-                if (!sameItem) {
-                    fnd::setError(
-                        error, smb::makeError(QZSMBErrorItemAlreadyExists,
-                                              "Unable rename file:%@ (errno:%d)", oldURL, EEXIST));
-                    return nullptr;
-                }
+    const Locked locked;
+    if (m_ctx) {
+        struct stat target {};
+        if (smbc_getFunctionStat(m_ctx)(m_ctx, newURL.c_str(), &target) == 0) {
+            // The target found is the item itself under another case: the same file id.
+            struct stat source {};
+            const bool sameItem =
+                smb::parentURL(oldURL) == smb::parentURL(newURL) &&
+                smbc_getFunctionStat(m_ctx)(m_ctx, oldURL.c_str(), &source) == 0 &&
+                source.st_ino == target.st_ino;
+            if (!sameItem) {
+                fnd::setError(error,
+                              smb::makeError(QZSMBErrorItemAlreadyExists,
+                                             "Unable rename file:%@ (errno:%d)", oldURL, EEXIST));
+                return nullptr;
             }
         }
-        return renameLocked(oldURL, newURL, error);
-    });
+    }
+    return renameLocked(oldURL, newURL, error);
 }
 
 fnd::Ref<QZSMBItem> QZSMBManager::renameLocked(const std::string& oldURL, const std::string& newURL,
@@ -388,17 +376,13 @@ fnd::Ref<QZSMBItem> QZSMBManager::renameLocked(const std::string& oldURL, const 
 }
 
 bool QZSMBManager::deleteItemError(const QZSMBItem* item, fnd::Ref<NSError>* error) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     const std::string path = item ? item->path() : std::string();
     if (!m_ctx || !item) {
         fnd::setError(error, smb::makeError(QZSMBErrorInvalidArg,
                                             "Unable unlink file:%@ (errno:%d)", path, EINVAL));
         return false;
     }
-    return onContexts([&] { return deleteLocked(path, error); });
-}
-
-bool QZSMBManager::deleteLocked(const std::string& path, fnd::Ref<NSError>* error) {
     int err = 0;
     if (smbc_getFunctionUnlink(m_ctx)(m_ctx, path.c_str()) == 0) {
         // Over SMB2 the library answers success for a folder that still holds entries and
@@ -428,38 +412,34 @@ SMBCFILE* QZSMBManager::openLocked(const std::string& url, int flags) {
 }
 
 SMBCFILE* QZSMBManager::openFile(const std::string& url) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&] { return openLocked(url, O_RDONLY); });
+    const Locked locked;
+    return openLocked(url, O_RDONLY);
 }
 
 SMBCFILE* QZSMBManager::openFileForWrite(const std::string& url) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&] { return openLocked(url, O_WRONLY); });
+    const Locked locked;
+    return openLocked(url, O_WRONLY);
 }
 
 SMBCFILE* QZSMBManager::createFileExclusive(const std::string& url) {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    return onContexts([&] { return openLocked(url, O_WRONLY | O_CREAT | O_EXCL); });
+    const Locked locked;
+    return openLocked(url, O_WRONLY | O_CREAT | O_EXCL);
 }
 
 int32_t QZSMBManager::readSmbFileWithBufferLength(SMBCFILE* file, uint8_t* buffer, int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     if (!m_ctx) return -1;
-    const ssize_t n = onContexts([&] {
-        return smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
-    });
+    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
 int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t* buffer,
                                                    int32_t length) {
     if (!file || !buffer || length <= 0) return -1;
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    const Locked locked;
     if (!m_ctx) return -1;
-    const ssize_t n = onContexts([&] {
-        return smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
-    });
+    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
     if (n < 0) {
         int err = errno;
         auto e = smb::makeErrnoOnlyError(err, "Unable write: (errno:%d)");
@@ -471,84 +451,74 @@ int32_t QZSMBManager::writeSmbFileWithBufferLength(SMBCFILE* file, const uint8_t
 
 void QZSMBManager::closeFile(SMBCFILE* file) {
     if (!file) return;
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    if (m_ctx) onContexts([&] { smbc_getFunctionClose(m_ctx)(m_ctx, file); });
+    const Locked locked;
+    if (m_ctx) smbc_getFunctionClose(m_ctx)(m_ctx, file);
 }
 
 int32_t QZSMBManager::readSmbFileAt(SMBCFILE* file, int64_t offset, uint8_t* buffer,
                                     int32_t length) {
     if (!file || !buffer || length <= 0 || offset < 0) return -1;
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    if (!m_ctx) return -1;
-    return onContexts([&] { return seekAndRead(m_ctx, file, offset, buffer, length); });
+    const Locked locked;
+    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
 int32_t QZSMBManager::writeSmbFileAt(SMBCFILE* file, int64_t offset, const uint8_t* buffer,
                                      int32_t length) {
     if (!file || !buffer || length <= 0 || offset < 0) return -1;
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    if (!m_ctx) return -1;
-    const int32_t n = onContexts([&] { return seekAndWrite(m_ctx, file, offset, buffer, length); });
+    const Locked locked;
+    if (!m_ctx || smbc_getFunctionLseek(m_ctx)(m_ctx, file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, file, buffer, static_cast<size_t>(length));
     if (n < 0) ORV_LOG(1, kLogModule, "Unable write: (errno:%d)", errno);
-    return n;
-}
-
-int32_t QZSMBManager::seekAndRead(SMBCCTX* ctx, SMBCFILE* file, int64_t offset, uint8_t* buffer,
-                                  int32_t length) {
-    if (smbc_getFunctionLseek(ctx)(ctx, file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionRead(ctx)(ctx, file, buffer, static_cast<size_t>(length));
-    return n < 0 ? -1 : static_cast<int32_t>(n);
-}
-
-int32_t QZSMBManager::seekAndWrite(SMBCCTX* ctx, SMBCFILE* file, int64_t offset,
-                                   const uint8_t* buffer, int32_t length) {
-    if (smbc_getFunctionLseek(ctx)(ctx, file, offset, SEEK_SET) < 0) return -1;
-    ssize_t n = smbc_getFunctionWrite(ctx)(ctx, file, buffer, static_cast<size_t>(length));
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
 std::unique_ptr<QZSMBManager::Lane> QZSMBManager::openLane(const std::string& url, int flags) {
-    if (!smb::clientThreadsReady()) return nullptr;
-    std::lock_guard<std::mutex> lock(s_clientLock);
+    if (!smb::clientSlotsReady()) return nullptr;
+    const Locked locked;
     if (!m_ctx || m_disconnectPending) return nullptr;
-    // Made, used and freed on the lanes' client thread alone.
-    return onLanes([&]() -> std::unique_ptr<Lane> {
-        SMBCCTX* ctx = smbc_new_context();
-        if (!ctx) return nullptr;
-        smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
-        smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
-        applyConfigLocked(ctx);
-        if (!smbc_init_context(ctx)) {
-            smbc_free_context(ctx, 0);
-            return nullptr;
-        }
-        smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
-        smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
-        smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
-        SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
-        if (!file) {
-            ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
-            smbc_free_context(ctx, 1);
-            return nullptr;
-        }
-        return std::unique_ptr<Lane>(new Lane(ctx, file));
-    });
+    SMBCCTX* ctx = smbc_new_context();
+    if (!ctx) return nullptr;
+    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
+    smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
+    applyConfigLocked(ctx);
+    if (!smbc_init_context(ctx)) {
+        smbc_free_context(ctx, 0);
+        return nullptr;
+    }
+    smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
+    smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
+    smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
+    SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
+    if (!file) {
+        ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
+        smbc_free_context(ctx, 1);
+        return nullptr;
+    }
+    return std::unique_ptr<Lane>(new Lane(ctx, file));
 }
 
 QZSMBManager::Lane::~Lane() {
-    std::lock_guard<std::mutex> lock(s_clientLock);
-    onLanes([&] {
-        smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
-        if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
-    });
+    const Locked locked;
+    smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
+    if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
 }
 
 int32_t QZSMBManager::Lane::readAt(int64_t offset, uint8_t* buffer, int32_t length) {
     if (!buffer || length <= 0 || offset < 0) return -1;
-    return onLanes([&] { return seekAndRead(m_ctx, m_file, offset, buffer, length); });
+    const std::lock_guard<std::mutex> lock(s_laneLock);
+    const smb::ClientRoleScope role(smb::ClientRole::Lanes);
+    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionRead(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
 int32_t QZSMBManager::Lane::writeAt(int64_t offset, const uint8_t* buffer, int32_t length) {
     if (!buffer || length <= 0 || offset < 0) return -1;
-    return onLanes([&] { return seekAndWrite(m_ctx, m_file, offset, buffer, length); });
+    const std::lock_guard<std::mutex> lock(s_laneLock);
+    const smb::ClientRoleScope role(smb::ClientRole::Lanes);
+    if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
+    ssize_t n = smbc_getFunctionWrite(m_ctx)(m_ctx, m_file, buffer, static_cast<size_t>(length));
+    return n < 0 ? -1 : static_cast<int32_t>(n);
 }

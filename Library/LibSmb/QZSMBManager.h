@@ -2,14 +2,15 @@
 // (list, stat, mkdir, create, rename, delete, open/read/write/close).
 // Owned by a cloud-disk browser; a connected manager also holds itself (the context's user
 // data) until disconnect. Any thread may call it: every use of the context is serialised by
-// the manager's mutex and runs on the contexts' client thread (smb::ClientThread), so no thread
-// that comes and goes ever calls into the library. A transfer takes a lease
-// (beginTransfer/endTransfer); disconnect during a lease only marks the context, which closes
-// when the last lease ends. A transfer may also open lanes: further connections of its own to
-// the share, used without the manager's lock on the lanes' client thread.
+// the manager's mutex, so one context is never used by two threads at once, and made in the
+// contexts' role (smb::ClientRoleScope). A transfer takes
+// a lease (beginTransfer/endTransfer); disconnect during a lease only marks the context, which
+// closes when the last lease ends, on the transfer's thread. A transfer may also open lanes:
+// further connections of its own to the share, used without the manager's lock.
 #pragma once
 
 #include "Library/LibSmb/QZSMBItem.h"
+#include "Library/LibSmb/SmbClientSlots.h"
 #include "Platform/Foundation/Error.h"
 
 #include <cstdint>
@@ -77,9 +78,10 @@ public:
 
     // One more connection to the share holding one file open, so that a transfer keeps a
     // request out on it while another is out on this context. Made like this context (its
-    // credentials, options and read, write and seek operations, whoever set them); its calls run
-    // on the lanes' client thread, without the manager's lock, beside the contexts' thread.
-    // Opened and closed under the lock; it must end before the transfer's lease does.
+    // credentials, options and read, write and seek operations, whoever set them); its reads
+    // and writes run in the lanes' role, one lane's at a time, without the manager's lock,
+    // beside the contexts' calls. Opened and closed under the lock; it must end before the
+    // transfer's lease does.
     class Lane {
     public:
         ~Lane();
@@ -95,7 +97,7 @@ public:
         SMBCFILE* m_file;
     };
     // `url` opened with `flags` (O_RDONLY or O_WRONLY) on a new context; nullptr when the client
-    // library cannot run two threads at once (smb::clientThreadsReady), when disconnected, or
+    // library cannot run two calls at once (smb::clientSlotsReady), when disconnected, or
     // when the open fails.
     std::unique_ptr<Lane> openLane(const std::string& url, int flags);
 
@@ -118,17 +120,18 @@ private:
     SMBCFILE* openLocked(const std::string& url, int flags);
     fnd::Ref<QZSMBItem> renameLocked(const std::string& oldURL, const std::string& newURL,
                                      fnd::Ref<NSError>* error);
-    bool deleteLocked(const std::string& path, fnd::Ref<NSError>* error);
-    static int32_t seekAndRead(_SMBCCTX* ctx, SMBCFILE* file, int64_t offset, uint8_t* buffer,
-                               int32_t length);
-    static int32_t seekAndWrite(_SMBCCTX* ctx, SMBCFILE* file, int64_t offset,
-                                const uint8_t* buffer, int32_t length);
     void closeContextLocked(fnd::Ref<QZSMBManager>& selfHold);
 
     // Guards every member below and every use of m_ctx, and every lane's open and close. One
-    // for the process, as the contexts' client thread is: only the lanes' reads and writes run
-    // beside it. Held by the caller while its call runs on a client thread, which never takes it.
+    // for the process, as the contexts' role is (smb::clientSlotsReady): only the lanes' reads
+    // and writes run beside it, under a lock of their own.
     static inline std::mutex s_clientLock;
+    static inline std::mutex s_laneLock;
+    // The lock, and the contexts' role for the calls into the library made under it.
+    struct Locked {
+        std::lock_guard<std::mutex> lock{s_clientLock};
+        smb::ClientRoleScope role{smb::ClientRole::Contexts};
+    };
     std::string m_serverPath;
     std::optional<QZSMBAuth> m_auth;
     std::optional<QZSMBConfig> m_config;

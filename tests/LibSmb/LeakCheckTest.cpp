@@ -1,7 +1,7 @@
 // The leak checker with the project's suppressions sees what the client library's memory pool
-// loses, and nothing of what the client threads keep: a probe program ends with a talloc block
-// lost or freed, with calls made on the client threads, or on a thread that ended with its
-// frames, and the checker's verdict is its exit status.
+// loses, and nothing of what the client roles keep: a probe program ends with a talloc block
+// lost or freed, or after calls on threads that ended, made in the client roles or outside them
+// (whose frames the thread took with it), and the checker's verdict is its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -57,7 +57,7 @@ ProbeEnd runProbe(const std::string& mode) {
     return end;
 }
 
-TEST(LeakCheck, SeesWhatThePoolLosesAndNothingTheClientThreadsKeep) {
+TEST(LeakCheck, SeesWhatThePoolLosesAndNothingTheClientRolesKeep) {
     if (!kLeakChecked) GTEST_SKIP() << "built without the leak checker";
     struct Row {
         const char* mode;
@@ -67,7 +67,7 @@ TEST(LeakCheck, SeesWhatThePoolLosesAndNothingTheClientThreadsKeep) {
     const Row rows[] = {
         {"talloc-freed", 0, nullptr},
         {"talloc-lost", kLeaksFound, "libtalloc.so"},
-        {"client-threads", 0, nullptr},
+        {"roles", 0, nullptr},
         {"thread-that-ends", kLeaksFound, "libtalloc.so"},
     };
     for (const Row& row : rows) {

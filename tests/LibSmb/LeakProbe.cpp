@@ -2,8 +2,8 @@
 // argument says, for the leak checker's test:
 //   talloc-freed       a talloc block freed before the end
 //   talloc-lost        a talloc block whose last pointer went before the end
-//   client-threads     calls into the library on both client threads, which live until the end
-//   thread-that-ends   a call into the library on a thread that ends before the process
+//   roles              calls into the library in each client role, on threads that end
+//   thread-that-ends   a call into the library outside a role, on a thread that ends
 #include <libsmbclient.h>
 #include <talloc.h>
 
@@ -11,20 +11,23 @@
 #include <cstring>
 #include <thread>
 
-#include "Library/LibSmb/SmbClientThreads.h"
+#include "Library/LibSmb/SmbClientSlots.h"
 
 namespace {
 
 void* volatile g_block = nullptr;
 
-// A context made, initialised and freed, as a manager's: the calls take frames of their
-// thread's slot.
+// A context made, initialised and freed, as a manager's: the calls take frames of the slot in
+// use.
 void callIntoTheLibrary() {
     SMBCCTX* ctx = smbc_new_context();
     if (!ctx) return;
     smbc_init_context(ctx);
     smbc_free_context(ctx, 1);
 }
+
+// As a manager keeps it: a context that stays up for the process.
+SMBCCTX* g_keptUp = nullptr;
 
 }  // namespace
 
@@ -36,15 +39,24 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(mode, "talloc-lost") == 0) {
         // On a thread of its own, so no stale copy stays on a stack the checker reads.
         std::thread([] { g_block = talloc_size(nullptr, 64); }).join();
-    } else if (std::strcmp(mode, "client-threads") == 0) {
-        if (!smb::clientThreadsReady()) return 2;
-        smb::runOnClientThread(smb::ClientThread::Contexts, callIntoTheLibrary);
-        smb::runOnClientThread(smb::ClientThread::Lanes, callIntoTheLibrary);
-    } else if (std::strcmp(mode, "thread-that-ends") == 0) {
-        if (!smb::clientThreadsReady()) return 2;
-        std::thread(callIntoTheLibrary).join();
+    } else if (std::strcmp(mode, "roles") == 0 || std::strcmp(mode, "thread-that-ends") == 0) {
+        if (!smb::clientSlotsReady()) return 2;
+        {
+            const smb::ClientRoleScope role(smb::ClientRole::Contexts);
+            g_keptUp = smbc_new_context();
+            if (!g_keptUp || !smbc_init_context(g_keptUp)) return 2;
+        }
+        if (mode[0] == 'r') {
+            for (const smb::ClientRole role : {smb::ClientRole::Contexts, smb::ClientRole::Lanes})
+                std::thread([role] {
+                    const smb::ClientRoleScope scope(role);
+                    callIntoTheLibrary();
+                }).join();
+        } else {
+            std::thread(callIntoTheLibrary).join();
+        }
     } else {
-        std::fprintf(stderr, "usage: %s talloc-freed|talloc-lost|client-threads|thread-that-ends\n",
+        std::fprintf(stderr, "usage: %s talloc-freed|talloc-lost|roles|thread-that-ends\n",
                      argv[0]);
         return 2;
     }

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Library/LibSmb/SmbClientThreads.h"
+#include "Library/LibSmb/SmbClientSlots.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "tests/LibSmb/SmbTestSupport.h"
 
@@ -70,7 +70,7 @@ class SmbSingleConnectionTest : public SmbNetTest {};
 
 TEST_F(SmbSingleConnectionTest, TransfersGoWholeOnOneConnection) {
     ASSERT_TRUE(kWithoutThreadFunctions);
-    EXPECT_FALSE(smb::clientThreadsReady());
+    EXPECT_FALSE(smb::clientSlotsReady());
     const size_t size = 16 * QZSMBDownloader::kChunkSize + 9;
     writeFile(testFolderLocal() + "/f.bin", patternBytes(size, 3));
     EXPECT_EQ(manager->openLane(smb::childURL(testFolderURL(), "f.bin"), O_RDONLY), nullptr);

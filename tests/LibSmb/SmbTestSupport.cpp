@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Library/LibSmb/SmbClientThreads.h"
+#include "Library/LibSmb/SmbClientSlots.h"
 #include "Library/LibSmb/SmbUrl.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FileManager.h"
@@ -53,7 +53,7 @@ void Recorder::uploaderDidUploadWithProgressDataFinished(QZSMBUploader*, int32_t
 void SmbNetTest::SetUp() {
     // As in the console: a write to a server that went away fails instead of ending us.
     std::signal(SIGPIPE, SIG_IGN);
-    m_callsOffClientThreads = smb::libraryCallsOffClientThreads();
+    m_callsOutsideARole = smb::libraryCallsOutsideARole();
     sandbox::NetTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(SmbdEnvironment::startError().empty()) << SmbdEnvironment::startError();
@@ -77,8 +77,8 @@ void SmbNetTest::TearDown() {
     fnd::MainLoop::runUntilIdle();
     if (manager) manager->disconnect();
     manager.reset();
-    EXPECT_EQ(smb::libraryCallsOffClientThreads(), m_callsOffClientThreads)
-        << "a call into the client library from a thread that may end with its frames";
+    EXPECT_EQ(smb::libraryCallsOutsideARole(), m_callsOutsideARole)
+        << "a call into the client library outside a role: its thread may end with its frames";
     std::error_code ec;
     if (!m_folderLocal.empty()) std::filesystem::remove_all(m_folderLocal, ec);
     // Clocks outlive their test: a straggling worker may still read the last one.

@@ -64,7 +64,7 @@ protected:
 
 private:
     std::unique_ptr<fnd::VirtualClock> m_clock;
-    size_t m_callsOffClientThreads = 0;
+    size_t m_callsOutsideARole = 0;
     std::string m_folderURL;
     std::string m_folderLocal;
     std::string m_localRoot;
