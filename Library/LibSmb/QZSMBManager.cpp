@@ -48,17 +48,16 @@ const std::string& orEmpty(const std::optional<std::string>& s) {
 
 // A context initialised once and never freed keeps the library up for the process: it shuts
 // down whenever its last initialised context goes, and loses its log file's name each time.
-// Under the manager's lock.
-void keepLibraryUp() {
-    static SMBCCTX* const keptUp = [] {
-        SMBCCTX* ctx = smbc_new_context();
-        if (ctx && !smbc_init_context(ctx)) {
-            smbc_free_context(ctx, 1);
-            return static_cast<SMBCCTX*>(nullptr);
-        }
-        return ctx;
-    }();
-    (void)keptUp;
+SMBCCTX* s_keptUp = nullptr;  // under the manager's lock
+
+void keepLibraryUpLocked() {
+    if (s_keptUp) return;
+    SMBCCTX* ctx = smbc_new_context();
+    if (ctx && !smbc_init_context(ctx)) {
+        smbc_free_context(ctx, 1);
+        return;
+    }
+    s_keptUp = ctx;
 }
 
 }  // namespace
@@ -147,7 +146,7 @@ bool QZSMBManager::connect() {
         m_disconnectPending = false;
         return true;
     }
-    keepLibraryUp();
+    keepLibraryUpLocked();
     SMBCCTX* ctx = smbc_new_context();
     if (!ctx) return false;
     smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);

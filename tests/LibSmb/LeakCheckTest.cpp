@@ -1,7 +1,8 @@
 // The leak checker with the project's suppressions sees what the client library's memory pool
 // loses, and nothing of what the client roles keep: a probe program ends with a talloc block
 // lost or freed, or after calls on threads that ended, made in the client roles or outside them
-// (whose frames the thread took with it), and the checker's verdict is its exit status.
+// (whose frames the thread took with it), or after browsers' sessions one after another, and
+// the checker's verdict is its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,10 +66,9 @@ TEST(LeakCheck, SeesWhatThePoolLosesAndNothingTheClientRolesKeep) {
         const char* reportNames;  // in the report when leaks are found
     };
     const Row rows[] = {
-        {"talloc-freed", 0, nullptr},
-        {"talloc-lost", kLeaksFound, "libtalloc.so"},
-        {"roles", 0, nullptr},
-        {"thread-that-ends", kLeaksFound, "libtalloc.so"},
+        {"talloc-freed", 0, nullptr}, {"talloc-lost", kLeaksFound, "libtalloc.so"},
+        {"roles", 0, nullptr},        {"thread-that-ends", kLeaksFound, "libtalloc.so"},
+        {"sessions", 0, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);

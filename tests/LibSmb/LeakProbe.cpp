@@ -4,6 +4,7 @@
 //   talloc-lost        a talloc block whose last pointer went before the end
 //   roles              calls into the library in each client role, on threads that end
 //   thread-that-ends   a call into the library outside a role, on a thread that ends
+//   sessions           managers connected and disconnected in turn, the library up meanwhile
 #include <libsmbclient.h>
 #include <talloc.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Library/LibSmb/QZSMBManager.h"
 #include "Library/LibSmb/SmbClientSlots.h"
 
 namespace {
@@ -55,8 +57,16 @@ int main(int argc, char** argv) {
         } else {
             std::thread(callIntoTheLibrary).join();
         }
+    } else if (std::strcmp(mode, "sessions") == 0) {
+        // No server: a connect only makes and initialises the manager's context.
+        for (int session = 0; session < 2; ++session) {
+            auto manager = fnd::make<QZSMBManager>();
+            manager->init();
+            if (!manager->connect()) return 2;
+            manager->disconnect();
+        }
     } else {
-        std::fprintf(stderr, "usage: %s talloc-freed|talloc-lost|roles|thread-that-ends\n",
+        std::fprintf(stderr, "usage: %s talloc-freed|talloc-lost|roles|thread-that-ends|sessions\n",
                      argv[0]);
         return 2;
     }
