@@ -1,40 +1,23 @@
-// The client library's slots on the release installed here: it takes the thread functions, a
-// role's slot holds the same frames on every thread, and a call outside a role is counted (the
-// net fixture wants none).
+// The client library's slots on the release installed here: it takes the thread functions, and a
+// call outside a role is counted (the net fixture wants none; the leak checker's test shows a
+// role's calls on threads that end lose nothing).
 #include <gtest/gtest.h>
 #include <libsmbclient.h>
 
-#include <thread>
+#include <vector>
 
 #include "Library/LibSmb/SmbClientSlots.h"
 
 namespace {
 
-// A context made, initialised and freed: the calls take frames of the slot in use.
-void callIntoTheLibrary() {
-    SMBCCTX* ctx = smbc_new_context();
-    ASSERT_NE(ctx, nullptr);
-    smbc_init_context(ctx);
-    smbc_free_context(ctx, 1);
-}
-
-TEST(SmbClientSlots, ARolesCallsOnThreadsThatEndUseNoSlotOfTheirs) {
+TEST(SmbClientSlots, ACallOutsideARoleIsCounted) {
     ASSERT_TRUE(smb::clientSlotsReady()) << "libsmbclient " << smbc_version();
     const size_t before = smb::libraryCallsOutsideARole();
-    for (const smb::ClientRole role : {smb::ClientRole::Contexts, smb::ClientRole::Lanes}) {
-        std::thread([role] {
-            const smb::ClientRoleScope scope(role);
-            callIntoTheLibrary();
-        }).join();
-    }
-    EXPECT_EQ(smb::libraryCallsOutsideARole(), before);
-}
-
-TEST(SmbClientSlots, ACallOutsideARoleIsCounted) {
-    ASSERT_TRUE(smb::clientSlotsReady());
-    const size_t before = smb::libraryCallsOutsideARole();
-    // The main thread's slot lives until the process exits.
-    callIntoTheLibrary();
+    // Made on the main thread, whose slot lives until the process exits, and kept: freeing the
+    // process's last context shuts the library down.
+    static std::vector<SMBCCTX*> made;
+    made.push_back(smbc_new_context());
+    ASSERT_NE(made.back(), nullptr);
     EXPECT_GT(smb::libraryCallsOutsideARole(), before);
 }
 
