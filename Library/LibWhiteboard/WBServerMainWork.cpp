@@ -7,6 +7,7 @@
 #include "Library/LibBaseTrans/CommandReceiver.h"
 #include "Library/LibBaseTrans/CommandTransaction.h"
 #include "Library/LibBaseTrans/PacketHeader.h"
+#include "Library/LibBaseTrans/QueuedEvents.h"
 #include "Library/LibBaseTrans/WhiteboardAnnounceTransaction.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibCommChannel/RefPtr.h"
@@ -211,7 +212,7 @@ int WBServerMainWork::DestroyNetWork() {
     if (m_layer) m_layer->Release();
     m_layer = nullptr;
     if (m_events) {
-        while (IEventItem* item = m_events->GetPendingEvent()) m_events->RecycleEvent(item);
+        DiscardQueuedEvents(*m_events);  // its producers are gone with the layer
         m_events->Release();
         m_events = nullptr;
     }
