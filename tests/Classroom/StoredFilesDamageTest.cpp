@@ -1,12 +1,10 @@
 // Every file the console keeps, cut short: its store starts, says so in the log and for the
 // screen, keeps the cut file aside byte for byte, keeps what could be read, and a following
 // save writes the usual name and never the kept copy. A missing file is a first start.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +20,7 @@
 #include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/Error.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
-#include "tests/support/ChildStop.h"
+#include "tests/support/UnprivilegedChild.h"
 
 namespace {
 
@@ -327,32 +325,6 @@ TEST_F(StoredFilesDamageTest, ADatabasePlaceThatCannotBeOpenedIsKeptAsideAndANew
     runUntilIdle();
 }
 
-// An id no file of the test's belongs to: root, and every id the sandbox maps, can take it.
-constexpr uid_t kUnprivilegedId = 65534;
-
-// Runs `checks` in a child process under kUnprivilegedId, for what root's rights would pass
-// regardless; `folder` (whose parent the child must reach) becomes the child's. The child's
-// failures print as they happen and fail the test through its exit status.
-void AsUnprivilegedUser(const std::string& folder, const std::function<void()>& checks) {
-    ASSERT_EQ(::chown(folder.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0 &&
-                             ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) == 0;
-        if (dropped) checks();
-        std::fflush(stdout);
-        ::_exit(!dropped ? 2 : ::testing::Test::HasFailure() ? 1 : 0);
-    }
-    // Its checks take well under a second; a child stuck past the bound is killed.
-    const test_support::ChildEnd end = test_support::StopChild(child, 0, test_support::kStopMs);
-    const int status = end.status;
-    EXPECT_TRUE(end.reaped && !end.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the unprivileged checks ended as " << end.shellStatus() << " (2: no such id here)";
-}
-
 // A damaged file whose folder allows no rename stays where it is and is never written over.
 void CheckDamagedFileThatCannotBeMoved(const std::string& folder) {
     {
@@ -383,7 +355,7 @@ TEST_F(StoredFilesDamageTest, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
         return;
     }
     fs::permissions(tempRoot(), fs::perms::owner_all | fs::perms::others_exec);
-    AsUnprivilegedUser(folder, [&] { CheckDamagedFileThatCannotBeMoved(folder); });
+    test_support::AsUnprivilegedUser(folder, [&] { CheckDamagedFileThatCannotBeMoved(folder); });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Platform/Foundation/DamagedFiles.h"
 #include "Platform/Foundation/Error.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
+#include "tests/support/UnprivilegedChild.h"
 
 namespace {
 
@@ -96,19 +97,25 @@ TEST_P(DocumentsLockDamageTest, IsKeptAsideAndTheLockTaken) {
 INSTANTIATE_TEST_SUITE_P(AtTheLocksPlace, DocumentsLockDamageTest, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file the console may not write is kept aside too (root may write any file: nothing to see).
-TEST(DocumentsLock, AFileItMayNotWriteIsKeptAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
-    doctest::ScratchFolder folder;
-    const std::string path = folder / kLockName;
+// A file the console may not write is kept aside too; root writes any file, so as root the case
+// runs as an unprivileged user.
+void CheckUnwritableFileIsKeptAside(const std::string& folder) {
+    const std::string path = folder + "/" + kLockName;
     doctest::WriteText(path, "someone's\n");
     fs::permissions(path, fs::perms::owner_read);
     fnd::DamagedFiles::take();
-    const DocumentsLock held = DocumentsLock::take(folder.Path());
+    const DocumentsLock held = DocumentsLock::take(folder);
     EXPECT_EQ(held.state(), DocumentsLock::State::kHeld) << held.problem();
     const auto kept = fnd::DamagedFiles::take();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].found, "a file the console may not write");
+}
+
+TEST(DocumentsLock, AFileItMayNotWriteIsKeptAside) {
+    doctest::ScratchFolder folder;
+    if (::geteuid() != 0) return CheckUnwritableFileIsKeptAside(folder.Path());
+    test_support::AsUnprivilegedUser(folder.Path(),
+                                     [&] { CheckUnwritableFileIsKeptAside(folder.Path()); });
 }
 
 // Where no lock file can be made at all the console is told it cannot be locked, and why.
