@@ -4,12 +4,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -173,24 +175,62 @@ TEST_F(UdpSocketTest, BatchesKeepOrderCountDropsAsSentAndCutAtTheSlot) {
     }
 }
 
-// A socket that segments its batches still delivers each datagram whole and in order: one
-// length with a shorter last one (one buffer cut by the kernel), uneven lengths (one by one),
-// and a batch too large for one buffer (refused by the kernel, then sent one by one).
-TEST_F(UdpSocketTest, SegmentedBatchesArriveAsTheSameDatagrams) {
-    const std::vector<std::vector<size_t>> cases = {
-        {1453, 1453, 1453, 1453, 1453, 1453, 1453, 200},
-        {1453, 13, 1453, 700},
-        {9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000},
+// One receive of a socket that takes the kernel's segmented sends whole: the bytes, and the
+// length they were cut at (0: one plain datagram); none when nothing came in time.
+struct Receipt {
+    std::vector<uint8_t> bytes;
+    size_t segment = 0;
+};
+
+std::optional<Receipt> ReceiveWhole(int fd) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, kPatienceMs) != 1) return std::nullopt;
+    Receipt receipt;
+    receipt.bytes.resize(65536);
+    iovec piece{receipt.bytes.data(), receipt.bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr header{};
+    header.msg_iov = &piece;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(fd, &header, 0);
+    if (got < 0) return std::nullopt;
+    receipt.bytes.resize(static_cast<size_t>(got));
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_UDP || c->cmsg_type != UDP_GRO) continue;
+        int segment = 0;
+        std::memcpy(&segment, CMSG_DATA(c), sizeof segment);
+        receipt.segment = static_cast<size_t>(segment);
+    }
+    return receipt;
+}
+
+// A socket that segments its batches hands one length with a shorter last one to the kernel as
+// one send, which a receiver taking segmented sends whole gets in one receive (loopback never
+// joins datagrams sent apart); uneven lengths go one by one, and so does a batch too large for
+// one buffer (refused by the kernel). Either way each datagram arrives whole and in order.
+TEST_F(UdpSocketTest, SegmentedBatchesGoAsOneSendAndArriveAsTheSameDatagrams) {
+    struct Case {
+        std::vector<size_t> sizes;
+        size_t sends;  // what the kernel was handed, seen as receives
+    };
+    const std::vector<Case> cases = {
+        {{1453, 1453, 1453, 1453, 1453, 1453, 1453, 200}, 1},
+        {{1453, 13, 1453, 700}, 4},
+        {{9000, 9000, 9000, 9000, 9000, 9000, 9000, 9000}, 8},
     };
     CUDPSocket receiver;
     CUDPSocket sender;
     ASSERT_TRUE(receiver.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 6102)));
     ASSERT_TRUE(receiver.SetRecvBufferSize(1 << 20));
+    const int whole = 1;
+    ASSERT_EQ(setsockopt(receiver.GetDescriptor(), SOL_UDP, UDP_GRO, &whole, sizeof whole), 0);
     ASSERT_TRUE(sender.Create(CIpAddress(), CIpAddress::FromHostPort(INADDR_ANY, 0)));
     sender.SegmentBatches();
     const auto to = CIpAddress::FromHostPort(kLoopback, 6102);
     uint8_t mark = 0;
-    for (const auto& sizes : cases) {
+    for (const auto& [sizes, sends] : cases) {
         SCOPED_TRACE(testing::Message() << sizes.size() << " datagrams, first " << sizes[0]);
         std::vector<std::vector<uint8_t>> datagrams;
         for (size_t size : sizes) {
@@ -200,14 +240,24 @@ TEST_F(UdpSocketTest, SegmentedBatchesArriveAsTheSameDatagrams) {
         }
         std::vector<std::span<const uint8_t>> views(datagrams.begin(), datagrams.end());
         EXPECT_EQ(sender.SendBatch(views, to), datagrams.size());
-        std::vector<uint8_t> buffer(65536);
-        for (const auto& expected : datagrams) {
-            pollfd readable{receiver.GetDescriptor(), POLLIN, 0};
-            ASSERT_EQ(poll(&readable, 1, kPatienceMs), 1) << "a datagram is missing";
-            const ssize_t got = recv(receiver.GetDescriptor(), buffer.data(), buffer.size(), 0);
-            ASSERT_EQ(got, static_cast<ssize_t>(expected.size()));
-            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+        std::vector<std::vector<uint8_t>> arrived;
+        size_t receives = 0;
+        while (arrived.size() < datagrams.size()) {
+            const auto receipt = ReceiveWhole(receiver.GetDescriptor());
+            ASSERT_TRUE(receipt) << "a datagram is missing";
+            ++receives;
+            const size_t cut = receipt->segment ? receipt->segment : receipt->bytes.size();
+            for (size_t at = 0; at < receipt->bytes.size(); at += cut) {
+                const auto end = receipt->bytes.begin() +
+                                 static_cast<ptrdiff_t>(std::min(at + cut, receipt->bytes.size()));
+                arrived.emplace_back(receipt->bytes.begin() + static_cast<ptrdiff_t>(at), end);
+            }
         }
+        EXPECT_EQ(receives, sends);
+        ASSERT_EQ(arrived.size(), datagrams.size());
+        for (size_t i = 0; i < datagrams.size(); ++i)
+            EXPECT_TRUE(arrived[i] == datagrams[i])
+                << "datagram " << i << " came as " << arrived[i].size() << " bytes";
         EXPECT_TRUE(DrainSequenceNumbers(receiver.GetDescriptor()).empty());
     }
 }
