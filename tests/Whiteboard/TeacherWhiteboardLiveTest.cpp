@@ -576,13 +576,15 @@ TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndC
     // bytes is left out by the server's packet check before it could reach the view; the shown
     // one stays, and the student's next one still arrives.
     const size_t faulty = 7;
+    // The server's counters are the process's: what this run adds is counted.
     const auto& serverDrops = WBServerMainWork::GetWbServerMainWorkInstance()->Drops();
+    const uint64_t malformedBefore = serverDrops.malformedPacket;
     ASSERT_TRUE(m_clients[0]->SendThumbnail(thumbnailPng(96, 72, UIColor::redColor().get())));
     m_clients[faulty]->OverstateNextThumbnail(16);
     ASSERT_TRUE(m_clients[faulty]->SendThumbnail(thumbnailPng(96, 72, UIColor::redColor().get())));
     ASSERT_TRUE(pump([&] {
         return entryOf(entries, 0)->thumbnailImage()->size() == CGSizeMake(96, 72) &&
-               serverDrops.malformedPacket == 1;
+               serverDrops.malformedPacket == malformedBefore + 1;
     })) << "the newer thumbnail shown, the overstated one dropped";
     EXPECT_EQ(entryOf(entries, faulty)->thumbnailImage()->size(), CGSizeMake(80, 60));
     ASSERT_TRUE(m_clients[faulty]->SendThumbnail(thumbnailPng(64, 48, UIColor::redColor().get())));
@@ -670,7 +672,7 @@ TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndC
     });
     EXPECT_EQ(m_board->boardPage()->superview(), m_board);
     EXPECT_FALSE(m_board->isSharing());
-    EXPECT_EQ(serverDrops.malformedPacket, 1u);
+    EXPECT_EQ(serverDrops.malformedPacket, malformedBefore + 1);
     EXPECT_EQ(m_board->drops().badThumbnail, 0u);
     EXPECT_EQ(m_board->drops().undecodablePicture, 0u);
 }
