@@ -22,18 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using demo_test::DemoRun;
 
-constexpr int kJoinMs = 180000;  // bound on two hundred joins under load, never a measurement
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define LIMITS_SANITIZED 1
-#endif
-#endif
-#ifdef LIMITS_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+// Bounds under load, never measurements: the demo says nothing while it makes the hosts of two
+// hundred students, then they join; a crowd's hosts go with the demo's stop.
+constexpr int kHostsMs = 180000;
+constexpr int kJoinMs = 180000;
+constexpr int kCrowdStopMs = 120000;
 
 fs::path LimitsRunFolder(const std::string& name) {
     const auto path = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
@@ -42,12 +35,11 @@ fs::path LimitsRunFolder(const std::string& name) {
 }
 
 // The run started with an ordinary user's soft limit; the test keeps its own.
-std::unique_ptr<DemoRun> StartUnderDesktopLimit(const std::vector<std::string>& args,
-                                                rlim_t soft = 1024) {
+std::unique_ptr<DemoRun> StartUnderDesktopLimit(const std::vector<std::string>& args) {
     rlimit saved{};
     getrlimit(RLIMIT_NOFILE, &saved);
     rlimit desktop = saved;
-    desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, soft);
+    desktop.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
     setrlimit(RLIMIT_NOFILE, &desktop);
     auto run = std::make_unique<DemoRun>(
         args, std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "CLASSROOM_AUDIO=null",
@@ -76,23 +68,19 @@ bool WaitWhileComing(DemoRun& demo, const std::string& text, size_t wanted) {
     return true;
 }
 
-// Its subject is scale: the sanitized build, whose subject is memory, runs a quarter of the
-// class under a quarter of the limit (still more than it holds) and leaves the two hundred to
-// the optimised build.
 TEST_F(DemoLimitsTest, TwoHundredStudentsJoinUnderADesktopsDescriptorLimit) {
-    constexpr size_t kStudents = kSanitized ? 50 : 200;
-    constexpr rlim_t kSoftLimit = kSanitized ? 256 : 1024;
+    constexpr size_t kStudents = 200;
     m_data = LimitsRunFolder("demo-limits-crowd");
     const auto demo =
         StartUnderDesktopLimit({CLASSROOM_DEMO_PATH, "--students", std::to_string(kStudents),
-                                "--boxes", "0", "--data-dir", m_data.string()},
-                               kSoftLimit);
+                                "--boxes", "0", "--data-dir", m_data.string()});
     ASSERT_TRUE(demo->running());
+    ASSERT_TRUE(demo->waitFor("students on sandbox hosts", 1, kHostsMs)) << demo->log();
     ASSERT_TRUE(WaitWhileComing(*demo, "joined:", kStudents))
         << demo->count("joined:") << " of " << kStudents << " joined\n"
         << demo->log();
     EXPECT_EQ(demo->count("holds no more"), 0u) << "the demo raised its limit\n" << demo->log();
-    EXPECT_EQ(demo->stop(), 128 + SIGINT) << demo->log();
+    EXPECT_EQ(demo->stop(kCrowdStopMs), 128 + SIGINT) << demo->log();
     EXPECT_EQ(demo->count("session stopped"), 1u) << demo->log();
 }
 

@@ -62,10 +62,10 @@ Child::Child(const std::vector<std::string>& args, const std::string& display, i
     output.reset(fds[0]);
 }
 
-int Child::stop() {
+int Child::stop(int graceMs) {
     if (m_pid <= 0) return m_status;
-    const test_support::ChildEnd end = test_support::StopChild(
-        m_pid, SIGTERM, test_support::kStopMs, [this](int ms) { output.readFor(ms); });
+    const test_support::ChildEnd end =
+        test_support::StopChild(m_pid, SIGTERM, graceMs, [this](int ms) { output.readFor(ms); });
     output.drainFor(test_support::kKilledWaitMs);  // until every writer closed the pipe
     if (end.killed)
         ADD_FAILURE() << "the child did not end after SIGTERM and was killed\n" << output.log();

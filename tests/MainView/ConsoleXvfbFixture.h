@@ -20,6 +20,7 @@
 
 #include "tests/platform/media/XvfbDisplay.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/ChildStop.h"
 #include "tests/support/WindowDriver.h"
 
 namespace console_xvfb {
@@ -30,6 +31,8 @@ constexpr int kWidth = 1024, kHeight = 768;
 // A step's bound once the console runs (its start follows its output: waitForStart).
 constexpr int kPatienceMs = 60000;  // sanitized programs on a loaded two-core runner
 constexpr size_t kStudents = 3;
+// Bound under load, never a measurement: the demo's making of its students' hosts.
+constexpr int kHostsMs = 180000;
 
 // The console's regions on a 1024 × 768 tablet window.
 const QRect kHeader(0, 20, kWidth, 50);
@@ -70,7 +73,8 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool running() const { return m_pid > 0; }
-    int stop();
+    // Sends SIGTERM and waits up to `graceMs` for its end, then kills its group (a failure).
+    int stop(int graceMs = test_support::kStopMs);
     // Ends it and its group at once with SIGKILL, as a crash would, and reaps it.
     int kill();
     // Sends it (not its group) the signal; whether it was sent.
@@ -159,7 +163,10 @@ protected:
             return nullptr;
         }
         follow(*demo);
-        if (!demo->output.waitForStart("joined:", students)) {
+        // The demo says nothing while it makes its students' hosts, a crowd's for long under
+        // load; then they join.
+        if (!demo->output.waitFor("students on sandbox hosts", 1, kHostsMs) ||
+            !demo->output.waitForStart("joined:", students)) {
             ADD_FAILURE() << "the students never joined\n" << demo->output.log();
             return nullptr;
         }

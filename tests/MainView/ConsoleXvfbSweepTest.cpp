@@ -145,30 +145,23 @@ private:
     rlimit m_saved{};
 };
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SWEEP_SANITIZED 1
-#endif
-#endif
-#ifdef SWEEP_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A class of a hundred: the wall holds more cells than a row, at every size and through a
 // resize. The demo and its console start under an ordinary user's descriptor limit, as a
-// teacher starts them (CI runs as root, whose limit is higher). Its subject is scale: the
-// sanitized build, whose subject is memory, shows a class that still fills more than the
-// smallest wall and leaves the hundred to the optimised build.
+// teacher starts them (CI runs as root, whose limit is higher).
 class ConsoleSweepCrowd : public ConsoleSweep {
 protected:
-    static constexpr size_t kCrowd = kSanitized ? 60 : 100;
+    static constexpr size_t kCrowd = 100;
     // A wait goes on while the console answers (each report is a turn of its loop), and fails
     // once it has answered nothing settled for kSilentMs, or after kMostMs in all.
     static constexpr int kSilentMs = 90000;
     static constexpr int kMostMs = 300000;
+    // Its hosts go with the demo's stop: a bound under load, never a measurement.
+    static constexpr int kCrowdStopMs = 120000;
     ConsoleSweepCrowd() : ConsoleSweep(kPages) {}
+    void TearDown() override {
+        if (m_demo) m_demo->stop(kCrowdStopMs);
+        ConsoleSweep::TearDown();
+    }
 
     // The first settled report of a window of `size` for which `ready` holds; none when the wait
     // ran out, which fails saying what the console was doing.
@@ -356,7 +349,6 @@ TEST_F(ConsoleSweepCrowd, AHundredCellsStayInsideTheWindowAndApartAtEverySize) {
         ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(size));
         expectCellsApart(size, size == kSmallest ? "-shrunk" : "-grown");
     }
-    m_demo->stop();
 }
 
 // Scrolled to its last row at the smallest size and then widened to the largest, the wall
@@ -390,7 +382,6 @@ TEST_F(ConsoleSweepCrowd, TheWallScrolledToItsEndAndWidenedStillShowsItsCells) {
     ASSERT_TRUE(scrolled) << "the wall never reached its end";
     ASSERT_NO_FATAL_FAILURE(crowdSizeWindow(kLargest));
     expectCellsApart(kLargest, "-widened-at-end");
-    m_demo->stop();
 }
 
 }  // namespace
