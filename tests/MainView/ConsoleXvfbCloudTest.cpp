@@ -374,6 +374,9 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
     ASSERT_FALSE(resting.isNull()) << "the confirmation of the delete never came to rest\n"
                                    << demo->output.log();
     const QRect panel = RestingAlertPanel(resting);
+    // A tap is refused while the panel still slides in, and its last pixels already look at
+    // rest: pressed once the console has settled.
+    ASSERT_TRUE(driver().waitForSettled(kPatienceMs));
     ASSERT_TRUE(driver().click(QPoint(panel.right() - kAlertPanelWidth / 4, panel.bottom() - 22)));
     // Four rows left, the last one the folder s01 (no fifth row's box); nothing ticked.
     const auto amberAt = [](const QImage& shot, int row) {
@@ -503,6 +506,7 @@ TEST_F(ConsoleXvfbMenu, TheCloudButtonFindsTheDemoBoxesAndATypedLoginReachesTheH
         logoutAlert, systemBlue,
         QRect(alert.center().x(), alert.bottom() - 44, alert.width() / 2, 44), 12);
     ASSERT_FALSE(ok.isEmpty()) << "no OK on the logout alert";
+    ASSERT_TRUE(driver().waitForSettled(kPatienceMs));  // as the delete's confirmation above
     ASSERT_TRUE(driver().click(ok.center()));
     ASSERT_TRUE(waitForItem(box, QRect(0, 0, kWidth, kHeight)))
         << "the logout never reached the login\n"
