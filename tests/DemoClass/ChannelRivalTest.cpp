@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,15 +22,17 @@
 #include "Library/LibBaseTrans/PacketHeader.h"
 #include "Library/LibBaseTrans/TeacherFinderPackets.h"
 #include "Library/LibComm/ByteCursor.h"
+#include "tests/DemoClass/CommandChannelEar.h"
 #include "tests/DemoClass/DemoRun.h"
 #include "tools/sandbox/Sandbox.h"
 
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::HearApplication;
+using demo_test::kCommandPort;
+using demo_test::ListenOnCommandChannel;
 
-constexpr uint16_t kRivalCommandPort = 4705;
-constexpr const char* kRivalCommandGroup = "224.50.50.42";
 constexpr int kRivalPatienceMs = 60000;  // bound on each wait, never a measurement
 // The console's claim says who keeps it from a channel after 5 s; a timed run of this long
 // has said so before it ends.
@@ -51,45 +52,23 @@ public:
 
 private:
     void Fight() {
-        const sandbox::ScopedHostNetns inside(m_host);
-        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in port{};
-        port.sin_family = AF_INET;
-        port.sin_port = htons(kRivalCommandPort);
-        ip_mreq group{};
-        inet_pton(AF_INET, kRivalCommandGroup, &group.imr_multiaddr);
-        group.imr_interface.s_addr = m_host.addressNetOrder;
-        if (bind(fd, reinterpret_cast<sockaddr*>(&port), sizeof port) != 0 ||
-            setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) != 0) {
+        const int fd = ListenOnCommandChannel(m_host);
+        if (fd < 0) {
             ADD_FAILURE() << "the rival cannot listen on the command channel";
-            close(fd);
             return;
         }
         const auto end =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kRivalPatienceMs);
         while (!m_done && std::chrono::steady_clock::now() < end) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) continue;
-            uint8_t datagram[2048];
-            const ssize_t got = recv(fd, datagram, sizeof datagram, 0);
-            tagPACKET_HEADER header;
-            std::span<const uint8_t> payload;
-            uint32_t channel = 0, teacher = 0;
-            if (got <= 0 ||
-                ReadPacketHeader({datagram, static_cast<size_t>(got)}, header, payload) !=
-                    HeaderCheck::Ok ||
-                header.type != packet_type::CNAP || !ReadApplyChannel(payload, channel, teacher) ||
-                teacher == m_host.addressNetOrder)
-                continue;
+            const auto heard = HearApplication(fd);
+            if (!heard || heard->teacher == m_host.addressNetOrder) continue;
             uint8_t fight[64];
             CByteWriter out(fight);
             if (!WriteFinderWord(out, packet_type::CNFT, m_host.addressNetOrder)) continue;
             sockaddr_in to{};
             to.sin_family = AF_INET;
-            to.sin_port = htons(kRivalCommandPort);
-            to.sin_addr.s_addr = teacher;
+            to.sin_port = htons(kCommandPort);
+            to.sin_addr.s_addr = heard->teacher;
             if (sendto(fd, fight, out.Written(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >
                 0)
                 ++m_fights;

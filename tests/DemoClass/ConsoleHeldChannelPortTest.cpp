@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,17 +22,16 @@
 #include <thread>
 #include <vector>
 
-#include "Library/LibBaseTrans/PacketHeader.h"
-#include "Library/LibBaseTrans/TeacherFinderPackets.h"
+#include "tests/DemoClass/CommandChannelEar.h"
 #include "tests/DemoClass/DemoRun.h"
 #include "tools/sandbox/Sandbox.h"
 
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::HearApplication;
+using demo_test::ListenOnCommandChannel;
 
-constexpr uint16_t kWatchedPort = 4705;
-constexpr const char* kWatchedGroup = "224.50.50.42";
 constexpr uint32_t kClassChannels = 100;
 constexpr int kWatchPatienceMs = 60000;  // bound on each wait, never a measurement
 
@@ -82,37 +80,15 @@ private:
         m_changed.notify_all();
     }
     void Watch() {
-        const sandbox::ScopedHostNetns inside(m_host);
-        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in port{};
-        port.sin_family = AF_INET;
-        port.sin_port = htons(kWatchedPort);
-        ip_mreq group{};
-        inet_pton(AF_INET, kWatchedGroup, &group.imr_multiaddr);
-        group.imr_interface.s_addr = m_host.addressNetOrder;
-        const bool listening =
-            bind(fd, reinterpret_cast<sockaddr*>(&port), sizeof port) == 0 &&
-            setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof group) == 0;
+        const int fd = ListenOnCommandChannel(m_host);
+        const bool listening = fd >= 0;
         Tell(listening, std::nullopt);
         const auto end =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchPatienceMs);
         while (listening && !m_done && std::chrono::steady_clock::now() < end) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) continue;
-            uint8_t datagram[2048];
-            const ssize_t got = recv(fd, datagram, sizeof datagram, 0);
-            tagPACKET_HEADER header;
-            std::span<const uint8_t> payload;
-            uint32_t channel = 0, teacher = 0;
-            if (got > 0 &&
-                ReadPacketHeader({datagram, static_cast<size_t>(got)}, header, payload) ==
-                    HeaderCheck::Ok &&
-                header.type == packet_type::CNAP && ReadApplyChannel(payload, channel, teacher))
-                Tell(std::nullopt, channel);
+            if (const auto heard = HearApplication(fd)) Tell(std::nullopt, heard->channel);
         }
-        close(fd);
+        if (listening) close(fd);
     }
 
     const sandbox::SandboxHost& m_host;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "Library/LibFileCollect/FileReceiverEngine.h"
 #include "Library/LibFileCollect/FileSenderEngine.h"
+#include "tests/LibFileCollect/CastStudent.h"
 #include "tests/LibFileCollect/CastTestSupport.h"
 
 using namespace filecast;
@@ -23,29 +23,6 @@ constexpr uint32_t kSession = 777;
 constexpr double kStepMs = 50;
 
 using Datagram = std::vector<uint8_t>;
-
-// One student: its engine, its save folder and the reports it has still to deliver.
-struct Student : IFileReceiverWorld {
-    Student(uint32_t ip, const std::string& folder) : translator(folder) {
-        params.dwLocalIp = ip;
-        params.dwControlIp = kTeacher;
-        params.nMode = 1;
-        params.pPathTranslator = &translator;
-        engine = std::make_unique<CFileReceiverEngine>(*this, params);
-    }
-    void SendReport(std::span<const uint8_t> report) override {
-        reports.emplace_back(report.begin(), report.end());
-    }
-    void Post(uint32_t code, unsigned long argument) override {
-        sink.PostMessage(0, 0, code, argument);
-    }
-
-    FixedFolder translator;
-    CASTPROPARAMS params;
-    RecordingSink sink;
-    std::deque<Datagram> reports;
-    std::unique_ptr<CFileReceiverEngine> engine;
-};
 
 // The teacher's side: blocks go to the air, echoes straight to their member.
 struct Teacher : IFileSenderWorld {
@@ -88,12 +65,12 @@ TEST(CastEnginesTest, BlockLostForGoodAtOneOfThreeFailsOnlyItsEntryThere) {
     params.pGetAddFileContext = &items;
 
     Teacher teacher;
-    std::vector<std::unique_ptr<Student>> students;
+    std::vector<std::unique_ptr<CastStudent>> students;
     std::vector<uint32_t> members;
     for (int i = 0; i < 3; ++i) {
         members.push_back(inet_addr(("10.200.0." + std::to_string(i + 1)).c_str()));
-        students.push_back(std::make_unique<Student>(
-            members.back(), tree.Folder("student" + std::to_string(i)).string()));
+        students.push_back(std::make_unique<CastStudent>(
+            members.back(), kTeacher, tree.Folder("student" + std::to_string(i)).string()));
     }
     CFileSenderEngine sender(teacher);
     ASSERT_TRUE(sender.Start(params, members.data(), 3, kSession, 0));

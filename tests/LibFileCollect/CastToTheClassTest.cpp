@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "Library/LibFileCollect/FileCastMainWork.h"
-#include "Library/LibFileCollect/FileReceiverEngine.h"
 #include "Library/LibFileCollect/FileSenderEngine.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/testing/MainLoopTest.h"
+#include "tests/LibFileCollect/CastStudent.h"
 #include "tests/LibFileCollect/CastTestSupport.h"
 
 using namespace casttest;
@@ -37,28 +37,11 @@ using Datagram = std::vector<uint8_t>;
 
 uint32_t StudentIp(size_t i) { return inet_addr(("10.200.0." + std::to_string(i + 11)).c_str()); }
 
-// One student's program: its receiver engine, its folder and the reports on their way.
-struct Student : IFileReceiverWorld {
-    Student(uint32_t ip, const std::string& folder) : ip(ip), translator(folder) {
-        params.dwLocalIp = ip;
-        params.dwControlIp = kTeacher;
-        params.nMode = 1;
-        params.pPathTranslator = &translator;
-        engine = std::make_unique<CFileReceiverEngine>(*this, params);
-    }
-    void SendReport(std::span<const uint8_t> report) override {
-        reports.emplace_back(report.begin(), report.end());
-    }
-    void Post(uint32_t code, unsigned long argument) override {
-        sink.PostMessage(0, 0, code, argument);
-    }
+// One student's program: its receiver engine and what may befall it on the way.
+struct Student : CastStudent {
+    Student(uint32_t ip, const std::string& folder) : CastStudent(ip, kTeacher, folder), ip(ip) {}
 
     uint32_t ip;
-    FixedFolder translator;
-    CASTPROPARAMS params;
-    RecordingSink sink;
-    std::deque<Datagram> reports;
-    std::unique_ptr<CFileReceiverEngine> engine;
     bool dead = false;          // switched off: hears and says nothing
     bool cut = false;           // its link is down: what is sent meanwhile reaches it later
     bool listening = false;     // follows the group of the running cast
