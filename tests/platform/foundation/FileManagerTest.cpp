@@ -105,8 +105,6 @@ TEST_F(FileManagerTest, ATempFolderThatIsNotPrivatelyOursIsNeverUsed) {
     }
 }
 
-int childStatus = 0;  // the exit status of a death test's child
-
 // The stand-in made for a refused temp folder is the run's own: it goes, with its previews,
 // when the program exits.
 TEST_F(FileManagerTest, TheStandInTempFolderGoesWhenTheProgramExits) {
@@ -116,17 +114,12 @@ TEST_F(FileManagerTest, TheStandInTempFolderGoesWhenTheProgramExits) {
     ASSERT_EQ(chmod((root + "/tmp").c_str(), 0777), 0);
     EXPECT_EXIT(
         {
-            // Registered before the folder's own handler, so it runs after it: the child then
-            // ends before the leak checker's exit pass, which in a forked child takes what the
-            // parent's other threads held at the fork for lost.
-            std::atexit([] { std::_Exit(childStatus); });
             fnd::AppPaths::useTestRoot(root);
             const std::string tmp = fnd::AppPaths::tmp();
             std::ofstream(tmp + "/preview.png") << "png";
             const bool made =
                 tmp.starts_with(root + "/tmp-") && std::filesystem::exists(tmp + "/preview.png");
-            childStatus = made ? 0 : 3;
-            std::exit(childStatus);
+            std::exit(made ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
     std::vector<std::string> left;
