@@ -59,6 +59,20 @@ protected:
         runUntilIdle();
         return *m_console;
     }
+    // A console hosted in a controller's view that follows the window's size, its broadcast
+    // started.
+    MainViewController& loadBroadcastingInHost() {
+        m_host = fnd::make<UIViewController>();
+        uik::setRootViewController(window(), m_host.get());
+        auto& console = load();
+        console.view()->removeFromSuperview();
+        m_host->view()->addSubview(console.view());
+        console.view()->setFrame(m_host->view()->bounds());
+        console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                            UIViewAutoresizingFlexibleHeight);
+        NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+        return console;
+    }
     static std::vector<int64_t> menuTypes(const MainViewController& c) {
         std::vector<int64_t> out;
         for (const auto& b : c.leftMenu()->buttons()) out.push_back(b->tag());
@@ -68,6 +82,7 @@ protected:
     fnd::Ref<Classroom> m_classroom;
     std::unique_ptr<Preferences> m_features;
     fnd::Ref<MainViewController> m_console;
+    fnd::Ref<UIViewController> m_host;
     int m_bundles = 0;
 };
 
@@ -393,15 +408,7 @@ TEST_F(MainViewControllerTest, FullScreenModeAnimatesInAndOutInAQuarterSecond) {
 // Over the full screen a notice sits whole inside the window above the tool bar, also when the
 // window shrinks while it shows.
 TEST_F(MainViewControllerTest, NoticesOverTheFullScreenStayInsideTheWindowAboveItsToolbar) {
-    auto host = fnd::make<UIViewController>();
-    uik::setRootViewController(window(), host.get());
-    auto& console = load();
-    console.view()->removeFromSuperview();
-    host->view()->addSubview(console.view());
-    console.view()->setFrame(host->view()->bounds());
-    console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                        UIViewAutoresizingFlexibleHeight);
-    NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+    auto& console = loadBroadcastingInHost();
     ASSERT_NE(console.broadcastView(), nullptr);
     console.fullScreenMode(true);
     advance(MainViewController::kFullScreenSeconds + 0.05);
@@ -436,15 +443,7 @@ TEST_F(MainViewControllerTest, NoticesOverTheFullScreenStayInsideTheWindowAboveI
 // the others), at each of the console's window sizes.
 TEST_F(MainViewControllerTest, NoticesOverFullScreenMonitoringNeverPassOverItsToolbarsButtons) {
     constexpr double kStep = 1.0 / 60;  // the animations' tick
-    auto host = fnd::make<UIViewController>();
-    uik::setRootViewController(window(), host.get());
-    auto& console = load();
-    console.view()->removeFromSuperview();
-    host->view()->addSubview(console.view());
-    console.view()->setFrame(host->view()->bounds());
-    console.view()->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
-                                        UIViewAutoresizingFlexibleHeight);
-    NSNotificationCenter::defaultCenter().postNotificationNameObject("broadcastStart", nullptr);
+    auto& console = loadBroadcastingInHost();
     BroadcastView* screen = console.broadcastView();
     ASSERT_NE(screen, nullptr);
     screen->setMonitorView(true);
