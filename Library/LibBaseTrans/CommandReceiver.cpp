@@ -10,9 +10,9 @@ CPassiveCommandTransaction::CPassiveCommandTransaction(ICommunicationLayer* laye
                                                        CReceiveTicket ticket)
     : CTransactionHandler(layer, id), m_ticket(std::move(ticket)) {}
 
-void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command) {
+void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command, uint32_t sender) {
     CAutoLock hold(m_lock);
-    m_senderAddress = command.senderAddress;
+    m_sender = sender;
     SendCommandRet();
     ReportCommandArrivedEvent(command);
     m_pComLayer->RegisterTimeout(GetID(), std::min(command.timeoutMs, kMaxLingerMs), kLingerTimer);
@@ -20,7 +20,7 @@ void CPassiveCommandTransaction::ProcessCommand(const tagPACKET_COMMAND& command
 
 void CPassiveCommandTransaction::SendCommandRet() {
     const uint32_t self = m_pComLayer->GetLocalAddress();
-    SendTransactionPacket(*m_pComLayer, *GetID(), m_senderAddress, [this, self](CByteWriter& out) {
+    SendTransactionPacket(*m_pComLayer, *GetID(), m_sender, [this, self](CByteWriter& out) {
         return WriteCommandAckDatagram(out, *GetID(), self);
     });
 }
@@ -48,6 +48,7 @@ void CPassiveCommandTransaction::OnReceiveComplete(const void* data, uint32_t le
         return;
     }
     CAutoLock hold(m_lock);
+    if (m_pComLayer->DatagramSender() != m_sender) return;  // not the host that sent it
     SendCommandRet();  // a repeat: the acknowledgement was lost, the report was not
 }
 
@@ -69,8 +70,9 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         return;
     }
     const uint64_t now = m_pComLayer->NowMs();
-    if (m_taken.Knows(header.guid, now)) {
-        AcknowledgeRepeat(header.guid, command.senderAddress);
+    const uint32_t sender = m_pComLayer->DatagramSender();
+    if (m_taken.Knows(sender, header.guid, now)) {
+        AcknowledgeRepeat(header.guid, sender);
         return;
     }
     CReceiveTicket ticket = CReceiveTicket::Acquire(m_budget, 0);
@@ -81,15 +83,15 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
     auto* transaction =
         new CPassiveCommandTransaction(m_pComLayer, &header.guid, std::move(ticket));
     if (transaction->AddToTransactionManager()) {
-        m_taken.Remember(header.guid, now, command.timeoutMs);
-        transaction->ProcessCommand(command);
+        m_taken.Remember(sender, header.guid, now, command.timeoutMs);
+        transaction->ProcessCommand(command, sender);
     }
     transaction->Release();
 }
 
-void CCommandPacketHandler::AcknowledgeRepeat(const _GUID& id, uint32_t senderAddress) {
+void CCommandPacketHandler::AcknowledgeRepeat(const _GUID& id, uint32_t sender) {
     const uint32_t self = m_pComLayer->GetLocalAddress();
-    SendTransactionPacket(*m_pComLayer, id, senderAddress, [&id, self](CByteWriter& out) {
+    SendTransactionPacket(*m_pComLayer, id, sender, [&id, self](CByteWriter& out) {
         return WriteCommandAckDatagram(out, id, self);
     });
 }

@@ -4,9 +4,11 @@
 // command whose identifier matches no live transaction. That transaction acknowledges with
 // CMRT, reports 0x80002003 once, and stays alive to acknowledge the sender's repeats for the
 // time-out the sender asked for, clamped to 60 s, then deletes itself. The handler remembers
-// every command it took for the time its sender asked (CTakenCommands, up to hours): a copy
-// that comes after the transaction has gone is acknowledged and not taken again. New receivers
-// beyond the shared receive budget are dropped and counted.
+// every command it took, with the host it came from, for the time its sender asked
+// (CTakenCommands, up to hours): a copy from that host that comes after the transaction has gone
+// is acknowledged and not taken again. Acknowledgements go only to the address the command came
+// from, never to the one written in it, so no host can aim them at another. New receivers beyond
+// the shared receive budget are dropped and counted.
 //
 // All callbacks on the layer's network thread; the transaction's entry points hold its lock.
 #pragma once
@@ -29,7 +31,8 @@ public:
 
     CPassiveCommandTransaction(ICommunicationLayer* layer, const _GUID* id, CReceiveTicket ticket);
 
-    void ProcessCommand(const tagPACKET_COMMAND& command);
+    // sender: the address the command came from, the only one answered.
+    void ProcessCommand(const tagPACKET_COMMAND& command, uint32_t sender);
 
     void OnTimeout(uint32_t timerId) override;
     void OnSendComplete(const void*, uint32_t) override {}
@@ -41,7 +44,7 @@ private:
     void ReportCommandArrivedEvent(const tagPACKET_COMMAND& command);
 
     CCriticalSection m_lock;
-    uint32_t m_senderAddress = 0;
+    uint32_t m_sender = 0;
     CReceiveTicket m_ticket;
 };
 
@@ -62,7 +65,7 @@ public:
 
 private:
     ~CCommandPacketHandler() override = default;
-    void AcknowledgeRepeat(const _GUID& id, uint32_t senderAddress);
+    void AcknowledgeRepeat(const _GUID& id, uint32_t sender);
 
     std::shared_ptr<CReceiveBudget> m_budget;
     CommandHandlerDrops m_drops;

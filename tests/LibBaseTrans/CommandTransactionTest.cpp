@@ -215,23 +215,67 @@ TEST_F(CommandTest, AReceiverKnowsATakenCommandAgainForTheTimeItsSenderAsked) {
     }
 }
 
-TEST(TakenCommandsTest, HoldsAtMostItsBoundForgettingFirstWhatIsDueFirst) {
+// A sender that fills its share forgets first its own identifier due first; what another
+// sender sent, and the same identifier from another host, stay apart.
+TEST(TakenCommandsTest, EachSenderHoldsAtMostItsShareForgettingFirstItsOwnDueFirst) {
+    constexpr uint32_t kTeacher = 1;
+    constexpr uint32_t kFlooder = 2;
     CTakenCommands taken;
+    const _GUID kept = NewRandomGuid();
+    taken.Remember(kTeacher, kept, 0, 1000);  // due before any of the flood
     const _GUID soonest = NewRandomGuid();
-    taken.Remember(soonest, 0, 1000);
+    taken.Remember(kFlooder, soonest, 0, 1000);
     std::vector<_GUID> others;
-    for (size_t i = 1; i < CTakenCommands::kMaxEntries; ++i) {
+    for (size_t i = 1; i < CTakenCommands::kEntriesPerSender; ++i) {
         others.push_back(NewRandomGuid());
-        taken.Remember(others.back(), 0, 60000);
+        taken.Remember(kFlooder, others.back(), 0, 60000);
     }
-    EXPECT_EQ(taken.Count(), CTakenCommands::kMaxEntries);
+    EXPECT_EQ(taken.Count(), CTakenCommands::kEntriesPerSender + 1);
     const _GUID newest = NewRandomGuid();
-    taken.Remember(newest, 10, 60000);
-    EXPECT_EQ(taken.Count(), CTakenCommands::kMaxEntries);
-    EXPECT_FALSE(taken.Knows(soonest, 10));
-    EXPECT_TRUE(taken.Knows(newest, 10));
-    EXPECT_TRUE(taken.Knows(others.front(), 59999));
-    EXPECT_FALSE(taken.Knows(others.front(), 60000)) << "forgotten when its time is out";
+    taken.Remember(kFlooder, newest, 10, 60000);
+    EXPECT_EQ(taken.Count(), CTakenCommands::kEntriesPerSender + 1);
+    EXPECT_FALSE(taken.Knows(kFlooder, soonest, 10));
+    EXPECT_TRUE(taken.Knows(kFlooder, newest, 10));
+    EXPECT_TRUE(taken.Knows(kTeacher, kept, 10)) << "another sender's share is its own";
+    EXPECT_FALSE(taken.Knows(kFlooder, kept, 10));
+    EXPECT_FALSE(taken.Knows(kTeacher, newest, 10));
+    EXPECT_TRUE(taken.Knows(kFlooder, others.front(), 59999));
+    EXPECT_FALSE(taken.Knows(kFlooder, others.front(), 60000)) << "forgotten when its time is out";
+}
+
+// With every place taken, a new sender first clears out a sender whose asks have all run out,
+// and failing that the latest comer: those heard first keep their shares.
+TEST(TakenCommandsTest, ANewSenderToAFullMemoryTakesASpentPlaceOrElseTheLatestComers) {
+    constexpr uint64_t kHour = 3600 * 1000;
+    struct Case {
+        const char* label;
+        uint32_t secondAsksMs;  // the second sender's ask; every other sender asks an hour
+        uint64_t newcomerAtMs;
+        uint32_t gone;  // the sender whose share makes way
+    };
+    constexpr uint32_t kLatest = CTakenCommands::kMaxSenders;
+    const Case cases[] = {
+        {"all live", kHour, 1000, kLatest},
+        {"the second spent", 1000, 1000, 2},
+        {"the second live a moment longer", 1001, 1000, kLatest},
+    };
+    for (const Case& c : cases) {
+        CTakenCommands taken;
+        std::vector<_GUID> ids;  // by sender, from 1
+        for (uint32_t sender = 1; sender <= CTakenCommands::kMaxSenders; ++sender) {
+            ids.push_back(NewRandomGuid());
+            taken.Remember(sender, ids.back(), 0, sender == 2 ? c.secondAsksMs : kHour);
+        }
+        const _GUID fresh = NewRandomGuid();
+        taken.Remember(kLatest + 1, fresh, c.newcomerAtMs, kHour);
+        EXPECT_TRUE(taken.Knows(kLatest + 1, fresh, c.newcomerAtMs)) << c.label;
+        for (uint32_t sender = 1; sender <= CTakenCommands::kMaxSenders; ++sender) {
+            const bool live = sender != 2 || c.secondAsksMs > c.newcomerAtMs;
+            EXPECT_EQ(taken.Knows(sender, ids[sender - 1], c.newcomerAtMs),
+                      live && sender != c.gone)
+                << c.label << ", sender " << sender;
+        }
+    }
 }
 
 TEST_F(CommandTest, CommandToNobodyEndsSilentlyOrAtTheFirstAcknowledgement) {
@@ -302,6 +346,48 @@ TEST_F(CommandTest, ReceivedCommandLivesAtMostSixtySecondsWhateverItsSenderAsks)
     EXPECT_EQ(a.layer->LiveTransactions(), 1u);
     net.RunFor(2);
     EXPECT_EQ(a.layer->LiveTransactions(), 0u);
+}
+
+// A command that names the teacher as its sender is answered to the host it came from, first
+// and at every repeat from that host, and copies of it from another host go unanswered.
+TEST_F(CommandTest, ACommandIsAnsweredOnlyToTheHostItCameFrom) {
+    auto& a = AddStudent("10.0.0.11");
+    const uint32_t hostile = VirtualNetwork::Address("10.0.0.99");
+    const uint32_t bystander = VirtualNetwork::Address("10.0.0.77");
+    std::vector<uint8_t> bytes(ICommunicationLayer::kDatagramBytes);
+    CByteWriter out(bytes);
+    const uint8_t forged[] = {1};
+    ASSERT_TRUE(
+        WriteCommandDatagram(out, NewRandomGuid(), 2 * 3600 * 1000, teacher.address, forged));
+    bytes.resize(out.Written());
+    std::map<uint32_t, int> answersTo;
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::CMRT) ++answersTo[d.destination.address()];
+    });
+    struct Case {
+        const char* label;
+        uint64_t atMs;  // from the first copy
+        uint32_t from;
+        int answers;  // to the host it came from
+    };
+    const Case cases[] = {
+        {"the first copy", 0, hostile, 1},
+        {"a repeat while its transaction lives", 1000, hostile, 1},
+        {"a copy from elsewhere while it lives", 2000, bystander, 0},
+        {"a repeat after its transaction has gone", 90000, hostile, 1},
+    };
+    uint64_t elapsed = 0;
+    for (const Case& c : cases) {
+        net.RunFor(c.atMs - elapsed);
+        elapsed = c.atMs;
+        answersTo.clear();
+        net.Inject(c.from, CIpAddress::FromHostPort(a.address, 4705), bytes);
+        net.RunFor(0);
+        const std::map<uint32_t, int> expected =
+            c.answers ? std::map<uint32_t, int>{{c.from, c.answers}} : std::map<uint32_t, int>{};
+        EXPECT_EQ(answersTo, expected) << c.label;
+    }
+    EXPECT_EQ(DrainEvents(*a.events).size(), 1u) << "shown once";
 }
 
 TEST_F(CommandTest, FreshIdentifiersBeyondTheBudgetAreDroppedAndCounted) {

@@ -2,9 +2,11 @@
 // command receiver: students whose acknowledgements were lost or whose cable was cut, heard
 // again together at the give-up while late copies of the first send still reach them, and a
 // student heard again long after it took the first send, each show the message exactly once,
-// and the teacher counts it delivered.
+// and the teacher counts it delivered, also after another host has flooded the student with
+// commands of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -25,7 +27,8 @@ protected:
     struct Pupil {
         VirtualNetwork::Peer* peer;
         Student mac;
-        int arrivals = 0;
+        int arrivals = 0;  // of the teacher's message
+        int others = 0;    // any other command shown
     };
 
     Pupil& AddStudent(const char* address, uint8_t tag) {
@@ -58,7 +61,13 @@ protected:
         }
         for (Pupil& p : pupils)
             for (const auto& record : DrainEvents(*p.peer->events))
-                if (record.code == event_code::kCommandArrived) ++p.arrivals;
+                if (record.code == event_code::kCommandArrived)
+                    ++(IsOurs(record) ? p.arrivals : p.others);
+    }
+    // The arrival's payload: u32 length, the command, a spare byte.
+    bool IsOurs(const EventRecord& record) const {
+        return record.payload.size() == 4 + command.size() + 1 &&
+               std::equal(command.begin(), command.end(), record.payload.begin() + 4);
     }
 
     VirtualNetwork net;
@@ -146,6 +155,63 @@ TEST_F(MessageCourierTest, AStudentHeardAgainLongAfterItTookTheFirstSendShowsItO
         EXPECT_EQ(ann.arrivals, 1) << c.label;
         EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u) << c.label;
     }
+}
+
+// A host on the class's network sends a student commands of its own that ask to be remembered as
+// long as a kept message, writing the teacher's address in them. Sent again, the teacher's
+// message is still known to the student that took it, and the host's commands are answered to
+// the host alone.
+TEST_F(MessageCourierTest, AFloodFromAnotherHostNeitherShowsAKeptMessageTwiceNorAnswersElsewhere) {
+    Pupil& ann = AddStudent("10.0.0.11", 1);
+    const uint32_t hostile = VirtualNetwork::Address("10.0.0.66");
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::CMRT) ann.peer->offline = true;  // gone at its answer
+    });
+    const MessageCourier::Target one[] = {TargetOf(ann)};
+    const uint64_t id = courier.Send(command, "Hi", one);
+    Run(CCommandTransaction::kGiveUpMs);
+    ASSERT_EQ(ann.arrivals, 1);
+    ASSERT_EQ(courier.Kept().KeptFor(ann.mac), 1u);
+    ann.peer->offline = false;
+
+    std::map<uint32_t, int> answersTo;  // the student's acknowledgements, by destination
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::CMRT && d.source == ann.peer->address)
+            ++answersTo[d.destination.address()];
+    });
+    // As many as the student's receive budget takes at once, a round a minute, and a last few
+    // that come again long after their transactions have gone: repeats, answered and not shown.
+    const int rounds[] = {1000, 1000, 1000, 1000, 1000, 100};
+    const CIpAddress student = CIpAddress::FromHostPort(ann.peer->address, VirtualNetwork::kPort);
+    std::vector<std::vector<uint8_t>> lastRound;
+    int flood = 0;
+    for (const int count : rounds) {
+        lastRound.clear();
+        for (int i = 0; i < count; ++i) {
+            std::vector<uint8_t> bytes(ICommunicationLayer::kDatagramBytes);
+            CByteWriter out(bytes);
+            const uint8_t forged[] = {0x66};
+            ASSERT_TRUE(WriteCommandDatagram(
+                out, NewRandomGuid(), PendingMessages::kStudentMemoryMs, teacher.address, forged));
+            bytes.resize(out.Written());
+            net.Inject(hostile, student, bytes);
+            lastRound.push_back(std::move(bytes));
+        }
+        flood += count;
+        Run(61000);
+    }
+    ASSERT_EQ(ann.others, flood) << "the student took every command of the flood";
+    for (const auto& bytes : lastRound) net.Inject(hostile, student, bytes);
+    Run(1000);
+    EXPECT_EQ(ann.others, flood) << "a repeat is not shown again";
+    EXPECT_EQ(answersTo, (std::map<uint32_t, int>{{hostile, flood + int(lastRound.size())}}));
+
+    answersTo.clear();
+    courier.Heard(ann.peer->address, ann.mac);
+    Run(20000);
+    EXPECT_EQ(ann.arrivals, 1) << "the kept message is known as taken";
+    EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u);
+    EXPECT_EQ(answersTo, (std::map<uint32_t, int>{{teacher.address, 1}}));
 }
 
 }  // namespace
