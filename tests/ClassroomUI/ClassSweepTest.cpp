@@ -3,11 +3,16 @@
 // host). One row a function, one cell an event: on the first student (the mover) killed and
 // back within 5 s, gone past the member time-out and back, cut off for 20 s, logged out and
 // back; a new student joining; and events on many at once: the whole class cut off for 25 s
-// and back together, half the class killed and back in the same second, and a student killed
+// and back together, half the class killed and back in the same second, a student killed
 // without a word 5 s before the function starts (a leaver for it: the function goes on for
-// the others and never waits for it). Each cell wants the outcome its row's rule names for the
-// event: the function resumed for every student it is for (returners and, for a class-wide
-// function, the newcomer included), or ended for all with a notice to the teacher. Every cell
+// the others and never waits for it), and the whole class logging out and back within 5 s
+// (the console ends every function when its last student leaves; a silenced class comes back
+// silenced). Each cell wants the outcome
+// its row's rule names for the event: the function resumed for every student it is for
+// (returners and, for a class-wide function, the newcomer included), or ended for all with a
+// notice to the teacher, the window showing it ended: its menu entry no longer lit, the
+// whiteboard's page no longer shared, and the next cell's start from the menu starting it anew.
+// Every cell
 // is judged by every student's journal: nothing arrives twice in one program's life (a start,
 // a stop, a request, an upload) and no message is shown twice; the teacher's rows say what the
 // journals say (a message's undelivered count, a collection's "Finished"), and no picture
@@ -45,6 +50,7 @@
 #include "View/MainView/FunctionDispatcher.h"
 #include "View/MainView/MainMenuView.h"
 #include "View/MainView/MainViewController.h"
+#include "View/MainView/MenuItem.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "View/Whiteboard/StuCodrawInfo.h"
 #include "View/Whiteboard/WBFrameFreeDrawView.h"
@@ -82,6 +88,7 @@ enum class Event {
     kClassCut25s,
     kHalfRestarted,
     kGoneBeforeStart,
+    kClassLoggedOutBack,
 };
 struct EventName {
     Event event;
@@ -98,6 +105,7 @@ constexpr EventName kEvents[] = {
     {Event::kNewcomer, "a new student joins"},
     {Event::kClassCut25s, "the whole class cut 25 s"},
     {Event::kGoneBeforeStart, "one killed without a word 5 s before the start"},
+    {Event::kClassLoggedOutBack, "the whole class logs out and back within 5 s"},
 };
 
 class ClassSweep;
@@ -120,6 +128,9 @@ struct Row {
     std::function<void(ClassSweep&)> beforeEvent = nullptr;
     // The events on which its rule ends it with a notice; on every other it resumes.
     std::function<bool(Event)> endsOn = nullptr;
+    // A state the teacher set on the class (silence) outlives its last student: the class
+    // coming back gets it again, where a function ends with its last student.
+    bool classState = false;
 };
 
 class ClassSweep : public classroom_ui::ClassroomUITest {
@@ -409,6 +420,26 @@ protected:
                 m_sessionOffsetMs += 5000;
                 away();
                 break;
+            case Event::kClassLoggedOutBack: {
+                const size_t before = count("MemberLogout");
+                size_t leaving = 0;
+                for (size_t s = 0; s < slots(); ++s) {
+                    if (!present(s)) continue;
+                    m_students[s]->LogOut();
+                    m_journals[s].push_back("(logged out)");
+                    ++leaving;
+                }
+                EXPECT_TRUE(pump([&] { return count("MemberLogout") >= before + leaving; }))
+                    << "the teacher never saw the whole class log out";
+                m_sessionOffsetMs += 3000;
+                away();
+                for (size_t s = 0; s < slots(); ++s) {
+                    if (!student(s)) continue;
+                    m_students[s]->LogIn();
+                    m_journals[s].push_back("(logged in)");
+                }
+                break;
+            }
         }
     }
 
@@ -509,9 +540,21 @@ protected:
         return "";
     }
 
+    // Nothing runs, and the window says so: no menu entry lit and no board page shared.
+    bool windowShowsEnded() {
+        if (classroom().function() != kFunctionNone) return false;
+        if (console().leftMenu()->selectedMenu()) return false;
+        WBTeacherFrameView* board =
+            dynamic_cast<WBTeacherFrameView*>(console().thumbListCtrlView()->whiteboardView());
+        return !board || !board->isSharing();
+    }
+
     std::string describe(const Row& row) {
+        MenuItem* lit = console().leftMenu()->selectedMenu();
         std::string out = "teacher runs: " + std::to_string(row.teacherRuns(*this)) +
-                          ", function " + std::to_string(classroom().function()) + "\n";
+                          ", function " + std::to_string(classroom().function()) +
+                          ", menu entry lit " + (lit ? std::to_string(lit->nMenuType) : "none") +
+                          "\n";
         for (size_t s = 0; s < slots(); ++s) {
             out += "  slot " + std::to_string(s) + (present(s) ? " in" : " out") +
                    (row.isFor(*this, s) ? ", for it" : "") + ", runs " +
@@ -582,8 +625,7 @@ protected:
         });
         if (::testing::Test::HasFatalFailure()) return "the event could not be applied";
         std::string verdict =
-            row.message ? messageOutcome()
-                        : functionOutcome(row, row.endsOn && row.endsOn(event), stopsBefore);
+            row.message ? messageOutcome() : functionOutcome(row, endsOn(row, event), stopsBefore);
         if (verdict.empty()) verdict = doubled();
         if (!verdict.empty()) verdict += "\n" + describe(row);
         // Back to a quiet class for the next cell, the leaver's program started again.
@@ -599,6 +641,12 @@ protected:
             return true;
         });
         return verdict;
+    }
+
+    // The whole class gone ends every function; other events end what the row's rule names.
+    static bool endsOn(const Row& row, Event event) {
+        if (event == Event::kClassLoggedOutBack) return !row.classState;
+        return row.endsOn && row.endsOn(event);
     }
 
     size_t notices() {
@@ -629,15 +677,17 @@ protected:
             return ended(row) ? "ended, where its rule takes the students back"
                               : "never resumed for every student it is for";
         }
-        pump([&] { return ended(row); }, kCellPatienceSeconds);
+        pump([&] { return ended(row) && windowShowsEnded(); }, kCellPatienceSeconds);
         m_outcome = "ended";
         if (!ended(row)) return "went on, where its rule ends it with a notice";
         if (notices() == stopsBefore) return "ended without a notice to the teacher";
+        if (!windowShowsEnded()) return "ended, but the window still shows it running";
         // Each student's journal tells it at its next tick.
         const auto untold = [&]() -> std::optional<size_t> {
             for (size_t s = 0; s < slots(); ++s)
                 if (row.isFor(*this, s) && present(s) && !journalSince(s, "stopped") &&
-                    !journalSince(s, "left the whiteboard") && !journalSince(s, "(program"))
+                    !journalSince(s, "left the whiteboard") && !journalSince(s, "(program") &&
+                    !journalSince(s, "(logged out)"))
                     return s;
             return std::nullopt;
         };
@@ -808,7 +858,12 @@ const Row kSilence{"silence",
                    [](ClassSweep& t) { t.classroom().setMembersSilence({}, false); },
                    Everyone,
                    Bit(fncode::kSilence),
-                   Applied(fncode::kSilence)};
+                   Applied(fncode::kSilence),
+                   false,
+                   false,
+                   nullptr,
+                   nullptr,
+                   true};
 
 const Row kMessageToOne{"a message to one",
                         [](ClassSweep& t) {
