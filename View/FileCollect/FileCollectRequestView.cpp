@@ -109,6 +109,13 @@ void FileCollectRequestView::showEmpty() {
     m_btnDenyAll->setEnabled(false);
 }
 
+void FileCollectRequestView::dropAll() {
+    if (m_requestItemDlg->isShown()) m_requestItemDlg->dismiss();
+    m_arrListItems.clear();
+    m_scrollView->loadView();
+    showEmpty();
+}
+
 void FileCollectRequestView::buttonClicked(NSObject* sender) {
     if (sender == m_btnAcceptAll.get())
         acceptAll();

@@ -31,6 +31,8 @@ public:
     void setStartFileCollect(bool on);
     bool startFileCollect() const { return m_bStartFileCollect; }
     void showNoRequestLabel(bool show);
+    // The collection ended: its open requests can no longer be answered.
+    void dropAll();
     void acceptAll();
     void denyAll();
     void onAccept(const uint8_t* guid) override;

@@ -29,8 +29,9 @@ public:
     std::string strCurrentFile;     // full local path of the file being received
     std::string strColletStatus;    // the row's status text
 
-    // What the member's last finished submission handed in: its files are on disk, so its row
-    // comes back to it whatever the member asks or does afterwards.
+    // What the member's last finished submission to this collection handed in: its files are on
+    // disk, so its row comes back to it whatever the member asks or does until the collection
+    // ends.
     struct HandedIn {
         int32_t finished = 0;
         int32_t files = 0;
@@ -58,5 +59,11 @@ public:
         nJobFinishedCount = 0;
         strColletStatus.clear();
         nStatus = kIdle;
+    }
+    // A new collection: nothing handed in to it yet; the permission stays.
+    void clear() {
+        handedIn.reset();
+        strCurrentFile.clear();
+        reset();
     }
 };

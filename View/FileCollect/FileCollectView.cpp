@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Library/LibFrameServices/FunctionRecords.h"
+#include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Foundation/String.h"
@@ -56,6 +58,7 @@ void FileCollectView::addObservers() {
         {"fileCollectMemberInterrupted", &FileCollectView::fileCollectMemberInterrupted},
         {"fileCollectMemberFileDeleted", &FileCollectView::fileCollectMemberFileDeleted},
         {"fileCollectToast", &FileCollectView::fileCollectToast},
+        {notification_name::kFunctionExecStop, &FileCollectView::functionExecStop},
     };
     auto& centre = NSNotificationCenter::defaultCenter();
     for (const auto& [name, handler] : observed) {
@@ -145,9 +148,37 @@ UIButton* FileCollectView::button(BarButton tag) const {
 }
 
 void FileCollectView::startFileCollect() {
+    // Another function may hold the class: the core then refused the collection.
+    if (!coreCollects()) {
+        stopFileCollect();
+        return;
+    }
+    // What a student handed in belongs to the collection it was handed in to.
+    dropOpenWork();
+    for (auto& [key, item] : m_memberDicItems) item->clear();
+    m_currFileMap.clear();
+    m_bHasTableMap.clear();
+    m_countedFiles.clear();
+    m_scrollView->loadView();
     m_statusLabel->setText(oc::localizedText("frm_filereceive_status_waiting_for_submitting"));
     m_requestView->setStartFileCollect(true);
     showRequestView(true);
+}
+
+bool FileCollectView::coreCollects() const {
+    Classroom* c = classroom();
+    return c && c->bHasFunction(kFunctionFileCollect);
+}
+
+// No request of an ended collection can be answered and no upload goes on; the badge and the
+// refresh go with them.
+void FileCollectView::dropOpenWork() {
+    bFileCollectStarted = false;
+    m_bIsSubmittingMap.clear();
+    if (m_repeatingTimer) m_repeatingTimer->invalidate();
+    m_repeatingTimer = nullptr;
+    m_requestView->dropAll();
+    if (m_nShowNewRequestHit != 0) setShowNewRequestHit(0);
 }
 
 DispatchQueue& FileCollectView::historyQueue() {
@@ -160,8 +191,11 @@ void FileCollectView::stopFileCollect() {
     // thread ends with the collection (a later write makes it anew).
     historyQueue().async([] { FileCollectHistory::closeIdleHandles(); });
     m_historyQueue = nullptr;
-    // Nothing is submitted to a collection that has ended.
-    bFileCollectStarted = false;
+    // Nothing is submitted to a collection that has ended; its rows keep only what was
+    // handed in whole.
+    dropOpenWork();
+    for (auto& [key, item] : m_memberDicItems) item->reset();
+    m_scrollView->loadView();
     m_statusLabel->setText("");
     m_requestView->setStartFileCollect(false);
     m_requestView->setFrame(panelFrame());

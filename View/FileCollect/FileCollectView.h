@@ -3,11 +3,13 @@
 // and opens the request list. It turns the core's collection events into each member's submit
 // state (0 idle, 1 requesting, 2 submitting, 3 cancelled, 4 finished, 5 interrupted), counts
 // the pending requests for the console's badge ("fileCollectNewRequestHit"), writes one history
-// record per received file, and hosts the request list and a member's received files as panels that
-// slide in from the right. The list controller makes it once and keeps it for the whole run.
-// A file a student deletes leaves its list; the history's files are closed when a collection
-// ends. Main thread only; the history records are written, dropped and closed in that order
-// on a serial queue of its own.
+// record per received file, and hosts the request list and a member's received files as panels
+// that slide in from the right. The list controller makes it once and keeps it for the whole
+// run. It follows the core's collection: it shows one running only while the core runs it, and
+// however the core ends it the open requests and uploads go with it; each collection starts
+// with every row empty. A file a student deletes leaves its list; the history's files are
+// closed when a collection ends. Main thread only; the history records are written, dropped
+// and closed in that order on a serial queue of its own.
 #pragma once
 
 #include <map>
@@ -74,6 +76,7 @@ public:
     void fileCollectMemberInterrupted(NSNotification* n);
     void fileCollectMemberFileDeleted(NSNotification* n);
     void fileCollectToast(NSNotification* n);
+    void functionExecStop(NSNotification* n);
 
     void manageButtonClicked(NSObject* sender);
     void swipView(UIGestureRecognizer* recogniser);
@@ -92,6 +95,8 @@ private:
     void createBottomView();
     void addObservers();
     void ensureItem(MemberInfo* member);
+    bool coreCollects() const;
+    void dropOpenWork();
     void startRepeatTimer();
     void writeHistory(const FileCollectCurrentFile& current, const FileCollectProgress& progress);
     std::string submittingText(const std::string& progress, const FileCollectStatusItem& item);

@@ -3,6 +3,7 @@
 // of every received file.
 #include <utility>
 
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Date.h"
@@ -161,6 +162,14 @@ void FileCollectView::fileCollectToast(NSNotification* n) {
     if (!e) return;
     EventMessageView::shareInstance()->showMessageWithType(
         oc::localizedFormat("file_collect_submit_now", e->strToast()), EventMessageCornerToast);
+}
+
+// However the core ended the collection (the teacher's stop, its last student gone, another
+// function taking its place), the page follows. A stop overtaken by a new start is stale.
+void FileCollectView::functionExecStop(NSNotification* n) {
+    auto* function = notificationPayload<IntObject>(n, "IntObject");
+    if (!function || function->value() != kFunctionFileCollect || coreCollects()) return;
+    stopFileCollect();
 }
 
 void FileCollectView::writeHistory(const FileCollectCurrentFile& current,

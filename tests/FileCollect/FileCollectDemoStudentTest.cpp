@@ -1,13 +1,14 @@
 // The demo class's student as the collection's peer: it hands in its homework (two files) when
 // the teacher accepts its request, and its row in the collection list then counts every file
 // it handed in ("Finished: 2 of 2 files received"). A new program of it asks anew and is
-// asked about anew.
+// asked about anew. A second collection shows its row empty until it hands in to that one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -140,6 +141,49 @@ TEST_F(FileCollectDemoStudentTest, ItsRowCountsEveryFileItHandedIn) {
     EXPECT_EQ(row.nJobFileCount, static_cast<int>(kDemoHomeworkFiles));
     EXPECT_EQ(row.nJobFinishedCount, static_cast<int>(kDemoHomeworkFiles));
     EXPECT_EQ(row.strColletStatus, oc::localizedFormat("frm_filereceive_status_finished", 2, 2));
+}
+
+// What it handed in to one collection is not on its row in the next: at the next start, once
+// it asks again and after its next login the row shows nothing handed in.
+TEST_F(FileCollectDemoStudentTest, ItsRowInTheNextCollectionShowsNothingHandedInYet) {
+    ASSERT_NO_FATAL_FAILURE(showDemoStudent(1));
+    const size_t demo = 1;
+    const auto collect = [&](bool on) {
+        classroom().setMembersFilecollect(on ? classroom().members() : Classroom::Members{}, on);
+        m_listArea->startFileCollect(on);
+        advance(FileCollectView::kSlideSeconds);
+    };
+    collect(true);
+    FileCollectRequestView* panel = view->requestView();
+    FileCollectStatusItem& row = *view->itemOf(student(demo).key());
+    // The demo student may ask again on a repeated start: any request will do, and its row has
+    // handed in once its first submission finished.
+    ASSERT_TRUE(waitTicking([&] { return !panel->items().empty(); })) << journal();
+    tap(panel->button(FileCollectRequestView::kAcceptAll));
+    ASSERT_TRUE(waitTicking([&] { return row.handedIn.has_value(); })) << journal();
+    collect(false);
+    EXPECT_EQ(row.strColletStatus, oc::localizedFormat("frm_filereceive_status_finished", 2, 2));
+
+    const auto nothingHandedIn = [&](const char* moment) {
+        SCOPED_TRACE(moment);
+        EXPECT_NE(row.nStatus, FileCollectStatusItem::kFinished);
+        EXPECT_EQ(row.nJobFinishedCount, 0);
+        EXPECT_EQ(row.strColletStatus, "");
+    };
+    collect(true);
+    nothingHandedIn("at the start");
+    ASSERT_TRUE(waitTicking([&] { return !panel->items().empty(); })) << journal();
+    EXPECT_EQ(row.nStatus, FileCollectStatusItem::kRequesting);
+    nothingHandedIn("once it asked");
+    const sandbox::SandboxHost& host = m_demo->Host();
+    const DemoStudentSetup setup = m_demo->Setup();
+    m_demo.reset();
+    ASSERT_TRUE(waitUntil([&] { return !member(demo)->bLoggedIn(); }));
+    m_demo = std::make_unique<DemoStudent>(host, setup);
+    m_demo->Start();
+    ASSERT_TRUE(waitTicking([&] { return member(demo)->bLoggedIn(); })) << journal();
+    nothingHandedIn("after its next login");
+    EXPECT_EQ(classroom().function(), kFunctionFileCollect);
 }
 
 }  // namespace

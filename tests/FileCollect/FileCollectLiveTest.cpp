@@ -2,15 +2,18 @@
 // small), the teacher accepts one, denies one and accepts the rest from the request panel,
 // the students upload through the media server (both endings of a file), one cancels
 // part-way, and a member the teacher forbade is refused without a request reaching the panel.
-// The rows, the badge, the received files on disk and the history records follow.
+// The rows, the badge, the received files on disk and the history records follow, and the page
+// ends with the core's collection however the core ends it.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
 #include "tests/support/ClassroomCore.h"
@@ -313,6 +316,59 @@ TEST_F(FileCollectLiveTest, ACollectionOfTwentyLeavesNoDescriptorOpen) {
     // At most as many: one the class held for a moment before may have closed meanwhile.
     EXPECT_TRUE(waitUntil([&] { return descriptors() <= before; }))
         << descriptors() << " descriptors open after the collection, " << before << " before";
+}
+
+// However the core ends the collection, the page ends with it: its running look, its badge and
+// the open requests go, "Accept all" then answers none of them, and the next start runs anew.
+TEST_F(FileCollectLiveTest, ThePageEndsWithTheCoresCollection) {
+    startCollection(2);
+    FileCollectRequestView* panel = view->requestView();
+    const Classroom::Members all = classroom().members();
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } endings[] = {
+        {"the teacher's stop", [&] { classroom().setMembersFilecollect({}, false); }},
+        {"the whole class logging out and back",
+         [&] {
+             for (size_t k : {0, 1}) live().group(k).LogOut();
+             ASSERT_TRUE(waitUntil([&] { return panel->items().empty(); }));
+             ASSERT_TRUE(logInStudents(2));
+         }},
+        {"monitoring taking its place", [&] { classroom().setMembersMonitor(all, true); }},
+    };
+    uint8_t id = 0x10;
+    size_t accepted = 0;
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        for (size_t k : {0, 1}) ask(k, ++id, 100, 1, "late.txt");
+        ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 2; }));
+        ASSERT_NO_FATAL_FAILURE(ending.end());
+        ASSERT_TRUE(waitUntil([&] { return panel->items().empty(); }));
+        EXPECT_NE(classroom().function(), kFunctionFileCollect);
+        EXPECT_FALSE(view->isFileCollectRunning());
+        EXPECT_EQ(view->statusLabel()->text(), "");
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_FALSE(panel->button(FileCollectRequestView::kAcceptAll)->isEnabled());
+        EXPECT_EQ(view->getShowNewRequestHit(), 0);
+        EXPECT_EQ(hits.back(), 0);
+        for (size_t k : {0, 1}) EXPECT_EQ(item(k).nStatus, FileCollectStatusItem::kIdle);
+        panel->acceptAll();
+
+        // The next collection: each student's first answer since is to its new request.
+        classroom().setMembersFilecollect(all, true);
+        m_listArea->startFileCollect(true);
+        advance(FileCollectView::kSlideSeconds);
+        EXPECT_EQ(view->statusLabel()->text(),
+                  oc::localizedText("frm_filereceive_status_waiting_for_submitting"));
+        for (size_t k : {0, 1}) ask(k, ++id, 10, 1, "new.txt");
+        ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 2; }));
+        tap(panel->button(FileCollectRequestView::kAcceptAll));
+        ++accepted;
+        ASSERT_TRUE(waitUntil(
+            [&] { return answers(0).size() >= accepted && answers(1).size() >= accepted; }));
+        for (size_t k : {0, 1}) EXPECT_EQ(answers(k), std::vector<uint32_t>(accepted, 1)) << k;
+    }
 }
 
 }  // namespace

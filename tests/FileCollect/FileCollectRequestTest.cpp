@@ -44,6 +44,7 @@ class FileCollectRequestTest : public FileCollectUITest {
 protected:
     void showRequests(size_t students) {
         showCollection(students);
+        classroom().setMembersFilecollect(classroom().members(), true);
         view->startFileCollect();
         advance(FileCollectView::kSlideSeconds);
         panel = view->requestView();
@@ -161,16 +162,24 @@ TEST_F(FileCollectRequestTest, EachFileNameShowsApartAndThoseWithoutRoomAreCount
     }
 }
 
-TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndKeepsTheRequests) {
+// A stopped collection takes its requests with it: none can be answered afterwards.
+TEST_F(FileCollectRequestTest, StoppingTheCollectionHidesThePanelAtOnceAndDropsItsRequests) {
     showRequests(1);
     postRequest(student(0), 0x71, 1, 10, "Anna", "x.txt");
+    tap(requestRow(0));
+    ASSERT_TRUE(panel->requestItemDlg()->isShown());
     view->stopFileCollect();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(view->statusLabel()->text(), "");
-    EXPECT_EQ(panel->items().size(), 1u);
+    EXPECT_TRUE(panel->items().empty());
+    EXPECT_FALSE(panel->requestItemDlg()->isShown());
     tap(view->button(FileCollectView::kRequestList));
     advance(FileCollectView::kSlideSeconds);
     EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(isVisible(panel->noRequestLabel()));
+    EXPECT_EQ(panel->noRequestLabel()->text(),
+              oc::localizedText("frm_filereceive_status_no_student_request"));
+    EXPECT_FALSE(panel->button(FileCollectRequestView::kAcceptAll)->isEnabled());
     swipe(view, UISwipeGestureRecognizerDirectionRight);
     advance(FileCollectView::kSlideSeconds);
     EXPECT_TRUE(panel->isHidden());

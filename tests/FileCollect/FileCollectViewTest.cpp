@@ -1,10 +1,14 @@
 // The file-collection list over a live class, fed the core's collection events: each member's
 // submit state and row, the pending-request count with its badge and notification, the done
 // count (one file per current file, however its upload ends), one history record per received
-// file, the 5-second refresh on the virtual clock, logins resetting a row, and the list's looks
-// with members in every state.
+// file, the 5-second refresh on the virtual clock, logins resetting a row, each collection
+// starting with every row empty, a collection the core refused showing stopped, and the list's
+// looks with members in every state.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
 #include "tools/student-sim/GroupSessionStudent.h"
@@ -27,6 +31,22 @@ protected:
     FileCollectStatusItem& item(size_t k) { return *view->itemOf(student(k).key()); }
     std::string submitting(const std::string& percent, int done, int files) {
         return oc::localizedFormat("frm_filereceive_status_submitting", percent, done, files);
+    }
+    // The core's collection and the page's, as the console starts and stops them.
+    void startCollecting() {
+        classroom().setMembersFilecollect(classroom().members(), true);
+        m_listArea->startFileCollect(true);
+        advance(FileCollectView::kSlideSeconds);
+    }
+    void stopCollecting() {
+        classroom().setMembersFilecollect({}, false);
+        m_listArea->startFileCollect(false);
+    }
+    void logInAgain(size_t k) {
+        live().group(k).LogOut();
+        ASSERT_TRUE(waitUntil([&] { return !member(k)->bLoggedIn(); }));
+        live().group(k).LogIn();
+        ASSERT_TRUE(waitUntil([&] { return member(k)->bLoggedIn(); }));
     }
 
     fnd::ObserverToken token;
@@ -219,11 +239,82 @@ TEST_F(FileCollectViewTest, WhatAStudentHandedInStaysOnItsRowAfterItAsksAgain) {
     }
 }
 
+// What a student handed in belongs to its collection: the rows show the last collection's
+// until the next starts, which starts with every row empty and keeps only what is handed in to
+// it, across a new request and a new login.
+TEST_F(FileCollectViewTest, ASecondCollectionShowsOnlyWhatWasHandedInToIt) {
+    showCollection(2);
+    const Student anna = student(0);
+    startCollecting();
+    for (size_t k : {0, 1}) {
+        postRequest(student(k), 0x81, 2, 100, "Student", "a\nb");
+        postSubmitting(student(k));
+        postFinished(student(k), 2);
+    }
+    stopCollecting();
+    struct Row {
+        int32_t status, done, files;
+        std::string text;
+    };
+    const Row empty{FileCollectStatusItem::kIdle, 0, 0, ""};
+    const Row firstTwo{FileCollectStatusItem::kFinished, 2, 2,
+                       oc::localizedFormat("frm_filereceive_status_finished", 2, 2)};
+    const Row secondOne{FileCollectStatusItem::kFinished, 1, 1,
+                        oc::localizedFormat("frm_filereceive_status_finished", 1, 1)};
+    const struct {
+        const char* moment;
+        std::function<void()> act;
+        Row anna, ben;
+    } steps[] = {
+        {"the first stopped", [] {}, firstTwo, firstTwo},
+        {"the second started", [&] { startCollecting(); }, empty, empty},
+        {"Anna asked for one file",
+         [&] { postRequest(anna, 0x82, 1, 10, "Anna", "c"); },
+         {FileCollectStatusItem::kRequesting, 0, 1, ""},
+         empty},
+        {"Anna logged in again", [&] { logInAgain(0); }, empty, empty},
+        {"Anna handed it in",
+         [&] {
+             postRequest(anna, 0x83, 1, 10, "Anna", "c");
+             postSubmitting(anna);
+             postFinished(anna, 1);
+         },
+         secondOne, empty},
+        {"Anna logged in once more", [&] { logInAgain(0); }, secondOne, empty},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.moment);
+        ASSERT_NO_FATAL_FAILURE(step.act());
+        for (size_t k : {0, 1}) {
+            SCOPED_TRACE(k);
+            const Row& want = k == 0 ? step.anna : step.ben;
+            EXPECT_EQ(item(k).nStatus, want.status);
+            EXPECT_EQ(item(k).nJobFinishedCount, want.done);
+            EXPECT_EQ(item(k).nJobFileCount, want.files);
+            EXPECT_EQ(rowOf(k)->fileCollectStatusLabel()->text(), want.text);
+        }
+    }
+    // Ben stayed: the second collection ran throughout.
+    EXPECT_EQ(classroom().function(), kFunctionFileCollect);
+}
+
+// The core refuses a collection while another function holds the class: the page shows none.
+TEST_F(FileCollectViewTest, ACollectionTheCoreRefusedShowsStopped) {
+    showCollection(1);
+    classroom().startRegisterMembersParam({}, classroom().registerParam());
+    ASSERT_EQ(classroom().function(), kFunctionRegister);
+    startCollecting();
+    EXPECT_EQ(view->statusLabel()->text(), "");
+    EXPECT_TRUE(view->requestView()->isHidden());
+    EXPECT_FALSE(view->requestView()->startFileCollect());
+    classroom().stopRegisterMembers({});
+}
+
 // A collection stopped while a student was submitting has no one submitting any more: leaving
 // for another function asks nothing.
 TEST_F(FileCollectViewTest, AStoppedCollectionHasNoOneSubmitting) {
     showCollection(1);
-    view->startFileCollect();
+    startCollecting();
     postRequest(student(0), 0x33, 1, 100, "Anna", "a");
     postSubmitting(student(0));
     ASSERT_TRUE(view->isFileCollectRunning());
