@@ -7,19 +7,18 @@
 // without a word 5 s before the function starts (a leaver for it: the function goes on for
 // the others and never waits for it), and the whole class logging out and back within 5 s
 // (the console ends every function when its last student leaves; a silenced class comes back
-// silenced). Each cell wants the outcome
-// its row's rule names for the event: the function resumed for every student it is for
-// (returners and, for a class-wide function, the newcomer included), or ended for all with a
-// notice to the teacher, the window showing it ended: its menu entry no longer lit, the
-// whiteboard's page no longer shared, and the next cell's start from the menu starting it anew.
-// Every cell
-// is judged by every student's journal: nothing arrives twice in one program's life (a start,
-// a stop, a request, an upload) and no message is shown twice; the teacher's rows say what the
-// journals say (a message's undelivered count, a collection's "Finished"), and no picture
-// stays frozen. The session's clock is virtual (the time-out and the cuts cost no waiting);
-// the console's timers run on the harness's virtual clock, moved with the real one; a message
-// sent into the class's cut waits out the command channel's give-up, which runs on the real
-// clock. Each row's cells are told in one table at its end. Run inside tools/netns.
+// silenced). Each cell wants the outcome its row's rule names for the event: the function
+// resumed for every student it is for (returners and, for a class-wide function, the newcomer
+// included), or ended for all with a notice to the teacher and the window showing it ended
+// (no menu entry lit, no collection page running, no board shared), so that the next cell's
+// start finds it stopped and starts it anew. Every cell is judged by every student's journal:
+// nothing arrives twice in one program's life (a start, a stop, a request, an upload) and no
+// message is shown twice; the teacher's rows say what the journals say (a message's
+// undelivered count, a collection's "Finished"), and no picture stays frozen. The session's
+// clock is virtual (the time-out and the cuts cost no waiting); the console's timers run on the
+// harness's virtual clock, moved with the real one; a message sent into the class's cut waits
+// out the command channel's give-up, which runs on the real clock. Each row's cells are told in
+// one table at its end. Run inside tools/netns.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -540,10 +539,14 @@ protected:
         return "";
     }
 
-    // Nothing runs, and the window says so: no menu entry lit and no board page shared.
+    // Nothing runs, and the window says so: no menu entry lit, no collection page running or
+    // holding requests, and no board page shared.
     bool windowShowsEnded() {
         if (classroom().function() != kFunctionNone) return false;
         if (console().leftMenu()->selectedMenu()) return false;
+        if (FileCollectView* list = collectList();
+            list && (list->isFileCollectRunning() || list->getShowNewRequestHit() > 0))
+            return false;
         WBTeacherFrameView* board =
             dynamic_cast<WBTeacherFrameView*>(console().thumbListCtrlView()->whiteboardView());
         return !board || !board->isSharing();
