@@ -38,11 +38,12 @@ constexpr unsigned short kStandInOpen = 0x27E6, kStandInClose = 0x27E7;
 // the text there is not exactly what the shown form makes of a mark, so typed text stays.
 std::optional<UTF16String> StandInAt(const UTF16String& text, size_t at, size_t& length) {
     if (text[at] != kStandInOpen) return std::nullopt;
-    const size_t close = text.find(kStandInClose, at);
     constexpr size_t kFewestDigits = 4, kMostDigits = 6;
-    if (close == UTF16String::npos || close - at < 3 + kFewestDigits ||
-        close - at > 3 + kMostDigits || text[at + 1] != 'U' || text[at + 2] != '+')
-        return std::nullopt;
+    // The close is looked for only where a code could end: a long text stays one pass.
+    const size_t end = std::min(text.size(), at + 3 + kMostDigits + 1);
+    size_t close = at + 3 + kFewestDigits;
+    while (close < end && text[close] != kStandInClose) ++close;
+    if (close >= end || text[at + 1] != 'U' || text[at + 2] != '+') return std::nullopt;
     char32_t code = 0;
     std::string digits;
     for (size_t k = at + 3; k < close; ++k) {
