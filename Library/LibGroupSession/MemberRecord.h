@@ -78,3 +78,10 @@ void StoreMemberName(MemberName& field, std::string_view utf8);
 // The field's text as UTF-8, up to its first 0 unit, in the form the console shows and stores
 // a peer's text (textmarks::ShownText).
 std::string MemberNameToUtf8(const MemberName& field);
+
+// Stores a name read back from a file that kept its shown form (MemberNameToUtf8): each
+// stand-in the console made goes back to the mark it stands for, so the name is whole and
+// shows again exactly as it was stored. Text too long for `units` units (a file written
+// elsewhere) is cut on a character boundary; the rest of the field is 0.
+void StoreShownMemberName(MemberName& field, std::string_view shown,
+                          size_t units = kMemberNameUnits);

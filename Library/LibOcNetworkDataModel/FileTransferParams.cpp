@@ -19,7 +19,7 @@ EventDataClass* FileCollectRequest::initWithBufferSize(const uint8_t* bytes, uin
     readStudent(fields, 16, 616);
     llFileSizes_.setWithoutNotify(fields.i64(20));
     nFileCount_.setWithoutNotify(fields.u32(28));
-    strStudentName_.setWithoutNotify(fields.text16(32, 32, 64));
+    strStudentName_.setWithoutNotify(fields.name16(32));
     strFileNames_.setWithoutNotify(fields.text16(96, 260, 520, textmarks::LineBreaks::kKept));
     return this;
 }
@@ -38,7 +38,7 @@ EventDataClass* FileCollectComplete::initWithBufferSize(const uint8_t* bytes, ui
     if (!fields.has(0, kSize)) return this;
     readStudent(fields, 0, 72);
     nCompletedFileCount_.setWithoutNotify(fields.u32(4));
-    strStudentName_.setWithoutNotify(fields.text16(8, 32, 64));
+    strStudentName_.setWithoutNotify(fields.name16(8));
     return this;
 }
 
@@ -69,7 +69,7 @@ EventDataClass* FileCollectProgress::initWithBufferSize(const uint8_t* bytes, ui
 
 EventDataClass* FileCollectToast::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields fields(bytes, size);
-    if (fields.has(0, kSize)) strToast_.setWithoutNotify(fields.text16(0, 32, 64));
+    if (fields.has(0, kSize)) strToast_.setWithoutNotify(fields.name16(0));
     return this;
 }
 
@@ -133,6 +133,6 @@ EventDataClass* FilecastToast::initWithBufferSize(const uint8_t* bytes, uint32_t
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
     stopAll_.setWithoutNotify(fields.flag(0));
-    name_.setWithoutNotify(fields.text16(4, 32, 64));
+    name_.setWithoutNotify(fields.name16(4));
     return this;
 }

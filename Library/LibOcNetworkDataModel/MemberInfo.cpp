@@ -13,13 +13,11 @@ EventDataClass* MemberInfo::initWithBufferSize(const uint8_t* bytes, uint32_t si
     const ParamFields record(bytes, size);
     if (record.has(0, L::kSize)) {
         m_memberBuffer.assign(record.bytes().begin(), record.bytes().end());
-        loginName_.setWithoutNotify(record.text16(L::kLoginName, L::kNameUnits, L::kNameCapacity));
-        computerName_.setWithoutNotify(
-            record.text16(L::kComputerName, L::kNameUnits, L::kNameCapacity));
-        userName_.setWithoutNotify(record.text16(L::kUserName, L::kNameUnits, L::kNameCapacity));
-        defaultName_.setWithoutNotify(
-            record.text16(L::kDefaultName, L::kNameUnits, L::kNameCapacity));
-        groupName_.setWithoutNotify(record.text16(L::kGroupName, L::kNameUnits, L::kNameCapacity));
+        loginName_.setWithoutNotify(record.name16(L::kLoginName));
+        computerName_.setWithoutNotify(record.name16(L::kComputerName));
+        userName_.setWithoutNotify(record.name16(L::kUserName));
+        defaultName_.setWithoutNotify(record.name16(L::kDefaultName));
+        groupName_.setWithoutNotify(record.name16(L::kGroupName));
         m_mac = record.mac(L::kMac);
         ipAddress_.setWithoutNotify(record.u32(L::kIpAddress));
         battery_.setWithoutNotify(record.u32(L::kBattery));

@@ -32,8 +32,6 @@ struct MemberRecordLayout {
     static constexpr size_t kGroupName = 298;
     static constexpr size_t kBattery = 370;
     static constexpr size_t kPlatform = 402;
-    static constexpr size_t kNameUnits = 32;
-    static constexpr size_t kNameCapacity = 32;  // UTF-8 bytes kept of each name
 };
 
 class MemberInfo : public EventDataClass {

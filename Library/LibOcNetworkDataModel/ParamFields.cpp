@@ -69,6 +69,12 @@ std::string ParamFields::text16(size_t offset, size_t units, size_t capacity,
     return textmarks::ShownText(std::span(source).first(kept), breaks);
 }
 
+std::string ParamFields::name16(size_t offset) const {
+    constexpr size_t kNameUnits = 32;
+    // No unit takes more than three UTF-8 bytes (a pair takes four for two).
+    return text16(offset, kNameUnits, 3 * kNameUnits);
+}
+
 std::optional<std::string> ParamFields::text8(size_t offset, size_t capacity) const {
     if (offset > m_bytes.size()) return std::nullopt;
     const std::span<const uint8_t> field =

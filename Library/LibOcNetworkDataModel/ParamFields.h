@@ -43,6 +43,9 @@ public:
     // (textmarks::ShownText; line breaks kept for a message's lines). Empty when out of range.
     std::string text16(size_t offset, size_t units, size_t capacity,
                        textmarks::LineBreaks breaks = textmarks::LineBreaks::kStandIn) const;
+    // A 32-unit name field (a name, a class, an ID) with every character it holds: a name is
+    // never cut short of what the student sent, so two the wire carries apart never read alike.
+    std::string name16(size_t offset) const;
     // A zero-terminated UTF-8 field of at most `capacity` bytes (ending at the bytes' end when
     // no zero comes first); nothing when out of range or not valid UTF-8.
     std::optional<std::string> text8(size_t offset, size_t capacity) const;

@@ -16,7 +16,7 @@ EventDataClass* StringObject::initWithBufferSize(const uint8_t* bytes, uint32_t 
 EventDataClass* StudentMessageParam::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
-    studentName_.setWithoutNotify(fields.text16(0, 32, 896));
+    studentName_.setWithoutNotify(fields.name16(0));
     message_.setWithoutNotify(fields.text16(64, 448, 896, textmarks::LineBreaks::kKept));
     if (fields.has(kAddressOffset, 4)) ipAddress_.setWithoutNotify(fields.u32(kAddressOffset));
     return this;
@@ -139,7 +139,7 @@ EventDataClass* BroadcastPassiveParams::initWithBufferSize(const uint8_t* bytes,
     const ParamFields fields(bytes, size);
     if (!fields.has(0, kSize)) return this;
     bFullScreen_.setWithoutNotify(fields.flag(0));
-    std::string sender = fields.text16(4, 32, 64);
+    std::string sender = fields.name16(4);
     if (!sender.empty()) name_.setWithoutNotify(fnd::Value(std::move(sender)));
     return this;
 }
@@ -187,9 +187,9 @@ EventDataClass* RegisterInfo::initWithBufferSize(const uint8_t* bytes, uint32_t 
     if (!event.has(0, kEventSize)) return this;
     if (const uint8_t* setName = event.pointer(0)) {
         const ParamFields names(setName, kSetNameSize);
-        userName_.setWithoutNotify(names.text16(0, 32, 32));
-        className_.setWithoutNotify(names.text16(64, 32, 32));
-        studentId_.setWithoutNotify(names.text16(128, 32, 32));
+        userName_.setWithoutNotify(names.name16(0));
+        className_.setWithoutNotify(names.name16(64));
+        studentId_.setWithoutNotify(names.name16(128));
     }
     if (const uint8_t* member = event.pointer(8)) {
         constexpr size_t kMemberSize = 458, kMacOffset = 292;

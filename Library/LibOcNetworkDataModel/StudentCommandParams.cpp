@@ -35,7 +35,7 @@ EventDataClass* BroadcastParams::initWithBufferSize(const uint8_t* bytes, uint32
     groupSize_.setWithoutNotify(f.i32(88));
     disMode_.setWithoutNotify(f.i32(92));
     resolution_.setWithoutNotify(f.u32(96));
-    name_.setWithoutNotify(f.text16(100, 32, 64));
+    name_.setWithoutNotify(f.name16(100));
     return this;
 }
 
@@ -147,7 +147,7 @@ EventDataClass* TeacherChannel::initWithBufferSize(const uint8_t* bytes, uint32_
     char dotted[16];
     std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", f.u8(8), f.u8(9), f.u8(10), f.u8(11));
     ipAddress_.setWithoutNotify(dotted);
-    name_.setWithoutNotify(f.text16(12, 32, 32));
+    name_.setWithoutNotify(f.name16(12));
     return this;
 }
 
@@ -155,13 +155,13 @@ EventDataClass* MonitorParam::initWithBufferSize(const uint8_t* bytes, uint32_t 
     const ParamFields f(bytes, size);
     if (!f.has(0, kSize)) return this;
     bDemo_.setWithoutNotify(f.flag(0));
-    monitorName_.setWithoutNotify(f.text16(4, 32, 32));
+    monitorName_.setWithoutNotify(f.name16(4));
     return this;
 }
 
 EventDataClass* NameChanged::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields f(bytes, size);
-    if (f.has(0, kSize)) studentNewName_.setWithoutNotify(f.text16(0, 32, 32));
+    if (f.has(0, kSize)) studentNewName_.setWithoutNotify(f.name16(0));
     return this;
 }
 
@@ -169,6 +169,6 @@ EventDataClass* NameRequestRet::initWithBufferSize(const uint8_t* bytes, uint32_
     const ParamFields f(bytes, size);
     if (!f.has(0, kSize)) return this;
     accepted_.setWithoutNotify(f.flag(0));
-    resetName_.setWithoutNotify(f.text16(4, 32, 32));
+    resetName_.setWithoutNotify(f.name16(4));
     return this;
 }

@@ -12,7 +12,7 @@ fnd::Value OptionalText(std::optional<std::string> text) {
 
 EventDataClass* FileRecvSender::initWithBufferSize(const uint8_t* bytes, uint32_t size) {
     const ParamFields f(bytes, size);
-    if (f.has(0, kSize)) strSenderName_.setWithoutNotify(f.text16(0, 32, 64));
+    if (f.has(0, kSize)) strSenderName_.setWithoutNotify(f.name16(0));
     return this;
 }
 

@@ -99,7 +99,9 @@ void CClassModelDocument::ParseGroups(const TiXmlElement& groups, StoredRead rea
         group.cy = IntAttribute(item, "cy").value_or(0);
         group.function_mask = IntAttribute(item, "function_mask").value_or(-1);
         group.arrange = IntAttribute(item, "arrange").value_or(1);
-        StoreMemberName(group.name, TextOrEmpty(item->Attribute("name")));
+        // A group's name is handed on as zero-ended text: it keeps its terminator.
+        StoreShownMemberName(group.name, TextOrEmpty(item->Attribute("name")),
+                             kMemberNameUnits - 1);
         m_groups.push_back(group);
     }
 }
@@ -108,7 +110,7 @@ int CClassModelDocument::ParseMemberInfo(const TiXmlElement& student) {
     tagMEMBERINFO member;
     if (const TiXmlElement* name = ChildElement(&student, "name")) {
         MemberName units{};
-        StoreMemberName(units, TextOrEmpty(name->GetText()));
+        StoreShownMemberName(units, TextOrEmpty(name->GetText()));
         if (units[0] != 0) {
             member.loginName = units;
             member.userName = units;
@@ -117,7 +119,7 @@ int CClassModelDocument::ParseMemberInfo(const TiXmlElement& student) {
     }
     if (const TiXmlElement* computer = ChildElement(&student, "ComputerName")) {
         MemberName units{};
-        StoreMemberName(units, TextOrEmpty(computer->GetText()));
+        StoreShownMemberName(units, TextOrEmpty(computer->GetText()));
         if (units[0] != 0) member.computerName = units;
     }
     if (const TiXmlElement* address = ChildElement(&student, "address")) {

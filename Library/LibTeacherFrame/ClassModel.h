@@ -1,7 +1,8 @@
 // CClassModelDocument: one class's saved roster, a ".cls" XML file in the teacher's
 // "Class Data" folder, read and written through TinyXML. It holds the students as member
 // records (tagMEMBERINFO) and the class's groups. A file without a "classmodel" root or of a
-// version other than 2.0 is refused before anything is taken from it.
+// version other than 2.0 is refused before anything is taken from it. Names are written in
+// their shown form and read back to what the student sent, so they show again as they were.
 // Short-lived locals of the teacher core; main thread only.
 #pragma once
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Library/LibComm/ByteCursor.h"
-#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -23,7 +22,6 @@ MemberName ReadName(std::span<const uint8_t> bytes, size_t at) {
         if (!reader.ReadInto(raw, 2)) break;
         unit = static_cast<unsigned short>(raw[0] | raw[1] << 8);
     }
-    name.back() = 0;
     return name;
 }
 
@@ -33,10 +31,16 @@ std::string TrimSpaces(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The name a student asked for as it came: it goes on to the class unchanged; only what the
-// console shows and compares is its shown form.
-std::string AskedName(const MemberName& field) {
-    return TrimSpaces(CConvertUTF::UTF16SToUTF8S(field.data(), static_cast<long>(field.size())));
+// The name a student asked for as it came, unit for unit, without the spaces around it: it
+// goes on to the class whole; only what the console shows and compares is its shown form.
+MemberName AskedName(const MemberName& field) {
+    const auto end = std::find(field.begin(), field.end(), 0);
+    const auto first = std::find_if(field.begin(), end, [](unsigned short u) { return u != ' '; });
+    auto last = end;
+    while (last != first && *(last - 1) == ' ') --last;
+    MemberName name{};
+    std::copy(first, last, name.begin());
+    return name;
 }
 }  // namespace
 
@@ -114,8 +118,7 @@ int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t>
     }
     if (!self) return -1;
     if (!userName.empty() && userName != MemberNameToUtf8(member.defaultName)) {
-        StoreMemberName(member.defaultName, AskedName(asked));
-        StoreMemberName(member.userName, AskedName(asked));
+        member.defaultName = member.userName = AskedName(asked);
         OnNameChanged(member);
     }
     const auto record = WriteMemberInfo(member);

@@ -46,9 +46,10 @@ std::vector<ParamCase> SessionTable() {
          "login|PC-07|user|Ann|Group A|001a2b3c4d5e|335587520|5242880|3|true|true|"
          "4503599627370505|458",
          "|||||000000000000|0|0|0|false|false|0|0"},
-        {"display name of 32 three-byte characters keeps 10", "MemberInfo",
+        {"display name of 32 three-byte characters is kept whole", "MemberInfo",
          RecordBuilder(458).text16(228, Repeat(u'中', 32)), 458,
-         SUMMARY(MemberInfo, p->defaultName()), "中中中中中中中中中中", ""},
+         SUMMARY(MemberInfo, p->defaultName()),
+         "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中", ""},
         {"MAC identifier",
          "StringObject",
          {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E},

@@ -3,7 +3,7 @@
 // wall, roll call and its export, the received files, the collection and its requests, the
 // monitoring title, the message list, the notice of a student's message, the terminal report)
 // shows each name in one safe form. Nothing in it hides or turns the text beside it, and no two
-// names read alike. Run inside tools/netns.
+// names read alike; a long name reads whole, the class file included. Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "App/SessionReport.h"
 #include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/TopView.h"
+#include "Library/LibTeacherFrame/ClassModel.h"
+#include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "Platform/Foundation/FileManager.h"
 #include "View/Broadcast/BroadcastView.h"
 #include "View/FileCollect/FileCollectRequestView.h"
@@ -25,6 +28,7 @@
 #include "View/MainView/MainViewController.h"
 #include "View/Message/MessageView.h"
 #include "View/Thumb/ThumbListCtrlView.h"
+#include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
@@ -55,6 +59,15 @@ const StudentName kNames[] = {
 };
 constexpr size_t kStudents = std::size(kNames);
 constexpr const char* kMessage = "My screen is frozen";
+
+// Names told apart only near their end, or by what lies past 32 UTF-8 bytes: each reads whole.
+const StudentName kLongNames[] = {
+    {"AAAAAAAAAAAAAAAAAAAAAAAAA\u2066z", "AAAAAAAAAAAAAAAAAAAAAAAAA\u27E6U+2066\u27E7z"},
+    {"AAAAAAAAAAAAAAAAAAAAAAAAA\u2067z", "AAAAAAAAAAAAAAAAAAAAAAAAA\u27E6U+2067\u27E7z"},
+    {"Zoë-Éléonore Françoise Ångström", "Zoë-Éléonore Françoise Ångström"},
+    {"张张张张张张张张张张张一", "张张张张张张张张张张张一"},
+    {"张张张张张张张张张张张二", "张张张张张张张张张张张二"},
+};
 
 // Whether a shown text holds anything that hides or turns what is beside it (line breaks
 // apart: a notice may wrap).
@@ -101,6 +114,12 @@ private:
     int m_saved = -1;
 };
 
+// What one place shows, stores or prints, text by text.
+struct Place {
+    std::string name;
+    std::vector<std::string> texts;
+};
+
 class StudentTextShownTest : public ClassroomUITest {
 protected:
     void SetUp() override {
@@ -130,44 +149,51 @@ protected:
         return *static_cast<FileCollectView*>(wall().fileCollectView());
     }
 
+    void gatherPlaces(std::span<const StudentName> names, bool pictures,
+                      std::vector<Place>& places);
+
     fnd::Ref<MainViewController> console;
 };
 
-// What one place shows, stores or prints, text by text.
-struct Place {
-    std::string name;
-    std::vector<std::string> texts;
-};
-
-TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike) {
-    startClass(kStudents);
-    ASSERT_TRUE(waitForMembers(kStudents));
-    for (size_t k = 0; k < kStudents; ++k) live().group(k).Rename(kNames[k].sent);
+// A class of one student per name: each sends a message, answers a roll call and asks to hand
+// in a file; what every place then shows, stores or prints. `pictures` checks the snapshots.
+void StudentTextShownTest::gatherPlaces(std::span<const StudentName> names, bool pictures,
+                                        std::vector<Place>& places) {
+    const size_t students = names.size();
+    const auto picture = [&](const std::string& name, bool compared) {
+        if (!pictures) return;
+        if (compared)
+            expectSnapshot(name, console->view());
+        else
+            snapshot(name, console->view());
+    };
+    startClass(students);
+    ASSERT_TRUE(waitForMembers(students));
+    for (size_t k = 0; k < students; ++k) live().group(k).Rename(names[k].sent);
     StdoutCapture terminal(fnd::AppPaths::documents() + "/report.txt");
     SessionReport report(classroom());
     console = fnd::make<MainViewController>(&classroom());
     setRoot(console.get());
     runUntilIdle();
-    ASSERT_TRUE(logInStudents(kStudents));
-    for (size_t k = 0; k < kStudents; ++k) live().group(k).Chat(kMessage);
+    ASSERT_TRUE(logInStudents(students));
+    for (size_t k = 0; k < students; ++k) live().group(k).Chat(kMessage);
     ASSERT_TRUE(waitUntil([&] {
         size_t messages = 0;
         for (UILocalNotification* notice : scheduledNotifications())
             messages += notice->alertBody().find(kMessage) != std::string::npos;
-        return messages == kStudents;
+        return messages == students;
     }));
 
-    std::vector<Place> places;
     wall().setViewType(ThumbListCtrlView::kMonitor);
     places.push_back({"the wall", labelsIn(&wall())});
-    expectSnapshot("student-names-wall", console->view());
+    picture("student-names-wall", true);
 
     wall().setViewType(ThumbListCtrlView::kFileCollect);
     places.push_back({"received files", labelsIn(&wall())});
-    expectSnapshot("student-names-received-files", console->view());
+    picture("student-names-received-files", true);
 
     Place monitoring{"the monitoring title", {}};
-    for (size_t k = 0; k < kStudents; ++k)
+    for (size_t k = 0; k < students; ++k)
         monitoring.texts.push_back(BroadcastView::titleOf(*member(k)));
     places.push_back(monitoring);
 
@@ -179,16 +205,15 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
     console->enableMessageView();
     console->messageView()->returnToGroups();
     places.push_back({"the message list", labelsIn(console->messageView())});
-    snapshot("student-names-message-list", console->view());  // talks in the order they came
+    picture("student-names-message-list", false);  // talks in the order they came
     console->enableMessageView();
 
     classroom().startRegisterMembersParam({}, classroom().registerParam());
-    for (size_t k = 0; k < kStudents; ++k)
-        ASSERT_TRUE(answerRollCall(k, kNames[k].sent, "S-" + std::to_string(k), kNames[k].sent))
-            << k;
+    for (size_t k = 0; k < students; ++k)
+        ASSERT_TRUE(answerRollCall(k, names[k].sent, "S-" + std::to_string(k), names[k].sent)) << k;
     wall().setViewType(ThumbListCtrlView::kRollCall);
     places.push_back({"roll call", labelsIn(&wall())});
-    expectSnapshot("student-names-roll-call", console->view());
+    picture("student-names-roll-call", true);
     const std::string exported = fnd::AppPaths::documents() + "/names";
     ASSERT_EQ(classroom().exportRollCall(classroom().teacherDocuments(), exported, ".csv",
                                          ExistingFile::kReplace),
@@ -203,17 +228,17 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
     classroom().stopRegisterMembers({});
 
     press(FD::kFileCollect);
-    for (size_t k = 0; k < kStudents; ++k) {
+    for (size_t k = 0; k < students; ++k) {
         _GUID guid;
         guid.bytes.fill(static_cast<uint8_t>(k + 1));
-        live().channel(k).Submit().Request(guid, 10, 1, kNames[k].sent, "homework.txt");
+        live().channel(k).Submit().Request(guid, 10, 1, names[k].sent, "homework.txt");
     }
     FileCollectRequestView* requests = collection().requestView();
-    ASSERT_TRUE(waitUntil([&] { return requests->items().size() == kStudents; }));
+    ASSERT_TRUE(waitUntil([&] { return requests->items().size() == students; }));
     Place collected{"the collection", labelsIn(&wall())};
     for (const auto& item : requests->items()) collected.texts.push_back(item->strRequestName);
     places.push_back(collected);
-    snapshot("student-names-collection", console->view());  // requests in the order they came
+    picture("student-names-collection", false);  // requests in the order they came
 
     places.push_back({"the terminal report", {}});
     const std::string printed = terminal.take();
@@ -222,12 +247,15 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
         if (to == std::string::npos) to = printed.size();
         places.back().texts.push_back(printed.substr(from, to - from));
     }
+}
 
+// Each name shows in every place in its one safe form, and a message whole after its sender.
+void ExpectShownEverywhere(const std::vector<Place>& places, std::span<const StudentName> names) {
     for (const Place& place : places) {
         for (const std::string& text : place.texts)
             EXPECT_FALSE(Disguised(text)) << place.name << " shows \"" << text << "\"";
         // Each name shows there in its one safe form.
-        for (const StudentName& name : kNames) {
+        for (const StudentName& name : names) {
             const bool shown = std::any_of(
                 place.texts.begin(), place.texts.end(),
                 [&](const std::string& t) { return t.find(name.shown) != std::string::npos; });
@@ -239,7 +267,7 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
     for (const Place& place : places) {
         if (place.name != "the notice of a message" && place.name != "the terminal report")
             continue;
-        for (const StudentName& name : kNames) {
+        for (const StudentName& name : names) {
             const std::string line = std::string(name.shown) + ": " + kMessage;
             const bool whole = std::any_of(
                 place.texts.begin(), place.texts.end(),
@@ -247,6 +275,32 @@ TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike)
             EXPECT_TRUE(whole) << place.name << " lacks \"" << line << "\"";
         }
     }
+}
+
+TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike) {
+    std::vector<Place> places;
+    gatherPlaces(kNames, true, places);
+    if (HasFatalFailure()) return;
+    ExpectShownEverywhere(places, kNames);
+}
+
+// One student reads the same in every place, the class file among them, and two names told
+// apart only at their end never read alike.
+TEST_F(StudentTextShownTest, LongNamesReadWholeAndApartEverywhere) {
+    std::vector<Place> places;
+    gatherPlaces(kLongNames, false, places);
+    if (HasFatalFailure()) return;
+    Place stored{"the class file", {}};
+    CTeacherMainWork& core = CoreOf(classroom());
+    core.SaveClassModel();
+    CClassModelDocument file;
+    ASSERT_EQ(file.LoadFile(core.GetDefaultClassModel()), 1);
+    std::vector<tagMEMBERINFO> members;
+    file.GetMembers(members);
+    for (const tagMEMBERINFO& member : members)
+        stored.texts.push_back(MemberNameToUtf8(member.defaultName));
+    places.push_back(stored);
+    ExpectShownEverywhere(places, kLongNames);
 }
 
 }  // namespace

@@ -107,4 +107,25 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
     }
 }
 
+// Names as long as their 32-unit field, told apart only at their end: each shown whole.
+TEST(ShownText, LongNamesShowWholeAndApart) {
+    const Case cases[] = {
+        {"isolate near the end", std::u16string(25, u'A') + u"\u2066z",
+         "AAAAAAAAAAAAAAAAAAAAAAAAA⟦U+2066⟧z"},
+        {"the other isolate", std::u16string(25, u'A') + u"\u2067z",
+         "AAAAAAAAAAAAAAAAAAAAAAAAA⟦U+2067⟧z"},
+        {"31 accented characters", u"Zoë-Éléonore Françoise Ångström",
+         "Zoë-Éléonore Françoise Ångström"},
+        {"eleven CJK characters", u"张张张张张张张张张张一", "张张张张张张张张张张一"},
+        {"eleven, the last another", u"张张张张张张张张张张二", "张张张张张张张张张张二"},
+        {"a mark in the 32nd unit", std::u16string(31, u'M') + u"\u202E",
+         "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM⟦U+202E⟧"},
+    };
+    std::set<std::string> shown;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
+        EXPECT_TRUE(shown.insert(Shown(c.sent)).second) << c.label << " reads like another";
+    }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibTeacherFrame/ClassModel.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
@@ -172,6 +174,46 @@ TEST(ClassModel, StudentsNamesAreStoredAsShownAndReadBackAlike) {
     }
 }
 
+// Names that differ only by a mark near the end, or past 32 UTF-8 bytes, are written and read
+// back whole and apart, and a file read back is written again as it was.
+TEST(ClassModel, EveryNameComesBackWholeAndApart) {
+    const std::u16string sent[] = {
+        std::u16string(25, u'A') + u"\u2066z",
+        std::u16string(25, u'A') + u"\u2067z",
+        std::u16string(31, u'M'),
+        std::u16string(31, u'M') + u"\u202E",
+        u"Zoë-Éléonore Françoise Ångström",
+        u"张张张张张张张张张张一",
+        u"张张张张张张张张张张二",
+    };
+    std::vector<tagMEMBERINFO> members;
+    for (const std::u16string& units : sent) {
+        tagMEMBERINFO m;
+        std::copy(units.begin(), units.end(), m.defaultName.begin());
+        std::copy(units.begin(), units.end(), m.computerName.begin());
+        m.macAddress = {2, 0, 0, 0, 0, static_cast<uint8_t>(members.size())};
+        members.push_back(m);
+    }
+    ScratchFolder folder;
+    CClassModelDocument doc;
+    doc.SetMembers(members);
+    ASSERT_EQ(doc.SaveFile(folder / "c.cls"), 1);
+    CClassModelDocument loaded;
+    ASSERT_EQ(loaded.LoadFile(folder / "c.cls"), 1);
+    const auto read = Members(loaded);
+    ASSERT_EQ(read.size(), members.size());
+    std::set<std::string> shown;
+    for (size_t i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(Name(members[i].defaultName));
+        EXPECT_EQ(read[i].defaultName, members[i].defaultName);
+        EXPECT_EQ(read[i].userName, members[i].defaultName);
+        EXPECT_EQ(read[i].computerName, members[i].computerName);
+        EXPECT_TRUE(shown.insert(Name(read[i].defaultName)).second) << "reads like another";
+    }
+    ASSERT_EQ(loaded.SaveFile(folder / "again.cls"), 1);
+    EXPECT_EQ(doctest::ReadText(folder / "again.cls"), doctest::ReadText(folder / "c.cls"));
+}
+
 TEST(ClassModel, RefusedFilesLeaveTheDocumentAsItWas) {
     struct Case {
         const char* name;
@@ -262,7 +304,8 @@ TEST(ClassModel, ParseMacReadsPairsUntilOneCannotBeRead) {
     }
 }
 
-TEST(ClassModel, LongNamesKeepTheirTerminator) {
+// A member's name fills its 32 units as a student's record does; a group's keeps its terminator.
+TEST(ClassModel, LongNamesAreCutToTheirFields) {
     ScratchFolder folder;
     const std::string longName(40, 'n');
     doctest::WriteText(
@@ -271,7 +314,7 @@ TEST(ClassModel, LongNamesKeepTheirTerminator) {
                   "<groups><group id=\"1\" name=\"" + longName + "\" /></groups>"));
     CClassModelDocument doc;
     ASSERT_EQ(doc.LoadFile(folder / "x.cls"), 1);
-    EXPECT_EQ(Name(Members(doc)[0].defaultName), std::string(31, 'n'));
+    EXPECT_EQ(Name(Members(doc)[0].defaultName), std::string(32, 'n'));
     std::vector<GROUPINFO> groups;
     doc.GetGroups(groups);
     EXPECT_EQ(MemberNameToUtf8(groups[0].name), std::string(31, 'n'));

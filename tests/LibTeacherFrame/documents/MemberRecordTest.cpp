@@ -152,4 +152,73 @@ TEST(MemberRecord, LongNamesAreCutToThirtyOneUnitsWithTheirTerminator) {
     }
 }
 
+MemberName FieldOf(std::u16string_view units) {
+    MemberName field{};
+    std::copy(units.begin(), units.end(), field.begin());
+    return field;
+}
+
+// A name kept in its shown form comes back unit for unit as the student sent it, whole, and
+// shows again exactly as it was stored.
+TEST(MemberRecord, AShownNameReadsBackToWhatWasSent) {
+    const std::u16string sent[] = {
+        std::u16string(25, u'A') + u"\u2066z",
+        std::u16string(25, u'A') + u"\u2067z",
+        std::u16string(31, u'M') + u"\u202E",
+        u"Zoë-Éléonore Françoise Ångström",
+        std::u16string(32, u'中'),
+        u"张张张张张张张张张张张一",
+        u"Carla\u202Etxt.exe",
+        u"Ann\xD800"
+        u"a",
+        u"\xDC00\xD800",
+        u"a\U000E0041\u200D\n",
+        u"\u2764\uFE0F\U0001F469\u200D\U0001F4BB",
+    };
+    for (const std::u16string& units : sent) {
+        const MemberName field = FieldOf(units);
+        const std::string shown = MemberNameToUtf8(field);
+        SCOPED_TRACE(shown);
+        MemberName back;
+        back.fill(0xFFFF);
+        StoreShownMemberName(back, shown);
+        EXPECT_EQ(back, field);
+        EXPECT_EQ(MemberNameToUtf8(back), shown);
+    }
+}
+
+// What the console never makes of a mark is text a student typed, or a file that was cut or
+// written elsewhere: it stays as it is, and is cut on a character boundary when too long.
+TEST(MemberRecord, AStoredNameKeepsWhatIsNoStandIn) {
+    struct Case {
+        const char* label;
+        std::string stored;
+        std::u16string units;
+        size_t limit = kMemberNameUnits;
+    };
+    const Case cases[] = {
+        {"cut inside a stand-in by an older console", "AAAAAAAAAAAAAAAAAAAAAAAAA⟦U+206",
+         u"AAAAAAAAAAAAAAAAAAAAAAAAA⟦U+206"},
+        {"a letter written as a code", "a⟦U+0041⟧", u"a⟦U+0041⟧"},
+        {"lower-case digits", "⟦U+202e⟧", u"⟦U+202e⟧"},
+        {"a leading zero too many", "⟦U+0202E⟧", u"⟦U+0202E⟧"},
+        {"past the last code point", "⟦U+110000⟧", u"⟦U+110000⟧"},
+        {"never closed", "a⟦U+202E", u"a⟦U+202E"},
+        {"halves shown apart stay apart", "⟦U+D83D⟧⟦U+DE00⟧",
+         u"\xD83D"
+         u"⟦U+DE00⟧"},
+        {"40 letters", std::string(40, 'n'), std::u16string(32, u'n')},
+        {"a pair that would be split", std::string(31, 'a') + "\U0001F600",
+         std::u16string(31, u'a')},
+        {"a field that keeps its terminator", std::string(40, 'g'), std::u16string(31, u'g'),
+         kMemberNameUnits - 1},
+    };
+    for (const Case& c : cases) {
+        MemberName field;
+        field.fill(0xFFFF);
+        StoreShownMemberName(field, c.stored, c.limit);
+        EXPECT_EQ(field, FieldOf(c.units)) << c.label;
+    }
+}
+
 }  // namespace

@@ -233,6 +233,40 @@ TEST_F(MemberActionsTest, RegistrationAnswerIsCheckedAndRepliedReliably) {
     EXPECT_EQ(services.reliable.back().addresses, std::vector<uint32_t>{Ip(1)});
 }
 
+// The name a student answers with goes to the class unit for unit, only the spaces around it
+// dropped: a mark in its 32nd unit or a lone surrogate stays, so it reads as it was sent.
+TEST_F(MemberActionsTest, ARollCallNameGoesToTheClassWhole) {
+    LogIn(1, "Student 1");
+    RegistrationEntry self;
+    self.mac = Mac(1);
+    actions.SetRegistrationList({self});
+    actions.StartGetNames({}, std::vector<uint8_t>(132, 0));
+    const struct {
+        std::u16string sent;
+        std::u16string kept;
+    } cases[] = {
+        {std::u16string(31, u'M') + u"\u202E", std::u16string(31, u'M') + u"\u202E"},
+        {u"  Ann\xD800"
+         u"a ",
+         u"Ann\xD800"
+         u"a"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> setName(193, 0);
+        for (size_t i = 0; i < c.sent.size(); ++i) {
+            setName[2 * i] = static_cast<uint8_t>(c.sent[i]);
+            setName[2 * i + 1] = static_cast<uint8_t>(c.sent[i] >> 8);
+        }
+        actions.ProcessMemberAction(
+            Action(kActionMessage, Ip(1), Command(cmdword::kHandUp, 205, setName)));
+        const tagMEMBERINFO& member = *members.FindMember(Mac(1).data());
+        MemberName kept{};
+        std::copy(c.kept.begin(), c.kept.end(), kept.begin());
+        EXPECT_EQ(member.defaultName, kept) << MemberNameToUtf8(kept);
+        EXPECT_EQ(member.userName, kept) << MemberNameToUtf8(kept);
+    }
+}
+
 // A teacher's announcement payload: kind 1 in its first bytes.
 std::vector<uint8_t> TeacherRecord(size_t size = 56) {
     std::vector<uint8_t> record(size, 0);
