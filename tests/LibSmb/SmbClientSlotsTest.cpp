@@ -10,14 +10,19 @@
 
 namespace {
 
+// Made on the main thread, whose slot lives until the process exits, and kept: freeing the
+// process's last context shuts the library down. The list outlives the static destructors, so
+// the leak checker at the exit still finds the contexts held.
+void makeAKeptContext() {
+    static auto* made = new std::vector<SMBCCTX*>;
+    made->push_back(smbc_new_context());
+    ASSERT_NE(made->back(), nullptr);
+}
+
 TEST(SmbClientSlots, ACallOutsideARoleIsCounted) {
     ASSERT_TRUE(smb::clientSlotsReady()) << "libsmbclient " << smbc_version();
     const size_t before = smb::libraryCallsOutsideARole();
-    // Made on the main thread, whose slot lives until the process exits, and kept: freeing the
-    // process's last context shuts the library down.
-    static std::vector<SMBCCTX*> made;
-    made.push_back(smbc_new_context());
-    ASSERT_NE(made.back(), nullptr);
+    makeAKeptContext();
     EXPECT_GT(smb::libraryCallsOutsideARole(), before);
 }
 
