@@ -1,6 +1,7 @@
-// The client library's slots on the release installed here: it takes the thread functions, and a
-// call outside a role is counted (the net fixture wants none; the leak checker's test shows a
-// role's calls on threads that end lose nothing).
+// The client library's slots on the release installed here (one whose table layout was checked):
+// it takes the thread functions, a call outside a role is counted (the net fixture wants none;
+// the leak checker's test shows a role's calls on threads that end lose nothing), and a role
+// taken inside another gives the outer one back at its end.
 #include <gtest/gtest.h>
 #include <libsmbclient.h>
 
@@ -24,6 +25,15 @@ TEST(SmbClientSlots, ACallOutsideARoleIsCounted) {
     const size_t before = smb::libraryCallsOutsideARole();
     makeAKeptContext();
     EXPECT_GT(smb::libraryCallsOutsideARole(), before);
+}
+
+TEST(SmbClientSlots, AnInnerRoleGivesTheOuterOneBack) {
+    ASSERT_TRUE(smb::clientSlotsReady()) << "libsmbclient " << smbc_version();
+    const smb::ClientRoleScope outer(smb::ClientRole::Contexts);
+    { const smb::ClientRoleScope inner(smb::ClientRole::Lanes); }
+    const size_t before = smb::libraryCallsOutsideARole();
+    makeAKeptContext();
+    EXPECT_EQ(smb::libraryCallsOutsideARole(), before);
 }
 
 }  // namespace
