@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
             side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, getOurs, getTheirs,
             getOurs / getTheirs, getOurs / getTheirs >= 0.9 ? "met" : "NOT met", putOurs, putTheirs,
             putOurs / putTheirs, putOurs / putTheirs >= 0.9 ? "met" : "NOT met");
-        smb_bench::printDurableComparison(mbF, f->getOurs, f->getTheirsFlushed, f->durableFloor);
+        smb_bench::printDurableComparison(&side == &sides[1], mbF, f->getOurs, f->getTheirsFlushed,
+                                          f->durableFloor);
         std::fflush(stdout);
         fs::remove_all(side.root);
     }

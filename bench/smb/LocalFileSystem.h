@@ -80,17 +80,20 @@ inline double durableWriteSeconds(const std::string& folder, size_t bytes) {
 }
 
 // The download row's like-for-like figures: ours beside smbclient's get with its flush (both
-// durable) and the folder's durable floor. Goals: at least as fast as get with its flush, and
-// within 1.15x of the floor's time.
-inline void printDurableComparison(double mb, double ours, double theirsFlushed, double floor) {
+// durable) and the folder's durable floor. Goals, for a folder on a disk: at least as fast as
+// get with its flush, and within 1.15x of the floor's time (on memory the link sets the pace).
+inline void printDurableComparison(bool onDisk, double mb, double ours, double theirsFlushed,
+                                   double floor) {
     const double toFloor = floor > 0 ? ours / floor : 0;
+    const auto verdict = [onDisk](bool met) {
+        return !onDisk ? "none on memory" : met ? "met" : "NOT met";
+    };
     std::printf(
         "  download, durable both: ours %.1f MB/s, smbclient get with its flush %.1f MB/s, "
         "ratio %.2f (goal >= 1.00: %s); the folder's durable write %.1f MB/s, ours %.2fx its "
         "time (goal <= 1.15: %s)\n",
-        mb / ours, mb / theirsFlushed, theirsFlushed / ours,
-        theirsFlushed / ours >= 1.0 ? "met" : "NOT met", floor > 0 ? mb / floor : 0, toFloor,
-        toFloor > 0 && toFloor <= 1.15 ? "met" : "NOT met");
+        mb / ours, mb / theirsFlushed, theirsFlushed / ours, verdict(theirsFlushed / ours >= 1.0),
+        floor > 0 ? mb / floor : 0, toFloor, verdict(toFloor > 0 && toFloor <= 1.15));
 }
 
 // "tmpfs", "ext4", or the file system's magic number.

@@ -348,8 +348,9 @@ int main(int argc, char** argv) {
                 roundTripMs, side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, load);
             rates(row.oursGet, row.theirsGet, "download", "get", row.seamReads, row.wireOursReads,
                   row.wireTheirsReads);
-            smb_bench::printDurableComparison(
-                mbF, median(row.oursGet), median(row.theirsGetFlushed), median(row.durableFloor));
+            smb_bench::printDurableComparison(&side == &sides[1], mbF, median(row.oursGet),
+                                              median(row.theirsGetFlushed),
+                                              median(row.durableFloor));
             rates(row.oursPut, row.theirsPut, "upload  ", "put", row.seamWrites, row.wireOursWrites,
                   row.wireTheirsWrites);
             std::printf("  our download's flush before its rename: %.3f s (median)\n",
