@@ -4,8 +4,11 @@
 #include <libsmbclient.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 #include "Library/LibComm/Log.h"
 
@@ -15,7 +18,10 @@ namespace {
 
 constexpr unsigned kLogModule = 9;  // the cloud-box client and its SMB layer
 
-// The order of smbc_thread_impl's parameters, which is the table's layout.
+// The order of smbc_thread_impl's parameters, which is the table's layout. The entry that takes
+// it is private, so the layout is only trusted on the releases it was checked against.
+constexpr std::string_view kLayoutCheckedOn[] = {"4.17.12-Debian"};
+
 struct ThreadFunctions {
     int (*createMutex)(const char* name, void** lock, const char* location);
     void (*destroyMutex)(void* lock, const char* location);
@@ -32,7 +38,7 @@ constexpr int kRoles = 2;
 
 thread_local int t_role = kNoRole;
 std::atomic<size_t> s_callsOutsideARole{0};
-bool s_withoutThreadFunctions = false;  // written before the first call only
+const char* s_versionForTest = nullptr;  // written before the first call only
 
 int createMutex(const char*, void** lock, const char*) {
     auto* mutex = new (std::nothrow) pthread_mutex_t;
@@ -107,11 +113,16 @@ void* getTls(void* key, const char*) {
 const ThreadFunctions kByRole = {createMutex, destroyMutex, lockMutex, createTls,
                                  destroyTls,  setTls,       getTls};
 
+bool layoutChecked(const char* version) {
+    return version && std::find(std::begin(kLayoutCheckedOn), std::end(kLayoutCheckedOn),
+                                std::string_view(version)) != std::end(kLayoutCheckedOn);
+}
+
 bool install() {
+    const char* version = s_versionForTest ? s_versionForTest : smbc_version();
     using SetFunctions = int (*)(const ThreadFunctions*);
     auto set = reinterpret_cast<SetFunctions>(::dlsym(RTLD_DEFAULT, "smb_thread_set_functions"));
-    if (!s_withoutThreadFunctions && set && set(&kByRole) == 0) return true;
-    const char* version = smbc_version();
+    if (layoutChecked(version) && set && set(&kByRole) == 0) return true;
     ORV_LOG(1, kLogModule, "libsmbclient %s: no thread functions; one connection at a time",
             version ? version : "?");
     return false;
@@ -124,15 +135,15 @@ bool clientSlotsReady() {
     return ready;
 }
 
-ClientRoleScope::ClientRoleScope(ClientRole role) {
+ClientRoleScope::ClientRoleScope(ClientRole role) : m_outer(t_role) {
     clientSlotsReady();
     t_role = role == ClientRole::Lanes ? 1 : 0;
 }
 
-ClientRoleScope::~ClientRoleScope() { t_role = kNoRole; }
+ClientRoleScope::~ClientRoleScope() { t_role = m_outer; }
 
 size_t libraryCallsOutsideARole() { return s_callsOutsideARole.load(); }
 
-void withoutThreadFunctionsForTest() { s_withoutThreadFunctions = true; }
+void takeLibraryVersionForTest(const char* version) { s_versionForTest = version; }
 
 }  // namespace smb

@@ -8,7 +8,8 @@
 // lock), so each role is one thread as far as the library can tell. Its stack lives here for the
 // process, whichever threads come and go; the two roles' calls run side by side.
 // Their entry is not exported by the build here: it is found at run time beneath the library,
-// and where it is missing (clientSlotsReady false) every call keeps to the contexts' role.
+// and only on the releases whose table layout was checked; elsewhere (clientSlotsReady false)
+// every call keeps to the contexts' role.
 // Any thread; a role's calls under its lock.
 #pragma once
 
@@ -22,21 +23,25 @@ enum class ClientRole { Contexts, Lanes };
 // roles may run at once.
 bool clientSlotsReady();
 
-// The calls this thread makes into the library while it lives are `role`'s. Not nested.
+// The calls this thread makes into the library while it lives are `role`'s; at its end the
+// thread is back in the role it was in before.
 class ClientRoleScope {
 public:
     explicit ClientRoleScope(ClientRole role);
     ~ClientRoleScope();
     ClientRoleScope(const ClientRoleScope&) = delete;
     ClientRoleScope& operator=(const ClientRoleScope&) = delete;
+
+private:
+    int m_outer;
 };
 
 // How often the library used its slots outside any role: such a call gets a slot of its thread's,
 // which the thread may end with, so this stays 0.
 size_t libraryCallsOutsideARole();
 
-// Tests: before the process's first call, installs no thread functions, as where their entry is
-// missing.
-void withoutThreadFunctionsForTest();
+// Tests: before the process's first call, the library's release as `version` says (kept, not
+// copied), in place of the one installed.
+void takeLibraryVersionForTest(const char* version);
 
 }  // namespace smb

@@ -5,7 +5,10 @@
 // file system and once on a disk. Goal: both directions at least 0.9x smbclient's throughput.
 // With a round trip given, both clients reach the server through a relay that delays each
 // direction by half of it. Also prints smbclient's bare start-up, which sits inside each of
-// its figures.
+// its figures. Ours is flushed before it takes its name and smbclient's is not, so each
+// download row also has a durable one: ours against smbclient get with its flush (goal: at
+// least as fast) and against the local folder's durable write of as many bytes (goal: at most
+// 1.15x its time), each taken in every run.
 // Run inside tools/netns:
 //   cloud_disk_transfer_bench [MB=200] [runs=5] [round-trip-ms=0] [disk-folder=.]
 // The disk case works in a fresh folder inside disk-folder (the current folder by default),
@@ -56,6 +59,7 @@ uintmax_t sizeOf(const std::string& path) {
 
 struct Figures {
     double getOurs, getTheirs, putOurs, putTheirs;  // seconds, medians
+    double getTheirsFlushed, durableFloor;          // likewise
 };
 
 }  // namespace
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
         fs::copy_file(remoteBig, work + "/up.bin", fs::copy_options::overwrite_existing);
         const std::string downloads =
             SMBFileMgrCenter::downloadFolder() + "/" + smbbench::kDiskAccount;
-        std::vector<double> oursGet, theirsGet, oursPut, theirsPut;
+        std::vector<double> oursGet, theirsGet, oursPut, theirsPut, theirsFlushed, floor;
         for (int run = 0; run < runs; ++run) {
             fs::remove_all(downloads);
             fs::remove(work + "/theirs.bin");
@@ -134,6 +138,10 @@ int main(int argc, char** argv) {
             if (smbclient(host, port, authFile, "get big.bin " + work + "/theirs.bin") != 0)
                 return std::nullopt;
             theirsGet.push_back(secondsSince(t0));
+            // Ours is on the disk before it takes its name; smbclient's only once flushed.
+            if (!smb_bench::flushFile(work + "/theirs.bin")) return std::nullopt;
+            theirsFlushed.push_back(secondsSince(t0));
+            floor.push_back(smb_bench::durableWriteSeconds(work, bytes));
 
             const std::string name = "up-" + std::to_string(uploads++) + ".bin";
             fs::create_hard_link(work + "/up.bin", work + "/" + name);
@@ -165,7 +173,8 @@ int main(int argc, char** argv) {
                     [&] { return CommonUtilsUI::activityIndicatorCount(browser.get()) == 0; }, 60))
                 return std::nullopt;
         }
-        return Figures{median(oursGet), median(theirsGet), median(oursPut), median(theirsPut)};
+        return Figures{median(oursGet),   median(theirsGet),     median(oursPut),
+                       median(theirsPut), median(theirsFlushed), median(floor)};
     };
 
     const double mbF = static_cast<double>(mb);
@@ -190,6 +199,8 @@ int main(int argc, char** argv) {
             side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, getOurs, getTheirs,
             getOurs / getTheirs, getOurs / getTheirs >= 0.9 ? "met" : "NOT met", putOurs, putTheirs,
             putOurs / putTheirs, putOurs / putTheirs >= 0.9 ? "met" : "NOT met");
+        smb_bench::printDurableComparison(&side == &sides[1], mbF, f->getOurs, f->getTheirsFlushed,
+                                          f->durableFloor);
         std::fflush(stdout);
         fs::remove_all(side.root);
     }

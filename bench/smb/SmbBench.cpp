@@ -8,8 +8,11 @@
 // ls's time). A round trip goes through a relay that delays each direction by half of it;
 // the loopback rows are timed directly and counted on the wire in one more untimed pass
 // through a relay without delay. smbclient leaves its downloads unflushed (ours are flushed
-// before they take their names): its file is flushed after its clock stops, so that neither
-// client's next run waits on the disk for it.
+// before they take their names): its file is flushed right after its clock stops, so that
+// neither client's next run waits on the disk for it, and that flush is timed too. Beside each
+// download row, a durable one: ours against smbclient get with its flush (goal: at least as
+// fast) and against the local folder's durable write of as many bytes (goal: at most 1.15x its
+// time), each taken in every run.
 //
 // Run inside tools/netns:
 //   smb_bench [MB=200] [runs=5] [entries=10000] [round-trips-ms=0,1] [disk-folder=.]
@@ -140,6 +143,7 @@ std::vector<double> roundTripsFrom(const std::string& list) {
 // One row's figures: medians of the timed runs, the most in flight of every run.
 struct Row {
     std::vector<double> oursGet, theirsGet, oursPut, theirsPut, flush;
+    std::vector<double> theirsGetFlushed, durableFloor;  // seconds, as oursGet
     int seamReads = 0, seamWrites = 0;
     int wireOursReads = 0, wireOursWrites = 0, wireTheirsReads = 0, wireTheirsWrites = 0;
 };
@@ -232,15 +236,6 @@ int main(int argc, char** argv) {
         fs::remove(to);
         return smbclient(port, authFile, "get big.bin " + to) == 0;
     };
-    // smbclient leaves its file to the page cache: flushed once its clock has stopped, so that
-    // the next run's writes do not wait behind it on the disk.
-    const auto flushFile = [](const std::string& path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fdatasync(fd);
-            ::close(fd);
-        }
-    };
     const auto theirsPut = [&](uint16_t port, const std::string& from) {
         return smbclient(port, authFile, "put " + from + " theirs-up.bin") == 0;
     };
@@ -295,7 +290,11 @@ int main(int argc, char** argv) {
                 t0 = Clock::now();
                 if (!theirsGet(port, side.root + "/theirs.bin")) return 1;
                 row.theirsGet.push_back(secondsSince(t0));
-                flushFile(side.root + "/theirs.bin");
+                // smbclient leaves its file to the page cache: its flush, timed on its own, makes
+                // the like-for-like figure, and the next run's writes wait behind nothing.
+                if (!smb_bench::flushFile(side.root + "/theirs.bin")) return 1;
+                row.theirsGetFlushed.push_back(secondsSince(t0));
+                row.durableFloor.push_back(smb_bench::durableWriteSeconds(side.root, bytes));
                 if (roundTripMs > 0)
                     row.wireTheirsReads = std::max(row.wireTheirsReads, wireMost(true));
 
@@ -349,6 +348,9 @@ int main(int argc, char** argv) {
                 roundTripMs, side.name, smb_bench::fileSystemOf(side.root).c_str(), mb, runs, load);
             rates(row.oursGet, row.theirsGet, "download", "get", row.seamReads, row.wireOursReads,
                   row.wireTheirsReads);
+            smb_bench::printDurableComparison(&side == &sides[1], mbF, median(row.oursGet),
+                                              median(row.theirsGetFlushed),
+                                              median(row.durableFloor));
             rates(row.oursPut, row.theirsPut, "upload  ", "put", row.seamWrites, row.wireOursWrites,
                   row.wireTheirsWrites);
             std::printf("  our download's flush before its rename: %.3f s (median)\n",

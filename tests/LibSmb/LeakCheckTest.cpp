@@ -2,7 +2,8 @@
 // loses, and nothing of what the client roles keep: a probe program ends with a talloc block
 // lost or freed, or after calls on threads that ended, made in the client roles or outside them
 // (whose frames the thread took with it), or after browsers' sessions one after another, and
-// the checker's verdict is its exit status.
+// the checker's verdict is its exit status. The probes unwind every allocation in full, so a
+// suppression that names a whole library on a leak's stack would hide these leaks too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,7 +36,8 @@ struct ProbeEnd {
     std::string report;
 };
 
-// Runs the probe in `mode` with the suppressions CI runs every test with.
+// Runs the probe in `mode` with the suppressions CI runs every test with, each allocation's stack
+// taken whole: the fast unwinder stops inside the libraries built without frame pointers.
 ProbeEnd runProbe(const std::string& mode) {
     char reportPath[] = "/tmp/leak-probe-XXXXXX";
     const int report = ::mkstemp(reportPath);
@@ -46,7 +48,8 @@ ProbeEnd runProbe(const std::string& mode) {
             env.push_back(std::move(e));
     env.push_back(
         std::string("LSAN_OPTIONS=suppressions=") + CLASSROOM_SOURCE_DIR +
-        "/tools/sanitizers/lsan.supp:print_suppressions=0:exitcode=" + std::to_string(kLeaksFound));
+        "/tools/sanitizers/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0:exitcode=" +
+        std::to_string(kLeaksFound));
     env.push_back("ASAN_OPTIONS=detect_leaks=1");
     const pid_t pid = test_support::SpawnProgram({SMB_LEAK_PROBE, mode}, env, {{report, 2}});
     ::close(report);
@@ -66,8 +69,11 @@ TEST(LeakCheck, SeesWhatThePoolLosesAndNothingTheClientRolesKeep) {
         const char* reportNames;  // in the report when leaks are found
     };
     const Row rows[] = {
-        {"talloc-freed", 0, nullptr}, {"talloc-lost", kLeaksFound, "libtalloc.so"},
-        {"roles", 0, nullptr},        {"thread-that-ends", kLeaksFound, "libtalloc.so"},
+        {"talloc-freed", 0, nullptr},
+        {"talloc-lost", kLeaksFound, "libtalloc.so"},
+        {"roles", 0, nullptr},
+        // The frames the library made for the thread, allocated inside its own calls.
+        {"thread-that-ends", kLeaksFound, "smbc_new_context"},
         {"sessions", 0, nullptr},
     };
     for (const Row& row : rows) {

@@ -1,7 +1,7 @@
-// Where the client library takes no thread functions (here they are withheld), its one slot of
-// frames is the process's: no second connection opens, and transfers go whole one call at a
-// time beside listings from main. A program of its own: the thread functions go in before the
-// process's first call or never.
+// On a release of the client library whose thread table's layout was not checked (here one is
+// claimed), no thread functions go in and its one slot of frames is the process's: no second
+// connection opens, and transfers go whole one call at a time beside listings from main. A
+// program of its own: the thread functions go in before the process's first call or never.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libsmbclient.h>
@@ -17,7 +17,7 @@ namespace smbtest {
 namespace {
 
 const bool kWithoutThreadFunctions = [] {
-    smb::withoutThreadFunctionsForTest();
+    smb::takeLibraryVersionForTest("4.18.0-Debian");
     return true;
 }();
 
