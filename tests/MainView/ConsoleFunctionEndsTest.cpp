@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <functional>
 #include <string>
 
 #include "Library/LibFrameServices/FunctionRecords.h"
@@ -21,7 +20,6 @@
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
-#include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "View/MainView/MainViewController.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
@@ -70,7 +68,7 @@ const Row kRows[] = {
     {"Monitoring", Function::kMonitor, FD::kMonitor, kFunctionMonitor, kStudentScreenView, 5330},
     {"MonitoringInTurn", Function::kMonitorInTurn, FD::kMonitor, kFunctionMonitor,
      kStudentScreenView, 5330},
-    {"Demonstration", Function::kDemo, FD::kDemo, kFunctionDemo, kStudentScreenView, 0},
+    {"Demonstration", Function::kDemo, FD::kDemo, kFunctionDemo, kStudentScreenView, 5330},
     {"Silence", Function::kSilence, -1, kFunctionNone, 0, 0},
     {"RollCall", Function::kRollCall, FD::kRollCall, kFunctionRegister, FD::kRollCallView, 0},
     {"FileDistribution", Function::kFileSend, FD::kFileSend, kFunctionFileCast, FD::kFileSendView,
@@ -256,6 +254,7 @@ protected:
             WBTeacherFrameView* page = board();
             ASSERT_NE(page, nullptr);
             EXPECT_FALSE(page->isSharing()) << "the page still shares";
+            EXPECT_FALSE(page->sessionRunning()) << "a stroke would still go out";
             EXPECT_TRUE(page->boardPage()->getDrawFrame()->shareSign()->isHidden());
             EXPECT_FALSE(page->freeDrawPage()->superview() == page &&
                          !page->freeDrawPage()->isHidden())
@@ -345,7 +344,6 @@ TEST_P(ConsoleFunctionEndsTest, TheWindowFollowsTheClassHoweverTheFunctionEnds) 
         }
         EventMessageView::shareInstance()->dismissWithAnimation(false);
         ASSERT_NO_FATAL_FAILURE(startsAnewThenBroadcasts(row));
-        if (row.function == Function::kDemo) member(0)->setBSelected(false);
     }
 }
 
