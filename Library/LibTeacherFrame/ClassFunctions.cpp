@@ -35,7 +35,14 @@ void ClassFunctions::ProcessFunction(uint64_t code, const uint32_t* addresses, i
                             ? 0
                             : std::min<size_t>(static_cast<size_t>(count), MemberList::kMaxMembers);
     m_state.selection.assign(addresses, addresses + kept);
-    switch (static_cast<uint32_t>(code)) {
+    const uint32_t function = static_cast<uint32_t>(code);
+    // A stop request only ever stops: the window that asks may not know the function ended
+    // meanwhile, and the toggle would start it again.
+    if ((code & fncode::kStopRequest) && function != fncode::kSilence) {
+        StopIfRunning(function);
+        return;
+    }
+    switch (function) {
         case fncode::kBroadcast:
             OnScreenBroadcast();
             break;
@@ -90,6 +97,19 @@ void ClassFunctions::StopAll() {
         default:
             break;
     }
+}
+
+void ClassFunctions::StopIfRunning(uint32_t code) {
+    static constexpr std::pair<uint64_t, int32_t> kNumberOf[] = {
+        {fncode::kBroadcast, kFunctionBroadcast},
+        {fncode::kMonitor, kFunctionMonitor},
+        {fncode::kDemo, kFunctionDemo},
+        {fncode::kFileCast, kFunctionFileCast},
+        {fncode::kWhiteboard, kFunctionWhiteboard},
+        {fncode::kFileCollect, kFunctionFileCollect},
+    };
+    for (const auto& [bit, number] : kNumberOf)
+        if (bit == code && m_state.function == number) StopAll();
 }
 
 void ClassFunctions::StopRunningFunction(int32_t requester, uint64_t requesterCode) {

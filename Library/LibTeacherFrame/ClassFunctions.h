@@ -1,9 +1,9 @@
 // ClassFunctions: the class functions of the teacher core. ProcessFunction is the single
 // entry: it keeps the member addresses it was given, and toggles screen broadcast, monitoring,
 // demonstration, file distribution, file collection and the whiteboard (at most one runs;
-// SessionState::function holds its number) or sends silence. Each start and stop sends its
-// command, drives the other subsystems' machinery (FunctionServices.h), raises events 37/38
-// and tells the registered listeners. It also owns the passive screen view shared by
+// SessionState::function holds its number; a stop request only stops) or sends silence. Each start
+// and stop sends its command, drives the other subsystems' machinery (FunctionServices.h), raises
+// events 37/38 and tells the registered listeners. It also owns the passive screen view shared by
 // monitoring and demonstration and answers the monitor control and the renderer.
 // A monitoring or demonstration request while another function runs stops that function
 // through its own stop operation (so its machinery ends too) and starts nothing. A broadcast,
@@ -83,9 +83,13 @@ public:
         m_warning = std::move(hook);
     }
 
+    // With fncode::kStopRequest a request stops its function if it runs and does nothing
+    // else (silence: sends its stop); without, it toggles.
     void ProcessFunction(uint64_t code, const uint32_t* addresses, int count, uint32_t extra);
     // Stops whatever runs (network stop, last member gone).
     void StopAll();
+    // Stops the function of code `code` when it is the one running.
+    void StopIfRunning(uint32_t code);
 
     void OnSilence();
     void OnFileCast();

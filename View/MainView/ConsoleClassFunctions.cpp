@@ -70,8 +70,8 @@ bool ClassroomClassFunctions::rollCallRunning() {
     return c && c->bHasFunction(RegisterView::kRollCallFunction);
 }
 
-void ClassroomClassFunctions::whiteboardSwitch() {
-    if (Classroom* c = m_classroom()) c->whiteboardSwitch();
+void ClassroomClassFunctions::setWhiteboard(bool on) {
+    if (Classroom* c = m_classroom()) c->setWhiteboard(on);
 }
 
 uint64_t ClassroomClassFunctions::screenRequests() {

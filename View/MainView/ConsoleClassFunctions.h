@@ -36,7 +36,8 @@ public:
     virtual void stopRegisterMembers() = 0;
     // A round of the roll call is out to the students.
     virtual bool rollCallRunning() = 0;
-    virtual void whiteboardSwitch() = 0;
+    // On starts the whiteboard; off stops it if it runs.
+    virtual void setWhiteboard(bool on) = 0;
 
     // The mirroring status of the screen source plugged into the class; -1 without one.
     virtual int mirroringStatus() = 0;
@@ -66,7 +67,7 @@ public:
     void setMembersSilence(const Members& members, bool on) override;
     void stopRegisterMembers() override;
     bool rollCallRunning() override;
-    void whiteboardSwitch() override;
+    void setWhiteboard(bool on) override;
     int mirroringStatus() override;
     uint64_t screenRequests() override;
 

@@ -22,6 +22,7 @@ enum CoreFunction : int64_t {
     kCoreFileSend = 9,
     kCoreFileCollect = 21,
     kCoreRollCall = 25,
+    kCoreWhiteboard = 27,
 };
 
 const char* functionNameKey(int64_t type) {
@@ -172,7 +173,10 @@ bool FunctionDispatcher::start(int64_t type) {
             const Members list = targets(type);
             if (list.empty()) return false;
             m_functions.setMembersMonitor(list, true);
-            return true;
+            if (runs(kCoreMonitor)) return true;
+            // Its first student's screen was shown before the start was taken back.
+            m_host.dropStudentScreen();
+            return false;
         }
         case kFileSend: {
             const Members list = targets(type);
@@ -182,13 +186,17 @@ bool FunctionDispatcher::start(int64_t type) {
             m_host.selectViewType(kFileSendView);
             m_host.restoreFileSendView();
             m_functions.setMembersFilecast(list, true);
-            return true;
+            if (runs(kCoreFileSend)) return true;
+            m_host.deleteViewTypeItem(kFileSendView);
+            m_host.dropFileSendView();
+            return false;
         }
         case kFileCollect: {
             const Members list = targets(type);
             if (list.empty()) return false;
             m_host.selectViewType(kReceivedFilesView);
             m_functions.setMembersFilecollect(list, true);
+            if (!runs(kCoreFileCollect)) return false;
             m_host.startFileCollect(true);
             return true;
         }
@@ -206,11 +214,17 @@ bool FunctionDispatcher::start(int64_t type) {
         case kWhiteboard:
             m_host.addViewTypeItem(kWhiteboardView);
             m_host.selectViewType(kWhiteboardView);
-            m_functions.whiteboardSwitch();
-            return true;
+            m_functions.setWhiteboard(true);
+            if (runs(kCoreWhiteboard)) return true;
+            m_host.deleteViewTypeItem(kWhiteboardView);
+            return false;
         default:
             return false;
     }
+}
+
+bool FunctionDispatcher::runs(int64_t function) {
+    return m_functions.runningFunction() == function;
 }
 
 bool FunctionDispatcher::startDemo() {
@@ -260,7 +274,7 @@ bool FunctionDispatcher::stop(int64_t type) {
             return true;
         case kWhiteboard:
             m_host.deleteViewTypeItem(kWhiteboardView);
-            m_functions.whiteboardSwitch();
+            m_functions.setWhiteboard(false);
             return true;
         default:
             return false;
@@ -270,7 +284,7 @@ bool FunctionDispatcher::stop(int64_t type) {
 void FunctionDispatcher::demoChosen(MemberInfo* demonstrator, const Members& chosen, bool ok) {
     if (!ok) return;
     m_functions.setMembersDemoFromMember(chosen, true, demonstrator);
-    m_host.selectMenuEntry(kDemo);
+    if (runs(kCoreDemo)) m_host.selectMenuEntry(kDemo);
     if (m_functions.bMonitorMultiple()) m_functions.setBMonitorMultiple(false);
 }
 
@@ -309,11 +323,17 @@ void FunctionDispatcher::functionExecStop(int64_t function) {
             // However it ended (a confirmed stop, its last student gone), the list knows no
             // one submits to it any more.
             m_host.startFileCollect(false);
+            if (selected == kFileCollect) m_host.cancelMenuSelection();
             break;
         case kCoreRollCall:
             if (selected != kRollCall) break;
             m_host.cancelMenuSelection();
             m_host.deleteViewTypeItem(kRollCallView);
+            break;
+        case kCoreWhiteboard:
+            if (selected != kWhiteboard) break;
+            m_host.cancelMenuSelection();
+            m_host.deleteViewTypeItem(kWhiteboardView);
             break;
         default:
             break;

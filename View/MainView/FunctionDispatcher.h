@@ -1,10 +1,11 @@
 // FunctionDispatcher: the console's decisions on the function menu. A press passes the guard
 // (students still submitting files are asked about first), then the decision, which picks the
 // target members, refuses when none is connected, or starts or stops the class function and
-// the view-type items that go with it. It also finishes what the demonstration chooser and the
-// confirmation alerts answer, and follows functions that stop by themselves. While a broadcast
-// runs without the screen source it watches what the students report and hints at the source
-// once they show they get no picture. It keeps no state but that watch; the console
+// the view-type items that go with it; a start the class refuses lights nothing. It also
+// finishes what the demonstration chooser and the confirmation alerts answer, and follows every
+// function the class ends by itself (its last student gone, another in its place). While a
+// broadcast runs without the screen source it watches what the students report and hints at the
+// source once they show they get no picture. It keeps no state but that watch; the console
 // (FunctionDispatcherHost) owns the menu, the view-type bar and the views.
 // Main thread only.
 #pragma once
@@ -107,6 +108,8 @@ private:
     bool start(int64_t type);
     bool stop(int64_t type);
     bool startDemo();
+    // Whether the core runs `function` (its number): a start it refused lights nothing.
+    bool runs(int64_t function);
     // The members a start goes to; empty (after the refusal) when none is connected.
     Members targets(int64_t type);
     void refuseNoStudent(const char* functionNameKey);

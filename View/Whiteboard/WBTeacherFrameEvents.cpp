@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
+#include "Library/LibOcNetworkDataModel/SessionParams.h"
 #include "Library/LibOcNetworkDataModel/WhiteboardParams.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibWhiteboard/TeacherFrameReading.h"
@@ -38,6 +40,7 @@ void WBTeacherFrameView::addObservers() {
         {names::kWhiteboardPutFrame, &WBTeacherFrameView::putFrame},
         {names::kWhiteboardAddSelfPacket, &WBTeacherFrameView::addSelfPacket},
         {names::kWhiteboardRecvCmd, &WBTeacherFrameView::processRecvCmd},
+        {names::kFunctionExecStop, &WBTeacherFrameView::functionStopped},
     };
     auto& centre = NSNotificationCenter::defaultCenter();
     for (const auto& [name, handler] : observed) {
@@ -84,6 +87,13 @@ void WBTeacherFrameView::memberLogin(NSNotification* n) {
     restart(m_timerFeedback,
             NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
                 kFeedbackSeconds, this, &WBTeacherFrameView::timerProcess, fnd::Value(), false));
+}
+
+// However the class's whiteboard ended (the teacher, its last student gone, another function
+// in its place), the server has no session left: a page still shared would draw for no one.
+void WBTeacherFrameView::functionStopped(NSNotification* n) {
+    auto* function = notificationPayload<IntObject>(n, "IntObject");
+    if (function && function->value() == kFunctionWhiteboard) leaveSession();
 }
 
 // The server's notifications.

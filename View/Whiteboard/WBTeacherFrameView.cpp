@@ -317,6 +317,10 @@ void WBTeacherFrameView::didMoveToSuperview() {
     // Closed: the page on the board is kept in the gallery.
     if (!superview()) boardCanvas()->saveCanvas();
     if (!superview() || m_server->sessionState()) return;
+    leaveSession();
+}
+
+void WBTeacherFrameView::leaveSession() {
     const bool onBoard = mpFrameCodrawView->superview() == this && !mpFrameCodrawView->isHidden();
     if (!mbStartShare && onBoard) return;
     for (const auto& entry : students()) {

@@ -96,6 +96,8 @@ public:
     void putFrame(NSNotification* n);
     void addSelfPacket(NSNotification* n);
     void processRecvCmd(NSNotification* n);
+    // The class's function ended ("functionExecStop").
+    void functionStopped(NSNotification* n);
 
     // Read by the owner and by tests.
     uint32_t localInterface() const { return m_localInterface; }
@@ -126,6 +128,8 @@ private:
     void cancelFreeDrawStart();
     // The board page shown again, unshared, the other pages emptied.
     void returnToBoard();
+    // Out of sharing, individual drawing and review: the board page, unshared.
+    void leaveSession();
     void timerProcess(NSTimer* timer);
     void feedbackByState(uint32_t state);
     void feedbackOnRequests(uint32_t state);

@@ -211,7 +211,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
     EXPECT_FALSE(classroom->isFileSendRunning());
 
     // Whiteboard: nothing goes out until the engine shares.
-    classroom->whiteboardSwitch();
+    classroom->setWhiteboard(true);
     const uint32_t drawing[3] = {s[0]->host.addressNetOrder, s[1]->host.addressNetOrder,
                                  s[2]->host.addressNetOrder};
     ClassFunctions::WhiteboardMembers taking{drawing, 3};
@@ -222,7 +222,7 @@ TEST_F(ClassroomNetTest, FunctionsMemberCommandsAndALateJoinerThroughTheFacade) 
         EXPECT_EQ(s[i]->group.LastCommand(kStart | 0x1000000),
                   Command(kStart | 0x1000000, 53, {wbRecord.begin(), wbRecord.end()}));
     }
-    classroom->whiteboardSwitch();
+    classroom->setWhiteboard(false);
     EXPECT_TRUE(journal.Has("whiteboard.destroy"));
 
     ASSERT_TRUE(Await([&] { return events.size() >= 11; }));

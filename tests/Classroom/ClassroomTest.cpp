@@ -77,14 +77,16 @@ TEST_F(ClassroomTest, ThumbnailSizeIsTruncatedForTheCoreAndKeptWhole) {
 }
 
 TEST_F(ClassroomTest, FunctionsReachTheCoreWithTheMembersAddresses) {
-    classroom->setMembersFilecollect({classroom->members()[1]}, false);  // off while idle: starts
+    classroom->setMembersFilecollect({classroom->members()[1]}, false);  // off while idle
+    EXPECT_EQ(classroom->function(), kFunctionNone) << "a stop starts nothing";
+    classroom->setMembersFilecollect({classroom->members()[1]}, true);
     EXPECT_EQ(classroom->function(), kFunctionFileCollect);
     EXPECT_TRUE(classroom->bHasFunction(kFunctionFileCollect));
     EXPECT_THAT(CoreOf(*classroom).State().selection, ElementsAre(At(1)->ipAddress()));
-    classroom->setMembersFilecollect({}, true);
+    classroom->setMembersFilecollect({}, false);
     EXPECT_EQ(classroom->function(), kFunctionNone);
 
-    classroom->whiteboardSwitch();  // clears the kept list
+    classroom->setWhiteboard(false);  // clears the kept list
     EXPECT_TRUE(CoreOf(*classroom).State().selection.empty());
 }
 

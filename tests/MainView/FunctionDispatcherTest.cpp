@@ -53,22 +53,44 @@ public:
             function = SessionState::kFunctionNone;
     }
     int runningFunction() override { return function; }
-    void setMembersMonitor(const Members& m, bool on) override { call("monitor", m, on); }
+    // false: the class refuses the starts of every function but the broadcast.
+    bool othersStart = true;
+    void setMembersMonitor(const Members& m, bool on) override {
+        call("monitor", m, on);
+        follow(kFunctionMonitor, on);
+    }
     void setMembersDemoFromMember(const Members& m, bool on, MemberInfo* from) override {
         call("demo", m, on);
         m_j.back() += " from " + (from ? from->defaultName() : std::string("none"));
+        follow(kFunctionDemo, on);
     }
-    void setMembersFilecast(const Members& m, bool on) override { call("filecast", m, on); }
-    void setMembersFilecollect(const Members& m, bool on) override { call("filecollect", m, on); }
+    void setMembersFilecast(const Members& m, bool on) override {
+        call("filecast", m, on);
+        follow(kFunctionFileCast, on);
+    }
+    void setMembersFilecollect(const Members& m, bool on) override {
+        call("filecollect", m, on);
+        follow(kFunctionFileCollect, on);
+    }
     void setMembersSilence(const Members& m, bool on) override { call("silence", m, on); }
     void stopRegisterMembers() override { m_j.push_back("rollcall stop"); }
     bool rollCallRunning() override { return rollCallOut; }
-    void whiteboardSwitch() override { m_j.push_back("whiteboard switch"); }
+    void setWhiteboard(bool on) override {
+        m_j.push_back(on ? "whiteboard on" : "whiteboard off");
+        follow(kFunctionWhiteboard, on);
+    }
     int mirroringStatus() override { return status; }
     uint64_t requests = 0;
     uint64_t screenRequests() override { return requests; }
 
 private:
+    // A start runs unless refused; a stop ends only its own function.
+    void follow(int number, bool on) {
+        if (on && othersStart)
+            function = number;
+        else if (!on && function == number)
+            function = SessionState::kFunctionNone;
+    }
     void call(const char* what, const Members& m, bool on) {
         m_j.push_back(std::string(what) + (on ? " on " : " off ") + names(m));
     }
@@ -324,8 +346,8 @@ const Row kRows[] = {
      true,
      State::NobodyIn,
      true,
-     {"item add 8", "item select 8", "whiteboard switch"}},
-    {"WhiteboardStop", 9, false, State::AllIn, true, {"item delete 8", "whiteboard switch"}},
+     {"item add 8", "item select 8", "whiteboard on"}},
+    {"WhiteboardStop", 9, false, State::AllIn, true, {"item delete 8", "whiteboard off"}},
     // Types without a function.
     {"Type12Start", 12, true, State::AllIn, false, {}},
     {"Type12Stop", 12, false, State::AllIn, false, {}},
@@ -525,6 +547,10 @@ TEST_F(FunctionDispatcherTest, AFunctionThatStopsByItselfDeselectsOnlyItsOwnEntr
         {9, 5, false, {}},
         {9, 0, true, {}},  // stopped from the menu: the entry is already deselected
         {25, 7, false, {"menu cancel", "item delete 5"}},
+        {21, 6, false, {"collect off", "menu cancel"}},
+        {21, 0, false, {"collect off"}},
+        {27, 9, false, {"menu cancel", "item delete 8"}},
+        {27, 0, false, {}},
         {1, 1, false, {}},
     };
     FunctionDispatcher dispatcher(functions, console, true);
@@ -536,6 +562,35 @@ TEST_F(FunctionDispatcherTest, AFunctionThatStopsByItselfDeselectsOnlyItsOwnEntr
         EXPECT_EQ(journal, row.journal)
             << "function " << row.function << " selected " << row.selected;
     }
+}
+
+// A start the class takes back (a port held, a screen it cannot receive) leaves the entry off
+// and takes back the page the start put up.
+TEST_F(FunctionDispatcherTest, AStartTheClassRefusesLightsNothingAndLeavesNoPage) {
+    struct RefusedRow {
+        int64_t type;
+        std::vector<std::string> journal;
+    };
+    const RefusedRow rows[] = {
+        {FunctionDispatcher::kMonitor, {"multiple off", "monitor on [A,B,C]", "screen drop"}},
+        {FunctionDispatcher::kFileSend,
+         {"multiple off", "filesend create", "item add 7", "item select 7", "filesend restore",
+          "filecast on [A,B,C]", "item delete 7", "filesend drop"}},
+        {FunctionDispatcher::kFileCollect,
+         {"multiple off", "item select 3", "filecollect on [A,B,C]"}},
+        {FunctionDispatcher::kWhiteboard,
+         {"item add 8", "item select 8", "whiteboard on", "item delete 8"}},
+    };
+    functions.othersStart = false;
+    FunctionDispatcher dispatcher(functions, console, true);
+    for (const auto& row : rows) {
+        journal.clear();
+        EXPECT_FALSE(dispatcher.shouldMenuSelectedWithType(true, row.type)) << row.type;
+        EXPECT_EQ(journal, row.journal) << row.type;
+    }
+    journal.clear();
+    dispatcher.demoChosen(member["B"].get(), {member["A"]}, true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"demo on [A] from B"})) << "no entry lit";
 }
 
 // A roll call holds the menu only while its round is out; a press on a held entry is answered

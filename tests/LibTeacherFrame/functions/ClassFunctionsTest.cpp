@@ -36,10 +36,52 @@ TEST_F(ClassFunctionsTest, SilenceIsSentAndStoppedWithoutTouchingTheRunningFunct
     EXPECT_TRUE(services.events.empty());
 }
 
-TEST_F(ClassFunctionsTest, StopBitIsIgnoredByEveryFunctionButSilence) {
-    functions.ProcessFunction(fncode::kStopRequest | fncode::kFileCast, nullptr, 0, 0);
-    EXPECT_EQ(state.function, kFunctionFileCast);
-    EXPECT_THAT(FunctionEvents(), ElementsAre("37:9"));
+// A stop request stops its own function and nothing else: asked while nothing runs (the class
+// ended it meanwhile) it starts nothing, and it never ends another function.
+TEST_F(ClassFunctionsTest, AStopRequestOnlyEverStopsItsOwnFunction) {
+    struct Row {
+        const char* name;
+        uint64_t code;
+        int32_t number;
+    };
+    const Row rows[] = {{"broadcast", fncode::kBroadcast, kFunctionBroadcast},
+                        {"monitor", fncode::kMonitor, kFunctionMonitor},
+                        {"demo", fncode::kDemo, kFunctionDemo},
+                        {"file cast", fncode::kFileCast, kFunctionFileCast},
+                        {"file collect", fncode::kFileCollect, kFunctionFileCollect},
+                        {"whiteboard", fncode::kWhiteboard, kFunctionWhiteboard}};
+    LogIn(1);
+    LogIn(2);
+    const auto start = [&](const Row& row) {
+        functions.ProcessFunction(row.code, nullptr, 0, row.code == fncode::kDemo ? Ip(2) : 0);
+        ASSERT_EQ(state.function, row.number);
+    };
+    for (const Row& asked : rows) {
+        SCOPED_TRACE(asked.name);
+        functions.StopAll();
+        ClearAll();
+        functions.ProcessFunction(fncode::kStopRequest | asked.code, nullptr, 0, Ip(2));
+        EXPECT_EQ(state.function, kFunctionNone) << "nothing ran: nothing starts";
+        EXPECT_TRUE(services.events.empty());
+
+        start(asked);
+        ClearAll();
+        functions.ProcessFunction(fncode::kStopRequest | asked.code, nullptr, 0, 0);
+        EXPECT_EQ(state.function, kFunctionNone);
+        EXPECT_THAT(FunctionEvents(), ::testing::Contains("38:" + std::to_string(asked.number)));
+
+        for (const Row& running : rows) {
+            if (running.number == asked.number) continue;
+            SCOPED_TRACE(std::string("while ") + running.name);
+            functions.StopAll();
+            start(running);
+            ClearAll();
+            functions.ProcessFunction(fncode::kStopRequest | asked.code, nullptr, 0, Ip(2));
+            EXPECT_EQ(state.function, running.number);
+            EXPECT_TRUE(services.events.empty());
+        }
+    }
+    functions.StopAll();
 }
 
 TEST_F(ClassFunctionsTest, UnknownCodeOnlyReplacesTheKeptList) {

@@ -117,10 +117,13 @@ TEST_F(ScreenFunctionsTest, DemoForAStrangerIsIgnored) {
     EXPECT_TRUE(sent.empty());
 }
 
-// A passive view that fails at any step leaves nothing running and posts no event 41; the
-// demonstration stops itself, never having said it started (no 37, no 38).
+// A passive view that fails at any step leaves nothing running, and posts event 41 only to take
+// back the 40 it posted before its receiver failed to run (the window would show a view for
+// good); the demonstration stops itself, never having said it started (no 37, no 38).
 TEST_F(ScreenFunctionsTest, FailedPassiveStartTearsDownWhatItBuilt) {
-    for (const char* step : {"renderer", "rmreceiver", "receiver.run"}) {
+    const std::pair<const char*, bool> steps[] = {
+        {"renderer", false}, {"rmreceiver", false}, {"receiver.run", true}};
+    for (const auto& [step, shown] : steps) {
         SCOPED_TRACE(step);
         ClearAll();
         screen.failing = {step};
@@ -130,11 +133,15 @@ TEST_F(ScreenFunctionsTest, FailedPassiveStartTearsDownWhatItBuilt) {
         EXPECT_EQ(screen.renderer, nullptr);
         EXPECT_FALSE(functions.PassiveRunning());
         EXPECT_FALSE(journal.Has("timer2.start"));
+        int starts = 0, stops = 0;
         for (const auto& e : services.events) {
-            EXPECT_NE(e.id, kEvBroadcastStop);
+            starts += e.id == kEvBroadcastStart;
+            stops += e.id == kEvBroadcastStop;
             EXPECT_NE(e.id, kEvFunctionStart);
             EXPECT_NE(e.id, kEvFunctionStop);
         }
+        EXPECT_EQ(starts, shown ? 1 : 0);
+        EXPECT_EQ(stops, starts);
         EXPECT_EQ(Words().back(), 0u);
     }
 }
