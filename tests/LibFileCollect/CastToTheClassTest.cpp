@@ -59,7 +59,9 @@ struct Loss {
 // The teacher's sender: the real engine, its blocks on a link of the cast's rate.
 class LinkedCast final : public ICastSessionControl, private IFileSenderWorld {
 public:
-    explicit LinkedCast(std::vector<std::unique_ptr<Student>>& students) : m_students(students) {}
+    // The clock runs on from the test's earlier casts: a cast starts at its own time.
+    explicit LinkedCast(std::vector<std::unique_ptr<Student>>& students)
+        : m_students(students), m_now(fnd::Clock::current().monoNow() / 1e6) {}
 
     int StartCastSessionPro(const CASTPROPARAMS* params, const uint32_t* members,
                             uint32_t count) override {
