@@ -210,6 +210,16 @@ bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
     return true;
 }
 
+void CFileSenderEngine::CheckSilence(double nowMs) {
+    if (m_ended) return;
+    Posts posts;
+    {
+        CAutoLock hold(m_lock);
+        DropSilent(nowMs, posts);
+    }
+    Flush(posts);
+}
+
 void CFileSenderEngine::CheckWindow(Posts& posts) {
     if (m_members.empty()) return;
     uint32_t lowest = UINT32_MAX;

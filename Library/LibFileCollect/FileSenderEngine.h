@@ -60,6 +60,9 @@ public:
     // One control datagram and the address it came from (network order), heard at nowMs.
     void OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp, double nowMs);
     bool MemberLeave(uint32_t memberIp);
+    // Lets go of members gone silent; the world calls it while a long block is queued, when
+    // Pump cannot (worker thread).
+    void CheckSilence(double nowMs);
 
     uint32_t SessionId() const { return m_sessionId; }
     uint32_t Acknowledged();
