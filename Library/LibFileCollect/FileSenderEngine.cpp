@@ -280,9 +280,11 @@ void CFileSenderEngine::DropSilent(double nowMs, Posts& posts) {
     CheckWindow(posts);
 }
 
+// Within its grace only: one heard again that never catches up (its failure reports repeat
+// while it moves no further) must not hold the end for good.
 bool CFileSenderEngine::AwaitsLateMember(double nowMs) const {
     for (const auto& [ip, member] : m_members)
-        if (member.highest < m_lastBlockSent) return true;
+        if (member.highest < m_lastBlockSent && member.lateUntilMs > nowMs) return true;
     for (const auto& [ip, member] : m_silent)
         if (member.lateUntilMs > nowMs) return true;
     return false;

@@ -5,7 +5,7 @@
 // member joined). A member the others went past that stays silent for kSilentGraceMs is gone
 // (told as silent) and no longer holds the window; if it is heard again during the cast it
 // was only away, and is a member again (told as joined). The end waits kLateReportGraceMs for
-// one found silent after it was heard in the cast, and for one heard again to reach the end; one
+// one found silent after it was heard in the cast, to be heard again and reach the end; one
 // never heard is not waited for. When nobody reports at all, the members that never did go at
 // the join time-out. Sockets, threads and the clock are given from
 // outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests. Owned by
@@ -99,8 +99,8 @@ private:
     // After members went: the furthest of the rest is left behind by no one (under m_lock).
     void RemarkFurthest();
     void DropSilent(double nowMs, Posts& posts);  // under m_lock
-    // A member heard again that has not reached the end, or one silent within its late grace
-    // (under m_lock).
+    // A member found silent after it was heard, within its late grace, that has not reported
+    // the end (under m_lock).
     bool AwaitsLateMember(double nowMs) const;
     void PostMemberProgress(uint32_t memberIp, const Member& member, uint32_t blockNo,
                             Posts& posts);  // under m_lock

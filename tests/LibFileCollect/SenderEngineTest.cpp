@@ -333,7 +333,8 @@ TEST_F(SenderEngineTest, TheEndWaitsALittleForAMemberHeardInTheCast) {
         {"never heard", false, {}, 1, true},
         {"heard, within its late grace", true, {}, kLateReportGraceMs - 1, false},
         {"heard, past its late grace", true, {}, kLateReportGraceMs + 1, true},
-        {"heard again short of the end", true, {{kB, 1, 500}}, kLateReportGraceMs + 1, false},
+        {"heard again short of the end", true, {{kB, 1, 500}}, kLateReportGraceMs - 1, false},
+        {"heard again, never at the end", true, {{kB, 1, 500}}, kLateReportGraceMs + 1, true},
         {"heard again at the end", true, {{kB, 2, 500}}, 501, true},
     };
     for (const Case& c : cases) {
