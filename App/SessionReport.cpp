@@ -131,7 +131,7 @@ std::string SessionReport::UndeliveredLine(const std::string& text,
                                            const std::vector<std::string>& students) {
     std::string line = "not delivered: \"";
     for (const char c : text) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-    line += "\" to ";
+    line += students.empty() ? "\" to no one" : "\" to ";
     for (size_t i = 0; i < students.size(); ++i) line += (i ? ", " : "") + students[i];
     return line;
 }

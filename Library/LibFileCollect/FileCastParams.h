@@ -83,6 +83,10 @@ constexpr double kReportIntervalMs = 201;
 // A computer switched off says no goodbye: a member left behind by the others and silent for
 // a few report intervals is gone, while one that is alive reports as soon as it moves.
 constexpr double kSilentGraceMs = 5 * kReportIntervalMs;
+// A program stalled as the cast ends (a busy disk, swapping) holds the last blocks in its socket
+// and reports once it runs again: a member heard in the cast and then found silent keeps this
+// long to report before the cast's end becomes its final word.
+constexpr double kLateReportGraceMs = 20 * kReportIntervalMs;
 constexpr size_t kSaveFolderBytes = 260;
 // Payload and group caps of the reliable multicast beneath.
 constexpr uint32_t kMaxPacketSize = 8191;

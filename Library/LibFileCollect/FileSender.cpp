@@ -161,7 +161,12 @@ int CFileSender::SendPayload(const uint8_t* data, uint16_t length, bool first, b
     const int newSession = m_firstPayload ? 1 : 0;
     for (int tries = 0; tries < kPayloadTries; ++tries) {
         if (m_stopping) return 0;
-        if (rm::MonotonicMs() - m_lastReportReadMs >= kReportReadMs) ReadReports();
+        if (rm::MonotonicMs() - m_lastReportReadMs >= kReportReadMs) {
+            ReadReports();
+            // One gone without a word is let go (and off the percent line) now, not once this
+            // block, seconds long at the cast's rate, has left.
+            m_engine.CheckSilence(rm::MonotonicMs());
+        }
         if (m_rm->SendPayload(data, length, kPayloadWaitMs, first ? 1 : 0, last ? 1 : 0,
                               newSession)) {
             m_firstPayload = false;

@@ -107,7 +107,7 @@ bool CFileSenderEngine::Pump(double nowMs) {
     Posts posts;
     {
         CAutoLock hold(m_lock);
-        if (m_inFlight == 0 && m_endOfList) {
+        if (m_inFlight == 0 && m_endOfList && !AwaitsLateMember(nowMs)) {
             posts.emplace_back(CAST_FINISHED, 0);
             End();
         } else if (!m_timeoutFired && nowMs - m_startMs > m_params.nJoinTimeoutMs) {
@@ -210,6 +210,16 @@ bool CFileSenderEngine::MemberLeave(uint32_t memberIp) {
     return true;
 }
 
+void CFileSenderEngine::CheckSilence(double nowMs) {
+    if (m_ended) return;
+    Posts posts;
+    {
+        CAutoLock hold(m_lock);
+        DropSilent(nowMs, posts);
+    }
+    Flush(posts);
+}
+
 void CFileSenderEngine::CheckWindow(Posts& posts) {
     if (m_members.empty()) return;
     uint32_t lowest = UINT32_MAX;
@@ -261,12 +271,23 @@ void CFileSenderEngine::DropSilent(double nowMs, Posts& posts) {
         }
         posts.emplace_back(CAST_MEMBER_SILENT, item->first);
         auto node = m_members.extract(item++);
+        if (node.mapped().joined) node.mapped().lateUntilMs = nowMs + kLateReportGraceMs;
         node.mapped().joined = false;  // its next report tells it joined again
         m_silent.insert(std::move(node));
     }
     if (m_members.size() == before) return;
     RemarkFurthest();
     CheckWindow(posts);
+}
+
+// Within its grace only: one heard again that never catches up (its failure reports repeat
+// while it moves no further) must not hold the end for good.
+bool CFileSenderEngine::AwaitsLateMember(double nowMs) const {
+    for (const auto& [ip, member] : m_members)
+        if (member.highest < m_lastBlockSent && member.lateUntilMs > nowMs) return true;
+    for (const auto& [ip, member] : m_silent)
+        if (member.lateUntilMs > nowMs) return true;
+    return false;
 }
 
 // The entry the block belongs to is not at the member, whatever its progress says; told once.

@@ -4,8 +4,10 @@
 // entries it holds, and of the end of the cast (a cast whose last member left ends as one no
 // member joined). A member the others went past that stays silent for kSilentGraceMs is gone
 // (told as silent) and no longer holds the window; if it is heard again during the cast it
-// was only away, and is a member again (told as joined). When nobody reports at all, the
-// members that never did go at the join time-out. Sockets, threads and the clock are given from
+// was only away, and is a member again (told as joined). The end waits kLateReportGraceMs for
+// one found silent after it was heard in the cast, to be heard again and reach the end; one
+// never heard is not waited for. When nobody reports at all, the members that never did go at
+// the join time-out. Sockets, threads and the clock are given from
 // outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests. Owned by
 // CFileSender. Start, Pump and OnControlDatagram run on the worker thread (the world's SendBlock
 // may hand it reports while Pump sends); MemberLeave may come from the owner's thread; the member
@@ -58,6 +60,9 @@ public:
     // One control datagram and the address it came from (network order), heard at nowMs.
     void OnControlDatagram(std::span<const uint8_t> datagram, uint32_t sourceIp, double nowMs);
     bool MemberLeave(uint32_t memberIp);
+    // Lets go of members gone silent; the world calls it while a long block is queued, when
+    // Pump cannot (worker thread).
+    void CheckSilence(double nowMs);
 
     uint32_t SessionId() const { return m_sessionId; }
     uint32_t Acknowledged();
@@ -73,6 +78,7 @@ private:
         std::set<uint16_t> failed;  // entries it said it could not place
         double heardMs = 0;         // its last report, or the cast's start
         double passedMs = -1;       // since when another member is further; -1: none is
+        double lateUntilMs = 0;     // found silent after it was heard: the end waits until then
     };
     struct EntryEnd {
         uint32_t blockNo = 0;
@@ -93,6 +99,9 @@ private:
     // After members went: the furthest of the rest is left behind by no one (under m_lock).
     void RemarkFurthest();
     void DropSilent(double nowMs, Posts& posts);  // under m_lock
+    // A member found silent after it was heard, within its late grace, that has not reported
+    // the end (under m_lock).
+    bool AwaitsLateMember(double nowMs) const;
     void PostMemberProgress(uint32_t memberIp, const Member& member, uint32_t blockNo,
                             Posts& posts);  // under m_lock
     void MemberFailed(uint32_t memberIp, Member& member, uint32_t blockNo,

@@ -97,6 +97,8 @@ CGSize MessageCell::boundingRectWithSizeParam(CGSize size, MessageParam* message
 
 std::string MessageCell::deliveryMark(MessageParam* message) {
     if (!message || message->isReceive() || message->undelivered() <= 0) return {};
+    // Nobody to keep it for: it will never be delivered, not "yet".
+    if (message->addressees() == 0) return oc::localizedText("frm_message_reached_no_one");
     if (message->addressees() <= 1) return oc::localizedText("frm_message_not_delivered");
     return oc::localizedFormat("frm_message_not_delivered_count",
                                static_cast<long>(message->undelivered()),

@@ -202,6 +202,11 @@ void MemberActions::JoinClassFunctions(tagMEMBERINFO& member) {
 void MemberActions::MemberSilence(uint32_t address, bool silent) {
     const tagMEMBERINFO* member = m_members.FindMemberByIp(address);
     if (member == nullptr || !member->bLoggedIn) return;
+    // Monitoring in turn passes over a student it cannot hear, as over one logged out.
+    if (silent)
+        m_services.MonitorMemberDisconnected(address);
+    else
+        m_services.MonitorMemberConnected(address);
     RaiseMember(silent ? kEvMemberSilent : kEvMemberHeard, *member);
 }
 

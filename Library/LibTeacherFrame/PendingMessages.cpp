@@ -1,5 +1,7 @@
 #include "Library/LibTeacherFrame/PendingMessages.h"
 
+#include <algorithm>
+
 uint64_t PendingMessages::Add(std::span<const uint8_t> command, std::string text,
                               std::span<const Student> students, uint64_t nowMs) {
     const uint64_t id = m_nextId++;
@@ -10,7 +12,10 @@ uint64_t PendingMessages::Add(std::span<const uint8_t> command, std::string text
     for (const Student& student : students)
         if (message.students.emplace(student, Addressee{Send::UnderWay, NewRandomGuid()}).second)
             ++message.undelivered;
-    if (message.undelivered == 0) m_messages.erase(id);
+    if (message.undelivered == 0) {
+        m_toNoOne.emplace(id, std::move(message.text));
+        m_messages.erase(id);
+    }
     return id;
 }
 
@@ -60,6 +65,9 @@ std::vector<PendingMessages::NotDelivered> PendingMessages::Undelivered() const 
             if (addressee.send != Send::Acknowledged) entry.students.push_back(student);
         out.push_back(std::move(entry));
     }
+    for (const auto& [id, text] : m_toNoOne) out.push_back({id, text, {}});
+    std::sort(out.begin(), out.end(),
+              [](const NotDelivered& a, const NotDelivered& b) { return a.id < b.id; });
     return out;
 }
 

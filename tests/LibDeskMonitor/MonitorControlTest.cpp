@@ -114,6 +114,42 @@ TEST_F(MonitorControlTest, NextAndPrevWrapAroundTheList) {
     EXPECT_EQ(LastShown(), kA);
 }
 
+// The turn passes over a student the console does not hear (gone without a word, or logged
+// out) and gives it its turn again once heard; while it hears no one, the turn goes on as ever.
+TEST_F(MonitorControlTest, TheTurnPassesOverAStudentTheConsoleDoesNotHear) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> unheard, heardAgain;
+        bool forward;
+        uint32_t shownAfterA;
+    };
+    const Case cases[] = {
+        {"the next one unheard", {kB}, {}, true, kC},
+        {"the one before unheard", {kC}, {}, false, kB},
+        {"all others unheard", {kB, kC}, {}, true, kA},
+        {"heard again", {kB}, {kB}, true, kB},
+        {"none heard", {kA, kB, kC}, {}, true, kB},
+        {"the teacher picked an unheard one", {kA}, {}, true, kB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMonitorControl turn;
+        turn.SetMonitorJNIBinderSendCallback(&core);
+        for (uint32_t member : c.unheard) turn.MemberDisconnected(member);
+        for (uint32_t member : c.heardAgain) turn.MemberConnected(member);
+        turn.StartMonitor(false, 0x0A00000A, 4806, record, std::vector<uint32_t>{kA, kB, kC}, kA,
+                          kDeskPort);
+        ASSERT_EQ(turn.GetMonitorMemberIp(), kA) << "the teacher's pick is shown";
+        turn.MonitorPlay();
+        if (c.forward)
+            advance(CMonitorControl::kDefaultSwitchSeconds);  // its turn is over
+        else
+            turn.MonitorPrev();
+        EXPECT_EQ(turn.GetMonitorMemberIp(), c.shownAfterA);
+        turn.StopMonitor();
+    }
+}
+
 TEST_F(MonitorControlTest, TheSwitchTimerMovesOnAndAWholeScreenRestartsIt) {
     Start({kA, kB, kC});
     monitor.MonitorPlay();

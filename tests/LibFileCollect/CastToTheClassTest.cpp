@@ -44,6 +44,7 @@ struct Student : CastStudent {
     uint32_t ip;
     bool dead = false;          // switched off: hears and says nothing
     bool cut = false;           // its link is down: what is sent meanwhile reaches it later
+    bool stalled = false;       // its program does not run: what reaches it waits in its socket
     bool listening = false;     // follows the group of the running cast
     std::deque<Datagram> late;  // blocks repaired once its link is back
 };
@@ -58,7 +59,9 @@ struct Loss {
 // The teacher's sender: the real engine, its blocks on a link of the cast's rate.
 class LinkedCast final : public ICastSessionControl, private IFileSenderWorld {
 public:
-    explicit LinkedCast(std::vector<std::unique_ptr<Student>>& students) : m_students(students) {}
+    // The clock runs on from the test's earlier casts: a cast starts at its own time.
+    explicit LinkedCast(std::vector<std::unique_ptr<Student>>& students)
+        : m_students(students), m_now(fnd::Clock::current().monoNow() / 1e6) {}
 
     int StartCastSessionPro(const CASTPROPARAMS* params, const uint32_t* members,
                             uint32_t count) override {
@@ -89,7 +92,7 @@ public:
         m_now = nowMs;
         if (m_running) m_running = m_engine.Pump(nowMs);
         for (auto& student : m_students)
-            if (!student->cut)
+            if (!student->cut && !student->stalled)
                 for (; !student->late.empty(); student->late.pop_front())
                     student->engine->OnFrame(student->late.front());
         while (!m_link.empty() && m_link.front().first <= nowMs) {
@@ -97,7 +100,7 @@ public:
             for (size_t i = 0; i < m_students.size(); ++i) {
                 Student& student = *m_students[i];
                 if (student.dead || !student.listening) continue;
-                if (student.cut)
+                if (student.cut || student.stalled)
                     student.late.push_back(block);
                 else if (i == loss.blockLostAt && BlockNo(block) == loss.lostBlock)
                     student.engine->OnFrameLost(std::span<const uint8_t>(block).first(16));
@@ -107,7 +110,7 @@ public:
             m_link.pop_front();
         }
         for (auto& student : m_students) {
-            if (student->dead) continue;
+            if (student->dead || student->stalled) continue;
             student->engine->Tick(nowMs);
             for (; !student->reports.empty(); student->reports.pop_front())
                 if (loss.everyNthReport == 0 || ++m_reportCount % loss.everyNthReport != 0)
@@ -116,7 +119,7 @@ public:
         }
         for (const auto& [echo, member] : std::exchange(m_echoes, {}))
             for (auto& student : m_students)
-                if (student->ip == member && !student->dead && !student->cut)
+                if (student->ip == member && !student->dead && !student->cut && !student->stalled)
                     student->engine->OnControl(echo, kTeacher);
     }
 
@@ -228,6 +231,7 @@ public:
     bool finished = false;
     std::map<char, std::map<uint32_t, int64_t>> line;  // entry -> student -> percent shown
     std::map<char, std::set<uint32_t>> lastMissed;     // entry -> who its last result names
+    std::map<char, std::set<uint32_t>> written;        // entry -> missing it, as the history says
 
 private:
     static double NowMs() { return fnd::Clock::current().monoNow() / 1e6; }
@@ -236,8 +240,10 @@ private:
         if (n->name() == "fileCastFinished") finished = true;
         if (auto it = info.find("CastEntryResult"); it != info.end()) {
             auto* p = it->second.object<CastEntryResult>();
-            lastMissed[static_cast<char>(p->uuid()->bytes()[0])] = {p->missed().begin(),
-                                                                    p->missed().end()};
+            const char entry = static_cast<char>(p->uuid()->bytes()[0]);
+            lastMissed[entry] = {p->missed().begin(), p->missed().end()};
+            for (uint32_t reached : p->reached()) written[entry].erase(reached);
+            written[entry].insert(p->missed().begin(), p->missed().end());
         }
         if (auto it = info.find("CastMemberPercent"); it != info.end()) {
             auto* p = it->second.object<CastMemberPercent>();
@@ -275,7 +281,9 @@ TEST_F(CastToTheClassTest, AStudentGoneWithoutAWordNeverHoldsTheOthersBack) {
         const double took = four.RunUntil([&] { return four.AllHold({0, 1, 2}); });
         ASSERT_GT(took, 0) << "the others waited for the dead one";
         EXPECT_LE(took, alone + kReportIntervalMs) << "a cast to three takes " << alone << " ms";
-        ASSERT_GE(four.RunUntil([&] { return four.finished; }), 0);
+        const double rest = four.RunUntil([&] { return four.finished; });
+        ASSERT_GE(rest, 0);
+        EXPECT_LE(took + rest, alone + kReportIntervalMs) << "the end waited for the dead one";
         EXPECT_EQ(four.lastMissed['A'], std::set<uint32_t>{StudentIp(3)});
     }
     {
@@ -307,6 +315,64 @@ TEST_F(CastToTheClassTest, AStudentGoneWithoutAWordNeverHoldsTheOthersBack) {
         ASSERT_GT(took, 0);
         EXPECT_TRUE(four.AllHold({0, 1, 2, 3}));
         EXPECT_EQ(four.lastMissed['A'], std::set<uint32_t>{});
+    }
+}
+
+// A program that stalls as the last block lands (a busy disk, swapping) reports once it runs
+// again: the cast's end waits a little for it, and it ends written as holding the file. One
+// switched off then is named as missing it, and the others have the file as in a clean cast.
+TEST_F(CastToTheClassTest, AStudentStalledAsTheCastEndsEndsWrittenAsHoldingTheFile) {
+    constexpr size_t kOneMiB = 1 << 20;
+    double clean = 0;
+    {
+        ClassCast four(4, {kOneMiB});
+        four.work->StartCast();
+        clean = four.RunUntil([&] { return four.finished; });
+        ASSERT_GT(clean, 0);
+    }
+    struct Case {
+        const char* name;
+        double stallMs;  // or switched off for good
+        bool dies;
+    };
+    const Case cases[] = {
+        {"stalled 1.5 s", 1500, false},
+        {"stalled 3 s", 3000, false},
+        {"switched off", 0, true},
+    };
+    // Before the last block lands at the student, which the others then report at once.
+    const double from = clean - 2 * kReportIntervalMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClassCast four(4, {kOneMiB});
+        Student& zoe = *four.students[3];
+        bool looked = false;
+        four.work->StartCast();
+        const double took = four.RunUntil(
+            [&] { return four.finished; }, {},
+            [&](double ms) {
+                if (c.dies)
+                    zoe.dead = ms >= from;
+                else
+                    zoe.stalled = ms >= from && ms < from + c.stallMs;
+                if (!looked && ms >= clean + kReportIntervalMs) {
+                    looked = true;
+                    EXPECT_TRUE(four.AllHold({0, 1, 2})) << "the others waited for it";
+                }
+            });
+        ASSERT_GT(took, 0);
+        const auto figure = four.line['A'].find(zoe.ip);
+        if (c.dies) {
+            EXPECT_FALSE(four.Holds(3, 'A'));
+            EXPECT_EQ(four.written['A'], std::set<uint32_t>{zoe.ip});
+            EXPECT_TRUE(figure == four.line['A'].end());
+            EXPECT_LE(took, clean + kSilentGraceMs + kLateReportGraceMs + kReportIntervalMs);
+        } else {
+            EXPECT_TRUE(four.AllHold({0, 1, 2, 3}));
+            EXPECT_EQ(four.written['A'], std::set<uint32_t>{});
+            EXPECT_TRUE(figure != four.line['A'].end() && figure->second == 100);
+            EXPECT_LE(took, from + c.stallMs + 2 * kReportIntervalMs);
+        }
     }
 }
 

@@ -37,6 +37,35 @@ bool HasCode(const std::vector<Posted>& posts, uint32_t code, unsigned long argu
     return false;
 }
 
+// Every post with the time it was made.
+struct TimedSink : IPostMessage {
+    using Time = std::chrono::steady_clock::time_point;
+    void PostMessage(unsigned long, uint32_t, uint32_t code, unsigned long argument) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        posts.push_back({code, argument, std::chrono::steady_clock::now()});
+    }
+    // When the last block of the entry was read: the one before it is queued (under the lock).
+    std::optional<Time> TailRead() const {
+        std::optional<Time> at;
+        for (const auto& post : posts)
+            if (post.code == CAST_ITEM_PROGRESS && (post.argument >> 16) == 99) at = post.at;
+        return at;
+    }
+    struct Post {
+        uint32_t code;
+        unsigned long argument;
+        Time at;
+    };
+    std::mutex mutex;
+    std::vector<Post> posts;
+};
+
+// 4 Mbit/s over 8 s: four blocks of 138,240 bytes, then ones of 967,680 (about 2 s each).
+constexpr uint32_t kSlowRate = 4096;
+constexpr uint32_t kSlowWindowSeconds = 8;
+constexpr size_t kFourSmallBlocks = 4 * 138240;
+constexpr size_t kLargeBlock = 967680;
+
 class FileCastSandboxTest : public sandbox::NetTest {
 protected:
     void TearDown() override { CUdpLossHook::Disable(); }
@@ -226,29 +255,14 @@ TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
 // A large block takes long to queue at the cast's rate; the student's reports of the blocks
 // before it are read meanwhile, so its share is known while it is at it, not after.
 TEST_F(FileCastSandboxTest, AStudentsShareIsKnownWhileALargeBlockIsQueued) {
-    struct TimedSink : IPostMessage {
-        void PostMessage(unsigned long, uint32_t, uint32_t code, unsigned long argument) override {
-            std::lock_guard<std::mutex> hold(mutex);
-            posts.push_back({code, argument, std::chrono::steady_clock::now()});
-        }
-        struct Post {
-            uint32_t code;
-            unsigned long argument;
-            std::chrono::steady_clock::time_point at;
-        };
-        std::mutex mutex;
-        std::vector<Post> posts;
-    } timed;
+    TimedSink timed;
     sandbox::SandboxNetwork net;
     const auto& teacher = net.AddHost();
     tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
-    // 4 Mbit/s over 8 s: four blocks of 138,240 bytes, then ones of 967,680 (about 2 s each).
-    group.nBitRate = 4096;
-    group.nWindowSeconds = 8;
+    group.nBitRate = kSlowRate;
+    group.nWindowSeconds = kSlowWindowSeconds;
     StartStudents(net, 1, group, 0);
-    constexpr size_t kSmallData = 4 * 138240;
-    const size_t size = kSmallData + 967680;
-    tree.File("src/a", Pattern(size, 3));
+    tree.File("src/a", Pattern(kFourSmallBlocks + kLargeBlock, 3));
     items.paths = {tree.Path("src/a").string()};
     StartTeacher(teacher, group, 60000, &timed);
     ASSERT_TRUE(
@@ -260,11 +274,55 @@ TEST_F(FileCastSandboxTest, AStudentsShareIsKnownWhileALargeBlockIsQueued) {
         // The small blocks' share is its last percent below the large block's.
         if (post.code == CAST_MEMBER_PROGRESS && p.percent >= 30 && p.percent < 99 && !smallTaken)
             smallTaken = post.at;
-        // The last block (the file's tail) is read once the large one is queued.
-        if (post.code == CAST_ITEM_PROGRESS && (post.argument >> 16) == 99) largeQueued = post.at;
     }
+    // The last block (the file's tail) is read once the large one is queued.
+    largeQueued = timed.TailRead();
     ASSERT_TRUE(smallTaken && largeQueued);
     EXPECT_LT(*smallTaken + 500ms, *largeQueued);
+}
+
+// A member gone without a word is let go while a large block is queued, not once it has left:
+// the class's page takes it off the percent line then.
+TEST_F(FileCastSandboxTest, AMemberGoneSilentIsLetGoWhileALargeBlockIsQueued) {
+    TimedSink timed;
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const auto& gone = net.AddHost();
+    tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    group.nBitRate = kSlowRate;
+    group.nWindowSeconds = kSlowWindowSeconds;
+    StartStudents(net, 1, group, 0);
+    members.push_back(gone.addressNetOrder);
+    tree.File("src/a", Pattern(kFourSmallBlocks + kLargeBlock, 4));
+    items.paths = {tree.Path("src/a").string()};
+    StartTeacher(teacher, group, 60000, &timed);
+    // Its one word, as the student takes the first block; the student passes it, and the large
+    // block is queued from about 1 s to 3 s while it keeps the window at its first block.
+    ASSERT_TRUE(
+        students[0]->WaitFor([&] { return students[0]->Count(CAST_ITEM_PERCENT) != 0; }, 30s));
+    {
+        sandbox::ScopedHostNetns inside(gone);
+        CUDPSocket socket;
+        ASSERT_TRUE(socket.Create(CIpAddress::FromHostPort(gone.addressNetOrder, 0),
+                                  CIpAddress::FromHostPort(gone.addressNetOrder, 0)));
+        uint8_t report[kReportSize];
+        WriteReport(report, tagREPORTBASE{0, gone.addressNetOrder, kReportProgress, 1});
+        unsigned sent = 0;
+        ASSERT_TRUE(
+            socket.Send(report, sizeof report, sent,
+                        CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
+        socket.Destroy();
+    }
+    ASSERT_TRUE(
+        students[0]->WaitFor([&] { return students[0]->Count(CAST_ITEM_RESULT) == 1; }, 30s));
+    std::lock_guard<std::mutex> hold(timed.mutex);
+    std::optional<TimedSink::Time> silent;
+    for (const auto& post : timed.posts)
+        if (post.code == CAST_MEMBER_SILENT && post.argument == gone.addressNetOrder)
+            silent = post.at;
+    const auto largeQueued = timed.TailRead();
+    ASSERT_TRUE(silent && largeQueued);
+    EXPECT_LT(*silent + 500ms, *largeQueued);
 }
 
 // A host on the group sends a block whose record climbs out of the save folder.

@@ -314,6 +314,58 @@ TEST_F(SenderEngineTest, AMemberHeardAgainAfterItWasFoundSilentIsInAgain) {
     EXPECT_EQ(engine.MemberCount(), 1u);
 }
 
+// The end is a member's final word: one heard in the cast and found silent as it ends (a stalled
+// program) keeps a grace to report, and one heard again is waited for until it reaches the end;
+// one never heard is not waited for.
+TEST_F(SenderEngineTest, TheEndWaitsALittleForAMemberHeardInTheCast) {
+    struct Heard {
+        uint32_t member, block;
+        double afterDropMs;
+    };
+    struct Case {
+        const char* name;
+        bool bHeardBefore;
+        std::vector<Heard> after;  // reports after B was found silent
+        double lookAfterDropMs;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"never heard", false, {}, 1, true},
+        {"heard, within its late grace", true, {}, kLateReportGraceMs - 1, false},
+        {"heard, past its late grace", true, {}, kLateReportGraceMs + 1, true},
+        {"heard again short of the end", true, {{kB, 1, 500}}, kLateReportGraceMs - 1, false},
+        {"heard again, never at the end", true, {{kB, 1, 500}}, kLateReportGraceMs + 1, true},
+        {"heard again at the end", true, {{kB, 2, 500}}, 501, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSenderWorld caseWorld;
+        CFileSenderEngine cast(caseWorld);
+        ItemList list{{tree.File("a", "first").string(), tree.File("b", "second").string()}};
+        params.nPacketSize = 200;
+        params.nGroupSize = 10;
+        params.nBitRate = 8;
+        params.pfnGetAddFile = &ItemList::Get;
+        params.pGetAddFileContext = &list;
+        const uint32_t members[] = {kA, kB};
+        ASSERT_TRUE(cast.Start(params, members, 2, kSession, 0));
+        for (int i = 0; i < 10 && cast.CanSend(); ++i) cast.Pump(0);
+        const auto report = [&](uint32_t member, uint32_t block, double atMs) {
+            cast.OnControlDatagram(Report(kSession, member, kReportProgress, block), member, atMs);
+        };
+        if (c.bHeardBefore) report(kB, 1, 100);
+        report(kA, 2, 100);
+        const double dropAt = 101 + kSilentGraceMs;
+        cast.Pump(dropAt);
+        ASSERT_EQ(caseWorld.sink.Count(CAST_MEMBER_SILENT), 1u);
+        for (const Heard& heard : c.after)
+            report(heard.member, heard.block, dropAt + heard.afterDropMs);
+        cast.Pump(dropAt + c.lookAfterDropMs);
+        cast.Pump(dropAt + c.lookAfterDropMs);
+        EXPECT_EQ(caseWorld.sink.Count(CAST_FINISHED), c.finished ? 1u : 0u);
+    }
+}
+
 TEST_F(SenderEngineTest, NoMemberLeftAfterTheTimeOutEndsTheCast) {
     Start({20000}, {kA}, 1000);
     PumpUntilIdle(0);

@@ -37,6 +37,8 @@ TEST(SessionReportTest, AnUndeliveredMessageIsOneLineNamingWhoHasNotGotIt) {
     EXPECT_EQ(SessionReport::UndeliveredLine("Page 12\nthen 13\t\x1b[2J", {"Cy"}),
               "not delivered: \"Page 12 then 13  [2J\" to Cy")
         << "its line breaks and controls do not break or steer the report";
+    EXPECT_EQ(SessionReport::UndeliveredLine("Anyone there?", {}),
+              "not delivered: \"Anyone there?\" to no one");
 }
 
 TEST(SessionReportTest, BatteryAndChannelLines) {

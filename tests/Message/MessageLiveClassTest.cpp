@@ -322,6 +322,25 @@ TEST_F(MessageLiveClassTest, TheWholeClassBackTogetherGetsAClassMessageOnceAndTh
     EXPECT_EQ(left[0].students, std::vector<std::string>{absent});
 }
 
+// A class message while no student is logged in reaches no one: its bubble says so rather than
+// "not delivered yet", and the stop's report names it.
+TEST_F(MessageLiveClassTest, AClassMessageWhileNoStudentIsInSaysItReachedNoOne) {
+    startClass(2);
+    openConsole(2);
+    for (size_t k = 0; k < 2; ++k) live().group(k).LogOut();
+    ASSERT_TRUE(waitUntil([&] { return !member(0)->bLoggedIn() && !member(1)->bLoggedIn(); }));
+    openPanelFor({});
+    panel().inputView()->setText("Anyone there?");
+    tap(panel().sendButton());
+    EXPECT_EQ(markOf(panel().currentTalk()->messages().size() - 1),
+              "Reached no one: no student was logged in");
+    classroom().stop();
+    const auto left = classroom().undeliveredMessages();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].text, "Anyone there?");
+    EXPECT_TRUE(left[0].students.empty());
+}
+
 // Two students of one name: the class model holds both, the core keeps their names at login,
 // and each message still reaches its own student's talk.
 TEST_F(MessageLiveClassTest, TwoStudentsOfOneNameKeepTheirOwnTalks) {

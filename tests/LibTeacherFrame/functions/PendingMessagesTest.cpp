@@ -91,7 +91,15 @@ TEST(PendingMessagesTest, AMessageToNoStudentIsNotKept) {
     EXPECT_THAT(kept.StatusOf(id), IsStatus(0, 0));
     EXPECT_EQ(kept.Count(), 0u);
     const Student one[] = {kAnn};
-    EXPECT_NE(kept.Add(Command(2), "m2", one, kT0), id) << "ids are not reused";
+    const uint64_t second = kept.Add(Command(2), "m2", one, kT0);
+    EXPECT_NE(second, id) << "ids are not reused";
+    // Yet it reached no one: the stop's report names it, in its place among the rest.
+    const auto undelivered = kept.Undelivered();
+    ASSERT_EQ(undelivered.size(), 2u);
+    EXPECT_EQ(undelivered[0].id, id);
+    EXPECT_EQ(undelivered[0].text, "m1");
+    EXPECT_THAT(undelivered[0].students, IsEmpty());
+    EXPECT_EQ(undelivered[1].id, second);
 }
 
 TEST(PendingMessagesTest, EachStudentKeepsOneIdentifierForAMessageAndTheUndeliveredAreListed) {

@@ -490,6 +490,23 @@ TEST_F(MemberActionsTest, TimeoutOfTheLastMemberStopsTheFunctions) {
               services.calls.end());
 }
 
+// A student silent for a few seconds is one monitoring in turn cannot show until it is heard.
+TEST_F(MemberActionsTest, ASilentStudentIsUnheardForTheMonitorUntilHeardAgain) {
+    LogIn(2, "Ben");
+    services.Clear();
+    actions.ProcessMemberAction(Action(kActionSilent, Ip(2)));
+    actions.ProcessMemberAction(Action(kActionHeard, Ip(2)));
+    actions.ProcessMemberAction(Action(kActionSilent, Ip(3)));  // not logged in: nothing
+    std::vector<std::string> monitor;
+    for (const std::string& call : services.calls)
+        if (call.rfind("monitor.", 0) == 0) monitor.push_back(call);
+    char silent[64], heard[64];
+    std::snprintf(silent, sizeof silent, "monitor.disconnected %08x", Ip(2));
+    std::snprintf(heard, sizeof heard, "monitor.connected %08x", Ip(2));
+    EXPECT_EQ(monitor, (std::vector<std::string>{silent, heard}));
+    EXPECT_THAT(services.EventIds(), ElementsAre(kEvMemberSilent, kEvMemberHeard));
+}
+
 // The distribution is started on Ben, who leaves before any report of his names it: the
 // sender must still hear of it, or it waits for him for good.
 TEST_F(MemberActionsTest, StudentLeavingBeforeReportingTheCastStillLeavesIt) {
