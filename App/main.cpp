@@ -4,6 +4,7 @@
 // the login screen or the console. What
 // happens in the class is printed as it comes.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -53,20 +54,34 @@ struct Run {
 };
 Run g_run;
 
+// A second stop signal came while the students were told: the rest of the stop is cut.
+[[noreturn]] void EndAtOnce(int signal) {
+    if (g_run.sessionStarted) std::printf("session stopped\n");
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "classroom-teacher: a second stop signal (SIG%s): the students are told, the "
+                 "rest of the stop is cut\n",
+                 sigabbrev_np(signal));
+    ConsoleLog::close();
+    _exit(128 + signal);
+}
+
 // The one clean stop, whichever way the run ends (a stop signal, the end of a timed run, the
-// window closed): it runs once, as the application terminates, when the window and its screens
-// are gone (AppDelegate) and Qt's application still lives, so the cloud part's widgets go
-// here too. Then the class stops and a preview the disk browser made goes. After the
+// window closed): it runs once, as the application terminates, when the
+// window and its screens are gone (AppDelegate) and Qt's application still lives, so the cloud
+// part's widgets go here too. The class stops first: its students hear it before a second stop
+// signal may cut what is slow after. Then a preview the disk browser made goes. After the
 // application only when it never reached its loop (nothing with widgets was made).
 void StopCleanly() {
     if (g_run.stopped) return;
     g_run.stopped = true;
-    AppManager::setShareInstance(nullptr);
-    g_run.cloud = nullptr;
-    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     Classroom::shareInstance()->stop();
     if (g_run.report) g_run.report->PrintUndelivered();
     g_run.report.reset();
+    if (const int held = StopSignals::studentsTold()) EndAtOnce(held);
+    AppManager::setShareInstance(nullptr);
+    g_run.cloud = nullptr;
+    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     // A start that failed said so already.
     if (g_run.sessionStarted)
         std::printf("session stopped\n");
