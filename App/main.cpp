@@ -67,7 +67,7 @@ Run g_run;
 }
 
 // The one clean stop, whichever way the run ends (a stop signal, the end of a timed run, the
-// window closed): it runs once, as the application terminates, when the
+// window closed, the display lost): it runs once, as the application terminates, when the
 // window and its screens are gone (AppDelegate) and Qt's application still lives, so the cloud
 // part's widgets go here too. The class stops first: its students hear it before a second stop
 // signal may cut what is slow after. Then a preview the disk browser made goes. After the
@@ -88,6 +88,16 @@ void StopCleanly() {
     else if (!g_run.startFailed)
         std::printf("stopped before the session started\n");
     std::fflush(stdout);
+}
+
+// The display's connection lost (the desktop session ended, the window's client killed): the
+// toolkit ends the process, after the clean stop that follows.
+void SayDisplayLost(const char* display) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "classroom-teacher: the connection to the display \"%s\" was lost: the console "
+                 "stops\n",
+                 display ? display : "");
 }
 
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
@@ -195,6 +205,7 @@ int main(int argc, char** argv) {
         return g_run.cloud.get();
     });
     fnd::ObserverToken started, terminating;
+    uik::setDisplayLostHandler([display] { SayDisplayLost(display); });
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         // A stop asked for during start-up ends it at once, as one after it does: the loop
         // leaves on its first turn, and what is still to build is not built. The clean stop
