@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.phone) UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     ConsoleLog::quietLibraries(options.verbose);
+    // The sound library's probe of a sound server leaves a shared-memory file behind in
+    // /dev/shm; the console plays through the system's devices. A choice the user made stays.
+    setenv("ALSOFT_DRIVERS", "-jack,", 0);
 
     // One documents folder for the core, the answer sheets and the views.
     const std::string documents =
