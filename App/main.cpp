@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     ConsoleLog::quietLibraries(options.verbose);
     // The sound library's probe of a sound server leaves a shared-memory file behind in
     // /dev/shm; the console plays through the system's devices. A choice the user made stays.
-    setenv("ALSOFT_DRIVERS", "-jack,", 0);
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || !*drivers) setenv("ALSOFT_DRIVERS", "-jack,", 1);
 
     // One documents folder for the core, the answer sheets and the views.
     const std::string documents =
