@@ -6,7 +6,12 @@
 #include "Platform/Foundation/StopSignals.h"
 
 // The threads' blocking calls go on as before the signal.
-void StopSignals::catchThem() { fnd::stopsignals::Catch(true); }
+void StopSignals::catchThem() {
+    fnd::stopsignals::Catch(true);
+    fnd::stopsignals::HoldOthersUntilReleased();
+}
+
+int StopSignals::studentsTold() { return fnd::stopsignals::Release(); }
 
 int StopSignals::received() { return fnd::stopsignals::Received(); }
 

@@ -1,7 +1,8 @@
 // The console's stop signals over the shared catcher (Platform/Foundation/StopSignals.h): the
 // first of SIGINT, SIGTERM and SIGHUP asks for a stop and wakes the main loop at once; another
-// one while the stop runs ends the process at once, with 128 + its number (the same one again
-// within a moment, or a repeated hang-up, is the same stop).
+// one while the stop runs is held until the students are told, then ends the process at once,
+// with 128 + its number (the same one again within a moment, or a repeated hang-up, is the same
+// stop).
 #pragma once
 
 #include <functional>
@@ -15,4 +16,7 @@ public:
     // Main thread, inside the application: `onStop` runs on its loop once a stop signal came,
     // as soon as the loop runs when one came already.
     static void whenReceived(std::function<void()> onStop);
+    // Main thread, once the students are told the class ended: the signal held meanwhile, 0 when
+    // none; from here another ends the process at once.
+    static int studentsTold();
 };

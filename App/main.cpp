@@ -4,6 +4,7 @@
 // the login screen or the console. What
 // happens in the class is printed as it comes.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <csignal>
@@ -53,26 +54,50 @@ struct Run {
 };
 Run g_run;
 
+// A second stop signal came while the students were told: the rest of the stop is cut.
+[[noreturn]] void EndAtOnce(int signal) {
+    if (g_run.sessionStarted) std::printf("session stopped\n");
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "classroom-teacher: a second stop signal (SIG%s): the students are told, the "
+                 "rest of the stop is cut\n",
+                 sigabbrev_np(signal));
+    ConsoleLog::close();
+    _exit(128 + signal);
+}
+
 // The one clean stop, whichever way the run ends (a stop signal, the end of a timed run, the
-// window closed): it runs once, as the application terminates, when the window and its screens
-// are gone (AppDelegate) and Qt's application still lives, so the cloud part's widgets go
-// here too. Then the class stops and a preview the disk browser made goes. After the
+// window closed, the display lost): it runs once, as the application terminates, when the
+// window and its screens are gone (AppDelegate) and Qt's application still lives, so the cloud
+// part's widgets go here too. The class stops first: its students hear it before a second stop
+// signal may cut what is slow after. Then a preview the disk browser made goes. After the
 // application only when it never reached its loop (nothing with widgets was made).
 void StopCleanly() {
     if (g_run.stopped) return;
     g_run.stopped = true;
-    AppManager::setShareInstance(nullptr);
-    g_run.cloud = nullptr;
-    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     Classroom::shareInstance()->stop();
     if (g_run.report) g_run.report->PrintUndelivered();
     g_run.report.reset();
+    if (const int held = StopSignals::studentsTold()) EndAtOnce(held);
+    AppManager::setShareInstance(nullptr);
+    g_run.cloud = nullptr;
+    SMBFileMgrCenter::clearTemp();  // a preview never outlives the console
     // A start that failed said so already.
     if (g_run.sessionStarted)
         std::printf("session stopped\n");
     else if (!g_run.startFailed)
         std::printf("stopped before the session started\n");
     std::fflush(stdout);
+}
+
+// The display's connection lost (the desktop session ended, the window's client killed): the
+// toolkit ends the process, after the clean stop that follows.
+void SayDisplayLost(const char* display) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "classroom-teacher: the connection to the display \"%s\" was lost: the console "
+                 "stops\n",
+                 display ? display : "");
 }
 
 // Why a name was refused; a stored name breaks no rule of a new one, but is still not usable.
@@ -127,6 +152,10 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.phone) UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
     ConsoleLog::quietLibraries(options.verbose);
+    // The sound library's probe of a sound server leaves a shared-memory file behind in
+    // /dev/shm; the console plays through the system's devices. A choice the user made stays.
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || !*drivers) setenv("ALSOFT_DRIVERS", "-jack,", 1);
 
     // One documents folder for the core, the answer sheets and the views.
     const std::string documents =
@@ -180,6 +209,7 @@ int main(int argc, char** argv) {
         return g_run.cloud.get();
     });
     fnd::ObserverToken started, terminating;
+    uik::setDisplayLostHandler([display] { SayDisplayLost(display); });
     const int status = UIApplicationMain(argc, argv, [&]() -> fnd::Ref<NSObject> {
         // A stop asked for during start-up ends it at once, as one after it does: the loop
         // leaves on its first turn, and what is still to build is not built. The clean stop

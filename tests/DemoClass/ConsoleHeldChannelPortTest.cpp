@@ -1,8 +1,9 @@
 // A console whose class channel's group-session port another program holds moves on to a
 // channel whose port is free and starts there, saying so in one line: whether the port was
 // taken while the console claimed that channel, or every channel's but one was held before it
-// started. The console chooses its channel itself; a watcher on another host hears which one it
-// applies for first.
+// started. A port taken at every claim is said at once, each time, and the start's last line
+// counts the channels it tried. The console chooses its channel itself; a watcher on another
+// host hears which ones it applies for.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,10 +50,13 @@ int HoldUnshared(uint16_t port) {
     return -1;
 }
 
-// On its own host: the channel of the first application (CNAP) heard on the command channel.
+// On its own host: the channel of the first application (CNAP) heard on the command channel;
+// `onApplication` hears each one, on the watcher's thread.
 class ApplicationWatcher {
 public:
-    explicit ApplicationWatcher(const sandbox::SandboxHost& host) : m_host(host) {
+    explicit ApplicationWatcher(const sandbox::SandboxHost& host,
+                                std::function<void(uint32_t channel)> onApplication = {})
+        : m_host(host), m_onApplication(std::move(onApplication)) {
         m_thread = std::thread([this] { Watch(); });
     }
     ~ApplicationWatcher() {
@@ -86,12 +91,16 @@ private:
         const auto end =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchPatienceMs);
         while (listening && !m_done && std::chrono::steady_clock::now() < end) {
-            if (const auto heard = HearApplication(fd)) Tell(std::nullopt, heard->channel);
+            const auto heard = HearApplication(fd);
+            if (!heard) continue;
+            Tell(std::nullopt, heard->channel);
+            if (m_onApplication) m_onApplication(heard->channel);
         }
         if (listening) close(fd);
     }
 
     const sandbox::SandboxHost& m_host;
+    const std::function<void(uint32_t)> m_onApplication;
     std::atomic<bool> m_done{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -117,8 +126,17 @@ protected:
     // Another program's socket on the channel's group-session port, on the console's host.
     void HoldOnTeacher(uint32_t channel) {
         const sandbox::ScopedHostNetns inside(*m_teacher);
-        m_holders.push_back(HoldUnshared(GroupPortOf(channel)));
-        ASSERT_GE(m_holders.back(), 0) << "channel " << channel;
+        const int holder = HoldUnshared(GroupPortOf(channel));
+        ASSERT_GE(holder, 0) << "channel " << channel;
+        const std::lock_guard<std::mutex> hold(m_holdersLock);
+        m_holders.push_back(holder);
+    }
+    // As another program that takes a channel's port once the console applies for it.
+    void TakeOnTeacher(uint32_t channel) {
+        const sandbox::ScopedHostNetns inside(*m_teacher);
+        const int holder = HoldUnshared(GroupPortOf(channel));  // -1 once taken already
+        const std::lock_guard<std::mutex> hold(m_holdersLock);
+        if (holder >= 0) m_holders.push_back(holder);
     }
     std::unique_ptr<DemoRun> StartConsole() {
         const sandbox::ScopedHostNetns inside(*m_teacher);  // the console starts in there too
@@ -152,6 +170,7 @@ protected:
     const sandbox::SandboxHost* m_teacher = nullptr;
     const sandbox::SandboxHost* m_watcherHost = nullptr;
     std::filesystem::path m_documents;
+    std::mutex m_holdersLock;  // the watcher's thread adds to them too
     std::vector<int> m_holders;
 };
 
@@ -189,6 +208,35 @@ TEST_F(ConsoleHeldChannelPortTest, WithEveryPortButOneHeldTheClassTakesTheFreeCh
     EXPECT_LE(run->count(moved), 1u) << run->log();
     EXPECT_EQ(run->count("is held by another program"), run->count(moved)) << run->log();
     ExpectCleanEnd(*run);
+}
+
+// Another program takes each channel's port as the console applies for it, with every other
+// channel's held before the start: each move is said as it happens, and the start ends saying
+// how many channels it tried.
+TEST_F(ConsoleHeldChannelPortTest, APortTakenAtEveryClaimIsSaidAtOnceAndTheEndCountsTheChannels) {
+    constexpr uint32_t kFirstFree = 17, kSecondFree = 63;
+    for (uint32_t channel = 0; channel < kClassChannels; ++channel)
+        if (channel != kFirstFree && channel != kSecondFree) HoldOnTeacher(channel);
+    ApplicationWatcher taker(*m_watcherHost, [this](uint32_t channel) { TakeOnTeacher(channel); });
+    ASSERT_TRUE(taker.Ready()) << "the watcher cannot listen on the command channel";
+    auto run = StartConsole();
+    ASSERT_TRUE(run->running());
+
+    const std::string moved =
+        " was taken by another program during the claim: the class claims "
+        "channel ";
+    ASSERT_TRUE(run->waitForStart(moved, 1)) << run->log();
+    ASSERT_TRUE(run->waitForStart("the session could not start: ", 1)) << run->log();
+    const std::string& log = run->log();
+    EXPECT_LT(log.find(moved), log.find("could not start")) << log;
+    EXPECT_EQ(run->count(moved), 1u) << log;  // from the first free channel to the second
+    EXPECT_EQ(run->count("the session could not start: the group session's port is held by "
+                         "another program on all 100 channels tried; the last, port "),
+              1u)
+        << log;
+    EXPECT_EQ(run->stop(DemoRun::kStopMs, 0), 1) << run->log();
+    for (const char* crash : {"Sanitizer", "runtime error", "SEGV"})
+        EXPECT_EQ(run->count(crash), 0u) << run->log();
 }
 
 }  // namespace

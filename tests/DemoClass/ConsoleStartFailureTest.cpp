@@ -23,7 +23,7 @@ using demo_test::DemoRun;
 
 struct HeldPort {
     const char* name;
-    const char* part;  // as the console names it
+    const char* part;  // as the console names it, up to the port's number
     int type;          // SOCK_DGRAM or SOCK_STREAM
     std::vector<uint16_t> ports;
 };
@@ -38,9 +38,12 @@ std::vector<uint16_t> GroupSessionPorts() {
 }
 
 const HeldPort kHeld[] = {
-    {"CommandChannel", "the command channel", SOCK_DGRAM, {4705}},
-    {"MediaServer", "the media server", SOCK_STREAM, {4806}},
-    {"GroupSession", "the group session", SOCK_DGRAM, GroupSessionPorts()},
+    {"CommandChannel", "the command channel's port ", SOCK_DGRAM, {4705}},
+    {"MediaServer", "the media server's port ", SOCK_STREAM, {4806}},
+    {"GroupSession",
+     "the group session's port is held by another program on all 100 channels tried; the last, "
+     "port ",
+     SOCK_DGRAM, GroupSessionPorts()},
 };
 
 class ConsoleStartFailureTest : public ::testing::TestWithParam<HeldPort> {};
@@ -78,7 +81,7 @@ TEST_P(ConsoleStartFailureTest, EndsTheConsoleSayingWhichPortAndWhy) {
     EXPECT_EQ(run->stop(DemoRun::kStopMs, 0), 1) << run->log();
     const std::string& log = run->log();
     EXPECT_EQ(run->count("could not start"), 1u) << log;
-    const std::string said = std::string("the session could not start: ") + held.part + "'s port ";
+    const std::string said = std::string("the session could not start: ") + held.part;
     const size_t at = log.find(said);
     ASSERT_NE(at, std::string::npos) << log;
     const std::string line = log.substr(at, log.find('\n', at) - at);

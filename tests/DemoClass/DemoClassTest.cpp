@@ -12,6 +12,8 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -125,6 +127,25 @@ TEST_F(DemoClassTest, TheConsoleAloneLeavesNoRuntimeFolderBehind) {
     ASSERT_TRUE(console.waitForStart("  session started on channel", 1)) << console.log();
     EXPECT_EQ(console.stop(), 128 + SIGINT) << console.log();
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the console left files in " << temp;
+    std::filesystem::remove_all(temp);
+    std::filesystem::remove_all(documents);
+}
+
+// With its sound on, the console's sound library never probes for a sound server: the probe
+// maps the server's client library and leaves a file in /dev/shm that outlives the console.
+TEST_F(DemoClassTest, TheConsolesSoundNeverProbesForASoundServer) {
+    const auto temp = TempFolder("console-sound");
+    const auto documents = TempFolder("console-sound-documents");
+    DemoRun console({CLASSROOM_CONSOLE_PATH, "--offscreen", "--interface", "lo", "--data-dir",
+                     documents.string(), "--teacher", "teacher"},
+                    {"QT_QPA_PLATFORM=offscreen",
+                     "CLASSROOM_AUDIO=", "ALSOFT_DRIVERS=", "TMPDIR=" + temp.string()});
+    ASSERT_TRUE(console.waitForStart("  session started on channel", 1)) << console.log();
+    std::ifstream maps("/proc/" + std::to_string(console.pid()) + "/maps");
+    const std::string mapped{std::istreambuf_iterator<char>(maps), {}};
+    EXPECT_NE(mapped.find("libopenal"), std::string::npos) << "no sound library";
+    EXPECT_EQ(mapped.find("libjack"), std::string::npos) << "the sound server was probed";
+    EXPECT_EQ(console.stop(), 128 + SIGINT) << console.log();
     std::filesystem::remove_all(temp);
     std::filesystem::remove_all(documents);
 }

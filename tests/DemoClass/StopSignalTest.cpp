@@ -3,7 +3,8 @@
 // done, once the console found its interface (still before its event loop), once its session
 // started, each program exits within the bound with 128 + the signal, quietly, a started
 // session stopped, and the demo leaves nothing in the temp folder. A second signal during the
-// stop ends the program at once, and a demo that is killed takes its console with it. Waits
+// stop ends the program at once (the console's once its class stopped), and a demo that is
+// killed takes its console with it. Waits
 // are bounded by poll() on the program's output.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -107,19 +108,23 @@ TEST(DemoStopSignal, EndsTheDemoWhoseConsoleDoesNotStop) {
     std::filesystem::remove_all(temp);
 }
 
-// A second stop signal while the first stop runs ends the program at once, its stop unfinished,
-// with 128 + that signal; the demo's console goes with the demo.
+// A second stop signal while the first stop runs ends the program with 128 + that signal, its
+// stop unfinished: the console's as soon as its class stopped, which it says; the demo's at
+// once, its console going with it.
 class SecondStopSignalTest : public StopSignalTest {};
 
 TEST_P(SecondStopSignalTest, EndsTheRunAtOnce) {
     DemoRun run(args(), environment());
     ASSERT_TRUE(run.waitForStart(GetParam().after, 1)) << run.log();
 
-    // Sent together, either may be taken first: the run ends with the other's status.
-    run.signal(SIGINT);
-    const int status = run.stop(DemoRun::kStopMs, SIGTERM);
+    // Sent together while it is stopped, either may be taken first: the run ends with the
+    // other's status.
+    for (const int signal : {SIGSTOP, SIGINT, SIGTERM, SIGCONT}) run.signal(signal);
+    const int status = run.stop(DemoRun::kStopMs, 0);
     EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status << "\n" << run.log();
-    EXPECT_EQ(run.count("session stopped"), 0u) << run.log();
+    const size_t told = GetParam().demo ? 0 : 1;
+    EXPECT_EQ(run.count("session stopped"), told) << run.log();
+    EXPECT_EQ(run.count("the students are told, the rest of the stop is cut"), told) << run.log();
     EXPECT_TRUE(run.endsWithin(DemoRun::kStopMs)) << "the console outlived the demo\n" << run.log();
 }
 

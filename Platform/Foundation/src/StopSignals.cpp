@@ -17,6 +17,10 @@ namespace {
 // may be the first.
 std::atomic<int> g_signal{0};
 std::atomic<int64_t> g_firstAtMs{0};  // 0 while the first is being noted
+// kNotHolding, or kNothingHeld, or the signal held until Release.
+constexpr int kNotHolding = -1;
+constexpr int kNothingHeld = 0;
+std::atomic<int> g_held{kNotHolding};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use lock-free ones");
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the handler may only use lock-free ones");
 int g_wakeRead = -1;
@@ -26,6 +30,18 @@ int64_t NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+}
+
+// Another stop: held while the stop holds them and is not stuck, else the end.
+void HoldOrEnd(int signal, int64_t now) {
+    int held = g_held.load();
+    while (held != kNotHolding) {
+        const int64_t firstAt = g_firstAtMs.load();
+        if (firstAt != 0 && now - firstAt >= kHoldMs) break;
+        if (held != kNothingHeld) return;  // the first one held is the one the end reports
+        if (g_held.compare_exchange_weak(held, signal)) return;
+    }
+    _exit(128 + signal);
 }
 
 void OnStopSignal(int signal) {
@@ -39,10 +55,10 @@ void OnStopSignal(int signal) {
             [[maybe_unused]] const ssize_t written = write(g_wakeWrite, &byte, 1);
         }
     } else if (signal != first) {
-        _exit(128 + signal);
+        HoldOrEnd(signal, now);
     } else if (signal != SIGHUP) {
         const int64_t firstAt = g_firstAtMs.load();
-        if (firstAt != 0 && now - firstAt >= kRepeatWindowMs) _exit(128 + signal);
+        if (firstAt != 0 && now - firstAt >= kRepeatWindowMs) HoldOrEnd(signal, now);
     }
     errno = saved;
 }
@@ -65,5 +81,12 @@ void Catch(bool restartCalls) {
 int Received() { return g_signal.load(); }
 
 int WakeDescriptor() { return g_wakeRead; }
+
+void HoldOthersUntilReleased() { g_held.store(kNothingHeld); }
+
+int Release() {
+    const int held = g_held.exchange(kNotHolding);
+    return held == kNotHolding ? 0 : held;
+}
 
 }  // namespace fnd::stopsignals

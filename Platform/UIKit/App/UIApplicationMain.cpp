@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/Notification.h"
 #include "Platform/Graphics/Graphics.h"
+#include "Platform/UIKit/App/DisplayWatch_p.h"
 #include "Platform/UIKit/App/SettleReports_p.h"
 #include "Platform/UIKit/Core/QtMainLoopBackend_p.h"
 #include "Platform/UIKit/Core/UIViewAnimation.h"
@@ -20,7 +21,13 @@ UIApplicationState fromQt(Qt::ApplicationState s) {
             return UIApplicationStateBackground;
     }
 }
+
+std::function<void()> g_onDisplayLost;
 }  // namespace
+
+void uik::setDisplayLostHandler(std::function<void()> onLost) {
+    g_onDisplayLost = std::move(onLost);
+}
 
 int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory delegateFactory) {
     QApplication qtApp(argc, argv);
@@ -31,6 +38,7 @@ int UIApplicationMain(int argc, char** argv, uik::ApplicationDelegateFactory del
     gfx::initialize();
     uik::detail::installQtMainLoop();
     uik::detail::installSettleReports();
+    uik::detail::installDisplayWatch(g_onDisplayLost);
     UIApplication* app = UIApplication::sharedApplication();
     if (delegateFactory) app->setDelegate(delegateFactory());
     QObject::connect(&qtApp, &QGuiApplication::applicationStateChanged, &qtApp,
