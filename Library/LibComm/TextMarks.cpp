@@ -249,4 +249,16 @@ std::string ShownText(std::span<const unsigned short> units, LineBreaks breaks) 
     return out;
 }
 
+std::string OnOneLine(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    for (const char c : shown) {
+        if (IsLineBreak(static_cast<unsigned char>(c)))
+            AppendStandIn(out, static_cast<unsigned char>(c));
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace textmarks

@@ -39,4 +39,8 @@ enum class LineBreaks { kStandIn, kKept };
 std::string ShownText(std::span<const unsigned short> units,
                       LineBreaks breaks = LineBreaks::kStandIn);
 
+// A shown text with its line breaks and tabs as their stand-ins, for a place that gives each
+// event one line (a terminal): as ShownText writes it when the breaks are not kept.
+std::string OnOneLine(std::string_view shown);
+
 }  // namespace textmarks

@@ -125,6 +125,17 @@ TEST(ShownText, AMessageKeepsItsLinesAndNothingElse) {
     EXPECT_EQ(Shown(u"one\ntwo"), "one⟦U+000A⟧two") << "a name is one line";
 }
 
+// Where each event has one line, a message's lines show as their stand-ins, as in a name.
+TEST(ShownText, OnOneLineAMessageReadsAsANameWould) {
+    const std::u16string messages[] = {u"one\ntwo", u"one\r\njoined: Bo", u"a\rb\tc",
+                                       u"\u0644\u200D\u0627\n\u202E", u"plain"};
+    for (const auto& message : messages) {
+        const std::string line = textmarks::OnOneLine(Shown(message, LineBreaks::kKept));
+        EXPECT_EQ(line, Shown(message));
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
+}
+
 TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
     const std::u16string names[] = {
         u"Anna",
