@@ -249,6 +249,10 @@ std::string ShownText(std::span<const unsigned short> units, LineBreaks breaks) 
     return out;
 }
 
+std::string Isolated(std::string_view shown) {
+    return std::string("\u2068").append(shown).append("\u2069");
+}
+
 std::string OnOneLine(std::string_view shown) {
     std::string out;
     out.reserve(shown.size());

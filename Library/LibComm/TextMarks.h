@@ -39,6 +39,10 @@ enum class LineBreaks { kStandIn, kKept };
 std::string ShownText(std::span<const unsigned short> units,
                       LineBreaks breaks = LineBreaks::kStandIn);
 
+// A peer's shown text set apart from the text composed around it (first-strong isolate and
+// its closing mark), so its direction neither takes in nor turns what stands beside it.
+std::string Isolated(std::string_view shown);
+
 // A shown text with its line breaks and tabs as their stand-ins, for a place that gives each
 // event one line (a terminal): as ShownText writes it when the breaks are not kept.
 std::string OnOneLine(std::string_view shown);

@@ -3,6 +3,7 @@
 // of every received file.
 #include <utility>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Date.h"
@@ -160,7 +161,8 @@ void FileCollectView::fileCollectToast(NSNotification* n) {
     auto* e = notificationPayload<FileCollectToast>(n, "FileCollectToast");
     if (!e) return;
     EventMessageView::shareInstance()->showMessageWithType(
-        oc::localizedFormat("file_collect_submit_now", e->strToast()), EventMessageCornerToast);
+        oc::localizedFormat("file_collect_submit_now", textmarks::Isolated(e->strToast())),
+        EventMessageCornerToast);
 }
 
 void FileCollectView::writeHistory(const FileCollectCurrentFile& current,

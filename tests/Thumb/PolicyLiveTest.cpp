@@ -89,7 +89,8 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() != nullptr; }));
     EXPECT_EQ(member(1)->currentApp()->name(), "Paint");
     EXPECT_FALSE(row(1)->currentAppLabel()->isHidden());
-    EXPECT_EQ(row(1)->currentAppLabel()->text(), "In front: Paint") << "named, icon or none";
+    EXPECT_EQ(row(1)->currentAppLabel()->text(), "In front: \u2068Paint\u2069")
+        << "named, icon or none";
     live().group(1).ReportApplication(kForegroundCode, 0);
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() == nullptr; }));
     EXPECT_TRUE(row(1)->currentAppLabel()->isHidden());

@@ -104,7 +104,7 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     EXPECT_EQ(first->openApplicationsLabel()->text(),
               "Running (3): Notes, Calculator, Paint <b>&amp;</b>");
     EXPECT_FALSE(first->currentAppLabel()->isHidden());
-    EXPECT_EQ(first->currentAppLabel()->text(), "In front: Calculator");
+    EXPECT_EQ(first->currentAppLabel()->text(), "In front: \u2068Calculator\u2069");
     UIFont* captionFont = first->currentAppLabel()->font();
     EXPECT_LE(StringSize::sizeForStringWithFontFontSize(
                   "In front: Calculator", fnd::Ref<UIFont>(captionFont), captionFont->pointSize())
@@ -238,7 +238,7 @@ TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneA
     PolicyManageView* manager = policy().manageView();
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->isHidden());
-    EXPECT_EQ(manager->titleLabel()->text(), "Applications of Student 1");
+    EXPECT_EQ(manager->titleLabel()->text(), "Applications of \u2068Student 1\u2069");
     EXPECT_TRUE(manager->policyButton(2)->isSelected());
     EXPECT_FALSE(manager->policyButton(2)->isEnabled());
     EXPECT_EQ(sequenceOf(0), 1u);  // opening sent nothing
@@ -484,7 +484,7 @@ TEST_F(PolicyViewTest, AppStatisticsMergeByExactNameAndFollowTheMembers) {
         EXPECT_EQ(panel->noRunningAppsLabel()->isHidden(), !c.rows.empty()) << c.name;
     }
     EXPECT_EQ(PolicyRunningAppsView::statusText(*panel->appStatList()[0]),
-              "Students (3): Student 1, Student 2, Student 3");
+              "Students (3): \u2068Student 1\u2069, \u2068Student 2\u2069, \u2068Student 3\u2069");
 
     // A student leaving takes its rows and counts; an exit takes one instance.
     auto everyone = classroom().members();
@@ -550,7 +550,8 @@ TEST_F(PolicyViewTest, TheControlPopupListsTheRunnersAndGoesWhenTheApplicationDo
     auto* paintRow = dynamic_cast<PolicyRunningAppsViewCell*>(panel->scrollView()->viewAtIndex(2));
     ASSERT_NE(paintRow, nullptr);
     EXPECT_EQ(paintRow->appNameLabel()->text(), "Paint");
-    EXPECT_EQ(paintRow->appStatusLabel()->text(), "Students (2): Student 3, Student 4");
+    EXPECT_EQ(paintRow->appStatusLabel()->text(),
+              "Students (2): \u2068Student 3\u2069, \u2068Student 4\u2069");
     EXPECT_NE(paintRow->appIconView()->image(), nullptr);
     expectSnapshot("policy-running-apps", m_listArea.get());
 
