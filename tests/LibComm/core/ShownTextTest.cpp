@@ -3,6 +3,7 @@
 // shown form reads the same when shown again.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +170,24 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
         EXPECT_TRUE(textmarks::IsPlainText(once)) << once;
         EXPECT_TRUE(shown.insert(once).second) << once << " reads like another name";
         EXPECT_EQ(Shown(Utf16Of(once)), once) << "read back from a stored file";
+    }
+}
+
+// Joiners judged by their neighbours and stand-ins kept as written must still leave a shown
+// form as it is: texts drawn from the characters those rules turn on, with a fixed seed.
+TEST(ShownText, AShownFormShownAgainIsItselfWhateverItHolds) {
+    const std::u16string pieces[] = {u"a",      u"U",      u"+",      u"0",      u"2",
+                                     u"F",      u"\n",     u"\u27E6", u"\u27E7", u"\u200D",
+                                     u"\u200C", u"\uFE0F", u"\u0644", u"\u738B", u"\U0001F469",
+                                     u"\u2764", u"\u202E", u"\u180E", u"\xD800", u"\U000E0100"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string text;
+        for (size_t n = random() % 12; n > 0; --n) text += pieces[random() % std::size(pieces)];
+        for (const LineBreaks breaks : {LineBreaks::kStandIn, LineBreaks::kKept}) {
+            const std::string once = Shown(text, breaks);
+            ASSERT_EQ(Shown(Utf16Of(once), breaks), once);
+        }
     }
 }
 
