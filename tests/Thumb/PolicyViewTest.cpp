@@ -101,8 +101,9 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     EXPECT_EQ(first->policyTypeLabel()->text(), "White list");
     EXPECT_EQ(row(2)->policyTypeLabel()->text(), "Black list");
     EXPECT_EQ(row(0)->policyTypeLabel()->text(), "Open");
-    EXPECT_EQ(first->openApplicationsLabel()->text(),
-              "Running (3): Notes, Calculator, Paint <b>&amp;</b>");
+    EXPECT_EQ(
+        first->openApplicationsLabel()->text(),
+        "Running (3): \u2068Notes\u2069, \u2068Calculator\u2069, \u2068Paint <b>&amp;</b>\u2069");
     EXPECT_FALSE(first->currentAppLabel()->isHidden());
     EXPECT_EQ(first->currentAppLabel()->text(), "In front: \u2068Calculator\u2069");
     UIFont* captionFont = first->currentAppLabel()->font();
@@ -122,7 +123,8 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
 
     // Entries without a name are left out, their commas not.
     member(3)->setArrApplications({app(1, ""), app(2, "Maps"), app(3, ""), app(4, "Mail")});
-    EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "Running (4): , Maps, Mail");
+    EXPECT_EQ(row(3)->openApplicationsLabel()->text(),
+              "Running (4): , \u2068Maps\u2069, \u2068Mail\u2069");
     member(3)->setArrApplications({});
     EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "");
 

@@ -13,7 +13,7 @@ std::string PolicyThumbView::applicationsText(const std::vector<fnd::Ref<Applica
         // An entry without a name is left out, but not its comma.
         if (!apps[i] || apps[i]->name().empty()) continue;
         if (i > 0) text += ", ";
-        text += apps[i]->name();
+        text += textmarks::Isolated(apps[i]->name());
     }
     return text;
 }
