@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/NotificationNames.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -91,8 +92,9 @@ bool SessionReport::Listed(MemberInfo* member) const {
 void SessionReport::Message(NSNotification* n) {
     StudentMessageParam* message = Param<StudentMessageParam>(n, "StudentMessageParam");
     if (message == nullptr) return;
+    // The message's lines stay apart in the window; here they would pass for other events.
     std::printf("message:       %s: %s\n", message->studentName().c_str(),
-                message->message().c_str());
+                textmarks::OnOneLine(message->message()).c_str());
     std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace textmarks {
 namespace {
@@ -92,17 +93,47 @@ bool IsPlainText(std::string_view text) {
 namespace {
 
 constexpr char32_t kHighFirst = 0xD800, kLowFirst = 0xDC00, kLowLast = 0xDFFF;
+constexpr char32_t kStandInOpen = 0x27E6;
 
 bool IsHigh(char32_t unit) { return unit >= kHighFirst && unit < kLowFirst; }
 bool IsLow(char32_t unit) { return unit >= kLowFirst && unit <= kLowLast; }
 
-// Joiners and variation selectors: visible in what they join, nothing after Latin letters.
-bool IsJoining(char32_t c) {
-    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
-           (c >= 0xE0100 && c <= 0xE01EF);
+bool IsJoiner(char32_t c) { return c == 0x200C || c == 0x200D; }
+bool IsVariationSelector(char32_t c) {
+    return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
-// Below U+0600 (Latin, Greek, Cyrillic, Hebrew) no script shapes with them.
-constexpr char32_t kFirstJoiningScript = 0x0600;
+bool IsJoining(char32_t c) { return IsJoiner(c) || IsVariationSelector(c); }
+
+// The scripts whose letters a joiner joins or parts: Arabic, Syriac, N'Ko, the Indic scripts
+// (conjuncts), Mongolian and the Arabic presentation forms.
+bool JoinsLetters(char32_t c) {
+    return (c >= 0x0620 && c <= 0x07FF) || (c >= 0x0860 && c <= 0x0DFF) ||
+           (c >= 0x1800 && c <= 0x18AF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFC);
+}
+// Symbols and emoji, which variation selectors and emoji sequences are built on.
+bool IsPictograph(char32_t c) {
+    return c == 0x00A9 || c == 0x00AE || (c >= 0x2100 && c <= 0x2BFF) ||
+           (c >= 0x1F000 && c <= 0x1FAFF);
+}
+bool IsIdeograph(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// A joiner stays where it joins what is drawn: between two letters of a script that joins, or
+// between two parts of an emoji (an emoji's variation selector counts as part of it). A
+// variation selector stays right after a symbol, an emoji or an ideograph (the ideographic
+// ones after an ideograph only). Anywhere else they would only make two names differ unseen.
+bool JoiningShownAsItself(char32_t c, char32_t previous, char32_t next) {
+    if (IsJoiner(c)) {
+        if (JoinsLetters(previous) && JoinsLetters(next) && !IsDisguisingMark(next)) return true;
+        const bool afterEmoji = IsPictograph(previous) || previous == 0xFE0F;
+        return c == 0x200D && afterEmoji && IsPictograph(next);
+    }
+    if (c >= 0xE0100) return IsIdeograph(previous);
+    return IsPictograph(previous) || IsIdeograph(previous);
+}
 
 bool IsLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == '\t'; }
 
@@ -124,40 +155,112 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool ShownAsItself(char32_t c, char32_t previous, LineBreaks breaks) {
-    if (breaks == LineBreaks::kKept && IsLineBreak(c)) return true;
-    if (IsJoining(c)) return previous >= kFirstJoiningScript;
-    return !IsDisguisingMark(c);
-}
-
 void AppendStandIn(std::string& out, char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     out.append("\u27E6").append(code).append("\u27E7");
 }
 
+// The peer's text as code points; a lone surrogate is flagged, to be shown as its stand-in.
+struct CodePoint {
+    char32_t value = 0;
+    bool lone = false;
+};
+
+std::vector<CodePoint> CodePointsOf(std::span<const unsigned short> units) {
+    std::vector<CodePoint> points;
+    points.reserve(units.size());
+    for (size_t at = 0; at < units.size() && units[at] != 0; ++at) {
+        const char32_t unit = units[at];
+        if (IsHigh(unit) && at + 1 < units.size() && IsLow(units[at + 1]))
+            points.push_back({0x10000 + ((unit - kHighFirst) << 10) + (units[++at] - kLowFirst)});
+        else
+            points.push_back({unit, IsHigh(unit) || IsLow(unit)});
+    }
+    return points;
+}
+
+// Whether the console would show `c` as its stand-in somewhere.
+bool HasStandIn(char32_t c) {
+    return IsDisguisingMark(c) || IsJoining(c) || (c >= kHighFirst && c <= kLowLast) ||
+           c == kStandInOpen;
+}
+
+// The length of the stand-in the console writes ("⟦U+" four to six capital hex digits "⟧", of
+// a character that has one) starting at `at`; 0 when no such stand-in starts there.
+size_t StandInAt(const std::vector<CodePoint>& points, size_t at) {
+    auto is = [&](size_t k, char32_t c) {
+        return k < points.size() && !points[k].lone && points[k].value == c;
+    };
+    if (!is(at, kStandInOpen) || !is(at + 1, 'U') || !is(at + 2, '+')) return 0;
+    char32_t code = 0;
+    size_t digits = 0;
+    for (size_t k = at + 3; k < points.size() && digits < 6; ++k, ++digits) {
+        const char32_t c = points[k].lone ? 0 : points[k].value;
+        if (c >= '0' && c <= '9')
+            code = code << 4 | (c - '0');
+        else if (c >= 'A' && c <= 'F')
+            code = code << 4 | (c - 'A' + 10);
+        else
+            break;
+    }
+    const size_t close = at + 3 + digits;
+    // Written with four digits at least and no leading zero beyond them: one form per code.
+    const bool canonical = digits >= 4 && (digits == 4 || code >= (1u << 4 * (digits - 1)));
+    if (!canonical || code > 0x10FFFF || !HasStandIn(code) || !is(close, 0x27E7)) return 0;
+    return close + 1 - at;
+}
+
 }  // namespace
 
 std::string ShownText(std::span<const unsigned short> units, LineBreaks breaks) {
+    const std::vector<CodePoint> points = CodePointsOf(units);
     std::string out;
     out.reserve(units.size());
-    // The last character shown as itself; a joiner needs one of a joining script before it.
+    // The character before, when shown as itself; a joiner or selector depends on it.
     char32_t previous = 0;
-    for (size_t at = 0; at < units.size() && units[at] != 0; ++at) {
-        char32_t c = units[at];
-        bool lone = false;
-        if (IsHigh(c) && at + 1 < units.size() && IsLow(units[at + 1])) {
-            c = 0x10000 + ((c - kHighFirst) << 10) + (units[++at] - kLowFirst);
-        } else if (IsHigh(c) || IsLow(c)) {
-            lone = true;
-        }
-        if (!lone && ShownAsItself(c, previous, breaks)) {
-            AppendUtf8(out, c);
-            if (!IsJoining(c)) previous = c;
-        } else {
-            AppendStandIn(out, c);
+    for (size_t at = 0; at < points.size(); ++at) {
+        // A stand-in stays as it is, so that a shown form shown again is itself.
+        if (const size_t standIn = StandInAt(points, at)) {
+            for (size_t k = at; k < at + standIn; ++k) AppendUtf8(out, points[k].value);
+            at += standIn - 1;
             previous = 0;
+            continue;
         }
+        const CodePoint& point = points[at];
+        const char32_t c = point.value;
+        const char32_t next =
+            at + 1 < points.size() && !points[at + 1].lone ? points[at + 1].value : 0;
+        bool itself;
+        if (point.lone || c == kStandInOpen)
+            itself = false;
+        else if (breaks == LineBreaks::kKept && IsLineBreak(c))
+            itself = true;
+        else if (IsJoining(c))
+            itself = JoiningShownAsItself(c, previous, next);
+        else
+            itself = !IsDisguisingMark(c);
+        if (itself)
+            AppendUtf8(out, c);
+        else
+            AppendStandIn(out, c);
+        previous = itself ? c : 0;
+    }
+    return out;
+}
+
+std::string Isolated(std::string_view shown) {
+    return std::string("\u2068").append(shown).append("\u2069");
+}
+
+std::string OnOneLine(std::string_view shown) {
+    std::string out;
+    out.reserve(shown.size());
+    for (const char c : shown) {
+        if (IsLineBreak(static_cast<unsigned char>(c)))
+            AppendStandIn(out, static_cast<unsigned char>(c));
+        else
+            out.push_back(c);
     }
     return out;
 }

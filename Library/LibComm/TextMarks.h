@@ -13,7 +13,8 @@ namespace textmarks {
 // follows: U+061C, U+200B, U+200E, U+200F, U+202A..U+202E, U+2060, U+2066..U+2069, U+FEFF,
 // the line and paragraph separators and the other characters Unicode lets a font draw as
 // nothing (soft hyphen, fillers, invisible operators, tags). The joiners U+200C and U+200D and
-// the variation selectors stay: some scripts spell words with them, emoji are built with them.
+// the variation selectors are not among them: some scripts spell words with them, emoji are
+// built with them (ShownText judges them by what is beside them).
 bool IsDisguisingMark(char32_t codePoint);
 
 // `text` with each invalid UTF-8 sequence and each disguising mark replaced by `replacement`
@@ -28,12 +29,22 @@ enum class LineBreaks { kStandIn, kKept };
 // UTF-16 text a peer sent, up to its first 0 unit, as the console shows and stores it: UTF-8
 // in which every disguising mark and lone surrogate becomes a visible stand-in naming its
 // code ("⟦U+202E⟧"), so nothing in it can reorder or hide the text around it and two texts
-// that differ by a mark never read alike. A joiner or variation selector stays only
-// after a character of the scripts and symbols that use them (from U+0600 on). Line breaks
-// and tabs stay when `breaks` keeps them (a message's lines). The shown form of a shown form
-// is itself, so a stored name reads the same when it is read back (the price: a peer that
-// types a stand-in out in full reads like one that sent the mark).
+// that differ by a mark never read alike. A joiner stays only where it joins what is drawn
+// (two letters of a script that joins, two parts of an emoji), a variation selector only
+// right after a symbol, emoji or ideograph. A "⟦" that opens no stand-in the console would
+// write shows as its own stand-in, so typed brackets cannot pass for one. Line breaks and tabs
+// stay when `breaks` keeps them (a message's lines). The shown form of a shown form is itself,
+// so a stored name reads the same when it is read back (the price: a peer that types out
+// exactly the stand-in of a mark reads like one that sent the mark).
 std::string ShownText(std::span<const unsigned short> units,
                       LineBreaks breaks = LineBreaks::kStandIn);
+
+// A peer's shown text set apart from the text composed around it (first-strong isolate and
+// its closing mark), so its direction neither takes in nor turns what stands beside it.
+std::string Isolated(std::string_view shown);
+
+// A shown text with its line breaks and tabs as their stand-ins, for a place that gives each
+// event one line (a terminal): as ShownText writes it when the breaks are not kept.
+std::string OnOneLine(std::string_view shown);
 
 }  // namespace textmarks

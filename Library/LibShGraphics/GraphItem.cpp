@@ -1,9 +1,10 @@
 #include "Library/LibShGraphics/GraphItem.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Library/LibWhiteboard/WhiteboardGraphicsPackets.h"
 
@@ -21,8 +22,12 @@ fnd::Ref<UIColor> ColorOf(uint32_t word) {
                                                ((word >> 16) & 0xFF) / 255.0, 1.0);
 }
 
+// A name a peer's packet carries, as every peer text shows (an odd last byte is no unit).
 std::string NameOf(std::span<const uint8_t> utf16le) {
-    return CConvertUTF::UTF16LEBytesToUTF8S(utf16le);
+    std::vector<unsigned short> units(utf16le.size() / 2);
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<unsigned short>(utf16le[2 * i] | utf16le[2 * i + 1] << 8);
+    return textmarks::ShownText(units);
 }
 
 CGPoint PointOf(wb::WbPoint p) { return {static_cast<CGFloat>(p.x), static_cast<CGFloat>(p.y)}; }
@@ -287,8 +292,7 @@ void GraphItem::ApplyFloodFillBitmap(std::span<const uint8_t> packet) {
 void GraphItem::SetNames(const wb::OwnerName& ownerName) {
     m_pGraph->setOwnerIP(m_dwDrawerAddress);
     m_pGraph->setDrawerIP(m_dwLocalAddress);
-    m_pGraph->setDrawerName(CConvertUTF::UTF16SToUTF8S(m_szDrawerName.data(),
-                                                       static_cast<long>(m_szDrawerName.size())));
+    m_pGraph->setDrawerName(textmarks::ShownText(m_szDrawerName));
     m_pGraph->setOwnerName(NameOf(ownerName));
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
@@ -233,7 +234,8 @@ void FileCollectRecvedView::documentInteractionControllerFoundNoApplication(
     UIDocumentInteractionController* controller) {
     if (!controller) return;
     EventMessageView::shareInstance()->showMessageWithType(
-        oc::localizedFormat("file_open_no_application", controller->name(), controller->UTI()),
+        oc::localizedFormat("file_open_no_application", textmarks::Isolated(controller->name()),
+                            controller->UTI()),
         EventMessageAlert);
 }
 

@@ -1,5 +1,6 @@
 #include "View/FileCollect/FileCollectRequestItemDlg.h"
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/PolicyView/PolicyAdvancedViewCell.h"
@@ -28,7 +29,7 @@ UIView* FileCollectRequestItemDlg::initWithFrame(CGRect frame) {
 
 void FileCollectRequestItemDlg::setRequestName(const std::string& name) {
     setTitle(oc::localizedText("frm_filereceive_dlg_file_list") +
-             fnd::stringWithFormat(" - %@", name));
+             fnd::stringWithFormat(" - %@", textmarks::Isolated(name)));
 }
 
 void FileCollectRequestItemDlg::setFileNames(const std::string& names) {

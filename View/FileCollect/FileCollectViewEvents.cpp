@@ -3,6 +3,7 @@
 // of every received file.
 #include <utility>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -161,7 +162,8 @@ void FileCollectView::fileCollectToast(NSNotification* n) {
     auto* e = notificationPayload<FileCollectToast>(n, "FileCollectToast");
     if (!e) return;
     EventMessageView::shareInstance()->showMessageWithType(
-        oc::localizedFormat("file_collect_submit_now", e->strToast()), EventMessageCornerToast);
+        oc::localizedFormat("file_collect_submit_now", textmarks::Isolated(e->strToast())),
+        EventMessageCornerToast);
 }
 
 // However the core ended the collection (the teacher's stop, its last student gone, another

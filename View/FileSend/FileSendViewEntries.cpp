@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Library/LibComm/Log.h"
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
@@ -443,8 +444,8 @@ void FileSendView::fileCastToast(NSNotification* n) {
     const auto* toast = it == n->userInfo().end() ? nullptr : it->second.object<FilecastToast>();
     if (!toast) return;
     const std::string text =
-        toast->stopAll()
-            ? oc::localizedText("frm_filecast_offline")
-            : oc::localizedFormat("frm_filecast_student_disconnected_when_filecast", toast->name());
+        toast->stopAll() ? oc::localizedText("frm_filecast_offline")
+                         : oc::localizedFormat("frm_filecast_student_disconnected_when_filecast",
+                                               textmarks::Isolated(toast->name()));
     EventMessageView::shareInstance()->showMessageWithType(text, EventMessageCornerToast);
 }

@@ -3,6 +3,7 @@
 // again to those who missed it.
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/ParamFields.h"
 #include "Library/LibOcUtils/LocalizedText.h"
@@ -30,7 +31,7 @@ std::string FileSendView::outcomeText(const FileCastRecord& record) {
     const int64_t missed = static_cast<int64_t>(record.missed.size());
     std::string names;
     for (size_t i = 0; i < std::min(kNamesShown, record.missed.size()); ++i)
-        names += (i == 0 ? "" : ", ") + record.missed[i].name;
+        names += (i == 0 ? "" : ", ") + textmarks::Isolated(record.missed[i].name);
     if (record.missed.size() > kNamesShown)
         names = oc::localizedFormat("frm_filecast_names_and_more", names,
                                     missed - static_cast<int64_t>(kNamesShown));
@@ -79,8 +80,9 @@ std::string FileSendView::memberProgressText(const std::string& uuid) const {
     std::sort(rows.begin(), rows.end());
     std::string text;
     for (const auto& [percent, name] : rows)
-        text += (text.empty() ? "" : " · ") +
-                oc::localizedFormat("frm_filecast_member_percent", name, percent);
+        text +=
+            (text.empty() ? "" : " · ") +
+            oc::localizedFormat("frm_filecast_member_percent", textmarks::Isolated(name), percent);
     return text;
 }
 

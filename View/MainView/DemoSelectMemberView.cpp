@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 
@@ -90,9 +91,9 @@ void DemoSelectMemberView::setDemoMember(fnd::Ref<MemberInfo> member) {
     showMembers();
     m_arrSelectedMembers = m_arrShowMembers;
     loadView();
-    setTitle(
-        fnd::stringWithFormat("%@ - %@", m_demoMember ? m_demoMember->defaultName() : "",
-                              oc::localizedText("dlg_receive_demo_students_selected_students")));
+    setTitle(fnd::stringWithFormat(
+        "%@ - %@", textmarks::Isolated(m_demoMember ? m_demoMember->defaultName() : ""),
+        oc::localizedText("dlg_receive_demo_students_selected_students")));
 }
 
 void DemoSelectMemberView::showMembers() {

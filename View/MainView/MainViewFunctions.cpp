@@ -1,4 +1,5 @@
 // The console's side of the function dispatcher, and its notices of class events.
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/LocalNotice.h"
 #include "Library/LibOcNetworkDataModel/ChatAndSignInParams.h"
@@ -185,13 +186,15 @@ void MainViewController::receiveMessage(NSNotification* n) {
     auto* message = notificationPayload<StudentMessageParam>(n, "StudentMessageParam");
     if (!message || OrvPreferences::shareInstance()->isNotifyReceiveMsg() == 0) return;
     auto entry = MessageParam::MessageParamWithStudentMessageParam(message);
-    scheduleNotice(fnd::stringWithFormat("%@: %@", entry->sender(), entry->message().toString()));
+    scheduleNotice(fnd::stringWithFormat("%@: %@", textmarks::Isolated(entry->sender()),
+                                         textmarks::Isolated(entry->message().toString())));
 }
 
 void MainViewController::memberHandUp(NSNotification* n) {
     auto* member = notificationPayload<MemberInfo>(n, "MemberInfo");
     if (!member || OrvPreferences::shareInstance()->isNotifyHandup() == 0) return;
-    const std::string text = oc::localizedFormat("toast_handup", member->defaultName());
+    const std::string text =
+        oc::localizedFormat("toast_handup", textmarks::Isolated(member->defaultName()));
     showCornerToast(text);
     scheduleNotice(text);
 }
@@ -224,7 +227,8 @@ void MainViewController::classroomWarning(NSNotification* n) {
 
 void MainViewController::demoMemberLeft(NSNotification* n) {
     if (auto* member = notificationPayload<MemberInfo>(n, "MemberInfo"))
-        showCornerToast(oc::localizedFormat("toast_demo_student_left", member->defaultName()));
+        showCornerToast(oc::localizedFormat("toast_demo_student_left",
+                                            textmarks::Isolated(member->defaultName())));
 }
 
 void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
@@ -237,5 +241,6 @@ void MainViewController::fileCollectNewRequestHit(NSNotification* n) {
 void MainViewController::fileCollectMemberRequesting(NSNotification* n) {
     auto* request = notificationPayload<FileCollectRequest>(n, "FileCollectRequest");
     if (!request) return;
-    scheduleNotice(oc::localizedFormat("file_collect_request_now", request->strStudentName()));
+    scheduleNotice(oc::localizedFormat("file_collect_request_now",
+                                       textmarks::Isolated(request->strStudentName())));
 }

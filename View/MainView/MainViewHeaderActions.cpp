@@ -1,6 +1,7 @@
 // The console's header buttons and settings menu.
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/Device.h"
@@ -70,7 +71,8 @@ void MainViewController::silence(bool on) {
         return;
     }
     std::string names;
-    for (const auto& m : members) names += (names.empty() ? "" : ", ") + m->defaultName();
+    for (const auto& m : members)
+        names += (names.empty() ? "" : ", ") + textmarks::Isolated(m->defaultName());
     showCornerToast(
         oc::localizedFormat(on ? "toast_silence_members" : "toast_unsilence_members", names));
 }

@@ -1,5 +1,6 @@
 #include "View/Message/MessageGroupCell.h"
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/Language.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
@@ -128,7 +129,7 @@ void MessageGroupCell::setTaklItem(TalkItem* talk) {
     m_talkItem = fnd::Ref<TalkItem>(talk);
     if (!talk) return;
     m_newMessageIcon->setHidden(talk->unReadMessageNum() == 0);
-    m_talkNameLabel->setText(fnd::stringWithFormat("%@ (%d)", talk->talkName(),
+    m_talkNameLabel->setText(fnd::stringWithFormat("%@ (%d)", textmarks::Isolated(talk->talkName()),
                                                    static_cast<int>(talk->messages().size())));
     m_messageLabel->setText(
         talk->messages().empty() ? std::string() : talk->messages().back()->message().toString());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/StringSize.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 
@@ -258,7 +259,8 @@ void WBStudentBoardsPage::openDetail(stuCodrawInfo* student) {
     buttonWithTag(kDetailAction)->setEnabled(false);
     const fnd::Ref<MemberInfo> member = student->stuMember();
     m_pDetailLabel->setText(
-        oc::localizedFormat("whiteboard_detail_info", member ? member->defaultName().c_str() : ""));
+        oc::localizedFormat("whiteboard_detail_info",
+                            textmarks::Isolated(member ? member->defaultName() : std::string())));
     // A board still awaited from an earlier student must not time this one out.
     if (m_timerBackEnable) m_timerBackEnable->invalidate();
     m_timerBackEnable = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
@@ -270,7 +272,8 @@ void WBStudentBoardsPage::showBoardOverdue() {
     showWaitView(false);
     const fnd::Ref<MemberInfo> member = mpDetailStu->stuMember();
     m_pNoBoardLabel->setText(
-        oc::localizedFormat("whiteboard_no_board", member ? member->defaultName().c_str() : ""));
+        oc::localizedFormat("whiteboard_no_board",
+                            textmarks::Isolated(member ? member->defaultName() : std::string())));
     m_pNoBoardLabel->setFrame(CGRectInset(m_pDetailCanvasView->frame(), kNoticeInset, 0));
     m_pDetailView->addSubview(m_pNoBoardLabel.get());
 }

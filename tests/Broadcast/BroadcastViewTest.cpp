@@ -136,9 +136,11 @@ TEST_F(BroadcastViewTest, H264FramesShowAtOnceAndAMemberChangeWaitsForTheNextWho
     EXPECT_EQ(view.broadcastImageView()->image(), nullptr);
     EXPECT_FALSE(view.waitingOverlay()->isHidden());
     EXPECT_FALSE(view.pinchEnabled());
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    EXPECT_EQ(view.monitorMemberLabel()->text(),
+              "Monitoring \u2068Student 2\u2069 (not logged in)");
     MemberChanged(0x0900000A);  // nobody: the label stays
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    EXPECT_EQ(view.monitorMemberLabel()->text(),
+              "Monitoring \u2068Student 2\u2069 (not logged in)");
     SendTile(0, 0, 4, 4);
     EXPECT_NE(view.broadcastImageView()->image(), nullptr)
         << "the complete-frame flag outlives a change of member";
@@ -197,8 +199,9 @@ TEST_F(BroadcastViewTest, TheDemonstratingStudentNotHeardForAWhileGetsTheBannerT
 
     Post("MemberSilent", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
     EXPECT_TRUE(isVisible(view.silentBanner()));
-    EXPECT_EQ(view.silentBanner()->text(),
-              "Nothing heard from Student 2 for a few seconds: this picture may be old.");
+    EXPECT_EQ(
+        view.silentBanner()->text(),
+        "Nothing heard from \u2068Student 2\u2069 for a few seconds: this picture may be old.");
     EXPECT_LT(view.broadcastImageView()->alpha(), 1);
     Post("MemberHeard", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
     EXPECT_TRUE(view.silentBanner()->isHidden());
@@ -209,15 +212,18 @@ TEST_F(BroadcastViewTest, TheDemonstratingStudentNotHeardForAWhileGetsTheBannerT
 TEST_F(BroadcastViewTest, TheMonitoringTitleSaysWhetherTheStudentIsLoggedInNow) {
     auto& view = makeView(true);
     MemberChanged(0x0200000A);
-    ASSERT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    ASSERT_EQ(view.monitorMemberLabel()->text(),
+              "Monitoring \u2068Student 2\u2069 (not logged in)");
     Post("MemberLogin", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2");
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring \u2068Student 2\u2069");
     Post("MemberLogout", "MemberInfo", Member(0x0200000A, "Student 2", false).get());
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2 (not logged in)");
+    EXPECT_EQ(view.monitorMemberLabel()->text(),
+              "Monitoring \u2068Student 2\u2069 (not logged in)");
     Post("MemberRelogin", "MemberInfo", Member(0x0200000A, "Student 2", true).get());
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2");
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring \u2068Student 2\u2069");
     Post("MemberLogout", "MemberInfo", Member(0x0100000A, "Student 1", false).get());
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 2") << "another student";
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring \u2068Student 2\u2069")
+        << "another student";
 }
 
 TEST_F(BroadcastViewTest, APictureIsFittedAndItsZoomKeptBetweenPixelSizeAndTheViewport) {
@@ -381,7 +387,7 @@ TEST_F(BroadcastViewTest, MonitorToolbarStepsStopsAndSetsTheInterval) {
     for (NSInteger tag = 0; tag <= BroadcastView::kRotateRightItem; ++tag)
         EXPECT_EQ(view.toolbarItem(tag)->frame(), (CGRect{{10.0 + 70 * tag, 2}, {60, 56}}));
     EXPECT_EQ(view.monitorMemberLabel()->frame(), (CGRect{{500, 2}, {374, 56}}));
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 1");
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring \u2068Student 1\u2069");
     EXPECT_EQ(view.toolbarItem(BroadcastView::kStopItem)->frame(), (CGRect{{954, 2}, {60, 56}}));
 
     press(BroadcastView::kPrevItem);
@@ -563,7 +569,7 @@ TEST_F(BroadcastViewTest, ChosenIntervalsTimeTheAutomaticSwitching) {
     classroom.monitor.StartMonitor(false, 0x0A00000A, 4806, record, addresses, addresses[0], 5036);
     auto& view = makeView(true, std::move(owned));
     runUntilIdle();
-    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring Student 1");
+    EXPECT_EQ(view.monitorMemberLabel()->text(), "Monitoring \u2068Student 1\u2069");
 
     // Before any choice the switching keeps the interval the popup ticks.
     press(BroadcastView::kIntervalItem);
@@ -590,7 +596,7 @@ TEST_F(BroadcastViewTest, ChosenIntervalsTimeTheAutomaticSwitching) {
         shown = (shown + 1) % addresses.size();
         EXPECT_EQ(classroom.monitor.GetMonitorMemberIp(), addresses[shown]);
         EXPECT_EQ(view.monitorMemberLabel()->text(),
-                  "Monitoring Student " + std::to_string(shown + 1));
+                  "Monitoring \u2068Student " + std::to_string(shown + 1) + "\u2069");
         press(BroadcastView::kPlayItem);  // off
     }
     classroom.monitor.StopMonitor();

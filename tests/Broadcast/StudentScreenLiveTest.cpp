@@ -17,6 +17,7 @@
 #include <chrono>
 #include <set>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibDeskMonitor/DesktopRenderer.h"
 #include "Library/LibDeskMonitor/MonitorControl.h"
 #include "Library/LibDeskMonitor/ScreenReceiverTCP.h"
@@ -221,7 +222,7 @@ TEST_F(StudentScreenLiveTest, MonitoringShowsEachStudentsScreenStepsAndControlsI
     ASSERT_TRUE(waitAsTeacher([&] { return showsStudent(k); }));
     expectPictureOfStudent(k);
     EXPECT_EQ(view.monitorMemberLabel()->text(),
-              "Monitoring " + classroom_ui::LiveClass::studentName(k));
+              "Monitoring " + textmarks::Isolated(classroom_ui::LiveClass::studentName(k)));
 
     // Next round the class shows every student's picture (the third one's height is no
     // whole number of macroblocks), previous steps back.
@@ -437,7 +438,7 @@ TEST_F(StudentScreenLiveTest,
     }));
     EXPECT_TRUE(waitUntil([&] {
         return EventMessageView::shareInstance()->message() ==
-               "The demonstration ended: Student 1 left the class.";
+               "The demonstration ended: \u2068Student 1\u2069 left the class.";
     })) << EventMessageView::shareInstance()->message();
     watcher.Stop();
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/App/ExternalOpener.h"
@@ -446,7 +447,8 @@ TEST_F(FileCollectRecvedTest, AFileOpensWithTheDesktopsHandlerOrTheTeacherIsTold
                 << "the handler got that very file";
         } else {
             ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }));
-            EXPECT_NE(alert()->message().find("No application on this computer opens file0.txt"),
+            EXPECT_NE(alert()->message().find("No application on this computer opens " +
+                                              textmarks::Isolated("file0.txt")),
                       std::string::npos)
                 << alert()->message();
         }

@@ -3,6 +3,7 @@
 // request, a student's cancel closing only the popup of its own request, and the panel's looks.
 #include <gtest/gtest.h>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Library/LibOcUtils/Utilities.h"
 #include "View/FileCollect/RequestListCell.h"
@@ -91,8 +92,8 @@ TEST_F(FileCollectRequestTest, RowsShowTheRequestAndThePopupAnswersIt) {
     tap(row);
     FileCollectRequestItemDlg* popup = panel->requestItemDlg();
     ASSERT_TRUE(popup->isShown());
-    EXPECT_EQ(popup->titleLabel()->text(),
-              oc::localizedText("frm_filereceive_dlg_file_list") + " - Anna %s%n");
+    EXPECT_EQ(popup->titleLabel()->text(), oc::localizedText("frm_filereceive_dlg_file_list") +
+                                               " - " + textmarks::Isolated("Anna %s%n"));
     EXPECT_EQ(popup->fileNames(), (std::vector<std::string>{"essay.txt", "chart.png", "%d.txt"}));
     postCancel(student(1), 0x62);
     EXPECT_TRUE(popup->isShown());

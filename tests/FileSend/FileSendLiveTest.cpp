@@ -232,7 +232,7 @@ TEST_F(FileSendLiveTest, ARunningCastLocksTheListUntilTheTeacherStopsIt) {
     EXPECT_FALSE(page->button(FileSendView::kStopTag)->isEnabled());
     EXPECT_TRUE(page->button(FileSendView::kCastTag)->isEnabled());
     EXPECT_TRUE(entry("lesson.bin")->showDb);
-    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 1 of 2 \u2014 Student 2 missed it");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 1 of 2 \u2014 \u2068Student 2\u2069 missed it");
     EXPECT_TRUE(entry("late.pdf")->showDb);
     EXPECT_EQ(FileSendView::stateOf(*entry("late.pdf")), 0);
     EXPECT_EQ(FileSendView::stateOf(*entry("broken.pdf")), 101) << "stays until deleted";
@@ -291,7 +291,8 @@ TEST_F(FileSendLiveTest, ARestartedStudentGetsTheWholeEntryAndOneWhoLeftIsNamedU
         sandbox::ScopedHostNetns inside(live().teacherHost());
         tap(page->button(FileSendView::kCastTag));
         ASSERT_TRUE(waitUntil([&] { return !progressLine.empty(); }));
-        EXPECT_TRUE(std::regex_search(progressLine, std::regex("^Student [123] [0-9]+%")))
+        EXPECT_TRUE(
+            std::regex_search(progressLine, std::regex("^\u2068Student [123]\u2069 [0-9]+%")))
             << progressLine;
 
         // Student 2's program is killed and starts again; Student 3 logs out.
@@ -306,7 +307,7 @@ TEST_F(FileSendLiveTest, ARestartedStudentGetsTheWholeEntryAndOneWhoLeftIsNamedU
     }
     settle();
     for (size_t k : {0, 1}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
-    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 3 missed it");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 \u2068Student 3\u2069 missed it");
     EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
     ASSERT_NE(cellOf("lesson.bin"), nullptr);
     EXPECT_TRUE(isVisible(cellOf("lesson.bin")->resendButton()));
@@ -501,7 +502,7 @@ TEST_F(FileSendLiveTest, ARepeatForAReturningStudentNeverTouchesTheCopiesOthersH
     }
     settle();
     EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
-    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 3 of 4 \u2014 Student 4 missed it");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 3 of 4 \u2014 \u2068Student 4\u2069 missed it");
     EXPECT_TRUE(bystandersIntact()) << broken;
 
     // Plugged back, Send again reaches it alone.
@@ -549,7 +550,7 @@ TEST_F(FileSendLiveTest, AStudentWhoseDiskFillsMidFileIsNamedAsMissingItUntilSen
     EXPECT_FALSE(fs::exists(pupilFolder(kFull) / "lesson.bin"));
     EXPECT_FALSE(fs::exists(pupilFolder(kFull) / ".lesson.bin.cast-partial"));
     EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
-    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 2 missed it");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 \u2068Student 2\u2069 missed it");
     ASSERT_NE(cellOf("lesson.bin"), nullptr);
     EXPECT_TRUE(isVisible(cellOf("lesson.bin")->resendButton()));
     const auto stored = historyAfterRestart(uuid);
@@ -607,7 +608,7 @@ TEST_F(FileSendLiveTest, ARecipientWhoLeftBeforeSendNeverHoldsTheCastAndIsNamedA
     for (size_t k : {0, 1}) EXPECT_TRUE(readAll(pupilFolder(k) / "lesson.bin") == lesson) << k;
     EXPECT_FALSE(fs::exists(pupilFolder(kAway) / "lesson.bin"));
     EXPECT_EQ(entry("lesson.bin")->status, "Partly sent");
-    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 Student 3 missed it");
+    EXPECT_EQ(entry("lesson.bin")->desc, "Sent to 2 of 3 \u2014 \u2068Student 3\u2069 missed it");
     const auto stored = historyAfterRestart(FileSendView::uuidOf(*entry("lesson.bin")));
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->missed.size(), 1u);

@@ -138,12 +138,16 @@ TEST_F(FileSendViewTest, ASentEntryNamesWhoMissedItAndOffersToSendItAgain) {
     };
     const Case cases[] = {
         {"everyone has it", 4, {}, ""},
-        {"one missed it", 4, {"Ben"}, "Sent to 3 of 4 \u2014 Ben missed it"},
-        {"two missed it", 3, {"Ben", "Cleo"}, "Sent to 1 of 3 \u2014 Ben, Cleo missed it"},
+        {"one missed it", 4, {"Ben"}, "Sent to 3 of 4 \u2014 \u2068Ben\u2069 missed it"},
+        {"two missed it",
+         3,
+         {"Ben", "Cleo"},
+         "Sent to 1 of 3 \u2014 \u2068Ben\u2069, \u2068Cleo\u2069 missed it"},
         {"many missed it",
          6,
          {"Al", "Bo", "Cy", "Di", "Ed"},
-         "Sent to 1 of 6 \u2014 Al, Bo, Cy and 2 more missed it"},
+         "Sent to 1 of 6 \u2014 \u2068Al\u2069, \u2068Bo\u2069, \u2068Cy\u2069 and 2 more missed "
+         "it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +350,7 @@ TEST_F(FileSendViewTest, TheCastsToastsComeAndGoOnTheClock) {
     EXPECT_TRUE(toast->isShown());
     EXPECT_EQ(toast->type(), EventMessageCornerToast);
     EXPECT_EQ(toast->messageView()->text(),
-              "Classroom\nAnna went offline during the file distribution.");
+              "Classroom\n\u2068Anna\u2069 went offline during the file distribution.");
     postToast(true, "Ben");
     EXPECT_EQ(toast->messageView()->text(),
               "Classroom\nAll students went offline; the file distribution stopped.");

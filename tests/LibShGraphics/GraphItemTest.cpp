@@ -2,6 +2,8 @@
 // shape, own graphs, and pictures that must not inflate beyond the cap.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Library/LibShGraphics/GraphItem.h"
 #include "Library/LibWhiteboard/Compress.h"
 #include "Platform/Graphics/testing/GraphicsTest.h"
@@ -110,6 +112,39 @@ TEST_F(GraphItemTest, BeginPacketMakesTheShapeOfItsType) {
     pencil->AddPacket(WithOrder(second[0], 1));  // a second begin changes nothing
     EXPECT_EQ(pencil->GetGraph(), shape);
     EXPECT_EQ(pencil->GetType(), kPencil);
+}
+
+// The names on a shape come from a peer: each mark in them shows as its stand-in.
+TEST_F(GraphItemTest, DrawerAndOwnerNamesShowTheirMarks) {
+    struct Row {
+        const char* label;
+        std::u16string name;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"plain", u"Anna", "Anna"},
+        {"right-to-left override", u"Carla\u202Etxt.exe", "Carla⟦U+202E⟧txt.exe"},
+        {"lone surrogate", u"Ann\xD800", "Ann⟦U+D800⟧"},
+        {"joiner after Chinese", u"\u738B\u200D\u5C0F", "\u738B⟦U+200D⟧\u5C0F"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        wb::OwnerName owner{};
+        DrawerName name{};
+        for (size_t i = 0; i < row.name.size(); ++i) {
+            owner[2 * i] = static_cast<uint8_t>(row.name[i]);
+            owner[2 * i + 1] = static_cast<uint8_t>(row.name[i] >> 8);
+            name[i] = row.name[i];
+        }
+        drawer.SetOwnerName(owner);
+        GraphItem item(shapes, name, 1, kTeacher, kStudentA);
+        item.SetCanvasSize({100, 100});
+        for (const Packet& p : drawer.Stroke({1, 0}, kPencil, kRedWord, 3, {{1, 1}, {2, 2}}))
+            item.AddPacket(p);
+        ASSERT_NE(item.GetGraph(), nullptr);
+        EXPECT_EQ(item.GetGraph()->ownerName(), row.shown);
+        EXPECT_EQ(item.GetGraph()->drawerName(), row.shown);
+    }
 }
 
 TEST_F(GraphItemTest, BackgroundPacketIsKeptAsideWithoutAdvancingTheOrder) {

@@ -68,6 +68,8 @@ public:
     }
 
     uint32_t LastGraphNo() const { return m_graphNo; }
+    // The name the next begins carry as their owner's.
+    void SetOwnerName(const wb::OwnerName& name) { m_ownerName = name; }
 
 private:
     static constexpr uint32_t kTouch = 1, kLift = 2, kMove = 5;  // the points' actions
@@ -79,6 +81,7 @@ private:
         begin.width = width;
         begin.color = color;
         begin.point = at;
+        begin.ownerName = m_ownerName;
         return wb::MakeBegin(Header(ids, graphNo, 0, false), begin);
     }
 
@@ -100,6 +103,7 @@ private:
     uint32_t m_address;
     uint32_t m_packetNo = 0;
     uint32_t m_graphNo = 0;
+    wb::OwnerName m_ownerName{};
 };
 
 inline wb::ORVSB_PACKET HeaderOf(const Packet& p) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -104,7 +105,8 @@ TEST_F(ConsoleActionsTest, MessageBadgeCountsToTenAndEveryNoticeBadgesTheIconOnc
     EXPECT_EQ(console.newMessageNum(), MainViewController::kMessageBadgeCap);
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 11u);
-    EXPECT_EQ(notices.front()->alertBody(), "Ana: hello 1");
+    EXPECT_EQ(notices.front()->alertBody(),
+              textmarks::Isolated("Ana") + ": " + textmarks::Isolated("hello 1"));
     for (auto* n : notices) EXPECT_EQ(n->applicationIconBadgeNumber(), 1);
 
     console.enableMessageView();  // opening the panel clears the count and the badge
@@ -127,7 +129,7 @@ TEST_F(ConsoleActionsTest, RaisedHandsAndFileRequestsBecomeNotices) {
     OrvPreferences::shareInstance()->setIsNotifyHandup(1);
     post("handUp", "MemberInfo", ana);
     runUntilIdle();
-    const std::string text = "Ana %@ %s raised a hand.";
+    const std::string text = textmarks::Isolated("Ana %@ %s") + " raised a hand.";
     EXPECT_NE(EventMessageView::shareInstance()->messageView()->text().find(text),
               std::string::npos)
         << "the corner toast";

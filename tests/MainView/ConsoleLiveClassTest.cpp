@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Library/LibBaseTrans/PacketHeader.h"
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
@@ -257,8 +258,9 @@ TEST_F(ConsoleLiveClassTest, HeaderActionsAndSettingsEntriesReachTheClass) {
     member(2)->setBSelected(true);
     pressHeader(MainViewController::kSilenceButton);
     EXPECT_FALSE(classroom().bMonitorMultiple());
-    EXPECT_NE(toastText().find("Blacked out: Student 1, Student 3."), std::string::npos)
-        << toastText();
+    const std::string blackedOut = "Blacked out: " + textmarks::Isolated("Student 1") + ", " +
+                                   textmarks::Isolated("Student 3") + ".";
+    EXPECT_NE(toastText().find(blackedOut), std::string::npos) << toastText();
     EXPECT_TRUE(studentsReport({0, 2}, fncode::kSilence, true));
     EXPECT_EQ(silenced(1), 0u) << "the third is left alone";
 

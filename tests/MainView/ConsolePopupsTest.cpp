@@ -3,6 +3,7 @@
 // chooser lists everybody but the demonstrated student, all ticked, and hands back the ticks.
 #include <gtest/gtest.h>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -179,7 +180,8 @@ TEST_F(ConsolePopupsTest, DemoChooserListsTheOthersTickedAndFollowsTheClass) {
     ASSERT_EQ(chooser->shownMembers().size(), 3u);
     EXPECT_EQ(chooser->selectedMembers().size(), 3u);
     EXPECT_EQ(chooser->titleLabel()->text(),
-              "Ben - " + oc::localizedText("dlg_receive_demo_students_selected_students"));
+              textmarks::Isolated("Ben") + " - " +
+                  oc::localizedText("dlg_receive_demo_students_selected_students"));
     expectSnapshot("demo-member-chooser", chooser.get());
 
     for (uint64_t row = 0; row < 3; ++row)

@@ -271,7 +271,7 @@ TEST_F(ConsoleXvfbCastRepeat, AConsoleKilledDuringARepeatStartsAgainNamingExactl
                        << ReadAll(m_tree) << demo->output.log();
     EXPECT_TRUE(shown->find({"BaseLabel", "", "Partly sent"}));
     EXPECT_EQ(shown->find({"BaseLabel", "", "missed it"})->text,
-              "Sent to 3 of 4 \u2014 Anna missed it");
+              "Sent to 3 of 4 \u2014 \u2068Anna\u2069 missed it");
     if (HasFailure()) std::cerr << demo->output.log();
     demo->stop();
 }

@@ -2,8 +2,10 @@
 // and a lone surrogate: every place the console shows, stores or prints a student's text (the
 // wall, roll call and its export, the received files, the collection and its requests, the
 // monitoring title, the message list, the notice of a student's message, the terminal report)
-// shows each name in one safe form. Nothing in it hides or turns the text beside it, and no two
-// names read alike; a long name reads whole, the class file included. Run inside tools/netns.
+// shows each name in one safe form. Nothing in it hides or turns the text beside it (where it is
+// composed with other text in the window it is isolated from it), a message takes one line of
+// the terminal, no two names read alike, and a long name reads whole, the class file included.
+// Run inside tools/netns.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <span>
 
 #include "App/SessionReport.h"
@@ -57,7 +60,6 @@ const StudentName kNames[] = {
      "Ann\u27E6U+D800\u27E7a"},
     {"Carla\u202Etxt.exe", "Carla\u27E6U+202E\u27E7txt.exe"},
 };
-constexpr size_t kStudents = std::size(kNames);
 constexpr const char* kMessage = "My screen is frozen";
 
 // Names told apart only near their end, or by what lies past 32 UTF-8 bytes: each reads whole.
@@ -70,11 +72,24 @@ const StudentName kLongNames[] = {
 };
 
 // Whether a shown text holds anything that hides or turns what is beside it (line breaks
-// apart: a notice may wrap).
+// apart: a notice may wrap; and the console's own isolates, each closed, around a peer's text).
 bool Disguised(std::string text) {
     for (char& c : text)
-        if (c == '\n') c = ' ';
-    return !textmarks::IsPlainText(text) || text.find("\uFFFD") != std::string::npos;
+        if (c == '\n' || c == '\r') c = ' ';
+    const std::string open = "\u2068", close = "\u2069";
+    int depth = 0;
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, open.size(), open) == 0) {
+            ++depth;
+            text.erase(at, open.size());
+        } else if (text.compare(at, close.size(), close) == 0) {
+            if (--depth < 0) return true;
+            text.erase(at, close.size());
+        } else {
+            ++at;
+        }
+    }
+    return depth != 0 || !textmarks::IsPlainText(text) || text.find("\uFFFD") != std::string::npos;
 }
 
 // Standard output gathered into a file while it lives; restored by take() or at the end.
@@ -145,130 +160,129 @@ protected:
         runUntilIdle();
     }
     ThumbListCtrlView& wall() { return *console->thumbListCtrlView(); }
+    // Each student named as in `names` sends `message`; what every place then shows, stores or
+    // prints, place by place (the wall, received files and roll call checked against their
+    // pictures when `pictures` is set).
+    void visitEveryPlace(std::span<const StudentName> names, const std::string& message,
+                         bool pictures, std::vector<Place>& places) {
+        startClass(names.size());
+        ASSERT_TRUE(waitForMembers(names.size()));
+        for (size_t k = 0; k < names.size(); ++k) live().group(k).Rename(names[k].sent);
+        StdoutCapture terminal(fnd::AppPaths::documents() + "/report.txt");
+        SessionReport report(classroom());
+        console = fnd::make<MainViewController>(&classroom());
+        setRoot(console.get());
+        runUntilIdle();
+        ASSERT_TRUE(logInStudents(names.size()));
+        for (size_t k = 0; k < names.size(); ++k) live().group(k).Chat(message);
+        ASSERT_TRUE(waitUntil([&] {
+            size_t messages = 0;
+            for (UILocalNotification* notice : scheduledNotifications())
+                messages += notice->alertBody().find(message) != std::string::npos;
+            return messages == names.size();
+        }));
+
+        wall().setViewType(ThumbListCtrlView::kMonitor);
+        places.push_back({"the wall", labelsIn(&wall())});
+        if (pictures) expectSnapshot("student-names-wall", console->view());
+
+        wall().setViewType(ThumbListCtrlView::kFileCollect);
+        places.push_back({"received files", labelsIn(&wall())});
+        if (pictures) expectSnapshot("student-names-received-files", console->view());
+
+        Place monitoring{"the monitoring title", {}};
+        for (size_t k = 0; k < names.size(); ++k)
+            monitoring.texts.push_back(BroadcastView::titleOf(*member(k)));
+        places.push_back(monitoring);
+
+        Place notices{"the notice of a message", {}};
+        for (UILocalNotification* notice : scheduledNotifications())
+            notices.texts.push_back(notice->alertBody());
+        places.push_back(notices);
+
+        console->enableMessageView();
+        console->messageView()->returnToGroups();
+        places.push_back({"the message list", labelsIn(console->messageView())});
+        if (pictures)
+            snapshot("student-names-message-list", console->view());  // talks as they came
+        console->enableMessageView();
+
+        classroom().startRegisterMembersParam({}, classroom().registerParam());
+        for (size_t k = 0; k < names.size(); ++k)
+            ASSERT_TRUE(answerRollCall(k, names[k].sent, "S-" + std::to_string(k), names[k].sent))
+                << k;
+        wall().setViewType(ThumbListCtrlView::kRollCall);
+        places.push_back({"roll call", labelsIn(&wall())});
+        if (pictures) expectSnapshot("student-names-roll-call", console->view());
+        const std::string exported = fnd::AppPaths::documents() + "/names";
+        ASSERT_EQ(classroom().exportRollCall(classroom().teacherDocuments(), exported, ".csv",
+                                             ExistingFile::kReplace),
+                  Classroom::RollCallSave::kSaved);
+        {
+            std::ifstream in(exported + ".csv");
+            Place file{"the roll-call export", {}};
+            for (std::string line; std::getline(in, line);) file.texts.push_back(line);
+            places.push_back(file);
+        }
+        std::filesystem::remove(exported + ".csv");
+        classroom().stopRegisterMembers({});
+
+        press(FD::kFileCollect);
+        for (size_t k = 0; k < names.size(); ++k) {
+            _GUID guid;
+            guid.bytes.fill(static_cast<uint8_t>(k + 1));
+            live().channel(k).Submit().Request(guid, 10, 1, names[k].sent, "homework.txt");
+        }
+        FileCollectRequestView* requests = collection().requestView();
+        ASSERT_TRUE(waitUntil([&] { return requests->items().size() == names.size(); }));
+        Place collected{"the collection", labelsIn(&wall())};
+        for (const auto& item : requests->items()) collected.texts.push_back(item->strRequestName);
+        places.push_back(collected);
+        if (pictures)
+            snapshot("student-names-collection", console->view());  // requests as they came
+
+        places.push_back({"the terminal report", {}});
+        const std::string printed = terminal.take();
+        for (size_t from = 0, to; from < printed.size(); from = to + 1) {
+            to = printed.find('\n', from);
+            if (to == std::string::npos) to = printed.size();
+            places.back().texts.push_back(printed.substr(from, to - from));
+        }
+    }
     FileCollectView& collection() {
         return *static_cast<FileCollectView*>(wall().fileCollectView());
     }
 
-    void gatherPlaces(std::span<const StudentName> names, bool pictures,
-                      std::vector<Place>& places);
-
     fnd::Ref<MainViewController> console;
 };
 
-// A class of one student per name: each sends a message, answers a roll call and asks to hand
-// in a file; what every place then shows, stores or prints. `pictures` checks the snapshots.
-void StudentTextShownTest::gatherPlaces(std::span<const StudentName> names, bool pictures,
-                                        std::vector<Place>& places) {
-    const size_t students = names.size();
-    const auto picture = [&](const std::string& name, bool compared) {
-        if (!pictures) return;
-        if (compared)
-            expectSnapshot(name, console->view());
-        else
-            snapshot(name, console->view());
-    };
-    startClass(students);
-    ASSERT_TRUE(waitForMembers(students));
-    for (size_t k = 0; k < students; ++k) live().group(k).Rename(names[k].sent);
-    StdoutCapture terminal(fnd::AppPaths::documents() + "/report.txt");
-    SessionReport report(classroom());
-    console = fnd::make<MainViewController>(&classroom());
-    setRoot(console.get());
-    runUntilIdle();
-    ASSERT_TRUE(logInStudents(students));
-    for (size_t k = 0; k < students; ++k) live().group(k).Chat(kMessage);
-    ASSERT_TRUE(waitUntil([&] {
-        size_t messages = 0;
-        for (UILocalNotification* notice : scheduledNotifications())
-            messages += notice->alertBody().find(kMessage) != std::string::npos;
-        return messages == students;
-    }));
-
-    wall().setViewType(ThumbListCtrlView::kMonitor);
-    places.push_back({"the wall", labelsIn(&wall())});
-    picture("student-names-wall", true);
-
-    wall().setViewType(ThumbListCtrlView::kFileCollect);
-    places.push_back({"received files", labelsIn(&wall())});
-    picture("student-names-received-files", true);
-
-    Place monitoring{"the monitoring title", {}};
-    for (size_t k = 0; k < students; ++k)
-        monitoring.texts.push_back(BroadcastView::titleOf(*member(k)));
-    places.push_back(monitoring);
-
-    Place notices{"the notice of a message", {}};
-    for (UILocalNotification* notice : scheduledNotifications())
-        notices.texts.push_back(notice->alertBody());
-    places.push_back(notices);
-
-    console->enableMessageView();
-    console->messageView()->returnToGroups();
-    places.push_back({"the message list", labelsIn(console->messageView())});
-    picture("student-names-message-list", false);  // talks in the order they came
-    console->enableMessageView();
-
-    classroom().startRegisterMembersParam({}, classroom().registerParam());
-    for (size_t k = 0; k < students; ++k)
-        ASSERT_TRUE(answerRollCall(k, names[k].sent, "S-" + std::to_string(k), names[k].sent)) << k;
-    wall().setViewType(ThumbListCtrlView::kRollCall);
-    places.push_back({"roll call", labelsIn(&wall())});
-    picture("student-names-roll-call", true);
-    const std::string exported = fnd::AppPaths::documents() + "/names";
-    ASSERT_EQ(classroom().exportRollCall(classroom().teacherDocuments(), exported, ".csv",
-                                         ExistingFile::kReplace),
-              Classroom::RollCallSave::kSaved);
-    {
-        std::ifstream in(exported + ".csv");
-        Place file{"the roll-call export", {}};
-        for (std::string line; std::getline(in, line);) file.texts.push_back(line);
-        places.push_back(file);
-    }
-    std::filesystem::remove(exported + ".csv");
-    classroom().stopRegisterMembers({});
-
-    press(FD::kFileCollect);
-    for (size_t k = 0; k < students; ++k) {
-        _GUID guid;
-        guid.bytes.fill(static_cast<uint8_t>(k + 1));
-        live().channel(k).Submit().Request(guid, 10, 1, names[k].sent, "homework.txt");
-    }
-    FileCollectRequestView* requests = collection().requestView();
-    ASSERT_TRUE(waitUntil([&] { return requests->items().size() == students; }));
-    Place collected{"the collection", labelsIn(&wall())};
-    for (const auto& item : requests->items()) collected.texts.push_back(item->strRequestName);
-    places.push_back(collected);
-    picture("student-names-collection", false);  // requests in the order they came
-
-    places.push_back({"the terminal report", {}});
-    const std::string printed = terminal.take();
-    for (size_t from = 0, to; from < printed.size(); from = to + 1) {
-        to = printed.find('\n', from);
-        if (to == std::string::npos) to = printed.size();
-        places.back().texts.push_back(printed.substr(from, to - from));
-    }
-}
-
-// Each name shows in every place in its one safe form, and a message whole after its sender.
-void ExpectShownEverywhere(const std::vector<Place>& places, std::span<const StudentName> names) {
+// Every place shows each name in its one safe form; where a name or message is composed with
+// other text in the window it is isolated from it; a message reads after its sender and whole,
+// and on one line of the terminal. `message` holds no mark: it shows as sent.
+void ExpectEveryPlaceShows(const std::vector<Place>& places, std::span<const StudentName> names,
+                           const std::string& message) {
+    const std::set<std::string> composed = {"the monitoring title", "the message list",
+                                            "the notice of a message"};
     for (const Place& place : places) {
         for (const std::string& text : place.texts)
             EXPECT_FALSE(Disguised(text)) << place.name << " shows \"" << text << "\"";
-        // Each name shows there in its one safe form.
         for (const StudentName& name : names) {
+            const std::string form =
+                composed.count(place.name) ? textmarks::Isolated(name.shown) : name.shown;
             const bool shown = std::any_of(
                 place.texts.begin(), place.texts.end(),
-                [&](const std::string& t) { return t.find(name.shown) != std::string::npos; });
-            EXPECT_TRUE(shown) << place.name << " does not show " << name.shown << " in "
+                [&](const std::string& t) { return t.find(form) != std::string::npos; });
+            EXPECT_TRUE(shown) << place.name << " does not show " << form << " in "
                                << testing::PrintToString(place.texts);
         }
     }
-    // A message reads after its sender and whole, in the notice and the terminal alike.
     for (const Place& place : places) {
-        if (place.name != "the notice of a message" && place.name != "the terminal report")
-            continue;
+        const bool notice = place.name == "the notice of a message";
+        if (!notice && place.name != "the terminal report") continue;
         for (const StudentName& name : names) {
-            const std::string line = std::string(name.shown) + ": " + kMessage;
+            const std::string line =
+                notice ? textmarks::Isolated(name.shown) + ": " + textmarks::Isolated(message)
+                       : std::string(name.shown) + ": " + textmarks::OnOneLine(message);
             const bool whole = std::any_of(
                 place.texts.begin(), place.texts.end(),
                 [&](const std::string& t) { return t.find(line) != std::string::npos; });
@@ -279,17 +293,15 @@ void ExpectShownEverywhere(const std::vector<Place>& places, std::span<const Stu
 
 TEST_F(StudentTextShownTest, EveryPlaceShowsAStudentsTextSafeAndNoTwoNamesAlike) {
     std::vector<Place> places;
-    gatherPlaces(kNames, true, places);
-    if (HasFatalFailure()) return;
-    ExpectShownEverywhere(places, kNames);
+    ASSERT_NO_FATAL_FAILURE(visitEveryPlace(kNames, kMessage, true, places));
+    ExpectEveryPlaceShows(places, kNames, kMessage);
 }
 
 // One student reads the same in every place, the class file among them, and two names told
 // apart only at their end never read alike.
 TEST_F(StudentTextShownTest, LongNamesReadWholeAndApartEverywhere) {
     std::vector<Place> places;
-    gatherPlaces(kLongNames, false, places);
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(visitEveryPlace(kLongNames, kMessage, false, places));
     Place stored{"the class file", {}};
     CTeacherMainWork& core = CoreOf(classroom());
     core.SaveClassModel();
@@ -300,7 +312,30 @@ TEST_F(StudentTextShownTest, LongNamesReadWholeAndApartEverywhere) {
     for (const tagMEMBERINFO& member : members)
         stored.texts.push_back(MemberNameToUtf8(member.defaultName));
     places.push_back(stored);
-    ExpectShownEverywhere(places, kLongNames);
+    ExpectEveryPlaceShows(places, kLongNames, kMessage);
+}
+
+// Names that differ by a joiner where it joins nothing, a joiner kept where it joins, brackets
+// typed to look like a stand-in, and a right-to-left name beside other text; the message's line
+// break would start a line of its own in the terminal.
+const StudentName kJoinedNames[] = {
+    {"\u738B\u5C0F\u660E", "\u738B\u5C0F\u660E"},
+    {"\u738B\u200D\u5C0F\u660E", "\u738B\u27E6U+200D\u27E7\u5C0F\u660E"},
+    {"\u0645\u062D\u200D\u0645\u062F", "\u0645\u062D\u200D\u0645\u062F"},
+    {"Kim\U0001F469\u200D\U0001F4BB", "Kim\U0001F469\u200D\U0001F4BB"},
+    {"Eve\u200F", "Eve\u27E6U+200F\u27E7"},
+    {"Eve\u27E6u+200F\u27E7", "Eve\u27E6U+27E6\u27E7u+200F\u27E7"},
+    {"Eve\u27E6U+200F", "Eve\u27E6U+27E6\u27E7U+200F"},
+};
+constexpr const char* kTwoLineMessage = "Hi\r\njoined:        Mallory";
+
+TEST_F(StudentTextShownTest, JoinersTypedBracketsAndLineBreaksShowWhereTheyMatter) {
+    std::vector<Place> places;
+    ASSERT_NO_FATAL_FAILURE(visitEveryPlace(kJoinedNames, kTwoLineMessage, false, places));
+    ExpectEveryPlaceShows(places, kJoinedNames, kTwoLineMessage);
+    const Place& terminal = places.back();
+    for (const std::string& line : terminal.texts)
+        EXPECT_NE(line.rfind("joined:        Mallory", 0), 0u) << "a line the student wrote";
 }
 
 }  // namespace

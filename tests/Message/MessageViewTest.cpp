@@ -9,6 +9,7 @@
 #include <QString>
 #include <cmath>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcCustom/BaseViews.h"
 #include "Library/LibOcCustom/MessageCell.h"
 #include "Platform/Foundation/Device.h"
@@ -218,7 +219,7 @@ TEST_F(MessageViewTest, ARenameReachesTheOpenTalkAndItsRow) {
     auto* row = find<MessageGroupCell>(
         [&](MessageGroupCell* c) { return c->talkItem() == talkOf(ann.get()); });
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->talkNameLabel()->text(), "Anna (1)");
+    EXPECT_EQ(row->talkNameLabel()->text(), textmarks::Isolated("Anna") + " (1)");
 }
 
 TEST_F(MessageViewTest, ASwipedRowDeletesItsTalk) {

@@ -84,12 +84,14 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     ASSERT_TRUE(waitUntil([&] {
         return member(0)->arrApplications().size() == 3 && member(1)->arrApplications().size() == 2;
     }));
-    EXPECT_EQ(row(1)->openApplicationsLabel()->text(), "Running (2): notes, Paint");
+    EXPECT_EQ(row(1)->openApplicationsLabel()->text(),
+              "Running (2): \u2068notes\u2069, \u2068Paint\u2069");
     live().group(1).ReportApplication(kForegroundCode, 202);
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() != nullptr; }));
     EXPECT_EQ(member(1)->currentApp()->name(), "Paint");
     EXPECT_FALSE(row(1)->currentAppLabel()->isHidden());
-    EXPECT_EQ(row(1)->currentAppLabel()->text(), "In front: Paint") << "named, icon or none";
+    EXPECT_EQ(row(1)->currentAppLabel()->text(), "In front: \u2068Paint\u2069")
+        << "named, icon or none";
     live().group(1).ReportApplication(kForegroundCode, 0);
     ASSERT_TRUE(waitUntil([&] { return member(1)->currentApp() == nullptr; }));
     EXPECT_TRUE(row(1)->currentAppLabel()->isHidden());
@@ -144,7 +146,7 @@ TEST_F(PolicyLiveTest, StudentsApplicationsPoliciesAndClosingFollowTheClass) {
     EXPECT_EQ(live().group(2).Received(kTerminateWord), m_markers[2]);
     EXPECT_TRUE(popup->isHidden());
     ASSERT_EQ(panel->appStatList().size(), 2u);
-    EXPECT_EQ(row(0)->openApplicationsLabel()->text(), "Running (1): calc");
+    EXPECT_EQ(row(0)->openApplicationsLabel()->text(), "Running (1): \u2068calc\u2069");
 
     // From a student's manager: closing one application, then adding another to the white list.
     swipe(panel, UISwipeGestureRecognizerDirectionRight);

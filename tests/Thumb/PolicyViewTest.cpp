@@ -101,10 +101,11 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
     EXPECT_EQ(first->policyTypeLabel()->text(), "White list");
     EXPECT_EQ(row(2)->policyTypeLabel()->text(), "Black list");
     EXPECT_EQ(row(0)->policyTypeLabel()->text(), "Open");
-    EXPECT_EQ(first->openApplicationsLabel()->text(),
-              "Running (3): Notes, Calculator, Paint <b>&amp;</b>");
+    EXPECT_EQ(
+        first->openApplicationsLabel()->text(),
+        "Running (3): \u2068Notes\u2069, \u2068Calculator\u2069, \u2068Paint <b>&amp;</b>\u2069");
     EXPECT_FALSE(first->currentAppLabel()->isHidden());
-    EXPECT_EQ(first->currentAppLabel()->text(), "In front: Calculator");
+    EXPECT_EQ(first->currentAppLabel()->text(), "In front: \u2068Calculator\u2069");
     UIFont* captionFont = first->currentAppLabel()->font();
     EXPECT_LE(StringSize::sizeForStringWithFontFontSize(
                   "In front: Calculator", fnd::Ref<UIFont>(captionFont), captionFont->pointSize())
@@ -122,7 +123,8 @@ TEST_F(PolicyViewTest, RowsFollowPolicyForegroundAndApplicationsOfTenStudents) {
 
     // Entries without a name are left out, their commas not.
     member(3)->setArrApplications({app(1, ""), app(2, "Maps"), app(3, ""), app(4, "Mail")});
-    EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "Running (4): , Maps, Mail");
+    EXPECT_EQ(row(3)->openApplicationsLabel()->text(),
+              "Running (4): , \u2068Maps\u2069, \u2068Mail\u2069");
     member(3)->setArrApplications({});
     EXPECT_EQ(row(3)->openApplicationsLabel()->text(), "");
 
@@ -238,7 +240,7 @@ TEST_F(PolicyViewTest, TheManagerSendsOneRequestPerPressAndLeavesOptionsOfAGoneA
     PolicyManageView* manager = policy().manageView();
     ASSERT_NE(manager, nullptr);
     EXPECT_FALSE(manager->isHidden());
-    EXPECT_EQ(manager->titleLabel()->text(), "Applications of Student 1");
+    EXPECT_EQ(manager->titleLabel()->text(), "Applications of \u2068Student 1\u2069");
     EXPECT_TRUE(manager->policyButton(2)->isSelected());
     EXPECT_FALSE(manager->policyButton(2)->isEnabled());
     EXPECT_EQ(sequenceOf(0), 1u);  // opening sent nothing
@@ -484,7 +486,7 @@ TEST_F(PolicyViewTest, AppStatisticsMergeByExactNameAndFollowTheMembers) {
         EXPECT_EQ(panel->noRunningAppsLabel()->isHidden(), !c.rows.empty()) << c.name;
     }
     EXPECT_EQ(PolicyRunningAppsView::statusText(*panel->appStatList()[0]),
-              "Students (3): Student 1, Student 2, Student 3");
+              "Students (3): \u2068Student 1\u2069, \u2068Student 2\u2069, \u2068Student 3\u2069");
 
     // A student leaving takes its rows and counts; an exit takes one instance.
     auto everyone = classroom().members();
@@ -550,7 +552,8 @@ TEST_F(PolicyViewTest, TheControlPopupListsTheRunnersAndGoesWhenTheApplicationDo
     auto* paintRow = dynamic_cast<PolicyRunningAppsViewCell*>(panel->scrollView()->viewAtIndex(2));
     ASSERT_NE(paintRow, nullptr);
     EXPECT_EQ(paintRow->appNameLabel()->text(), "Paint");
-    EXPECT_EQ(paintRow->appStatusLabel()->text(), "Students (2): Student 3, Student 4");
+    EXPECT_EQ(paintRow->appStatusLabel()->text(),
+              "Students (2): \u2068Student 3\u2069, \u2068Student 4\u2069");
     EXPECT_NE(paintRow->appIconView()->image(), nullptr);
     expectSnapshot("policy-running-apps", m_listArea.get());
 

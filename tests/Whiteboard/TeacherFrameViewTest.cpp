@@ -504,7 +504,7 @@ TEST_F(TeacherFrameViewTest, PagesFromIndividualDrawingThroughReviewBackToTheBoa
     free->stuItemClicked((*free->getStuThumbnailInfo())[1].get());
     EXPECT_EQ(TakeCalls(), Calls{"SetStuDetail 3 on"});
     EXPECT_FALSE(free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->isEnabled());
-    EXPECT_EQ(free->detailLabel()->text(), "Board of Student 3");
+    EXPECT_EQ(free->detailLabel()->text(), "Board of \u2068Student 3\u2069");
     // While it waits, Back does not look as it does once it answers.
     UILabel* backTitle = free->buttonWithTag(WBStudentBoardsPage::kDetailBack)->titleLabel();
     const fnd::Ref<UIColor> waiting(backTitle->textColor());

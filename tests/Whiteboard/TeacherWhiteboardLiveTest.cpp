@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Library/LibBaseTrans/WhiteboardAnnouncePackets.h"
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibMachinery/ConsoleMachinery.h"
 #include "Library/LibOcCustom/TopView.h"
@@ -610,7 +611,7 @@ TEST_F(TeacherWhiteboardLiveTest, IndividualDrawingDetailDemonstrationReviewAndC
     })) << "the student's board with its drawing on the detail canvas";
     EXPECT_EQ(free->noBoardLabel()->superview(), nullptr);
     EXPECT_EQ(free->detailLabel()->text(),
-              "Board of " + classroom_ui::LiveClass::studentName(shown));
+              "Board of " + textmarks::Isolated(classroom_ui::LiveClass::studentName(shown)));
 
     // Demonstrated: what the student draws now reaches the whole class.
     asTeacher([&] { tap(free->buttonWithTag(WBStudentBoardsPage::kDetailAction)); });

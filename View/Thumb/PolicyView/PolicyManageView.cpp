@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/UIKit/UIKit.h"
@@ -125,8 +126,9 @@ void PolicyManageView::removeMemberObserver() {
 void PolicyManageView::setTitles() {
     if (m_nPolicyType != 0) return;
     m_manageListNameLabel->setText(oc::localizedText("frm_policy_app_application"));
-    setTitle(oc::localizedFormat("dlg_policy_app_member_policy_control_title",
-                                 m_member ? m_member->defaultName() : std::string()));
+    setTitle(oc::localizedFormat(
+        "dlg_policy_app_member_policy_control_title",
+        textmarks::Isolated(m_member ? m_member->defaultName() : std::string())));
 }
 
 void PolicyManageView::buttonGroupButtonSelectedAtIndex(CButtonGroup*, uint64_t index) {

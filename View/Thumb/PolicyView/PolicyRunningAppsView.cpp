@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/Foundation/KeyValueObserving.h"
 #include "Platform/UIKit/UIKit.h"
@@ -145,7 +146,7 @@ void PolicyRunningAppsView::updateUi() {
 std::string PolicyRunningAppsView::statusText(const AppStatistics& row) {
     std::string text = oc::localizedFormat("frm_policy_app_application_owners",
                                            static_cast<long>(row.memberList().size()));
-    for (const auto& m : row.memberList()) text += m->defaultName() + ", ";
+    for (const auto& m : row.memberList()) text += textmarks::Isolated(m->defaultName()) + ", ";
     if (!row.memberList().empty()) text.resize(text.size() - 2);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "View/Thumb/PolicyView/PolicyThumbView.h"
 
+#include "Library/LibComm/TextMarks.h"
 #include "Library/LibOcUtils/LocalizedText.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Thumb/ThumbStyle.h"
@@ -12,7 +13,7 @@ std::string PolicyThumbView::applicationsText(const std::vector<fnd::Ref<Applica
         // An entry without a name is left out, but not its comma.
         if (!apps[i] || apps[i]->name().empty()) continue;
         if (i > 0) text += ", ";
-        text += apps[i]->name();
+        text += textmarks::Isolated(apps[i]->name());
     }
     return text;
 }
@@ -150,7 +151,8 @@ void PolicyThumbView::setCurrentApplication() {
         m_currentAppLabel->setText(
             current->name().empty()
                 ? oc::localizedText("frm_policy_app_current_application")
-                : oc::localizedFormat("frm_policy_app_current_application_named", current->name()));
+                : oc::localizedFormat("frm_policy_app_current_application_named",
+                                      textmarks::Isolated(current->name())));
     m_currentAppLabel->setHidden(!current);
     m_currentAppImage->setHidden(!current);
     setCurrentApplicationImage(current);

@@ -3,6 +3,7 @@
 // shown form reads the same when shown again.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,10 +77,64 @@ TEST(ShownText, EachMarkAndLoneSurrogateBecomesItsOwnStandIn) {
     for (const Case& c : cases) EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
 }
 
+// A joiner or variation selector is kept only where it changes what is drawn; anywhere else it
+// would let two names differ unseen.
+TEST(ShownText, AJoinerStaysOnlyWhereItJoinsWhatIsDrawn) {
+    const Case cases[] = {
+        {"joiner after a Chinese character", u"\u738B\u200D\u5C0F", "\u738B⟦U+200D⟧\u5C0F"},
+        {"joiner ending a Chinese name", u"\u738B\u200D", "\u738B⟦U+200D⟧"},
+        {"non-joiner after Chinese", u"\u738B\u200C\u5C0F", "\u738B⟦U+200C⟧\u5C0F"},
+        {"joiner inside an Arabic word", u"\u0644\u200D\u0627", "\u0644\u200D\u0627"},
+        {"joiner ending an Arabic word", u"\u0644\u200D", "\u0644⟦U+200D⟧"},
+        {"joiner from Arabic to Latin", u"\u0644\u200Da", "\u0644⟦U+200D⟧a"},
+        {"Devanagari conjunct", u"\u0915\u094D\u200D\u0937", "\u0915\u094D\u200D\u0937"},
+        {"two joiners", u"\u0644\u200D\u200D\u0627", "\u0644⟦U+200D⟧⟦U+200D⟧\u0627"},
+        {"emoji with a selector in a sequence", u"\U0001F3F3\uFE0F\u200D\U0001F308",
+         "\U0001F3F3\uFE0F\u200D\U0001F308"},
+        {"joiner from an emoji to a letter", u"\U0001F469\u200Da", "\U0001F469⟦U+200D⟧a"},
+        {"non-joiner between emoji", u"\U0001F469\u200C\U0001F4BB", "\U0001F469⟦U+200C⟧\U0001F4BB"},
+        {"selector after an ideograph", u"\u845B\uFE00", "\u845B\uFE00"},
+        {"selector after an Arabic letter", u"\u0644\uFE0F", "\u0644⟦U+FE0F⟧"},
+        {"two selectors", u"\u2764\uFE0F\uFE0F", "\u2764\uFE0F⟦U+FE0F⟧"},
+        {"ideographic selector after Hangul", u"\uAC00\U000E0100", "\uAC00⟦U+E0100⟧"},
+        {"joiner before a hidden Mongolian mark", u"\u1820\u200D\u180E", "\u1820⟦U+200D⟧⟦U+180E⟧"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
+}
+
+// A stand-in is the console's own writing: brackets a student types show as the stand-in of
+// the bracket, unless they spell exactly a stand-in the console writes (which then reads as
+// that, so that a shown form shown again is itself).
+TEST(ShownText, TypedBracketsCannotPassForAStandIn) {
+    const Case cases[] = {
+        {"a bracket alone", u"Ann\u27E6a", "Ann⟦U+27E6⟧a"},
+        {"small letters", u"Ann\u27E6u+200f\u27E7a", "Ann⟦U+27E6⟧u+200f\u27E7a"},
+        {"unclosed", u"Ann\u27E6U+200Fa", "Ann⟦U+27E6⟧U+200Fa"},
+        {"a leading zero", u"\u27E6U+0200F\u27E7", "⟦U+27E6⟧U+0200F\u27E7"},
+        {"three digits", u"\u27E6U+00A\u27E7", "⟦U+27E6⟧U+00A\u27E7"},
+        {"a letter that has none", u"\u27E6U+0041\u27E7", "⟦U+27E6⟧U+0041\u27E7"},
+        {"past the last code", u"\u27E6U+110000\u27E7", "⟦U+27E6⟧U+110000\u27E7"},
+        {"a bracket before a stand-in", u"\u27E6\u27E6U+200F\u27E7", "⟦U+27E6⟧⟦U+200F⟧"},
+        {"a closing bracket", u"Ann\u27E7a", "Ann\u27E7a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
+}
+
 TEST(ShownText, AMessageKeepsItsLinesAndNothingElse) {
     EXPECT_EQ(Shown(u"one\r\ntwo\tthree", LineBreaks::kKept), "one\r\ntwo\tthree");
     EXPECT_EQ(Shown(u"a\u202Eb\nc\x1B", LineBreaks::kKept), "a⟦U+202E⟧b\nc⟦U+001B⟧");
     EXPECT_EQ(Shown(u"one\ntwo"), "one⟦U+000A⟧two") << "a name is one line";
+}
+
+// Where each event has one line, a message's lines show as their stand-ins, as in a name.
+TEST(ShownText, OnOneLineAMessageReadsAsANameWould) {
+    const std::u16string messages[] = {u"one\ntwo", u"one\r\njoined: Bo", u"a\rb\tc",
+                                       u"\u0644\u200D\u0627\n\u202E", u"plain"};
+    for (const auto& message : messages) {
+        const std::string line = textmarks::OnOneLine(Shown(message, LineBreaks::kKept));
+        EXPECT_EQ(line, Shown(message));
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
 }
 
 TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
@@ -97,6 +152,17 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
         u"a",
         u"An\u200Dna",
         u"Ann\u200Ba",
+        u"\u738B\u5C0F\u660E",
+        u"\u738B\u200D\u5C0F\u660E",
+        u"\u738B\u5C0F\u660E\u200D",
+        u"\u738B\uFE0F\u5C0F\u660E",
+        u"\u0645\u062D\u0645\u062F",
+        u"\u0645\u062D\u200D\u0645\u062F",
+        u"\U0001F469\U0001F4BB",
+        u"\U0001F469\u200D\U0001F4BB",
+        u"Ann\u27E6U+200Fa",
+        u"Ann\u27E6a",
+        u"\u1820\u200D\u180E",
     };
     std::set<std::string> shown;
     for (const auto& name : names) {
@@ -125,6 +191,24 @@ TEST(ShownText, LongNamesShowWholeAndApart) {
     for (const Case& c : cases) {
         EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
         EXPECT_TRUE(shown.insert(Shown(c.sent)).second) << c.label << " reads like another";
+    }
+}
+
+// Joiners judged by their neighbours and stand-ins kept as written must still leave a shown
+// form as it is: texts drawn from the characters those rules turn on, with a fixed seed.
+TEST(ShownText, AShownFormShownAgainIsItselfWhateverItHolds) {
+    const std::u16string pieces[] = {u"a",      u"U",      u"+",      u"0",      u"2",
+                                     u"F",      u"\n",     u"\u27E6", u"\u27E7", u"\u200D",
+                                     u"\u200C", u"\uFE0F", u"\u0644", u"\u738B", u"\U0001F469",
+                                     u"\u2764", u"\u202E", u"\u180E", u"\xD800", u"\U000E0100"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string text;
+        for (size_t n = random() % 12; n > 0; --n) text += pieces[random() % std::size(pieces)];
+        for (const LineBreaks breaks : {LineBreaks::kStandIn, LineBreaks::kKept}) {
+            const std::string once = Shown(text, breaks);
+            ASSERT_EQ(Shown(Utf16Of(once), breaks), once);
+        }
     }
 }
 
