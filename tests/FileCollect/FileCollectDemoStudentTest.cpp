@@ -10,6 +10,7 @@
 
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcUtils/LocalizedText.h"
+#include "Library/LibTeacherFrame/TeacherMainWork.h"
 #include "tests/FileCollect/FileCollectTestSupport.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomStart.h"
@@ -57,6 +58,33 @@ protected:
             m_demo->Tick(m_journal);
             return done();
         });
+    }
+
+    // Classroom::setMembersFilecollect and the list's collection switch, as the menu does both.
+    void collect(bool on) {
+        classroom().setMembersFilecollect(on ? classroom().members() : Classroom::Members{}, on);
+        m_listArea->startFileCollect(on);
+        advance(FileCollectView::kSlideSeconds);
+    }
+    // The console sends the running collection's start to the demo student once more, as it
+    // does after a state report of it that crossed the start; returns once it arrived.
+    void repeatCollectionStart() {
+        CommandSender& commands = CoreOf(classroom()).Commands();
+        const auto start = commands.Remembered(CommandSender::SlotOf(fncode::kFileCollect));
+        const CommandHead head = ReadCommandHead(start);
+        ASSERT_TRUE(head.length != 0 && head.length <= start.size());
+        const SimGroupStudent& group = m_demo->Group();
+        const size_t heard = group.Received(head.word);
+        ASSERT_TRUE(commands.SendUnicast(group.Address(), start.first(head.length)));
+        ASSERT_TRUE(waitTicking([&] { return group.Received(head.word) > heard; })) << journal();
+    }
+    // A second of its life (it asks, when it means to, at the turn of its second).
+    void liveASecond() {
+        for (int i = 0; i <= DemoStudent::kTicksPerSecond; ++i) m_demo->Tick(m_journal);
+    }
+    long journaled(const std::string& start) const {
+        return std::count_if(m_journal.begin(), m_journal.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
     }
 
     std::string journal() const {
@@ -126,6 +154,38 @@ TEST_F(FileCollectDemoStudentTest, ItsNewProgramsRequestIsANewOne) {
     }
 }
 
+// The console repeats the running collection's start to a student whose state report crossed
+// it. The student is still in the same collection and asks once, whether the repeat comes while
+// its request waits for the teacher or after it handed in; the next collection is a new one.
+TEST_F(FileCollectDemoStudentTest, ARepeatedStartIsTheSameCollection) {
+    const struct {
+        const char* name;
+        bool whileItsRequestWaits;
+    } cases[] = {{"while its request waits", true}, {"after it handed in", false}};
+    ASSERT_NO_FATAL_FAILURE(showDemoStudent());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_journal.clear();
+        collect(true);
+        FileCollectRequestView* panel = view->requestView();
+        FileCollectStatusItem& row = *view->itemOf(student(0).key());
+        ASSERT_TRUE(waitTicking([&] { return panel->items().size() == 1; })) << journal();
+        if (c.whileItsRequestWaits) ASSERT_NO_FATAL_FAILURE(repeatCollectionStart());
+        if (panel->isHidden()) {
+            tap(view->button(FileCollectView::kRequestList));
+            advance(FileCollectView::kSlideSeconds);
+        }
+        tap(panel->button(FileCollectRequestView::kAcceptAll));
+        ASSERT_TRUE(waitTicking([&] { return row.nStatus == FileCollectStatusItem::kFinished; }))
+            << journal();
+        if (!c.whileItsRequestWaits) ASSERT_NO_FATAL_FAILURE(repeatCollectionStart());
+        liveASecond();
+        EXPECT_EQ(journaled("asked to submit "), 1) << journal();
+        EXPECT_EQ(journaled("uploaded "), static_cast<long>(kDemoHomeworkFiles)) << journal();
+        collect(false);
+    }
+}
+
 TEST_F(FileCollectDemoStudentTest, ItsRowCountsEveryFileItHandedIn) {
     ASSERT_NO_FATAL_FAILURE(showDemoStudent());
     classroom().setMembersFilecollect({fnd::Ref<MemberInfo>(member(0))}, true);
@@ -148,19 +208,13 @@ TEST_F(FileCollectDemoStudentTest, ItsRowCountsEveryFileItHandedIn) {
 TEST_F(FileCollectDemoStudentTest, ItsRowInTheNextCollectionShowsNothingHandedInYet) {
     ASSERT_NO_FATAL_FAILURE(showDemoStudent(1));
     const size_t demo = 1;
-    const auto collect = [&](bool on) {
-        classroom().setMembersFilecollect(on ? classroom().members() : Classroom::Members{}, on);
-        m_listArea->startFileCollect(on);
-        advance(FileCollectView::kSlideSeconds);
-    };
     collect(true);
     FileCollectRequestView* panel = view->requestView();
     FileCollectStatusItem& row = *view->itemOf(student(demo).key());
-    // The demo student may ask again on a repeated start: any request will do, and its row has
-    // handed in once its first submission finished.
-    ASSERT_TRUE(waitTicking([&] { return !panel->items().empty(); })) << journal();
+    ASSERT_TRUE(waitTicking([&] { return panel->items().size() == 1; })) << journal();
     tap(panel->button(FileCollectRequestView::kAcceptAll));
-    ASSERT_TRUE(waitTicking([&] { return row.handedIn.has_value(); })) << journal();
+    ASSERT_TRUE(waitTicking([&] { return row.nStatus == FileCollectStatusItem::kFinished; }))
+        << journal();
     collect(false);
     EXPECT_EQ(row.strColletStatus, oc::localizedFormat("frm_filereceive_status_finished", 2, 2));
 
@@ -172,7 +226,7 @@ TEST_F(FileCollectDemoStudentTest, ItsRowInTheNextCollectionShowsNothingHandedIn
     };
     collect(true);
     nothingHandedIn("at the start");
-    ASSERT_TRUE(waitTicking([&] { return !panel->items().empty(); })) << journal();
+    ASSERT_TRUE(waitTicking([&] { return panel->items().size() == 1; })) << journal();
     EXPECT_EQ(row.nStatus, FileCollectStatusItem::kRequesting);
     nothingHandedIn("once it asked");
     const sandbox::SandboxHost& host = m_demo->Host();

@@ -299,7 +299,8 @@ void DemoStudent::FollowRollCall(std::vector<std::string>& journal) {
 }
 
 void DemoStudent::FollowCollection(std::vector<std::string>& journal) {
-    const size_t starts = m_group->Received(kCollectionStart);
+    // One submission to each collection, however often the teacher repeats its start.
+    const size_t starts = m_group->Started(kCollectionStart);
     if (starts > m_collectionsSeen) m_submissionDue = true;
     m_collectionsSeen = starts;
     if (!m_submission) return;

@@ -248,8 +248,10 @@ void SimGroupStudent::OnMemberAction(int32_t kind, uint32_t address, uint32_t,
                 m_state &= ~bits;
             else if (bits == 0)
                 m_state &= ~kFunctionBits;
-            else
+            else if ((m_state & bits) != bits) {
                 m_state |= bits;
+                ++m_started[word];
+            }
         } else if (word == FunctionCommand::kStopEverythingWord) {
             m_state &= ~(kFunctionBits & ~kKeptByStopEverything);
         }
@@ -426,6 +428,12 @@ size_t SimGroupStudent::Received(uint64_t word) const {
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_received.find(word);
     return it == m_received.end() ? 0 : it->second;
+}
+
+size_t SimGroupStudent::Started(uint64_t word) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_started.find(word);
+    return it == m_started.end() ? 0 : it->second;
 }
 
 size_t SimGroupStudent::ReceivedTotal() const {

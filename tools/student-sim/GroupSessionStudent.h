@@ -92,6 +92,10 @@ public:
     const std::array<uint8_t, 6>& Mac() const { return m_host.mac; }
     // Commands received, by command word.
     size_t Received(uint64_t word) const;
+    // Starts of that word that found its functions not running here. The teacher repeats a
+    // start to a student whose report crossed it, and a repeat while the function runs is the
+    // same run, not a new one.
+    size_t Started(uint64_t word) const;
     size_t ReceivedTotal() const;
     // The bytes of the last command received with that word (empty when none).
     std::vector<uint8_t> LastCommand(uint64_t word) const;
@@ -129,6 +133,7 @@ private:
     size_t m_teacherGone = 0;
     size_t m_teacherAnnouncements = 0;
     std::map<uint64_t, size_t> m_received;
+    std::map<uint64_t, size_t> m_started;
     std::map<uint64_t, std::vector<uint8_t>> m_lastCommand;
     std::chrono::steady_clock::time_point m_lastLogin{};
     bool m_greetedSinceLogin = false;
