@@ -37,6 +37,24 @@ bool HasCode(const std::vector<Posted>& posts, uint32_t code, unsigned long argu
     return false;
 }
 
+// One progress report about `about`, sent from `from` to the teacher's control port.
+bool SendProgressReport(const sandbox::SandboxHost& from, uint32_t about, uint32_t progress,
+                        const sandbox::SandboxHost& teacher, const tagCASTGROUPBLOCK& group) {
+    sandbox::ScopedHostNetns inside(from);
+    CUDPSocket socket;
+    if (!socket.Create(CIpAddress::FromHostPort(from.addressNetOrder, 0),
+                       CIpAddress::FromHostPort(from.addressNetOrder, 0)))
+        return false;
+    uint8_t report[kReportSize];
+    WriteReport(report, tagREPORTBASE{0, about, kReportProgress, progress});
+    unsigned sent = 0;
+    const bool ok =
+        socket.Send(report, sizeof report, sent,
+                    CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort));
+    socket.Destroy();
+    return ok;
+}
+
 // Every post with the time it was made.
 struct TimedSink : IPostMessage {
     using Time = std::chrono::steady_clock::time_point;
@@ -231,19 +249,7 @@ TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
     items.paths = {tree.Path("src/a").string()};
     StartTeacher(teacher, group, 1500);
 
-    {
-        sandbox::ScopedHostNetns inside(forger);
-        CUDPSocket socket;
-        ASSERT_TRUE(socket.Create(CIpAddress::FromHostPort(forger.addressNetOrder, 0),
-                                  CIpAddress::FromHostPort(forger.addressNetOrder, 0)));
-        uint8_t report[kReportSize];
-        WriteReport(report, tagREPORTBASE{0, silent.addressNetOrder, kReportProgress, 100000});
-        unsigned sent = 0;
-        ASSERT_TRUE(
-            socket.Send(report, sizeof report, sent,
-                        CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
-        socket.Destroy();
-    }
+    ASSERT_TRUE(SendProgressReport(forger, silent.addressNetOrder, 100000, teacher, group));
     ASSERT_TRUE(WaitFinished());
     std::lock_guard<std::mutex> hold(teacherSink.mutex);
     EXPECT_TRUE(HasCode(teacherSink.posts, CAST_FINISHED, 0));
@@ -300,19 +306,7 @@ TEST_F(FileCastSandboxTest, AMemberGoneSilentIsLetGoWhileALargeBlockIsQueued) {
     // block is queued from about 1 s to 3 s while it keeps the window at its first block.
     ASSERT_TRUE(
         students[0]->WaitFor([&] { return students[0]->Count(CAST_ITEM_PERCENT) != 0; }, 30s));
-    {
-        sandbox::ScopedHostNetns inside(gone);
-        CUDPSocket socket;
-        ASSERT_TRUE(socket.Create(CIpAddress::FromHostPort(gone.addressNetOrder, 0),
-                                  CIpAddress::FromHostPort(gone.addressNetOrder, 0)));
-        uint8_t report[kReportSize];
-        WriteReport(report, tagREPORTBASE{0, gone.addressNetOrder, kReportProgress, 1});
-        unsigned sent = 0;
-        ASSERT_TRUE(
-            socket.Send(report, sizeof report, sent,
-                        CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
-        socket.Destroy();
-    }
+    ASSERT_TRUE(SendProgressReport(gone, gone.addressNetOrder, 1, teacher, group));
     ASSERT_TRUE(
         students[0]->WaitFor([&] { return students[0]->Count(CAST_ITEM_RESULT) == 1; }, 30s));
     std::lock_guard<std::mutex> hold(timed.mutex);
