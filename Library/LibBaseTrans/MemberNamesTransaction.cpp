@@ -1,11 +1,11 @@
 #include "Library/LibBaseTrans/MemberNamesTransaction.h"
 
-#include <string>
+#include <algorithm>
+#include <cstddef>
 
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/MemberNamesPackets.h"
 #include "Library/LibBaseTrans/TransactionIO.h"
-#include "Library/LibComm/ConvertUTF.h"
 
 CNameTransaction::CNameTransaction(ICommunicationLayer* layer, const _GUID* id)
     : CTransactionHandler(layer, id) {}
@@ -142,13 +142,27 @@ void CNameTransaction::OnTimeout(uint32_t timerId) {
 
 namespace {
 
-// The requested name as UTF-8 without leading and trailing U+0020.
-std::string TrimmedUtf8(const NameField& requested) {
-    std::string text = CConvertUTF::UTF16SToUTF8S(requested.data(), NameLength(requested));
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+bool IsHighSurrogate(unsigned short unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(unsigned short unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// The requested name unit for unit without the U+0020 around it, so a lone surrogate or a mark
+// stays where the student put it. The field keeps its terminator: a longer name is cut to 31
+// units, and a pair the cut splits loses its first half too.
+NameField TrimmedName(const NameField& requested) {
+    const auto end = requested.begin() + NameLength(requested);
+    const auto first =
+        std::find_if(requested.begin(), end, [](unsigned short u) { return u != ' '; });
+    auto last = end;
+    while (last != first && *(last - 1) == ' ') --last;
+    NameField name{};
+    if (last - first < static_cast<std::ptrdiff_t>(kNameUnits)) {
+        std::copy(first, last, name.begin());
+        return name;
+    }
+    auto kept = first + (kNameUnits - 1);
+    if (IsHighSurrogate(*(kept - 1)) && IsLowSurrogate(*kept)) --kept;
+    std::copy(first, kept, name.begin());
+    return name;
 }
 
 }  // namespace
@@ -166,9 +180,8 @@ void CNameTransaction::ProcessRenameRequest(ClientRecord& record, const tagCLIEN
         SendRenameRequestRetPacket(to, 1, number, record.name);
         return;
     }
-    const std::string trimmed = TrimmedUtf8(requested);
-    const NameField candidate = MakeNameField(trimmed.c_str());
-    if (trimmed.empty() || HasName(candidate)) {
+    const NameField candidate = TrimmedName(requested);
+    if (candidate[0] == 0 || HasName(candidate)) {
         SendRenameRequestRetPacket(to, 0, number, record.name);
         return;
     }

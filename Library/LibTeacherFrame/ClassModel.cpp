@@ -4,11 +4,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibComm/Log.h"
 #include "Library/LibTeacherFrame/DocumentFile.h"
 #include "Library/LibTeacherFrame/DocumentXml.h"
 #include "Platform/Foundation/DamagedFiles.h"
+#include "Platform/Foundation/Error.h"
 
 namespace {
 
@@ -31,20 +36,50 @@ std::string DottedQuad(uint32_t networkOrder) {
     return text;
 }
 
+// How many leading bytes of text are whole UTF-8; a name is read up to the first that is not.
+size_t Utf8BytesKept(const std::string& text) {
+    std::vector<unsigned short> units(text.size());
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* begin = from;
+    unsigned short* to = units.data();
+    CConvertUTF::ConvertUTF8toUTF16(&from, begin + text.size(), &to, to + units.size(),
+                                    lenientConversion);
+    return static_cast<size_t>(from - begin);
+}
+
+// The name stored from the element's text. A hand-edited file may hold bytes that are not
+// UTF-8: the name keeps what comes before the first, and since the file is saved back without
+// the rest, the teacher is told once per name. `what` names the field, `whose` its student.
+MemberName StoredName(const TiXmlElement& element, const std::string& path, const char* what,
+                      const std::string& whose = {}) {
+    const std::string text = TextOrEmpty(element.GetText());
+    const size_t kept = Utf8BytesKept(text);
+    MemberName units{};
+    StoreShownMemberName(units, std::string_view(text).substr(0, kept));
+    if (const size_t dropped = text.size() - kept; dropped > 0) {
+        fnd::diag(fnd::DiagLevel::Warning, "files",
+                  "The class file \"%s\": the %s \"%s\"%s is cut at a byte that is not UTF-8 "
+                  "(%zu byte%s dropped)",
+                  path.c_str(), what, MemberNameToUtf8(units).c_str(), whose.c_str(), dropped,
+                  dropped == 1 ? "" : "s");
+    }
+    return units;
+}
+
 }  // namespace
 
 int CClassModelDocument::LoadFile(const std::string& path) {
     if (path.empty()) return 0;
     TiXmlDocument doc;
     if (!LoadXmlDocument(doc, path)) return 0;
-    return ParseDocument(doc, StoredRead::kWhole);
+    return ParseDocument(doc, StoredRead::kWhole, path);
 }
 
 StoredRead CClassModelDocument::LoadStoredFile(const std::string& path) {
     if (path.empty()) return StoredRead::kMissing;
     TiXmlDocument doc;
     StoredRead read = ReadStoredXml(doc, path, "classmodel", "The class file");
-    const bool parsed = read != StoredRead::kMissing && ParseDocument(doc, read);
+    const bool parsed = read != StoredRead::kMissing && ParseDocument(doc, read, path);
     // A root of another version is not this class's roster either: it is not written over.
     if (read == StoredRead::kWhole && !parsed) {
         read = fnd::DamagedFiles::keepAside(path, "The class file").empty()
@@ -57,14 +92,15 @@ StoredRead CClassModelDocument::LoadStoredFile(const std::string& path) {
     return read;
 }
 
-int CClassModelDocument::ParseDocument(const TiXmlDocument& doc, StoredRead read) {
+int CClassModelDocument::ParseDocument(const TiXmlDocument& doc, StoredRead read,
+                                       const std::string& path) {
     const TiXmlElement* root = doc.FirstChildElement("classmodel");
     if (!root || !ParseClassModelHead(*root)) return 0;
     const TiXmlElement* students = ChildElement(root, "students");
     for (const TiXmlElement* student = ChildElement(students, "student"); student;
          student = student->NextSiblingElement()) {
         if (!ReadToItsEnd(*student, read)) break;  // the fault cut into it
-        ParseMemberInfo(*student);                 // a student that fails is skipped
+        ParseMemberInfo(*student, path);           // a student that fails is skipped
     }
     if (const TiXmlElement* groups = ChildElement(root, "groups")) ParseGroups(*groups, read);
     return 1;
@@ -106,11 +142,10 @@ void CClassModelDocument::ParseGroups(const TiXmlElement& groups, StoredRead rea
     }
 }
 
-int CClassModelDocument::ParseMemberInfo(const TiXmlElement& student) {
+int CClassModelDocument::ParseMemberInfo(const TiXmlElement& student, const std::string& path) {
     tagMEMBERINFO member;
     if (const TiXmlElement* name = ChildElement(&student, "name")) {
-        MemberName units{};
-        StoreShownMemberName(units, TextOrEmpty(name->GetText()));
+        const MemberName units = StoredName(*name, path, "student name");
         if (units[0] != 0) {
             member.loginName = units;
             member.userName = units;
@@ -118,8 +153,9 @@ int CClassModelDocument::ParseMemberInfo(const TiXmlElement& student) {
         }
     }
     if (const TiXmlElement* computer = ChildElement(&student, "ComputerName")) {
-        MemberName units{};
-        StoreShownMemberName(units, TextOrEmpty(computer->GetText()));
+        const MemberName units =
+            StoredName(*computer, path, "computer name",
+                       " of student \"" + MemberNameToUtf8(member.defaultName) + "\"");
         if (units[0] != 0) member.computerName = units;
     }
     if (const TiXmlElement* address = ChildElement(&student, "address")) {

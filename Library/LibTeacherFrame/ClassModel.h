@@ -57,10 +57,11 @@ public:
     static int ParseMac(uint8_t mac[kMacAddressSize], const char* text);
 
 private:
-    int ParseDocument(const TiXmlDocument& doc, StoredRead read);
+    // path only names the file in what is said about it.
+    int ParseDocument(const TiXmlDocument& doc, StoredRead read, const std::string& path);
     int ParseClassModelHead(const TiXmlElement& root);
     void ParseGroups(const TiXmlElement& groups, StoredRead read);
-    int ParseMemberInfo(const TiXmlElement& student);
+    int ParseMemberInfo(const TiXmlElement& student, const std::string& path);
 
     void SaveHeader(TiXmlElement& root) const;
     void SaveMembers(TiXmlElement& root) const;

@@ -127,6 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"OtherMembersName", "Ben", 0, "Anna", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A requested name is trimmed and kept unit for unit, never through UTF-8: what follows a lone
+// surrogate stays, and only the field's terminator limits its length.
+TEST_F(MemberNamesTest, RenameKeepsTheRequestedNameUnitForUnit) {
+    const struct {
+        std::u16string requested;  // up to the full 32 units, which leave no terminator
+        std::u16string inForce;
+    } cases[] = {
+        {u"Ann\xD800"
+         u"a",
+         u"Ann\xD800"
+         u"a"},
+        {u" Carla\u202Etxt\xDC00 ", u"Carla\u202Etxt\xDC00"},
+        {u"  Zo\u00EB  ", u"Zo\u00EB"},
+        {std::u16string(31, u'M') + u"\u202E", std::u16string(31, u'M')},
+        {std::u16string(30, u'M') + u"\xD83D\xDE00", std::u16string(30, u'M')},
+    };
+    int32_t number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << number + 1);
+        NameField requested{};
+        std::copy(c.requested.begin(), c.requested.end(), requested.begin());
+        NameField inForce{};
+        std::copy(c.inForce.begin(), c.inForce.end(), inForce.begin());
+        FromStudent(Build([&](CByteWriter& out) {
+            return WriteRenameRequest(out, {kAnna, ++number, requested});
+        }));
+        const RenameResult result = LastResult();
+        EXPECT_EQ(result.accepted, 1u);
+        EXPECT_EQ(result.name, inForce);
+        const auto events = Events();
+        ASSERT_EQ(events.size(), 1u);
+        NameField reported{};
+        CByteReader in(std::span<const uint8_t>(events[0].payload).subspan(6));
+        ASSERT_TRUE(ReadNameField(in, reported));
+        EXPECT_EQ(reported, inForce);
+    }
+}
+
 TEST_F(MemberNamesTest, RepeatedRequestGetsTheSameAnswerAndNoSecondEvent) {
     Request(1, "  Hanna ");
     ASSERT_EQ(Events().size(), 1u);

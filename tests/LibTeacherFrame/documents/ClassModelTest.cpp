@@ -5,6 +5,7 @@
 
 #include "Library/LibComm/ConvertUTF.h"
 #include "Library/LibTeacherFrame/ClassModel.h"
+#include "Platform/Foundation/Error.h"
 #include "tests/LibTeacherFrame/documents/DocumentTestSupport.h"
 
 namespace {
@@ -301,6 +302,38 @@ TEST(ClassModel, ParseMacReadsPairsUntilOneCannotBeRead) {
         EXPECT_EQ(CClassModelDocument::ParseMac(mac.data(), c.text), c.result)
             << (c.text ? c.text : "null");
         EXPECT_EQ(mac, c.mac) << (c.text ? c.text : "null");
+    }
+}
+
+// A hand-edited name with a byte that is not UTF-8 is read up to that byte, and the teacher is
+// told once per name which file and student lost how many bytes; a sound file says nothing.
+TEST(ClassModel, NamesCutAtABadByteAreSaid) {
+    const struct {
+        std::string students;
+        const char* kept;     // the first student's name as read
+        const char* warning;  // a part of the one warning, or null for none
+    } cases[] = {
+        {kStudentA + kStudentB, "Zo\xC3\xAB & Co", nullptr},
+        {"<student><name>Ann\xFF\xFEz</name></student>", "Ann",
+         "name \"Ann\" is cut at a byte that is not UTF-8 (3 bytes dropped)"},
+        {"<student><name>Zo\xC3z</name></student>", "Zo", "(2 bytes dropped)"},
+        {"<student><name>Bo</name><ComputerName>PC-\x80"
+         "7</ComputerName></student>",
+         "Bo", "computer name \"PC-\" of student \"Bo\" is cut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        ScratchFolder folder;
+        const std::string path = folder / "7b.cls";
+        doctest::WriteText(path, ClassFile("version=\"2.0\"", c.students));
+        auto said = fnd::Diag::capture();
+        CClassModelDocument doc;
+        ASSERT_EQ(doc.LoadStoredFile(path), StoredRead::kWhole);
+        EXPECT_EQ(Name(Members(doc)[0].defaultName), c.kept);
+        ASSERT_EQ(said.count(fnd::DiagLevel::Warning), c.warning ? 1u : 0u);
+        if (!c.warning) continue;
+        EXPECT_TRUE(said.contains("files", "\"" + path + "\"")) << said.entries()[0].text;
+        EXPECT_TRUE(said.contains("files", c.warning)) << said.entries()[0].text;
     }
 }
 
