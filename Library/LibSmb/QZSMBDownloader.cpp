@@ -181,21 +181,28 @@ struct ReadTurn {
     size_t asked = 0;
     int32_t got = -1;  // bytes read; -1 on error or when not asked (stopped)
     double seconds = 0;
-    bool done = false;  // guarded by the transfer's mutex
+    size_t issue = 0;    // the transfer's mutex: which read this slot holds now
+    bool taken = false;  // the transfer's mutex: a lane has taken it
+    bool done = false;   // the transfer's mutex
 };
 
 }  // namespace
 
 void QZSMBDownloader::transfer() {
     const int64_t total = m_item->stat() ? m_item->stat()->size : -1;
-    // A file of one chunk is one read: no second connection for it.
+    // A file of one chunk is one read: no second connection for it. The others connect on
+    // their own queues while the first reads go on.
     std::vector<std::unique_ptr<QZSMBManager::Lane>> extra;
     while (total > kChunkSize && 1 + extra.size() < kLanes) {
-        std::unique_ptr<QZSMBManager::Lane> lane = m_manager->openLane(m_item->path(), O_RDONLY);
+        std::unique_ptr<QZSMBManager::Lane> lane = m_manager->newLane();
         if (!lane) break;
         extra.push_back(std::move(lane));
     }
     const size_t lanes = 1 + extra.size();
+    for (size_t l = 1; l < lanes; ++l)
+        m_laneQueues[l]->async([&, l] {
+            if (!extra[l - 1]->open(m_item->path(), O_RDONLY)) extra[l - 1].reset();
+        });
     // A read per lane in flight, one being stored and one waiting for the store: a store
     // waiting on the disk holds up no read at once.
     std::vector<ReadTurn> turns(lanes + 2);
@@ -209,6 +216,30 @@ void QZSMBDownloader::transfer() {
     size_t handled = 0;
     int64_t nextOffset = 0;
     size_t beyondEnd = 0;  // reads out that start at or past the size at the start
+    // Every lane is offered every read and the first free one takes it: a lane still
+    // connecting, or whose connection failed, leaves its reads to the others.
+    const auto readOn = [&](size_t lane, size_t t, ReadTurn* slot) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (slot->issue != t || slot->taken) return;
+            slot->taken = true;
+        }
+        int32_t got = -1;
+        // The platform's clock: a test's link takes the time its clock says.
+        const fnd::MonoTime asked = fnd::Clock::current().monoNow();
+        if (!m_stopImmediately.load()) {
+            const int32_t length = static_cast<int32_t>(slot->asked);
+            uint8_t* into = slot->buffer.data();
+            got = lane == 0 ? m_manager->readSmbFileAt(m_smbFile, slot->offset, into, length)
+                            : extra[lane - 1]->readAt(slot->offset, into, length);
+        }
+        const double seconds = fnd::nanosToSeconds(fnd::Clock::current().monoNow() - asked);
+        std::lock_guard<std::mutex> lock(mutex);
+        slot->got = got;
+        slot->seconds = seconds;
+        slot->done = true;
+        changed.notify_all();
+    };
     const auto issue = [&] {
         const size_t t = issued++;
         ReadTurn& turn = turns[t % turns.size()];
@@ -217,30 +248,18 @@ void QZSMBDownloader::transfer() {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return stored + turns.size() > t; });
             turn.done = false;
+            turn.taken = false;
+            turn.issue = t;
         }
         turn.offset = nextOffset;
         turn.asked = readSize.next();
         turn.buffer.resize(turn.asked);
         nextOffset += static_cast<int64_t>(turn.asked);
         if (total >= 0 && turn.offset >= total) ++beyondEnd;
-        const size_t lane = t % lanes;
-        m_laneQueues[lane]->async([&, lane, slot = &turn] {
-            int32_t got = -1;
-            // The platform's clock: a test's link takes the time its clock says.
-            const fnd::MonoTime asked = fnd::Clock::current().monoNow();
-            if (!m_stopImmediately.load()) {
-                const int32_t length = static_cast<int32_t>(slot->asked);
-                uint8_t* into = slot->buffer.data();
-                got = lane == 0 ? m_manager->readSmbFileAt(m_smbFile, slot->offset, into, length)
-                                : extra[lane - 1]->readAt(slot->offset, into, length);
-            }
-            const double seconds = fnd::nanosToSeconds(fnd::Clock::current().monoNow() - asked);
-            std::lock_guard<std::mutex> lock(mutex);
-            slot->got = got;
-            slot->seconds = seconds;
-            slot->done = true;
-            changed.notify_all();
-        });
+        for (size_t l = 0; l < lanes; ++l)
+            m_laneQueues[l]->async([&, l, t, slot = &turn] {
+                if (l == 0 || extra[l - 1]) readOn(l, t, slot);
+            });
     };
     const auto markStored = [&] {
         std::lock_guard<std::mutex> lock(mutex);

@@ -3,8 +3,9 @@
 // interruption to its delegate synchronously on the main queue.
 // The reads ask for many chunks at once (smb::RequestSize: a few tens of milliseconds each, at
 // most kLargestRead), and a file larger than one chunk is read on kLanes connections at once
-// (the manager's and QZSMBManager::Lane), each reading the next range while the others' are
-// out, so that kLanes requests are always in flight. The bytes arrive in order on a third
+// (the manager's and QZSMBManager::Lane): every read is offered to each and the first free one
+// takes it, so that kLanes requests are in flight once the lanes are connected. A lane connects
+// on its own queue while the manager's connection reads. The bytes arrive in order on a third
 // queue, "Samba download store queue", which stores and reports them: the link never waits for
 // the disk or the screen. A cancel ends the transfer after the reads in hand (one a lane).
 // The store starts each range on its way to the disk, and a fourth queue, "Samba download flush

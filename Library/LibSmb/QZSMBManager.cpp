@@ -473,39 +473,63 @@ int32_t QZSMBManager::writeSmbFileAt(SMBCFILE* file, int64_t offset, const uint8
     return n < 0 ? -1 : static_cast<int32_t>(n);
 }
 
-std::unique_ptr<QZSMBManager::Lane> QZSMBManager::openLane(const std::string& url, int flags) {
+std::unique_ptr<QZSMBManager::Lane> QZSMBManager::newLane() {
     if (!smb::clientSlotsReady()) return nullptr;
     const Locked locked;
     if (!m_ctx || m_disconnectPending) return nullptr;
     SMBCCTX* ctx = smbc_new_context();
     if (!ctx) return nullptr;
-    smbc_setFunctionAuthDataWithContext(ctx, &QZSMBManager::authCallback);
-    smbc_setOptionUserData(ctx, this);  // the lane ends before the transfer lets go of this
+    std::unique_ptr<Lane> lane(new Lane(ctx, m_auth));
+    smbc_setFunctionAuthDataWithContext(ctx, &Lane::authCallback);
+    smbc_setOptionUserData(ctx, lane.get());
     applyConfigLocked(ctx);
     if (!smbc_init_context(ctx)) {
         smbc_free_context(ctx, 0);
+        lane->m_ctx = nullptr;
         return nullptr;
     }
     smbc_setFunctionRead(ctx, smbc_getFunctionRead(m_ctx));
     smbc_setFunctionWrite(ctx, smbc_getFunctionWrite(m_ctx));
     smbc_setFunctionLseek(ctx, smbc_getFunctionLseek(m_ctx));
-    SMBCFILE* file = smbc_getFunctionOpen(ctx)(ctx, url.c_str(), flags, 0);
-    if (!file) {
+    return lane;
+}
+
+std::unique_ptr<QZSMBManager::Lane> QZSMBManager::openLane(const std::string& url, int flags) {
+    std::unique_ptr<Lane> lane = newLane();
+    return lane && lane->open(url, flags) ? std::move(lane) : nullptr;
+}
+
+void QZSMBManager::Lane::authCallback(SMBCCTX* ctx, const char*, const char*, char* wg, int wglen,
+                                      char* un, int unlen, char* pw, int pwlen) {
+    const auto* self = static_cast<const Lane*>(smbc_getOptionUserData(ctx));
+    if (!self || !self->m_auth) return;
+    const std::string& user = orEmpty(self->m_auth->username);
+    copyCut(un, unlen, user.empty() ? std::string("guest") : user);
+    copyCut(pw, pwlen, orEmpty(self->m_auth->password));
+    copyCut(wg, wglen, orEmpty(self->m_auth->workgroup));
+}
+
+// Connecting takes round trips and a logon: in the lanes' role, so that the manager's context
+// goes on reading meanwhile.
+bool QZSMBManager::Lane::open(const std::string& url, int flags) {
+    if (m_file) return true;
+    const std::lock_guard<std::mutex> lock(s_laneLock);
+    const smb::ClientRoleScope role(smb::ClientRole::Lanes);
+    m_file = smbc_getFunctionOpen(m_ctx)(m_ctx, url.c_str(), flags, 0);
+    if (!m_file)
         ORV_LOG(1, kLogModule, "no second connection for %s (errno:%d)", url.c_str(), errno);
-        smbc_free_context(ctx, 1);
-        return nullptr;
-    }
-    return std::unique_ptr<Lane>(new Lane(ctx, file));
+    return m_file != nullptr;
 }
 
 QZSMBManager::Lane::~Lane() {
+    if (!m_ctx) return;
     const Locked locked;
-    smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
+    if (m_file) smbc_getFunctionClose(m_ctx)(m_ctx, m_file);
     if (smbc_free_context(m_ctx, 0) != 0) smbc_free_context(m_ctx, 1);
 }
 
 int32_t QZSMBManager::Lane::readAt(int64_t offset, uint8_t* buffer, int32_t length) {
-    if (!buffer || length <= 0 || offset < 0) return -1;
+    if (!m_file || !buffer || length <= 0 || offset < 0) return -1;
     const std::lock_guard<std::mutex> lock(s_laneLock);
     const smb::ClientRoleScope role(smb::ClientRole::Lanes);
     if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;
@@ -514,7 +538,7 @@ int32_t QZSMBManager::Lane::readAt(int64_t offset, uint8_t* buffer, int32_t leng
 }
 
 int32_t QZSMBManager::Lane::writeAt(int64_t offset, const uint8_t* buffer, int32_t length) {
-    if (!buffer || length <= 0 || offset < 0) return -1;
+    if (!m_file || !buffer || length <= 0 || offset < 0) return -1;
     const std::lock_guard<std::mutex> lock(s_laneLock);
     const smb::ClientRoleScope role(smb::ClientRole::Lanes);
     if (smbc_getFunctionLseek(m_ctx)(m_ctx, m_file, offset, SEEK_SET) < 0) return -1;

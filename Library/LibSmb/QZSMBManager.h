@@ -78,27 +78,34 @@ public:
 
     // One more connection to the share holding one file open, so that a transfer keeps a
     // request out on it while another is out on this context. Made like this context (its
-    // credentials, options and read, write and seek operations, whoever set them); its reads
-    // and writes run in the lanes' role, one lane's at a time, without the manager's lock,
-    // beside the contexts' calls. Opened and closed under the lock; it must end before the
-    // transfer's lease does.
+    // credentials, options and read, write and seek operations, whoever set them); its
+    // connecting, reads and writes run in the lanes' role, one lane's at a time, without the
+    // manager's lock, beside the contexts' calls. Made and closed under the lock; it must end
+    // before the transfer's lease does.
     class Lane {
     public:
         ~Lane();
         Lane(const Lane&) = delete;
         Lane& operator=(const Lane&) = delete;
+        // Connects and opens `url` with `flags` (O_RDONLY or O_WRONLY); false when it cannot.
+        bool open(const std::string& url, int flags);
         int32_t readAt(int64_t offset, uint8_t* buffer, int32_t length);
         int32_t writeAt(int64_t offset, const uint8_t* buffer, int32_t length);
 
     private:
         friend class QZSMBManager;
-        Lane(_SMBCCTX* ctx, SMBCFILE* file) : m_ctx(ctx), m_file(file) {}
+        Lane(_SMBCCTX* ctx, std::optional<QZSMBAuth> auth) : m_ctx(ctx), m_auth(std::move(auth)) {}
+        static void authCallback(_SMBCCTX* ctx, const char* server, const char* share, char* wg,
+                                 int wglen, char* un, int unlen, char* pw, int pwlen);
         _SMBCCTX* m_ctx;
-        SMBCFILE* m_file;
+        SMBCFILE* m_file = nullptr;
+        // The manager's credentials when it was made: the connection is made without its lock.
+        std::optional<QZSMBAuth> m_auth;
     };
-    // `url` opened with `flags` (O_RDONLY or O_WRONLY) on a new context; nullptr when the client
-    // library cannot run two calls at once (smb::clientSlotsReady), when disconnected, or
-    // when the open fails.
+    // A lane not yet connected; nullptr when the client library cannot run two calls at once
+    // (smb::clientSlotsReady) or when disconnected. Quick: it sends nothing.
+    std::unique_ptr<Lane> newLane();
+    // newLane, opened; nullptr when either fails.
     std::unique_ptr<Lane> openLane(const std::string& url, int flags);
 
     // Transfers hold a lease while they use a handle of this manager.

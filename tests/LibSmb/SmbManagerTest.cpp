@@ -1,11 +1,15 @@
 // The manager against the real smbd: listings, create/rename/delete with their error codes,
 // credentials, and names that need escaping in a URL.
+#include <fcntl.h>
 #include <libsmbclient.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -262,6 +266,68 @@ TEST_F(SmbManagerTest, WrongPasswordIsRefusedAndConnectIsIdempotent) {
 }
 
 }  // namespace
+// A read of the manager's context that stays out until a lane has connected, or 10 s.
+class ReadHeldForALane {
+public:
+    explicit ReadHeldForALane(SMBCCTX* ctx) : m_ctx(ctx) {
+        s_read = smbc_getFunctionRead(ctx);
+        smbc_setFunctionRead(ctx, held_read);
+    }
+    ~ReadHeldForALane() { smbc_setFunctionRead(m_ctx, s_read); }
+    static void laneConnected() {
+        std::lock_guard lock(s_mutex);
+        s_connected = true;
+        s_changed.notify_all();
+    }
+    static bool readStarted() {
+        std::unique_lock lock(s_mutex);
+        return s_changed.wait_for(lock, std::chrono::seconds(10), [] { return s_reading; });
+    }
+    static bool connectedWhileReading() { return s_connectedWhileReading.load(); }
+
+private:
+    static ssize_t held_read(SMBCCTX* c, SMBCFILE* f, void* buffer, size_t count) {
+        std::unique_lock lock(s_mutex);
+        s_reading = true;
+        s_changed.notify_all();
+        s_changed.wait_for(lock, std::chrono::seconds(10), [] { return s_connected; });
+        s_connectedWhileReading.store(s_connected);
+        lock.unlock();
+        return s_read(c, f, buffer, count);
+    }
+    SMBCCTX* m_ctx;
+    static inline smbc_read_fn s_read = nullptr;
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_changed;
+    static inline bool s_reading = false;    // s_mutex
+    static inline bool s_connected = false;  // s_mutex
+    static inline std::atomic<bool> s_connectedWhileReading{false};
+};
+
+// A transfer's second connection is made while the manager's context reads: connecting takes
+// round trips and a logon, which the first connection's reads must not wait for.
+TEST_F(SmbManagerTest, ALaneConnectsWhileTheContextReads) {
+    writeFile(testFolderLocal() + "/f.bin", patternBytes(4096));
+    const std::string url = smb::childURL(testFolderURL(), "f.bin");
+    SMBCFILE* file = manager->openFile(url);
+    ASSERT_NE(file, nullptr);
+    std::unique_ptr<QZSMBManager::Lane> lane = manager->newLane();
+    ASSERT_NE(lane, nullptr);
+    ReadHeldForALane held(manager->smbClientContext());
+    std::vector<uint8_t> buffer(4096);
+    std::thread reader([&] { manager->readSmbFileAt(file, 0, buffer.data(), 4096); });
+    const bool started = ReadHeldForALane::readStarted();
+    const bool opened = lane->open(url, O_RDONLY);
+    ReadHeldForALane::laneConnected();
+    reader.join();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ReadHeldForALane::connectedWhileReading());
+    EXPECT_EQ(buffer, patternBytes(4096));
+    lane.reset();
+    manager->closeFile(file);
+}
+
 // Each browser holds a session of its own, and two of them can be at work on two threads at
 // once (one closing while the next lists): the client library's per-thread state must stay
 // per thread.
