@@ -7,18 +7,18 @@
 // without a word 5 s before the function starts (a leaver for it: the function goes on for
 // the others and never waits for it), and the whole class logging out and back within 5 s
 // (the console ends every function when its last student leaves; a silenced class comes back
-// silenced). Each cell wants the outcome its row's rule names for the event: the function
-// resumed for every student it is for (returners and, for a class-wide function, the newcomer
-// included), or ended for all with a notice to the teacher and the window showing it ended
-// (no menu entry lit, no collection page running, no board shared), so that the next cell's
-// start finds it stopped and starts it anew. Every cell is judged by every student's journal:
-// nothing arrives twice in one program's life (a start, a stop, a request, an upload) and no
-// message is shown twice; the teacher's rows say what the journals say (a message's
-// undelivered count, a collection's "Finished"), and no picture stays frozen. The session's
-// clock is virtual (the time-out and the cuts cost no waiting); the console's timers run on the
-// harness's virtual clock, moved with the real one; a message sent into the class's cut waits
-// out the command channel's give-up, which runs on the real clock. Each row's cells are told in
-// one table at its end. Run inside tools/netns.
+// silenced, and a roll call asked from the core alone asks the returners again). Each cell wants
+// the outcome its row's rule names for the event: the function resumed for every student it is for
+// (returners and, for a class-wide function, the newcomer included), or ended for all with a notice
+// to the teacher and the window showing it ended (no menu entry lit, no collection page running, no
+// board shared), so that the next cell's start finds it stopped and starts it anew. Every cell is
+// judged by every student's journal: nothing arrives twice in one program's life (a start, a stop,
+// a request, an upload) and no message is shown twice; the teacher's rows say what the journals say
+// (a message's undelivered count, a collection's "Finished"), and no picture stays frozen. The
+// session's clock is virtual (the time-out and the cuts cost no waiting); the console's timers run
+// on the harness's virtual clock, moved with the real one; a message sent into the class's cut
+// waits out the command channel's give-up, which runs on the real clock. Each row's cells are told
+// in one table at its end. Run inside tools/netns.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -127,9 +127,9 @@ struct Row {
     std::function<void(ClassSweep&)> beforeEvent = nullptr;
     // The events on which its rule ends it with a notice; on every other it resumes.
     std::function<bool(Event)> endsOn = nullptr;
-    // A state the teacher set on the class (silence) outlives its last student: the class
-    // coming back gets it again, where a function ends with its last student.
-    bool classState = false;
+    // It outlives its last student: the class coming back gets it again, where a function
+    // ends with its last student.
+    bool outlivesTheClass = false;
 };
 
 class ClassSweep : public classroom_ui::ClassroomUITest {
@@ -648,7 +648,7 @@ protected:
 
     // The whole class gone ends every function; other events end what the row's rule names.
     static bool endsOn(const Row& row, Event event) {
-        if (event == Event::kClassLoggedOutBack) return !row.classState;
+        if (event == Event::kClassLoggedOutBack) return !row.outlivesTheClass;
         return row.endsOn && row.endsOn(event);
     }
 
@@ -900,6 +900,9 @@ const Row kMessageToAll{
     [](ClassSweep& t, size_t s) { return t.journalSince(s, t.messageLine()); },
     [](ClassSweep&) { return true; }, false, true};
 
+// A round asked from the core alone outlives the class's leaving: the returners are asked again
+// and answer. (The roll-call page ends its round once everyone logged in has answered, as when
+// the last student leaves; ConsoleFunctionEndsTest shows the window's side.)
 const Row kRollCall{"roll call",
                     [](ClassSweep& t) {
                         auto param = fnd::make<GetNameParam>();
@@ -912,7 +915,12 @@ const Row kRollCall{"roll call",
                     },
                     Everyone,
                     Bit(fncode::kRegister),
-                    Function(kFunctionRegister)};
+                    Function(kFunctionRegister),
+                    false,
+                    false,
+                    nullptr,
+                    nullptr,
+                    true};
 
 // A file cast to the students chosen at the start; running it means the file is on the
 // student's disk whole (a program that comes back finds it there) and the teacher wrote it as
