@@ -180,37 +180,6 @@ std::vector<CodePoint> CodePointsOf(std::span<const unsigned short> units) {
     return points;
 }
 
-// Whether the console would show `c` as its stand-in somewhere.
-bool HasStandIn(char32_t c) {
-    return IsDisguisingMark(c) || IsJoining(c) || (c >= kHighFirst && c <= kLowLast) ||
-           c == kStandInOpen;
-}
-
-// The length of the stand-in the console writes ("⟦U+" four to six capital hex digits "⟧", of
-// a character that has one) starting at `at`; 0 when no such stand-in starts there.
-size_t StandInAt(const std::vector<CodePoint>& points, size_t at) {
-    auto is = [&](size_t k, char32_t c) {
-        return k < points.size() && !points[k].lone && points[k].value == c;
-    };
-    if (!is(at, kStandInOpen) || !is(at + 1, 'U') || !is(at + 2, '+')) return 0;
-    char32_t code = 0;
-    size_t digits = 0;
-    for (size_t k = at + 3; k < points.size() && digits < 6; ++k, ++digits) {
-        const char32_t c = points[k].lone ? 0 : points[k].value;
-        if (c >= '0' && c <= '9')
-            code = code << 4 | (c - '0');
-        else if (c >= 'A' && c <= 'F')
-            code = code << 4 | (c - 'A' + 10);
-        else
-            break;
-    }
-    const size_t close = at + 3 + digits;
-    // Written with four digits at least and no leading zero beyond them: one form per code.
-    const bool canonical = digits >= 4 && (digits == 4 || code >= (1u << 4 * (digits - 1)));
-    if (!canonical || code > 0x10FFFF || !HasStandIn(code) || !is(close, 0x27E7)) return 0;
-    return close + 1 - at;
-}
-
 }  // namespace
 
 std::string ShownText(std::span<const unsigned short> units, LineBreaks breaks) {
@@ -220,13 +189,6 @@ std::string ShownText(std::span<const unsigned short> units, LineBreaks breaks) 
     // The character before, when shown as itself; a joiner or selector depends on it.
     char32_t previous = 0;
     for (size_t at = 0; at < points.size(); ++at) {
-        // A stand-in stays as it is, so that a shown form shown again is itself.
-        if (const size_t standIn = StandInAt(points, at)) {
-            for (size_t k = at; k < at + standIn; ++k) AppendUtf8(out, points[k].value);
-            at += standIn - 1;
-            previous = 0;
-            continue;
-        }
         const CodePoint& point = points[at];
         const char32_t c = point.value;
         const char32_t next =

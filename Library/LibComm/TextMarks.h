@@ -31,11 +31,11 @@ enum class LineBreaks { kStandIn, kKept };
 // code ("⟦U+202E⟧"), so nothing in it can reorder or hide the text around it and two texts
 // that differ by a mark never read alike. A joiner stays only where it joins what is drawn
 // (two letters of a script that joins, two parts of an emoji), a variation selector only
-// right after a symbol, emoji or ideograph. A "⟦" that opens no stand-in the console would
-// write shows as its own stand-in, so typed brackets cannot pass for one. Line breaks and tabs
-// stay when `breaks` keeps them (a message's lines). The shown form of a shown form is itself,
-// so a stored name reads the same when it is read back (the price: a peer that types out
-// exactly the stand-in of a mark reads like one that sent the mark).
+// right after a symbol, emoji or ideograph. Every "⟦" a peer sends shows as its own stand-in,
+// so text typed to look like a stand-in never reads like a mark. Line breaks and tabs stay when
+// `breaks` keeps them (a message's lines). A shown form is for showing and storing, never to
+// be shown again: a store that keeps it turns its stand-ins back into what the peer sent when
+// it reads it (StoreShownMemberName).
 std::string ShownText(std::span<const unsigned short> units,
                       LineBreaks breaks = LineBreaks::kStandIn);
 

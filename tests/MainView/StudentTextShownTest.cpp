@@ -326,6 +326,7 @@ const StudentName kJoinedNames[] = {
     {"Eve\u200F", "Eve\u27E6U+200F\u27E7"},
     {"Eve\u27E6u+200F\u27E7", "Eve\u27E6U+27E6\u27E7u+200F\u27E7"},
     {"Eve\u27E6U+200F", "Eve\u27E6U+27E6\u27E7U+200F"},
+    {"Eve\u27E6U+200F\u27E7", "Eve\u27E6U+27E6\u27E7U+200F\u27E7"},
 };
 constexpr const char* kTwoLineMessage = "Hi\r\njoined:        Mallory";
 

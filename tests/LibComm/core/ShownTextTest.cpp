@@ -3,6 +3,7 @@
 // shown form reads the same when shown again.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -18,24 +19,6 @@ using textmarks::ShownText;
 std::string Shown(std::u16string_view units, LineBreaks breaks = LineBreaks::kStandIn) {
     const std::vector<unsigned short> field(units.begin(), units.end());
     return ShownText(field, breaks);
-}
-
-std::u16string Utf16Of(const std::string& utf8) {
-    std::u16string out;
-    for (size_t at = 0; at < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) c = c << 6 | (utf8[at + k] & 0x3F);
-        at += length;
-        if (c < 0x10000) {
-            out.push_back(static_cast<char16_t>(c));
-        } else {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-    }
-    return out;
 }
 
 struct Case {
@@ -102,9 +85,8 @@ TEST(ShownText, AJoinerStaysOnlyWhereItJoinsWhatIsDrawn) {
     for (const Case& c : cases) EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
 }
 
-// A stand-in is the console's own writing: brackets a student types show as the stand-in of
-// the bracket, unless they spell exactly a stand-in the console writes (which then reads as
-// that, so that a shown form shown again is itself).
+// A stand-in is the console's own writing: every bracket a student types shows as the stand-in
+// of the bracket, a typed-out stand-in included, so none reads like a mark.
 TEST(ShownText, TypedBracketsCannotPassForAStandIn) {
     const Case cases[] = {
         {"a bracket alone", u"Ann\u27E6a", "Ann⟦U+27E6⟧a"},
@@ -114,7 +96,8 @@ TEST(ShownText, TypedBracketsCannotPassForAStandIn) {
         {"three digits", u"\u27E6U+00A\u27E7", "⟦U+27E6⟧U+00A\u27E7"},
         {"a letter that has none", u"\u27E6U+0041\u27E7", "⟦U+27E6⟧U+0041\u27E7"},
         {"past the last code", u"\u27E6U+110000\u27E7", "⟦U+27E6⟧U+110000\u27E7"},
-        {"a bracket before a stand-in", u"\u27E6\u27E6U+200F\u27E7", "⟦U+27E6⟧⟦U+200F⟧"},
+        {"a stand-in typed out", u"Ann\u27E6U+200F\u27E7a", "Ann⟦U+27E6⟧U+200F\u27E7a"},
+        {"a bracket before a mark", u"\u27E6\u200F", "⟦U+27E6⟧⟦U+200F⟧"},
         {"a closing bracket", u"Ann\u27E7a", "Ann\u27E7a"},
     };
     for (const Case& c : cases) EXPECT_EQ(Shown(c.sent), c.shown) << c.label;
@@ -137,7 +120,7 @@ TEST(ShownText, OnOneLineAMessageReadsAsANameWould) {
     }
 }
 
-TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
+TEST(ShownText, NamesThatDifferByAMarkNeverReadAlike) {
     const std::u16string names[] = {
         u"Anna",
         u"Ann\u200Fa",
@@ -161,6 +144,7 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
         u"\U0001F469\U0001F4BB",
         u"\U0001F469\u200D\U0001F4BB",
         u"Ann\u27E6U+200Fa",
+        u"Ann\u27E6U+200F\u27E7a",
         u"Ann\u27E6a",
         u"\u1820\u200D\u180E",
     };
@@ -169,7 +153,6 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlikeAndAShownFormStaysAsItIs) {
         const std::string once = Shown(name);
         EXPECT_TRUE(textmarks::IsPlainText(once)) << once;
         EXPECT_TRUE(shown.insert(once).second) << once << " reads like another name";
-        EXPECT_EQ(Shown(Utf16Of(once)), once) << "read back from a stored file";
     }
 }
 
@@ -194,20 +177,22 @@ TEST(ShownText, LongNamesShowWholeAndApart) {
     }
 }
 
-// Joiners judged by their neighbours and stand-ins kept as written must still leave a shown
-// form as it is: texts drawn from the characters those rules turn on, with a fixed seed.
-TEST(ShownText, AShownFormShownAgainIsItselfWhateverItHolds) {
+// Joiners judged by their neighbours and brackets that look like stand-ins never make two
+// different texts show alike: texts drawn from the characters those rules turn on, with a
+// fixed seed.
+TEST(ShownText, TwoDifferentTextsNeverShowAlike) {
     const std::u16string pieces[] = {u"a",      u"U",      u"+",      u"0",      u"2",
                                      u"F",      u"\n",     u"\u27E6", u"\u27E7", u"\u200D",
                                      u"\u200C", u"\uFE0F", u"\u0644", u"\u738B", u"\U0001F469",
                                      u"\u2764", u"\u202E", u"\u180E", u"\xD800", u"\U000E0100"};
     std::mt19937 random(7);
-    for (int round = 0; round < 20000; ++round) {
-        std::u16string text;
-        for (size_t n = random() % 12; n > 0; --n) text += pieces[random() % std::size(pieces)];
-        for (const LineBreaks breaks : {LineBreaks::kStandIn, LineBreaks::kKept}) {
-            const std::string once = Shown(text, breaks);
-            ASSERT_EQ(Shown(Utf16Of(once), breaks), once);
+    for (const LineBreaks breaks : {LineBreaks::kStandIn, LineBreaks::kKept}) {
+        std::map<std::string, std::u16string> sentFor;
+        for (int round = 0; round < 20000; ++round) {
+            std::u16string text;
+            for (size_t n = random() % 12; n > 0; --n) text += pieces[random() % std::size(pieces)];
+            const auto [seen, fresh] = sentFor.emplace(Shown(text, breaks), text);
+            ASSERT_TRUE(fresh || seen->second == text) << seen->first << " shows two texts";
         }
     }
 }

@@ -151,6 +151,8 @@ TEST(ClassModel, StudentsNamesAreStoredAsShownAndReadBackAlike) {
         {{'A', 0x2066, 'n', 0x2069}, "A\u27E6U+2066\u27E7n\u27E6U+2069\u27E7"},
         {{'A', 0xFEFF, 0x200F, 'n'}, "A\u27E6U+FEFF\u27E7\u27E6U+200F\u27E7n"},
         {{'A', 0xD800, 'n'}, "A\u27E6U+D800\u27E7n"},
+        {{'E', 'v', 'e', 0x27E6, 'U', '+', '2', '0', '0', 'F', 0x27E7},
+         "Eve\u27E6U+27E6\u27E7U+200F\u27E7"},
     };
     std::vector<tagMEMBERINFO> members;
     for (const auto& name : names) {
