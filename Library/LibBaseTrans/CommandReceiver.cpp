@@ -53,9 +53,12 @@ void CPassiveCommandTransaction::OnReceiveComplete(const void* data, uint32_t le
 }
 
 CCommandPacketHandler::CCommandPacketHandler(ICommunicationLayer* layer,
-                                             std::shared_ptr<CReceiveBudget> budget)
+                                             std::shared_ptr<CReceiveBudget> budget,
+                                             TeacherOf teacher)
     : CPacketHandler(layer),
-      m_budget(budget ? std::move(budget) : std::make_shared<CReceiveBudget>()) {}
+      m_budget(budget ? std::move(budget) : std::make_shared<CReceiveBudget>()),
+      m_teacherBudget(std::make_shared<CReceiveBudget>(kTeacherReceivers, 0)),
+      m_teacherOf(std::move(teacher)) {}
 
 uint32_t CCommandPacketHandler::GetPacketMagic() { return packet_type::COMD; }
 
@@ -75,7 +78,9 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         AcknowledgeRepeat(header.guid, sender);
         return;
     }
-    CReceiveTicket ticket = CReceiveTicket::Acquire(m_budget, 0);
+    const uint32_t teacher = m_teacherOf ? m_teacherOf() : 0;
+    m_taken.SetTeacher(teacher);
+    CReceiveTicket ticket = TicketFor(sender, teacher);
     if (!ticket) {
         ++m_drops.overBudget;
         return;
@@ -87,6 +92,13 @@ void CCommandPacketHandler::ProcessPacket(const void* data, uint32_t length) {
         transaction->ProcessCommand(command, sender);
     }
     transaction->Release();
+}
+
+CReceiveTicket CCommandPacketHandler::TicketFor(uint32_t sender, uint32_t teacher) {
+    if (teacher != 0 && sender == teacher) {
+        if (auto own = CReceiveTicket::Acquire(m_teacherBudget, 0)) return own;
+    }
+    return CReceiveTicket::Acquire(m_budget, 0);
 }
 
 void CCommandPacketHandler::AcknowledgeRepeat(const _GUID& id, uint32_t sender) {

@@ -8,13 +8,17 @@
 // (CTakenCommands, up to hours): a copy from that host that comes after the transaction has gone
 // is acknowledged and not taken again. Acknowledgements go only to the address the command came
 // from, never to the one written in it, so no host can aim them at another. New receivers beyond
-// the shared receive budget are dropped and counted.
+// the shared receive budget are dropped and counted. On a student, the handler is told the
+// console it belongs to: that teacher's commands first take tickets of a budget of their own,
+// and its share of the taken commands is never cleared out, so no flood from other addresses
+// keeps its next command away or makes a kept message show twice.
 //
 // All callbacks on the layer's network thread; the transaction's entry points hold its lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Library/LibBaseTrans/CommandPackets.h"
@@ -55,8 +59,16 @@ struct CommandHandlerDrops {
 
 class CCommandPacketHandler final : public CPacketHandler {
 public:
+    // The teacher's live commands at one student: far above what a console sends it in a minute.
+    static constexpr uint32_t kTeacherReceivers = 256;
+
+    // The address (network order) of the console the student belongs to, 0 while unknown;
+    // asked on the network thread at every command.
+    using TeacherOf = std::function<uint32_t()>;
+
     explicit CCommandPacketHandler(ICommunicationLayer* layer,
-                                   std::shared_ptr<CReceiveBudget> budget = nullptr);
+                                   std::shared_ptr<CReceiveBudget> budget = nullptr,
+                                   TeacherOf teacher = {});
 
     uint32_t GetPacketMagic() override;
     void ProcessPacket(const void* data, uint32_t length) override;
@@ -66,8 +78,11 @@ public:
 private:
     ~CCommandPacketHandler() override = default;
     void AcknowledgeRepeat(const _GUID& id, uint32_t sender);
+    CReceiveTicket TicketFor(uint32_t sender, uint32_t teacher);
 
     std::shared_ptr<CReceiveBudget> m_budget;
+    std::shared_ptr<CReceiveBudget> m_teacherBudget;
+    const TeacherOf m_teacherOf;
     CommandHandlerDrops m_drops;
     CTakenCommands m_taken;  // network thread
 };

@@ -5,6 +5,7 @@
 
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,15 @@ struct TimedEvent {
 
 class CommandTest : public ::testing::Test {
 protected:
+    // teacherAddress: the console the student belongs to, 0 for none known.
     VirtualNetwork::Peer& AddStudent(const char* address,
-                                     std::shared_ptr<CReceiveBudget> budget = nullptr) {
+                                     std::shared_ptr<CReceiveBudget> budget = nullptr,
+                                     uint32_t teacherAddress = 0) {
         auto& peer = net.AddPeer(address);
-        auto* handler = new CCommandPacketHandler(peer.layer.Get(), std::move(budget));
+        CCommandPacketHandler::TeacherOf teacherOf;
+        if (teacherAddress != 0) teacherOf = [teacherAddress] { return teacherAddress; };
+        auto* handler =
+            new CCommandPacketHandler(peer.layer.Get(), std::move(budget), std::move(teacherOf));
         auto handlers = RefPtr<IPacketHandlerManager>::Adopt(peer.layer->GetPacketHandlerManager());
         handlers->AddPacketHandler(handler);
         handlers_.push_back(handler);
@@ -244,23 +250,28 @@ TEST(TakenCommandsTest, EachSenderHoldsAtMostItsShareForgettingFirstItsOwnDueFir
 }
 
 // With every place taken, a new sender first clears out a sender whose asks have all run out,
-// and failing that the latest comer: those heard first keep their shares.
+// and failing that the latest comer: those heard first keep their shares. The teacher's share
+// never makes way, spent or latest.
 TEST(TakenCommandsTest, ANewSenderToAFullMemoryTakesASpentPlaceOrElseTheLatestComers) {
     constexpr uint64_t kHour = 3600 * 1000;
     struct Case {
         const char* label;
         uint32_t secondAsksMs;  // the second sender's ask; every other sender asks an hour
         uint64_t newcomerAtMs;
-        uint32_t gone;  // the sender whose share makes way
+        uint32_t teacher;  // 0: none known
+        uint32_t gone;     // the sender whose share makes way
     };
     constexpr uint32_t kLatest = CTakenCommands::kMaxSenders;
     const Case cases[] = {
-        {"all live", kHour, 1000, kLatest},
-        {"the second spent", 1000, 1000, 2},
-        {"the second live a moment longer", 1001, 1000, kLatest},
+        {"all live", kHour, 1000, 0, kLatest},
+        {"the second spent", 1000, 1000, 0, 2},
+        {"the second live a moment longer", 1001, 1000, 0, kLatest},
+        {"the second spent, and the teacher", 1000, 1000, 2, kLatest},
+        {"the teacher the latest comer", kHour, 1000, kLatest, kLatest - 1},
     };
     for (const Case& c : cases) {
         CTakenCommands taken;
+        taken.SetTeacher(c.teacher);
         std::vector<_GUID> ids;  // by sender, from 1
         for (uint32_t sender = 1; sender <= CTakenCommands::kMaxSenders; ++sender) {
             ids.push_back(NewRandomGuid());
@@ -408,6 +419,46 @@ TEST_F(CommandTest, FreshIdentifiersBeyondTheBudgetAreDroppedAndCounted) {
                ForeignCommand(20000));
     net.RunFor(0);
     EXPECT_EQ(a.layer->LiveTransactions(), 1u);
+}
+
+// Other addresses fill the student's receive budget with commands that each hold their ticket
+// the longest a received command lives; the console the student belongs to still has its next
+// command taken at once.
+TEST_F(CommandTest, AFloodFromOtherAddressesNeverKeepsTheTeachersNextCommandAway) {
+    struct Case {
+        const char* label;
+        int addresses;
+        int each;  // commands from each address
+    };
+    const Case cases[] = {
+        {"a hundred addresses", 100, 51},
+        {"one address", 1, 1100},
+    };
+    const char* students[] = {"10.0.0.31", "10.0.0.32"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto& a = AddStudent(students[i], nullptr, teacher.address);
+        const CIpAddress to = CIpAddress::FromHostPort(a.address, VirtualNetwork::kPort);
+        for (int from = 0; from < c.addresses; ++from) {
+            const std::string forger = "10.0.1." + std::to_string(from + 1);
+            for (int k = 0; k < c.each; ++k)
+                net.Inject(VirtualNetwork::Address(forger.c_str()), to, ForeignCommand(0xFFFFFFFF));
+        }
+        net.RunFor(0);
+        ASSERT_GT(HandlerOf(i).Drops().overBudget, 0u) << c.label << ": the budget is full";
+        DrainEvents(*a.events);
+
+        std::vector<bool> ends;
+        const uint64_t start = net.Now();
+        ASSERT_EQ(Send({a.address}, {7}, [&](uint32_t, bool ack) { ends.push_back(ack); }), 1);
+        std::vector<TimedEvent> arrived;
+        RunCollecting(999, a, arrived);
+        ASSERT_EQ(arrived.size(), 1u) << c.label;
+        EXPECT_EQ(arrived[0].at, start) << c.label;
+        EXPECT_EQ(arrived[0].record.payload.at(4), 7) << c.label;
+        RunCollecting(20000, a, arrived);
+        EXPECT_EQ(ends, std::vector<bool>{true}) << c.label;
+    }
 }
 
 TEST_F(CommandTest, MalformedCommandsAreCountedAndCreateNothing) {

@@ -41,8 +41,10 @@ SimStudent::SimStudent(const sandbox::SandboxHost& host, uint32_t teacherAddress
         AddModule(new CListsModule(layer, CListsModule::Kind::WebSites, m_identity, m_packets));
     m_whiteboard = AddModule(new CWhiteboardModule(layer, m_identity, m_packets));
     auto handlers = RefPtr<IPacketHandlerManager>::Adopt(layer->GetPacketHandlerManager());
-    for (CPacketHandler* handler : {static_cast<CPacketHandler*>(new CCommandPacketHandler(layer)),
-                                    static_cast<CPacketHandler*>(new CBlockPacketHandler(layer))}) {
+    const auto teacher = [this] { return m_identity.teacherAddress.load(); };
+    for (CPacketHandler* handler :
+         {static_cast<CPacketHandler*>(new CCommandPacketHandler(layer, nullptr, teacher)),
+          static_cast<CPacketHandler*>(new CBlockPacketHandler(layer))}) {
         handlers->AddPacketHandler(handler);
         handler->Release();
     }

@@ -64,7 +64,8 @@ bool CWhiteboardClient::Join(const wb::WbNetworkParams& network) {
     {
         auto handlers = RefPtr<IPacketHandlerManager>::Adopt(layer->GetPacketHandlerManager());
         for (CPacketHandler* handler :
-             {static_cast<CPacketHandler*>(new CCommandPacketHandler(layer.Get())),
+             {static_cast<CPacketHandler*>(new CCommandPacketHandler(
+                  layer.Get(), nullptr, [teacher = m_teacher] { return teacher; })),
               static_cast<CPacketHandler*>(new CBlockPacketHandler(layer.Get()))}) {
             handlers->AddPacketHandler(handler);
             handler->Release();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Library/LibBaseTrans/CommandReceiver.h"
@@ -33,7 +34,8 @@ protected:
 
     Pupil& AddStudent(const char* address, uint8_t tag) {
         auto& peer = net.AddPeer(address);
-        auto* handler = new CCommandPacketHandler(peer.layer.Get());
+        auto* handler = new CCommandPacketHandler(peer.layer.Get(), nullptr,
+                                                  [this] { return teacher.address; });
         auto handlers = RefPtr<IPacketHandlerManager>::Adopt(peer.layer->GetPacketHandlerManager());
         handlers->AddPacketHandler(handler);
         handler->Release();
@@ -155,6 +157,55 @@ TEST_F(MessageCourierTest, AStudentHeardAgainLongAfterItTookTheFirstSendShowsItO
         EXPECT_EQ(ann.arrivals, 1) << c.label;
         EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u) << c.label;
     }
+}
+
+// The teacher sent a student an ordinary command a while ago, forty other addresses then send
+// it commands of their own, the teacher's kept message is taken with its acknowledgement lost,
+// and one more address comes: sent again past the student's own linger, the message is known as
+// taken and not shown twice.
+TEST_F(MessageCourierTest, ForgedSendersNeverMakeAStudentForgetItsTeachersKeptMessage) {
+    Pupil& ann = AddStudent("10.0.0.11", 1);
+    const CIpAddress student = CIpAddress::FromHostPort(ann.peer->address, VirtualNetwork::kPort);
+    int forgers = 0;
+    const auto forge = [&] {
+        std::vector<uint8_t> bytes(ICommunicationLayer::kDatagramBytes);
+        CByteWriter out(bytes);
+        const uint8_t forged[] = {0x66};
+        ASSERT_TRUE(WriteCommandDatagram(out, NewRandomGuid(), PendingMessages::kStudentMemoryMs,
+                                         teacher.address, forged));
+        bytes.resize(out.Written());
+        const std::string from = "10.0.2." + std::to_string(++forgers);
+        net.Inject(VirtualNetwork::Address(from.c_str()), student, std::move(bytes));
+    };
+
+    auto* ordinary = new CCommandTransaction(teacher.layer.Get());
+    ASSERT_TRUE(ordinary->AddToTransactionManager());
+    const uint8_t word[] = {1};
+    ASSERT_EQ(ordinary->StartSendCommand(teacher.address, &ann.peer->address, 1, word, 1), 1);
+    ordinary->Release();
+    Run(25000);  // past what the ordinary command asked
+    for (int i = 0; i < 40; ++i) forge();
+    Run(1000);
+    ASSERT_EQ(ann.others, 41);
+
+    net.SetTap([&](const WireDatagram& d) {
+        if (d.Type() == packet_type::CMRT) ann.peer->offline = true;  // gone at its answer
+    });
+    const MessageCourier::Target one[] = {TargetOf(ann)};
+    const uint64_t id = courier.Send(command, "Hi", one);
+    Run(61000);  // past the give-up and the student's own linger
+    ASSERT_EQ(ann.arrivals, 1);
+    ASSERT_EQ(courier.Kept().KeptFor(ann.mac), 1u);
+    net.SetTap({});
+    ann.peer->offline = false;
+    forge();
+    Run(1000);
+    ASSERT_EQ(ann.others, 42);
+
+    courier.Heard(ann.peer->address, ann.mac);
+    Run(20000);
+    EXPECT_EQ(ann.arrivals, 1) << "shown once";
+    EXPECT_EQ(courier.Kept().StatusOf(id).undelivered, 0u);
 }
 
 // A host on the class's network sends a student commands of its own that ask to be remembered as
