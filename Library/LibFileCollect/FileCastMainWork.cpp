@@ -83,6 +83,8 @@ void FileCastMainWork::UninitJNI() {
     if (m_uninitialised) return;
     m_uninitialised = true;
     if (m_running) StopCast();
+    // An ended cast's session, still hearing late reports, goes with the distribution.
+    if (m_sessionOpen) CloseSession();
     JNICTJNativeNotify(kEvStop, 0, nullptr);
     m_members.clear();
     m_params.pdwMemberIps = nullptr;
@@ -94,7 +96,9 @@ int FileCastMainWork::OnMemberLogout(uint32_t address) {
     m_away.erase(address);
     if (IsRecipient(address)) m_absent.insert(address);
     LeaveRound(address);
-    return m_cast->CastMemberLeavePro(address);
+    const int left = m_cast->CastMemberLeavePro(address);
+    SettleDelivered(false);
+    return left;
 }
 
 bool FileCastMainWork::OnMemberBack(uint32_t address) {
@@ -105,6 +109,7 @@ bool FileCastMainWork::OnMemberBack(uint32_t address) {
     // Its new program cannot pick up the old one's place in the cast, nor one found silent.
     const bool away = m_away.erase(address) != 0;
     if (LeaveRound(address) || away) m_cast->CastMemberLeavePro(address);
+    SettleDelivered(false);
     if (!m_repeat.steer) return true;
     // Nor does it take the rest of it: it waits where nothing is cast until its repeat, so
     // what it holds is exactly what its outcome says.
@@ -227,7 +232,6 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
     ApplyCastGroupBlock(params, onRepeat ? m_repeat.group : m_params.group);
     params.dwLocalIp = m_params.dwLocalIp;
     params.fRedundancy = 1.2f;
-    params.pSinkContext = reinterpret_cast<unsigned long>(this);
     params.nMessageId = static_cast<int32_t>(kReportMessage);
     params.pEventSink = this;
     params.pPathTranslator = this;
@@ -235,6 +239,7 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
         std::lock_guard lock(m_lock);
         m_running = true;
         m_current = -1;
+        params.pSinkContext = ++m_roundId;
         for (size_t index : order) m_items[index].nState = kReady;
         m_order = std::move(order);
         m_taken = 0;
@@ -245,15 +250,19 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
         for (size_t index : m_order) {
             m_items[index].failed.clear();
             m_items[index].missed.insert(absent.begin(), absent.end());
-            PostResult(index, {}, without);
+            PostResult(m_items[index].abId, {}, without);
         }
     }
+    // The new session replaces the ended cast's: its late words are no longer heard.
+    m_late.Clear();
+    m_unsettled.clear();
     m_round.Start(members);
     m_memberPercentMs.clear();
     m_heldPercents.clear();
     m_lineEntry.clear();
     m_away.clear();
     ownports::ForgetRefused();
+    m_sessionOpen = true;  // the start ends any session open before
     const int started =
         m_cast->StartCastSessionPro(&params, members.data(), static_cast<uint32_t>(members.size()));
     // The sender's reports reach the main queue only after this returns.
@@ -274,7 +283,10 @@ void FileCastMainWork::StartRound(const std::vector<uint32_t>& members, std::vec
     JNICTJNativeNotify(kEvSendFailed, 0, nullptr);
 }
 
-void FileCastMainWork::StopCast() {
+void FileCastMainWork::StopCast() { EndCast(false); }
+
+void FileCastMainWork::EndCast(bool keepSession) {
+    SettleDelivered(true);
     bool wasRunning;
     {
         std::lock_guard lock(m_lock);
@@ -287,7 +299,7 @@ void FileCastMainWork::StopCast() {
         wasRunning = m_running;
     }
     // Not under the lock: the sender's thread may be waiting for it in the item source.
-    if (wasRunning) m_cast->StopCastSessionPro();
+    if (wasRunning && !keepSession) CloseSession();
     std::lock_guard lock(m_lock);
     m_items.clear();
     m_order.clear();
@@ -297,6 +309,7 @@ void FileCastMainWork::StopCast() {
 }
 
 void FileCastMainWork::EndRound(int event) {
+    SettleDelivered(true);
     std::vector<size_t> again;
     std::set<uint32_t> to;
     {
@@ -322,11 +335,11 @@ void FileCastMainWork::EndRound(int event) {
             if (m_items[index].nState != kDelivered) {
                 const std::vector<uint32_t> without(m_items[index].missed.begin(),
                                                     m_items[index].missed.end());
-                PostResult(index, {}, without);
+                PostResult(m_items[index].abId, {}, without);
             }
     }
     if (again.empty()) {
-        StopCast();
+        EndCast(RememberOwed());
         JNICTJNativeNotify(event, 0, nullptr);
         return;
     }
@@ -344,6 +357,63 @@ void FileCastMainWork::EndRound(int event) {
     StartRound({to.begin(), to.end()}, std::move(again), true);
 }
 
+bool FileCastMainWork::RememberOwed() {
+    std::lock_guard lock(m_lock);
+    m_late.Start(m_roundId);
+    for (size_t index : m_order) {
+        const tagCASTLISTITEM& item = m_items[index];
+        if (item.nState != kDelivered || item.openFailed) continue;
+        // One that logged out since runs a new program, and one that could not place the
+        // entry has said its last word of it.
+        for (uint32_t member : m_round.Members())
+            if (item.missed.count(member) != 0 && item.failed.count(member) == 0 &&
+                m_absent.count(member) == 0)
+                m_late.Owe(member, static_cast<uint16_t>(index), item.abId);
+    }
+    return !m_late.Empty();
+}
+
+void FileCastMainWork::LateEntryDone(unsigned long round, const CastMemberProgress& done) {
+    const auto id = m_late.Settle(round, done.memberIp, done.entryIndex);
+    if (!id) return;
+    {
+        std::lock_guard lock(m_lock);
+        PostResult(*id, {done.memberIp}, {});
+    }
+    // Nothing left to hear: the ended cast's session goes.
+    if (m_late.Empty()) CloseSession();
+}
+
+void FileCastMainWork::CloseSession() {
+    m_sessionOpen = false;
+    m_late.Clear();
+    m_cast->StopCastSessionPro();
+}
+
+// One found silent, or heard again since and still short of the entry's end.
+bool FileCastMainWork::AwaitsMember(const tagCASTLISTITEM& item) const {
+    const auto lacks = [&](uint32_t member) {
+        return item.holders.count(member) == 0 && item.failed.count(member) == 0;
+    };
+    for (uint32_t member : m_away)
+        if (lacks(member)) return true;
+    for (uint32_t member : m_round.Reached())
+        if (lacks(member)) return true;
+    return false;
+}
+
+void FileCastMainWork::SettleDelivered(bool atEnd) {
+    std::lock_guard lock(m_lock);
+    for (auto index = m_unsettled.begin(); index != m_unsettled.end();) {
+        if (!atEnd && *index < m_items.size() && AwaitsMember(m_items[*index])) {
+            ++index;
+            continue;
+        }
+        if (*index < m_items.size()) PostPercent(*index, kPercentDone);
+        index = m_unsettled.erase(index);
+    }
+}
+
 void FileCastMainWork::Delivered(size_t index) {
     tagCASTLISTITEM& item = m_items[index];
     std::vector<uint32_t> reached, missing;
@@ -356,14 +426,15 @@ void FileCastMainWork::Delivered(size_t index) {
         item.holders.insert(member);
     }
     item.missed.insert(missing.begin(), missing.end());
-    PostResult(index, reached, missing);
+    PostResult(item.abId, reached, missing);
 }
 
-void FileCastMainWork::PostResult(size_t index, const std::vector<uint32_t>& reached,
+void FileCastMainWork::PostResult(const std::array<uint8_t, 16>& id,
+                                  const std::vector<uint32_t>& reached,
                                   const std::vector<uint32_t>& missed) {
     std::vector<uint8_t> bytes(kResultHeaderSize + 4 * (reached.size() + missed.size()));
     CByteWriter writer(bytes);
-    writer.WriteBytes(m_items[index].abId.data(), m_items[index].abId.size());
+    writer.WriteBytes(id.data(), id.size());
     writer.WriteU32(static_cast<uint32_t>(reached.size()));
     writer.WriteU32(static_cast<uint32_t>(missed.size()));
     for (const auto* list : {&reached, &missed})
@@ -381,9 +452,10 @@ void FileCastMainWork::MemberEntryDone(const CastMemberProgress& done) {
         if (item.failed.count(done.memberIp) != 0) return;
         item.holders.insert(done.memberIp);
         item.missed.erase(done.memberIp);
-        PostResult(done.entryIndex, {done.memberIp}, {});
+        PostResult(item.abId, {done.memberIp}, {});
     }
     PostMemberPercent(done);
+    SettleDelivered(false);
 }
 
 // Whatever its reports passed, the member has no copy: it missed the entry, and is offered it
@@ -396,11 +468,12 @@ void FileCastMainWork::MemberEntryFailed(const CastMemberProgress& failed) {
     item.failed.insert(failed.memberIp);
     item.holders.erase(failed.memberIp);
     item.missed.insert(failed.memberIp);
-    PostResult(failed.entryIndex, {}, {failed.memberIp});
+    PostResult(item.abId, {}, {failed.memberIp});
     const auto held = m_heldPercents.find(failed.memberIp);
     if (held != m_heldPercents.end() && held->second.entryIndex == failed.entryIndex)
         m_heldPercents.erase(held);
     NotifyMemberPercent(failed.entryIndex, failed.memberIp, kPercentOffLine);
+    SettleDelivered(false);
 }
 
 void FileCastMainWork::PostMemberPercent(const CastMemberProgress& progress) {
@@ -458,6 +531,7 @@ int FileCastMainWork::GTGetAddFilePro(std::string& path, uint16_t& itemIndex, vo
 
 int FileCastMainWork::GetAddFilePro(std::string& path, uint16_t& itemIndex) {
     size_t index;
+    unsigned long round;
     {
         std::lock_guard lock(m_lock);
         if (m_taken >= m_order.size() || m_order[m_taken] >= m_items.size()) {
@@ -467,26 +541,34 @@ int FileCastMainWork::GetAddFilePro(std::string& path, uint16_t& itemIndex) {
         index = m_order[m_taken++];
         m_current = static_cast<int>(index);
         path = m_items[index].strPath;
+        round = m_roundId;
     }
     itemIndex = static_cast<uint16_t>(index);
-    PostMessage(reinterpret_cast<unsigned long>(this), kItemStateMessage,
-                static_cast<uint32_t>(index), static_cast<unsigned long>(kItemTaken));
+    PostMessage(round, kItemStateMessage, static_cast<uint32_t>(index),
+                static_cast<unsigned long>(kItemTaken));
     return 1;
 }
 
 void FileCastMainWork::PostMessage(unsigned long context, uint32_t messageId, uint32_t code,
                                    unsigned long argument) {
-    if (context != reinterpret_cast<unsigned long>(this)) return;
     std::weak_ptr<FileCastMainWork*> alive = m_alive;
-    DispatchQueue::main().async([alive, messageId, code, argument] {
-        if (auto self = alive.lock()) (*self)->JNIJTCPostMessageFeedback(messageId, code, argument);
+    DispatchQueue::main().async([alive, context, messageId, code, argument] {
+        if (auto self = alive.lock())
+            (*self)->JNIJTCPostMessageFeedback(context, messageId, code, argument);
     });
 }
 
 void FileCastMainWork::TranslateFilePath(const char*, char*) {}
 
-void FileCastMainWork::JNIJTCPostMessageFeedback(uint32_t messageId, uint32_t code,
-                                                 unsigned long argument) {
+void FileCastMainWork::JNIJTCPostMessageFeedback(unsigned long round, uint32_t messageId,
+                                                 uint32_t code, unsigned long argument) {
+    if (round != m_roundId || !m_running) {
+        // Reports of a stopped cast (a failed start's own included, already told) are stale;
+        // an ended cast's session speaks only of a member's late end.
+        if (messageId == kReportMessage && code == CAST_MEMBER_ENTRY_DONE)
+            LateEntryDone(round, ReadCastMemberProgress(argument));
+        return;
+    }
     if (messageId == kReportMessage)
         ProcessFileSendNotify(code, argument);
     else if (messageId == kItemStateMessage)
@@ -494,8 +576,6 @@ void FileCastMainWork::JNIJTCPostMessageFeedback(uint32_t messageId, uint32_t co
 }
 
 void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argument) {
-    // Reports of a stopped cast (a failed start's own included, already told) are stale.
-    if (!m_running) return;
     switch (code) {
         case CAST_SEND_FAILED:
             StopCast();
@@ -556,7 +636,11 @@ void FileCastMainWork::ProcessFileSendNotify(uint32_t code, unsigned long argume
             if (percent == kPercentAcknowledged) {
                 m_items[index].nState = kDelivered;
                 Delivered(index);
-                PostPercent(index, kPercentDone);
+                // Not final while the cast may still hear one without it: the end decides.
+                if (AwaitsMember(m_items[index]))
+                    m_unsettled.insert(index);
+                else
+                    PostPercent(index, kPercentDone);
             }
             return;
         }

@@ -10,7 +10,11 @@
 // recipient that comes back while a cast runs gets what it missed in a repeat once that cast
 // ends. One the sender finds silent (a computer gone without a word) is out of the cast as if it
 // had logged out: written as missing what it did not take, offered it again when it returns;
-// one the sender hears again while the cast runs was only away, and is in it again.
+// one the sender hears again while the cast runs was only away, and is in it again. An entry the
+// others have while such a one may still be heard stays at 100 until it is or the cast ends: no
+// outcome is final before then. A finished cast's session keeps hearing reports while any of its
+// members is written as missing one of its entries, until the next cast or the distribution's
+// stop: such a member's late word of the end takes it off the missing.
 // Casts to some recipients only (repeats, sends to those who missed an entry) run on the
 // repeat group, which only their recipients are steered to; every other recipient follows a
 // group nothing is cast on meanwhile, so a student who holds a file never hears it again. A
@@ -31,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/LibFileCollect/CastLateReports.h"
 #include "Library/LibFileCollect/CastRound.h"
 #include "Library/LibFileCollect/FileCastParams.h"
 #include "Library/LibFrameServices/FunctionServices.h"
@@ -113,7 +118,9 @@ private:
                      unsigned long argument) override;
     void TranslateFilePath(const char* pathTemplate, char* output) override;
 
-    void JNIJTCPostMessageFeedback(uint32_t messageId, uint32_t code, unsigned long argument);
+    // `round`: the cast whose sender posted it.
+    void JNIJTCPostMessageFeedback(unsigned long round, uint32_t messageId, uint32_t code,
+                                   unsigned long argument);
     void ProcessFileSendNotify(uint32_t code, unsigned long argument);
     void ProcessUpdateItemState(size_t index, int32_t state);
     void ProcessUpdateItemPercent(size_t index, int32_t percent);
@@ -127,8 +134,19 @@ private:
     void MemberEntryFailed(const CastMemberProgress& failed);
     // The running cast ended with `event`: a repeat to the returned starts, or the list ends.
     void EndRound(int event);
+    // StopCast, keeping the session open for late reports when `keepSession`.
+    void EndCast(bool keepSession);
+    // Who the ended cast wrote as missing its delivered entries; false when nobody.
+    bool RememberOwed();
+    void LateEntryDone(unsigned long round, const CastMemberProgress& done);
+    // Stops the sender's session, and with it any late report of its cast.
+    void CloseSession();
     void Delivered(size_t index);  // holds m_lock
-    void PostResult(size_t index, const std::vector<uint32_t>& reached,
+    // A member of the running cast that may still be heard lacks the delivered entry.
+    bool AwaitsMember(const tagCASTLISTITEM& item) const;  // holds m_lock
+    // Delivered entries no member is awaited for any more (all of them at the end) are done.
+    void SettleDelivered(bool atEnd);
+    void PostResult(const std::array<uint8_t, 16>& id, const std::vector<uint32_t>& reached,
                     const std::vector<uint32_t>& missed);  // holds m_lock
     // Each member's latest percent; one held back by the interval is shown once it is over.
     void PostMemberPercent(const CastMemberProgress& progress);
@@ -153,6 +171,7 @@ private:
     std::vector<size_t> m_order;  // the entries the running cast walks, by index
     size_t m_taken = 0;           // how many of them the sender took
     int m_current = -1;           // the entry being sent
+    unsigned long m_roundId = 0;  // the running or last cast, as its sender's posts name it
     bool m_running = false;
     int64_t m_lastPercentMs = 0;
     // Main queue only, as the reports that change them.
@@ -166,6 +185,9 @@ private:
     std::map<uint32_t, CastMemberProgress> m_heldPercents;
     std::map<uint32_t, size_t> m_lineEntry;  // the entry each member's figure was shown for
     std::set<uint32_t> m_away;               // found silent by the sender; in again if it is heard
+    std::set<size_t> m_unsettled;  // delivered entries still at 100: a member may yet be heard
+    CastLateReports m_late;        // the ended cast whose session still hears reports
+    bool m_sessionOpen = false;    // a sender's session runs, a cast or an ended one's late words
     bool m_flushArmed = false;
     bool m_uninitialised = false;
     // Reports queued to the main queue check this before touching a destroyed object.

@@ -126,10 +126,13 @@ double CFileSender::SentBytes() { return m_rm != nullptr ? m_rm->GetSentBytes() 
 
 void CFileSender::InitialProcessThreadProc() {
     m_reportSlots.assign(kReportsPerBatch * kMaxControlDatagram, 0);
-    while (m_engine.Pump(rm::MonotonicMs())) {
+    // Past the cast's end the reports are still read until the owner stops the session: a
+    // member stalled as it ended tells of its end late, and its word is still echoed and told.
+    for (;;) {
+        const bool casting = m_engine.Pump(rm::MonotonicMs());
         pollfd fds[2] = {{m_stopEvent.GetReadEvent(), POLLIN, 0},
                          {m_control.GetDescriptor(), POLLIN, 0}};
-        if (poll(fds, 2, m_engine.CanSend() ? 0 : kWaitMs) < 0) continue;
+        if (poll(fds, 2, casting && m_engine.CanSend() ? 0 : kWaitMs) < 0) continue;
         if (fds[0].revents & POLLIN) {
             m_stopEvent.ResetEvent();
             return;

@@ -1,7 +1,8 @@
 // CFileSender: the socket and thread glue of a file cast's sending end. It runs
 // CFileSenderEngine on a worker thread over a reliable-multicast sender (the blocks) and a
-// control socket (the members' reports, read also while a block is queued, and their echoes). Owned
-// by the caller of StartCastSessionPro (the file-distribution work object) through g_pFileSender.
+// control socket (the members' reports, read also while a block is queued and after the cast's
+// end until Stop, and their echoes). Owned by the caller of StartCastSessionPro (the
+// file-distribution work object) through g_pFileSender.
 // Start, Stop and CastMemberLeavePro run on the owner's thread; Stop joins the worker, so it
 // must not be called from the worker or from inside the event sink.
 #pragma once

@@ -7,8 +7,9 @@
 // was only away, and is a member again (told as joined). The end waits kLateReportGraceMs for
 // one found silent after it was heard in the cast, to be heard again and reach the end; one
 // never heard is not waited for. When nobody reports at all, the members that never did go at
-// the join time-out. Sockets, threads and the clock are given from
-// outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests. Owned by
+// the join time-out. Reports still heard after the end are taken as before: a member's late word
+// of the end is told as the entries it holds, and echoed. Sockets, threads and the clock are
+// given from outside (IFileSenderWorld and "now"), so it runs on a virtual clock in tests. Owned by
 // CFileSender. Start, Pump and OnControlDatagram run on the worker thread (the world's SendBlock
 // may hand it reports while Pump sends); MemberLeave may come from the owner's thread; the member
 // table and the window are guarded by m_lock, which is never held while calling the world.

@@ -68,6 +68,7 @@ public:
         if (starts != 0 && onRoundEnd) onRoundEnd();
         m_params = *params;
         m_running = m_engine.Start(*params, members, count, ++m_session, m_now);
+        open = m_running;
         m_link.clear();
         m_members.assign(members, members + count);
         for (auto& student : m_students) {
@@ -78,7 +79,10 @@ public:
         ++starts;
         return m_running ? 1 : 0;
     }
-    void StopCastSessionPro() override { m_running = false; }
+    void StopCastSessionPro() override {
+        m_running = false;
+        open = false;
+    }
     int CastMemberLeavePro(uint32_t memberIp) override {
         for (auto& student : m_students)
             if (student->ip == memberIp) student->listening = false;
@@ -114,7 +118,7 @@ public:
             student->engine->Tick(nowMs);
             for (; !student->reports.empty(); student->reports.pop_front())
                 if (loss.everyNthReport == 0 || ++m_reportCount % loss.everyNthReport != 0)
-                    if (m_running && !student->cut)
+                    if (open && !student->cut)
                         m_engine.OnControlDatagram(student->reports.front(), student->ip, nowMs);
         }
         for (const auto& [echo, member] : std::exchange(m_echoes, {}))
@@ -124,6 +128,7 @@ public:
     }
 
     int starts = 0;
+    bool open = false;  // the session hears reports, after its cast's end too
 
 private:
     static uint32_t BlockNo(const Datagram& block) {
@@ -180,8 +185,8 @@ public:
         CastRepeatGroup repeat;
         repeat.steer = [](std::span<const uint32_t>, bool) {};
         work = std::make_unique<FileCastMainWork>(params, std::move(cast), std::move(repeat));
-        for (const char* name :
-             {"fileCastEntryResult", "fileCastMemberPercent", "fileCastFinished"})
+        for (const char* name : {"fileCastEntryResult", "fileCastMemberPercent", "fileCastFinished",
+                                 "fileCastUpdateProgress"})
             tokens.push_back(
                 NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
                     name, nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
@@ -232,12 +237,23 @@ public:
     std::map<char, std::map<uint32_t, int64_t>> line;  // entry -> student -> percent shown
     std::map<char, std::set<uint32_t>> lastMissed;     // entry -> who its last result names
     std::map<char, std::set<uint32_t>> written;        // entry -> missing it, as the history says
+    // entry -> when its row was shown sent and who the history then named as missing it
+    std::map<char, std::pair<double, std::set<uint32_t>>> shownSent;
+    double finishedAtMs = -1;
 
 private:
     static double NowMs() { return fnd::Clock::current().monoNow() / 1e6; }
     void Record(NSNotification* n) {
         const auto& info = n->userInfo();
-        if (n->name() == "fileCastFinished") finished = true;
+        if (n->name() == "fileCastFinished") {
+            finished = true;
+            finishedAtMs = NowMs();
+        }
+        if (auto it = info.find("UuidPercent"); it != info.end()) {
+            auto* p = it->second.object<UuidPercent>();
+            const char entry = static_cast<char>(p->uuid()->bytes()[0]);
+            if (p->percent() == 200) shownSent[entry] = {NowMs(), written[entry]};
+        }
         if (auto it = info.find("CastEntryResult"); it != info.end()) {
             auto* p = it->second.object<CastEntryResult>();
             const char entry = static_cast<char>(p->uuid()->bytes()[0]);
@@ -319,8 +335,11 @@ TEST_F(CastToTheClassTest, AStudentGoneWithoutAWordNeverHoldsTheOthersBack) {
 }
 
 // A program that stalls as the last block lands (a busy disk, swapping) reports once it runs
-// again: the cast's end waits a little for it, and it ends written as holding the file. One
-// switched off then is named as missing it, and the others have the file as in a clean cast.
+// again: the cast's end waits a little for it, and it ends written as holding the file; one that
+// stalls longer does not hold the class, and its late word still takes it off the missing, in
+// the history and in the row. Until the end decides, the row is never shown sent with it named
+// as missing. One switched off then is named as missing it, and the others have the file as in a
+// clean cast.
 TEST_F(CastToTheClassTest, AStudentStalledAsTheCastEndsEndsWrittenAsHoldingTheFile) {
     constexpr size_t kOneMiB = 1 << 20;
     double clean = 0;
@@ -336,43 +355,54 @@ TEST_F(CastToTheClassTest, AStudentStalledAsTheCastEndsEndsWrittenAsHoldingTheFi
         bool dies;
     };
     const Case cases[] = {
-        {"stalled 1.5 s", 1500, false},
-        {"stalled 3 s", 3000, false},
-        {"switched off", 0, true},
+        {"stalled 1.5 s", 1500, false}, {"stalled 3 s", 3000, false}, {"stalled 8 s", 8000, false},
+        {"stalled 15 s", 15000, false}, {"switched off", 0, true},
     };
     // Before the last block lands at the student, which the others then report at once.
     const double from = clean - 2 * kReportIntervalMs;
+    // The longest the class waits for one silent as the cast ends.
+    const double classWaits = clean + kSilentGraceMs + kLateReportGraceMs + kReportIntervalMs;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClassCast four(4, {kOneMiB});
         Student& zoe = *four.students[3];
         bool looked = false;
+        const auto befall = [&](double ms) {
+            if (c.dies)
+                zoe.dead = ms >= from;
+            else
+                zoe.stalled = ms >= from && ms < from + c.stallMs;
+            if (!looked && ms >= clean + kReportIntervalMs) {
+                looked = true;
+                EXPECT_TRUE(four.AllHold({0, 1, 2})) << "the others waited for it";
+            }
+        };
         four.work->StartCast();
-        const double took = four.RunUntil(
-            [&] { return four.finished; }, {},
-            [&](double ms) {
-                if (c.dies)
-                    zoe.dead = ms >= from;
-                else
-                    zoe.stalled = ms >= from && ms < from + c.stallMs;
-                if (!looked && ms >= clean + kReportIntervalMs) {
-                    looked = true;
-                    EXPECT_TRUE(four.AllHold({0, 1, 2})) << "the others waited for it";
-                }
-            });
+        const double took = four.RunUntil([&] { return four.finished; }, {}, befall);
         ASSERT_GT(took, 0);
+        EXPECT_LE(took, classWaits);
+        const auto& [sentAt, missingThen] = four.shownSent['A'];
+        if (!missingThen.empty())
+            EXPECT_EQ(sentAt, four.finishedAtMs) << "shown missing it while the cast waited";
         const auto figure = four.line['A'].find(zoe.ip);
         if (c.dies) {
             EXPECT_FALSE(four.Holds(3, 'A'));
             EXPECT_EQ(four.written['A'], std::set<uint32_t>{zoe.ip});
             EXPECT_TRUE(figure == four.line['A'].end());
-            EXPECT_LE(took, clean + kSilentGraceMs + kLateReportGraceMs + kReportIntervalMs);
-        } else {
-            EXPECT_TRUE(four.AllHold({0, 1, 2, 3}));
-            EXPECT_EQ(four.written['A'], std::set<uint32_t>{});
+            continue;
+        }
+        if (four.written['A'].empty()) {
             EXPECT_TRUE(figure != four.line['A'].end() && figure->second == 100);
             EXPECT_LE(took, from + c.stallMs + 2 * kReportIntervalMs);
+        } else {
+            // Ended without it: its word comes after the end, in the distribution's session.
+            const double late = four.RunUntil([&] { return four.written['A'].empty(); }, {},
+                                              [&](double ms) { befall(took + ms); });
+            ASSERT_GE(late, 0) << "its late word was not heard";
+            EXPECT_LE(took + late, from + c.stallMs + 2 * kReportIntervalMs);
+            EXPECT_FALSE(four.sender->open) << "nothing is left to hear";
         }
+        EXPECT_TRUE(four.AllHold({0, 1, 2, 3}));
     }
 }
 

@@ -3,6 +3,7 @@
 // recording stand-in and time is the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -317,6 +318,51 @@ TEST_F(FileCastMainWorkTest, AnObserverStoppingTheCastLetsTheSendersThreadReachT
     EXPECT_EQ(sender->stops, 1);
     EXPECT_EQ(taken, 1);
     EXPECT_FALSE(work->IsRunning());
+}
+
+// One found silent as its entry is delivered may still be heard: the entry stays at 100 until
+// the cast's end decides. The ended cast's session still hears late words: a member's late end
+// takes it off the missing, and with nothing left to hear the session goes. A word of an older
+// cast never lands on a newer one's entries, and the distribution's end closes a session still
+// hearing.
+TEST_F(FileCastMainWorkTest, ALateWordOfTheEndCorrectsTheOutcomeWhileItsSessionHears) {
+    tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForNameObjectQueueUsingBlock(
+        "fileCastEntryResult", nullptr, nullptr, [this](NSNotification* n) { Record(n); }));
+    constexpr uint32_t kB = 0x0A00000Bu, kC = 0x0A00000Cu;
+    const unsigned long cLate = CastMemberProgressArgument({kC, 0, 100});
+    const auto castWithCSilentAtTheEnd = [&] {
+        AddItems(1);
+        work->StartCast();
+        Take();
+        Report(CAST_MEMBER_JOINED, kB);
+        Report(CAST_MEMBER_JOINED, kC);
+        Report(CAST_MEMBER_ENTRY_DONE, CastMemberProgressArgument({kB, 0, 100}));
+        Report(CAST_MEMBER_SILENT, kC);
+        Report(CAST_ITEM_PROGRESS, ItemProgress(0, 100));
+        const auto delivered = Drain();
+        EXPECT_EQ(std::count(delivered.begin(), delivered.end(), Progress('A', 200)), 0)
+            << "shown sent while C may still be heard";
+        Report(CAST_FINISHED, 0);
+        const auto ended = Drain();
+        EXPECT_EQ(std::count(ended.begin(), ended.end(), Progress('A', 200)), 1);
+        EXPECT_EQ(ended.back(), "fileCastFinished");
+    };
+    castWithCSilentAtTheEnd();
+    EXPECT_EQ(sender->stops, 0) << "the ended cast's session no longer hears";
+    Report(CAST_MEMBER_ENTRY_DONE, cLate);
+    Report(CAST_MEMBER_ENTRY_DONE, cLate);
+    EXPECT_EQ(Drain(), std::vector<std::string>{"fileCastEntryResult A +C -"});
+    EXPECT_EQ(sender->stops, 1) << "nothing was left to hear";
+
+    castWithCSilentAtTheEnd();
+    const unsigned long older = sender->params.pSinkContext;
+    castWithCSilentAtTheEnd();  // owes C the same entry index
+    sender->params.pEventSink->PostMessage(older, FileCastMainWork::kReportMessage,
+                                           CAST_MEMBER_ENTRY_DONE, cLate);
+    EXPECT_EQ(Drain(), std::vector<std::string>{});
+    const int stops = sender->stops;
+    work->Destroy();
+    EXPECT_EQ(sender->stops, stops + 1);
 }
 
 TEST_F(FileCastMainWorkTest, LifeToastsAndLeavingMembers) {

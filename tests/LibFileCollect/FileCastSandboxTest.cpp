@@ -2,6 +2,7 @@
 // simulated students' receivers on theirs, with seeded loss on the students' sockets.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 
 #include <chrono>
@@ -256,6 +257,41 @@ TEST_F(FileCastSandboxTest, SilentMemberDroppedAndForgedReportIgnored) {
     EXPECT_FALSE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, silent.addressNetOrder));
     EXPECT_TRUE(HasCode(teacherSink.posts, CAST_MEMBER_JOINED, members[0]));
     EXPECT_EQ(sender->Dropped(CFileSenderEngine::Drop::kForgedSource), 1u);
+}
+
+// A member found silent as the cast ends (its program stalled) tells of its end after the cast
+// finished: the session still reads it until it is stopped, tells the member as holding the
+// entry and answers it with the echo that ends its repeats.
+TEST_F(FileCastSandboxTest, AWordOfTheEndAfterTheCastFinishedIsHeardAndAnswered) {
+    sandbox::SandboxNetwork net;
+    const auto& teacher = net.AddHost();
+    const auto& late = net.AddHost();
+    const tagCASTGROUPBLOCK group = Group(teacher.addressNetOrder);
+    StartStudents(net, 1, group, 0);
+    members.push_back(late.addressNetOrder);
+    tree.File("src/a", Pattern(400000, 2));
+    items.paths = {tree.Path("src/a").string()};
+    StartTeacher(teacher, group);
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_TRUE(teacherSink.Has(CAST_MEMBER_SILENT, late.addressNetOrder));
+
+    sandbox::ScopedHostNetns inside(late);
+    CUDPSocket control;  // where the member's program hears its echoes
+    const CIPAddress own = CIpAddress::FromHostPort(late.addressNetOrder, group.wControlPort);
+    ASSERT_TRUE(control.Create(own, own));
+    uint8_t report[kReportSize];
+    WriteReport(report, tagREPORTBASE{0, late.addressNetOrder, kReportProgress, 100000});
+    unsigned sent = 0;
+    ASSERT_TRUE(
+        control.Send(report, sizeof report, sent,
+                     CIpAddress::FromHostPort(teacher.addressNetOrder, group.wControlPort)));
+    const unsigned long done = CastMemberProgressArgument({late.addressNetOrder, 0, 100});
+    EXPECT_TRUE(teacherSink.WaitFor(
+        [&](const auto& posts) { return HasCode(posts, CAST_MEMBER_ENTRY_DONE, done); }, 5s));
+    pollfd echo{control.GetDescriptor(), POLLIN, 0};
+    EXPECT_EQ(poll(&echo, 1, 5000), 1) << "no echo";
+    control.Destroy();
+    sender->Stop();
 }
 
 // A large block takes long to queue at the cast's rate; the student's reports of the blocks
