@@ -6,6 +6,7 @@
 #include "Library/LibBaseTrans/EventCodes.h"
 #include "Library/LibBaseTrans/MemberNamesPackets.h"
 #include "Library/LibBaseTrans/TransactionIO.h"
+#include "Library/LibComm/LookAlikeNames.h"
 
 CNameTransaction::CNameTransaction(ICommunicationLayer* layer, const _GUID* id)
     : CTransactionHandler(layer, id) {}
@@ -89,7 +90,7 @@ void CNameTransaction::NotifyMemberNameConflicted(const tagCLIENTID& id,
 
 bool CNameTransaction::HasName(const NameField& name) {
     for (const auto& [id, record] : m_clients) {
-        if (SameName(record.name, name)) return true;
+        if (textmarks::NamesLookAlike(record.name, name)) return true;
     }
     return false;
 }

@@ -39,6 +39,7 @@ public:
     void SetClientName(const tagCLIENTID& id, const unsigned short* name);
     void NotifyMemberNameChanged(const tagCLIENTID& id, const unsigned short* name);
     void NotifyMemberNameConflicted(const tagCLIENTID& id, const unsigned short* name);
+    // Whether a member's name looks like `name` (textmarks::NamesLookAlike).
     bool HasSameName(const unsigned short* name);
 
     // A copy of the member's record, false when it has none (tests and diagnostics).
@@ -58,6 +59,7 @@ public:
 
 private:
     ~CNameTransaction() override = default;
+    // Whether a member, the asking one included, has a name that looks like `name`.
     bool HasName(const NameField& name);
     void ProcessRenameRequest(ClientRecord& record, const tagCLIENTID& id, int32_t number,
                               const NameField& requested);

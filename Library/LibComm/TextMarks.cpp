@@ -1,5 +1,7 @@
 #include "Library/LibComm/TextMarks.h"
 
+#include <unicode/uchar.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -111,28 +113,50 @@ bool JoinsLetters(char32_t c) {
            (c >= 0x1800 && c <= 0x18AF) || (c >= 0xFB50 && c <= 0xFDFF) ||
            (c >= 0xFE70 && c <= 0xFEFC);
 }
-// Symbols and emoji, which variation selectors and emoji sequences are built on.
-bool IsPictograph(char32_t c) {
-    return c == 0x00A9 || c == 0x00AE || (c >= 0x2100 && c <= 0x2BFF) ||
-           (c >= 0x1F000 && c <= 0x1FAFF);
+bool Has(char32_t c, UProperty property) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), property);
 }
-bool IsIdeograph(char32_t c) {
-    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
+int JoiningTypeOf(char32_t c) {
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_JOINING_TYPE);
+}
+// Whether a letter joins the one after it, and the one before it, with nothing between.
+bool JoinsForward(char32_t c) {
+    const int type = JoiningTypeOf(c);
+    return type == U_JT_DUAL_JOINING || type == U_JT_LEFT_JOINING || type == U_JT_JOIN_CAUSING;
+}
+bool JoinsBackward(char32_t c) {
+    const int type = JoiningTypeOf(c);
+    return type == U_JT_DUAL_JOINING || type == U_JT_RIGHT_JOINING || type == U_JT_JOIN_CAUSING;
+}
+bool IsVirama(char32_t c) { return u_getCombiningClass(static_cast<UChar32>(c)) == 9; }
+bool EndsEmoji(char32_t c) {
+    return Has(c, UCHAR_EXTENDED_PICTOGRAPHIC) || Has(c, UCHAR_EMOJI_MODIFIER) || c == 0xFE0F;
 }
 
-// A joiner stays where it joins what is drawn: between two letters of a script that joins, or
-// between two parts of an emoji (an emoji's variation selector counts as part of it). A
-// variation selector stays right after a symbol, an emoji or an ideograph (the ideographic
-// ones after an ideograph only). Anywhere else they would only make two names differ unseen.
-bool JoiningShownAsItself(char32_t c, char32_t previous, char32_t next) {
-    if (IsJoiner(c)) {
-        if (JoinsLetters(previous) && JoinsLetters(next) && !IsDisguisingMark(next)) return true;
-        const bool afterEmoji = IsPictograph(previous) || previous == 0xFE0F;
-        return c == 0x200D && afterEmoji && IsPictograph(next);
+// Whether a joiner changes what is drawn: after a virama it asks for a half form or a shown
+// virama; between two joining letters the non-joiner parts a pair that joins, and the joiner
+// joins a pair where only one side would; inside an emoji sequence the joiner joins two emoji.
+bool JoinerDraws(char32_t c, char32_t previous, char32_t next) {
+    if (JoinsLetters(previous) && JoinsLetters(next) && !IsDisguisingMark(next)) {
+        if (IsVirama(previous)) return true;
+        const bool forward = JoinsForward(previous), backward = JoinsBackward(next);
+        return c == 0x200C ? forward && backward : forward != backward;
     }
-    if (c >= 0xE0100) return IsIdeograph(previous);
-    return IsPictograph(previous) || IsIdeograph(previous);
+    return c == 0x200D && EndsEmoji(previous) && Has(next, UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// Whether a variation selector changes what is drawn: the emoji selector after a character
+// shown as text by default, the text selector after one shown as emoji. No font the console
+// draws with has the other sequences, so any other selector would only make two names differ
+// unseen.
+bool SelectorDraws(char32_t c, char32_t previous) {
+    if (previous < 0x80 || !Has(previous, UCHAR_EMOJI)) return false;
+    const bool emojiByDefault = Has(previous, UCHAR_EMOJI_PRESENTATION);
+    return (c == 0xFE0F && !emojiByDefault) || (c == 0xFE0E && emojiByDefault);
+}
+
+bool JoiningShownAsItself(char32_t c, char32_t previous, char32_t next) {
+    return IsJoiner(c) ? JoinerDraws(c, previous, next) : SelectorDraws(c, previous);
 }
 
 bool IsLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == '\t'; }

@@ -29,13 +29,13 @@ enum class LineBreaks { kStandIn, kKept };
 // UTF-16 text a peer sent, up to its first 0 unit, as the console shows and stores it: UTF-8
 // in which every disguising mark and lone surrogate becomes a visible stand-in naming its
 // code ("⟦U+202E⟧"), so nothing in it can reorder or hide the text around it and two texts
-// that differ by a mark never read alike. A joiner stays only where it joins what is drawn
-// (two letters of a script that joins, two parts of an emoji), a variation selector only
-// right after a symbol, emoji or ideograph. Every "⟦" a peer sends shows as its own stand-in,
-// so text typed to look like a stand-in never reads like a mark. Line breaks and tabs stay when
-// `breaks` keeps them (a message's lines). A shown form is for showing and storing, never to
-// be shown again: a store that keeps it turns its stand-ins back into what the peer sent when
-// it reads it (StoreShownMemberName).
+// that differ by a mark never read alike. A joiner or variation selector stays only where it
+// changes what is drawn (a joiner that joins or parts two letters, or two parts of an emoji; a
+// selector that turns an emoji to text or back); a mark that draws nothing is a stand-in.
+// Every "⟦" a peer sends shows as its own stand-in, so text typed to look like a stand-in
+// never reads like a mark. Line breaks and tabs stay when `breaks` keeps them (a message's lines).
+// A shown form is for showing and storing, never to be shown again: a store that keeps it turns its
+// stand-ins back into what the peer sent when it reads it (StoreShownMemberName).
 std::string ShownText(std::span<const unsigned short> units,
                       LineBreaks breaks = LineBreaks::kStandIn);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Library/LibComm/ByteCursor.h"
+#include "Library/LibComm/LookAlikeNames.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 
 namespace {
@@ -65,7 +66,8 @@ void MemberActions::RaiseMember(int event, const tagMEMBERINFO& member) {
 
 bool MemberActions::NameInUse(const MemberName& name, const tagMEMBERINFO* except) const {
     for (const auto& member : m_members.All())
-        if (member.get() != except && SameMemberName(member->defaultName, name)) return true;
+        if (member.get() != except && textmarks::NamesLookAlike(member->defaultName, name))
+            return true;
     return false;
 }
 
@@ -216,7 +218,7 @@ void MemberActions::Login(uint32_t source, std::span<const uint8_t> data) {
                 m_services.RejectConnect(record.ipAddress, 0);
                 return;
             }
-            if (SameMemberName(m->defaultName, record.defaultName)) {
+            if (textmarks::NamesLookAlike(m->defaultName, record.defaultName)) {
                 m_services.RejectConnect(record.ipAddress, 1);
                 return;
             }

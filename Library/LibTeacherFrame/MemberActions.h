@@ -181,6 +181,7 @@ private:
     void FileCastLost(tagMEMBERINFO& member);
     // True unless a logged-in member's applied word holds every bit of the mask.
     bool NoOneHas(uint64_t mask) const;
+    // Whether a member other than `except` has a name that looks like `name`.
     bool NameInUse(const MemberName& name, const tagMEMBERINFO* except) const;
 
     MemberList& m_members;

@@ -117,6 +117,10 @@ int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t>
         }
     }
     if (!self) return -1;
+    if (!userName.empty() && NameInUse(AskedName(asked), &member)) {
+        ORV_LOG(2, 9, "Student name looks like another's in the class.");
+        return 1;
+    }
     if (!userName.empty() && userName != MemberNameToUtf8(member.defaultName)) {
         member.defaultName = member.userName = AskedName(asked);
         OnNameChanged(member);

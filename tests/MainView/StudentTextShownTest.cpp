@@ -315,15 +315,15 @@ TEST_F(StudentTextShownTest, LongNamesReadWholeAndApartEverywhere) {
     ExpectEveryPlaceShows(places, kLongNames, kMessage);
 }
 
-// Names that differ by a joiner where it joins nothing, a joiner kept where it joins, brackets
-// typed to look like a stand-in, and a right-to-left name beside other text; the message's line
-// break would start a line of its own in the terminal.
+// Names with a joiner where it joins nothing, joiners kept where they join, brackets typed to
+// look like a stand-in, and a right-to-left name beside other text (no two alike, or the class
+// would refuse one); the message's line break would start a line of its own in the terminal.
 const StudentName kJoinedNames[] = {
-    {"\u738B\u5C0F\u660E", "\u738B\u5C0F\u660E"},
+    {"\u738B\u5C0F\u540D", "\u738B\u5C0F\u540D"},
     {"\u738B\u200D\u5C0F\u660E", "\u738B\u27E6U+200D\u27E7\u5C0F\u660E"},
-    {"\u0645\u062D\u200D\u0645\u062F", "\u0645\u062D\u200D\u0645\u062F"},
+    {"\u0627\u200D\u0644\u064A", "\u0627\u200D\u0644\u064A"},
     {"Kim\U0001F469\u200D\U0001F4BB", "Kim\U0001F469\u200D\U0001F4BB"},
-    {"Eve\u200F", "Eve\u27E6U+200F\u27E7"},
+    {"Ava\u200F", "Ava\u27E6U+200F\u27E7"},
     {"Eve\u27E6u+200F\u27E7", "Eve\u27E6U+27E6\u27E7u+200F\u27E7"},
     {"Eve\u27E6U+200F", "Eve\u27E6U+27E6\u27E7U+200F"},
     {"Eve\u27E6U+200F\u27E7", "Eve\u27E6U+27E6\u27E7U+200F\u27E7"},

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"SameNameAsIs", "Anna", 1, "Anna", false},
                       RenameCase{"OwnNameInSpaces", " Anna ", 0, "Anna", false},
                       RenameCase{"OnlySpaces", "   ", 0, "Anna", false},
-                      RenameCase{"OtherMembersName", "Ben", 0, "Anna", false}),
+                      RenameCase{"OtherMembersName", "Ben", 0, "Anna", false},
+                      RenameCase{"OtherMembersNameInCyrillic", "\u0412\u0435n", 0, "Anna", false},
+                      RenameCase{"OtherMembersNameAndAMark", "Ben\u200F", 0, "Anna", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A requested name is trimmed and kept unit for unit, never through UTF-8: what follows a lone

@@ -61,13 +61,17 @@ TEST(ShownText, EachMarkAndLoneSurrogateBecomesItsOwnStandIn) {
 }
 
 // A joiner or variation selector is kept only where it changes what is drawn; anywhere else it
-// would let two names differ unseen.
+// would let two names differ unseen (two letters that join anyway, a selector no font varies).
 TEST(ShownText, AJoinerStaysOnlyWhereItJoinsWhatIsDrawn) {
     const Case cases[] = {
         {"joiner after a Chinese character", u"\u738B\u200D\u5C0F", "\u738B⟦U+200D⟧\u5C0F"},
         {"joiner ending a Chinese name", u"\u738B\u200D", "\u738B⟦U+200D⟧"},
         {"non-joiner after Chinese", u"\u738B\u200C\u5C0F", "\u738B⟦U+200C⟧\u5C0F"},
-        {"joiner inside an Arabic word", u"\u0644\u200D\u0627", "\u0644\u200D\u0627"},
+        {"joiner that joins alef to lam", u"\u0627\u200D\u0644", "\u0627\u200D\u0644"},
+        {"joiner between letters joined anyway", u"\u0628\u200D\u0628\u0628",
+         "\u0628⟦U+200D⟧\u0628\u0628"},
+        {"joiner inside lam-alef", u"\u0644\u200D\u0627", "\u0644⟦U+200D⟧\u0627"},
+        {"non-joiner after alef, parting nothing", u"\u0627\u200C\u0644", "\u0627⟦U+200C⟧\u0644"},
         {"joiner ending an Arabic word", u"\u0644\u200D", "\u0644⟦U+200D⟧"},
         {"joiner from Arabic to Latin", u"\u0644\u200Da", "\u0644⟦U+200D⟧a"},
         {"Devanagari conjunct", u"\u0915\u094D\u200D\u0937", "\u0915\u094D\u200D\u0937"},
@@ -76,7 +80,15 @@ TEST(ShownText, AJoinerStaysOnlyWhereItJoinsWhatIsDrawn) {
          "\U0001F3F3\uFE0F\u200D\U0001F308"},
         {"joiner from an emoji to a letter", u"\U0001F469\u200Da", "\U0001F469⟦U+200D⟧a"},
         {"non-joiner between emoji", u"\U0001F469\u200C\U0001F4BB", "\U0001F469⟦U+200C⟧\U0001F4BB"},
-        {"selector after an ideograph", u"\u845B\uFE00", "\u845B\uFE00"},
+        {"selector after an ideograph", u"\u738B\uFE00\u5C0F", "\u738B⟦U+FE00⟧\u5C0F"},
+        {"text selector after an ideograph", u"\u738B\uFE0E", "\u738B⟦U+FE0E⟧"},
+        {"ideographic selector after an ideograph", u"\u845B\U000E0100", "\u845B⟦U+E0100⟧"},
+        {"selector after a symbol no font varies", u"\u2116\uFE00A", "\u2116⟦U+FE00⟧A"},
+        {"emoji selector after an emoji already", u"\U0001F600\uFE0F", "\U0001F600⟦U+FE0F⟧"},
+        {"text selector after an emoji", u"\U0001F600\uFE0E", "\U0001F600\uFE0E"},
+        {"emoji selector after a digit", u"1\uFE0F", "1⟦U+FE0F⟧"},
+        {"joiner after a skin tone", u"\U0001F469\U0001F3FD\u200D\U0001F4BB",
+         "\U0001F469\U0001F3FD\u200D\U0001F4BB"},
         {"selector after an Arabic letter", u"\u0644\uFE0F", "\u0644⟦U+FE0F⟧"},
         {"two selectors", u"\u2764\uFE0F\uFE0F", "\u2764\uFE0F⟦U+FE0F⟧"},
         {"ideographic selector after Hangul", u"\uAC00\U000E0100", "\uAC00⟦U+E0100⟧"},
@@ -139,6 +151,10 @@ TEST(ShownText, NamesThatDifferByAMarkNeverReadAlike) {
         u"\u738B\u200D\u5C0F\u660E",
         u"\u738B\u5C0F\u660E\u200D",
         u"\u738B\uFE0F\u5C0F\u660E",
+        u"\u738B\uFE00\u5C0F\u660E",
+        u"\u738B\U000E0100\u5C0F\u660E",
+        u"\u0628\u0628\u0628",
+        u"\u0628\u200D\u0628\u0628",
         u"\u0645\u062D\u0645\u062F",
         u"\u0645\u062D\u200D\u0645\u062F",
         u"\U0001F469\U0001F4BB",

@@ -267,6 +267,122 @@ TEST_F(MemberActionsTest, ARollCallNameGoesToTheClassWhole) {
     }
 }
 
+// Names the teacher would read alike, by Unicode's confusable skeleton: a student who joins or
+// renames with the second while the first is in the class is refused as a name in use.
+struct NamePair {
+    const char* label;
+    std::u16string first;
+    std::u16string second;
+};
+const NamePair kLookAlike[] = {
+    {"selector in a Chinese name", u"\u738B\u5C0F\u660E", u"\u738B\uFE00\u5C0F\u660E"},
+    {"text selector", u"\u738B\u5C0F\u660E", u"\u738B\uFE0E\u5C0F\u660E"},
+    {"ideographic selector", u"\u738B\u5C0F\u660E", u"\u738B\U000E0100\u5C0F\u660E"},
+    {"joiner between joined letters", u"\u0628\u0628\u0628", u"\u0628\u200D\u0628\u0628"},
+    {"selector after a symbol", u"\u2116A", u"\u2116\uFE00A"},
+    {"Cyrillic letters", u"Anna", u"\u0410nn\u0430"},
+    {"Greek letters", u"Zoe", u"\u0396\u03BFe"},
+    {"a trailing mark", u"Anna", u"Anna\u200F"},
+    {"the typed stand-in of a mark", u"Anna\u200F", u"Anna\u27E6U+200F\u27E7"},
+    {"the mark of a typed stand-in", u"Anna\u27E6U+200F\u27E7", u"Anna\u200F"},
+};
+// Names drawn apart: both are admitted.
+const NamePair kApart[] = {
+    {"one character apart", u"\u738B\u5C0F\u660E", u"\u738B\u5C0F\u540D"},
+    {"Anna and Anne", u"Anna", u"Anne"},
+    {"a diaeresis", u"Zo\u00EB", u"Zoe"},
+};
+
+MemberName NameOf(std::u16string_view text) {
+    MemberName name{};
+    std::copy(text.begin(), text.end(), name.begin());
+    return name;
+}
+
+class LookAlikeNamesTest : public MemberActionsTest {
+protected:
+    // Student 1 is in the class as `name`, logged in.
+    void FirstIs(const std::u16string& name) {
+        LogIn(1, "Student 1");
+        tagMEMBERINFO& first = *members.FindMember(Mac(1).data());
+        first.defaultName = first.userName = NameOf(name);
+        services.Clear();
+    }
+    // Student 2, known to the class, logs in under `name`: whether it takes it.
+    bool KnownStudentTakes(const std::u16string& name) {
+        tagMEMBERINFO record = StudentRecord(2, "");
+        record.defaultName = NameOf(name);
+        actions.ProcessMemberAction(Action(kActionLogin, Ip(2), WriteMemberInfo(record)));
+        return members.FindMember(Mac(2).data())->defaultName == record.defaultName;
+    }
+    // Student 2, logged in, answers the roll call with `name`: the answer sent back (1: the
+    // name is in use).
+    uint8_t RollCallAnswer(const std::u16string& name) {
+        RegistrationEntry self;
+        self.mac = Mac(2);
+        actions.SetRegistrationList({self});
+        actions.StartGetNames({}, std::vector<uint8_t>(132, 0));
+        std::vector<uint8_t> setName(193, 0);
+        for (size_t i = 0; i < name.size(); ++i) {
+            setName[2 * i] = static_cast<uint8_t>(name[i]);
+            setName[2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
+        }
+        actions.ProcessMemberAction(
+            Action(kActionMessage, Ip(2), Command(cmdword::kHandUp, 205, setName)));
+        return services.reliable.back().command[16];
+    }
+    static std::string CallOf(const char* what, int host) {
+        char call[48];
+        std::snprintf(call, sizeof call, "%s %08x", what, Ip(host));
+        return call;
+    }
+    size_t CallsOf(const char* what, int host) const {
+        return std::count(services.calls.begin(), services.calls.end(), CallOf(what, host));
+    }
+};
+
+TEST_F(LookAlikeNamesTest, AStrangerWithALookAlikeNameIsRefusedAsANameInUse) {
+    for (const NamePair& pair : kLookAlike) {
+        FirstIs(pair.first);
+        tagMEMBERINFO stranger = StudentRecord(9, "");
+        stranger.defaultName = NameOf(pair.second);
+        actions.ProcessMemberAction(Action(kActionLogin, Ip(9), WriteMemberInfo(stranger)));
+        EXPECT_THAT(services.calls, ElementsAre(CallOf("reject", 9) + " 1")) << pair.label;
+        EXPECT_TRUE(services.events.empty()) << pair.label;
+    }
+    for (const NamePair& pair : kApart) {
+        FirstIs(pair.first);
+        tagMEMBERINFO stranger = StudentRecord(9, "");
+        stranger.defaultName = NameOf(pair.second);
+        actions.ProcessMemberAction(Action(kActionLogin, Ip(9), WriteMemberInfo(stranger)));
+        EXPECT_TRUE(services.calls.empty()) << pair.label;
+        ASSERT_EQ(services.events.size(), 1u) << pair.label;
+        EXPECT_EQ(services.events[0].id, kEvConnectRequest) << pair.label;
+    }
+}
+
+TEST_F(LookAlikeNamesTest, ARenameToALookAlikeNameIsRefusedAsANameInUse) {
+    for (const auto& [pairs, alike] : {std::pair{std::span<const NamePair>(kLookAlike), true},
+                                       std::pair{std::span<const NamePair>(kApart), false}}) {
+        for (const NamePair& pair : pairs) {
+            FirstIs(pair.first);
+            EXPECT_EQ(KnownStudentTakes(pair.second), !alike) << pair.label;
+            EXPECT_EQ(CallsOf("names.conflict", 2), alike ? 1u : 0u) << pair.label;
+            EXPECT_EQ(RollCallAnswer(pair.second), alike ? 1 : 0) << pair.label;
+            actions.ProcessMemberAction(Action(kActionLogout, Ip(2)));
+            StoreMemberName(members.FindMember(Mac(2).data())->defaultName, "Student 2");
+        }
+    }
+}
+
+// A look-alike of a student's own name is still the student's to take.
+TEST_F(LookAlikeNamesTest, AStudentMayTakeALookAlikeOfItsOwnName) {
+    LogIn(2, "Anna");
+    EXPECT_EQ(RollCallAnswer(u"Anna\u200F"), 0);
+    actions.ProcessMemberAction(Action(kActionLogout, Ip(2)));
+    EXPECT_TRUE(KnownStudentTakes(u"\u0410nn\u0430"));
+}
+
 // A teacher's announcement payload: kind 1 in its first bytes.
 std::vector<uint8_t> TeacherRecord(size_t size = 56) {
     std::vector<uint8_t> record(size, 0);

@@ -96,6 +96,43 @@ TEST_F(SessionSandboxTest, ThumbnailsRenamesAndARefusedStrangerCrossTheCommandCh
     EXPECT_EQ(Count("MemberAdd"), 2u);  // only the two accepted before
 }
 
+// A name that reads like one in the class is refused as a name in use on the wire: at the
+// door (the existing reject) and in a rename through the name transaction.
+TEST_F(SessionSandboxTest, ALookAlikeNameIsRefusedAsANameInUse) {
+    MakeHosts(3);
+    Observe({"MemberLogin", "MemberNameChanged", "ReqConnect"});
+    StartTeacher("7C");
+    auto& anna = AddGroupStudent(0, "Anna");
+    auto& ben = AddGroupStudent(1, "Ben");
+    auto& benChannel = AddChannelStudent(1);
+    anna.LogIn();
+    ben.LogIn();
+    ASSERT_TRUE(Await("MemberLogin", 2));
+
+    // "Anna" with a Cyrillic A and a: its computer hears the reject of a name in use.
+    auto& twin = AddGroupStudent(2, "\u0410nn\u0430", false);
+    auto& twinChannel = AddChannelStudent(2);
+    twin.LogIn();
+    ASSERT_TRUE(waitFor([&] { return twinChannel.Packets().CountOf(packet_type::CTRJ) >= 1; },
+                        kPatienceSeconds));
+    uint32_t teacher = 0, channel = 0, reason = 99;
+    ASSERT_TRUE(ReadRejectConnect(twinChannel.Packets().OfKind(packet_type::CTRJ)[0].bytes, teacher,
+                                  channel, reason));
+    EXPECT_EQ(reason, 1u);
+    EXPECT_EQ(Count("ReqConnect"), 0u);
+    EXPECT_EQ(work->Members().FindMemberByIp(twin.Address()), nullptr);
+
+    // Ben asks for "Anna" with a mark after it: refused, his name stays.
+    benChannel.Names().Rename("Anna\u200F");
+    ASSERT_TRUE(waitFor([&] { return benChannel.Packets().CountOf(packet_type::RNRT) >= 1; },
+                        kPatienceSeconds));
+    RenameResult answer;
+    ASSERT_TRUE(ReadRenameResult(benChannel.Packets().OfKind(packet_type::RNRT)[0].bytes, answer));
+    EXPECT_EQ(answer.accepted, 0u);
+    runUntilIdle();
+    EXPECT_EQ(Count("MemberNameChanged"), 0u);
+}
+
 TEST_F(SessionSandboxTest, SilentStudentTimesOutAfterSixtySecondsOfSessionTime) {
     MakeHosts(3);
     Observe({"MemberLogin", "MemberLogout", "batteryChanged"});
