@@ -473,7 +473,11 @@ void MainViewController::menuViewResize(CGRect menu) {
     m_thumbListCtrlView->setFrame({{0, 0}, size});
     m_thumbListCtrlView->resizeViewFrame();
     if (m_broadcastView) {
-        m_broadcastView->setFrame({{0, 0}, size});
+        // In full screen it covers the window: laid out at the content's size, it would keep
+        // that layout when stretched over the window.
+        const bool full =
+            m_broadcastView->isFullScreenMode() && m_broadcastView->superview() == view();
+        m_broadcastView->setFrame(full ? view()->bounds() : CGRect{{0, 0}, size});
         m_broadcastView->resizeViewFrame();
     }
 }

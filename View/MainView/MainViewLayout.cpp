@@ -36,9 +36,6 @@ void MainViewController::followViewSize() {
     content.size.height = std::max<CGFloat>(0, size.height - top);
     m_contentView->setFrame(content);
     menuViewResize(menu);  // the content's width and the screens in it
-    if (m_broadcastView && m_broadcastView->isFullScreenMode() &&
-        m_broadcastView->superview() == view())
-        m_broadcastView->setFrame(view()->bounds());
 }
 
 void MainViewController::placeCornerToasts() {
