@@ -66,7 +66,10 @@ void CSubmitFileTransaction::DenySubmitting(_GUID submission) {
 
 void CSubmitFileTransaction::DenyAllPending() {
     CAutoLock hold(m_lock);
-    while (!m_pending.empty()) Answer(m_pending.begin()->first, 0);
+    while (!m_pending.empty()) {
+        const _GUID submission = m_pending.begin()->first;  // Answer erases the key it is given
+        Answer(submission, 0);
+    }
 }
 
 void CSubmitFileTransaction::ForgetStudent(uint32_t studentAddress) {

@@ -395,33 +395,41 @@ protected:
                    CoreOf(classroom()).WaitingSubmissions() == kStudents;
         });
     }
-    // Student k answers the roll call when none runs; returns once the console replied.
+    // Student k answers the roll call when none runs; returns once the console took its next
+    // word (a raised hand, sent after the answer on the same way).
     void answerLate(size_t k) {
         ASSERT_TRUE(waitUntil([&] { return live().group(k).TeacherAddress() != 0; }));
-        const size_t replies = live().group(k).Received(cmdword::kTeacherReply);
         live().group(k).AnswerRollCall("Late", "S-9");
-        ASSERT_TRUE(
-            waitUntil([&] { return live().group(k).Received(cmdword::kTeacherReply) > replies; }));
-        runUntilIdle();
+        live().group(k).HandUp(true);
+        ASSERT_TRUE(waitUntil([&] { return member(k)->hasState(cmdword::kHandUp); }));
+        live().group(k).HandUp(false);
+        ASSERT_TRUE(waitUntil([&] { return !member(k)->hasState(cmdword::kHandUp); }));
     }
 
     void collectionCloses(const Row& row, End how) {
-        // New programs number their requests from 1 again.
+        // After these ends the programs are new (or logged in anew) and number from 1 again.
         const bool newPrograms =
             how == End::kLastStudentLogsOut || how == End::kClassSilentPastTimeout;
         ASSERT_TRUE(start(row));
-        for (size_t k = 0; k < kStudents; ++k) ask(k, 1);
+        for (size_t k = 0; k < kStudents; ++k) ask(k, m_nextRequest);
+        ++m_nextRequest;
         ASSERT_TRUE(everyStudentAsked());
+        std::vector<size_t> heard;
+        for (size_t k = 0; k < kStudents; ++k) heard.push_back(answers(k).size());
         ASSERT_NO_FATAL_FAILURE(end(row, how, [&] {
             EXPECT_EQ(CoreOf(classroom()).WaitingSubmissions(), 0u) << "a request stays open";
             for (size_t k = 0; k < kStudents; ++k)
-                EXPECT_TRUE(waitUntil([&] { return answers(k) == std::vector<uint32_t>{0}; }))
-                    << "student " << k << " has no answer";
+                EXPECT_TRUE(waitUntil([&] {
+                    return answers(k).size() == heard[k] + 1 && answers(k).back() == 0;
+                })) << "student "
+                    << k << " has no answer";
         }));
         ASSERT_TRUE(requests()->items().empty());
 
         ASSERT_TRUE(start(row));
-        for (size_t k = 0; k < kStudents; ++k) ask(k, newPrograms ? 1 : 2);
+        if (newPrograms) m_nextRequest = 1;
+        for (size_t k = 0; k < kStudents; ++k) ask(k, m_nextRequest);
+        ++m_nextRequest;
         ASSERT_TRUE(everyStudentAsked())
             << "the next collection lists " << requests()->items().size();
         auto* page =
@@ -465,6 +473,8 @@ protected:
         end(row, End::kTeacherStops);
         EXPECT_EQ(CoreOf(classroom()).Functions().GetFileSender(), nullptr);
     }
+
+    uint8_t m_nextRequest = 1;  // the students' programs number their requests from 1
 };
 
 const Row kExchangeRows[] = {kRows[5], kRows[6], kRows[7]};
