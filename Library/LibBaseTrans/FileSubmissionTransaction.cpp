@@ -64,9 +64,17 @@ void CSubmitFileTransaction::DenySubmitting(_GUID submission) {
     Answer(submission, 0);
 }
 
+void CSubmitFileTransaction::DenyAllPending() {
+    CAutoLock hold(m_lock);
+    while (!m_pending.empty()) {
+        const _GUID submission = m_pending.begin()->first;  // Answer erases the key it is given
+        Answer(submission, 0);
+    }
+}
+
 void CSubmitFileTransaction::ForgetStudent(uint32_t studentAddress) {
     CAutoLock hold(m_lock);
-    for (auto* records : {&m_answered, &m_completed}) {
+    for (auto* records : {&m_pending, &m_answered, &m_completed}) {
         std::erase_if(*records, [&](const auto& entry) {
             return entry.second.studentAddress == studentAddress;
         });

@@ -5,6 +5,8 @@
 // Answered and completed submissions are remembered 60-70 s so that repeats get the same
 // answer without a second event, and forgotten at once when the student's program starts
 // anew: a new program numbers its submissions afresh, so its identifiers name new requests.
+// A request still waiting when the collection ends is denied then, so its student asks again
+// in the next one.
 //
 // Owned by the teacher core. The core's calls on its main thread, packets and the timer on the
 // network thread; all under m_lock for their whole run.
@@ -56,8 +58,10 @@ public:
     void SetAnswerListener(ISubmitAnswerListener* listener);
     void AcceptSubmitting(_GUID submission);
     void DenySubmitting(_GUID submission);
-    // The student logged in: what its earlier program was answered or reported done no longer
-    // answers it.
+    // Every request still waiting for the teacher, denied (the collection ended).
+    void DenyAllPending();
+    // The student logged in: what its earlier program asked, was answered or reported done no
+    // longer names its requests.
     void ForgetStudent(uint32_t studentAddress);
 
     size_t PendingCount();

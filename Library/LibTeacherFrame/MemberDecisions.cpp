@@ -89,6 +89,8 @@ bool MemberActions::RemoveMember(const uint8_t* mac) {
 }
 
 int MemberActions::SetMemberName(tagMEMBERINFO& member, std::span<const uint8_t> setName) {
+    // An answer that comes after the call ended belongs to no call: it is not counted.
+    if (m_state.function != SessionState::kFunctionRegister) return -1;
     if (setName.size() < kSetNameSize) return -1;
     const MemberName asked = ReadName(setName, 0);
     const std::string userName = TrimSpaces(MemberNameToUtf8(asked));

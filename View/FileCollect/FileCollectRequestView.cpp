@@ -136,6 +136,10 @@ void FileCollectRequestView::fileCollectMemberRequesting(NSNotification* n) {
     item->strFileNames = e->strFileNames();
     item->setAbMac(e->abMac());
     item->setGuidRequest(e->guidRequest());
+    // The core keeps one request per identifier: one listed before under it (a restarted
+    // program numbering afresh) is no longer the core's.
+    std::erase_if(m_arrListItems,
+                  [&](const auto& listed) { return listed->hasGuid(e->guidRequest()); });
     m_arrListItems.push_back(item);
     m_scrollView->loadView();
     showNoRequestLabel(false);

@@ -282,6 +282,67 @@ TEST_F(FileCollectLiveTest, AFileTheStudentDeletedLeavesItsList) {
     EXPECT_EQ(record->name, "kept.txt");
 }
 
+// Eight ask, three are accepted and the teacher stops; the class logs out and comes back with
+// new programs that number their requests from 1 again. Each of the next two collections lists
+// all eight, and "Accept all" takes every student's file.
+TEST_F(FileCollectLiveTest, AfterAStoppedCollectionAndANewLoginEveryStudentIsListed) {
+    constexpr size_t kStudents = 8;
+    startCollection(kStudents);
+    FileCollectRequestView* panel = view->requestView();
+    const auto askAll = [&](int number) {
+        for (size_t k = 0; k < kStudents; ++k) {
+            _GUID guid;
+            guid.bytes.fill(static_cast<uint8_t>(0x40 + k));
+            guid.bytes[0] = static_cast<uint8_t>(number);
+            live().channel(k).Submit().Request(guid, 20, 1, "homework.txt");
+        }
+    };
+    askAll(1);
+    ASSERT_TRUE(waitUntil([&] { return panel->items().size() == kStudents; }));
+    for (int accepted = 0; accepted < 3; ++accepted) {
+        runUntilIdle();
+        tap(panel->scrollView()->viewAtIndex(0));
+        tap(buttonTitled(oc::localizedText("btn_accecpt")));
+    }
+    EXPECT_EQ(panel->items().size(), kStudents - 3);
+    classroom().setMembersFilecollect({}, false);
+    for (size_t k = 0; k < kStudents; ++k) live().group(k).LogOut();
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t k = 0; k < kStudents; ++k)
+            if (member(k)->bLoggedIn()) return false;
+        return true;
+    }));
+    for (size_t k = 0; k < kStudents; ++k) live().restartStudent(k);
+    ASSERT_TRUE(logInStudents(kStudents));
+
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        classroom().setMembersFilecollect(classroom().members(), true);
+        m_listArea->startFileCollect(true);
+        advance(FileCollectView::kSlideSeconds);
+        askAll(number);
+        ASSERT_TRUE(waitUntil([&] { return panel->items().size() == kStudents; }))
+            << panel->items().size() << " listed";
+        if (panel->isHidden()) {
+            tap(view->button(FileCollectView::kRequestList));
+            advance(FileCollectView::kSlideSeconds);
+        }
+        tap(panel->button(FileCollectRequestView::kAcceptAll));
+        ASSERT_TRUE(waitUntil([&] {
+            for (size_t k = 0; k < kStudents; ++k)
+                if (answers(k).empty() || answers(k).back() != 1) return false;
+            return true;
+        }));
+        for (size_t k = 0; k < kStudents; ++k)
+            ASSERT_TRUE(upload(k, "homework.txt", pattern(20, static_cast<int>(k + number)),
+                               SimSubmitUploader::Ending::kFlaggedLastBlock))
+                << k;
+        for (size_t k = 0; k < kStudents; ++k)
+            EXPECT_TRUE(waitUntil([&] { return item(k).nJobFinishedCount == 1; })) << k;
+        classroom().setMembersFilecollect({}, false);
+    }
+}
+
 // Twenty students hand in a file each: once the collection ends and their connections are
 // gone, the console holds no more descriptors than before it began (none per student).
 TEST_F(FileCollectLiveTest, ACollectionOfTwentyLeavesNoDescriptorOpen) {
@@ -319,7 +380,8 @@ TEST_F(FileCollectLiveTest, ACollectionOfTwentyLeavesNoDescriptorOpen) {
 }
 
 // However the core ends the collection, the page ends with it: its running look, its badge and
-// the open requests go, "Accept all" then answers none of them, and the next start runs anew.
+// the open requests go, each open request is refused (its student asks again), "Accept all"
+// then answers none of them, and the next start runs anew.
 TEST_F(FileCollectLiveTest, ThePageEndsWithTheCoresCollection) {
     startCollection(2);
     FileCollectRequestView* panel = view->requestView();
@@ -338,7 +400,7 @@ TEST_F(FileCollectLiveTest, ThePageEndsWithTheCoresCollection) {
         {"monitoring taking its place", [&] { classroom().setMembersMonitor(all, true); }},
     };
     uint8_t id = 0x10;
-    size_t accepted = 0;
+    std::vector<uint32_t> heard;  // what each student should have heard so far
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.name);
         for (size_t k : {0, 1}) ask(k, ++id, 100, 1, "late.txt");
@@ -353,6 +415,8 @@ TEST_F(FileCollectLiveTest, ThePageEndsWithTheCoresCollection) {
         EXPECT_EQ(view->getShowNewRequestHit(), 0);
         EXPECT_EQ(hits.back(), 0);
         for (size_t k : {0, 1}) EXPECT_EQ(item(k).nStatus, FileCollectStatusItem::kIdle);
+        heard.push_back(0);
+        ASSERT_TRUE(waitUntil([&] { return answers(0) == heard && answers(1) == heard; }));
         panel->acceptAll();
 
         // The next collection: each student's first answer since is to its new request.
@@ -364,10 +428,11 @@ TEST_F(FileCollectLiveTest, ThePageEndsWithTheCoresCollection) {
         for (size_t k : {0, 1}) ask(k, ++id, 10, 1, "new.txt");
         ASSERT_TRUE(waitUntil([&] { return panel->items().size() == 2; }));
         tap(panel->button(FileCollectRequestView::kAcceptAll));
-        ++accepted;
-        ASSERT_TRUE(waitUntil(
-            [&] { return answers(0).size() >= accepted && answers(1).size() >= accepted; }));
-        for (size_t k : {0, 1}) EXPECT_EQ(answers(k), std::vector<uint32_t>(accepted, 1)) << k;
+        heard.push_back(1);
+        ASSERT_TRUE(waitUntil([&] {
+            return answers(0).size() >= heard.size() && answers(1).size() >= heard.size();
+        }));
+        for (size_t k : {0, 1}) EXPECT_EQ(answers(k), heard) << k;
     }
 }
 

@@ -3,7 +3,8 @@
 // last student logging out, the whole class silent past the member time-out, a refusal at its
 // start (its fixed port held by another program) and another function taking its place.
 // Afterwards the menu entry, its page and the core agree that nothing runs, a press on the
-// entry starts the function anew, and a screen broadcast can start. The console runs the real
+// entry starts the function anew, and a screen broadcast can start. The functions that open
+// exchanges with the students close each of them however they end. The console runs the real
 // machinery over a live class of simulated students; the session's clock is virtual, so the
 // time-out costs no waiting. Run inside tools/netns.
 #include <gtest/gtest.h>
@@ -12,14 +13,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
+#include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibGroupSession/GroupMember.h"
 #include "Library/LibGroupSession/GroupSocketTransport.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/CommandSender.h"
+#include "View/FileCollect/FileCollectRequestView.h"
+#include "View/FileCollect/FileCollectView.h"
 #include "View/MainView/MainViewController.h"
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "View/Thumb/ThumbListView/RegisterView.h"
@@ -27,6 +32,7 @@
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
 #include "tools/student-sim/GroupSessionStudent.h"
+#include "tools/student-sim/SimStudent.h"
 
 namespace function_ends {
 namespace {
@@ -193,8 +199,9 @@ protected:
         return classroom().function() == row.number && litEntry() == row.entry;
     }
 
-    // Ends the running function the way `end` names; the class is back afterwards.
-    void end(const Row& row, End how) {
+    // Ends the running function the way `end` names; the class is back afterwards. `whileAway`
+    // runs once the function ended with the class gone (before new programs replace the old).
+    void end(const Row& row, End how, const std::function<void()>& whileAway = {}) {
         switch (how) {
             case End::kTeacherStops:
                 if (row.function == Function::kSilence)
@@ -206,6 +213,7 @@ protected:
                 for (size_t k = 0; k < kStudents; ++k) live().group(k).LogOut();
                 ASSERT_TRUE(waitUntil([&] { return !anyLoggedIn(); }));
                 ASSERT_NO_FATAL_FAILURE(agree(row));
+                if (whileAway) ASSERT_NO_FATAL_FAILURE(whileAway());
                 for (size_t k = 0; k < kStudents; ++k) live().group(k).LogIn();
                 ASSERT_TRUE(waitUntil([&] { return allLoggedIn(); }));
                 break;
@@ -215,6 +223,7 @@ protected:
                 m_sessionOffsetMs += CGroupMember::kMemberTimeoutMs + 1500;
                 ASSERT_TRUE(waitUntil([&] { return !anyLoggedIn(); }));
                 ASSERT_NO_FATAL_FAILURE(agree(row));
+                if (whileAway) ASSERT_NO_FATAL_FAILURE(whileAway());
                 for (size_t k = 0; k < kStudents; ++k) live().restartStudent(k);
                 ASSERT_TRUE(logInStudents(kStudents));
                 break;
@@ -232,6 +241,8 @@ protected:
                 break;
         }
         ASSERT_NO_FATAL_FAILURE(agree(row));
+        if (whileAway && (how == End::kTeacherStops || how == End::kReplaced))
+            ASSERT_NO_FATAL_FAILURE(whileAway());
     }
 
     // The menu, the page and the core agree that nothing runs.
@@ -348,6 +359,148 @@ TEST_P(ConsoleFunctionEndsTest, TheWindowFollowsTheClassHoweverTheFunctionEnds) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ConsoleFunctionEndsTest, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The functions that open exchanges with the students (file collection: requests to hand in;
+// roll call: answers; file distribution: the receivers' reports) against every way they end.
+// Afterwards the core holds nothing open of that run, each student that asked has its answer
+// (a refusal: it asks again), a word that comes late is not taken into the ended run, and the
+// next run hears and lists every student.
+class ExchangesCloseTest : public ConsoleFunctionEndsTest {
+protected:
+    // The teacher's answers student k heard: 1 accepted, 0 refused.
+    std::vector<uint32_t> answers(size_t k) {
+        std::vector<uint32_t> out;
+        for (const auto& packet : live().channel(k).Packets().OfKind(packet_type::SMRR)) {
+            SubmitRequestRet ret;
+            if (ReadSubmitRequestRet(packet.bytes, ret)) out.push_back(ret.accepted);
+        }
+        return out;
+    }
+    void ask(size_t k, uint8_t id) {
+        _GUID guid;
+        guid.bytes.fill(static_cast<uint8_t>(0x30 + k));
+        guid.bytes[0] = id;
+        live().channel(k).Submit().Request(guid, 20, 1, "homework.txt");
+    }
+    FileCollectRequestView* requests() {
+        auto* page =
+            dynamic_cast<FileCollectView*>(m_console->thumbListCtrlView()->fileCollectView());
+        return page ? page->requestView() : nullptr;
+    }
+    bool everyStudentAsked() {
+        return waitUntil([&] {
+            FileCollectRequestView* panel = requests();
+            return panel && panel->items().size() == kStudents &&
+                   CoreOf(classroom()).WaitingSubmissions() == kStudents;
+        });
+    }
+    // Student k answers the roll call when none runs; returns once the console took its next
+    // word (a raised hand, sent after the answer on the same way).
+    void answerLate(size_t k) {
+        ASSERT_TRUE(waitUntil([&] { return live().group(k).TeacherAddress() != 0; }));
+        live().group(k).AnswerRollCall("Late", "S-9");
+        live().group(k).HandUp(true);
+        ASSERT_TRUE(waitUntil([&] { return member(k)->hasState(cmdword::kHandUp); }));
+        live().group(k).HandUp(false);
+        ASSERT_TRUE(waitUntil([&] { return !member(k)->hasState(cmdword::kHandUp); }));
+    }
+
+    void collectionCloses(const Row& row, End how) {
+        // After these ends the programs are new (or logged in anew) and number from 1 again.
+        const bool newPrograms =
+            how == End::kLastStudentLogsOut || how == End::kClassSilentPastTimeout;
+        ASSERT_TRUE(start(row));
+        for (size_t k = 0; k < kStudents; ++k) ask(k, m_nextRequest);
+        ++m_nextRequest;
+        ASSERT_TRUE(everyStudentAsked());
+        std::vector<size_t> heard;
+        for (size_t k = 0; k < kStudents; ++k) heard.push_back(answers(k).size());
+        ASSERT_NO_FATAL_FAILURE(end(row, how, [&] {
+            EXPECT_EQ(CoreOf(classroom()).WaitingSubmissions(), 0u) << "a request stays open";
+            for (size_t k = 0; k < kStudents; ++k)
+                EXPECT_TRUE(waitUntil([&] {
+                    return answers(k).size() == heard[k] + 1 && answers(k).back() == 0;
+                })) << "student "
+                    << k << " has no answer";
+        }));
+        ASSERT_TRUE(requests()->items().empty());
+
+        ASSERT_TRUE(start(row));
+        if (newPrograms) m_nextRequest = 1;
+        for (size_t k = 0; k < kStudents; ++k) ask(k, m_nextRequest);
+        ++m_nextRequest;
+        ASSERT_TRUE(everyStudentAsked())
+            << "the next collection lists " << requests()->items().size();
+        auto* page =
+            dynamic_cast<FileCollectView*>(m_console->thumbListCtrlView()->fileCollectView());
+        asTeacher([&] {
+            if (requests()->isHidden()) {
+                tap(page->button(FileCollectView::kRequestList));
+                advance(FileCollectView::kSlideSeconds);
+            }
+            tap(requests()->button(FileCollectRequestView::kAcceptAll));
+        });
+        for (size_t k = 0; k < kStudents; ++k)
+            EXPECT_TRUE(waitUntil([&] { return answers(k).size() > 0 && answers(k).back() == 1; }))
+                << "student " << k << " was not accepted";
+        end(row, End::kTeacherStops);
+        EXPECT_EQ(CoreOf(classroom()).WaitingSubmissions(), 0u);
+    }
+
+    void rollCallCloses(const Row& row, End how) {
+        ASSERT_TRUE(start(row));
+        ASSERT_TRUE(answerRollCall(0, "Ann", "S-1"));
+        ASSERT_NO_FATAL_FAILURE(end(row, how));
+        ASSERT_NO_FATAL_FAILURE(answerLate(1));
+        EXPECT_FALSE(member(1)->bRegistered()) << "an answer after the call was counted in it";
+
+        ASSERT_TRUE(start(row));
+        EXPECT_FALSE(member(0)->bRegistered());
+        ASSERT_TRUE(answerRollCall(0, "Ann", "S-1"));
+        ASSERT_TRUE(answerRollCall(1, "Ben", "S-2"));  // the last answer ends it
+        EXPECT_TRUE(waitUntil([&] { return classroom().function() == kFunctionNone; }));
+    }
+
+    void fileCastCloses(const Row& row, End how) {
+        ASSERT_TRUE(start(row));
+        ASSERT_NO_FATAL_FAILURE(end(row, how));
+        EXPECT_EQ(CoreOf(classroom()).Functions().GetFileSender(), nullptr)
+            << "the cast stays open";
+        const size_t before = live().group(0).Received(cmdword::kStart | fncode::kFileCast);
+        ASSERT_TRUE(start(row));
+        EXPECT_TRUE(everyStudentGot(cmdword::kStart | fncode::kFileCast, before));
+        end(row, End::kTeacherStops);
+        EXPECT_EQ(CoreOf(classroom()).Functions().GetFileSender(), nullptr);
+    }
+
+    uint8_t m_nextRequest = 1;  // the students' programs number their requests from 1
+};
+
+const Row kExchangeRows[] = {kRows[5], kRows[6], kRows[7]};
+
+TEST_P(ExchangesCloseTest, EveryExchangeOfTheRunClosesHoweverItEnds) {
+    const Row& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openClass());
+    for (End how : {End::kTeacherStops, End::kLastStudentLogsOut, End::kClassSilentPastTimeout,
+                    End::kReplaced}) {
+        SCOPED_TRACE(nameOf(how));
+        switch (row.function) {
+            case Function::kFileCollect:
+                ASSERT_NO_FATAL_FAILURE(collectionCloses(row, how));
+                break;
+            case Function::kRollCall:
+                ASSERT_NO_FATAL_FAILURE(rollCallCloses(row, how));
+                break;
+            default:
+                ASSERT_NO_FATAL_FAILURE(fileCastCloses(row, how));
+                break;
+        }
+        EventMessageView::shareInstance()->dismissWithAnimation(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ExchangesCloseTest, ::testing::ValuesIn(kExchangeRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

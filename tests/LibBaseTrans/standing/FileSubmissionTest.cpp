@@ -1,6 +1,7 @@
 // File submission on a virtual network: the rules that answer at once, the teacher's
-// decision, cancellations, completions and the forgetting of answered submissions, after a
-// minute or at once when the student's program starts anew.
+// decision, cancellations, completions, the denial of waiting requests when a collection ends
+// and the forgetting of submissions, after a minute or at once when the student's program
+// starts anew.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -223,6 +224,38 @@ TEST_F(FileSubmissionTest, ANewProgramsRepeatedIdentifierIsANewRequest) {
     EXPECT_EQ(gate.heard, (std::vector<std::string>{"open", "closed", "open", "open", "closed"}));
     Send(other);  // the other student's answer is still remembered
     EXPECT_TRUE(Events().empty());
+    submit->SetAnswerListener(nullptr);
+}
+
+// A collection's end denies what still waits, so each student asks again in the next one; a
+// request waiting when its student's program starts anew is forgotten, so the new program's
+// request under the same identifier is heard rather than swallowed.
+TEST_F(FileSubmissionTest, WaitingRequestsAreDeniedAtTheEndAndForgottenAtALogin) {
+    GateRecorder gate;
+    submit->SetAnswerListener(&gate);
+    const auto numbered = [&](uint8_t first) {
+        auto request = Request();
+        request.submission.bytes[0] = first;
+        return request;
+    };
+    Send(numbered(0x61));
+    Send(numbered(0x62));
+    Events();
+    submit->DenyAllPending();
+    net.RunFor(0);
+    EXPECT_EQ(submit->PendingCount(), 0u);
+    EXPECT_EQ(Answers(), (std::vector<A>{{1, 1, 0}, {1, 1, 0}}));
+    EXPECT_EQ(gate.heard, (std::vector<std::string>{"closed", "closed"}));
+
+    Send(numbered(0x63));
+    ASSERT_EQ(Events().size(), 1u);
+    submit->ForgetStudent(student.address);
+    EXPECT_EQ(submit->PendingCount(), 0u);
+    Send(numbered(0x63));
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, event_code::kSubmitRequest);
+    EXPECT_EQ(submit->PendingCount(), 1u);
     submit->SetAnswerListener(nullptr);
 }
 
