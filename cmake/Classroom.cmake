@@ -351,6 +351,8 @@ set(CLASSROOM_CONSOLE_RUN_PROPERTIES PROCESSORS 2 COST 1000)
 # start as soon as the target console_runs is built, while the rest of the build goes on.
 set(CLASSROOM_CONSOLE_RUNS_FOLDER ${CLASSROOM_ROOT}/tests/console-runs)
 
+include(${CLASSROOM_ROOT}/cmake/TestFonts.cmake)
+
 # classroom_add_suites(<target> LABEL <label> [CONSOLE_RUNS] [SUITE_EACH_PROCESS]
 #                      [LOCK <resource>] [ENVIRONMENT VAR=value...])
 # One ctest entry a GoogleTest suite of the program (or CLASSROOM_SUITES_PER_TEST of them), its
@@ -361,7 +363,8 @@ set(CLASSROOM_CONSOLE_RUNS_FOLDER ${CLASSROOM_ROOT}/tests/console-runs)
 # registered in CLASSROOM_CONSOLE_RUNS_FOLDER (classroom_gather_console_runs).
 # SUITE_EACH_PROCESS: the program's suites cannot share a process (some make a GUI application,
 # others a widget one, and Qt keeps the first). LOCK: the entries hold something of the stage's
-# namespace that only one at a time can (a console's fixed ports on its loopback).
+# namespace that only one at a time can (a console's fixed ports on its loopback). Every entry,
+# and every program it starts, draws with the tests' fonts (CLASSROOM_TEST_FONTS).
 function(classroom_add_suites target)
   cmake_parse_arguments(ARG "CONSOLE_RUNS;SUITE_EACH_PROCESS" "LABEL;LOCK" "ENVIRONMENT" ${ARGN})
   set(suites_per_test ${CLASSROOM_SUITES_PER_TEST})
@@ -381,7 +384,8 @@ function(classroom_add_suites target)
   if(NOT suites_per_test GREATER 0)
     set(suites_per_test 1)
   endif()
-  set(environment "TZ=UTC" "LANG=C.UTF-8" ${ARG_ENVIRONMENT})
+  set(environment "TZ=UTC" "LANG=C.UTF-8" "FONTCONFIG_FILE=${CLASSROOM_TEST_FONTS}"
+    ${ARG_ENVIRONMENT})
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(program [==[$<TARGET_FILE:${target}>]==])

@@ -57,8 +57,8 @@ public:
                                      "TZ=UTC",
                                      std::string("CLASSROOM_BUNDLE=") + CLASSROOM_BUNDLE_DIR,
                                      "HOME=" + folder};
-        for (const char* name :
-             {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "PATH", "DBUS_SESSION_BUS_ADDRESS"})
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "PATH",
+                                 "DBUS_SESSION_BUS_ADDRESS", "FONTCONFIG_FILE"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
         std::vector<std::string> args{CLASSROOM_ANSWERSHEET_HOST, folder};

@@ -42,6 +42,31 @@ QTextCharFormat formatFor(const NSAttributes& a, const UIFont* fallback) {
     return f;
 }
 
+// The marks that steer bidirectional order: U+061C, U+200E, U+200F, U+202A..U+202E and the
+// isolates U+2066..U+2069 (a peer's text is set apart with them).
+bool isBidiControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+// `format` over text[start, start + length). A bidi control draws nothing, yet font fallback
+// would still look for a desktop font that has a glyph for it and the line would take that
+// font's ascent and descent; each control gets a range of its own whose font never falls back.
+void appendFormat(QList<QTextLayout::FormatRange>& formats, const QString& text, int start,
+                  int length, const QTextCharFormat& format) {
+    QTextCharFormat alone = format;
+    alone.setFontStyleStrategy(QFont::NoFontMerging);
+    int from = start;
+    for (int i = start; i < start + length; ++i) {
+        if (!isBidiControl(text[i])) continue;
+        if (i > from) formats.append({from, i - from, format});
+        formats.append({i, 1, alone});
+        from = i + 1;
+    }
+    if (from < start + length) formats.append({from, start + length - from, format});
+}
+
 Qt::TextElideMode elideFor(NSLineBreakMode m) {
     return m == NSLineBreakByTruncatingHead     ? Qt::ElideLeft
            : m == NSLineBreakByTruncatingMiddle ? Qt::ElideMiddle
@@ -92,8 +117,8 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
     QList<QTextLayout::FormatRange> formats;
     int start = 0;
     for (const auto& run : text.runs()) {
-        formats.append(
-            {start, static_cast<int>(run.length), formatFor(run.attributes, defaultFont.get())});
+        appendFormat(formats, qtext, start, static_cast<int>(run.length),
+                     formatFor(run.attributes, defaultFont.get()));
         start += static_cast<int>(run.length);
     }
     const UIFont* baseFont = fontIn(first);
@@ -152,7 +177,9 @@ TextLayout::TextLayout(const NSAttributedString& text, CGFloat width, int maxLin
         const QString shortened =
             QFontMetricsF(f.font(), measureDevice()).elidedText(rest, elideFor(mode), width);
         auto tail = std::make_unique<QTextLayout>(shortened, f.font(), measureDevice());
-        tail->setFormats({{0, static_cast<int>(shortened.size()), f}});
+        QList<QTextLayout::FormatRange> tailFormats;
+        appendFormat(tailFormats, shortened, 0, static_cast<int>(shortened.size()), f);
+        tail->setFormats(tailFormats);
         QTextOption tailOption(qalign);
         tailOption.setWrapMode(QTextOption::NoWrap);
         tail->setTextOption(tailOption);

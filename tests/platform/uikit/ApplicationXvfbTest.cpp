@@ -178,10 +178,11 @@ protected:
             "CLASSROOM_AUDIO=null",
             "HOME=" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp")};
         // The child runs under the same sanitizer settings, with the leak suppressions of a real
-        // window, and with the sandbox's absent session bus, so that none is launched for it.
+        // window, with the tests' fonts, and with the sandbox's absent session bus, so that none
+        // is launched for it.
         // Qt is built without frame pointers: the leak checker unwinds allocations by their
         // tables, so a report's stack reaches past Qt to the function the suppression names.
-        for (const char* name : {"UBSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"}) {
+        for (const char* name : {"UBSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS", "FONTCONFIG_FILE"}) {
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
         }
