@@ -33,6 +33,7 @@
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
+#include "tests/support/SetApart.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
@@ -268,7 +269,7 @@ void ExpectEveryPlaceShows(const std::vector<Place>& places, std::span<const Stu
             EXPECT_FALSE(Disguised(text)) << place.name << " shows \"" << text << "\"";
         for (const StudentName& name : names) {
             const std::string form =
-                composed.count(place.name) ? textmarks::Isolated(name.shown) : name.shown;
+                composed.count(place.name) ? text_apart::SetApart(name.shown) : name.shown;
             const bool shown = std::any_of(
                 place.texts.begin(), place.texts.end(),
                 [&](const std::string& t) { return t.find(form) != std::string::npos; });
@@ -281,7 +282,7 @@ void ExpectEveryPlaceShows(const std::vector<Place>& places, std::span<const Stu
         if (!notice && place.name != "the terminal report") continue;
         for (const StudentName& name : names) {
             const std::string line =
-                notice ? textmarks::Isolated(name.shown) + ": " + textmarks::Isolated(message)
+                notice ? text_apart::SetApart(name.shown) + ": " + text_apart::SetApart(message)
                        : std::string(name.shown) + ": " + textmarks::OnOneLine(message);
             const bool whole = std::any_of(
                 place.texts.begin(), place.texts.end(),
