@@ -46,15 +46,34 @@ protected:
         runUntilIdle();
         for (const auto& pair : kPairs) {
             SCOPED_TRACE(place + ": " + pair.what);
-            Cell* cells[2];
-            for (int k = 0; k < 2; ++k) {
-                MemberInfo* member = memberNamed(pair.shown[k]);
-                ASSERT_NE(member, nullptr) << pair.shown[k];
-                cells[k] = cellOf<Cell>(member);
-                ASSERT_NE(cells[k], nullptr) << pair.shown[k];
-            }
+            MemberInfo* members[2] = {memberNamed(pair.shown[0]), memberNamed(pair.shown[1])};
+            ASSERT_TRUE(members[0] && members[1]);
+            Cell* cells[2] = {};
+            ASSERT_TRUE(scrollToBoth(members, cells)) << "no list shows both";
             expectApart(pair, cells[0]->nameLabel(), cells[1]->nameLabel());
         }
+    }
+    // Scrolls the lists shown, half a page at a time, until both members' cells are on screen:
+    // rows below the visible part of a list have no cell.
+    template <class Cell>
+    bool scrollToBoth(MemberInfo* const (&members)[2], Cell* (&cells)[2]) {
+        const auto found = [&] {
+            for (int k = 0; k < 2; ++k) cells[k] = cellOf<Cell>(members[k]);
+            return cells[0] && cells[1];
+        };
+        if (found()) return true;
+        for (UIScrollView* list : findAll<UIScrollView>(m_listArea.get())) {
+            const CGFloat step = list->bounds().size.height / 2;
+            if (list->isHidden() || step <= 0) continue;
+            for (int page = 0; page < 64 && page * step <= list->contentSize().height; ++page) {
+                list->setContentOffset({0, page * step});
+                runUntilIdle();
+                if (found()) return true;
+            }
+            list->setContentOffset({0, 0});
+            runUntilIdle();
+        }
+        return false;
     }
     void expectApart(const name_pairs::NamePair& pair, NameLabel* a, NameLabel* b) {
         name_pairs::ExpectDrawnApart(pair, a, b, [&](UIView* label, int k) {

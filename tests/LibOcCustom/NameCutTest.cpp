@@ -2,6 +2,7 @@
 // or a character, fits the width, and stays whole where it fits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ TEST_F(NameCutTest, PairsCutApartAtEveryWidth) {
     for (const auto& pair : name_pairs::kPairs) {
         const std::vector<std::string> page = {pair.shown[0], pair.shown[1], "Anna"};
         const CGFloat whole = widthOf(pair.shown[0]);
-        for (CGFloat width = widthOf("\u2026") + widthOf("\u5F20"); width < whole; width += 7) {
+        const CGFloat narrowest = std::max<CGFloat>(pair.narrowest, widthOf("\u2026\u5F20"));
+        for (CGFloat width = narrowest; width < whole; width += 7) {
             SCOPED_TRACE(std::string(pair.what) + " in " + std::to_string(width));
             std::string cuts[2];
             for (int k = 0; k < 2; ++k) {

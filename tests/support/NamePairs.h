@@ -1,6 +1,6 @@
 // Pairs of names a cut could make read alike, and the judgement of two cells' drawn names: a
 // stand-in beside the same text typed out, two long accented names and two CJK names that
-// differ only in their last character. Main thread.
+// differ only in their last character, and two names alike at both ends. Main thread.
 #pragma once
 
 #include <QImage>
@@ -16,6 +16,8 @@ struct NamePair {
     std::string sent[2];   // as the students' computers send them
     std::string shown[2];  // as the console shows them whole
     bool cjk;
+    // Points at 15 below which no one cut keeps the two apart.
+    double narrowest = 0;
 };
 
 inline const NamePair kPairs[] = {
@@ -31,6 +33,11 @@ inline const NamePair kPairs[] = {
      {"张张张张张张张张张张一", "张张张张张张张张张张二"},
      {"张张张张张张张张张张一", "张张张张张张张张张张二"},
      true},
+    {"names differing in their middle",
+     {"Maximilian Alexander Jones", "Maximilian Augustin Jones"},
+     {"Maximilian Alexander Jones", "Maximilian Augustin Jones"},
+     false,
+     70},
 };
 
 // The console's window sizes: a small laptop, a laptop, a large screen.
