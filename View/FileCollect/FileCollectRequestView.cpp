@@ -222,6 +222,12 @@ fnd::Ref<UIExtView> FileCollectRequestView::extScrollViewViewAtRowColumn(UIExtSc
         cell = fnd::make<RequestListCell>();
         cell->initWithReuseIdentifierClassroom(RequestListCell::kReuseIdentifier,
                                                m_classroom.lock().get());
+        cell->setNeighbourNames([list = fnd::Weak<FileCollectRequestView>(this)] {
+            std::vector<std::string> names;
+            if (auto shown = list.lock())
+                for (const auto& item : shown->items()) names.push_back(item->strRequestName);
+            return names;
+        });
     }
     cell->setItem(m_arrListItems[row]);
     return cell;

@@ -8,7 +8,10 @@
 #include "View/Thumb/ThumbStyle.h"
 
 namespace {
-constexpr CGFloat kHead = 40, kGap = 10, kNameWidth = 150, kPolicyWidth = 100;
+constexpr CGFloat kHead = 40, kGap = 10, kPolicyWidth = 100;
+// The name takes half the row beyond the head, within these: room for a 32-unit name where the
+// row has it, and the status keeps the other half.
+constexpr CGFloat kNarrowestName = 150, kWidestName = 360;
 }  // namespace
 
 FileCollectThumbView* FileCollectThumbView::initWithReuseIdentifier(const std::string& identifier) {
@@ -18,11 +21,14 @@ FileCollectThumbView* FileCollectThumbView::initWithReuseIdentifier(const std::s
     m_headView = fnd::make<BaseImageView>();
     m_headView->initWithFrame(CGRectZero);
     addSubview(m_headView.get());
-    for (auto* label : {&m_nameLabel, &m_policyTypeLabel, &m_fileCollectStatusLabel}) {
-        *label = fnd::make<BaseLabel>();
-        (*label)->initWithFrame(CGRectZero);
-        (*label)->setFont(UIFont::systemFontOfSize(15));
-        addSubview(label->get());
+    m_nameLabel = fnd::make<NameLabel>();
+    m_policyTypeLabel = fnd::make<BaseLabel>();
+    m_fileCollectStatusLabel = fnd::make<BaseLabel>();
+    for (BaseLabel* label : {static_cast<BaseLabel*>(m_nameLabel.get()), m_policyTypeLabel.get(),
+                             m_fileCollectStatusLabel.get()}) {
+        label->initWithFrame(CGRectZero);
+        label->setFont(UIFont::systemFontOfSize(15));
+        addSubview(label);
     }
     m_policyTypeLabel->setTextColor(UIColor::darkGrayColor());
     m_fileCollectStatusLabel->setTextColor(UIColor::darkGrayColor());
@@ -34,8 +40,10 @@ void FileCollectThumbView::layoutSubviews() {
     const CGSize size = bounds().size;
     m_headView->setFrame({{kGap, (size.height - kHead) / 2}, {kHead, kHead}});
     CGFloat x = kGap + kHead + kGap;
-    m_nameLabel->setFrame({{x, 0}, {kNameWidth, size.height}});
-    x += kNameWidth + kGap;
+    const CGFloat name =
+        std::clamp((size.width - x - kPolicyWidth - 3 * kGap) / 2, kNarrowestName, kWidestName);
+    m_nameLabel->setFrame({{x, 0}, {name, size.height}});
+    x += name + kGap;
     m_policyTypeLabel->setFrame({{x, 0}, {kPolicyWidth, size.height}});
     x += kPolicyWidth + kGap;
     m_fileCollectStatusLabel->setFrame(

@@ -25,18 +25,19 @@ public:
 
     // Read by tests.
     UIImageView* headView() const { return m_headView.get(); }
-    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    NameLabel* nameLabel() const { return m_nameLabel.get(); }
     UILabel* policyTypeLabel() const { return m_policyTypeLabel.get(); }
     UILabel* fileCollectStatusLabel() const { return m_fileCollectStatusLabel.get(); }
 
 protected:
+    NameLabel* memberNameLabel() const override { return m_nameLabel.get(); }
     void memberLoggedIn(bool loggedIn) override;
     void memberUserNameChanged(const std::string& name) override;
     void memberStateChanged() override { setHeadImage(); }
 
 private:
     fnd::Ref<BaseImageView> m_headView;
-    fnd::Ref<BaseLabel> m_nameLabel;
+    fnd::Ref<NameLabel> m_nameLabel;
     fnd::Ref<BaseLabel> m_policyTypeLabel;
     fnd::Ref<BaseLabel> m_fileCollectStatusLabel;
     std::vector<std::string> m_arrPolicyTypeStings;  // enabled, disabled

@@ -45,11 +45,15 @@ RequestListCell* RequestListCell::initWithReuseIdentifierClassroom(const std::st
     m_headImageView = fnd::make<BaseImageView>();
     m_headImageView->initWithFrame(CGRectZero);
     addSubview(m_headImageView.get());
-    for (auto* label : {&m_nameLabel, &m_fileCountLabel, &m_fileSizeLabel, &m_moreNamesLabel}) {
+    m_nameLabel = fnd::make<NameLabel>();
+    m_nameLabel->initWithFrame(CGRectZero);
+    m_nameLabel->setFont(UIFont::systemFontOfSize(17));
+    addSubview(m_nameLabel.get());
+    for (auto* label : {&m_fileCountLabel, &m_fileSizeLabel, &m_moreNamesLabel}) {
         *label = fnd::make<BaseLabel>();
         (*label)->initWithFrame(CGRectZero);
-        (*label)->setFont(UIFont::systemFontOfSize(label == &m_nameLabel ? 17 : kFileFontSize));
-        if (label != &m_nameLabel) (*label)->setTextColor(UIColor::darkGrayColor());
+        (*label)->setFont(UIFont::systemFontOfSize(kFileFontSize));
+        (*label)->setTextColor(UIColor::darkGrayColor());
         addSubview(label->get());
     }
     m_moreNamesLabel->setHidden(true);

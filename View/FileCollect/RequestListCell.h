@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Library/LibOcCustom/BaseViews.h"
+#include "Library/LibOcCustom/NameLabel.h"
 #include "Library/LibOcCustom/UIExtView.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "View/Classroom/Classroom.h"
@@ -20,6 +21,10 @@ public:
     RequestListCell* initWithReuseIdentifierClassroom(const std::string& identifier,
                                                       Classroom* classroom);
     void setItem(fnd::Ref<FileCollectRequestItem> item);
+    // The names the other requests show, so a cut keeps this one's apart from them.
+    void setNeighbourNames(NameLabel::Neighbours names) {
+        m_nameLabel->setNeighbours(std::move(names));
+    }
     FileCollectRequestItem* item() const { return m_item.get(); }
     static fnd::Ref<UIImage> setHeadImage(MemberInfo* member);
     static fnd::Ref<UIImage> functionIcon(MemberInfo* member);
@@ -27,7 +32,7 @@ public:
 
     // Read by tests.
     UIImageView* headImageView() const { return m_headImageView.get(); }
-    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    NameLabel* nameLabel() const { return m_nameLabel.get(); }
     UILabel* fileCountLabel() const { return m_fileCountLabel.get(); }
     UILabel* fileSizeLabel() const { return m_fileSizeLabel.get(); }
     // One per file name, hidden where the row has no room left.
@@ -40,7 +45,8 @@ private:
 
     fnd::Weak<Classroom> m_classroom;
     fnd::Ref<BaseImageView> m_headImageView;
-    fnd::Ref<BaseLabel> m_nameLabel, m_fileCountLabel, m_fileSizeLabel, m_moreNamesLabel;
+    fnd::Ref<NameLabel> m_nameLabel;
+    fnd::Ref<BaseLabel> m_fileCountLabel, m_fileSizeLabel, m_moreNamesLabel;
     std::vector<fnd::Ref<BaseLabel>> m_fileNameLabels;
     fnd::Ref<FileCollectRequestItem> m_item;
 };

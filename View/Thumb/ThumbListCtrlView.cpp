@@ -229,8 +229,15 @@ fnd::Ref<UIExtView> ThumbListCtrlView::extScrollViewViewAtRowColumn(UIExtScrollV
     const uint64_t index = column + row * static_cast<uint64_t>(m_currentView->nColumnNum());
     if (index >= m_arrMember.size()) return nullptr;
     fnd::Ref<UIExtView> cell = m_currentView->extScrollViewViewAtRowColumn(grid, row, column);
-    if (auto* thumb = dynamic_cast<ThumbView*>(cell.get()))
+    if (auto* thumb = dynamic_cast<ThumbView*>(cell.get())) {
         thumb->setMemberInfo(m_arrMember[index].get());
+        thumb->setNeighbourNames([list = fnd::Weak<ThumbListCtrlView>(this)] {
+            std::vector<std::string> names;
+            if (auto shown = list.lock())
+                for (const auto& member : shown->members()) names.push_back(member->defaultName());
+            return names;
+        });
+    }
     return cell;
 }
 

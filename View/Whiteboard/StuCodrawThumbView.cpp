@@ -45,7 +45,7 @@ UIView* stuCodrawThumbView::initWithFrame(CGRect frame) {
     m_thumbBgView->initWithFrame(CGRectZero);
     m_thumbBgView->setImage(Stretched("thumbDefaultBg.png", kFrameCap));
     m_thumbBgView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    m_nameLabel = fnd::make<UILabel>();
+    m_nameLabel = fnd::make<NameLabel>();
     m_nameLabel->initWithFrame(CGRectZero);
     m_nameLabel->setTextAlignment(NSTextAlignmentCenter);
     m_nameLabel->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -5,6 +5,7 @@
 // Made and reused by the picker's grid. Main thread only.
 #pragma once
 
+#include "Library/LibOcCustom/NameLabel.h"
 #include "Library/LibOcCustom/UIExtView.h"
 #include "Platform/UIKit/UIKit.h"
 #include "View/Whiteboard/StuCodrawInfo.h"
@@ -43,7 +44,7 @@ public:
     void setMStuThumbnailClickDelegate(fnd::WeakProtocol<stuCodrawClickDelegate> d) {
         delegate_ = d;
     }
-    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    NameLabel* nameLabel() const { return m_nameLabel.get(); }
     UIButton* tickBox() const { return m_multipleButton.get(); }
 
     void observeValueForKeyPathOfObjectChangeContext(const std::string& keyPath, NSObject* object,
@@ -57,7 +58,7 @@ private:
 
     fnd::Ref<UIImageView> m_thumbBgView;
     fnd::Ref<UIImageView> m_thumbImageView_;
-    fnd::Ref<UILabel> m_nameLabel;
+    fnd::Ref<NameLabel> m_nameLabel;
     fnd::Ref<UIButton> m_multipleButton;
     fnd::Ref<stuCodrawInfo> mStudentInfo_;
     bool m_bSelected = false;

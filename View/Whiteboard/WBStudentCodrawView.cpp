@@ -88,6 +88,14 @@ fnd::Ref<UIExtView> WBStudentCodrawView::extScrollViewViewAtRowColumn(UIExtScrol
     if (!cell) {
         cell = fnd::make<stuCodrawThumbView>();
         cell->initWithReuseIdentifier(stuCodrawThumbView::kReuseIdentifier);
+        cell->nameLabel()->setNeighbours([picker = fnd::Weak<WBStudentCodrawView>(this)] {
+            std::vector<std::string> names;
+            if (auto shown = picker.lock())
+                for (const auto& entry : *shown->getArrayCodrawStus())
+                    if (MemberInfo* member = entry->stuMember().get())
+                        names.push_back(member->defaultName());
+            return names;
+        });
     }
     const fnd::Ref<stuCodrawInfo>& entry = (*m_arrayCodrawStudent)[index];
     cell->setMStudentInfo(entry);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Library/LibComm/TextMarks.h"
 #include "Library/LibGroupSession/MemberRecord.h"
 #include "Library/LibOcCustom/EventMessageView.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
@@ -25,6 +24,7 @@
 #include "View/MainView/MainViewController.h"
 #include "View/Options/OptionsStoryboard.h"
 #include "tests/MainView/RecordingAppManager.h"
+#include "tests/support/SetApart.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(ConsoleActionsTest, MessageBadgeCountsToTenAndEveryNoticeBadgesTheIconOnc
     const auto notices = UIApplication::sharedApplication()->scheduledLocalNotifications();
     ASSERT_EQ(notices.size(), 11u);
     EXPECT_EQ(notices.front()->alertBody(),
-              textmarks::Isolated("Ana") + ": " + textmarks::Isolated("hello 1"));
+              text_apart::SetApart("Ana") + ": " + text_apart::SetApart("hello 1"));
     for (auto* n : notices) EXPECT_EQ(n->applicationIconBadgeNumber(), 1);
 
     console.enableMessageView();  // opening the panel clears the count and the badge
@@ -129,7 +129,7 @@ TEST_F(ConsoleActionsTest, RaisedHandsAndFileRequestsBecomeNotices) {
     OrvPreferences::shareInstance()->setIsNotifyHandup(1);
     post("handUp", "MemberInfo", ana);
     runUntilIdle();
-    const std::string text = textmarks::Isolated("Ana %@ %s") + " raised a hand.";
+    const std::string text = text_apart::SetApart("Ana %@ %s") + " raised a hand.";
     EXPECT_NE(EventMessageView::shareInstance()->messageView()->text().find(text),
               std::string::npos)
         << "the corner toast";

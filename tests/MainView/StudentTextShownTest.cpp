@@ -13,12 +13,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <span>
+#include <typeinfo>
+#include <utility>
 
 #include "App/SessionReport.h"
 #include "Library/LibComm/TextMarks.h"
+#include "Library/LibOcCustom/NameLabel.h"
 #include "Library/LibOcCustom/TopView.h"
 #include "Library/LibTeacherFrame/ClassModel.h"
 #include "Library/LibTeacherFrame/TeacherMainWork.h"
@@ -33,6 +37,7 @@
 #include "View/Thumb/ThumbListCtrlView.h"
 #include "tests/support/ClassroomCore.h"
 #include "tests/support/ClassroomUITest.h"
+#include "tests/support/SetApart.h"
 #include "tools/student-sim/GroupSessionStudent.h"
 #include "tools/student-sim/SimStudent.h"
 
@@ -123,6 +128,11 @@ private:
         dup2(m_saved, STDOUT_FILENO);
         close(m_saved);
         m_saved = -1;
+        // A failure met while gathering was printed into the file: pass it on to the log.
+        if (testing::Test::HasFailure()) {
+            std::ifstream in(m_path, std::ios::binary);
+            std::cerr << in.rdbuf() << std::flush;
+        }
         std::filesystem::remove(m_path);
     }
     std::string m_path;
@@ -155,6 +165,15 @@ protected:
             if (!label->text().empty()) texts.push_back(label->text());
         return texts;
     }
+    // The names `root`'s cells draw, cut or whole: no two of one list read alike.
+    void expectNamesDrawnApart(UIView* root, const std::string& place) {
+        std::set<std::pair<std::string, std::string>> drawn;  // by the list's kind of cell
+        for (NameLabel* label : findAll<NameLabel>(root))
+            if (UIView* cell = label->superview(); cell && !label->text().empty())
+                EXPECT_TRUE(drawn.insert({typeid(*cell).name(), label->shownText()}).second)
+                    << place << " draws \"" << label->text() << "\" as \"" << label->shownText()
+                    << "\", as it draws another name";
+    }
     void press(int64_t type) {
         console->leftMenu()->menuPressedWithType(type);
         runUntilIdle();
@@ -184,10 +203,12 @@ protected:
 
         wall().setViewType(ThumbListCtrlView::kMonitor);
         places.push_back({"the wall", labelsIn(&wall())});
+        expectNamesDrawnApart(&wall(), "the wall");
         if (pictures) expectSnapshot("student-names-wall", console->view());
 
         wall().setViewType(ThumbListCtrlView::kFileCollect);
         places.push_back({"received files", labelsIn(&wall())});
+        expectNamesDrawnApart(&wall(), "received files");
         if (pictures) expectSnapshot("student-names-received-files", console->view());
 
         Place monitoring{"the monitoring title", {}};
@@ -213,6 +234,7 @@ protected:
                 << k;
         wall().setViewType(ThumbListCtrlView::kRollCall);
         places.push_back({"roll call", labelsIn(&wall())});
+        expectNamesDrawnApart(&wall(), "roll call");
         if (pictures) expectSnapshot("student-names-roll-call", console->view());
         const std::string exported = fnd::AppPaths::documents() + "/names";
         ASSERT_EQ(classroom().exportRollCall(classroom().teacherDocuments(), exported, ".csv",
@@ -236,6 +258,7 @@ protected:
         FileCollectRequestView* requests = collection().requestView();
         ASSERT_TRUE(waitUntil([&] { return requests->items().size() == names.size(); }));
         Place collected{"the collection", labelsIn(&wall())};
+        expectNamesDrawnApart(&wall(), "the collection");
         for (const auto& item : requests->items()) collected.texts.push_back(item->strRequestName);
         places.push_back(collected);
         if (pictures)
@@ -268,7 +291,7 @@ void ExpectEveryPlaceShows(const std::vector<Place>& places, std::span<const Stu
             EXPECT_FALSE(Disguised(text)) << place.name << " shows \"" << text << "\"";
         for (const StudentName& name : names) {
             const std::string form =
-                composed.count(place.name) ? textmarks::Isolated(name.shown) : name.shown;
+                composed.count(place.name) ? text_apart::SetApart(name.shown) : name.shown;
             const bool shown = std::any_of(
                 place.texts.begin(), place.texts.end(),
                 [&](const std::string& t) { return t.find(form) != std::string::npos; });
@@ -281,7 +304,7 @@ void ExpectEveryPlaceShows(const std::vector<Place>& places, std::span<const Stu
         if (!notice && place.name != "the terminal report") continue;
         for (const StudentName& name : names) {
             const std::string line =
-                notice ? textmarks::Isolated(name.shown) + ": " + textmarks::Isolated(message)
+                notice ? text_apart::SetApart(name.shown) + ": " + text_apart::SetApart(message)
                        : std::string(name.shown) + ": " + textmarks::OnOneLine(message);
             const bool whole = std::any_of(
                 place.texts.begin(), place.texts.end(),

@@ -2,10 +2,10 @@
 // swipe-to-delete with the state kept by the talk, not by the reused row.
 #include <gtest/gtest.h>
 
-#include "Library/LibComm/TextMarks.h"
 #include "Platform/UIKit/Testing/UITestCase.h"
 #include "View/Message/MessageGroupCell.h"
 #include "tests/Message/MessageTestSupport.h"
+#include "tests/support/SetApart.h"
 
 namespace {
 
@@ -59,11 +59,11 @@ TEST_F(MessageGroupCellTest, ShowsNameCountLastMessageTimeAndNewMark) {
     };
     const Case cases[] = {
         {"read talk", talk({Member("Ann", 1)}, {"a", "b", "last one"}, 0),
-         textmarks::Isolated("Ann") + " (3)", "last one", "(Mar 5, 2024, 9:00:00 AM)", false},
-        {"unread talk", talk({Member("Ann", 1)}, {"a"}, 1), textmarks::Isolated("Ann") + " (1)",
+         text_apart::SetApart("Ann") + " (3)", "last one", "(Mar 5, 2024, 9:00:00 AM)", false},
+        {"unread talk", talk({Member("Ann", 1)}, {"a"}, 1), text_apart::SetApart("Ann") + " (1)",
          "a", "(Mar 5, 2024, 9:00:00 AM)", true},
         {"talk without messages shows no time", talk({}, {}, 0),
-         textmarks::Isolated("Whole class") + " (0)", "", "", false},
+         text_apart::SetApart("Whole class") + " (0)", "", "", false},
     };
     for (const Case& c : cases) {
         cell->setTaklItem(c.talk.get());
@@ -77,7 +77,7 @@ TEST_F(MessageGroupCellTest, ShowsNameCountLastMessageTimeAndNewMark) {
     ann->addMessage(Sent("d"));
     cell->setTaklItem(ann.get());
     EXPECT_FALSE(cell->newMessageIcon()->isHidden()) << "a new message shows the mark";
-    EXPECT_EQ(cell->talkNameLabel()->text(), textmarks::Isolated("Ann") + " (4)");
+    EXPECT_EQ(cell->talkNameLabel()->text(), text_apart::SetApart("Ann") + " (4)");
 }
 
 TEST_F(MessageGroupCellTest, SwipesShowAndHideTheDeleteButton) {

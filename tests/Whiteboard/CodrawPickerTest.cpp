@@ -9,6 +9,7 @@
 #include "View/Whiteboard/WBStudentCodrawView.h"
 #include "View/Whiteboard/WBWaitView.h"
 #include "tests/Whiteboard/CanvasFixture.h"
+#include "tests/support/NamePairs.h"
 
 namespace {
 
@@ -87,6 +88,34 @@ TEST_F(CodrawPickerTest, EntriesStandInRowsOfSevenWithTheirNames) {
     EXPECT_EQ(first->m_thumbImageView()->frame(), CGRectMake(8, 8, 80, 60));
     EXPECT_EQ(first->tickBox()->frame(), CGRectMake(96 - 6 - 24, 6, 24, 24));
     EXPECT_EQ(first->nameLabel()->frame(), CGRectMake(0, 76, 96, 20));
+}
+
+// Names too long for the 96-point cells are cut where each pair differs, at the width of the
+// console's content area in each of its window sizes.
+TEST_F(CodrawPickerTest, CutNamesStayApart) {
+    for (const auto& pair : name_pairs::kPairs) {
+        for (const std::string& name : pair.shown) {
+            auto m = fnd::make<MemberInfo>();
+            m->setDefaultName(name);
+            m->setIpAddress(0x0A000001u + uint32_t(members.size()));
+            members.push_back(m);
+        }
+    }
+    for (const CGSize window : name_pairs::kWindowSizes) {
+        SCOPED_TRACE(window.width);
+        auto picker = Picker({window.width - 216, window.height - 70});
+        for (size_t p = 0; p < std::size(name_pairs::kPairs); ++p) {
+            SCOPED_TRACE(name_pairs::kPairs[p].what);
+            stuCodrawThumbView* a = CellAt(picker.get(), 2 * p);
+            stuCodrawThumbView* b = CellAt(picker.get(), 2 * p + 1);
+            ASSERT_TRUE(a && b);
+            name_pairs::ExpectDrawnApart(
+                name_pairs::kPairs[p], a->nameLabel(), b->nameLabel(), [&](UIView* label, int k) {
+                    return snapshot("codraw-name-" + std::to_string(k), label);
+                });
+        }
+        picker->removeFromSuperview();
+    }
 }
 
 TEST_F(CodrawPickerTest, CellsFollowNameLoginTickAndThumbnail) {

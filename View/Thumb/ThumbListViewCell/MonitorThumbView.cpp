@@ -39,12 +39,10 @@ MonitorThumbView* MonitorThumbView::initWithReuseIdentifier(const std::string& i
     m_thumbImageView->setContentMode(UIViewContentModeScaleToFill);
     m_batteryIcon->setBackgroundColor(UIColor::clearColor());
     m_batteryIcon->setUserInteractionEnabled(false);
-    m_nameLabel = fnd::make<BaseLabel>();
+    m_nameLabel = fnd::make<NameLabel>();
     m_nameLabel->initWithFrame(CGRectZero);
     m_nameLabel->setTextAlignment(NSTextAlignmentCenter);
     m_nameLabel->setFont(UIFont::systemFontOfSize(15));
-    // Names too long for a tile keep both ends: students told apart only at the end stay apart.
-    m_nameLabel->setLineBreakMode(NSLineBreakByTruncatingMiddle);
     m_multipleButton = BaseButton::button();
     m_multipleButton->setEnabled(false);  // shows the selection; the cell takes the touch
     m_multipleButton->setImageForState(UIImage::imageNamed("btn_multiselect_checkbox_off.png"),

@@ -31,7 +31,7 @@ public:
     UIImageView* thumbBgView() const { return m_thumbBgView.get(); }
     UIImageView* flagIconView() const { return m_flagIconView.get(); }
     UIImageView* thumbImageView() const { return m_thumbImageView.get(); }
-    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    NameLabel* nameLabel() const { return m_nameLabel.get(); }
     UIButton* multipleButton() const { return m_multipleButton.get(); }
     UIImageView* batteryIcon() const { return m_batteryIcon.get(); }
     const std::string& backgroundName() const { return m_backgroundName; }
@@ -39,6 +39,7 @@ public:
     const std::string& batteryName() const { return m_batteryName; }
 
 protected:
+    NameLabel* memberNameLabel() const override { return m_nameLabel.get(); }
     std::vector<std::string> memberKeys() const override;
     void memberKeyChanged(const std::string& key) override;
     void memberLoggedIn(bool) override;
@@ -52,7 +53,7 @@ private:
     fnd::Ref<BaseImageView> m_thumbBgView;
     fnd::Ref<BaseImageView> m_flagIconView;
     fnd::Ref<BaseImageView> m_thumbImageView;
-    fnd::Ref<BaseLabel> m_nameLabel;
+    fnd::Ref<NameLabel> m_nameLabel;
     fnd::Ref<BaseButton> m_multipleButton;
     fnd::Ref<BaseImageView> m_batteryIcon;
     std::string m_backgroundName, m_flagIconName, m_batteryName;

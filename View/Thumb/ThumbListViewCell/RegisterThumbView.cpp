@@ -19,14 +19,19 @@ RegisterThumbView* RegisterThumbView::initWithReuseIdentifier(const std::string&
     m_headImageView = fnd::make<BaseImageView>();
     m_headImageView->initWithFrame(CGRectZero);
     addSubview(m_headImageView.get());
-    for (auto* label : {&m_nameLabel, &m_classLable, &m_studentIdLabel, &m_loginTimeLabel,
-                        &m_registerTimeLable}) {
+    m_nameLabel = fnd::make<NameLabel>();
+    for (auto* label :
+         {&m_classLable, &m_studentIdLabel, &m_loginTimeLabel, &m_registerTimeLable}) {
         *label = fnd::make<BaseLabel>();
-        (*label)->initWithFrame(CGRectZero);
-        (*label)->setTextAlignment(NSTextAlignmentLeft);
-        (*label)->setFont(UIFont::systemFontOfSize(15));
-        if (label != &m_nameLabel) (*label)->setTextColor(UIColor::darkGrayColor());
-        addSubview(label->get());
+        (*label)->setTextColor(UIColor::darkGrayColor());
+    }
+    for (BaseLabel* label :
+         {static_cast<BaseLabel*>(m_nameLabel.get()), m_classLable.get(), m_studentIdLabel.get(),
+          m_loginTimeLabel.get(), m_registerTimeLable.get()}) {
+        label->initWithFrame(CGRectZero);
+        label->setTextAlignment(NSTextAlignmentLeft);
+        label->setFont(UIFont::systemFontOfSize(15));
+        addSubview(label);
     }
     return this;
 }

@@ -25,19 +25,20 @@ public:
 
     // Read by tests.
     UIImageView* headImageView() const { return m_headImageView.get(); }
-    UILabel* nameLabel() const { return m_nameLabel.get(); }
+    NameLabel* nameLabel() const { return m_nameLabel.get(); }
     UILabel* classLabel() const { return m_classLable.get(); }
     UILabel* studentIdLabel() const { return m_studentIdLabel.get(); }
     UILabel* loginTimeLabel() const { return m_loginTimeLabel.get(); }
     UILabel* registerTimeLabel() const { return m_registerTimeLable.get(); }
 
 protected:
+    NameLabel* memberNameLabel() const override { return m_nameLabel.get(); }
     void memberLoggedIn(bool) override;
     void memberUserNameChanged(const std::string& name) override;
 
 private:
     fnd::Ref<BaseImageView> m_headImageView;
-    fnd::Ref<BaseLabel> m_nameLabel;
+    fnd::Ref<NameLabel> m_nameLabel;
     fnd::Ref<BaseLabel> m_classLable;
     fnd::Ref<BaseLabel> m_studentIdLabel;
     fnd::Ref<BaseLabel> m_loginTimeLabel;

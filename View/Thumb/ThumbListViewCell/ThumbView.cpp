@@ -35,6 +35,10 @@ void ThumbView::setMemberInfo(MemberInfo* member) {
     setSelected(m_memberInfo && m_memberInfo->bSelected());
 }
 
+void ThumbView::setNeighbourNames(NameLabel::Neighbours names) {
+    if (NameLabel* label = memberNameLabel()) label->setNeighbours(std::move(names));
+}
+
 void ThumbView::setSelected(bool selected) {
     if (selected == m_bSelected) return;
     m_bSelected = selected;

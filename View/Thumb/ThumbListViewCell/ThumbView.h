@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Library/LibOcCustom/BaseButton.h"
+#include "Library/LibOcCustom/NameLabel.h"
 #include "Library/LibOcCustom/UIExtScrollView.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 
@@ -38,6 +39,8 @@ public:
     bool isSelected() const { return m_bSelected; }
     void setBackgroundColorForSelected(bool selected);
     virtual void setEditMode(bool on) { m_bEditMode = on; }
+    // The names the cell's page shows, so a cut keeps its member's name apart from them.
+    void setNeighbourNames(NameLabel::Neighbours names);
     bool editMode() const { return m_bEditMode; }
     template <class T>
     void setDelegate(T* d) {
@@ -64,6 +67,8 @@ protected:
     virtual void memberUserNameChanged(const std::string&) {}
     virtual void memberStateChanged();
     virtual void memberBatteryChanged();
+    // The label showing the member's name, for a cell that shows one.
+    virtual NameLabel* memberNameLabel() const { return nullptr; }
 
 private:
     void tapped(UIGestureRecognizer*);
