@@ -14,6 +14,7 @@
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Library/LibOcNetworkDataModel/MemberInfo.h"
 #include "Library/LibOcNetworkDataModel/SessionParams.h"
+#include "Library/LibTeacherFrame/ClassFunctions.h"
 #include "Library/LibTeacherFrame/Preferences.h"
 #include "tests/LibTeacherFrame/session/SessionSandbox.h"
 #include "tools/student-sim/JpegMaker.h"
@@ -386,6 +387,8 @@ TEST_F(SessionSandboxTest, AcceptedSubmissionUploadsIntoTheClassFolderWithProgre
     auto& annaChannel = AddChannelStudent(0);
     anna.LogIn();
     ASSERT_TRUE(Await("MemberLogin", 1));
+    work->Functions().OnFileCollect();  // a request is taken only while a collection runs
+    ASSERT_EQ(work->State().function, kFunctionFileCollect);
 
     std::vector<uint8_t> content(25000);
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<uint8_t>(i * 7 + 3);

@@ -33,8 +33,9 @@ std::string Read(const std::string& path) {
 
 class SubmissionWrites : public SessionSandboxTest {
 protected:
-    // The class's students on hosts 0.., and a stranger's host after them.
-    void StartClass(size_t students) {
+    // The class's students on hosts 0.., and a stranger's host after them; unless told not to,
+    // the teacher then starts collecting files, as requests are taken only while it runs.
+    void StartClass(size_t students, bool collecting = true) {
         MakeHosts(students + 1);
         Observe({"MemberLogin", "fileCollectMemberRequesting", "fileCollectMemberCurrentFile",
                  "fileCollectMemberProgress", "fileCollectMemberInterrupted"});
@@ -44,6 +45,9 @@ protected:
             AddChannelStudent(i);
         }
         ASSERT_TRUE(Await("MemberLogin", students));
+        if (!collecting) return;
+        work->Functions().OnFileCollect();
+        ASSERT_EQ(work->State().function, kFunctionFileCollect);
     }
     const sandbox::SandboxHost& StrangerHost() { return StudentHost(channelStudents.size()); }
 
@@ -165,8 +169,7 @@ TEST_F(SubmissionWrites, OnlyAnAcceptedMemberFromItsOwnHostWritesOrDeletes) {
         refused(StudentHost(0), MacName(StudentHost(0)));
     }
     ASSERT_NO_FATAL_FAILURE(Accept(2));
-    work->Functions().OnFileCollect();
-    work->Functions().OnFileCollect();
+    work->Functions().OnFileCollect();  // the collection ends
     {
         SCOPED_TRACE("Cleo, accepted before the collection stopped");
         refused(StudentHost(2), MacName(StudentHost(2)));
@@ -360,7 +363,7 @@ TEST_F(SubmissionWrites, APartialNoUploadHoldsGoesAtStartAndWhenTheCollectionEnd
                              ".upload-00112233aabbccdd-8899aabbccddeeff.part";
     fs::create_directories(fs::path(left).parent_path());
     std::ofstream(left) << std::string(4096, 'p');
-    ASSERT_NO_FATAL_FAILURE(StartClass(1));
+    ASSERT_NO_FATAL_FAILURE(StartClass(1, false));
     EXPECT_FALSE(fs::exists(left)) << "the partial a cut run left stays";
 
     work->Functions().OnFileCollect();
