@@ -47,30 +47,32 @@ using classroom_ui::ClassroomUITest;
 using FD = FunctionDispatcher;
 
 // What a student's computer calls it (a lone surrogate written as its three bytes) and the one
-// form the console shows: each mark a visible stand-in.
+// form the console shows: each mark a visible stand-in. Each name holds a letter of its own
+// beside its mark: the class refuses a name that reads like another once its marks are gone.
 struct StudentName {
     const char* sent;
     const char* shown;
 };
 const StudentName kNames[] = {
     {"Anna", "Anna"},
-    {"Ann\u200Fa", "Ann\u27E6U+200F\u27E7a"},
-    {"Ann\uFEFFa", "Ann\u27E6U+FEFF\u27E7a"},
-    {"Ann\u2066a", "Ann\u27E6U+2066\u27E7a"},
-    {"Ann\u2067a", "Ann\u27E6U+2067\u27E7a"},
-    {"Ann\u2068a", "Ann\u27E6U+2068\u27E7a"},
-    {"Ann\u2069a", "Ann\u27E6U+2069\u27E7a"},
+    {"Ann\u200Fe", "Ann\u27E6U+200F\u27E7e"},
+    {"Ann\uFEFFi", "Ann\u27E6U+FEFF\u27E7i"},
+    {"Ann\u2066o", "Ann\u27E6U+2066\u27E7o"},
+    {"Ann\u2067u", "Ann\u27E6U+2067\u27E7u"},
+    {"Ann\u2068y", "Ann\u27E6U+2068\u27E7y"},
+    {"Ann\u2069ka", "Ann\u27E6U+2069\u27E7ka"},
     {"Ann\xED\xA0\x80"
-     "a",
-     "Ann\u27E6U+D800\u27E7a"},
+     "ie",
+     "Ann\u27E6U+D800\u27E7ie"},
     {"Carla\u202Etxt.exe", "Carla\u27E6U+202E\u27E7txt.exe"},
 };
 constexpr const char* kMessage = "My screen is frozen";
 
-// Names told apart only near their end, or by what lies past 32 UTF-8 bytes: each reads whole.
+// Names told apart only near their end, past 32 UTF-8 bytes of their shown form (the first two
+// past a stand-in alike in both): each reads whole.
 const StudentName kLongNames[] = {
+    {"AAAAAAAAAAAAAAAAAAAAAAAAA\u2066y", "AAAAAAAAAAAAAAAAAAAAAAAAA\u27E6U+2066\u27E7y"},
     {"AAAAAAAAAAAAAAAAAAAAAAAAA\u2066z", "AAAAAAAAAAAAAAAAAAAAAAAAA\u27E6U+2066\u27E7z"},
-    {"AAAAAAAAAAAAAAAAAAAAAAAAA\u2067z", "AAAAAAAAAAAAAAAAAAAAAAAAA\u27E6U+2067\u27E7z"},
     {"Zoë-Éléonore Françoise Ångström", "Zoë-Éléonore Françoise Ångström"},
     {"张张张张张张张张张张张一", "张张张张张张张张张张张一"},
     {"张张张张张张张张张张张二", "张张张张张张张张张张张二"},

@@ -90,10 +90,21 @@ TEST_F(CodrawPickerTest, EntriesStandInRowsOfSevenWithTheirNames) {
     EXPECT_EQ(first->nameLabel()->frame(), CGRectMake(0, 76, 96, 20));
 }
 
+// Alike at both ends further than a middle cut of a 96-point cell reaches, narrow letters before
+// so that a cut blind to the neighbours keeps the front: apart only in a cut that keeps the end.
+const name_pairs::NamePair kAlikeAtBothEnds = {
+    "names alike at both ends, apart seven letters from the end",
+    {"Lili Jill Mwangi Owusu", "Lili Jill Mwange Owusu"},
+    {"Lili Jill Mwangi Owusu", "Lili Jill Mwange Owusu"},
+    false};
+
 // Names too long for the 96-point cells are cut where each pair differs, at the width of the
 // console's content area in each of its window sizes.
 TEST_F(CodrawPickerTest, CutNamesStayApart) {
-    for (const auto& pair : name_pairs::kPairs) {
+    std::vector<name_pairs::NamePair> pairs(std::begin(name_pairs::kPairs),
+                                            std::end(name_pairs::kPairs));
+    pairs.push_back(kAlikeAtBothEnds);
+    for (const auto& pair : pairs) {
         for (const std::string& name : pair.shown) {
             auto m = fnd::make<MemberInfo>();
             m->setDefaultName(name);
@@ -104,13 +115,13 @@ TEST_F(CodrawPickerTest, CutNamesStayApart) {
     for (const CGSize window : name_pairs::kWindowSizes) {
         SCOPED_TRACE(window.width);
         auto picker = Picker({window.width - 216, window.height - 70});
-        for (size_t p = 0; p < std::size(name_pairs::kPairs); ++p) {
-            SCOPED_TRACE(name_pairs::kPairs[p].what);
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            SCOPED_TRACE(pairs[p].what);
             stuCodrawThumbView* a = CellAt(picker.get(), 2 * p);
             stuCodrawThumbView* b = CellAt(picker.get(), 2 * p + 1);
             ASSERT_TRUE(a && b);
             name_pairs::ExpectDrawnApart(
-                name_pairs::kPairs[p], a->nameLabel(), b->nameLabel(), [&](UIView* label, int k) {
+                pairs[p], a->nameLabel(), b->nameLabel(), [&](UIView* label, int k) {
                     return snapshot("codraw-name-" + std::to_string(k), label);
                 });
         }

@@ -1,6 +1,7 @@
 // Pairs of names a cut could make read alike, and the judgement of two cells' drawn names: a
-// stand-in beside the same text typed out, two long accented names and two CJK names that
-// differ only in their last character, and two names alike at both ends. Main thread.
+// stand-in beside the same text typed out (never in one class), two names with a stand-in, two
+// long accented names and two CJK names that differ only in their last character, and two names
+// alike at both ends. Main thread.
 #pragma once
 
 #include <QImage>
@@ -18,12 +19,20 @@ struct NamePair {
     bool cjk;
     // Points at 15 below which no one cut keeps the two apart.
     double narrowest = 0;
+    // Whether both can be students of one class: it refuses a name that reads like another.
+    bool inOneClass = true;
 };
 
 inline const NamePair kPairs[] = {
     {"a stand-in and the same typed out",
      {"Eve\u200F", "Eve\u27E6U+200F\u27E7"},
      {"Eve\u27E6U+200F\u27E7", "Eve\u27E6U+27E6\u27E7U+200F\u27E7"},
+     false,
+     0,
+     false},
+    {"a stand-in alike in both, names differing in the last letter",
+     {"Eve\u200F Marguerite Holm", "Eve\u200F Marguerite Holt"},
+     {"Eve\u27E6U+200F\u27E7 Marguerite Holm", "Eve\u27E6U+200F\u27E7 Marguerite Holt"},
      false},
     {"accented names differing in the last letter",
      {"Zoë-Éléonore Françoise Ångströn", "Zoë-Éléonore Françoise Ångström"},
