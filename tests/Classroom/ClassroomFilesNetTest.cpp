@@ -12,6 +12,7 @@
 
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "Library/LibFileCollect/DbTableKeyString.h"
+#include "Library/LibFrameServices/FunctionRecords.h"
 #include "Library/LibOcNetworkDataModel/FileTransferParams.h"
 #include "Platform/Foundation/UUID.h"
 #include "tests/Classroom/ClassroomNetFixture.h"
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint64_t kCastBit = 0x2000;
 constexpr uint64_t kStopEverything = 0;
+constexpr uint64_t kCollectionStart = (1ull << 63) | fncode::kFileCollect;
 
 // The student was told to stop everything and runs the cast no longer.
 bool CastEnded(const SimGroupStudent& student) {
@@ -156,6 +158,14 @@ protected:
         item.size = content.size();
         item.count = 1;
         return item;
+    }
+    // The collection the console starts for the class: requests to hand in are taken only
+    // while it runs.
+    void StartCollection() {
+        classroom->setMembersFilecollect({}, true);
+        ASSERT_EQ(classroom->function(), kFunctionFileCollect);
+        for (auto& pupil : pupils)
+            ASSERT_TRUE(Await([&] { return pupil->group.Started(kCollectionStart) >= 1; }));
     }
     void Cast(const Classroom::Members& to, const FileSendItem& item) {
         classroom->setMembersFilecast(to, true);
@@ -291,6 +301,7 @@ TEST_F(ClassroomFilesNetTest, CollectionThroughTheFacade) {
     Pupil& anna = *pupils[0];
     SimStudent& channel = *anna.channelSide;
     ASSERT_TRUE(AwaitLine("fileColloectInit"));
+    StartCollection();
     auto answers = [&] { return channel.Packets().OfKind(packet_type::SMRR); };
     auto answer = [&](size_t index) {
         SubmitRequestRet ret;
@@ -330,6 +341,8 @@ TEST_F(ClassroomFilesNetTest, CollectionThroughTheFacade) {
         ASSERT_TRUE(AwaitLine("fileCollectToast Anna"));
     }
     EXPECT_TRUE(Await([&] { return !classroom->isFileCollectRunning(); }));
+    // An upload's end is not the collection's.
+    EXPECT_EQ(classroom->function(), kFunctionFileCollect);
 
     // The received notice follows the preference; a cancel is told with its request.
     OrvPreferences::shareInstance()->setIsNotifyReceived(0);
@@ -393,6 +406,7 @@ TEST_F(ClassroomFilesNetTest, UploadEndingsAndAStopPartWayAsTheMediaServerReport
     StartClass({"Anna"}, {false}, true);
     Pupil& anna = *pupils[0];
     SimStudent& channel = *anna.channelSide;
+    StartCollection();
     const auto content = Pattern(20000, 5);  // blocks of 8000, 8000 and 4000 bytes
     const std::string head = "fileCollectMemberProgress ";
     for (const EndingCase& c : cases) {
