@@ -290,7 +290,8 @@ void DemoStudent::ReadMessages(std::vector<std::string>& journal) {
 }
 
 void DemoStudent::FollowRollCall(std::vector<std::string>& journal) {
-    const size_t calls = m_group->Received(kRollCallStart);
+    // One answer to each call: a start repeated while the call runs here is the same call.
+    const size_t calls = m_group->Started(kRollCallStart);
     if (calls > m_rollCallsSeen) {
         journal.push_back("roll call asked");
         m_rollCallDue = true;
