@@ -1,8 +1,8 @@
 // The console's stop signals over the shared catcher (Platform/Foundation/StopSignals.h): the
 // first of SIGINT, SIGTERM and SIGHUP asks for a stop and wakes the main loop at once; another
-// one while the stop runs is held until the students are told, then ends the process at once,
-// with 128 + its number (the same one again within a moment, or a repeated hang-up, is the same
-// stop).
+// one while the stop runs is held until the students are told, or the stop has hung for two
+// seconds since the first, then ends the process at once, with 128 + its number (the same one
+// again within a moment, or a repeated hang-up, is the same stop).
 #pragma once
 
 #include <functional>

@@ -7,8 +7,10 @@
 // - a hang-up after a hang-up: a closed terminal sends it more than once (the shell passes it on
 //   to its jobs, the kernel to the session leader and the foreground group).
 // A program whose stop first tells others it is going (the console, its students) holds another
-// signal until it calls Release, so only what is slow after that can be cut.
-// The handler only uses atomics, the monotonic clock, write and _exit.
+// signal until it calls Release, so only what is slow after that can be cut; a stop that has not
+// released kHoldMs after the first signal is stuck, and the one held then ends it by itself.
+// Time is the platform clock's (fnd::Clock::current()).
+// The handler only uses atomics, the clock, write, timer_settime and _exit.
 #pragma once
 
 namespace fnd::stopsignals {
@@ -26,7 +28,8 @@ int Received();
 // when no pipe could be made.
 int WakeDescriptor();
 // After Catch, on the main thread: from here another stop signal during the stop is held until
-// Release, or ends the process at once when the first came kHoldMs before it.
+// Release, or ends the process at once when the first came kHoldMs before it; one held ends it
+// when kHoldMs have passed since the first.
 void HoldOthersUntilReleased();
 // What must not be cut is done: returns the signal held meanwhile (0 when none; the caller ends
 // the process with 128 + it); from here another ends the process at once.

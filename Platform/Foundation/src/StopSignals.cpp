@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <iterator>
+
+#include "Platform/Foundation/Clock.h"
 
 namespace fnd::stopsignals {
 
@@ -25,11 +28,32 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler may only use l
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the handler may only use lock-free ones");
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
+// A timer for each stop signal, which sends it again: a held one comes back once the stop is
+// stuck, so it needs no further signal to end it.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+timer_t g_resend[std::size(kStopSignals)];
+bool g_resendMade = false;
 
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+// The platform's clock (read through atomics, or clock_gettime), 1 at its start.
+int64_t NowMs() { return Clock::current().monoNow() / 1000000 + 1; }
+
+// Async-signal-safe: timer_settime only.
+void ResendWhenStuck(int signal, int64_t now) {
+    if (!g_resendMade) return;
+    const int64_t firstAt = g_firstAtMs.load();
+    const int64_t leftMs = firstAt == 0 ? kHoldMs : firstAt + kHoldMs - now;
+    itimerspec when{};
+    when.it_value.tv_sec = leftMs / 1000;
+    when.it_value.tv_nsec = leftMs % 1000 * 1000000;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        if (kStopSignals[i] == signal) timer_settime(g_resend[i], 0, &when, nullptr);
+}
+
+// A clock that moves only when told (a test's) ends a stop stuck meanwhile as the timer would.
+void EndIfStuckHolding() {
+    const int held = g_held.load();
+    const int64_t firstAt = g_firstAtMs.load();
+    if (held > kNothingHeld && firstAt != 0 && NowMs() - firstAt >= kHoldMs) _exit(128 + held);
 }
 
 // Another stop: held while the stop holds them and is not stuck, else the end.
@@ -39,7 +63,10 @@ void HoldOrEnd(int signal, int64_t now) {
         const int64_t firstAt = g_firstAtMs.load();
         if (firstAt != 0 && now - firstAt >= kHoldMs) break;
         if (held != kNothingHeld) return;  // the first one held is the one the end reports
-        if (g_held.compare_exchange_weak(held, signal)) return;
+        if (g_held.compare_exchange_weak(held, signal)) {
+            ResendWhenStuck(signal, now);
+            return;
+        }
     }
     _exit(128 + signal);
 }
@@ -75,7 +102,19 @@ void Catch(bool restartCalls) {
     action.sa_handler = OnStopSignal;
     action.sa_flags = restartCalls ? SA_RESTART : 0;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
+    Clock::current();  // made now: the handler reads it
+    static const bool kResendReady = [] {
+        Clock::addChangeListener(EndIfStuckHolding);
+        for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+            sigevent resend{};
+            resend.sigev_notify = SIGEV_SIGNAL;
+            resend.sigev_signo = kStopSignals[i];
+            if (timer_create(CLOCK_MONOTONIC, &resend, &g_resend[i]) != 0) return false;
+        }
+        return true;
+    }();
+    g_resendMade = kResendReady;
 }
 
 int Received() { return g_signal.load(); }
