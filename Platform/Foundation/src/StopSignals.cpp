@@ -29,7 +29,8 @@ static_assert(std::atomic<int64_t>::is_always_lock_free, "the handler may only u
 int g_wakeRead = -1;
 int g_wakeWrite = -1;
 // A timer for each stop signal, which sends it again: a held one comes back once the stop is
-// stuck, so it needs no further signal to end it.
+// stuck, so it needs no further signal to end it. Only a held one ends the stop this way: the
+// timer's signal after the release (whose caller ends the process) changes nothing.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 timer_t g_resend[std::size(kStopSignals)];
 bool g_resendMade = false;
@@ -49,7 +50,8 @@ void ResendWhenStuck(int signal, int64_t now) {
         if (kStopSignals[i] == signal) timer_settime(g_resend[i], 0, &when, nullptr);
 }
 
-// A clock that moves only when told (a test's) ends a stop stuck meanwhile as the timer would.
+// The timer's signal, and a clock that moves only when told (a test's), end a stop stuck while
+// it holds a signal.
 void EndIfStuckHolding() {
     const int held = g_held.load();
     const int64_t firstAt = g_firstAtMs.load();
@@ -71,11 +73,13 @@ void HoldOrEnd(int signal, int64_t now) {
     _exit(128 + signal);
 }
 
-void OnStopSignal(int signal) {
+void OnStopSignal(int signal, siginfo_t* info, void*) {
     const int saved = errno;
     const int64_t now = NowMs();
     int first = 0;
-    if (g_signal.compare_exchange_strong(first, signal)) {
+    if (info && info->si_code == SI_TIMER) {
+        EndIfStuckHolding();
+    } else if (g_signal.compare_exchange_strong(first, signal)) {
         g_firstAtMs.store(now);
         if (g_wakeWrite >= 0) {
             const char byte = 0;
@@ -99,8 +103,8 @@ void Catch(bool restartCalls) {
         g_wakeWrite = ends[1];
     }
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    action.sa_flags = restartCalls ? SA_RESTART : 0;
+    action.sa_sigaction = OnStopSignal;
+    action.sa_flags = SA_SIGINFO | (restartCalls ? SA_RESTART : 0);
     sigemptyset(&action.sa_mask);
     for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
     Clock::current();  // made now: the handler reads it
