@@ -61,14 +61,7 @@ protected:
         return guid;
     }
     // The teacher's answers student k heard, in order: 1 accepted, 0 refused.
-    std::vector<uint32_t> answers(size_t k) {
-        std::vector<uint32_t> out;
-        for (const auto& packet : live().channel(k).Packets().OfKind(packet_type::SMRR)) {
-            SubmitRequestRet ret;
-            if (ReadSubmitRequestRet(packet.bytes, ret)) out.push_back(ret.accepted);
-        }
-        return out;
-    }
+    std::vector<uint32_t> answers(size_t k) { return live().channel(k).Submit().Answers(); }
     // Taps the request row of that identifier and the popup's button.
     void answerInPopup(uint8_t id, const char* buttonKey) {
         FileCollectRequestView* panel = view->requestView();

@@ -368,15 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, ConsoleFunctionEndsTest, ::testing::ValuesIn
 // next run hears and lists every student.
 class ExchangesCloseTest : public ConsoleFunctionEndsTest {
 protected:
-    // The teacher's answers student k heard: 1 accepted, 0 refused.
-    std::vector<uint32_t> answers(size_t k) {
-        std::vector<uint32_t> out;
-        for (const auto& packet : live().channel(k).Packets().OfKind(packet_type::SMRR)) {
-            SubmitRequestRet ret;
-            if (ReadSubmitRequestRet(packet.bytes, ret)) out.push_back(ret.accepted);
-        }
-        return out;
-    }
+    // The teacher's answers student k heard, in order: 1 accepted, 0 refused.
+    std::vector<uint32_t> answers(size_t k) { return live().channel(k).Submit().Answers(); }
     void ask(size_t k, uint8_t id) {
         _GUID guid;
         guid.bytes.fill(static_cast<uint8_t>(0x30 + k));

@@ -45,3 +45,12 @@ void CSubmitModule::Complete(const _GUID& submission, uint32_t value) {
     std::copy(text, text + sizeof text, completed.text.begin());
     SendToTeacher([&](CByteWriter& out) { return WriteSubmitCompleted(out, completed); });
 }
+
+std::vector<uint32_t> CSubmitModule::Answers() {
+    std::vector<uint32_t> accepted;
+    for (const auto& packet : m_journal.OfKind(packet_type::SMRR)) {
+        SubmitRequestRet answer;
+        if (ReadSubmitRequestRet(packet.bytes, answer)) accepted.push_back(answer.accepted);
+    }
+    return accepted;
+}

@@ -2,6 +2,8 @@
 // completed upload (SMOK); the teacher's answers (SMRR, SMCR, SMOR) are journaled.
 #pragma once
 
+#include <vector>
+
 #include "Library/LibBaseTrans/FileSubmissionPackets.h"
 #include "tools/student-sim/SimModule.h"
 
@@ -16,6 +18,8 @@ public:
                               const char* name, const char* fileNames = nullptr);
     void Cancel(const _GUID& submission);
     void Complete(const _GUID& submission, uint32_t value);
+    // The teacher's answers to this student's requests, in order: 1 accepted, 0 refused.
+    std::vector<uint32_t> Answers();
 
 protected:
     void Handle(uint32_t, std::span<const uint8_t>) override {}
