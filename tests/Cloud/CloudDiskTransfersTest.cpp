@@ -741,7 +741,8 @@ TEST_F(CloudDiskPhotoTransfers, CancellingAConfirmedPhotoReplaceKeepsTheRemoteOr
     photofixture::age(inAlbum("next.png"), 20);
     bool cancelled = false;
     m_browser->onFirstProgress = [&](const std::string& name) {
-        ASSERT_EQ(name, "big.png");
+        // A failed big.png leaves only its tip before the queue moves on.
+        ASSERT_EQ(name, "big.png") << testing::PrintToString(tips());
         EXPECT_EQ(m_browser->progressView()->titleLbl()->text(), text("uploading"));
         EXPECT_EQ(m_browser->progressView()->fileNameLbl()->text(), "big.png");
         tap(m_browser->progressView()->cancelBtn());
