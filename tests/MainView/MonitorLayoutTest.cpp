@@ -108,6 +108,20 @@ protected:
                     double(kScreenWidth) / kScreenHeight, 0.01)
             << d.picture.width() << "x" << d.picture.height();
     }
+    // Resizes the window to each size in turn and checks what is drawn there, by that size's name.
+    template <typename Check>
+    void atEverySize(const std::string& prefix, Check check) {
+        for (const CGSize size : kSizes) {
+            const std::string name =
+                std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+            SCOPED_TRACE(name);
+            resizeWindow(size);
+            runUntilIdle();
+            const Drawn d = drawn(prefix + name);
+            ASSERT_NO_FATAL_FAILURE(expectWhole(d));
+            check(d);
+        }
+    }
     static void expectCentredIn(const Drawn& d, CGRect area) {
         EXPECT_NEAR(d.picture.left() - area.origin.x, CGRectGetMaxX(area) - (d.picture.right() + 1),
                     2)
@@ -124,18 +138,11 @@ TEST_F(MonitorLayoutTest, InTheWindowTheStudentsScreenStaysWholeAboveTheToolbarA
     BroadcastView& screen = monitor();
     const Drawn first = drawn("monitor-layout-first");
     ASSERT_NO_FATAL_FAILURE(expectWhole(first));
-    for (const CGSize size : kSizes) {
-        const std::string name =
-            std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
-        SCOPED_TRACE(name);
-        resizeWindow(size);
-        runUntilIdle();
-        const Drawn d = drawn("monitor-layout-" + name);
-        ASSERT_NO_FATAL_FAILURE(expectWhole(d));
+    atEverySize("monitor-layout-", [&](const Drawn& d) {
         EXPECT_LE(d.picture.bottom() + 1, frameInWindow(screen.monitorToolbar()).origin.y)
             << "under the tool bar";
         expectCentredIn(d, frameInWindow(&screen));
-    }
+    });
     EXPECT_EQ(Describe(drawn("monitor-layout-again").picture), Describe(first.picture));
 }
 
@@ -149,16 +156,8 @@ TEST_F(MonitorLayoutTest, InFullScreenTheStudentsScreenStaysCentredAtEverySize) 
     const Drawn first = drawn("monitor-layout-full-first");
     ASSERT_NO_FATAL_FAILURE(expectWhole(first));
     expectCentredIn(first, window()->bounds());
-    for (const CGSize size : kSizes) {
-        const std::string name =
-            std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
-        SCOPED_TRACE(name);
-        resizeWindow(size);
-        runUntilIdle();
-        const Drawn d = drawn("monitor-layout-full-" + name);
-        ASSERT_NO_FATAL_FAILURE(expectWhole(d));
-        expectCentredIn(d, window()->bounds());
-    }
+    atEverySize("monitor-layout-full-",
+                [&](const Drawn& d) { expectCentredIn(d, window()->bounds()); });
     EXPECT_EQ(Describe(drawn("monitor-layout-full-again").picture), Describe(first.picture));
 }
 
