@@ -134,9 +134,14 @@ protected:
     }
     void TearDown() override {
         advance(CommonUtilsUI::kToastShowSeconds + CommonUtilsUI::kToastFadeSeconds);
+        // The closed session's worker finishes what it queued without the main queue waiting:
+        // the server stays up until it has, since a listing cut by a dying server is one the
+        // client library never frees.
         if (m_browser) m_browser->removeFromSuperview();
         m_browser = nullptr;
         runUntilIdle();
+        EXPECT_TRUE(fnd::MainLoop::runUntil([&] { return m_manager.expired(); }, kPatience))
+            << "the closed session's worker never let its manager go";
         m_root = nullptr;
         if (m_server) m_server->stop();
         UITestCase::TearDown();
@@ -166,6 +171,7 @@ protected:
                              [host](uik::ConstraintMaker& make) { make.edges().equalTo(host); });
         ASSERT_TRUE(
             settle("the first listing", [&] { return m_browser->fileItemArr().has_value(); }));
+        m_manager = m_browser->smbMgr();
     }
     // Serves the main loop until the condition holds and no indicator of the browser is left.
     testing::AssertionResult settle(const std::string& what, const std::function<bool()>& done) {
@@ -267,6 +273,7 @@ protected:
     std::unique_ptr<smbtest::SmbdServer> m_server;
     fnd::Ref<UIViewController> m_root;
     fnd::Ref<ObservedBrowser> m_browser;
+    fnd::Weak<QZSMBManager> m_manager;  // the browser's, kept until its worker lets it go
     fnd::ObserverToken m_barWatch;
     std::vector<bool> m_barPosts;
 };
