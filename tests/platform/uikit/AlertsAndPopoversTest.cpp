@@ -378,6 +378,16 @@ TEST_F(AlertsAndPopoversTest, AClickRightAfterAnAlertsOkReachesTheScreenUnderIt)
              alert->show();
              return alert->buttonForIndex(0);
          }},
+        // The console's confirmations: OK beside Cancel.
+        {"confirmation",
+         [heard = heard.get()](UIViewController*, bool& ok) {
+             heard->ok = &ok;
+             auto alert = fnd::make<UIAlertView>();
+             alert->initWithTitleMessageDelegateCancelButtonTitleOtherButtonTitles(
+                 "", "Stop the collection?", heard, "Cancel", {"OK"});
+             alert->show();
+             return alert->buttonForIndex(1);
+         }},
         {"alert controller",
          [](UIViewController* root, bool& ok) {
              auto alert = UIAlertController::alertControllerWithTitleMessagePreferredStyle(
