@@ -99,6 +99,18 @@ protected:
             size, [&](const ViewTree& t) { return t.find(shows) && !t.find({"ProgressHUD"}); });
     }
     bool tap(const ShownView& v, QSize window) { return driver().click(v.middle(window)); }
+    // Taps what `match` finds once it shows (and answers, for a control); when it never does,
+    // the window is kept as `failure`, if named.
+    void pressWhenShown(const ViewMatch& match, QSize size, const std::string& what,
+                        const std::string& failure = std::string()) {
+        const auto shown = treeWhen(size, [&](const ViewTree& t) {
+            const ShownView* v = t.find(match);
+            return v && (!v->control || v->enabled);
+        });
+        if (!shown && !failure.empty()) keepFailure(failure, size);
+        ASSERT_TRUE(shown) << "no " << what;
+        ASSERT_TRUE(tap(*shown->find(match), size)) << what;
+    }
     // The last report beside the grabs, for review.
     void keepTree(const std::string& name) {
         std::error_code error;

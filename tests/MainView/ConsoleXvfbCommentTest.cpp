@@ -12,15 +12,8 @@ using namespace console_xvfb;
 class ConsoleComment : public ConsoleSweep {
 protected:
     ConsoleComment() : ConsoleSweep({}) {}
-    // Taps what `match` finds once it shows (and answers, for a control).
     void press(const ViewMatch& match, const std::string& what) {
-        const auto shown = treeWhen(kLaptop, [&](const ViewTree& t) {
-            const ShownView* v = t.find(match);
-            return v && (!v->control || v->enabled);
-        });
-        if (!shown) keepFailure("console-comment-no-" + what, kLaptop);
-        ASSERT_TRUE(shown) << "no " << what;
-        ASSERT_TRUE(tap(*shown->find(match), kLaptop)) << what;
+        pressWhenShown(match, kLaptop, what, "console-comment-no-" + what);
     }
     // The student's board has come: the detail's Comment answers.
     void expectBoardOf(const std::string& student, const std::string& when) {

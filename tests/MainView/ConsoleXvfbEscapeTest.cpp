@@ -40,14 +40,8 @@ class ConsoleEscape : public ConsoleSweep {
 protected:
     ConsoleEscape() : ConsoleSweep({}) {}
 
-    // Taps the view once it shows and answers.
     void press(const ViewMatch& match, const std::string& what) {
-        const auto shown = treeWhen(m_size, [&](const ViewTree& t) {
-            const ShownView* v = t.find(match);
-            return v && (!v->control || v->enabled);
-        });
-        ASSERT_TRUE(shown) << "no " << what;
-        ASSERT_TRUE(tap(*shown->find(match), m_size));
+        pressWhenShown(match, m_size, what);
     }
     std::optional<ViewTree> treeShowing(const ViewMatch& match) {
         return treeWhen(m_size, [&](const ViewTree& t) { return t.find(match); });

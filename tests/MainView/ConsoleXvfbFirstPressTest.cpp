@@ -21,15 +21,8 @@ class ConsoleFirstPress : public ConsoleSweep {
 protected:
     ConsoleFirstPress() : ConsoleSweep({}) {}
 
-    // Taps what `match` finds once it shows (and answers, for a control).
     void press(const ViewMatch& match, const std::string& what) {
-        const auto shown = treeWhen(m_size, [&](const ViewTree& t) {
-            const ShownView* v = t.find(match);
-            return v && (!v->control || v->enabled);
-        });
-        if (!shown) keepFailure("console-first-press-no-" + what, m_size);
-        ASSERT_TRUE(shown) << "no " << what;
-        ASSERT_TRUE(tap(*shown->find(match), m_size)) << what;
+        pressWhenShown(match, m_size, what, "console-first-press-no-" + what);
     }
     // Once `closer` answers and `next` shows, taps both back to back; `after` must then show
     // without another press.
