@@ -1,9 +1,10 @@
 // A press right behind the one that closes an alert or leaves a review acts the first time, in
-// the real console under Xvfb with the demo class: the closing press and the next one go out
-// back to back, with no wait between them, as a quick hand or a script presses. Covered: the
-// roll call's "saved" alert, the alert that refuses a demonstration without a chosen student
-// (both the console's message alerts), and Back from a student's board in the individual
-// drawing's review; after each, the menu entry pressed at once starts or stops its function.
+// the real console under Xvfb with the demo class: the closing press (or Escape) and the next
+// one go out back to back, with no wait between them, as a quick hand or a script presses.
+// Covered: the roll call's "saved" alert, the alert that refuses a demonstration without a
+// chosen student (both the console's message alerts), and Back from a student's board in the
+// individual drawing's review; after each, the menu entry pressed at once starts or stops its
+// function.
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,20 @@ protected:
         if (!acted) keepFailure("console-first-press-lost-" + what, m_size);
         ASSERT_TRUE(acted) << "the press right behind did nothing";
     }
+    // As pressRightBehind, with Escape closing the alert.
+    void escapeThenPress(const ViewMatch& next, const ViewMatch& after, const std::string& what) {
+        SCOPED_TRACE(what);
+        const auto shown =
+            treeWhen(m_size, [&](const ViewTree& t) { return t.find(kAlertOk) && t.find(next); });
+        ASSERT_TRUE(shown) << "the alert or the next press's target never showed";
+        ASSERT_TRUE(driver().keyPress(WindowDriver::kEscape));
+        ASSERT_TRUE(driver().click(shown->find(next)->middle(m_size)));
+        const bool acted = treeWhen(m_size, [&](const ViewTree& t) {
+                               return t.find(after) != nullptr && t.find(kAlertOk) == nullptr;
+                           }).has_value();
+        if (!acted) keepFailure("console-first-press-lost-" + what, m_size);
+        ASSERT_TRUE(acted) << "the press right behind Escape did nothing";
+    }
     // File distribution, started by the press behind, is stopped by its lit entry.
     void stopFileSend() {
         ASSERT_NO_FATAL_FAILURE(press(kFileSendOn, "lit file distribution"));
@@ -70,6 +85,10 @@ TEST_F(ConsoleFirstPress, ClosingTheConsolesMessageAlertsLetsTheNextPressAct) {
     // A demonstration needs one chosen student: with none chosen an alert says so.
     ASSERT_NO_FATAL_FAILURE(press({"", "menu_demo_normal.png"}, "demonstration"));
     ASSERT_NO_FATAL_FAILURE(pressRightBehind(kAlertOk, kFileSendOff, kFileSendOn, "refused"));
+    ASSERT_NO_FATAL_FAILURE(stopFileSend());
+    // The same alert closed with Escape.
+    ASSERT_NO_FATAL_FAILURE(press({"", "menu_demo_normal.png"}, "demonstration"));
+    ASSERT_NO_FATAL_FAILURE(escapeThenPress(kFileSendOff, kFileSendOn, "refused-escape"));
     ASSERT_NO_FATAL_FAILURE(stopFileSend());
     m_demo->stop();
 }
