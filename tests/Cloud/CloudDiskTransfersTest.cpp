@@ -170,7 +170,8 @@ protected:
         uik::makeConstraints(m_browser.get(),
                              [host](uik::ConstraintMaker& make) { make.edges().equalTo(host); });
         ASSERT_TRUE(
-            settle("the first listing", [&] { return m_browser->fileItemArr().has_value(); }));
+            settle("the first listing", [&] { return m_browser->fileItemArr().has_value(); }))
+            << "tips shown: " << testing::PrintToString(tips());
         m_manager = m_browser->smbMgr();
     }
     // Serves the main loop until the condition holds and no indicator of the browser is left.
