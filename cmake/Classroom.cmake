@@ -397,6 +397,12 @@ set(environment [==[${environment}]==])
 set(list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 include([==[${CLASSROOM_ROOT}/cmake/SuiteTests.cmake]==])
 ")
+  # The program lists its suites as soon as it links, beside the rest of the build, so that a
+  # test run does not list every program one after another before its first test starts.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D include_file=${include_file}
+            -P ${CLASSROOM_ROOT}/cmake/ListSuites.cmake
+    VERBATIM)
   if(ARG_CONSOLE_RUNS)
     set_property(GLOBAL APPEND PROPERTY CLASSROOM_CONSOLE_RUN_INCLUDES "${include_file}")
     set_property(GLOBAL APPEND PROPERTY CLASSROOM_CONSOLE_RUN_PROGRAMS ${target})

@@ -1,4 +1,5 @@
-# Run by ctest before it runs the tests (see classroom_add_suites): lists a test program's
+# Run by ctest before it runs the tests, and after a program links (cmake/ListSuites.cmake, which
+# sets list_only and registers nothing): see classroom_add_suites. Lists a test program's
 # GoogleTest suites, again only when the program (or these rules) is newer than the kept list,
 # and adds one entry a suite, named <program>:<suite> since programs share suite names, or one entry
 # a few suites, named <program>:<suite>,<suite>,..., where a build groups them.
@@ -19,6 +20,9 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR
     RESULT_VARIABLE status
     TIMEOUT 120)
   if(NOT status EQUAL 0)
+    if(list_only)
+      return()
+    endif()
     add_test("${name}:NOT_LISTED" sh -c "echo '${program} could not list its tests' >&2; exit 1")
     return()
   endif()
@@ -46,6 +50,9 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}" OR
     list(APPEND groups "${joined}")
   endif()
   file(WRITE "${list_file}" "set(groups [==[${groups}]==])\n")
+endif()
+if(list_only)
+  return()
 endif()
 include("${list_file}")
 # The entries' properties are set anew each run: a build that changes them lists no suite again.

@@ -1,7 +1,7 @@
 #include <strings.h>
 
 #include <ctime>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "Library/LibCloud/CommonUtils.h"
@@ -42,6 +42,27 @@ std::vector<uint16_t> Utf16Units(const std::string& text) {
     return units;
 }
 
+// Letters, digits and the underscore only: what an account name may hold. Checked by hand, as a
+// regular expression is the slowest thing in this library to compile and these rules are simple.
+bool IsAccountText(const std::string& text) {
+    for (const unsigned char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+// One to three digits of a value up to 255; leading zeros allowed ("007").
+bool IsIpOctet(std::string_view part) {
+    if (part.empty() || part.size() > 3) return false;
+    int value = 0;
+    for (const char c : part) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 255;
+}
+
 bool Reject(std::string* errorMsg, const char* key) {
     if (errorMsg) *errorMsg = CommonUtils::cirraneText(key);
     return false;
@@ -75,17 +96,14 @@ bool CommonUtils::includeChinese(const std::string& text) {
 }
 
 bool CommonUtils::isAccountValidErrorMsg(const std::string& text, std::string* errorMsg) {
-    static const std::regex pattern("(^[0-9a-zA-Z_]{4,64}$)");
-    const bool valid = text.size() >= 4 && text.size() <= 64 && std::regex_match(text, pattern) &&
-                       text.find(' ') == std::string::npos;
+    const bool valid = text.size() >= 4 && text.size() <= 64 && IsAccountText(text);
     ORV_LOG(3, kLogModule, "%s", valid ? "account is valid" : "account is invalid");
     return valid || Reject(errorMsg, "accountRegulation");
 }
 
 bool CommonUtils::isAccountInputtingValidErrorMsg(const std::string& text, std::string* errorMsg) {
-    static const std::regex pattern("(^[0-9a-zA-Z_]{0,64}$)");
-    const bool valid = bytesOfString(text) <= kMaxInputBytes && std::regex_match(text, pattern) &&
-                       text.find(' ') == std::string::npos;
+    const bool valid =
+        bytesOfString(text) <= kMaxInputBytes && text.size() <= 64 && IsAccountText(text);
     ORV_LOG(3, kLogModule, "%s", valid ? "account is valid" : "account is invalid");
     return valid || Reject(errorMsg, "accountRegulation");
 }
@@ -115,9 +133,12 @@ bool CommonUtils::isFileNameValidErrorMsg(const std::string* name, std::string* 
 }
 
 bool CommonUtils::isValidatIP(const std::string& text) {
-    static const std::regex pattern(
-        R"(^([01]?\d\d?|2[0-4]\d|25[0-5])\.([01]?\d\d?|2[0-4]\d|25[0-5])\.([01]?\d\d?|2[0-4]\d|25[0-5])\.([01]?\d\d?|2[0-4]\d|25[0-5])$)");
-    if (text.empty() || !std::regex_match(text, pattern)) return false;
+    std::string_view rest = text;
+    for (int part = 0; part < 4; ++part) {
+        const size_t dot = part < 3 ? rest.find('.') : rest.size();
+        if (dot == std::string_view::npos || !IsIpOctet(rest.substr(0, dot))) return false;
+        rest = part < 3 ? rest.substr(dot + 1) : std::string_view();
+    }
     ORV_LOG(3, kLogModule, "%s", text.c_str());
     return true;
 }

@@ -95,6 +95,12 @@ TEST_F(CloudInputRules, RulesTable) {
         {"account", CommonUtils::isAccountValidErrorMsg, "stu_01", true, ""},
         {"typing", CommonUtils::isAccountInputtingValidErrorMsg, "", true, ""},
         {"typing", CommonUtils::isAccountInputtingValidErrorMsg, "ab", true, ""},
+        {"typing", CommonUtils::isAccountInputtingValidErrorMsg, "a-b", false, "accountRegulation"},
+        {"typing", CommonUtils::isAccountInputtingValidErrorMsg, "\xe4\xb8\xad", false,
+         "accountRegulation"},
+        {"account", CommonUtils::isAccountValidErrorMsg, letters64, true, ""},
+        {"account", CommonUtils::isAccountValidErrorMsg, letters64 + "a", false,
+         "accountRegulation"},
         {"password", CommonUtils::isPasswordValidErrorMsg, "", false, "passwordRegulation"},
         {"password", CommonUtils::isPasswordValidErrorMsg, "pw\xe4\xb8\xad", false,
          "passwordRegulation"},
@@ -154,7 +160,9 @@ TEST(CloudTexts, BytesIconsImagesAndAddresses) {
         bool valid;
     } ips[] = {{"192.168.1.1", true}, {"255.255.255.255", true}, {"0.0.0.0", true},
                {"256.1.1.1", false},  {"1.2.3", false},          {"", false},
-               {"1.2.3.4:80", false}, {" 1.2.3.4", false}};
+               {"1.2.3.4:80", false}, {" 1.2.3.4", false},       {"010.001.09.7", true},
+               {"1.2.3.4.5", false},  {"300.1.1.1", false},      {"1..3.4", false},
+               {"1.2.3.0255", false}};
     for (const Ip& ip : ips) EXPECT_EQ(CommonUtils::isValidatIP(ip.text), ip.valid) << ip.text;
 }
 
